@@ -11,6 +11,7 @@
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"
 #include "drawing/MusicFonts.h"
+#include "model/notes/LMCypher.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/qt/QtImageCanvas.h"
@@ -90,6 +91,67 @@ void BM_PageIntoRecordingCanvas(benchmark::State& state)
     state.counters["calls"] = static_cast<double>(canvas.calls().size());
 }
 BENCHMARK(BM_PageIntoRecordingCanvas)->Unit(benchmark::kMillisecond);
+
+// The same page in numbered notation: every beat of every staff four beamed
+// sixteenths, the last of each beat drawing the group's two lines.
+struct NumberedSixteenthPage {
+    std::unique_ptr<PianoScore> piano;
+
+    NumberedSixteenthPage()
+    {
+        PageShape shape;
+        shape.systems = 1;
+        shape.stavesPerSystem = staves;
+        shape.measuresPerSystem = measures;
+        shape.staffSize = 6.0f;
+        shape.staffDistance = 9.0f;
+        shape.topY1 = 760.0f;
+        piano = std::make_unique<PianoScore>(shape);
+        for (int32_t staff = 0; staff < staves; ++staff) {
+            for (int32_t measure = 0; measure < measures; ++measure) {
+                for (int32_t beat = 0; beat < 16; ++beat) {
+                    auto note = std::make_shared<tessarel::LMCypher>();
+                    tessarel::CypherStruct descriptor;
+                    descriptor.setScaleDegree(1 + beat % 7);
+                    descriptor.setOctave(beat % 3 - 1);
+                    descriptor.setNoteType(8);
+                    note->setCypher(descriptor);
+                    note->setQVScore(&piano->score);
+                    note->setStaffAssoc(&piano->staff(0, staff));
+                    note->setPointSize(0.75f * shape.staffSize);
+                    note->setMeasureNum(measure);
+                    note->setBeatPos(0.25f * static_cast<float>(beat));
+                    note->setQVDuration(0.25f);
+                    note->setSteps(4);
+                    note->adjustToStaff();
+                    note->adjustToSpine();
+                    piano->place(note, measure, staff);
+                    note->getExtendedEraseRect();
+                }
+            }
+        }
+    }
+
+    tessarel::Rect page() const { return {0, 0, piano->page->pageWidth(), piano->page->pageHeight()}; }
+};
+
+void BM_NumberedPageIntoRecordingCanvas(benchmark::State& state)
+{
+    ensureApplication();
+    NumberedSixteenthPage page;
+    tessarel::FontFinder fonts(tessarel::FontManager::shared());
+    tessarel::Drawer drawer(fonts, bravura());
+    drawer.newLoadFontGlyphs(tessarel::MusicFontIndex::Bravura);
+    tessarel::RecordingCanvas canvas(false);
+    for (auto _ : state) {
+        canvas.clear();
+        page.piano->page->drawPage({canvas, drawer, page.page(), 0});
+        benchmark::DoNotOptimize(canvas.calls().data());
+    }
+    state.counters["notes"] = staves * measures * 16;
+    state.counters["calls"] = static_cast<double>(canvas.calls().size());
+}
+BENCHMARK(BM_NumberedPageIntoRecordingCanvas)->Unit(benchmark::kMillisecond);
 
 void BM_PageTo100DpiImage(benchmark::State& state)
 {

@@ -18,9 +18,12 @@
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/notes/LMAncient.h"
 #include "model/notes/LMChord.h"
+#include "model/notes/LMCypher.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
+#include "model/notes/LMTab.h"
 #include "model/pages/LMSystemBrace.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
@@ -34,10 +37,12 @@
 #include "model/signs/LMKeySig.h"
 #include "model/signs/LMTimeSig.h"
 #include "model/staves/LMStaff.h"
+#include "model/staves/StaffKinds.h"
 #include "model/staves/StaffData.h"
 #include "model/text/LMHeaderText.h"
 #include "model/text/LMTempoText.h"
 #include "model/text/LMText.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 
@@ -70,6 +75,9 @@ public:
         store.addPageMeasures(measures, 4, 4, keys, clefs, 0, 4, 4);
         store.addVoices(m_staves * ScoreView::voicesPerStaff);
     }
+
+    // Whether the first two staves of each system are braced (a piano's).
+    void setBraced(bool braced) { m_braced = braced; }
 
     int32_t clefOf(int32_t staff) const { return m_clefs[static_cast<std::size_t>(staff) % m_clefs.size()]; }
 
@@ -114,11 +122,14 @@ public:
         system.setFirstMeasure(first);
         system.setMInSystem(m_measuresPerSystem);
         system.buildSystemSpine(4, 4, 0);
-        if (m_staves >= 2)
+        if (m_staves >= 2 && m_braced)
             system.newBrace(1, 0, 1);
         system.brace().setx1(left);
         system.brace().setPointSize(staffSize);
         for (const auto& staff : system.staffList()) {
+            // Staves of the special notations read no clef.
+            if (staff->clefType() == 0)
+                continue;
             auto clef = std::make_shared<LMClef>(staff->clefType());
             clef->setStaffAssoc(staff.get());
             clef->setPointSize(staffSize);
@@ -204,6 +215,30 @@ public:
         chord->calcShifts();
         place(chord, measure, staff);
         return chord;
+    }
+
+    // A numbered, early-notation or tablature note as entry leaves it, at a
+    // point size of its own.
+    template <class T>
+    std::shared_ptr<T> addSpecial(int32_t measure, int32_t staff, float beat, int32_t steps, float size,
+        float duration, int32_t pitch)
+    {
+        auto note = std::make_shared<T>();
+        LMStaff& on = staffOf(measure, staff);
+        note->setQVScore(&m_score);
+        note->setStaffAssoc(&on);
+        note->setPointSize(size);
+        note->setMeasureNum(measure);
+        note->setBeatPos(beat);
+        note->setSteps(steps);
+        note->setImageID(m_score.nextID());
+        note->setQVDuration(duration);
+        note->setPitch(pitch);
+        note->setXOffset(0.0f);
+        note->adjustToStaff();
+        note->adjustToSpine();
+        place(note, measure, staff);
+        return note;
     }
 
     void place(const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff)
@@ -550,6 +585,7 @@ private:
     int32_t m_staves;
     int32_t m_measuresPerSystem;
     std::vector<int32_t> m_clefs;
+    bool m_braced = true;
 };
 
 void sampleScoreSetLabels(ScoreView& score, int32_t staves)
@@ -784,6 +820,135 @@ std::unique_ptr<ScoreView> SampleScore::buildLarge(int32_t staves, int32_t measu
     builder.finish();
     score.setDirty(false);
     return made;
+}
+
+namespace {
+
+// A numbered note: a degree in C at an octave, its kind and accidental.
+CypherStruct sampleScoreCypher(int32_t degree, int32_t octave, int32_t accidental = CypherStruct::noAccidental)
+{
+    CypherStruct descriptor;
+    descriptor.setScaleDegree(degree);
+    descriptor.setOctave(octave);
+    descriptor.setCypherAccidental(accidental);
+    descriptor.setPitch(LMCypher::getPitch(degree, octave, LMCypher::tonicKey(0), accidental));
+    return descriptor;
+}
+
+AncientStruct sampleScoreAncient(int32_t degree, int32_t circle, int32_t accidental = AncientStruct::noAccidental)
+{
+    AncientStruct descriptor;
+    descriptor.setScaleDegree(degree);
+    descriptor.setPitch(AncientStruct::pitchFromScale(degree));
+    descriptor.setCircleType(circle);
+    descriptor.setAncientAccidental(accidental);
+    return descriptor;
+}
+
+}  // namespace
+
+std::unique_ptr<ScoreView> SampleScore::buildSpecial(ProgramServices* controller)
+{
+    auto made = std::make_unique<ScoreView>(controller);
+    ScoreView& score = *made;
+    constexpr int32_t staves = 3;
+    constexpr int32_t perSystem = 2;
+    score.initVars();
+    score.setScoreName("Special.qv");
+    score.setScoreFrame({0.0, 0.0, 612.0, 792.0});
+    SetupBlock block;
+    block.stavesPerSystem = staves;
+    block.measuresPerSystem = perSystem;
+    block.systemsPerPage = 1;
+    block.pages = 1;
+    for (int32_t s = 0; s < staves; ++s) {
+        block.keySigTypes.push_back(std::make_shared<KeySigType>(0));
+        block.clefTypes.push_back(std::make_shared<ClefType>(0));
+    }
+    score.setSetupBlock(std::move(block));
+    sampleScoreSetLabels(score, staves);
+    score.scoreSetup().mainStrings[0] = "Numbered";
+    score.scoreSetup().mainStrings[1] = "Early";
+    score.scoreSetup().mainStrings[2] = "Guitar";
+    score.fields().pageViewList.clear();
+    // Numbered notation without lines, the early notation's staff and a
+    // six-line tablature staff.
+    SampleScoreBuilder builder(score, staves, perSystem, {0, 0, 0});
+    builder.setBraced(false);
+    builder.createMeasures(perSystem);
+    Page& page = builder.addPage(1, 0, 80.0f, 0.0f);
+    const int32_t kinds[staves] {staffkind::noLines, 284, 264};
+    for (const auto& system : page.systemList())
+        for (int32_t s = 0; s < staves; ++s)
+            system->staffList()[static_cast<std::size_t>(s)]->setRoutineCode(kinds[s]);
+    // No clefs: the meter opens the staves.
+    builder.showTimeSignature(0, 4, 4, SampleScoreBuilder::left + 12.0f);
+    builder.format();
+
+    // Numbered notes and early-notation glyphs at three quarters of the image
+    // size, tablature labels at twice the tablature font's size.
+    const float size = 0.75f * SampleScoreBuilder::staffSize;
+    const auto cypher = [&](int32_t measure, float beat, const CypherStruct& descriptor) {
+        auto note = builder.addSpecial<LMCypher>(measure, 0, beat, 4, size,
+            CypherStruct::noteDurationArray[static_cast<std::size_t>(descriptor.noteType())], descriptor.pitch());
+        note->setCypher(descriptor);
+        note->getExtendedEraseRect();
+        return note;
+    };
+    cypher(0, 0.0f, sampleScoreCypher(1, 0));
+    auto tiedFrom = cypher(0, 1.0f, sampleScoreCypher(3, 0));
+    auto tiedTo = cypher(0, 2.0f, sampleScoreCypher(3, 0));
+    tiedFrom->setStartsTie(true);
+    tiedFrom->setTiedTo(tiedTo.get());
+    tiedTo->setEndsTie(true);
+    tiedTo->setTiedFrom(tiedFrom.get());
+    cypher(0, 3.0f, sampleScoreCypher(CypherStruct::restDegree, 0));
+    cypher(1, 0.0f, sampleScoreCypher(5, 1));
+    for (const float beat : {1.0f, 2.0f}) {
+        CypherStruct dash = sampleScoreCypher(CypherStruct::extenderDegree, 0);
+        dash.setPitch(-1);
+        cypher(1, beat, dash);
+    }
+    cypher(1, 3.0f, sampleScoreCypher(2, 0, 1));
+
+    const auto ancient = [&](float beat, const AncientStruct& descriptor) {
+        auto note = builder.addSpecial<LMAncient>(0, 1, beat, 4, size, 1.0f, descriptor.pitch());
+        note->setAncient(descriptor);
+        note->getExtendedEraseRect();
+        return note;
+    };
+    ancient(0.0f, sampleScoreAncient(3, AncientStruct::firstBeatCircle));
+    ancient(1.0f, sampleScoreAncient(8, AncientStruct::noCircle, -1));
+    AncientStruct held = sampleScoreAncient(6, AncientStruct::middleBeatCircle);
+    held.setHasTie(true);
+    ancient(2.0f, held);
+    AncientStruct rest = sampleScoreAncient(AncientStruct::restDegree, AncientStruct::noCircle);
+    rest.setPitch(0);
+    ancient(3.0f, rest);
+
+    // Fret 3 on the top string (E4) and the open bottom string (E2).
+    const float labelSize = 2.0f * score.preferences().tablatureFont().size;
+    const auto tab = [&](float beat, int32_t string, int32_t steps, std::string_view label, int32_t pitch) {
+        auto character = builder.addSpecial<LMTab>(0, 2, beat, steps, labelSize, 1.0f, pitch);
+        character->setTabChar(label);
+        character->setStringAndPitch(string, pitch);
+        character->setTabType(LMTab::groundedType);
+        // A label is drawn from half its point size left of its point, and
+        // its offset counts both in its point and in its drawing: this much
+        // centres a one-figure label over the beat, in line with the staves above.
+        character->setXOffset(0.175f * labelSize);
+        character->adjustToSpine();
+        character->getExtendedEraseRect();
+    };
+    tab(0.0f, 1, 10, "3", 64 + 3);
+    tab(1.0f, 6, 0, "0", 40);
+    builder.finish();
+    std::string error;
+    auto read = ScoreFile::decode(ScoreFile::encode(score, ScoreFile::Kind::Typed), &error, controller);
+    if (!read)
+        return made;
+    read->setDirty(false);
+    return read;
 }
 
 }  // namespace tessarel

@@ -19,6 +19,11 @@ public:
     // staves × measures, four measures to a system and one system to a page;
     // about 5.3 notes to every staff's measure.
     static std::unique_ptr<ScoreView> buildLarge(int32_t staves, int32_t measures, ProgramServices* controller = nullptr);
+
+    // One page of the special notations in 4/4: numbered notes in C (a tie and
+    // two extenders among them), early-notation glyphs (one with the tie sign)
+    // and two tablature labels, one staff each.
+    static std::unique_ptr<ScoreView> buildSpecial(ProgramServices* controller = nullptr);
 };
 
 }  // namespace tessarel

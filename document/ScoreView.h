@@ -986,9 +986,9 @@ public:
     // measure on its line in its beat (two beats from the even one for a long
     // enough quintuplet) that carry duration lines, in time order.
     void collectCyphersIncluding(std::vector<LMCypher*>& list, int32_t measure, int32_t voice, float beat,
-        const LMCypher& note) const;
+        const LMCypher& note) const override;
     // Fills the list with the note's tuplet group of the value, or leaves it empty.
-    void findTupletsIncluding(int32_t tupletValue, std::vector<LMCypher*>& list, const LMCypher& note) const;
+    void findTupletsIncluding(int32_t tupletValue, std::vector<LMCypher*>& list, const LMCypher& note) const override;
     float checkForExtensionsPast(const LMCypher& note) const override;
     float calcXPositionStartingAt(int32_t& measure, float beat, float duration) const override;
     void addBPF(LMImportBPF& function) override;

@@ -731,6 +731,13 @@ public:
     void PSDrawEdit(Canvas& canvas, const Rect& rect, float size);
     void PSDrawInsertion(Canvas& canvas, const Rect& rect, float size);
 
+    // --- Early-notation glyphs (DrawerAncient.cpp) ---
+
+    // The early notation's glyph of that name ("uni007F" ... "uni0094") drawn from
+    // its origin at (x, y) at the size, as the glyph of a font would be; false,
+    // and nothing drawn, for a name it does not know.
+    bool placeAncientGlyphAt(Canvas& canvas, std::string_view name, float x, float y, float size);
+
 private:
     // A hairpin between its dynamic marks, opening (crescendo) or closing.
     void drawHairpinWithMarks(Canvas& canvas, float x1, float y, float x2, float yOpen, float size,

@@ -44,6 +44,9 @@ public:
 
     // The glyph of the drawing face for a glyph number of this font.
     GlyphId faceGlyph(GlyphNumber glyph) const;
+    // The glyph of a PostScript glyph name in the face that draws glyph runs, 0 when
+    // the family is not installed or has no such glyph.
+    GlyphNumber glyphWithName(std::string_view name) const { return m_glyphFont ? m_glyphFont->glyphForName(name) : 0; }
     // The advance of a glyph number of this font in points, 0 when nothing draws it.
     double advance(GlyphNumber glyph) const;
 

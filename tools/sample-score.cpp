@@ -1,6 +1,7 @@
-// sample-score [--large STAVES MEASURES] OUT.qv|OUT.qvp: writes the sample score
-// (a page for each family of score objects), or the large sample of that many
-// staves and measures, as a score file, or as an exchange file for ".qvp".
+// sample-score [--large STAVES MEASURES | --special] OUT.qv|OUT.qvp: writes the
+// sample score (a page for each family of score objects), the large sample of
+// that many staves and measures, or the page of numbered, early and tablature
+// notation, as a score file, or as an exchange file for ".qvp".
 
 #include "document/SampleScore.h"
 #include "document/files/ScoreFile.h"
@@ -27,8 +28,9 @@ int main(int argc, char** argv)
     long staves = 0;
     long measures = 0;
     const bool large = argc == 5 && std::string(argv[1]) == "--large";
-    if (argc != 2 && !large) {
-        std::cerr << "usage: sample-score [--large STAVES MEASURES] OUT.qv|OUT.qvp\n";
+    const bool special = argc == 3 && std::string(argv[1]) == "--special";
+    if (argc != 2 && !large && !special) {
+        std::cerr << "usage: sample-score [--large STAVES MEASURES | --special] OUT.qv|OUT.qvp\n";
         return 2;
     }
     if (large && (!sampleScoreNumber(argv[2], 1, 80, staves) || !sampleScoreNumber(argv[3], 1, 10000, measures))) {
@@ -41,6 +43,7 @@ int main(int argc, char** argv)
         return 2;
     }
     auto score = large ? tessarel::SampleScore::buildLarge(static_cast<int32_t>(staves), static_cast<int32_t>(measures))
+        : special      ? tessarel::SampleScore::buildSpecial()
                        : tessarel::SampleScore::build();
     std::string error;
     if (!tessarel::ScoreFile::save(*score, out, &error)) {

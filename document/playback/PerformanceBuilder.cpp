@@ -15,10 +15,13 @@
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/notes/LMAncient.h"
 #include "model/notes/LMChord.h"
+#include "model/notes/LMCypher.h"
 #include "model/notes/LMLute.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMTab.h"
+#include "model/notes/NoteEventSink.h"
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMControllerData.h"
 #include "model/text/LMText.h"
@@ -41,6 +44,42 @@ public:
 private:
     Player& m_player;
 };
+
+// Numbered and early-notation notes make their own events; they reach the
+// player with the score being performed, and tell whether any was made.
+class BuilderNoteSink : public NoteEventSink {
+public:
+    BuilderNoteSink(Player& player, const ScoreView& score) : m_player(player), m_score(score) {}
+    void addANoteAtInVoice(
+        const LMImage& note, int32_t key, int32_t velocity, float duration, float time, int32_t voice) override
+    {
+        m_player.addANoteAtInVoiceInScore(note, key, velocity, duration, time, voice, m_score);
+        m_made = true;
+    }
+    bool made() const { return m_made; }
+
+private:
+    Player& m_player;
+    const ScoreView& m_score;
+    bool m_made = false;
+};
+
+// The events of a numbered or early-notation note; false when it made none.
+bool builderSpecialNote(const LMImage& image, Player& player, const ScoreView& score, int32_t transposition,
+    float start, float scale, int32_t voice)
+{
+    BuilderNoteSink sink(player, score);
+    if (const auto* cypher = dynamic_cast<const LMCypher*>(&image))
+        cypher->addNotes(sink, transposition, start, scale, voice);
+    else if (const auto* ancient = dynamic_cast<const LMAncient*>(&image))
+        ancient->addNotes(sink, transposition, start, scale, voice);
+    return sink.made();
+}
+
+bool builderIsSpecialNote(int32_t code)
+{
+    return code == RoutineCode::Cypher || code == RoutineCode::SecondCypher;
+}
 
 bool builderIsMark(int32_t code)
 {
@@ -116,6 +155,9 @@ struct BuilderVoiceWalk {
         } else if (isAnyNote(code)) {
             if (const auto* plain = dynamic_cast<const LMNote*>(&image))
                 note(*plain, time, measure, image.beatPos());
+        } else if (builderIsSpecialNote(code)) {
+            if (builderSpecialNote(image, player, score, transposition, start, beatMultiplier, voice))
+                made(time, measure);
         } else if (code == RoutineCode::LuteChar || code == RoutineCode::SecondLuteChar) {
             if (const auto* lute = dynamic_cast<const LMLute*>(&image)) {
                 if ((code == RoutineCode::SecondLuteChar || lute->luteType() == 2) && lute->midiDuration() > 0.0f) {
@@ -401,7 +443,8 @@ bool PerformanceBuilder::playSelectedNotes(
     });
     const auto first = std::find_if(sorted.begin(), sorted.end(), [](const LMImage* image) {
         const int32_t code = image->routineCode();
-        return isAnyNote(code) || code == RoutineCode::LuteChar || code == RoutineCode::SecondLuteChar;
+        return isAnyNote(code) || code == RoutineCode::LuteChar || code == RoutineCode::SecondLuteChar
+            || builderIsSpecialNote(code);
     });
     // Nothing to play: the performance of the last build stays as it was.
     if (first == sorted.end())
@@ -423,7 +466,8 @@ bool PerformanceBuilder::playSelectedNotes(
     plain.performGlissando = false;
     for (LMImage* image : sorted) {
         const int32_t code = image->routineCode();
-        if (!isAnyNote(code) && code != RoutineCode::LuteChar && code != RoutineCode::SecondLuteChar)
+        if (!isAnyNote(code) && code != RoutineCode::LuteChar && code != RoutineCode::SecondLuteChar
+            && !builderIsSpecialNote(code))
             continue;
         const float time = score.calcDurFromToInScore(firstMeasure, 0.0f, image->measureNum(), image->beatPos());
         const int32_t voice = image->voiceNum();
@@ -442,6 +486,10 @@ bool PerformanceBuilder::playSelectedNotes(
                 playOne(*member);
         } else if (const auto* note = dynamic_cast<const LMNote*>(image); note != nullptr && isAnyNote(code)) {
             playOne(*note);
+        } else if (builderIsSpecialNote(code)) {
+            // The note places itself at its beat from the start of its measure.
+            if (builderSpecialNote(*image, player, score, walk.transposition, time - image->beatPos(), 1.0f, voice))
+                walk.made(time, image->measureNum());
         } else if (const auto* lute = dynamic_cast<const LMLute*>(image)) {
             if ((code == RoutineCode::SecondLuteChar || lute->luteType() == 2) && lute->midiDuration() > 0.0f) {
                 player.addANoteAtInVoiceInScore(

@@ -273,6 +273,18 @@ public:
         (void)note;
         return 0.0f;
     }
+    // The numbered notes beamed with the note, in time order, appended to the
+    // list; and the note's tuplet group of the value (an empty list when none).
+    // A score that cannot tell leaves the list as it is.
+    virtual void collectCyphersIncluding(
+        std::vector<LMCypher*>& list, int32_t measure, int32_t voice, float beat, const LMCypher& note) const
+    {
+        (void)list, (void)measure, (void)voice, (void)beat, (void)note;
+    }
+    virtual void findTupletsIncluding(int32_t tupletValue, std::vector<LMCypher*>& list, const LMCypher& note) const
+    {
+        (void)tupletValue, (void)list, (void)note;
+    }
     // The score's list of break-point functions (not owned; the measures own
     // them), each listed once. A score that keeps no list ignores the changes.
     virtual void addBPF(LMImportBPF& function) { (void)function; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -29,6 +30,10 @@ public:
     // Duration kinds, longest first (whole = 0 ... thirty-second = 9).
     static constexpr int32_t quarterType = 4;
     static constexpr int32_t lastType = 9;
+    // Length in quarters of each duration kind (a triplet takes 2/3 of it, a
+    // quintuplet 4/5).
+    static constexpr std::array<float, 10> noteDurationArray {
+        4.0f, 3.0f, 2.0f, 1.5f, 1.0f, 0.75f, 0.5f, 0.375f, 0.25f, 0.125f};
     // Room kept for symbols when a descriptor is made.
     static constexpr std::size_t symbolRoom = 4;
     // The first file version whose descriptors carry their size and bar flag.

@@ -9,6 +9,7 @@
 #include "model/measures/MeasureInfo.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
+#include "model/notes/NoteEventSink.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 #include "platform/archive/FieldTable.h"
@@ -19,9 +20,10 @@ namespace {
 
 // Durations are compared exactly with the kinds' lengths: five decimals take
 // away what a tuplet's float arithmetic leaves behind.
-float lmAncientFiveDecimals(float value)
+// The product is taken in double precision: a stored 0.33333 gives 0.5.
+float lmAncientFiveDecimals(double value)
 {
-    return static_cast<float>(std::round(static_cast<double>(value) * 100000.0) / 100000.0);
+    return static_cast<float>(std::round(value * 100000.0) / 100000.0);
 }
 
 int32_t lmAncientTypeOf(float duration)
@@ -83,6 +85,16 @@ float LMAncient::midiDuration() const
     return fullDuration() + tieSign;
 }
 
+void LMAncient::addNotes(NoteEventSink& player, int32_t transposition, float start, float scale, int32_t voice) const
+{
+    const float sounding = midiDuration();
+    if (pitch() <= 0 || !(0.95f * sounding > 0.0f) || m_tiedFrom != nullptr)
+        return;
+    const auto length = static_cast<float>(0.95 * static_cast<double>(sounding));
+    const int32_t alteration = m_ancient ? m_ancient->alteration() : 0;
+    player.addANoteAtInVoice(*this, transposition + pitch() + alteration, 64, length, start + scale * beatPos(), voice);
+}
+
 int32_t LMAncient::scaleIndexFromSteps(int32_t steps, int32_t& accidental)
 {
     const int32_t aboveG = steps >= 2 ? 1 : 0;
@@ -105,9 +117,9 @@ void LMAncient::createAncientFrom(const LMImage& source)
     float duration = note != nullptr ? note->noteDuration() : rest->noteDuration();
     const int32_t tuplet = note != nullptr ? note->tuplet() : rest->tuplet();
     if (tuplet == 3)
-        duration = lmAncientFiveDecimals(duration * 3.0f * 0.5f);
+        duration = lmAncientFiveDecimals(static_cast<double>(duration) * 3.0 * 0.5);
     else if (tuplet == 5)
-        duration = lmAncientFiveDecimals(duration * 5.0f * 0.25f);
+        duration = lmAncientFiveDecimals(static_cast<double>(duration) * 5.0 * 0.25);
     if (duration >= 2.0f)
         descriptor.setAddition(1);
     descriptor.setNoteType(lmAncientTypeOf(duration));

@@ -10,6 +10,8 @@
 namespace tessarel {
 
 class MeasureInfo;
+struct DrawContext;
+class NoteEventSink;
 
 // A note of the early notation (routine code 486): one glyph of a fixed pitch,
 // with the circle marking its place in the measure, an addition sign, a tie
@@ -48,6 +50,7 @@ public:
     LMAncient* tiedFrom() const { return m_tiedFrom; }
     void setTiedFrom(LMAncient* note) { m_tiedFrom = note; }
     int32_t tiedTieID() const { return m_tiedToID; }
+    void setTiedToID(int32_t id) { m_tiedToID = id; }
     // -1 unless a tie starts here and reaches a note.
     int32_t tiedToIDForArchive() const;
     // Relinks the chain from the kept id, searching from this note's measure on.
@@ -61,6 +64,10 @@ public:
     float addDuration() const;
     // The chain's sound, and one beat more for a tie sign over the barline.
     float midiDuration() const override;
+
+    // One event for the first note of a chain, its accidental added to the
+    // key; nothing for rests and notes a tie arrives at.
+    void addNotes(NoteEventSink& player, int32_t transposition, float start, float scale, int32_t voice) const;
 
     // ---- From a western note or rest ------------------------------------------------------------
     // Replaces the descriptor by one built from the source's duration, staff
@@ -91,6 +98,18 @@ public:
 
     std::shared_ptr<LMImage> copyWithZone() const override;
     void copyDataTo(LMImage& target) const override;
+
+    // ---- Drawing (drawing/score/LMAncientDrawing.cpp) ---------------------------------------
+    // The glyph with its tie sign, accidental, addition sign and circle, then
+    // the ties; early-notation tuplets carry no mark.
+    void drawImage(const DrawContext& context) override;
+    void drawMainAncient(const DrawContext& context, const AncientStruct& descriptor, float x, float y);
+    static void drawAncientAcc(const DrawContext& context, int32_t accidental, float x, float y, float size);
+    void drawAncientTriplet(const DrawContext& context) { (void)context; }
+    void drawAncientQuintuplet(const DrawContext& context) { (void)context; }
+    void drawTie(const DrawContext& context);
+    void drawShortTie(const DrawContext& context);
+    void drawShortDottedTie(const DrawContext& context);
 
     std::string_view archiveClassName() const override { return "LMAncient"; }
     // Writes the id of the next tied note; the links come back through findTies.

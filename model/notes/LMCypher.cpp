@@ -2,9 +2,15 @@
 #include "model/notes/TabTieChain.h"
 
 #include <array>
+#include <cmath>
 
 #include "model/core/ArchiveContext.h"
 #include "model/core/Score.h"
+#include "model/core/Utilities.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
+#include "model/notes/NoteEventSink.h"
+#include "model/notes/Pitch.h"
 #include "model/staves/LMStaff.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
@@ -15,7 +21,37 @@ namespace tessarel {
 namespace {
 
 // Semitones of the major scale's degrees above the tonic.
-constexpr std::array<int32_t, 7> lmCypherScaleDiatonic {0, 2, 4, 5, 7, 9, 11};
+constexpr std::array<int32_t, 7> scaleDiatonic {0, 2, 4, 5, 7, 9, 11};
+
+// The tonic of each key signature from seven flats to seven sharps: its MIDI
+// key and its diatonic index (35 is middle C). The index's white key plus the
+// signature's alteration of that letter is the tonic key.
+constexpr std::array<int32_t, 15> keyStartArray {
+    59, 66, 61, 68, 63, 70, 65, 60, 67, 62, 69, 64, 59, 66, 61};
+constexpr std::array<int32_t, 15> keyStepArray {
+    35, 39, 36, 40, 37, 41, 38, 35, 39, 36, 40, 37, 34, 38, 35};
+
+// Durations are compared exactly with the kinds' lengths: five decimals of a
+// product taken in double precision take away what a tuplet's arithmetic
+// leaves behind (a stored 0.33333 triplet eighth gives 0.5).
+float lmCypherFiveDecimals(double value)
+{
+    return static_cast<float>(std::round(value * 100000.0) / 100000.0);
+}
+
+int32_t lmCypherTypeOf(float duration)
+{
+    for (int32_t type = 3; type <= CypherStruct::lastType; ++type)
+        if (duration == CypherStruct::noteDurationArray[static_cast<std::size_t>(type)])
+            return type;
+    return CypherStruct::quarterType;
+}
+
+int32_t lmCypherFloorDiv(int32_t a, int32_t b)
+{
+    const int32_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
 
 }  // namespace
 
@@ -58,6 +94,28 @@ float LMCypher::midiDuration() const
     return fullDuration() + extensions;
 }
 
+void LMCypher::addNotes(NoteEventSink& player, int32_t transposition, float start, float scale, int32_t voice) const
+{
+    const float sounding = midiDuration();
+    if (pitch() <= 0 || !(0.95f * sounding > 0.0f) || m_tiedFrom != nullptr)
+        return;
+    const auto length = static_cast<float>(0.95 * static_cast<double>(sounding));
+    const float onset = start + scale * beatPos();
+    constexpr float ornamentLength = 0.0625f;
+    constexpr int32_t velocity = 64;
+    if (m_cypher) {
+        // Ornaments play only as a chain from the one next to the note.
+        const OrnStruct* chain[] {m_cypher->orn1(), m_cypher->orn2(), m_cypher->orn3()};
+        for (std::size_t k = 0; k < 3 && chain[k] != nullptr; ++k)
+            player.addANoteAtInVoice(*this, chain[k]->pitch() + transposition, velocity, ornamentLength,
+                onset - ornamentLength * static_cast<float>(k + 1), voice);
+        if (const OrnStruct* gift = m_cypher->gift())
+            player.addANoteAtInVoice(
+                *this, gift->pitch() + transposition, velocity, ornamentLength, onset + length - ornamentLength, voice);
+    }
+    player.addANoteAtInVoice(*this, pitch() + transposition, velocity, length, onset, voice);
+}
+
 int32_t LMCypher::beamsFromType(int32_t noteType) const
 {
     if ((m_cypher && !m_cypher->durationBar()) || noteType < 5)
@@ -76,7 +134,70 @@ int32_t LMCypher::getPitch(int32_t degree, int32_t octave, int32_t tonic, int32_
     if (degree < 1 || degree > 7)
         return 0;
     const int32_t alteration = accidental == CypherStruct::noAccidental ? 0 : accidental;
-    return tonic + 12 * octave + alteration + lmCypherScaleDiatonic[static_cast<std::size_t>(degree - 1)];
+    return tonic + 12 * octave + alteration + scaleDiatonic[static_cast<std::size_t>(degree - 1)];
+}
+
+int32_t LMCypher::tonicKey(int32_t key)
+{
+    return keyStartArray[static_cast<std::size_t>((hasTonic(key) ? key : 0) + 7)];
+}
+
+int32_t LMCypher::tonicStep(int32_t key)
+{
+    return keyStepArray[static_cast<std::size_t>((hasTonic(key) ? key : 0) + 7)];
+}
+
+bool LMCypher::createCypherFromInKey(const LMImage& source, int32_t key)
+{
+    const auto* note = dynamic_cast<const LMNote*>(&source);
+    const auto* rest = dynamic_cast<const LMRest*>(&source);
+    const bool pitched = note != nullptr && isANote(source.routineCode());
+    auto descriptor = std::make_shared<CypherStruct>();
+    descriptor->setAccBracketOn(false);
+    descriptor->setCypherAccidental(CypherStruct::noAccidental);
+    descriptor->setKey(key);
+    descriptor->setPitch(pitched ? note->keyNote() : 0);
+    m_cypher = descriptor;
+    if (note == nullptr && rest == nullptr)
+        return hasTonic(key);
+
+    float duration = note != nullptr ? note->noteDuration() : rest->noteDuration();
+    const int32_t tuplet = note != nullptr ? note->tuplet() : rest->tuplet();
+    if (tuplet == 3)
+        duration = lmCypherFiveDecimals(static_cast<double>(duration) * 3.0 * 0.5);
+    else if (tuplet == 5)
+        duration = lmCypherFiveDecimals(static_cast<double>(duration) * 5.0 * 0.25);
+    descriptor->setNoteType(lmCypherTypeOf(duration));
+
+    if (!pitched) {
+        descriptor->setScaleDegree(CypherStruct::restDegree);
+        return hasTonic(key);
+    }
+    const int32_t clef = note->clef() != 0 ? note->clef() : 10;
+    const int32_t m = note->steps() + getBaseValue(clef);
+    const int32_t delta = m - tonicStep(key);
+    const int32_t octave = lmCypherFloorDiv(delta, 7);
+    const int32_t degree = delta - 7 * octave + 1;
+    descriptor->setScaleDegree(degree);
+    descriptor->setOctave(octave);
+    const int32_t written = note->keyNote();
+    const int32_t plain = getPitch(degree, octave, tonicKey(key), CypherStruct::noAccidental);
+    if (written != plain)
+        descriptor->setCypherAccidental(written - plain + keySigAlteration(key, staffDegree(m)));
+    return hasTonic(key);
+}
+
+void LMCypher::createExtenderCypherFromInKey(const LMImage& source, int32_t key)
+{
+    (void)source;
+    auto descriptor = std::make_shared<CypherStruct>();
+    descriptor->setAccBracketOn(false);
+    descriptor->setCypherAccidental(CypherStruct::noAccidental);
+    descriptor->setNoteType(3);
+    descriptor->setScaleDegree(CypherStruct::extenderDegree);
+    descriptor->setKey(key);
+    descriptor->setPitch(-1);
+    m_cypher = descriptor;
 }
 
 void LMCypher::adjustToNewPoint(const Point& point)

@@ -3,11 +3,18 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "model/notes/CypherStruct.h"
 #include "model/notes/LMTab.h"
 
 namespace tessarel {
+
+class Canvas;
+class Drawer;
+class NoteEventSink;
+class OrnStruct;
+struct DrawContext;
 
 // A symbol of numbered (cipher) notation (routine code 485): a note, a rest
 // (degree 0), an unpitched "X" (8) or an extender dash (9) that prolongs the
@@ -63,6 +70,10 @@ public:
     float addDuration() const;
     // The chain's sound plus the extenders that directly follow it.
     float midiDuration() const override;
+    // The note's events: its ornament notes (only as a chain from the first),
+    // its gift note and itself, the first note of a tie chain for the whole
+    // chain; nothing for rests, extenders and notes a tie arrives at.
+    void addNotes(NoteEventSink& player, int32_t transposition, float start, float scale, int32_t voice) const;
     // Duration lines a kind carries: none without duration bars or above a
     // quarter, 1 for eighths, 2 for sixteenths, 3 below.
     int32_t beamsFromType(int32_t noteType) const;
@@ -73,6 +84,20 @@ public:
 
     bool isExtendedNote() const { return false; }
     int32_t direction() const { return -1; }
+
+    // ---- From a western note or rest ------------------------------------------------------------
+    // Replaces the descriptor by one built from the source in a key (-7 ... 7):
+    // duration kind, then for a note its degree and octave above the key's tonic
+    // and the written accidental. A key without a tonic of its own (the custom
+    // key signatures) is read in C; the answer is false then. The note's own
+    // pitch is left to the caller.
+    bool createCypherFromInKey(const LMImage& source, int32_t key);
+    // Replaces the descriptor by an extender dash in the key.
+    void createExtenderCypherFromInKey(const LMImage& source, int32_t key);
+    // The tonic's MIDI key and diatonic index of a key, C's for keys outside -7 ... 7.
+    static int32_t tonicKey(int32_t key);
+    static int32_t tonicStep(int32_t key);
+    static bool hasTonic(int32_t key) { return key >= -7 && key <= 7; }
 
     // ---- Placement -------------------------------------------------------------------------
     void adjustToNewPoint(const Point& point) override;
@@ -88,6 +113,36 @@ public:
 
     std::shared_ptr<LMImage> copyWithZone() const override;
     void copyDataTo(LMImage& target) const override;
+
+    // ---- Drawing (drawing/score/LMCypherDrawing.cpp) ----------------------------------------
+    // The figure with its octave dots, duration lines and beams, accidental,
+    // ornament and gift notes, free symbols, tuplet mark and ties.
+    void drawImage(const DrawContext& context) override;
+    void drawMainCypher(const DrawContext& context, const CypherStruct& descriptor, float x, float y);
+    void drawDurationFromNoteType(const DrawContext& context, float x, float y, int32_t noteType, float size);
+    // Only the last note of a beam group draws the group's lines.
+    void drawCypherBeam(const DrawContext& context, float x, float y, int32_t noteType, float size);
+    static void drawBeamGroupIncluding(const DrawContext& context, const std::vector<LMCypher*>& group, float size);
+    float beamStart() const { return x1() - 0.35f * pointSize(); }
+    float beamEnd() const { return x1() + 0.38f * pointSize(); }
+    // One accidental (-2 ... 2; others draw nothing) in the music font, in brackets or not.
+    static void drawCypherAcc(
+        const DrawContext& context, float x, float y, int32_t accidental, bool bracket, float size);
+    // The music-font symbol of an accidental and how far left of its place it stands,
+    // in sizes; false for values that are not drawn.
+    static bool accidentalSymbol(int32_t accidental, int32_t& code, float& shift);
+    void drawOrnamentsAndGift(const DrawContext& context, float x, float y, float ps);
+    void drawOrnCypherWithExtension(const DrawContext& context, const OrnStruct& figure, float x, float y, bool extension);
+    void drawHook(const DrawContext& context, float a, float b, float c, float d);
+    void drawGiftHook(const DrawContext& context, float a, float b, float c, float d);
+    void drawSymbol(const DrawContext& context, const CypherSymbol& symbol);
+    void drawCypherTriplet(const DrawContext& context);
+    void drawCypherQuintuplet(const DrawContext& context);
+    // The number a tuplet group of that many notes shows.
+    static int32_t tupletNumber(int32_t tupletValue, std::size_t notes);
+    void drawTie(const DrawContext& context);
+    void drawShortTie(const DrawContext& context);
+    void drawShortDottedTie(const DrawContext& context);
 
     std::string_view archiveClassName() const override { return "LMCypher"; }
     // Writes the id of the next tied note; the links come back through findTies.

@@ -10,6 +10,8 @@
 
 namespace tessarel {
 
+struct DrawContext;
+
 // One tablature character (routine code 281): a fret label of up to three
 // characters on a string of a tablature staff, with the key it sounds and its
 // duration. The numbered and early-notation notes build on it for their key
@@ -75,6 +77,14 @@ public:
 
     std::shared_ptr<LMImage> copyWithZone() const override;
     void copyDataTo(LMImage& target) const override;
+
+    // The label in the tablature font of the preferences, its point size twice
+    // that font's from then on; wide labels stand further left.
+    void drawImage(const DrawContext& context) override;
+    // How far a label stands left of the others, in point sizes (0.13 for two
+    // figures and "6+", 0.19 for "13+"), and the width of its white ground.
+    static float labelShift(std::string_view label);
+    static float groundWidth(std::string_view label);
 
     // File versions from which a character carries its tab type and the
     // sounding part of its duration.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "model/core/Score.h"
 
@@ -18,29 +20,48 @@ int32_t tiedToIDForArchive(const Note& note)
     return note.startsTie() && note.tiedTo() != nullptr ? note.tiedTo()->imageID() : -1;
 }
 
+// Whether b stands after a in time (measure, then beat).
+inline bool standsLater(const LMImage& a, const LMImage& b)
+{
+    return b.measureNum() != a.measureNum() ? b.measureNum() > a.measureNum() : b.beatPos() > a.beatPos();
+}
+
 // Relinks the chain from the kept id, searching from the note's measure on.
+// The id comes from a file: only a later note of the same class is linked, so
+// links made here always lead forward and a chain always ends.
 template <typename Note>
 void findTies(Note& note)
 {
     if (note.tiedTieID() == -1 || note.score() == nullptr)
         return;
     auto* next = dynamic_cast<Note*>(note.score()->findImageWithID(note.tiedTieID(), note.measureNum(), note.voiceNum()));
-    if (next == nullptr)
+    if (next == nullptr || next == &note || !standsLater(note, *next))
         return;
     note.setTiedTo(next);
     next->setTiedFrom(&note);
     note.getExtendedEraseRect();
 }
 
-// What the rest of the chain adds from this note on.
+// What the rest of the chain adds from this note on. Walked, not recursed, and
+// stopped where the chain would come back on itself.
 template <typename Note>
 float addDuration(const Note& note)
 {
-    if (note.startsTie())
-        return note.noteDuration() + (note.tiedTo() != nullptr ? addDuration(*note.tiedTo()) : 0.0f);
-    if (note.endsTie())
-        return note.noteDuration();
-    return 0.0f;
+    std::vector<const Note*> passed;
+    float sum = 0.0f;
+    for (const Note* walk = &note; walk != nullptr; walk = walk->tiedTo()) {
+        if (std::find(passed.begin(), passed.end(), walk) != passed.end())
+            break;
+        passed.push_back(walk);
+        if (walk->startsTie()) {
+            sum += walk->noteDuration();
+            continue;
+        }
+        if (walk->endsTie())
+            sum += walk->noteDuration();
+        break;
+    }
+    return sum;
 }
 
 // What a chain sounds from its first note: 0 for a note a tie ends on.
@@ -49,10 +70,9 @@ float fullDuration(const Note& note)
 {
     if (note.endsTie())
         return 0.0f;
-    float duration = note.noteDuration();
-    if (note.startsTie() && note.tiedTo() != nullptr)
-        duration += addDuration(*note.tiedTo());
-    return duration;
+    // A starting note's walk begins with itself, so a chain that loops back
+    // to it counts it once.
+    return note.startsTie() ? addDuration(note) : note.noteDuration();
 }
 
 }  // namespace tabTieChain
