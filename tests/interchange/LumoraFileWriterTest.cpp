@@ -247,10 +247,18 @@ TEST(LumoraFileWriter, MoreThanFortyStavesKeepTheFirstFortyAndSayForty)
 TEST(LumoraFileWriter, BracePairsCountStavesAcrossThePage)
 {
     const std::unique_ptr<ScoreView> score = SampleScore::build();
+    const Page& page = *score->pageList().front();
+    ASSERT_GE(page.systemList().size(), 2u);
+    // The first system's last brace stops short of its last staff: the next
+    // system's staves still count on from that last staff.
+    const System& first = *page.systemList().front();
+    ASSERT_GE(first.staffCount(), 2);
+    ASSERT_FALSE(first.brace().braceList().empty());
+    first.brace().braceList().back()->setStartStaff(0);
+    first.brace().braceList().back()->setEndStaff(0);
     LumoraFileWriter::Table expected {};
     std::size_t n = 0;
     int32_t offset = 0;
-    const Page& page = *score->pageList().front();
     for (const auto& system : page.systemList()) {
         for (const auto& brace : system->brace().braceList()) {
             expected[n++] = static_cast<int16_t>(offset + brace->startStaff() + 1);
