@@ -137,8 +137,8 @@ void LumoraFileWriter::ClearGlobalData(int32_t pageCount)
     m_global[lumora::staffCountWord] = 0;
     m_global[lumora::pageWidthWord] = lumora::defaultPageWidth;
     m_global[lumora::pageHeightWord] = lumora::defaultPageHeight;
-    std::copy(lumora::firstRect.begin(), lumora::firstRect.end(), m_global.begin() + lumora::firstRectWord);
-    std::copy(lumora::secondRect.begin(), lumora::secondRect.end(), m_global.begin() + lumora::secondRectWord);
+    RBSetRect(m_global, lumora::firstRectWord, lumora::firstRect);
+    RBSetRect(m_global, lumora::secondRectWord, lumora::secondRect);
     m_global[lumora::layoutWord1] = lumora::layoutMark1;
     m_global[lumora::layoutWord2] = lumora::layoutMark2;
     m_global[lumora::leftMarginAgainWord] = lumora::defaultLeftMargin;
@@ -153,8 +153,8 @@ void LumoraFileWriter::ClearPageData()
     m_pageData.fill(0);
     std::copy(m_global.begin() + lumora::marginPlusWord, m_global.begin() + lumora::pageHeightWord + 1,
         m_pageData.begin() + lumora::marginPlusWord);
-    std::copy(lumora::firstRect.begin(), lumora::firstRect.end(), m_pageData.begin() + lumora::firstRectWord);
-    std::copy(lumora::secondRect.begin(), lumora::secondRect.end(), m_pageData.begin() + lumora::secondRectWord);
+    RBSetRect(m_pageData, lumora::firstRectWord, lumora::firstRect);
+    RBSetRect(m_pageData, lumora::secondRectWord, lumora::secondRect);
     m_pageData[lumora::pageCountWord + 1] = lumora::unpatchedCountWord;
     m_pageData[lumora::pageCountWord + 2] = 0;
 }
@@ -255,7 +255,7 @@ void LumoraFileWriter::WriteGlobalData()
 
 void LumoraFileWriter::WritePrintData()
 {
-    m_data.insert(m_data.end(), lumora::printTemplate.begin(), lumora::printTemplate.end());
+    m_data.insert(m_data.end(), lumora::hPrint.begin(), lumora::hPrint.end());
 }
 
 void LumoraFileWriter::WritePageOffset()

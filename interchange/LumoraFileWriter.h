@@ -26,8 +26,8 @@ class Score;
 // pinned to it, in the blocks as in the records.
 class LumoraFileWriter final : public LumoraRecordWriter, public LumoraWriter {
 public:
-    using GlobalData = std::array<int16_t, lumora::globalWords>;
-    using PageData = std::array<int16_t, lumora::pageWords>;
+    using GlobalData = lumora::GlobalFileData;
+    using PageData = lumora::PageFileData;
     using PageOffset = std::array<int16_t, lumora::pageOffsetWords>;
     using Table = std::array<int16_t, lumora::tableEntries>;
 
@@ -53,6 +53,14 @@ public:
     void SetPageMargins(int32_t left, int32_t right);
     void SetTotalStaves(int32_t count);
     void SetLMKeySig(int32_t code);
+    // Stores a rectangle's words from `at` in the order top, left, bottom, right.
+    template <std::size_t N>
+    static void RBSetRect(std::array<int16_t, N>& words, std::size_t at, const std::array<int16_t, 4>& rectangle)
+    {
+        static_assert(N >= 4);
+        for (std::size_t i = 0; i < 4 && at + i < N; ++i)
+            words[at + i] = rectangle[i];
+    }
     // The key code of a key of -7 (seven flats) to 7 (seven sharps); keys
     // beyond are pinned to seven.
     static int16_t keyCodeOf(int32_t key);

@@ -42,6 +42,10 @@ inline constexpr std::size_t emptyFileBytes = firstPageOffset + pageBytes;   // 
 // records to the end of the file.
 inline constexpr std::size_t oldHeaderBytes = 190;
 
+// The global block and a page block as host-order words.
+using GlobalFileData = std::array<int16_t, globalWords>;
+using PageFileData = std::array<int16_t, pageWords>;
+
 // ---- Global block words -------------------------------------------------------------
 
 // Staff positions (top line y) of the first page; word 40 stays 0.
@@ -123,7 +127,7 @@ inline constexpr std::size_t pictureHeaderBytes = 10;
 // ---- The print record ---------------------------------------------------------------
 
 // Written exactly as listed (it reads as low byte first).
-inline constexpr std::array<uint8_t, printBytes> printTemplate {
+inline constexpr std::array<uint8_t, printBytes> hPrint {
     0x03, 0x00, 0x00, 0x00, 0x48, 0x00, 0x48, 0x00, 0x00, 0x00, 0x00, 0x00, 0xda, 0x02, 0x28, 0x02,  //
     0xe1, 0xff, 0xe2, 0xff, 0xf9, 0x02, 0x46, 0x02, 0x47, 0x03, 0x28, 0x05, 0xfc, 0x03, 0x02, 0x00,  //
     0x00, 0x00, 0x48, 0x00, 0x48, 0x00, 0x00, 0x00, 0x00, 0x00, 0xda, 0x02, 0x28, 0x02, 0x01, 0x00,  //

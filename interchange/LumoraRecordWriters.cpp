@@ -18,16 +18,9 @@ void lumoraRestRecord(LumoraRecordWriter& out, int16_t type, int32_t x, int32_t 
 
 void lumoraWriteNoteFields(LumoraRecordWriter& out, int16_t type, const LumoraNoteFields& fields, int32_t flagCount)
 {
-    LumoraNoteRecord record;
+    LumoraNoteRecord record = AllNotes(fields);
     record.type = type;
-    record.x = fields.x;
-    record.headY = fields.y;
-    record.stemY = fields.stemY;
-    record.dotted = fields.dotted;
-    record.accidentalCode = fields.accidental;
-    record.accidentalColumn = fields.accidentalPosition;
     record.flagCount = flagCount;
-    record.staff = fields.staff;
     out.writeNote(record);
 }
 
@@ -38,6 +31,20 @@ void lumoraFlagRecord(LumoraRecordWriter& out, int16_t type, int32_t x, int32_t 
 }
 
 }  // namespace
+
+LumoraNoteRecord AllNotes(const LumoraNoteFields& fields)
+{
+    LumoraNoteRecord record;
+    record.type = 0;
+    record.x = fields.x;
+    record.headY = fields.y;
+    record.stemY = fields.stemY;
+    record.dotted = fields.dotted;
+    record.accidentalCode = fields.accidental;
+    record.accidentalColumn = fields.accidentalPosition;
+    record.staff = fields.staff;
+    return record;
+}
 
 void LMTremSingle(LumoraRecordWriter& out, int32_t x, int32_t y) { lumoraSymbolRecord(out, 6, x, y); }
 void LMTremDouble(LumoraRecordWriter& out, int32_t x, int32_t y) { lumoraSymbolRecord(out, 7, x, y); }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "interchange/LumoraRecords.h"
+
 namespace tessarel {
 
 class LumoraRecordWriter;
@@ -77,6 +79,8 @@ struct LumoraNoteFields {
     int32_t accidentalPosition = 0;
     int32_t staff = 0;
 };
+// The note fields of a record, its type and flag count left for the writer.
+LumoraNoteRecord AllNotes(const LumoraNoteFields& note);
 // A quarter, or any beamed note with its flag (beam) count.
 void writeLMQuarter(LumoraRecordWriter& out, const LumoraNoteFields& note, int32_t flagCount);
 void writeLMDWhole(LumoraRecordWriter& out, const LumoraNoteFields& note);

@@ -200,7 +200,7 @@ LumoraRecord encodeLumoraBracket(const LumoraBracketRecord& record)
         word(record.y1), word(record.x1), word(record.y2), word(record.x2), 0, 0});
 }
 
-void storeNumAsAscii(LumoraRecord& record, int64_t number)
+void StoreNumAsAscii(LumoraRecord& record, int64_t number)
 {
     const std::string digits = std::to_string(number);
     for (std::size_t i = 0; i < 4; ++i)
@@ -211,14 +211,14 @@ LumoraRecord encodeLumoraMeasuresRest(const LumoraMeasuresRestRecord& record)
 {
     LumoraRecord bytes = pack({word(lumoraMeasuresRestType), 0, word(record.y), word(record.x1), word(record.y),
         word(record.x2), 0, 0});
-    storeNumAsAscii(bytes, record.count);
+    StoreNumAsAscii(bytes, record.count);
     return bytes;
 }
 
 LumoraRecord encodeLumoraOldText(const LumoraOldTextRecord& record)
 {
     LumoraRecord bytes = pack({word(lumoraOldTextType), word(record.size), word(record.y), word(record.x), 0, 0, 0, 0});
-    storeNumAsAscii(bytes, record.number);
+    StoreNumAsAscii(bytes, record.number);
     return bytes;
 }
 
@@ -231,7 +231,7 @@ LumoraRecord encodeLumoraStaff(const LumoraStaffRecord& record, int32_t staffNum
 LumoraRecord encodeLumoraNumber(const LumoraNumberRecord& record)
 {
     LumoraRecord bytes = pack({word(lumoraTimeSigNumberType), 0, word(record.y), word(record.x), 0, 0, 0, 0});
-    storeNumAsAscii(bytes, record.number);
+    StoreNumAsAscii(bytes, record.number);
     return bytes;
 }
 

@@ -339,7 +339,7 @@ LumoraRecord encodeLumoraCurve(const LumoraCurveRecord& record);
 
 // Puts the first four characters of the number's decimal text into bytes 12-15,
 // the rest of them 0.
-void storeNumAsAscii(LumoraRecord& record, int64_t number);
+void StoreNumAsAscii(LumoraRecord& record, int64_t number);
 
 LumoraRecord encodeLumoraRest(const LumoraRestRecord& record);
 LumoraRecord encodeLumoraBracket(const LumoraBracketRecord& record);

@@ -139,7 +139,7 @@ TEST(LumoraFileWriter, OneEmptyPageIs846BytesWithItsCountPatchedAt840)
     EXPECT_EQ(bytes[366], 0x03) << "the print record is copied, not swapped";
     EXPECT_EQ(bytes[367], 0x00);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 366, bytes.begin() + 366 + 120),
-        std::vector<uint8_t>(lumora::printTemplate.begin(), lumora::printTemplate.end()));
+        std::vector<uint8_t>(lumora::hPrint.begin(), lumora::hPrint.end()));
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 486, bytes.begin() + 490), (std::vector<uint8_t> {0, 0, 0, 0}));
 }
 
