@@ -61,7 +61,7 @@ const std::array<ScoreWriters::FileType, ScoreWriters::TagCount>& ScoreWriters::
         {Score, "qv", "qv", "TessarelPro score (*.qv)", true},
         {Midi, "mid", "midi", "Standard MIDI file (*.mid)", true},
         {OldScore, "score", "", "Score (*.score)", false},
-        {Lumora, "lmr", "", "Lumora file (*.lmr)", false},
+        {Lumora, "lmr", "lumora", "Lumora file (*.lmr)", true},
         {MaxQList, "maxpat", "qlist", "Max qlist (*.maxpat)", true},
         {MaxExplode, "maxpat", "explode", "Max explode (*.maxpat)", true},
         {Gmn, "gmn", "gmn", "GMN text (*.gmn)", true},
@@ -98,6 +98,8 @@ std::optional<int32_t> ScoreWriters::tagForName(std::string_view name)
         lower = "csound";
     if (lower == "mid")
         lower = "midi";
+    if (lower == "lmr")
+        lower = "lumora";
     for (const FileType& type : fileTypes()) {
         if (type.offered && lower == type.name)
             return type.tag;
@@ -227,6 +229,12 @@ bool ScoreWriters::saveAsCsoundFile(ScoreView& score, const std::filesystem::pat
     return ScoreExport::writeText(ScoreExport::csoundText(score), path, error);
 }
 
+bool ScoreWriters::saveAsLumoraFile(ScoreView& score, const std::filesystem::path& path, std::string* error)
+{
+    const ScoreWritersSaving saving(score);
+    return ScoreExport::writeLumora(score, path, error);
+}
+
 bool ScoreWriters::saveAsScoreFile(std::string* error)
 {
     systemLog(" NO LONGER SUPPORTED");
@@ -256,6 +264,7 @@ bool ScoreWriters::write(
     case MaxQList: return saveAsQListFile(score, path, context, error);
     case MaxExplode: return saveAsExplodeFile(score, path, context, error);
     case Csound: return saveAsCsoundFile(score, path, error);
+    case Lumora: return saveAsLumoraFile(score, path, error);
     default: break;
     }
     const FileType* type = fileType(tag);

@@ -107,6 +107,8 @@ public:
     static bool saveAsExplodeFile(
         ScoreView& score, const std::filesystem::path& path, Context& context, std::string* error);
     static bool saveAsCsoundFile(ScoreView& score, const std::filesystem::path& path, std::string* error);
+    // The Lumora file, built in memory while the activity says a file is saved.
+    static bool saveAsLumoraFile(ScoreView& score, const std::filesystem::path& path, std::string* error);
     // The old "score" type: nothing is written; the reason is logged and told.
     static bool saveAsScoreFile(std::string* error);
 

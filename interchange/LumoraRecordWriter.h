@@ -34,6 +34,11 @@ public:
     virtual void writeBracket(const LumoraBracketRecord& record) { (void)record; }
     virtual void writeOldText(const LumoraOldTextRecord& record) { (void)record; }
     virtual void writeMeasuresRest(const LumoraMeasuresRestRecord& record) { (void)record; }
+    // A staff record; the file numbers the page's regular staves in order.
+    virtual void writeStaff(const LumoraStaffRecord& record) { (void)record; }
+    virtual void writeNumber(const LumoraNumberRecord& record) { (void)record; }
+    // A record of sixteen zero bytes.
+    virtual void writeNullRecord() {}
 
     // The page's coordinate conversion of a position in whole points (lMXCoord
     // and lMYCoord with the page height).

@@ -51,7 +51,7 @@ LumoraRecord encodeLumoraNote(const LumoraNoteRecord& record)
     const int32_t accidentalByte = record.accidentalCode != 0
         ? std::clamp(record.accidentalColumn * 10 + record.accidentalCode, 0, 255)
         : 0;
-    const auto special = static_cast<uint16_t>((dotByte << 8) | accidentalByte);
+    const auto special = static_cast<uint16_t>((accidentalByte << 8) | dotByte);
     return pack({word(record.type), special, word(record.headY), word(record.x), word(record.stemY), word(record.x),
         word(record.flagCount), word(record.staff)});
 }
@@ -62,7 +62,7 @@ LumoraRecord encodeLumoraTie(const LumoraTieRecord& record)
     const int64_t lift = std::min<int64_t>((span < 0 ? -span : span) / 8, 9) + 2;
     // Lumora's y grows downwards: a tie above the notes bends to smaller y.
     const int64_t controlY = record.direction == 1 ? record.y - lift : record.y + lift;
-    const int64_t controlX = (static_cast<int64_t>(record.startX) + record.endX) / 2;
+    const int64_t controlX = record.startX + span / 2;
     return pack({word(lumoraTieType), 0, word(record.y), word(record.startX), word(controlY), word(controlX),
         word(record.y), word(record.endX)});
 }
@@ -175,35 +175,76 @@ int32_t getLMFace(std::string_view fontName)
 
 LumoraRecord encodeLumoraVertical(const LumoraVerticalRecord& record)
 {
-    return pack({word(record.type), 0, word(record.top), word(record.x), word(record.bottom), word(record.x), 0, 0});
+    // A double barline is placed by its thick line, an eighth of the staff left
+    // of the x it is given.
+    const int64_t x = record.type == lumoraDoubleBarlineType ? int64_t {record.x} - lumoraStaffSize / 8 : record.x;
+    return pack({word(record.type), 0, word(record.top), word(x), word(record.bottom), word(x), 0, 0});
 }
 
 LumoraRecord encodeLumoraRest(const LumoraRestRecord& record)
 {
-    return pack({word(record.type), static_cast<uint16_t>(record.dotted ? 10 : 0), word(record.y), word(record.x), 0,
-        0, 0, 0});
+    // Lumora places a whole rest by the line it hangs from, a quarter of the
+    // staff above the given y, and its dash form by the dash, a quarter below.
+    int64_t y = record.y;
+    if (record.type == lumoraWholeRestType)
+        y -= lumoraStaffSize / 4;
+    else if (record.type == lumoraWholeDashRestType)
+        y += lumoraStaffSize / 4;
+    return pack({word(record.type), static_cast<uint16_t>(record.dotted ? 10 : 0), word(y), word(record.x), 0, 0, 0,
+        0});
 }
 
 LumoraRecord encodeLumoraBracket(const LumoraBracketRecord& record)
 {
-    return pack({word(record.above ? lumoraBracketAboveType : lumoraBracketBelowType), 0, word(record.y1),
-        word(record.x1), word(record.y2), word(record.x2), word(record.number), 0});
+    return pack({word(record.above ? lumoraBracketAboveType : lumoraBracketBelowType), word(record.number),
+        word(record.y1), word(record.x1), word(record.y2), word(record.x2), 0, 0});
+}
+
+void StoreNumAsAscii(LumoraRecord& record, int64_t number)
+{
+    const std::string digits = std::to_string(number);
+    for (std::size_t i = 0; i < 4; ++i)
+        record[12 + i] = i < digits.size() ? static_cast<uint8_t>(digits[i]) : 0;
 }
 
 LumoraRecord encodeLumoraMeasuresRest(const LumoraMeasuresRestRecord& record)
 {
     LumoraRecord bytes = pack({word(lumoraMeasuresRestType), 0, word(record.y), word(record.x1), word(record.y),
         word(record.x2), 0, 0});
-    const std::string digits = std::to_string(record.count);
-    for (std::size_t i = 0; i < 4 && i < digits.size(); ++i)
-        bytes[12 + i] = static_cast<uint8_t>(digits[i]);
+    StoreNumAsAscii(bytes, record.count);
     return bytes;
 }
 
 LumoraRecord encodeLumoraOldText(const LumoraOldTextRecord& record)
 {
-    return pack({word(lumoraOldTextType), 0, word(record.y), word(record.x), word(record.size), word(record.number),
-        0, 0});
+    LumoraRecord bytes = pack({word(lumoraOldTextType), word(record.size), word(record.y), word(record.x), 0, 0, 0, 0});
+    StoreNumAsAscii(bytes, record.number);
+    return bytes;
+}
+
+LumoraRecord encodeLumoraStaff(const LumoraStaffRecord& record, int32_t staffNumber)
+{
+    return pack({word(record.small ? lumoraSmallStaffType : lumoraStaffType), word(record.small ? 0 : staffNumber),
+        word(record.y), word(record.x1), word(record.y), word(record.x2), 0, 0});
+}
+
+LumoraRecord encodeLumoraNumber(const LumoraNumberRecord& record)
+{
+    LumoraRecord bytes = pack({word(lumoraTimeSigNumberType), 0, word(record.y), word(record.x), 0, 0, 0, 0});
+    StoreNumAsAscii(bytes, record.number);
+    return bytes;
+}
+
+LumoraRecord encodeLumoraLine(const LumoraLineRecord& record)
+{
+    return pack({word(record.type), word(record.style), word(record.y1), word(record.x1), word(record.y2),
+        word(record.x2), 0, 0});
+}
+
+LumoraRecord encodeLumoraCurve(const LumoraCurveRecord& record)
+{
+    return pack({word(record.type), word(record.width), word(record.y1), word(record.x1), word(record.y2),
+        word(record.x2), word(record.y3), word(record.x3)});
 }
 
 int32_t lMGrid(int32_t coordinate)

@@ -43,9 +43,10 @@ inline constexpr int16_t lumoraStraightBraceType = 85;
 // for the values Lumora has no record for.
 std::optional<int16_t> lumoraTypeForValue(int32_t noteValue);
 
-// One note record. Layout, word by word: type; special (high byte 10 when
-// dotted, low byte accidental column x 10 + accidental code when a code is
-// given); head y; head x; stem-end y; stem-end x; flag count; staff number.
+// One note record. Layout, word by word: type; special (byte 2 the accidental
+// column x 10 + accidental code when a code is given, byte 3 10 when dotted);
+// head y; head x; stem-end y; stem-end x; flag count; staff number. Flags and
+// stems take the same layout without accidental, dot or staff.
 struct LumoraNoteRecord {
     int16_t type = lumoraQuarterType;
     int32_t x = 0;
@@ -159,6 +160,7 @@ inline constexpr int16_t lumoraCommonTimeType = 23;
 // Lumora places every symbol for a staff of 32 units; a clef record stands an
 // eighth of it right of the point it is given, a full-size clef also half of it
 // lower.
+inline constexpr int32_t lumoraStaffSize = 32;
 inline constexpr int32_t lumoraClefShiftX = 4;
 inline constexpr int32_t lumoraClefShiftY = 16;
 
@@ -206,6 +208,7 @@ struct LumoraCurveRecord {
     friend bool operator==(const LumoraCurveRecord&, const LumoraCurveRecord&) = default;
 };
 
+// A double barline's x moves left by an eighth of the staff size.
 struct LumoraVerticalRecord {
     int16_t type = lumoraBarlineType;
     int32_t x = 0;
@@ -255,6 +258,8 @@ inline constexpr int16_t lumoraBracketBelowType = 115;
 inline constexpr int16_t lumoraOldTextType = 131;
 
 // One rest record. Layout: type; 10 when dotted, else 0; y; x; four zero words.
+// A whole rest stands a quarter of the staff size above the y given, a whole
+// dash rest a quarter below.
 struct LumoraRestRecord {
     int16_t type = lumoraQuarterRestType;
     int32_t x = 0;
@@ -264,8 +269,8 @@ struct LumoraRestRecord {
     friend bool operator==(const LumoraRestRecord&, const LumoraRestRecord&) = default;
 };
 
-// One tuplet bracket record. Layout: type (above or below); 0; left y; left x;
-// right y; right x; the number; 0.
+// One tuplet bracket record. Layout: type (above or below); the number; left
+// y; left x; right y; right x; 0; 0.
 struct LumoraBracketRecord {
     bool above = true;
     int32_t x1 = 0;
@@ -277,8 +282,8 @@ struct LumoraBracketRecord {
     friend bool operator==(const LumoraBracketRecord&, const LumoraBracketRecord&) = default;
 };
 
-// One old-style text record showing a number. Layout: type 131; 0; y; x; size;
-// the number; two zero words.
+// One old-style text record showing a number. Layout: type 131; size; y; x;
+// two zero words; bytes 12-15 the first four characters of the number.
 struct LumoraOldTextRecord {
     int32_t x = 0;
     int32_t y = 0;
@@ -300,6 +305,41 @@ struct LumoraMeasuresRestRecord {
     friend bool operator==(const LumoraMeasuresRestRecord&, const LumoraMeasuresRestRecord&) = default;
 };
 LumoraRecord encodeLumoraMeasuresRest(const LumoraMeasuresRestRecord& record);
+
+// A staff record: type 108, numbered by the writer in page order, or the small
+// staff 142, which is not numbered. Layout: type; number; y; x1; y; x2; 0; 0.
+inline constexpr int16_t lumoraStaffType = 108;
+inline constexpr int16_t lumoraSmallStaffType = 142;
+struct LumoraStaffRecord {
+    bool small = false;
+    int32_t x1 = 0;
+    int32_t y = 0;
+    int32_t x2 = 0;
+
+    friend bool operator==(const LumoraStaffRecord&, const LumoraStaffRecord&) = default;
+};
+LumoraRecord encodeLumoraStaff(const LumoraStaffRecord& record, int32_t staffNumber);
+
+// A time-signature number record (type 9). Layout: type; 0; y; x; two zero
+// words; bytes 12-15 the first four characters of the number.
+inline constexpr int16_t lumoraTimeSigNumberType = 9;
+struct LumoraNumberRecord {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t number = 0;
+
+    friend bool operator==(const LumoraNumberRecord&, const LumoraNumberRecord&) = default;
+};
+LumoraRecord encodeLumoraNumber(const LumoraNumberRecord& record);
+
+// Line records (type; width; first y; first x; second y; second x; 0; 0) and
+// bows (type; width; three points).
+LumoraRecord encodeLumoraLine(const LumoraLineRecord& record);
+LumoraRecord encodeLumoraCurve(const LumoraCurveRecord& record);
+
+// Puts the first four characters of the number's decimal text into bytes 12-15,
+// the rest of them 0.
+void StoreNumAsAscii(LumoraRecord& record, int64_t number);
 
 LumoraRecord encodeLumoraRest(const LumoraRestRecord& record);
 LumoraRecord encodeLumoraBracket(const LumoraBracketRecord& record);

@@ -9,6 +9,7 @@
 #include "editing/commands/Editor.h"
 #include "interchange/CsoundConverter.h"
 #include "interchange/GuidoScoreWriter.h"
+#include "interchange/LumoraFileWriter.h"
 #include "interchange/MusicXMLScoreWriter.h"
 #include "platform/AtomicFile.h"
 
@@ -122,6 +123,20 @@ bool ScoreExport::writeGuido(
 bool ScoreExport::writeMusicXml(const ScoreView& score, const std::filesystem::path& path, std::string* error)
 {
     return scoreExportWrite(path, musicXmlText(score), error);
+}
+
+bool ScoreExport::writeLumora(const ScoreView& score, const std::filesystem::path& path, std::string* error)
+{
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(4096);
+    std::string reason;
+    if (!LumoraFileWriter::convertToLumora(score, bytes, &reason)
+        || !AtomicFile::writeFile(path, std::span<const std::uint8_t>(bytes), &reason)) {
+        if (error != nullptr)
+            *error = reason;
+        return false;
+    }
+    return true;
 }
 
 bool ScoreExport::write(

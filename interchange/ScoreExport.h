@@ -36,6 +36,10 @@ public:
     static bool writeGuido(
         const ScoreView& score, const GmnOptions& options, const std::filesystem::path& path, std::string* error);
     static bool writeMusicXml(const ScoreView& score, const std::filesystem::path& path, std::string* error);
+    // The Lumora file ("lmr") through AtomicFile: false with the reason when the
+    // file cannot hold the score (no page, a page of more records than its
+    // count says) or cannot be written; any old file then stays whole.
+    static bool writeLumora(const ScoreView& score, const std::filesystem::path& path, std::string* error);
     // By the path's extension; false with *error for a path of no text format.
     static bool write(
         const ScoreView& score, const GmnOptions& options, const std::filesystem::path& path, std::string* error);

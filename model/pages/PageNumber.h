@@ -10,6 +10,7 @@
 namespace tessarel {
 
 class ClassRegistry;
+class LumoraRecordWriter;
 template <class Owner>
 class FieldTable;
 class Page;
@@ -54,6 +55,9 @@ public:
     // At getXPos, getYPos in the score's page-number font
     // (drawing/score/PageNumberDrawing.cpp).
     void drawImage(const DrawContext& context);
+    // The number as a Lumora text where it is drawn; nothing when hidden or at
+    // no location (interchange/score/PageNumberExport.cpp).
+    void writeLMImage(LumoraRecordWriter& out) const;
     // The number drawn at one location whatever its own, the position stored.
     void drawBottomCentre(const DrawContext& context) { drawAt(context, bottomCentre); }
     void drawTopCentre(const DrawContext& context) { drawAt(context, topCentre); }

@@ -13,6 +13,8 @@
 
 namespace tessarel {
 
+class LumoraRecordWriter;
+
 template <class Owner>
 class FieldTable;
 
@@ -139,6 +141,8 @@ public:
     // The GMN instrument tag, its label escaped for the quoted string
     // (interchange/score/LMStaffExport.cpp).
     void buildGuido(std::string& text) const override;
+    // The staff record, then its labels as texts (interchange/score/LMStaffExport.cpp).
+    void writeLMImage(LumoraRecordWriter& out) const;
 
     std::string_view archiveClassName() const override { return "LMStaff"; }
     std::shared_ptr<LMImage> copyWithZone() const override;

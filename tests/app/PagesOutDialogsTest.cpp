@@ -118,11 +118,12 @@ TEST(PagesOutDialogs, SaveToWritesTheTypeOfTheChosenFilter)
         {ScoreWriters::Pdf, "piece.gmn", "piece.pdf", "%PDF-", false},
         {ScoreWriters::Score, "piece.pdf", "piece.qv", "", true},
         {ScoreWriters::Midi, "piece.qv", "piece.mid", "MThd", false},
+        {ScoreWriters::Lumora, "piece", "piece.lmr", "", false},
     };
-    const std::vector<int32_t> offered {ScoreWriters::Score, ScoreWriters::Midi, ScoreWriters::MaxQList,
+    const std::vector<int32_t> offered {ScoreWriters::Score, ScoreWriters::Midi, ScoreWriters::Lumora, ScoreWriters::MaxQList,
         ScoreWriters::MaxExplode, ScoreWriters::Gmn, ScoreWriters::Csound, ScoreWriters::Pdf, ScoreWriters::Tiff,
         ScoreWriters::Eps, ScoreWriters::OpenMusic, ScoreWriters::MusicXml, ScoreWriters::Exchange};
-    const std::vector<std::string> extensions {"qv", "mid", "maxpat", "maxpat", "gmn", "sco", "pdf", "tiff", "eps", "om", "xml", "qvp"};
+    const std::vector<std::string> extensions {"qv", "mid", "lmr", "maxpat", "maxpat", "gmn", "sco", "pdf", "tiff", "eps", "om", "xml", "qvp"};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.written);
         DialogProgram run;

@@ -140,9 +140,10 @@ TEST(SaveTo, OffersTheTypesWhoseWritersExistInTagOrder)
     ScoreView& score = shell.controller.createDocument(SetupController());
     EXPECT_FALSE(shell.documents.saveToDocument(score));
     EXPECT_EQ(shell.answers.titles, std::vector<std::string> {"Tessarel Save"});
-    EXPECT_EQ(shell.answers.offered, (std::vector<int32_t> {0, 1, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14}));
+    EXPECT_EQ(shell.answers.offered, (std::vector<int32_t> {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14}));
     EXPECT_EQ(shell.answers.extensions,
-        (std::vector<std::string> {"qv", "mid", "maxpat", "maxpat", "gmn", "sco", "pdf", "tiff", "eps", "om", "xml", "qvp"}));
+        (std::vector<std::string> {
+            "qv", "mid", "lmr", "maxpat", "maxpat", "gmn", "sco", "pdf", "tiff", "eps", "om", "xml", "qvp"}));
     EXPECT_EQ(shell.answers.tagShown, 0);
     EXPECT_EQ(shell.controller.activity(), Idle);
     // The writers behind the tags the panel never offers say why they write nothing.
@@ -154,6 +155,8 @@ TEST(SaveTo, OffersTheTypesWhoseWritersExistInTagOrder)
     EXPECT_EQ(ScoreWriters::tagForName("explode"), ScoreWriters::MaxExplode);
     EXPECT_EQ(ScoreWriters::tagForPath("notes.sco"), ScoreWriters::Csound);
     EXPECT_EQ(ScoreWriters::tagForPath("tree.om"), ScoreWriters::OpenMusic);
+    EXPECT_EQ(ScoreWriters::tagForPath("old.LMR"), ScoreWriters::Lumora);
+    EXPECT_EQ(ScoreWriters::tagForName("lumora"), ScoreWriters::Lumora);
 }
 
 // Each type writes its file under the type's extension; only the score file
@@ -179,6 +182,8 @@ TEST(SaveTo, EveryTypeWritesItsFileAndOnlyTheNativeOnesRenameTheScore)
         {ScoreWriters::MaxQList, "score.maxpat", "{\n\t\t\"patcher\" : ", false},
         {ScoreWriters::MaxExplode, "score.maxpat", "max v2;\n#N vpatcher", false},
         {ScoreWriters::Csound, "score.sco", ";**** Conversion From Tessarel Pro file: ", false},
+        // Binary blocks; the tool's dump below reads such a file whole.
+        {ScoreWriters::Lumora, "score.lmr", "", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
@@ -470,6 +475,8 @@ TEST(ScoreExportTool, WritesEveryTypeAndSaysWhyOnOneLine)
         {"--type explode", "events.maxpat", "max v2;\n#N vpatcher 10 60 410 360;\n#N detonate ;\n"},
         {"", "notes.sco", ";**** Conversion From Tessarel Pro file: "},
         {"--type midi", "song.mid", "MThd"},
+        {"", "old.lmr", ""},
+        {"--type lumora", "lumora.bin", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.out);
@@ -478,6 +485,26 @@ TEST(ScoreExportTool, WritesEveryTypeAndSaysWhyOnOneLine)
             exportTool + " " + row.options + " '" + sample.string() + "' '" + out.string() + "' 2> /dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
         EXPECT_EQ(saveToContents(out).substr(0, row.head.size()), row.head);
+    }
+    // The Lumora file reads whole in the dump, page by page.
+    const std::string dumpTool = test::paths::tool("lumora-dump");
+    const fs::path dumped = folder / "dump.txt";
+    for (const char* file : {"old.lmr", "lumora.bin"}) {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(std::system((dumpTool + " '" + (folder / file).string() + "' > '" + dumped.string() + "'").c_str()), 0);
+        const std::string text = saveToContents(dumped);
+        EXPECT_EQ(text.rfind("layout: current, ", 0), 0u) << text.substr(0, 200);
+        EXPECT_NE(text.find("\nend: "), std::string::npos);
+        EXPECT_EQ(text.find("error: "), std::string::npos);
+    }
+    {
+        const fs::path cut = folder / "cut.lmr";
+        const std::string whole = saveToContents(folder / "old.lmr");
+        std::ofstream(cut, std::ios::binary) << whole.substr(0, 600);
+        EXPECT_NE(std::system((dumpTool + " '" + cut.string() + "' > '" + dumped.string() + "'").c_str()), 0);
+        const std::string text = saveToContents(dumped);
+        EXPECT_NE(text.find("error: the file ends inside the block of page 1 (at byte 600)\n"), std::string::npos)
+            << text;
     }
     // The sample's patcher is JSON any reader takes.
     if (std::system("python3 -c 'import json' > /dev/null 2>&1") == 0) {

@@ -21,7 +21,7 @@ TEST(LumoraRecords, NoteRecordIsEightBigEndianWords)
     record.accidentalColumn = 2;
     record.flagCount = 1;
     record.staff = 3;
-    const LumoraRecord expected {0, 91, 10, 24, 0x01, 0x2C, 0x01, 0x02, 0x01, 0x04, 0x01, 0x02, 0, 1, 0, 3};
+    const LumoraRecord expected {0, 91, 24, 10, 0x01, 0x2C, 0x01, 0x02, 0x01, 0x04, 0x01, 0x02, 0, 1, 0, 3};
     EXPECT_EQ(encodeLumoraNote(record), expected);
 }
 
@@ -32,7 +32,7 @@ TEST(LumoraRecords, AccidentalByteOnlyWithACodeAndOutOfRangeValuesPinned)
     record.x = 100000;
     record.headY = -100000;
     const LumoraRecord bytes = encodeLumoraNote(record);
-    EXPECT_EQ(bytes[3], 0) << "a column without a code writes nothing";
+    EXPECT_EQ(bytes[2], 0) << "a column without a code writes nothing";
     EXPECT_EQ(bytes[6], 0x7F);
     EXPECT_EQ(bytes[7], 0xFF);
     EXPECT_EQ(bytes[4], 0x80);
