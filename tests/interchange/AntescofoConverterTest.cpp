@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "document/ScoreView.h"
@@ -18,6 +22,8 @@
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/signs/LMFermata.h"
+#include "model/text/LMFwdText.h"
+#include "model/core/Utilities.h"
 #include "playback/TempoMap.h"
 
 namespace tessarel {
@@ -671,6 +677,91 @@ TEST(AntescofoTempi, TheWalkingOrderHasNoMeasureLimit)
     converter.generateTempoList();
     EXPECT_EQ(converter.exportState().measureList.size(), 4101u);
     EXPECT_EQ(converter.exportState().measureList.back(), 16400.0f);
+}
+
+// ---- The whole text ----------------------------------------------------------------------------
+
+// A score with every kind of event: notes with follower data, a chord and
+// a chord held against another voice, rests, a triplet, grace notes and a
+// grace chord, glissandi, a trill, tremolos, a tremolo beam, fermatas, a
+// hook mark, an action text and a tempo change.
+std::unique_ptr<ScoreView> everyKindScore()
+{
+    // Upper staff, by measure: a note with follower data, a chord, a rest, a
+    // triplet; a grace note, a glissando, a note with a held fermata; a
+    // grace chord, a tremolo beam between two chords, a trill; a tremolo, a
+    // hook mark, a second plain note and an action text after the last note.
+    // The lower staff holds a whole note against the first measure.
+    auto score = gmnScore("{ [ \\meter<\"4/4\"> c1/4 {e1/4, g1/4} _/4 c1/12 d1/12 e1/12 "
+                          "\\grace(f1/16) g1/4 a1/4 c2/2 "
+                          "{ \\graceBegin d1/16, f1/16 } \\graceEnd {c1/4, e1/4} {d1/4, f1/4} b0/2 "
+                          "c1/4 d1/4 e1/4 _/4 ], "
+                          "[ \\meter<\"4/4\"> c0/1 ] }");
+    score->setScoreName("Every kind");
+    score->setScoreTempo(90.0f);
+    const auto notes = notesOf(*score);
+    const auto find = [&](int32_t measure, int32_t key) {
+        for (const auto& note : notes)
+            if (note->measureNum() == measure && note->keyNote() == key && !isAnyGraceNote(note->routineCode()))
+                return note;
+        ADD_FAILURE() << "no note " << key << " in measure " << measure;
+        return notes.front();
+    };
+    const auto opening = find(0, 60);
+    opening->setAntescofoData("; cue: the opening");
+    opening->setHasAntescofoData(true);
+    const auto glissFrom = find(1, 67);
+    glissFrom->setStartsGliss(true);
+    glissFrom->setGlissTo(find(1, 69));
+    const auto held = find(1, 72);
+    held->passFermata(LMFermata::create(441));
+    held->setHasFermata(true);
+    std::shared_ptr<LMNote> first;
+    std::shared_ptr<LMNote> second;
+    for (const auto& note : notes)
+        if (note->measureNum() == 2 && isAChord(note->routineCode()) && !isAnyGraceNote(note->routineCode()))
+            (first ? second : first) = note;
+    auto beam = std::make_shared<LMTremoloBeam>();
+    beam->setStartNote(first.get());
+    beam->setEndNote(second.get());
+    first->setTremoloBeam(beam);
+    first->setStartsTremoloBeam(true);
+    second->setEndsTremoloBeam(true);
+    const auto trilled = find(2, 59);
+    trilled->passFermata(LMFermata::create(RoutineCode::Trill));
+    trilled->setHasFermata(true);
+    find(3, 60)->setTremoloValue(3);
+    Measure* last = score->measureMaster().measureAt(0, 3);
+    auto hook = LMFermata::create(RoutineCode::LateOrnamentD);
+    hook->setMeasureNum(3);
+    hook->setBeatPos(1.0f);
+    last->addImageAt(hook, 1.0f);
+    auto action = std::make_shared<LMFwdText>();
+    action->setString("0 print done");
+    action->setMeasureNum(3);
+    action->setBeatPos(3.5f);
+    last->addImageAt(action, 3.5f);
+    score->tempoMap().setRows({{1, 1.0f, 90.0f, QuarterTempo, 0}, {3, 1.0f, 72.0f, QuarterTempo, 0}});
+    score->tempoMap().setOn(true);
+    return score;
+}
+
+TEST(AntescofoScoreText, TheTextOfEveryKindIsTheReviewedOne)
+{
+    const auto score = everyKindScore();
+    AntescofoOptions options;
+    options.asVerbose = 3;
+    const std::string text = textOf(*score, options);
+    const auto path = std::filesystem::path(TESSAREL_TEST_DIR) / "golden" / "follower-every-kind.txt";
+    if (std::getenv("UPDATE_GOLDENS") != nullptr) {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << "no golden text at " << path;
+    const std::string golden {std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(text, golden);
 }
 
 }  // namespace antescofo_converter_test
