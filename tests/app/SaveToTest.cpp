@@ -140,9 +140,10 @@ TEST(SaveTo, OffersTheTypesWhoseWritersExistInTagOrder)
     ScoreView& score = shell.controller.createDocument(SetupController());
     EXPECT_FALSE(shell.documents.saveToDocument(score));
     EXPECT_EQ(shell.answers.titles, std::vector<std::string> {"Tessarel Save"});
-    EXPECT_EQ(shell.answers.offered, (std::vector<int32_t> {0, 1, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14}));
+    EXPECT_EQ(shell.answers.offered, (std::vector<int32_t> {0, 1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
     EXPECT_EQ(shell.answers.extensions,
-        (std::vector<std::string> {"qv", "mid", "maxpat", "maxpat", "gmn", "sco", "pdf", "tiff", "eps", "om", "xml", "qvp"}));
+        (std::vector<std::string> {
+            "qv", "mid", "maxpat", "maxpat", "gmn", "sco", "pdf", "tiff", "eps", "txt", "om", "xml", "qvp"}));
     EXPECT_EQ(shell.answers.tagShown, 0);
     EXPECT_EQ(shell.controller.activity(), Idle);
     // The writers behind the tags the panel never offers say why they write nothing.
@@ -154,6 +155,9 @@ TEST(SaveTo, OffersTheTypesWhoseWritersExistInTagOrder)
     EXPECT_EQ(ScoreWriters::tagForName("explode"), ScoreWriters::MaxExplode);
     EXPECT_EQ(ScoreWriters::tagForPath("notes.sco"), ScoreWriters::Csound);
     EXPECT_EQ(ScoreWriters::tagForPath("tree.om"), ScoreWriters::OpenMusic);
+    // The follower text is named, as "txt" is no one type's.
+    EXPECT_EQ(ScoreWriters::tagForName("follower"), ScoreWriters::Antescofo);
+    EXPECT_EQ(ScoreWriters::tagForPath("score.txt"), std::nullopt);
 }
 
 // Each type writes its file under the type's extension; only the score file
@@ -179,6 +183,7 @@ TEST(SaveTo, EveryTypeWritesItsFileAndOnlyTheNativeOnesRenameTheScore)
         {ScoreWriters::MaxQList, "score.maxpat", "{\n\t\t\"patcher\" : ", false},
         {ScoreWriters::MaxExplode, "score.maxpat", "max v2;\n#N vpatcher", false},
         {ScoreWriters::Csound, "score.sco", ";**** Conversion From Tessarel Pro file: ", false},
+        {ScoreWriters::Antescofo, "score.txt", "; This is a sample score for AnteScofo", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
@@ -470,6 +475,7 @@ TEST(ScoreExportTool, WritesEveryTypeAndSaysWhyOnOneLine)
         {"--type explode", "events.maxpat", "max v2;\n#N vpatcher 10 60 410 360;\n#N detonate ;\n"},
         {"", "notes.sco", ";**** Conversion From Tessarel Pro file: "},
         {"--type midi", "song.mid", "MThd"},
+        {"--type follower", "follower.txt", "; This is a sample score for AnteScofo - Anticipatory Score Following\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.out);
