@@ -110,6 +110,8 @@ TEST(AntescofoPanel, PlayThenPlayFromSendStopBetween)
     AntescofoController controller(host, timers);
     AntescofoPanel panel(controller);
     host.score->setCMeasure(1);
+    ASSERT_EQ(panel.playButton1(), panel.button(AntescofoController::Play1));
+    ASSERT_EQ(panel.playFromButton2(), panel.button(AntescofoController::PlayFrom2));
     panel.button(AntescofoController::Play1)->click();
     panel.button(AntescofoController::PlayFrom1)->click();
     ASSERT_TRUE(host.receiveUntil(3));

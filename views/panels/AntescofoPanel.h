@@ -24,6 +24,20 @@ public:
 
     // The button of a code 1-8 (nullptr for others).
     QPushButton* button(int32_t code) const;
+    QPushButton* followButton1() const { return button(1); }
+    QPushButton* followButton2() const { return button(2); }
+    QPushButton* followFromButton1() const { return button(3); }
+    QPushButton* followFromButton2() const { return button(4); }
+    QPushButton* playButton1() const { return button(5); }
+    QPushButton* playButton2() const { return button(6); }
+    QPushButton* playFromButton1() const { return button(7); }
+    QPushButton* playFromButton2() const { return button(8); }
+    QPushButton* asPlayButton1() const { return playButton1(); }
+    QPushButton* asPlayButton2() const { return playButton2(); }
+    QPushButton* asPlayFromButton1() const { return playFromButton1(); }
+    QPushButton* asPlayFromButton2() const { return playFromButton2(); }
+    // The floating window itself.
+    QWidget* antescofoPlayerPanel() { return this; }
     QLineEdit* antescofoPathOutlet() const { return m_path; }
     QLabel* networkOutlet() const { return m_network; }
     QPushButton* saveButton() const { return m_save; }
