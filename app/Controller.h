@@ -16,6 +16,7 @@
 #include "document/ProgramServices.h"
 #include "document/files/PercussionMapFile.h"
 #include "document/files/TextLibrary.h"
+#include "interchange/AntescofoOptions.h"
 #include "editing/structure/StaffSpacingTable.h"
 #include "interaction/menus/MenuCommandTable.h"
 #include "interaction/panels/MeterMap.h"
@@ -782,6 +783,13 @@ public:
     void setAsShouldIncludeBPF(bool include) { m_includeBPF = include; }
     float asBPFBeatResolution() const { return m_bpfBeatResolution; }
     void setAsBPFBeatResolution(float beats) { m_bpfBeatResolution = beats; }
+    // The follower export's choices: the saved ones with the break-point
+    // switches above.
+    AntescofoOptions followerExportOptions();
+    // The follower text's date line in the locale's long form; the window
+    // side gives it (none in tools and tests: the platform's long form).
+    const std::function<std::string()>& followerDateLine() const { return m_followerDateLine; }
+    void setFollowerDateLine(std::function<std::string()> line) { m_followerDateLine = std::move(line); }
 
     // ---- The qlist panel and the OM text reader (ControllerQList.cpp) ----
     // The qlist panel's choices, made on first use; Save To's Max texts and
@@ -876,6 +884,7 @@ private:
     bool m_imageSizeLocked = false;
     std::function<void(bool)> m_applyImageSizeLock;
     bool m_includeBPF = false;
+    std::function<std::string()> m_followerDateLine;
     float m_bpfBeatResolution = 0.25f;
 };
 

@@ -325,4 +325,12 @@ bool Controller::loadPercussionPath(const std::filesystem::path& path)
     return true;
 }
 
+AntescofoOptions Controller::followerExportOptions()
+{
+    AntescofoOptions options = AntescofoOptions::fromPreferences(m_preferences);
+    options.asShouldIncludeBPF = m_includeBPF;
+    options.asBPFBeatResolution = m_bpfBeatResolution;
+    return options;
+}
+
 }  // namespace tessarel

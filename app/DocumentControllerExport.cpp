@@ -123,6 +123,8 @@ bool DocumentController::saveToDocument(ScoreView& score)
     context.tiff = m_tiffWriter;
     // The Max texts take the qlist panel's categories and switches.
     context.qlist = m_controller.qlistPanel().settings();
+    context.follower = m_controller.followerExportOptions();
+    context.followerDate = m_controller.followerDateLine();
     std::string error;
     if (!ScoreWriters::write(score, tag, path, context, &error)) {
         m_dialogs->showAlert("The file could not be written: " + error);

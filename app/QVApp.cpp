@@ -13,6 +13,8 @@
 #include "views/PrintCommands.h"
 
 #include <QGuiApplication>
+#include <QDateTime>
+#include <QLocale>
 #include <QAction>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -216,6 +218,10 @@ QVApp::QVApp(int& argc, char** argv)
     registerPanels();
     m_controller->setShellHost(this);
     m_controller->setPanelHost(m_panels);
+    // The follower text's date in the locale's long form.
+    m_controller->setFollowerDateLine([] {
+        return QLocale::system().toString(QDateTime::currentDateTime(), QLocale::LongFormat).toStdString();
+    });
     installCommandRouting();
     m_controller->setDocuments(m_documents.get());
     m_controller->setDefaultsStore(m_defaults.get());

@@ -11,6 +11,7 @@
 #include "interaction/display/PageDisplay.h"
 #include "interaction/print/PrintCanvas.h"
 #include "interaction/print/PrintHost.h"
+#include "interchange/AntescofoConverter.h"
 #include "interchange/ScoreExport.h"
 #include "platform/AtomicFile.h"
 #include "platform/SystemLog.h"
@@ -69,7 +70,7 @@ const std::array<ScoreWriters::FileType, ScoreWriters::TagCount>& ScoreWriters::
         {Pdf, "pdf", "pdf", "PDF (*.pdf)", true},
         {Tiff, "tiff", "tiff", "TIFF picture of the page (*.tiff)", true},
         {Eps, "eps", "eps", "EPS picture of the page (*.eps)", true},
-        {Antescofo, "txt", "", "Antescofo score (*.txt)", false},
+        {Antescofo, "txt", "follower", "Antescofo score (*.txt)", true},
         {OpenMusic, "om", "om", "OM text (*.om)", true},
         {MusicXml, "xml", "musicxml", "MusicXML (*.xml)", true},
         {Exchange, "qvp", "qvp", "TessarelPro exchange file (*.qvp)", true},
@@ -235,6 +236,20 @@ bool ScoreWriters::saveAsLumoraFile(ScoreView& score, const std::filesystem::pat
     return ScoreExport::writeLumora(score, path, error);
 }
 
+bool ScoreWriters::saveAsAntescofoFile(
+    ScoreView& score, const std::filesystem::path& path, Context& context, std::string* error)
+{
+    const ScoreWritersSaving saving(score);
+    AntescofoConverter converter;
+    converter.setOptions(context.follower);
+    if (context.followerDate)
+        converter.setDateLine(context.followerDate);
+    std::string text;
+    text.reserve(4096);
+    converter.parseScore(score, text);
+    return ScoreExport::writeText(text, path, error);
+}
+
 bool ScoreWriters::saveAsScoreFile(std::string* error)
 {
     systemLog(" NO LONGER SUPPORTED");
@@ -265,6 +280,7 @@ bool ScoreWriters::write(
     case MaxExplode: return saveAsExplodeFile(score, path, context, error);
     case Csound: return saveAsCsoundFile(score, path, error);
     case Lumora: return saveAsLumoraFile(score, path, error);
+    case Antescofo: return saveAsAntescofoFile(score, path, context, error);
     default: break;
     }
     const FileType* type = fileType(tag);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "interchange/AntescofoOptions.h"
 #include "interchange/Converter.h"
 #include "platform/graphics/Geometry.h"
 #include "settings/GmnOptions.h"
@@ -81,6 +82,10 @@ public:
         TiffWriter tiff {};
         // The qlist panel's categories and delay switch for the Max texts.
         Converter::QListSettings qlist {};
+        // The follower score's export choices, and its date line in the
+        // locale's long form (the platform's own long form without one).
+        AntescofoOptions follower {};
+        std::function<std::string()> followerDate {};
     };
 
     // Writes the score as the tag says: the score file or exchange file, GMN,
@@ -109,6 +114,9 @@ public:
     static bool saveAsCsoundFile(ScoreView& score, const std::filesystem::path& path, std::string* error);
     // The Lumora file, built in memory while the activity says a file is saved.
     static bool saveAsLumoraFile(ScoreView& score, const std::filesystem::path& path, std::string* error);
+    // The text score of the outside score follower.
+    static bool saveAsAntescofoFile(
+        ScoreView& score, const std::filesystem::path& path, Context& context, std::string* error);
     // The old "score" type: nothing is written; the reason is logged and told.
     static bool saveAsScoreFile(std::string* error);
 

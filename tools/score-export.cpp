@@ -5,8 +5,10 @@
 // given, with the graphic sequences when asked), MusicXML ("musicxml" or
 // "xml"), the PDF of every page ("pdf"), the first page as a TIFF or EPS
 // picture ("tiff", "eps"), the OM rhythm tree ("om"), the Max qlist patcher
-// ("qlist", by extension "maxpat") or explode text ("explode"), or the Csound
-// score ("csound", by extension "sco"), or the Lumora file ("lumora", by extension "lmr"). The type follows OUT's extension unless --type names
+// ("qlist", by extension "maxpat") or explode text ("explode"), the Csound
+// score ("csound", by extension "sco"), the Lumora file ("lumora", by extension
+// "lmr"), or the text score of the outside score follower ("follower", by name
+// only: "txt" names no one type). The type follows OUT's extension unless --type names
 // it. --print takes the print road instead: the pages through a printer
 // (QPrinter) whose output is the PDF file OUT, placed by the page setup's
 // built-in values. On failure it prints the reason on one line (for a text,
@@ -38,7 +40,7 @@
 namespace {
 
 constexpr const char* scoreExportUsage =
-    "usage: score-export [--gmn-level N] [--graphics] [--type qv|qvp|midi|gmn|musicxml|pdf|tiff|eps|om|qlist|explode|csound|lumora] [--print] IN OUT\n";
+    "usage: score-export [--gmn-level N] [--graphics] [--type qv|qvp|midi|gmn|musicxml|pdf|tiff|eps|om|qlist|explode|csound|lumora|follower] [--print] IN OUT\n";
 
 int scoreExportFail(const std::string& message)
 {
@@ -115,7 +117,7 @@ int main(int argc, char** argv)
         tag = ScoreWriters::tagForName(typeName);
         if (!tag)
             return scoreExportFail(
-                "--type takes qv, qvp, midi, gmn, musicxml, pdf, tiff, eps, om, qlist, explode, csound or lumora, not " + typeName);
+                "--type takes qv, qvp, midi, gmn, musicxml, pdf, tiff, eps, om, qlist, explode, csound, lumora or follower, not " + typeName);
     } else {
         tag = ScoreWriters::tagForPath(paths[1]);
         if (!tag)

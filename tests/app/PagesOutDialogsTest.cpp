@@ -122,8 +122,10 @@ TEST(PagesOutDialogs, SaveToWritesTheTypeOfTheChosenFilter)
     };
     const std::vector<int32_t> offered {ScoreWriters::Score, ScoreWriters::Midi, ScoreWriters::Lumora, ScoreWriters::MaxQList,
         ScoreWriters::MaxExplode, ScoreWriters::Gmn, ScoreWriters::Csound, ScoreWriters::Pdf, ScoreWriters::Tiff,
-        ScoreWriters::Eps, ScoreWriters::OpenMusic, ScoreWriters::MusicXml, ScoreWriters::Exchange};
-    const std::vector<std::string> extensions {"qv", "mid", "lmr", "maxpat", "maxpat", "gmn", "sco", "pdf", "tiff", "eps", "om", "xml", "qvp"};
+        ScoreWriters::Eps, ScoreWriters::Antescofo, ScoreWriters::OpenMusic, ScoreWriters::MusicXml,
+        ScoreWriters::Exchange};
+    const std::vector<std::string> extensions {
+        "qv", "mid", "lmr", "maxpat", "maxpat", "gmn", "sco", "pdf", "tiff", "eps", "txt", "om", "xml", "qvp"};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.written);
         DialogProgram run;

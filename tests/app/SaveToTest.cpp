@@ -140,10 +140,10 @@ TEST(SaveTo, OffersTheTypesWhoseWritersExistInTagOrder)
     ScoreView& score = shell.controller.createDocument(SetupController());
     EXPECT_FALSE(shell.documents.saveToDocument(score));
     EXPECT_EQ(shell.answers.titles, std::vector<std::string> {"Tessarel Save"});
-    EXPECT_EQ(shell.answers.offered, (std::vector<int32_t> {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14}));
+    EXPECT_EQ(shell.answers.offered, (std::vector<int32_t> {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
     EXPECT_EQ(shell.answers.extensions,
         (std::vector<std::string> {
-            "qv", "mid", "lmr", "maxpat", "maxpat", "gmn", "sco", "pdf", "tiff", "eps", "om", "xml", "qvp"}));
+            "qv", "mid", "lmr", "maxpat", "maxpat", "gmn", "sco", "pdf", "tiff", "eps", "txt", "om", "xml", "qvp"}));
     EXPECT_EQ(shell.answers.tagShown, 0);
     EXPECT_EQ(shell.controller.activity(), Idle);
     // The writers behind the tags the panel never offers say why they write nothing.
@@ -157,6 +157,9 @@ TEST(SaveTo, OffersTheTypesWhoseWritersExistInTagOrder)
     EXPECT_EQ(ScoreWriters::tagForPath("tree.om"), ScoreWriters::OpenMusic);
     EXPECT_EQ(ScoreWriters::tagForPath("old.LMR"), ScoreWriters::Lumora);
     EXPECT_EQ(ScoreWriters::tagForName("lumora"), ScoreWriters::Lumora);
+    // The follower text is named, as "txt" is no one type's.
+    EXPECT_EQ(ScoreWriters::tagForName("follower"), ScoreWriters::Antescofo);
+    EXPECT_EQ(ScoreWriters::tagForPath("score.txt"), std::nullopt);
 }
 
 // Each type writes its file under the type's extension; only the score file
@@ -184,6 +187,7 @@ TEST(SaveTo, EveryTypeWritesItsFileAndOnlyTheNativeOnesRenameTheScore)
         {ScoreWriters::Csound, "score.sco", ";**** Conversion From Tessarel Pro file: ", false},
         // Binary blocks; the tool's dump below reads such a file whole.
         {ScoreWriters::Lumora, "score.lmr", "", false},
+        {ScoreWriters::Antescofo, "score.txt", "; This is a sample score for AnteScofo", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
@@ -477,6 +481,7 @@ TEST(ScoreExportTool, WritesEveryTypeAndSaysWhyOnOneLine)
         {"--type midi", "song.mid", "MThd"},
         {"", "old.lmr", ""},
         {"--type lumora", "lumora.bin", ""},
+        {"--type follower", "follower.txt", "; This is a sample score for AnteScofo - Anticipatory Score Following\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.out);

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tessarel {
+
+class AntescofoController;
+
+// The follower player panel ("Antescofo", frame name "AntescofoPlayerPanel"):
+// two sets of four toggle buttons (follow, follow from here, play, play from
+// here), the follower score's path with its Save and Link buttons, and the
+// address channel 1 sends to. The buttons and fields mirror the controller.
+class AntescofoPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit AntescofoPanel(AntescofoController& controller, QWidget* parent = nullptr);
+    ~AntescofoPanel() override;
+
+    // The button of a code 1-8 (nullptr for others).
+    QPushButton* button(int32_t code) const;
+    QPushButton* followButton1() const { return button(1); }
+    QPushButton* followButton2() const { return button(2); }
+    QPushButton* followFromButton1() const { return button(3); }
+    QPushButton* followFromButton2() const { return button(4); }
+    QPushButton* playButton1() const { return button(5); }
+    QPushButton* playButton2() const { return button(6); }
+    QPushButton* playFromButton1() const { return button(7); }
+    QPushButton* playFromButton2() const { return button(8); }
+    QPushButton* asPlayButton1() const { return playButton1(); }
+    QPushButton* asPlayButton2() const { return playButton2(); }
+    QPushButton* asPlayFromButton1() const { return playFromButton1(); }
+    QPushButton* asPlayFromButton2() const { return playFromButton2(); }
+    // The floating window itself.
+    QWidget* antescofoPlayerPanel() { return this; }
+    QLineEdit* antescofoPathOutlet() const { return m_path; }
+    QLabel* networkOutlet() const { return m_network; }
+    QPushButton* saveButton() const { return m_save; }
+    QPushButton* linkButton() const { return m_link; }
+    // The fields shown again from the controller.
+    void refresh();
+
+private:
+    AntescofoController& m_controller;
+    std::array<QPushButton*, 9> m_buttons {};
+    QLineEdit* m_path = nullptr;
+    QLabel* m_network = nullptr;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_link = nullptr;
+};
+
+}  // namespace tessarel
