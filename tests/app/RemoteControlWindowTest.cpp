@@ -48,6 +48,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include "playback/ConductorClock.h"
+#include "tests/support/LoopbackPort.h"
 #include "tests/support/QuietProgram.h"
 #include "tests/support/TestPaths.h"
 #include "views/ScoreWindow.h"
@@ -71,22 +72,6 @@ bool runUntil(const std::function<bool()>& done, int milliseconds = 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
-}
-
-// A port free for both TCP and UDP on loopback (the listeners take the pair).
-int32_t freePort()
-{
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, 0))
-            continue;
-        const quint16 port = probe.serverPort();
-        probe.close();
-        QUdpSocket udp;
-        if (udp.bind(QHostAddress::LocalHost, port))
-            return port;
-    }
-    return 0;
 }
 
 struct RemoteSample {
@@ -126,7 +111,7 @@ struct RemoteSample {
     bool connect()
     {
         NetConnector* connector = run.app.netConnector();
-        const int32_t port = freePort();
+        const int32_t port = test::freeLoopbackPort();
         if (connector == nullptr || port == 0)
             return false;
         connector->setPortBase(port);
@@ -207,7 +192,7 @@ TEST(RemoteControlWindow, TheNetworkPanelOpensPortsShowsActivityAndIsKeptAtQuit)
     test::QuietProgram run;
     NetConnector* connector = run.app.netConnector();
     ASSERT_NE(connector, nullptr);
-    const int32_t port = freePort();
+    const int32_t port = test::freeLoopbackPort();
     ASSERT_NE(port, 0);
     connector->setPortBase(port);
     ASSERT_TRUE(run.app.controller().togglePanel(ShellPanel::NetworkPorts));
@@ -257,7 +242,7 @@ TEST(RemoteControlWindow, ANoteFromOscsendIsEnteredInTheMainScoreAndSaved)
     run.app.windowBecameMain(window);
     ScoreView& score = *window->score();
     NetConnector* connector = run.app.netConnector();
-    const int32_t port = freePort();
+    const int32_t port = test::freeLoopbackPort();
     ASSERT_NE(port, 0);
     connector->setPortBase(port);
     connector->setInputProtocol(1);
@@ -341,7 +326,7 @@ TEST(RemoteControlWindow, AFollowersReportsReachTheMonitor)
         GTEST_SKIP() << "oscsend (liblo-tools) is not installed";
     test::QuietProgram run;
     NetConnector* connector = run.app.netConnector();
-    const int32_t port = freePort();
+    const int32_t port = test::freeLoopbackPort();
     ASSERT_NE(port, 0);
     connector->setPortBase(port);
     connector->setInputProtocol(1);

@@ -7,6 +7,8 @@
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoRecord.h"
 #include "editing/undo/Undoer.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
 #include "tests/editing/entry/EntryTestScore.h"
 
 namespace tessarel {

@@ -16,6 +16,7 @@
 #include "platform/qt/QtNetListeners.h"
 #include "tests/network/NetInputDoubles.h"
 #include "tests/network/OscBytes.h"
+#include "tests/support/LoopbackPort.h"
 
 #include <gtest/gtest.h>
 
@@ -62,22 +63,6 @@ private:
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
-// A port nobody listens on now, for TCP and UDP alike.
-int32_t freePort()
-{
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, 0))
-            continue;
-        const quint16 port = probe.serverPort();
-        probe.close();
-        QUdpSocket udp;
-        if (udp.bind(QHostAddress::LocalHost, port))
-            return port;
-    }
-    return 0;
-}
-
 // Runs the event loop until the condition holds, at most the given time.
 bool runUntil(const std::function<bool()>& done, int milliseconds = 10000)
 {
@@ -108,7 +93,7 @@ struct Loopback : ::testing::Test {
     void SetUp() override
     {
         previous = setSystemLogSink([this](std::string_view line) { log.emplace_back(line); });
-        port = freePort();
+        port = test::freeLoopbackPort();
         ASSERT_NE(port, 0);
         listeners.setLoopbackOnly(true);
         connector.setCommandSink(&sink);
@@ -443,7 +428,7 @@ struct TurnCounter : NetListenerEvents {
 // on serving windows, timers and the other ports between.
 TEST(QtNetListenersTurns, DatagramsAreReadAtMostTwoHundredFiftySixATurn)
 {
-    const int32_t port = freePort();
+    const int32_t port = test::freeLoopbackPort();
     ASSERT_NE(port, 0);
     QtNetListeners listeners;
     TurnCounter counter;
