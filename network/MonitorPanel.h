@@ -1,8 +1,8 @@
 #pragma once
 
-#include <optional>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/TimerService.h"
