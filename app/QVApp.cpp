@@ -824,6 +824,11 @@ void QVApp::startNetworkOutput()
     });
 }
 
+AntescofoView& QVApp::antescofoView()
+{
+    return qobject_cast<AntescofoWindow*>(m_panels->ensure(ShellPanel::FollowerMonitor))->strip();
+}
+
 void QVApp::showAntescofoMonitor()
 {
     m_controller->togglePanel(ShellPanel::FollowerMonitor);

@@ -56,6 +56,7 @@ class QtNetListeners;
 class RemoteCommandService;
 class NetworkPortPanel;
 class FollowerMessageEditor;
+class AntescofoView;
 class Player;
 class QtTimerService;
 class QtMainThreadPoster;
@@ -382,6 +383,8 @@ public:
     void showAntescofoPanel();
     // The follower monitor's window shown, or hidden when shown.
     void showAntescofoMonitor();
+    // The monitor's view, its window made (not shown) when it was not yet.
+    AntescofoView& antescofoView();
 
 private:
     // Plays the MIDI input and holds the banks' output ports.

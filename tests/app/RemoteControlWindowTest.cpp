@@ -341,6 +341,7 @@ TEST(RemoteControlWindow, AFollowersReportsReachTheMonitor)
     }));
     EXPECT_NE(monitor->recording().listing().find("NOTE\t60\t90"), std::string::npos) << monitor->recording().listing();
     EXPECT_FALSE(monitor->isVisible());
+    EXPECT_EQ(&run.app.antescofoView(), &monitor->strip());
     run.app.showAntescofoMonitor();
     EXPECT_TRUE(monitor->isVisible());
 }
