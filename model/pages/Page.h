@@ -206,8 +206,9 @@ public:
     LMStaff* findLMStaffOnLoad(int32_t index) const;
     // The Lumora staff of a staff number (100 and up), as archives name it.
     LMStaff* findLMStaffFrom(int32_t staffNum) const;
-    // A listed staff counts while its measure holds it: a deleted staff is out
-    // of every search, and undoing the deletion brings it back.
+    // A staff read from a Lumora file counts while its measure holds it: a
+    // deleted staff is out of every search, and undoing the deletion brings
+    // it back. Other listed staves always count.
     bool isLiveLMStaff(const LMStaff& staff) const;
 
     // ---- Archive ----------------------------------------------------------------------------------

@@ -103,7 +103,9 @@ LMStaff* Page::findLMStaffFrom(int32_t staffNum) const
 
 bool Page::isLiveLMStaff(const LMStaff& staff) const
 {
-    if (m_score == nullptr)
+    // Only a staff read from a file lives in a measure; staves listed by
+    // other means were never placed in one.
+    if (m_score == nullptr || dynamic_cast<const LMLumoraStaff*>(&staff) == nullptr)
         return true;
     const Measure* measure = m_score->measureMaster().measureAt(staff.voiceNum(), staff.measureNum());
     return measure == nullptr || measure->holds(staff);
