@@ -163,6 +163,8 @@ private:
     PerformanceBuilder::Options buildingOptions(const ScoreView& score) const;
     ScoreTransportDisplay* playingDisplay() const;
     ScoreTransportDisplay* displayOf(ScoreView* score) const;
+    // A jump's start once nothing plays (a performance started meanwhile wins).
+    void jump(int32_t measure);
 
     Controller& m_controller;
     Player& m_player;
@@ -177,7 +179,6 @@ private:
     std::shared_ptr<const std::vector<int32_t>> m_perfMap;
     std::function<void()> m_velocityEditorStop;
     bool m_velocityEditorPlaying = false;
-    void jump(int32_t measure);
     // A jump waiting for the running performance to end (0-based measure).
     std::optional<int32_t> m_pendingJump;
 };
