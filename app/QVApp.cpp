@@ -376,21 +376,7 @@ ScoreWindow* QVApp::initializeNewDocument(ScoreView& score)
         window->setScoreDocument(&score, display, &m_controller->drawer());
         soundChainsFor(score);
         window->setAutoSaveWriter([this](ScoreView& due) { return m_controller->performAutoSaveWith(due); });
-        if (window->pageView() != nullptr) {
-            window->pageView()->setGridOn(m_controller->gridOn());
-            // A note moved with the mouse sounds each new pitch; the release
-            // ends it.
-            window->pageView()->setSound({[this](int32_t key) {
-                                              if (m_midiPlayer) {
-                                                  m_midiPlayer->lastNoteOff();
-                                                  m_midiPlayer->playScreenNote(key);
-                                              }
-                                          },
-                [this] {
-                    if (m_midiPlayer)
-                        m_midiPlayer->lastNoteOff();
-                }});
-        }
+        setUpPageView(*window);
         if (window->keyboardEntry() != nullptr) {
             window->keyboardEntry()->insertionCursor().setImageSizeIsLocked(m_controller->imageSizeIsLocked());
             // The control panel's tempo follows the window's second tempo display.
@@ -841,6 +827,24 @@ void QVApp::showAntescofoPanel()
         if (auto* window = qobject_cast<FollowerMessageWindow*>(m_panels->panel(ShellPanel::FollowerMessages)))
             window->showValues();
     }
+}
+
+void QVApp::setUpPageView(ScoreWindow& window)
+{
+    if (window.pageView() == nullptr)
+        return;
+    window.pageView()->setGridOn(m_controller->gridOn());
+    // A note moved with the mouse sounds each new pitch; the release ends it.
+    window.pageView()->setSound({[this](int32_t key) {
+                                     if (m_midiPlayer) {
+                                         m_midiPlayer->lastNoteOff();
+                                         m_midiPlayer->playScreenNote(key);
+                                     }
+                                 },
+        [this] {
+            if (m_midiPlayer)
+                m_midiPlayer->lastNoteOff();
+        }});
 }
 
 void QVApp::soundChainsFor(const ScoreView& score)
@@ -1587,21 +1591,7 @@ void QVApp::toggleGrid(QAction* item)
 {
     const std::string_view title = m_controller->toggleGrid();
     for (ScoreWindow* window : m_windows) {
-        if (window->pageView() != nullptr) {
-            window->pageView()->setGridOn(m_controller->gridOn());
-            // A note moved with the mouse sounds each new pitch; the release
-            // ends it.
-            window->pageView()->setSound({[this](int32_t key) {
-                                              if (m_midiPlayer) {
-                                                  m_midiPlayer->lastNoteOff();
-                                                  m_midiPlayer->playScreenNote(key);
-                                              }
-                                          },
-                [this] {
-                    if (m_midiPlayer)
-                        m_midiPlayer->lastNoteOff();
-                }});
-        }
+        setUpPageView(*window);
     }
     if (item != nullptr)
         item->setText(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));

@@ -440,6 +440,8 @@ private:
     // A score whose staves sound on instrument chains: the chains made and
     // the player reaching them.
     void soundChainsFor(const ScoreView& score);
+    // A window's page view takes the grid setting and sounds the notes dragged.
+    void setUpPageView(ScoreWindow& window);
     AudioOutput::Backend m_soundBackend = AudioOutput::Backend::any;
     // The timed notes' and the level meters' timers; they outlive the sound.
     std::unique_ptr<QtTimerService> m_soundTimers;
