@@ -100,6 +100,8 @@ void EditorInsert::shiftAllImagesBy(const ImageList& list, float duration, Score
     const ImageList moved = EditorClipboard::removeTimeSig(list);
     if (moved.empty())
         return;
+    // Measuring where the music goes may grow the score before the cut opens.
+    const Undoer::ScoreEndHold heldEnd(score.undoer());
     std::vector<LMImage*> raw;
     raw.reserve(moved.size());
     for (const auto& image : moved)
@@ -256,6 +258,9 @@ EditorPaste::Outcome EditorInsert::doInsertion(ScoreView& score)
     if (!decoded.ok())
         return { .error = decoded.error };
     const ImageList list = EditorPaste::prepareForPaste(std::move(decoded.images));
+    // Measuring what the paste covers may grow the score before its first
+    // record opens: that record takes the growth back on undo.
+    const Undoer::ScoreEndHold heldEnd(score.undoer());
     int32_t low = 1000;
     int32_t high = -1;
     const float span = calcPasteOverDimension(list, low, high, score);
@@ -276,6 +281,9 @@ EditorPaste::Outcome EditorInsert::doPasteOver(ScoreView& score)
     if (!decoded.ok())
         return { .error = decoded.error };
     const ImageList list = EditorPaste::prepareForPaste(std::move(decoded.images));
+    // Measuring what the paste covers may grow the score before its first
+    // record opens: that record takes the growth back on undo.
+    const Undoer::ScoreEndHold heldEnd(score.undoer());
     int32_t low = 1000;
     int32_t high = -1;
     const float span = calcPasteOverDimension(list, low, high, score);

@@ -39,6 +39,8 @@ void EditorInsert::doShift(bool clear, int32_t which, float amount, ScoreView& s
 {
     if (amount == 0.0f)
         return;
+    // Measuring where the music goes may grow the score before any record opens.
+    const Undoer::ScoreEndHold heldEnd(score.undoer());
     if (which != 0) {
         if (clear) {
             clearShiftWithSelected(amount, score);

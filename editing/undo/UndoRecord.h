@@ -18,6 +18,7 @@ namespace tessarel {
 class Archivable;
 class KeptBeam;
 class PageViewState;
+class SystemKeySig;
 
 // One step of a score's undo list: the live objects a change touched, created or
 // took out of the score, the copies saved of them before the change (index i of
@@ -231,6 +232,18 @@ public:
             float beat = 0.0f;
         };
         std::vector<Place> places;
+        // Measures that waited past the last page when the record opened (an
+        // entry or the cursor stepped over the end): a page the change added
+        // shows them and gives them its own looks. Taking the page trades
+        // back the looks they had while they waited, and redo the page's.
+        struct WaitingLook {
+            std::shared_ptr<MeasureInfo> info;
+            Rect measureRect;
+            bool displayKeySig = false;
+            bool displayTimeSig = false;
+            std::shared_ptr<SystemKeySig> keySigObj;
+        };
+        std::vector<WaitingLook> waiting;
         bool held() const { return !pageList.empty() || !infos.empty(); }
     };
     GrownEnd& grownEnd() { return m_grownEnd; }

@@ -27,6 +27,10 @@ void Undoer::setUndoType(int32_t kind)
     setUndoText(kind);
     record->setUndoType(kind);
     markScoreEnd(*record);
+    if (m_heldEnd) {
+        record->grownEnd() = std::move(*m_heldEnd);
+        m_heldEnd.reset();
+    }
     m_fillingRecord = record.get();
     m_undoList.push_front(std::move(record));
     if (recordCount() - m_currentUndoPos > static_cast<int32_t>(maxRecords))
@@ -35,6 +39,22 @@ void Undoer::setUndoType(int32_t kind)
     if (m_score != nullptr)
         m_score->markChanged();
     setControls(true, false);
+}
+
+Undoer::ScoreEndHold::ScoreEndHold(Undoer& undoer) : m_undoer(undoer)
+{
+    if (undoer.m_heldEnd)
+        return;
+    m_holds = true;
+    UndoRecord probe;
+    undoer.markScoreEnd(probe);
+    undoer.m_heldEnd = std::move(probe.grownEnd());
+}
+
+Undoer::ScoreEndHold::~ScoreEndHold()
+{
+    if (m_holds)
+        m_undoer.m_heldEnd.reset();
 }
 
 void Undoer::dropRecords()

@@ -73,6 +73,22 @@ public:
     // Every record goes, done and undone: a change that moved measures without
     // a record of its own leaves the older records naming the wrong measures.
     void dropRecords();
+    // A command that may grow the score's end before it opens its first record
+    // (a paste over or insert measuring where its music ends) holds the end as
+    // it finds it: the next record opened takes that end as its own, so its
+    // undo takes the growth back once what stands there has gone. The first
+    // hold of a command counts; the end is let go when the hold goes.
+    class ScoreEndHold {
+    public:
+        explicit ScoreEndHold(Undoer& undoer);
+        ~ScoreEndHold();
+        ScoreEndHold(const ScoreEndHold&) = delete;
+        ScoreEndHold& operator=(const ScoreEndHold&) = delete;
+
+    private:
+        Undoer& m_undoer;
+        bool m_holds = false;
+    };
     // Neither drops anything: the commands that call them when they end (insertion,
     // paste over) leave their records undoable.
     void clearUndo() {}
@@ -536,6 +552,8 @@ private:
     // The record's objects at index i of both lists, or nothing past the copies.
     static LMImage* copyAt(const ImageList& copies, std::size_t index);
 
+    // The end a command held before its first record opened (ScoreEndHold).
+    std::optional<UndoRecord::GrownEnd> m_heldEnd;
     int32_t m_currentUndoPos = 0;
     std::deque<std::unique_ptr<UndoRecord>> m_undoList;
     // The record the running command fills, until an undo or redo.

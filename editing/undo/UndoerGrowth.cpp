@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <cstddef>
 
 #include "document/ScoreView.h"
 #include "document/files/PageViewState.h"
 #include "editing/undo/Undoer.h"
 #include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
 
@@ -23,6 +25,26 @@ void undoerTradePlaces(std::vector<std::shared_ptr<PageViewState>>& views,
     }
 }
 
+// The waiting measures' looks and those kept, traded.
+void undoerTradeWaitingLooks(std::vector<UndoRecord::GrownEnd::WaitingLook>& looks)
+{
+    for (UndoRecord::GrownEnd::WaitingLook& look : looks) {
+        MeasureInfo& info = *look.info;
+        const Rect rect = info.measureRect();
+        const bool keys = info.displayKeySig();
+        const bool time = info.displayTimeSig();
+        std::shared_ptr<SystemKeySig> signatures = info.keySigObj();
+        info.setMeasureRect(look.measureRect);
+        info.setDisplayKeySig(look.displayKeySig);
+        info.setDisplayTimeSig(look.displayTimeSig);
+        info.setKeySigObj(std::move(look.keySigObj));
+        look.measureRect = rect;
+        look.displayKeySig = keys;
+        look.displayTimeSig = time;
+        look.keySigObj = std::move(signatures);
+    }
+}
+
 }  // namespace
 
 void Undoer::markScoreEnd(UndoRecord& record) const
@@ -36,6 +58,15 @@ void Undoer::markScoreEnd(UndoRecord& record) const
     end.places.clear();
     for (const auto& state : view->pageViewList())
         end.places.push_back({state->cStaff(), state->cMeasure(), state->cBeatPos()});
+    end.waiting.clear();
+    if (view->pageList().empty())
+        return;
+    const auto& infos = view->measureMaster().measureInfoList();
+    for (auto m = static_cast<std::size_t>(std::max(view->pageList().back()->lastMeasure() + 1, 0)); m < infos.size(); ++m) {
+        const MeasureInfo& info = *infos[m];
+        end.waiting.push_back(
+            {infos[m], info.measureRect(), info.displayKeySig(), info.displayTimeSig(), info.keySigObj()});
+    }
 }
 
 std::vector<UndoRecord::GrownEnd::Place> Undoer::placesPastEnd(UndoRecord& record) const
@@ -70,12 +101,11 @@ void Undoer::takeGrownEnd(UndoRecord& record, const std::vector<UndoRecord::Grow
             if (voice[m] && !voice[m]->noteList().empty())
                 return;
     // Measures the change spread onto the old last page stay: only whole pages
-    // and the store's tail past them are taken.
+    // and the store's tail past the old end are taken. A page added may show
+    // measures that waited past the last page before the change: they stay in
+    // the store, waiting again.
     if (pages[static_cast<std::size_t>(end.pages - 1)]->lastMeasure() >= end.measures)
         return;
-    for (int32_t p = end.pages; p < pageCount; ++p)
-        if (pages[static_cast<std::size_t>(p)]->firstMeasure() < end.measures)
-            return;
     while (static_cast<int32_t>(view->pageList().size()) > end.pages) {
         end.pageList.insert(end.pageList.begin(), view->pageList().back());
         view->removePageAt(view->pageList().size() - 1);
@@ -88,6 +118,7 @@ void Undoer::takeGrownEnd(UndoRecord& record, const std::vector<UndoRecord::Grow
             end.pageViews[k]->setPageValues(grownPlaces[k].staff, grownPlaces[k].measure, grownPlaces[k].beat);
     }
     undoerTradePlaces(views, end.places);
+    undoerTradeWaitingLooks(end.waiting);
     auto& infos = store.measureInfoList();
     end.infos.assign(infos.begin() + end.measures, infos.end());
     infos.resize(static_cast<std::size_t>(end.measures));
@@ -124,6 +155,7 @@ void Undoer::giveBackGrownEnd(UndoRecord& record)
         view->addPage(std::move(page));
     auto& views = view->fields().pageViewList;
     undoerTradePlaces(views, end.places);
+    undoerTradeWaitingLooks(end.waiting);
     if (views.size() == pagesBefore)
         views.insert(views.end(), end.pageViews.begin(), end.pageViews.end());
     end.pageList.clear();

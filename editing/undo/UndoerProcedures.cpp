@@ -151,12 +151,17 @@ bool Undoer::chooseUndo()
     // kept spacing of the other side replaces.
     std::vector<std::optional<MSpine::Spacing>> present = presentKeptSpines(*record);
     std::vector<ImageList> ordersBefore = measureOrdersOf(*record);
-    if (!(this->*procedure)(record->imageList(), record->copyList()))
-        return true;
-    tradeKeptSpines(*record, std::move(present));
-    tradeKeptOrders(*record, std::move(ordersBefore));
+    const bool ran = (this->*procedure)(record->imageList(), record->copyList());
+    if (ran) {
+        tradeKeptSpines(*record, std::move(present));
+        tradeKeptOrders(*record, std::move(ordersBefore));
+    }
+    // A record whose objects came to nothing (a paste over that found
+    // nothing to delete) may still hold the growth its command made.
     if (!redoingGrowth)
         takeGrownEnd(*record, grownPlaces);
+    if (!ran)
+        return true;
     const int32_t after = UndoKind::kindAfter(kind);
     if (after >= 0) {
         record->setUndoType(after);

@@ -116,8 +116,16 @@ void MeasureMaster::addPageMeasures(int32_t count, int32_t numerator, int32_t de
     std::span<const std::shared_ptr<KeySigType>> keys, std::span<const std::shared_ptr<ClefType>> clefs, int32_t first,
     int32_t encodeNum, int32_t encodeDenom)
 {
-    if (count <= 0 || first != measureCount())
+    if (count <= 0 || first < 0 || first > measureCount())
         return;
+    // Measures grown past the last page (an entry or the cursor stepping over
+    // the end) wait there for a page: the page shows them as they are and
+    // adds only those it needs beyond them.
+    const int32_t waiting = measureCount() - first;
+    if (waiting >= count)
+        return;
+    first += waiting;
+    count -= waiting;
     int32_t counted = first == 0 || m_measureInfoList.empty() ? 0 : m_measureInfoList.back()->countMeasureNum() + 1;
     const MeasureInfo::KeySigTypeList keyList(keys.begin(), keys.end());
     for (int32_t k = 0; k < count; ++k) {

@@ -59,6 +59,7 @@ public:
     // ---- Building measures for systems ---------------------------------------------------------
     // Appends count infos with one meter and keys, their measures in every voice and
     // their clef data. Numbers continue from the last info (0 for the first system).
+    // Measures from first on that the store holds already are kept, not added.
     void addPageMeasures(int32_t count, int32_t numerator, int32_t denominator,
         std::span<const std::shared_ptr<KeySigType>> keys, std::span<const std::shared_ptr<ClefType>> clefs,
         int32_t first, int32_t encodeNum, int32_t encodeDenom);

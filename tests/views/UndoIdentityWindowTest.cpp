@@ -472,5 +472,51 @@ TEST(UndoIdentityWindowTest, ANoteJoiningAChordUndoesTheSpacingItsLengthGave)
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"chord 2"}); }, "a half joining an eighth"), 1);
 }
 
+// A paste over at the score's last measure, of music running past its end:
+// measuring what the paste covers grows the score by a measure before the
+// deletion's record opens. Undo takes that measure back once the paste has
+// left it, and redo gives it back before the paste returns.
+TEST(UndoIdentityWindowTest, APasteOverGrowingTheScoreUndoesTheMeasureItAdded)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    play(w, {"value h", "rest", "copy", "cursor 14 1 2", "note 3^", "note 3v", "note 5^"});
+    const int32_t measures = w.score().measureMaster().measureCount();
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"paste over"}); }, "a paste over"), 2);
+    EXPECT_GT(w.score().measureMaster().measureCount(), measures);
+}
+
+// Rests filling the last measure step the cursor into a measure grown past
+// the last page; a paste there adds a page, which shows the waiting measure
+// and adds those it needs beyond it. Undo takes the page and the measures
+// added, leaving the waiting measure as it stood; redo gives both back.
+TEST(UndoIdentityWindowTest, APasteOntoAMeasureWaitingPastTheLastPageUndoesThePageItAdded)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    play(w, {"cursor 14 1.5 8", "value q.", "value h", "rest", "rest", "cut"});
+    const int32_t measures = w.score().measureMaster().measureCount();
+    ASSERT_EQ(measures, w.score().pageList().back()->lastMeasure() + 2);
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"paste"}); }, "a paste on a new page"), 1);
+    // Every measure the pages show stands in the store.
+    EXPECT_EQ(w.score().measureMaster().measureCount(), w.score().pageList().back()->lastMeasure() + 1);
+}
+
+// An insert at the last measure of music that runs past the score's end:
+// measuring what it covers grows the score before its first record opens.
+// Undo of the insert takes the grown measure back, redo gives it again.
+TEST(UndoIdentityWindowTest, AnInsertGrowingTheScoreUndoesTheMeasureItAdded)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    play(w, {"text 21 7 2 3 6 3.5 -3", "cursor 15 2.5 -1", "copy", "value q", "value e", "rest"});
+    const int32_t measures = w.score().measureMaster().measureCount();
+    EXPECT_GT(expectStepUndoesAndRedoes(w, [&w] { play(w, {"insert"}); }, "an insert"), 0);
+    EXPECT_GT(w.score().measureMaster().measureCount(), measures);
+}
+
 }  // namespace
 }  // namespace tessarel
