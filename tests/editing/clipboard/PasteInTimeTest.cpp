@@ -9,6 +9,7 @@
 #include "PastingScore.h"
 #include "editing/undo/UndoKind.h"
 #include "model/notes/LMChord.h"
+#include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
 #include "platform/Pasteboard.h"
@@ -169,7 +170,11 @@ TEST(Fill, AcrossPastTheEndGrowsTheScoreAndNothingLandsOutsideIt)
     on.cursorAt(count - 1, 0.0f);
     const EditorPaste::Outcome outcome = on.paste.editorFillAcross(4, on.score);
     EXPECT_EQ(outcome.leftOut, 0u);
-    EXPECT_EQ(on.measureCount(), count + 3);
+    // The score grows by a page, and the store holds every measure the new page
+    // shows: none of its systems stands on a measure the store lacks.
+    ASSERT_EQ(on.score.pageList().size(), 2u);
+    EXPECT_EQ(on.measureCount(), on.score.pageList().back()->lastMeasure() + 1);
+    EXPECT_GE(on.measureCount(), count + 3);
     EXPECT_EQ(on.places(0).back(), (std::pair<int32_t, float> { count + 2, 3.0f }));
     for (const auto& image : on.voiceObjects(0))
         EXPECT_NE(on.score.findSystemFromMeasure(image->measureNum()), nullptr);
