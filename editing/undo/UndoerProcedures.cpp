@@ -24,6 +24,7 @@
 #include "model/notes/LMNote.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/pages/MSpine.h"
+#include "model/text/LMText.h"
 
 namespace tessarel {
 
@@ -204,11 +205,14 @@ void Undoer::tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpin
         // sharing its width again moves every measure's): each whose beat
         // moves with the spacing given back stands where it stood with it, as
         // measured then. Its own ends, not moved through a chord or stem; the
-        // others are the step's procedure's to place.
+        // others are the step's procedure's to place. A text the step's
+        // re-spacing put onto its beat though the beat stayed (it stood off it)
+        // goes back as well: nothing but the spacing moves a text.
         for (std::size_t j = 0; j < kept.places.size(); ++j) {
             UndoRecord::KeptPlace& place = kept.places[j];
             LMImage& image = *place.image;
-            if (spine->getBeatPos(image.beatPos()) != beatsX[j])
+            const bool textMoved = dynamic_cast<const LMText*>(&image) != nullptr && image.x1() != place.kept.x1;
+            if (spine->getBeatPos(image.beatPos()) != beatsX[j] || textMoved)
                 givePlace(image, place.kept);
             place.kept = place.present;
         }

@@ -428,8 +428,9 @@ std::vector<UndoRecord::KeptPlace> Undoer::placesInMeasure(int32_t measure) cons
         if (held == nullptr)
             continue;
         for (const auto& image : held->noteList()) {
-            // Texts on a beat follow the spacing as notes do.
-            if (image && dynamic_cast<const LMDimText*>(image.get()) != nullptr)
+            // Texts on a beat follow the spacing as notes do; a plain text
+            // takes its beat's x as its left end.
+            if (image && dynamic_cast<const LMText*>(image.get()) != nullptr)
                 keep(*image);
             if (!image || !isAnyNoteOrRest(image->routineCode()))
                 continue;
