@@ -118,6 +118,16 @@ public:
     // Save Error Log: the report as an RTF file chosen in a save panel that
     // starts in the given folder; failures are told as for the export.
     bool saveErrorLog(const RichText& report, const std::filesystem::path& directory);
+    // The follower score file of the player panel: a "txt" path chosen in the
+    // panel "Save Antescofo File" becomes the current file path, and only
+    // that (link, starting in the main score's folder) or the follower score
+    // of the main score is written there too (save first). Nothing without a
+    // main score or when the panel is cancelled.
+    bool linkAntescofo(ScoreView* mainScore);
+    bool saveAntescofoFirst(ScoreView* mainScore);
+    // The follower score of the main score written to the path, atomically;
+    // a failure is told in an alert.
+    bool remoteAntescofoSave(ScoreView* mainScore, const std::filesystem::path& path);
 
     // ---- Save To and the selection pictures (DocumentControllerExport.cpp) ----
     // Save To: the score in a type chosen in the save panel's type filter

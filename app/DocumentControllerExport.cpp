@@ -88,6 +88,52 @@ bool DocumentController::saveErrorLog(const RichText& report, const std::filesys
     return true;
 }
 
+bool DocumentController::linkAntescofo(ScoreView* mainScore)
+{
+    if (mainScore == nullptr)
+        return false;
+    ExportActivity activity(m_controller);
+    const std::optional<std::filesystem::path> chosen =
+        m_dialogs->askSavePath("Save Antescofo File", "txt", "", currentDirectory(mainScore));
+    if (!chosen)
+        return false;
+    m_scoreFilePath = *chosen;
+    return true;
+}
+
+bool DocumentController::saveAntescofoFirst(ScoreView* mainScore)
+{
+    if (mainScore == nullptr)
+        return false;
+    std::optional<std::filesystem::path> chosen;
+    {
+        ExportActivity activity(m_controller);
+        // No starting folder: the panel opens where it was left.
+        chosen = m_dialogs->askSavePath("Save Antescofo File", "txt", "", {});
+    }
+    if (!chosen)
+        return false;
+    m_scoreFilePath = *chosen;
+    return remoteAntescofoSave(mainScore, *chosen);
+}
+
+bool DocumentController::remoteAntescofoSave(ScoreView* mainScore, const std::filesystem::path& path)
+{
+    if (mainScore == nullptr || path.empty())
+        return false;
+    ExportActivity activity(m_controller);
+    ControllerPrintHost host(m_controller);
+    ScoreWriters::Context context {m_controller.drawer(), host, displayOf(mainScore)};
+    context.follower = m_controller.followerExportOptions();
+    context.followerDate = m_controller.followerDateLine();
+    std::string error;
+    if (!ScoreWriters::saveAsAntescofoFile(*mainScore, path, context, &error)) {
+        m_dialogs->showAlert("The follower score could not be written: " + error);
+        return false;
+    }
+    return true;
+}
+
 bool DocumentController::saveToDocument(ScoreView& score)
 {
     ExportActivity activity(m_controller);

@@ -1,4 +1,7 @@
 #include "app/QVApp.h"
+#include "app/AppAntescofoHost.h"
+#include "interaction/panels/AntescofoController.h"
+#include "views/panels/AntescofoPanel.h"
 #include "app/AppTransport.h"
 #include "views/ScoreWindowTransport.h"
 #include "views/panels/CounterSmView.h"
@@ -827,6 +830,19 @@ void QVApp::showAntescofoPanel()
         if (auto* window = qobject_cast<FollowerMessageWindow*>(m_panels->panel(ShellPanel::FollowerMessages)))
             window->showValues();
     }
+}
+
+void QVApp::showAntescofoTransportPanel()
+{
+    if (!m_controller->togglePanel(ShellPanel::FollowerTransport))
+        return;
+    const bool shown = m_panels->isPanelVisible(ShellPanel::FollowerTransport);
+    m_antescofoController->setVisible(shown);
+    if (!shown)
+        return;
+    m_antescofoController->updateNetwork();
+    if (auto* panel = qobject_cast<AntescofoPanel*>(m_panels->panel(ShellPanel::FollowerTransport)))
+        panel->refresh();
 }
 
 void QVApp::setUpPageView(ScoreWindow& window)
@@ -1977,6 +1993,9 @@ void QVApp::buildMenus(ScoreWindow& window)
     QAction* followerMonitor = windowMenu->addAction(QStringLiteral("Follower Monitor"));
     followerMonitor->setObjectName(QStringLiteral("showAntescofoMonitor"));
     connect(followerMonitor, &QAction::triggered, this, [this] { showAntescofoMonitor(); });
+    QAction* followerTransport = windowMenu->addAction(QStringLiteral("Follower Transport"));
+    followerTransport->setObjectName(QStringLiteral("showAntescofoTransportPanel"));
+    connect(followerTransport, &QAction::triggered, this, [this] { showAntescofoTransportPanel(); });
     QAction* followerMessages = windowMenu->addAction(QStringLiteral("Follower Messages"));
     followerMessages->setObjectName(QStringLiteral("showAntescofoPanel"));
     connect(followerMessages, &QAction::triggered, this, [this] { showAntescofoPanel(); });
@@ -2798,13 +2817,23 @@ void QVApp::startTransport()
         auto* window = new AntescofoWindow(m_controller->drawer(), *m_remoteTimers, [] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
         });
-        // The monitor's buttons talk to the follower on the main score's first channel.
+        // The monitor's buttons talk to the follower on the main score's first
+        // channel, connected first when it is not.
         window->panel().sendImmediateMessage = [this](const std::string& text) {
-            if (ScoreView* score = m_controller->scoreView())
-                m_netConnector->setNetMessageOnChannelInScore(text, 1, score);
+            if (ScoreView* score = m_controller->scoreView(); score != nullptr && m_midiPlayer)
+                m_midiPlayer->sendImmediateMessage(text, score);
         };
         return static_cast<QWidget*>(window);
     });
+    // The follower player panel sends on the main score's first channel too.
+    m_antescofoHost = std::make_unique<AppAntescofoHost>(*m_controller, *m_documents, [this](const std::string& text) {
+        if (ScoreView* score = m_controller->scoreView(); score != nullptr && m_midiPlayer)
+            m_midiPlayer->sendImmediateMessage(text, score);
+    });
+    m_antescofoTimers = std::make_unique<QtTimerService>();
+    m_antescofoController = std::make_unique<AntescofoController>(*m_antescofoHost, *m_antescofoTimers);
+    m_panels->registerPanel(ShellPanel::FollowerTransport,
+        [this] { return static_cast<QWidget*>(new AntescofoPanel(*m_antescofoController)); });
     m_panels->registerPanel(ShellPanel::FollowerMessages, [this] {
         return static_cast<QWidget*>(new FollowerMessageWindow(
             *m_followerMessages, [this] { return m_controller->scoreView(); },

@@ -56,6 +56,8 @@ class QtNetListeners;
 class RemoteCommandService;
 class NetworkPortPanel;
 class FollowerMessageEditor;
+class AppAntescofoHost;
+class AntescofoController;
 class AntescofoView;
 class Player;
 class QtTimerService;
@@ -373,6 +375,10 @@ private:
     std::unique_ptr<RemoteCommandService> m_remote;
     std::unique_ptr<NetworkPortPanel> m_networkPortPanel;
     std::unique_ptr<FollowerMessageEditor> m_followerMessages;
+    // The follower player panel's controller and what it asks of the program.
+    std::unique_ptr<AppAntescofoHost> m_antescofoHost;
+    std::unique_ptr<QtTimerService> m_antescofoTimers;
+    std::unique_ptr<AntescofoController> m_antescofoController;
 
 public:
     RemoteCommandService* remoteCommands() const { return m_remote.get(); }
@@ -385,6 +391,10 @@ public:
     void showAntescofoMonitor();
     // The monitor's view, its window made (not shown) when it was not yet.
     AntescofoView& antescofoView();
+    // The follower player panel shown with the main score's address, or
+    // hidden when shown.
+    void showAntescofoTransportPanel();
+    AntescofoController* antescofoController() const { return m_antescofoController.get(); }
 
 private:
     // Plays the MIDI input and holds the banks' output ports.

@@ -137,6 +137,37 @@ TEST(MusicXmlExportCommand, AnUnwritablePlaceShowsTheAlertAndChangesNothing)
     }
 }
 
+// The player panel's follower score file: link only remembers the path chosen,
+// save first writes the follower score there, a cancelled panel leaves the
+// path as it was, and a place that cannot be written is told.
+TEST(FollowerScoreFile, LinkRemembersSaveFirstWritesAndFailuresAreTold)
+{
+    ExportShell shell;
+    ScoreView& score = shell.controller.createDocument(SetupController());
+    const fs::path folder = exportFolder("follower");
+    EXPECT_FALSE(shell.documents.linkAntescofo(nullptr));
+    EXPECT_TRUE(shell.answers.titles.empty());
+
+    shell.answers.savePaths.push_back(folder / "linked.txt");
+    EXPECT_TRUE(shell.documents.linkAntescofo(&score));
+    EXPECT_EQ(shell.documents.getScoreFilePath(), folder / "linked.txt");
+    EXPECT_FALSE(fs::exists(folder / "linked.txt"));
+
+    shell.answers.savePaths.push_back(folder / "first.txt");
+    EXPECT_TRUE(shell.documents.saveAntescofoFirst(&score));
+    EXPECT_EQ(shell.documents.getScoreFilePath(), folder / "first.txt");
+    EXPECT_NE(contentsOf(folder / "first.txt").find("BPM"), std::string::npos);
+    EXPECT_EQ(shell.answers.titles, (std::vector<std::string> {"Save Antescofo File", "Save Antescofo File"}));
+
+    EXPECT_FALSE(shell.documents.saveAntescofoFirst(&score));
+    EXPECT_EQ(shell.documents.getScoreFilePath(), folder / "first.txt");
+
+    EXPECT_FALSE(shell.documents.remoteAntescofoSave(&score, folder / "missing" / "x.txt"));
+    ASSERT_EQ(shell.answers.alerts.size(), 1u);
+    EXPECT_NE(shell.answers.alerts[0].find("follower score could not be written"), std::string::npos);
+    EXPECT_EQ(shell.controller.activity(), Idle);
+}
+
 TEST(MusicXmlExportCommand, AWriteProtectedFileKeepsItsContents)
 {
     if (::geteuid() == 0)

@@ -38,6 +38,8 @@
 #include "views/panels/NetworkPortWindow.h"
 #include "views/panels/FollowerMessageWindow.h"
 #include "views/AntescofoWindow.h"
+#include "views/panels/AntescofoPanel.h"
+#include "interaction/panels/AntescofoController.h"
 #include "network/MonitorRecording.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
@@ -344,6 +346,60 @@ TEST(RemoteControlWindow, AFollowersReportsReachTheMonitor)
     EXPECT_EQ(&run.app.antescofoView(), &monitor->strip());
     run.app.showAntescofoMonitor();
     EXPECT_TRUE(monitor->isVisible());
+}
+
+// The follower player panel from the Window menu sends the main score's
+// channel 1 its transport messages, and its second set writes the follower
+// score to the path it shows before telling the follower to reload it.
+TEST(RemoteControlWindow, TheFollowerTransportPanelDrivesTheFollowerOnTheMainScoresFirstChannel)
+{
+    RemoteSample sample;
+    ASSERT_NE(sample.window, nullptr);
+    QUdpSocket follower;
+    ASSERT_TRUE(follower.bind(QHostAddress::LocalHost, 0));
+    sample.score->fields().ipAddress[0] = "127.0.0.1";
+    sample.score->fields().ipPort[0] = follower.localPort();
+    sample.run.app.controller().getPreferences().setNetworkOutputProtocol(NetConnector::textProtocol);
+    std::vector<std::string> received;
+    QObject::connect(&follower, &QUdpSocket::readyRead, [&] {
+        while (follower.hasPendingDatagrams()) {
+            QByteArray datagram(static_cast<qsizetype>(follower.pendingDatagramSize()), '\0');
+            follower.readDatagram(datagram.data(), datagram.size());
+            received.push_back(datagram.toStdString());
+        }
+    });
+
+    QAction* item = nullptr;
+    for (QAction* top : sample.window->menuBar()->actions())
+        if (top->text() == QStringLiteral("Window") && top->menu() != nullptr)
+            for (QAction* entry : top->menu()->actions())
+                if (entry->text() == QStringLiteral("Follower Transport"))
+                    item = entry;
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    auto* panel = qobject_cast<AntescofoPanel*>(sample.run.app.panels().panel(ShellPanel::FollowerTransport));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->networkOutlet()->text().toStdString(), "127.0.0.1 " + std::to_string(follower.localPort()));
+
+    sample.score->setCMeasure(1);
+    panel->playFromButton1()->click();
+    ASSERT_TRUE(runUntil([&] { return !received.empty(); }));
+    EXPECT_EQ(received.front(), "antescofo-mess playfrombeat 4.00;\n");
+
+    const fs::path path = fs::path(TESSAREL_TEST_OUTPUT_DIR) / "remote_control_window" / "follower.txt";
+    fs::remove(path);
+    panel->antescofoPathOutlet()->setText(QString::fromStdString(path.string()));
+    received.clear();
+    panel->followButton2()->click();
+    EXPECT_TRUE(fs::exists(path));
+    ASSERT_TRUE(runUntil([&] { return received.size() >= 3; }, 4000));
+    EXPECT_EQ(received, (std::vector<std::string> {"antescofo-mess stop;\n", "antescofo-mess reloadscore;\n",
+                            "antescofo-mess start;\n"}));
+    EXPECT_EQ(sample.run.app.antescofoController()->whichPlaying(), AntescofoController::Follow2);
+
+    item->trigger();
+    EXPECT_FALSE(panel->isVisible());
 }
 
 TEST(RemoteControlWindow, AJumpWithoutAScoreStartsNothing)
