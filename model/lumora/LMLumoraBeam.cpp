@@ -1,5 +1,8 @@
 #include "model/lumora/LMLumoraBeam.h"
 
+#include "model/core/ArchiveContext.h"
+#include "model/lumora/LumoraSavedWidthField.h"
+
 #include <cmath>
 
 #include "model/core/Score.h"
@@ -182,6 +185,7 @@ const FieldTable<LMLumoraBeam>& LMLumoraBeam::archiveFields()
             F::integer<&B::m_numBeams>(0, "numBeams", 1),
             F::integer<&B::m_direction>(0, "direction"),
             F::integer<&B::m_shortBeamFlag>(0, "shortBeamFlag"),
+            lumoraSavedWidthField<LMLumoraBeam>(1, true),
         }};
     return table;
 }

@@ -1,5 +1,7 @@
 #include "model/lumora/LMLumoraImage.h"
 
+#include "model/core/ArchiveContext.h"
+
 #include <cmath>
 
 #include "model/core/Score.h"
@@ -8,6 +10,16 @@
 #include "platform/archive/ClassRegistry.h"
 
 namespace tessarel {
+
+bool LMLumoraImage::writesSavedWidth(int32_t activity)
+{
+    return activity == CutCopyDelete || activity == PartExtraction;
+}
+
+bool LMLumoraImage::readsSavedWidth(int32_t activity)
+{
+    return activity == InsertPaste || activity == ExactPaste;
+}
 
 int32_t LMLumoraImage::lumoraSteps(float difference, float step)
 {

@@ -29,6 +29,11 @@ public:
     // Steps of a height difference: a fraction above one half rounds up, a
     // negative quotient is truncated toward zero.
     static int32_t lumoraSteps(float difference, float step);
+    // The width a two-point object keeps beside its second point travels only
+    // on the pasteboard: written by cut, copy, delete and part extraction,
+    // read by paste and exact paste.
+    static bool writesSavedWidth(int32_t activity);
+    static bool readsSavedWidth(int32_t activity);
     // The x of a beat on a measure's spine; 0 when no page holds the measure.
     float lumoraSpineX(int32_t measure, float beat) const;
 

@@ -1,5 +1,7 @@
 #include "model/lumora/LMLumoraMultiBeam.h"
 
+#include "model/lumora/LumoraSavedWidthField.h"
+
 #include <cmath>
 
 #include "model/core/ArchivedLists.h"
@@ -290,6 +292,8 @@ const FieldTable<LMLumoraMultiBeam>& LMLumoraMultiBeam::archiveFields()
                 [](B& beam, const ArchivablePtr& value) {
                     beam.setSubBeams(listOfArray<LMLumoraSubBeam>(value, "a multi-beam's sub-beams"));
                 }),
+            // Its keyed form reads a width but never writes one.
+            lumoraSavedWidthField<LMLumoraMultiBeam>(2, false),
         }};
     return table;
 }

@@ -1,6 +1,10 @@
 #include "model/lumora/LMLumoraRest.h"
 
+#include "model/beams/LMBeam.h"
+#include "model/beams/LMTuplet.h"
+#include "model/core/ArchiveContext.h"
 #include "model/core/Score.h"
+#include "model/signs/LMFermata.h"
 #include "model/staves/LMStaff.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
@@ -195,6 +199,8 @@ const FieldTable<LMLumoraRest>& LMLumoraRest::archiveFields()
     static const FieldTable<LMLumoraRest> table {"Lumora rest",
         {
             F::flag<&R::m_drawsTuplet>(0, "drawsTuplet"),
+            F::flag<&R::m_isBeamed>(0, "isBeamed"),
+            F::flag<&R::m_isFirstNote>(0, "isFirstNote"),
             F::integer<&R::m_dotted>(0, "dotted"),
             F::integer<&R::m_direction>(0, "direction", -1),
             F::integer<&R::m_tuplet>(0, "tuplet"),
@@ -202,7 +208,11 @@ const FieldTable<LMLumoraRest>& LMLumoraRest::archiveFields()
             F::real<&R::m_noteDuration>(0, "noteDuration"),
             F::flag<&R::m_stemOn>(1, "stemOn"),
             F::integer<&R::m_forceDirection>(2, "forceDirection"),
-            F::flag<&R::m_isHidden>(3, "isHidden"),
+            F::object<&R::m_beam>(3, "beam", [](const R& rest) { return rest.m_isBeamed && rest.m_isFirstNote; }),
+            F::object<&R::m_tupletImage>(4, "tupletImage", [](const R& rest) { return rest.m_drawsTuplet; }),
+            F::flag<&R::m_hasFermata>(5, "hasFermata"),
+            F::object<&R::m_fermata>(5, "fermata", [](const R& rest) { return rest.m_hasFermata; }),
+            F::flag<&R::m_isHidden>(6, "isHidden"),
         }};
     return table;
 }
@@ -216,9 +226,10 @@ void LMLumoraRest::registerClass(ClassRegistry& registry)
 void LMLumoraRest::encodeWithCoder(Coder& coder)
 {
     LMImage::encodeWithCoder(coder);
-    // The rest holds no tuplet object, so it may not be read back as the one
-    // that draws a tuplet: a reader would look for a tuplet that is not there.
-    m_drawsTuplet = false;
+    // A rest that holds no tuplet object may not be read back as the one that
+    // draws a tuplet: a reader would look for a tuplet that is not there.
+    if (!m_tupletImage)
+        m_drawsTuplet = false;
     archiveFields().encode(*this, coder);
 }
 
@@ -226,9 +237,19 @@ void LMLumoraRest::initWithCoder(Coder& coder)
 {
     LMImage::initWithCoder(coder);
     archiveFields().decode(*this, coder);
-    m_drawsTuplet = false;
     if (m_dotted < 0 || m_dotted > maxDots)
         m_dotted = 0;
+    // Links hold only within the score they were saved with.
+    if (!ArchiveContext::current().keepsLinks() || !m_tupletImage)
+        m_drawsTuplet = false;
+    if (!ArchiveContext::current().keepsLinks()) {
+        m_beam.reset();
+        m_tupletImage.reset();
+        m_fermata.reset();
+        m_isBeamed = false;
+        m_isFirstNote = false;
+        m_hasFermata = false;
+    }
 }
 
 }  // namespace tessarel

@@ -8,6 +8,10 @@
 
 namespace tessarel {
 
+class LMBeam;
+class LMFermata;
+class LMTuplet;
+
 // A rest read from a Lumora file, drawn from its Lumora code (record type +
 // 500). It keeps no duration logic of its own and never joins a chord. Its
 // steps count from its Lumora staff's top line, so a rest inside the staff has
@@ -50,6 +54,14 @@ public:
     // Set by the tuplet it draws; the rest holds no tuplet object of its own,
     // so the flag is never archived as set.
     bool drawsTuplet() const { return m_drawsTuplet; }
+    // The beam, tuplet and fermata a score file gave the rest, kept so that
+    // the file's record comes back whole when the score is saved again.
+    bool isBeamed() const { return m_isBeamed; }
+    bool isFirstNote() const { return m_isFirstNote; }
+    bool hasFermata() const { return m_hasFermata; }
+    const std::shared_ptr<LMBeam>& beam() const { return m_beam; }
+    const std::shared_ptr<LMTuplet>& tupletImage() const { return m_tupletImage; }
+    const std::shared_ptr<LMFermata>& fermata() const { return m_fermata; }
     void setDrawsTuplet(bool draws) { m_drawsTuplet = draws; }
     float endBeatPos() const override { return beatPos() + m_noteDuration; }
 
@@ -97,6 +109,12 @@ private:
     bool m_stemOn = false;
     int32_t m_forceDirection = 0;
     bool m_isHidden = false;
+    bool m_isBeamed = false;
+    bool m_isFirstNote = false;
+    bool m_hasFermata = false;
+    std::shared_ptr<LMBeam> m_beam;
+    std::shared_ptr<LMTuplet> m_tupletImage;
+    std::shared_ptr<LMFermata> m_fermata;
 };
 
 }  // namespace tessarel

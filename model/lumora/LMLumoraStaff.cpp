@@ -242,20 +242,22 @@ const FieldTable<LMLumoraStaff>& LMLumoraStaff::archiveFields()
 
 void LMLumoraStaff::registerClass(ClassRegistry& registry)
 {
-    registry.registerClass<LMLumoraStaff>("LMLumoraStaff", 0, "LMStaff");
+    // Files know it as a Lumora object: its archive is the object's own form and
+    // its group, nothing of the ordinary staff it stands in for here.
+    registry.registerClass<LMLumoraStaff>("LMLumoraStaff", 0, "LMLumoraImage");
     registry.setFieldLayout("LMLumoraStaff", archiveFields().layout());
 }
 
 void LMLumoraStaff::encodeWithCoder(Coder& coder)
 {
-    LMStaff::encodeWithCoder(coder);
+    LMImage::encodeWithCoder(coder);
     m_lumoraStaffNum = staffNum();
     archiveFields().encode(*this, coder);
 }
 
 void LMLumoraStaff::initWithCoder(Coder& coder)
 {
-    LMStaff::initWithCoder(coder);
+    LMImage::initWithCoder(coder);
     archiveFields().decode(*this, coder);
     setStaffNum(m_lumoraStaffNum);
     setGStaffNum(0);

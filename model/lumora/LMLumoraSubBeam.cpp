@@ -66,6 +66,53 @@ std::shared_ptr<LMLumoraSubBeam> LMLumoraSubBeam::copyWithZone() const
     return copy;
 }
 
+namespace {
+
+// The two distances of a sub-beam, each kept as the platform's point: one
+// "{_NSPoint=ff}" group in the typed stream, two floats by name in the keyed
+// archive.
+template <int Which>
+Point subBeamDelta(const LMLumoraSubBeam& beam)
+{
+    return Which == 1 ? beam.deltaPos1() : beam.deltaPos2();
+}
+
+template <int Which>
+void setSubBeamDelta(LMLumoraSubBeam& beam, Point delta)
+{
+    Which == 1 ? beam.setDeltaPos1(delta) : beam.setDeltaPos2(delta);
+}
+
+template <int Which>
+FieldsOf<LMLumoraSubBeam>::Field deltaPosField()
+{
+    static constexpr const char* xKey = Which == 1 ? "deltaPos1.x" : "deltaPos2.x";
+    static constexpr const char* yKey = Which == 1 ? "deltaPos1.y" : "deltaPos2.y";
+    using S = LMLumoraSubBeam;
+    return FieldsOf<S>::custom(
+        Which, xKey,
+        [](S& beam, Coder& coder) {
+            const Point delta = subBeamDelta<Which>(beam);
+            coder.encodePoint({static_cast<float>(delta.x), static_cast<float>(delta.y)});
+        },
+        [](S& beam, Coder& coder) {
+            const ArchivePoint point = coder.decodePoint();
+            setSubBeamDelta<Which>(beam, {point.x, point.y});
+        },
+        [](S& beam, Coder& coder) {
+            const Point delta = subBeamDelta<Which>(beam);
+            coder.encodeFloatForKey(static_cast<float>(delta.x), xKey);
+            coder.encodeFloatForKey(static_cast<float>(delta.y), yKey);
+        },
+        [](S& beam, Coder& coder) {
+            setSubBeamDelta<Which>(beam, {coder.decodeFloatForKey(xKey), coder.decodeFloatForKey(yKey)});
+        },
+        [](const S& from, S& to) { setSubBeamDelta<Which>(to, subBeamDelta<Which>(from)); })
+        .typedAs("{_NSPoint=ff}", {xKey, yKey});
+}
+
+}  // namespace
+
 const FieldTable<LMLumoraSubBeam>& LMLumoraSubBeam::archiveFields()
 {
     using F = FieldsOf<LMLumoraSubBeam>;
@@ -78,10 +125,8 @@ const FieldTable<LMLumoraSubBeam>& LMLumoraSubBeam::archiveFields()
             F::real<&S::m_y1>(0, "y1"),
             F::real<&S::m_x2>(0, "x2"),
             F::real<&S::m_y2>(0, "y2"),
-            F::real<&S::m_deltaPos1, &Point::x>(1, "deltaPos1.x"),
-            F::real<&S::m_deltaPos1, &Point::y>(1, "deltaPos1.y"),
-            F::real<&S::m_deltaPos2, &Point::x>(2, "deltaPos2.x"),
-            F::real<&S::m_deltaPos2, &Point::y>(2, "deltaPos2.y"),
+            deltaPosField<1>(),
+            deltaPosField<2>(),
         }};
     return table;
 }
