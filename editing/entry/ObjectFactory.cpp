@@ -12,6 +12,7 @@
 #include "editing/undo/Undoer.h"
 #include "model/core/Utilities.h"
 #include "model/lines/LMGraphics.h"
+#include "model/lumora/LMLumoraStaff.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
@@ -101,6 +102,33 @@ std::shared_ptr<LMImage> objectFactoryStaff(const ObjectFactory::Request& reques
     const Point second = request.chooser.mouseLoc2();
     staff->setx2(static_cast<float>(second.x));
     staff->sety2(static_cast<float>(second.y));
+    return staff;
+}
+
+// A staff of a score read from a Lumora file, drawn from the pointed place to
+// the page's right margin. Its number counts on from the score's staves past
+// 100, which is how objects on it name it; it is one of its page's staves.
+std::shared_ptr<LMImage> objectFactoryLumoraStaff(const ObjectFactory::Request& request, LMStaff* closest)
+{
+    ScoreView& score = request.score;
+    auto staff = objectFactorySetUp(request, std::make_shared<LMLumoraStaff>());
+    const int32_t pageIndex = score.cPage();
+    if (pageIndex < 0 || static_cast<std::size_t>(pageIndex) >= score.pageList().size())
+        return nullptr;
+    staff->setx2(score.pageList()[static_cast<std::size_t>(pageIndex)]->rightMargin());
+    const int32_t first = score.findMeasureFromCoords(staff->x1(), staff->y1());
+    const int32_t second = score.findMeasureFromCoords(staff->x2(), staff->y1());
+    staff->setStaffNum(score.getStaffCounter() + 100);
+    score.incStaffCounter();
+    staff->setStaffAssoc(closest);
+    staff->countSteps();
+    staff->countSteps2();
+    staff->setMeasureNum2(second);
+    staff->setBeatPos2(score.getBeatPosFromXInMeasure(staff->x2(), second));
+    // In a Lumora score every page holds one measure: the page of the first
+    // measure is the page with that index.
+    if (Page* page = score.findPageOfMeasure(first))
+        page->addLMStaff(staff);
     return staff;
 }
 
@@ -386,8 +414,8 @@ std::shared_ptr<LMImage> objectFactorySystemDivider(const ObjectFactory::Request
 constexpr bool objectFactoryOwn = true;
 constexpr bool objectFactoryCommon = false;
 
-// The remaining rows of the vocabulary (lyrics, figured bass and the staff
-// lines of scores from Lumora files) join with their creators.
+// The remaining rows of the vocabulary (lyrics and figured bass) join with
+// their creators.
 const ObjectFactory::Row objectFactoryRows[] {
     { 0, 0, "Nothing", ObjectFactory::StaffRule::cursorSystem, ObjectFactory::VoiceRule::first,
         ObjectFactory::AddRule::withAddFlag, objectFactoryCommon, objectFactoryNull },
@@ -395,6 +423,8 @@ const ObjectFactory::Row objectFactoryRows[] {
         ObjectFactory::AddRule::withAddFlag, objectFactoryCommon, objectFactoryStaff },
     { 10, 17, "Clef", ObjectFactory::StaffRule::none, ObjectFactory::VoiceRule::none, ObjectFactory::AddRule::never,
         objectFactoryCommon, objectFactoryClef },
+    { 608, 608, "Lumora Staff", ObjectFactory::StaffRule::closest, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::always, objectFactoryCommon, objectFactoryLumoraStaff },
     { 320, 339, "Clef", ObjectFactory::StaffRule::none, ObjectFactory::VoiceRule::none, ObjectFactory::AddRule::never,
         objectFactoryCommon, objectFactoryClef },
     { 19, 19, "Barline", ObjectFactory::StaffRule::cursorSystem, ObjectFactory::VoiceRule::first,

@@ -12,6 +12,10 @@
 #include "model/lines/LMSlur.h"
 #include "model/lines/LMSlur5.h"
 #include "model/lines/LMSmartSlur.h"
+#include "model/lumora/LMLumoraBeam.h"
+#include "model/lumora/LMLumoraMultiBeam.h"
+#include "model/lumora/LMLumoraStaff.h"
+#include "model/lumora/LMLumoraSubBeam.h"
 #include "model/notes/ExtendedData.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMLute.h"
@@ -265,6 +269,52 @@ void undoKindsCopyLuteLetter(const LMImage& source, LMImage& target)
     letter->setQVDuration(duration);
 }
 
+// The two-point Lumora objects keep their second end in steps and beats, as
+// lines do; re-placing after a restore reads them.
+template <class T>
+bool undoKindsCopyLumoraSecondAs(const LMImage& source, LMImage& target)
+{
+    const auto* from = dynamic_cast<const T*>(&source);
+    auto* to = dynamic_cast<T*>(&target);
+    if (from == nullptr || to == nullptr)
+        return false;
+    to->setSteps2(from->steps2());
+    to->setMeasureNum2(from->measureNum2());
+    to->setBeatPos2(from->beatPos2());
+    return true;
+}
+
+bool undoKindsIsLumoraTwoPoint(const LMImage& image)
+{
+    return dynamic_cast<const LMLumoraBeam*>(&image) != nullptr ||
+           dynamic_cast<const LMLumoraMultiBeam*>(&image) != nullptr ||
+           dynamic_cast<const LMLumoraStaff*>(&image) != nullptr;
+}
+
+// A multi-beam's sub-beams stand at distances from its first point; a drag of
+// one of their ends changes those distances, so they go back with the rest.
+void undoKindsCopyLumoraSecondPoint(const LMImage& source, LMImage& target)
+{
+    if (undoKindsCopyLumoraSecondAs<LMLumoraBeam>(source, target) ||
+        undoKindsCopyLumoraSecondAs<LMLumoraStaff>(source, target) ||
+        !undoKindsCopyLumoraSecondAs<LMLumoraMultiBeam>(source, target))
+        return;
+    const auto& from = static_cast<const LMLumoraMultiBeam&>(source).subBeams();
+    const auto& to = static_cast<LMLumoraMultiBeam&>(target).subBeams();
+    for (std::size_t k = 0; k < from.size() && k < to.size(); ++k) {
+        to[k]->setDeltaPos1(from[k]->deltaPos1());
+        to[k]->setDeltaPos2(from[k]->deltaPos2());
+    }
+}
+
+void undoKindsPlaceLumoraSubBeams(LMImage& live)
+{
+    // The beam itself was placed from its anchors already.
+    if (auto* beam = dynamic_cast<LMLumoraMultiBeam*>(&live))
+        for (const auto& sub : beam->subBeams())
+            sub->recalcPos(beam->x1(), beam->y1());
+}
+
 constexpr auto undoObjectKindRows = std::to_array<UndoObjectKinds::Row>({
     {undoKindsIsNoteWithAccidental, nullptr, nullptr, undoKindsCopyAccidental, nullptr},
     {undoKindsIsNote, nullptr, nullptr, undoKindsCopyExtendedData, nullptr},
@@ -278,6 +328,7 @@ constexpr auto undoObjectKindRows = std::to_array<UndoObjectKinds::Row>({
     {undoKindsIsPedalLine, nullptr, undoKindsCopyPedalStaves, nullptr, nullptr},
     {undoKindsIsText, undoKindsCopyTextFrame, nullptr, nullptr, undoKindsMirrorTextFrame},
     {undoKindsIsLuteLetter, nullptr, nullptr, undoKindsCopyLuteLetter, nullptr},
+    {undoKindsIsLumoraTwoPoint, nullptr, nullptr, undoKindsCopyLumoraSecondPoint, undoKindsPlaceLumoraSubBeams},
 });
 
 void undoKindsCopyPoints(const LMImage& source, LMImage& target)
