@@ -20,6 +20,8 @@
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
 #include "model/pages/PageNumber.h"
+#include "model/measures/MeasureNumber.h"
+#include "model/measures/MeasureMaster.h"
 #include "model/pages/System.h"
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMBarline.h"
@@ -579,6 +581,11 @@ void LumoraFileWriter::writeLMImagesInMeasure(int32_t measure)
                 lumoraFileWriteObject(*object, *this);
         }
     }
+    // Then the measure's number, where it shows one.
+    const auto& infos = m_score->measureMaster().measureInfoList();
+    if (static_cast<std::size_t>(measure) < infos.size() && infos[static_cast<std::size_t>(measure)] != nullptr)
+        if (const auto& label = infos[static_cast<std::size_t>(measure)]->measureNumber())
+            label->writeLMImage(*this);
 }
 
 }  // namespace tessarel

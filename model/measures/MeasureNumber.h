@@ -14,6 +14,7 @@ class FieldTable;
 
 class ClassRegistry;
 class MeasureInfo;
+class LumoraRecordWriter;
 class Score;
 struct DrawContext;
 
@@ -78,6 +79,10 @@ public:
 
     // At every place `where` names (drawing/score/MeasureNumberDrawing.cpp).
     void drawImage(const DrawContext& context) const;
+    // Lumora files number measures above or below the system only: an
+    // old-style text number each, above first, holding the measure's index
+    // plus one (interchange/score/MeasureNumberExport.cpp).
+    void writeLMImage(LumoraRecordWriter& out) const;
 
     static void registerClass(ClassRegistry& registry);
     static const FieldTable<MeasureNumber>& archiveFields();

@@ -18,6 +18,9 @@
 #include "interchange/LumoraDump.h"
 #include "interchange/ScoreExport.h"
 #include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/measures/MeasureNumber.h"
 #include "model/notes/LMRest.h"
 #include "model/pages/Page.h"
 #include "model/pages/PageNumber.h"
@@ -220,6 +223,48 @@ TEST(LumoraFileWriter, TheSampleScoreReadsWholeByTheTablesAndByTheDump)
     EXPECT_TRUE(dump.ok()) << dump.error << " at " << dump.errorOffset;
     EXPECT_EQ(dump.pages, seen.pages);
     EXPECT_EQ(dump.records, records);
+}
+
+// A measure numbered above or below the system writes one old-style number
+// there, holding the measure's index plus one; numbers above staves write none.
+TEST(LumoraFileWriter, MeasureNumbersAboveAndBelowTheSystemWriteOldStyleNumbers)
+{
+    const std::unique_ptr<ScoreView> score = SampleScore::build();
+    std::vector<std::string> expected;
+    int32_t counted = 0;
+    for (const auto& info : score->measureMaster().measureInfoList()) {
+        const auto& label = info->measureNumber();
+        if (!label || score->spineFromMeasure(info->measureNum()) == nullptr)
+            continue;
+        const int32_t where = counted++ % 4;
+        label->setWhere(where, 0, 0);
+        for (int32_t place : {MeasureNumber::aboveSystem, MeasureNumber::belowSystem})
+            if ((where & place) != 0)
+                expected.push_back(std::to_string(info->measureNum() + 1));
+    }
+    ASSERT_GT(counted, 3) << "the sample numbers its measures";
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(LumoraFileWriter::convertToLumora(*score, bytes, &error)) << error;
+    ASSERT_TRUE(readByTheTables(bytes).whole);
+    // The old-style numbers, in file order: their digits stand from byte 12.
+    std::vector<std::string> found;
+    std::size_t at = 490;
+    for (int32_t page = 0; page < fileWordAt(bytes, 182 * 2); ++page) {
+        const int32_t count = fileWordAt(bytes, at + 177 * 2);
+        at += 356;
+        for (int32_t record = 0; record < count; ++record) {
+            const int16_t type = fileWordAt(bytes, at);
+            if (type == 131) {
+                std::string digits;
+                for (std::size_t k = at + 12; k < at + 16 && bytes[k] >= '0' && bytes[k] <= '9'; ++k)
+                    digits += static_cast<char>(bytes[k]);
+                found.push_back(digits);
+            }
+            at += type == 3 ? 32 + static_cast<std::size_t>(fileWordAt(bytes, at + 22)) : 16;
+        }
+    }
+    EXPECT_EQ(found, expected);
 }
 
 TEST(LumoraFileWriter, MoreThanFortyStavesKeepTheFirstFortyAndSayForty)
