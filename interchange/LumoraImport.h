@@ -10,6 +10,7 @@
 namespace tessarel {
 
 class LMImage;
+class LMLumoraImage;
 class LMLumoraMultiBeam;
 class LMStaff;
 class ScoreView;
@@ -44,6 +45,16 @@ public:
     void createLMBeamOnPage(const LumoraImage& record, int32_t page);
     void createLMMultiBeamOnPage(const LumoraImage& record, int32_t page);
     void createLMSubBeamOnPage(const LumoraImage& record, int32_t page);
+    void createLMBarlineOnPage(const LumoraImage& record, int32_t page);
+    void createLMClefOnPage(const LumoraImage& record, int32_t page);
+    void createLMAccOnPage(const LumoraImage& record, int32_t page);
+    void createLMDynamicsOnPage(const LumoraImage& record, int32_t page);
+    void createLMOrnamentOnPage(const LumoraImage& record, int32_t page);
+    void createLMTimeSigOnPage(const LumoraImage& record, int32_t page);
+    void createLMGraphicsOnPage(const LumoraImage& record, int32_t page);
+    void createLMSlurOnPage(const LumoraImage& record, int32_t page);
+    void createLMCurveOnPage(const LumoraImage& record, int32_t page);
+    void createLMOldTextOnPage(const LumoraImage& record, int32_t page);
     void skipRecord(const LumoraImage& record, int32_t page);
 
 private:
@@ -52,7 +63,10 @@ private:
     LMStaff* staffNear(float y, int32_t page) const;
     LMStaff* topStaffOf(int32_t page) const;
     // Score, id, steps and the measure of page p at the beat of x1.
-    void place(const std::shared_ptr<LMImage>& image, int32_t page);
+    // Erasers go one voice up from their staff's first.
+    void place(const std::shared_ptr<LMImage>& image, int32_t page, int32_t voiceOffset = 0);
+    // The first point of the record, the staff near it, the record kept.
+    void setUpSign(LMLumoraImage& image, const LumoraImage& record, int32_t page) const;
 
     ScoreView& m_score;
     float m_pageHeight;
