@@ -13,6 +13,7 @@
 #include "model/lumora/LMLumoraGraphics.h"
 #include "model/lumora/LMLumoraOrnament.h"
 #include "model/lumora/LMLumoraSlur.h"
+#include "model/lumora/LMLumoraText.h"
 #include "model/lumora/LMLumoraTimeSig.h"
 #include "model/lumora/LMLumoraMultiBeam.h"
 #include "model/lumora/LMLumoraRest.h"
@@ -204,9 +205,43 @@ void LumoraImport::importLumoraOnPage(const LumoraImage& record, int32_t page)
 void LumoraImport::newImportLumoraTextOnPage(
     const LumoraImage& record, const LumoraImage& style, const std::string& text, int32_t page)
 {
-    (void)style;
-    (void)text;
-    skipRecord(record, page);
+    const float left = xOf(record.h(1)) + 4.0f;
+    const float right = xOf(record.h(2)) + 8.0f;
+    const float top = yOf(record.v(1)) + 4.0f;
+    const float lower = yOf(record.v(2));
+    const float size = lmrImportUnit * static_cast<float>(style.word(7));
+    // A box less than one and a half lines high hangs a line and a quarter from its top.
+    const float bottom = 1.5f * size > top - (lower + 4.0f) ? top - 1.25f * size : lower + 4.0f;
+    auto lumoraText = std::make_shared<LMLumoraText>();
+    lumoraText->newInitTextFrameForLMInViewWithJustString({left, bottom, right - left, top - bottom}, page,
+        style.word(2), text, style.word(4), style.word(5), size, m_score.textFont(), Colour::black());
+    placeText(lumoraText, record, lower, xOf(record.h(1)), page);
+}
+
+void LumoraImport::placeText(
+    const std::shared_ptr<LMLumoraText>& text, const LumoraImage& record, float staffY, float x, int32_t page)
+{
+    (void)record;
+    text->setQVScore(&m_score);
+    text->setImageID(m_score.nextID());
+    text->setPageNum(page);
+    text->setPageView(page);
+    text->setStaffAssoc(staffNear(staffY, page));
+    text->setMeasureNum(page);
+    const LMStaff* staff = text->staffAssoc();
+    const int32_t voice = (staff != nullptr ? staff->gStaffNum() : 0) * Score::voicesPerStaff;
+    text->setVoiceNum(voice);
+    text->setPointSize(24.0f);
+    text->countSteps();
+    text->resetCoords();
+    text->setTextFillColor(Colour::black());
+    m_score.addText(*text);
+    const float beat = m_score.getBeatPosFromXInMeasure(x, page);
+    text->setBeatPos(beat);
+    if (Measure* measure = m_score.measureMaster().measureAt(voice, page))
+        measure->addImageAt(text, beat);
+    ++m_made;
+    m_lastBeam = nullptr;
 }
 
 void LumoraImport::skipRecord(const LumoraImage& record, int32_t page)
@@ -547,7 +582,22 @@ void LumoraImport::createLMCurveOnPage(const LumoraImage& record, int32_t page)
 
 void LumoraImport::createLMOldTextOnPage(const LumoraImage& record, int32_t page)
 {
-    skipRecord(record, page);
+    const float size = lmrImportUnit * static_cast<float>(record.special());
+    const float x = xOf(record.h(1));
+    const float y = yOf(record.v(1));
+    // Bytes 12-15, then 8-11, up to the first 0 byte.
+    std::string bytes;
+    for (const std::size_t at : {12, 13, 14, 15, 8, 9, 10, 11}) {
+        const uint8_t byte = record.byteAt(at);
+        if (byte == 0)
+            break;
+        bytes += static_cast<char>(byte);
+    }
+    auto lumoraText = std::make_shared<LMLumoraText>();
+    lumoraText->initTextFrameForLMInViewWithJustString({x + 1.0f, y - 0.25f * size, 99.0f, 1.25f * size}, page, 0,
+        bytes, LMLumoraText::timesFont, 0, size, m_score.textFont(), Colour::black());
+    placeText(lumoraText, record, y, x, page);
+    lumoraText->resetCoords();
 }
 
 }  // namespace tessarel

@@ -11,6 +11,7 @@ namespace tessarel {
 
 class LMImage;
 class LMLumoraImage;
+class LMLumoraText;
 class LMLumoraMultiBeam;
 class LMStaff;
 class ScoreView;
@@ -65,6 +66,9 @@ private:
     // Score, id, steps and the measure of page p at the beat of x1.
     // Erasers go one voice up from their staff's first.
     void place(const std::shared_ptr<LMImage>& image, int32_t page, int32_t voiceOffset = 0);
+    // Score, id, page, staff near staffY, voice, size, colour, the score's text
+    // list and the measure of page p at the beat of x.
+    void placeText(const std::shared_ptr<LMLumoraText>& text, const LumoraImage& record, float staffY, float x, int32_t page);
     // The first point of the record, the staff near it, the record kept.
     void setUpSign(LMLumoraImage& image, const LumoraImage& record, int32_t page) const;
 

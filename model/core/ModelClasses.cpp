@@ -27,6 +27,7 @@
 #include "model/lumora/LMLumoraStaff.h"
 #include "model/lumora/LMLumoraSlur.h"
 #include "model/lumora/LMLumoraSubBeam.h"
+#include "model/lumora/LMLumoraText.h"
 #include "model/lumora/LMLumoraTimeSig.h"
 #include "model/notes/LMLumoraNote.h"
 #include "model/lines/LMMoveableTuplet.h"
@@ -189,6 +190,7 @@ void registerModelClasses(ClassRegistry& registry)
     LMFiguredBass::registerClass(registry);
     LMText::registerClass(registry);
     LMDimText::registerClass(registry);
+    LMLumoraText::registerClass(registry);
     LMMaxText::registerClass(registry);
     LMHeaderText::registerClass(registry);
     LMTempoText::registerClass(registry);
