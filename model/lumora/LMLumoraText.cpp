@@ -1,9 +1,11 @@
 #include "model/lumora/LMLumoraText.h"
 
 #include <cstddef>
+#include <string>
 
 #include "model/notes/LMLute.h"
 #include "model/staves/LMStaff.h"
+#include "platform/SystemLog.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/text/ClosestFont.h"
@@ -145,7 +147,9 @@ void LMLumoraText::newMassageTextWith(std::string_view utf8, const LabelFont& fo
 {
     if (static_cast<float>(bounds().width) >= measure(utf8, font))
         return;
-    growDownward(newInsertCRInText(utf8), font, lineHeight(font));
+    const int32_t lines = newInsertCRInText(utf8);
+    systemLog("number of lines is " + std::to_string(lines));
+    growDownward(lines, font, lineHeight(font));
 }
 
 void LMLumoraText::setUpFrame(const Rect& rect, int32_t view, const LabelFont& defaultFont)

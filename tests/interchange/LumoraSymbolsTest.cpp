@@ -30,7 +30,9 @@
 #include "model/lumora/LMLumoraTimeSig.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
+#include "model/staves/LMStaff.h"
 #include "tests/interchange/LumoraBytes.h"
 
 namespace tessarel {
@@ -280,6 +282,55 @@ TEST_F(LumoraSymbolsTest, RecordsSetTheFieldsOfTheirObjects)
         EXPECT_EQ(slur->routineCode(), dynamic_cast<LMLumoraCurve*>(slur) ? 649 : 628);
     // A Lumora score reads nothing it skips.
     EXPECT_EQ(objects<LMLumoraText>(*score).size(), 2u);
+}
+
+LumoraBytes onePageOf(const std::vector<Rec>& records)
+{
+    return fileOf(records, false);
+}
+
+TEST_F(LumoraSymbolsTest, AClefMovedRightOfItsBeatStaysAsFarRightAfterReSpacing)
+{
+    const auto score = import(onePageOf({{77, 0, upperV + 16, 200, 0, 0, 0, 0}}));
+    ASSERT_TRUE(score);
+    LMLumoraClef* clef = objects<LMLumoraClef>(*score).at(0);
+    const float beat = clef->beatPos();
+    const float beatX = clef->lumoraSpineX(0, beat);
+    clef->adjustToNewPoint({beatX + 10.0, clef->y1()});
+    clef->calcValuesInMove();
+    EXPECT_FLOAT_EQ(clef->beatPos(), beat) << "the clef keeps its beat";
+    EXPECT_NEAR(clef->xOffset(), 10.0f, 1e-3);
+    MSpine* spine = score->spineFromMeasure(0);
+    ASSERT_NE(spine, nullptr);
+    spine->setXStart(spine->xStart() + 30.0f);
+    score->measureMaster().measureAt(0, 0)->adjustImagesToSpine();
+    const float movedBeatX = clef->lumoraSpineX(0, beat);
+    EXPECT_NE(movedBeatX, beatX);
+    EXPECT_NEAR(clef->x1(), movedBeatX + 10.0f, 1e-3);
+}
+
+TEST_F(LumoraSymbolsTest, SignsKeepTheirDroppedHeightAndDynamicsSnapToTheStepGrid)
+{
+    const auto score = import(onePageOf({{11, 0, upperV + 12, 200, 0, 0, 0, 0}, {28, 0, upperV + 44, 260, 0, 0, 0, 0}}));
+    ASSERT_TRUE(score);
+    LMLumoraOrnament* accent = objects<LMLumoraOrnament>(*score).at(0);
+    LMLumoraDynamics* forte = objects<LMLumoraDynamics>(*score).at(0);
+    const LMStaff* staff = accent->staffAssoc();
+    ASSERT_NE(staff, nullptr);
+    ASSERT_EQ(forte->staffAssoc(), staff);
+    // One point off the step grid of the staff (3 points a step).
+    accent->adjustToNewPoint({accent->x1(), staff->y1() - 6.0 - 1.0});
+    accent->calcValuesInMove();
+    forte->adjustToNewPoint({forte->x1(), staff->y1() - 30.0 - 1.0});
+    forte->calcValuesInMove();
+    EXPECT_EQ(accent->steps(), -2);
+    EXPECT_NEAR(accent->xOffset(), -1.0f, 1e-3);
+    score->measureMaster().measureAt(0, 0)->adjustImagesToStaff();
+    EXPECT_NEAR(accent->y1(), staff->y1() - 7.0f, 1e-3);
+    EXPECT_NEAR(forte->y1(), staff->y1() - 30.0f, 1e-3);
+    // Dragged again and re-placed, the remainder goes with the sign once only.
+    score->measureMaster().measureAt(0, 0)->adjustImagesToStaff();
+    EXPECT_NEAR(accent->y1(), staff->y1() - 7.0f, 1e-3);
 }
 
 }  // namespace
