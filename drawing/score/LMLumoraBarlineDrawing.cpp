@@ -45,10 +45,12 @@ void LMLumoraBarline::drawRepEnd(Drawer& drawer, Canvas& canvas) const
     drawRepeatDotsAt(drawer, canvas, x1() - 0.35f * pointSize());
 }
 
+// Through the program's own symbol font, as the native barlines draw them, so
+// the dots are the same sign whatever the music font.
 void LMLumoraBarline::drawRepeatDotsAt(Drawer& drawer, Canvas& canvas, float x) const
 {
-    drawer.setMusicFont(pointSize());
-    drawer.placeMusicCharCodeAt(canvas, lumoraRepeatDots, 1, x, y2(), pointSize());
+    drawer.setVeyrand(pointSize());
+    drawer.placeVeyrandCharCodeAt(canvas, lumoraRepeatDots, 1, x, y2(), pointSize());
 }
 
 void LMLumoraBarline::drawImage(const DrawContext& context)

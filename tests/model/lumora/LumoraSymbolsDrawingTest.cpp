@@ -143,8 +143,8 @@ TEST_F(LumoraSymbolsDrawing, AnEndRepeatPutsItsDotsAndLinesLeftOfItsPoint)
     const auto expected = traceOf(repeat, [&](Canvas& canvas) {
         drawer.drawLineWithWidth(canvas, 102.064f, 500, 102.064f, 476, 4.32f);
         drawer.drawLineWithWidth(canvas, 96.64f, 500, 96.64f, 476, 0.5f);
-        drawer.setMusicFont(24);
-        drawer.placeMusicCharCodeAt(canvas, 16, 1, 91.6f, 476, 24);
+        drawer.setVeyrand(24);
+        drawer.placeVeyrandCharCodeAt(canvas, 16, 1, 91.6f, 476, 24);
     });
     EXPECT_EQ(traceOf(repeat), expected);
 }
