@@ -6,6 +6,15 @@
 
 #include "model/core/Score.h"
 #include "model/lines/LMFreeGraphic.h"
+#include "model/lumora/LMLumoraAcc.h"
+#include "model/lumora/LMLumoraBarline.h"
+#include "model/lumora/LMLumoraClef.h"
+#include "model/lumora/LMLumoraCurve.h"
+#include "model/lumora/LMLumoraDynamics.h"
+#include "model/lumora/LMLumoraGraphics.h"
+#include "model/lumora/LMLumoraOrnament.h"
+#include "model/lumora/LMLumoraSlur.h"
+#include "model/lumora/LMLumoraTimeSig.h"
 #include "model/lines/LMGraphics.h"
 #include "model/lines/LMMoveableBeam.h"
 #include "model/lines/LMMoveableTuplet.h"
@@ -75,7 +84,11 @@ bool lumoraFileWriteAs(const LMImage& image, LumoraRecordWriter& out)
 // most of them hide rather than override their base's writer.
 void lumoraFileWriteObject(const LMImage& image, LumoraRecordWriter& out)
 {
-    (void)(lumoraFileWriteAs<LMNote>(image, out) || lumoraFileWriteAs<LMRest>(image, out) || lumoraFileWriteAs<LMClef>(image, out)
+    (void)(lumoraFileWriteAs<LMLumoraCurve>(image, out) || lumoraFileWriteAs<LMLumoraSlur>(image, out)
+        || lumoraFileWriteAs<LMLumoraGraphics>(image, out) || lumoraFileWriteAs<LMLumoraAcc>(image, out)
+        || lumoraFileWriteAs<LMLumoraBarline>(image, out) || lumoraFileWriteAs<LMLumoraClef>(image, out)
+        || lumoraFileWriteAs<LMLumoraDynamics>(image, out) || lumoraFileWriteAs<LMLumoraOrnament>(image, out)
+        || lumoraFileWriteAs<LMLumoraTimeSig>(image, out) || lumoraFileWriteAs<LMNote>(image, out) || lumoraFileWriteAs<LMRest>(image, out) || lumoraFileWriteAs<LMClef>(image, out)
         || lumoraFileWriteAs<LMLyric>(image, out) || lumoraFileWriteAs<LMMoveableAcc>(image, out) || lumoraFileWriteAs<LMDynamics>(image, out)
         || lumoraFileWriteAs<LMArticulation>(image, out) || lumoraFileWriteAs<LMOrnament>(image, out)
         || lumoraFileWriteAs<LMMoveableArtic>(image, out) || lumoraFileWriteAs<LMMoveableBarline>(image, out)

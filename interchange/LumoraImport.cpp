@@ -4,7 +4,17 @@
 #include <string>
 
 #include "document/ScoreView.h"
+#include "model/lumora/LMLumoraAcc.h"
+#include "model/lumora/LMLumoraBarline.h"
 #include "model/lumora/LMLumoraBeam.h"
+#include "model/lumora/LMLumoraClef.h"
+#include "model/lumora/LMLumoraCurve.h"
+#include "model/lumora/LMLumoraDynamics.h"
+#include "model/lumora/LMLumoraGraphics.h"
+#include "model/lumora/LMLumoraOrnament.h"
+#include "model/lumora/LMLumoraSlur.h"
+#include "model/lumora/LMLumoraText.h"
+#include "model/lumora/LMLumoraTimeSig.h"
 #include "model/lumora/LMLumoraMultiBeam.h"
 #include "model/lumora/LMLumoraRest.h"
 #include "model/lumora/LMLumoraStaff.h"
@@ -55,11 +65,37 @@ constexpr LumoraDispatchRow lmrImportDispatch[] = {
     {104, 106, &LumoraImport::createLMBeamOnPage},
     {132, 132, &LumoraImport::createLMMultiBeamOnPage},
     {133, 133, &LumoraImport::createLMSubBeamOnPage},
+    {20, 21, &LumoraImport::createLMBarlineOnPage},
+    {72, 73, &LumoraImport::createLMBarlineOnPage},
+    {18, 19, &LumoraImport::createLMClefOnPage},
+    {77, 78, &LumoraImport::createLMClefOnPage},
+    {135, 138, &LumoraImport::createLMClefOnPage},
+    {25, 25, &LumoraImport::createLMAccOnPage},
+    {27, 27, &LumoraImport::createLMAccOnPage},
+    {33, 34, &LumoraImport::createLMAccOnPage},
+    {37, 37, &LumoraImport::createLMAccOnPage},
+    {41, 44, &LumoraImport::createLMAccOnPage},
+    {52, 52, &LumoraImport::createLMAccOnPage},
+    {65, 67, &LumoraImport::createLMAccOnPage},
+    {144, 148, &LumoraImport::createLMAccOnPage},
+    {28, 32, &LumoraImport::createLMDynamicsOnPage},
+    {49, 50, &LumoraImport::createLMDynamicsOnPage},
+    {54, 57, &LumoraImport::createLMDynamicsOnPage},
+    {68, 69, &LumoraImport::createLMDynamicsOnPage},
+    {9, 10, &LumoraImport::createLMTimeSigOnPage},
+    {22, 23, &LumoraImport::createLMTimeSigOnPage},
+    {74, 76, &LumoraImport::createLMGraphicsOnPage},
+    {85, 85, &LumoraImport::createLMGraphicsOnPage},
+    {88, 88, &LumoraImport::createLMGraphicsOnPage},
+    {100, 100, &LumoraImport::createLMGraphicsOnPage},
+    {110, 127, &LumoraImport::createLMGraphicsOnPage},
+    {128, 129, &LumoraImport::createLMSlurOnPage},
+    {149, 149, &LumoraImport::createLMCurveOnPage},
+    {131, 131, &LumoraImport::createLMOldTextOnPage},
     {3, 3, nullptr},
     {143, 143, nullptr},
-    // Barlines, clefs, accidentals, dynamics, time signatures, graphics,
-    // slurs, curves, texts and ornaments.
-    {1, 159, &LumoraImport::skipRecord},
+    // Every other sign.
+    {1, 159, &LumoraImport::createLMOrnamentOnPage},
 };
 
 // Record types whose notes change code, head, size or stem (see createLMNoteOnPage).
@@ -137,14 +173,14 @@ LMStaff* LumoraImport::staffNear(float y, int32_t page) const
     return topStaffOf(page);
 }
 
-void LumoraImport::place(const std::shared_ptr<LMImage>& image, int32_t page)
+void LumoraImport::place(const std::shared_ptr<LMImage>& image, int32_t page, int32_t voiceOffset)
 {
     image->setQVScore(&m_score);
     image->setImageID(m_score.nextID());
     image->countSteps();
     image->setMeasureNum(page);
     const LMStaff* staff = image->staffAssoc();
-    const int32_t voice = (staff != nullptr ? staff->gStaffNum() : 0) * Score::voicesPerStaff;
+    const int32_t voice = (staff != nullptr ? staff->gStaffNum() : 0) * Score::voicesPerStaff + voiceOffset;
     image->setVoiceNum(voice);
     const float beat = m_score.getBeatPosFromXInMeasure(image->x1(), page);
     image->setBeatPos(beat);
@@ -169,9 +205,43 @@ void LumoraImport::importLumoraOnPage(const LumoraImage& record, int32_t page)
 void LumoraImport::newImportLumoraTextOnPage(
     const LumoraImage& record, const LumoraImage& style, const std::string& text, int32_t page)
 {
-    (void)style;
-    (void)text;
-    skipRecord(record, page);
+    const float left = xOf(record.h(1)) + 4.0f;
+    const float right = xOf(record.h(2)) + 8.0f;
+    const float top = yOf(record.v(1)) + 4.0f;
+    const float lower = yOf(record.v(2));
+    const float size = lmrImportUnit * static_cast<float>(style.word(7));
+    // A box less than one and a half lines high hangs a line and a quarter from its top.
+    const float bottom = 1.5f * size > top - (lower + 4.0f) ? top - 1.25f * size : lower + 4.0f;
+    auto lumoraText = std::make_shared<LMLumoraText>();
+    lumoraText->newInitTextFrameForLMInViewWithJustString({left, bottom, right - left, top - bottom}, page,
+        style.word(2), text, style.word(4), style.word(5), size, m_score.textFont(), Colour::black());
+    placeText(lumoraText, record, lower, xOf(record.h(1)), page);
+}
+
+void LumoraImport::placeText(
+    const std::shared_ptr<LMLumoraText>& text, const LumoraImage& record, float staffY, float x, int32_t page)
+{
+    (void)record;
+    text->setQVScore(&m_score);
+    text->setImageID(m_score.nextID());
+    text->setPageNum(page);
+    text->setPageView(page);
+    text->setStaffAssoc(staffNear(staffY, page));
+    text->setMeasureNum(page);
+    const LMStaff* staff = text->staffAssoc();
+    const int32_t voice = (staff != nullptr ? staff->gStaffNum() : 0) * Score::voicesPerStaff;
+    text->setVoiceNum(voice);
+    text->setPointSize(24.0f);
+    text->countSteps();
+    text->resetCoords();
+    text->setTextFillColor(Colour::black());
+    m_score.addText(*text);
+    const float beat = m_score.getBeatPosFromXInMeasure(x, page);
+    text->setBeatPos(beat);
+    if (Measure* measure = m_score.measureMaster().measureAt(voice, page))
+        measure->addImageAt(text, beat);
+    ++m_made;
+    m_lastBeam = nullptr;
 }
 
 void LumoraImport::skipRecord(const LumoraImage& record, int32_t page)
@@ -331,6 +401,203 @@ void LumoraImport::createLMSubBeamOnPage(const LumoraImage& record, int32_t page
     subBeam->setBeamDirection(m_lastBeam->direction());
     m_lastBeam->addSubBeam(subBeam);
     m_lastBeam->getExtendedEraseRect();
+}
+
+void LumoraImport::setUpSign(LMLumoraImage& image, const LumoraImage& record, int32_t page) const
+{
+    image.setLMData(record);
+    image.setx1(xOf(record.h(1)));
+    image.sety1(yOf(record.v(1)));
+    image.setStaffAssoc(staffNear(image.y1(), page));
+}
+
+void LumoraImport::createLMBarlineOnPage(const LumoraImage& record, int32_t page)
+{
+    auto barline = std::make_shared<LMLumoraBarline>();
+    barline->setRoutineCode(record.routineCode() + lmrImportCodeOffset);
+    setUpSign(*barline, record, page);
+    barline->sety2(yOf(record.v(2)));
+    barline->setQVScore(&m_score);
+    barline->countSteps2();
+    place(barline, page);
+    m_lastBeam = nullptr;
+}
+
+void LumoraImport::createLMClefOnPage(const LumoraImage& record, int32_t page)
+{
+    auto clef = std::make_shared<LMLumoraClef>();
+    clef->setRoutineCode(record.routineCode() + lmrImportCodeOffset);
+    setUpSign(*clef, record, page);
+    place(clef, page);
+    m_lastBeam = nullptr;
+}
+
+void LumoraImport::createLMAccOnPage(const LumoraImage& record, int32_t page)
+{
+    auto accidental = std::make_shared<LMLumoraAcc>();
+    const int32_t code = record.routineCode() + lmrImportCodeOffset;
+    accidental->setRoutineCode(code);
+    accidental->setPointSize(LMLumoraAcc::pointSizeForCode(code));
+    setUpSign(*accidental, record, page);
+    place(accidental, page);
+    m_lastBeam = nullptr;
+}
+
+void LumoraImport::createLMDynamicsOnPage(const LumoraImage& record, int32_t page)
+{
+    auto dynamic = std::make_shared<LMLumoraDynamics>();
+    dynamic->setRoutineCode(record.routineCode() + lmrImportCodeOffset);
+    setUpSign(*dynamic, record, page);
+    place(dynamic, page);
+    m_lastBeam = nullptr;
+}
+
+void LumoraImport::createLMOrnamentOnPage(const LumoraImage& record, int32_t page)
+{
+    auto ornament = std::make_shared<LMLumoraOrnament>();
+    const int32_t code = record.routineCode() + lmrImportCodeOffset;
+    ornament->setRoutineCode(code);
+    setUpSign(*ornament, record, page);
+    if (code == LMLumoraOrnament::luteCode)
+        ornament->setChar(record.byteAt(12));
+    if (code == LMLumoraOrnament::dotsCode || code == LMLumoraOrnament::ledgersDownCode
+        || code == LMLumoraOrnament::ledgersUpCode)
+        ornament->setNumDots(record.special());
+    place(ornament, page);
+    m_lastBeam = nullptr;
+}
+
+namespace {
+
+// The number written in up to four ASCII digits from a byte of the record on;
+// bytes that are not digits are skipped.
+int32_t lmrImportDigits(const LumoraImage& record, std::size_t first, std::size_t count)
+{
+    int32_t number = 0;
+    for (std::size_t i = first; i < first + count; ++i) {
+        const uint8_t byte = record.byteAt(i);
+        if (byte >= '0' && byte <= '9')
+            number = number * 10 + (byte - '0');
+    }
+    return number;
+}
+
+}  // namespace
+
+void LumoraImport::createLMTimeSigOnPage(const LumoraImage& record, int32_t page)
+{
+    auto signature = std::make_shared<LMLumoraTimeSig>();
+    setUpSign(*signature, record, page);
+    switch (record.routineCode()) {
+    case 9: signature->setNum(lmrImportDigits(record, 12, 4)); break;
+    case 22: signature->setNum(LMLumoraTimeSig::cutTime); break;
+    case 23: signature->setNum(LMLumoraTimeSig::commonTime); break;
+    default:
+        signature->setNum(record.v(3));
+        signature->setTSType(record.h(3));
+        break;
+    }
+    place(signature, page);
+    m_lastBeam = nullptr;
+}
+
+void LumoraImport::createLMGraphicsOnPage(const LumoraImage& record, int32_t page)
+{
+    auto graphic = std::make_shared<LMLumoraGraphics>();
+    const int32_t code = record.routineCode() + lmrImportCodeOffset;
+    graphic->setRoutineCode(code);
+    setUpSign(*graphic, record, page);
+    graphic->setx2(xOf(record.h(2)));
+    graphic->sety2(yOf(record.v(2)));
+    const int16_t special = record.special();
+    switch (code) {
+    case LMLumoraGraphics::boxCode:
+    case LMLumoraGraphics::ovalCode:
+    case LMLumoraGraphics::styledLineCode: graphic->setLineWidthLM(special); break;
+    case LMLumoraGraphics::lineCode1:
+    case LMLumoraGraphics::lineCode2:
+    case LMLumoraGraphics::lineCode3: graphic->setLineWidth(special); break;
+    case LMLumoraGraphics::dashedLineCode1:
+    case LMLumoraGraphics::dashedLineCode2:
+        graphic->setIsDashed(true);
+        graphic->setLineWidth(special);
+        break;
+    case LMLumoraGraphics::measureRestCode: graphic->setNumber(lmrImportDigits(record, 12, 3)); break;
+    case LMLumoraGraphics::tupletAboveCode:
+    case LMLumoraGraphics::tupletBelowCode: graphic->setTupletValue(special); break;
+    case LMLumoraGraphics::slashCode: graphic->setLineWidth(1.0f); break;
+    default: break;
+    }
+    graphic->setQVScore(&m_score);
+    graphic->setMeasureNum(page);
+    graphic->countSteps2();
+    graphic->setMeasureNum2(page);
+    graphic->setBeatPos2(m_score.getBeatPosFromXInMeasure(graphic->x2(), page));
+    const bool eraser = code >= LMLumoraGraphics::eraserHorizontalCode && code <= LMLumoraGraphics::eraserVerticalCode;
+    place(graphic, page, eraser ? 1 : 0);
+    m_lastBeam = nullptr;
+}
+
+namespace {
+
+void lmrImportThirdPoint(LMLumoraSlur& slur, float x3, float y3, ScoreView& score, int32_t page)
+{
+    slur.setx3(x3);
+    slur.sety3(y3);
+    slur.setQVScore(&score);
+    slur.setMeasureNum(page);
+    slur.countSteps2();
+    slur.countSteps3();
+    slur.setMeasureNum2(page);
+    slur.setBeatPos2(score.getBeatPosFromXInMeasure(slur.x2(), page));
+    slur.setMeasureNum3(page);
+    slur.setBeatPos3(score.getBeatPosFromXInMeasure(x3, page));
+}
+
+}  // namespace
+
+void LumoraImport::createLMSlurOnPage(const LumoraImage& record, int32_t page)
+{
+    auto slur = std::make_shared<LMLumoraSlur>();
+    setUpSign(*slur, record, page);
+    slur->setx2(xOf(record.h(2)));
+    slur->sety2(yOf(record.v(2)));
+    slur->setIsTie(record.routineCode() == 129);
+    lmrImportThirdPoint(*slur, xOf(record.h(3)), yOf(record.v(3)), m_score, page);
+    place(slur, page);
+    m_lastBeam = nullptr;
+}
+
+void LumoraImport::createLMCurveOnPage(const LumoraImage& record, int32_t page)
+{
+    auto curve = std::make_shared<LMLumoraCurve>();
+    setUpSign(*curve, record, page);
+    curve->setLineWidthLM(record.special());
+    curve->setx2(xOf(record.h(2)));
+    curve->sety2(yOf(record.v(2)));
+    lmrImportThirdPoint(*curve, xOf(record.h(3)), yOf(record.v(3)), m_score, page);
+    place(curve, page);
+    m_lastBeam = nullptr;
+}
+
+void LumoraImport::createLMOldTextOnPage(const LumoraImage& record, int32_t page)
+{
+    const float size = lmrImportUnit * static_cast<float>(record.special());
+    const float x = xOf(record.h(1));
+    const float y = yOf(record.v(1));
+    // Bytes 12-15, then 8-11, up to the first 0 byte.
+    std::string bytes;
+    for (const std::size_t at : {12, 13, 14, 15, 8, 9, 10, 11}) {
+        const uint8_t byte = record.byteAt(at);
+        if (byte == 0)
+            break;
+        bytes += static_cast<char>(byte);
+    }
+    auto lumoraText = std::make_shared<LMLumoraText>();
+    lumoraText->initTextFrameForLMInViewWithJustString({x + 1.0f, y - 0.25f * size, 99.0f, 1.25f * size}, page, 0,
+        bytes, LMLumoraText::timesFont, 0, size, m_score.textFont(), Colour::black());
+    placeText(lumoraText, record, y, x, page);
+    lumoraText->resetCoords();
 }
 
 }  // namespace tessarel

@@ -10,6 +10,8 @@
 namespace tessarel {
 
 class LMImage;
+class LMLumoraImage;
+class LMLumoraText;
 class LMLumoraMultiBeam;
 class LMStaff;
 class ScoreView;
@@ -44,6 +46,16 @@ public:
     void createLMBeamOnPage(const LumoraImage& record, int32_t page);
     void createLMMultiBeamOnPage(const LumoraImage& record, int32_t page);
     void createLMSubBeamOnPage(const LumoraImage& record, int32_t page);
+    void createLMBarlineOnPage(const LumoraImage& record, int32_t page);
+    void createLMClefOnPage(const LumoraImage& record, int32_t page);
+    void createLMAccOnPage(const LumoraImage& record, int32_t page);
+    void createLMDynamicsOnPage(const LumoraImage& record, int32_t page);
+    void createLMOrnamentOnPage(const LumoraImage& record, int32_t page);
+    void createLMTimeSigOnPage(const LumoraImage& record, int32_t page);
+    void createLMGraphicsOnPage(const LumoraImage& record, int32_t page);
+    void createLMSlurOnPage(const LumoraImage& record, int32_t page);
+    void createLMCurveOnPage(const LumoraImage& record, int32_t page);
+    void createLMOldTextOnPage(const LumoraImage& record, int32_t page);
     void skipRecord(const LumoraImage& record, int32_t page);
 
 private:
@@ -52,7 +64,13 @@ private:
     LMStaff* staffNear(float y, int32_t page) const;
     LMStaff* topStaffOf(int32_t page) const;
     // Score, id, steps and the measure of page p at the beat of x1.
-    void place(const std::shared_ptr<LMImage>& image, int32_t page);
+    // Erasers go one voice up from their staff's first.
+    void place(const std::shared_ptr<LMImage>& image, int32_t page, int32_t voiceOffset = 0);
+    // Score, id, page, staff near staffY, voice, size, colour, the score's text
+    // list and the measure of page p at the beat of x.
+    void placeText(const std::shared_ptr<LMLumoraText>& text, const LumoraImage& record, float staffY, float x, int32_t page);
+    // The first point of the record, the staff near it, the record kept.
+    void setUpSign(LMLumoraImage& image, const LumoraImage& record, int32_t page) const;
 
     ScoreView& m_score;
     float m_pageHeight;

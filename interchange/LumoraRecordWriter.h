@@ -60,6 +60,8 @@ public:
 // page holds is pinned), converted by the page; an x also truncated to the grid.
 int32_t lumoraGridX(const LumoraRecordWriter& out, double x);
 int32_t lumoraY(const LumoraRecordWriter& out, double y);
+// An x in whole points toward zero converted by the page, off the grid.
+int32_t lumoraX(const LumoraRecordWriter& out, double x);
 
 // The beam record writers: both points in Lumora units, the beam count and the
 // direction word (lumoraBeamsDownWord or lumoraBeamsUpWord).

@@ -96,6 +96,11 @@ int32_t lumoraY(const LumoraRecordWriter& out, double y)
     return out.yCoord(pinnedWholePoints(y));
 }
 
+int32_t lumoraX(const LumoraRecordWriter& out, double x)
+{
+    return out.xCoord(pinnedWholePoints(x));
+}
+
 void writeLMSingleBeam(
     LumoraRecordWriter& out, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t count, int32_t directionWord)
 {

@@ -6,6 +6,9 @@
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
+#include "model/lumora/LMLumoraBarline.h"
+#include "model/lumora/LMLumoraGraphics.h"
+#include "model/lumora/LMLumoraSlur.h"
 #include "model/core/ArchiveContext.h"
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"
@@ -167,8 +170,23 @@ bool ControlPointDrag::movePoint(LMImage& image, int32_t point, Point to)
             graphic->adjustToNewPoint3(to);
         return point == 2 || point == 3;
     }
+    if (auto* lumoraSlur = dynamic_cast<LMLumoraSlur*>(&image)) {
+        if (point == 2)
+            lumoraSlur->adjustToNewPoint2(to);
+        else if (point == 3)
+            lumoraSlur->adjustToNewPoint3(to);
+        return point == 2 || point == 3;
+    }
     if (point != 2)
         return false;
+    if (auto* lumoraGraphic = dynamic_cast<LMLumoraGraphics*>(&image)) {
+        lumoraGraphic->adjustToNewPoint2(to);
+        return true;
+    }
+    if (auto* lumoraBarline = dynamic_cast<LMLumoraBarline*>(&image)) {
+        lumoraBarline->adjustToNewPoint2(to);
+        return true;
+    }
     if (auto* text = dynamic_cast<LMText*>(&image)) {
         text->adjustToNewPoint2(to);
         return true;

@@ -13,12 +13,22 @@
 #include "model/lines/LMGraphics.h"
 #include "model/lines/LMImportBPF.h"
 #include "model/lines/LMMoveableBeam.h"
+#include "model/lumora/LMLumoraAcc.h"
+#include "model/lumora/LMLumoraBarline.h"
 #include "model/lumora/LMLumoraBeam.h"
+#include "model/lumora/LMLumoraClef.h"
+#include "model/lumora/LMLumoraCurve.h"
+#include "model/lumora/LMLumoraDynamics.h"
+#include "model/lumora/LMLumoraGraphics.h"
 #include "model/lumora/LMLumoraImage.h"
 #include "model/lumora/LMLumoraMultiBeam.h"
+#include "model/lumora/LMLumoraOrnament.h"
 #include "model/lumora/LMLumoraRest.h"
 #include "model/lumora/LMLumoraStaff.h"
+#include "model/lumora/LMLumoraSlur.h"
 #include "model/lumora/LMLumoraSubBeam.h"
+#include "model/lumora/LMLumoraText.h"
+#include "model/lumora/LMLumoraTimeSig.h"
 #include "model/notes/LMLumoraNote.h"
 #include "model/lines/LMMoveableTuplet.h"
 #include "model/lines/LMSlur.h"
@@ -111,6 +121,15 @@ void registerModelClasses(ClassRegistry& registry)
     LMLumoraSubBeam::registerClass(registry);
     LMLumoraMultiBeam::registerClass(registry);
     LMLumoraNote::registerClass(registry);
+    LMLumoraGraphics::registerClass(registry);
+    LMLumoraSlur::registerClass(registry);
+    LMLumoraCurve::registerClass(registry);
+    LMLumoraAcc::registerClass(registry);
+    LMLumoraBarline::registerClass(registry);
+    LMLumoraClef::registerClass(registry);
+    LMLumoraDynamics::registerClass(registry);
+    LMLumoraOrnament::registerClass(registry);
+    LMLumoraTimeSig::registerClass(registry);
     LMMoveableTuplet::registerClass(registry);
     LMSlur::registerClass(registry);
     LMSlur5::registerClass(registry);
@@ -171,6 +190,7 @@ void registerModelClasses(ClassRegistry& registry)
     LMFiguredBass::registerClass(registry);
     LMText::registerClass(registry);
     LMDimText::registerClass(registry);
+    LMLumoraText::registerClass(registry);
     LMMaxText::registerClass(registry);
     LMHeaderText::registerClass(registry);
     LMTempoText::registerClass(registry);

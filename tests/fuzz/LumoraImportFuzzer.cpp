@@ -1,10 +1,13 @@
 // Fuzz target: any bytes read as a Lumora file and imported into a new score.
 // A read gives a score or a reason naming the byte where it was refused; the
 // objects made are no more than the records the bytes hold, and each of them
-// survives a copy and re-anchoring on its page.
+// survives a copy and re-anchoring on its page; the score then writes a Lumora
+// file that reads whole again.
 
 #include "document/ScoreView.h"
 #include "interchange/LumoraConverter.h"
+#include "interchange/LumoraDump.h"
+#include "interchange/LumoraFileWriter.h"
 #include "interchange/LumoraReader.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -50,6 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
     }
+    std::vector<std::uint8_t> written;
+    std::string writeError;
+    if (LumoraFileWriter::convertToLumora(*score, written, &writeError) && !LumoraDump::dump(written).ok())
+        std::abort();
     setSystemLogSink(previous);
     return 0;
 }

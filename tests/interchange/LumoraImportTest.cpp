@@ -323,7 +323,7 @@ TEST_F(LumoraImportTest, RestsAreDottedBySpecialTen)
     EXPECT_EQ(rests[1]->staffAssoc(), staves(*score, 0).at(0));
 }
 
-TEST_F(LumoraImportTest, KindsNotReadYetAreSkippedWithOneSummaryLine)
+TEST_F(LumoraImportTest, EveryKindIsMadeWithoutASummaryOfSkippedOnes)
 {
     LumoraBytes file = twoStaves(5);
     file.record(20, 0, staffV, 300, staffV + 32, 300);
@@ -333,12 +333,14 @@ TEST_F(LumoraImportTest, KindsNotReadYetAreSkippedWithOneSummaryLine)
     file.text("Allegro", 7);
     const auto score = import(file);
     ASSERT_TRUE(score);
-    std::vector<std::string> summaries;
     for (const auto& line : log)
-        if (line.starts_with("Lumora import: "))
-            summaries.push_back(line);
-    ASSERT_EQ(summaries.size(), 1u);
-    EXPECT_EQ(summaries[0], "Lumora import: skipped 4 records of kinds not read yet (types 3, 20, 77 x2)");
+        EXPECT_FALSE(line.starts_with("Lumora import: ")) << line;
+    // Two staves, the barline, two clefs and the text; the null record makes nothing.
+    std::size_t made = 0;
+    for (int32_t voice = 0; voice < 6; ++voice)
+        if (const Measure* measure = score->measureMaster().measureAt(voice, 0))
+            made += measure->noteList().size();
+    EXPECT_EQ(made, 6u);
 }
 
 TEST_F(LumoraImportTest, AMoveKeepsTheHeightBeyondWholeStepsInXOffset)
