@@ -29,7 +29,7 @@
 namespace tessarel {
 namespace {
 
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new test::GuiEnvironment);
+// The folder's Qt application comes from the environment LinesSheetTest.cpp registers.
 
 std::shared_ptr<LMImportBPF> dropFile(test::DocumentScore& s, const std::string& text, int32_t measure, int32_t staff)
 {
@@ -52,7 +52,6 @@ std::shared_ptr<LMImportBPF> dropFile(test::DocumentScore& s, const std::string&
 TEST(BreakPointPage, FunctionsOverASystemBreakMatchTheGolden)
 {
     test::DocumentScore s;
-    s.place(LMNote::quarterCode, 0, 0.0f);
     auto played = dropFile(s, "cc11\n0 0\n100 0.8\n200 0.3\n400 1\nmarkers\n100 x \"A\"\n", 0, 0);
     ASSERT_NE(played, nullptr);
     played->setShouldPlayBPF(true);
