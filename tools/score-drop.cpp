@@ -107,8 +107,8 @@ int main(int argc, char** argv)
         std::cerr << "score-drop: the score has no measure " << measureNumber << "\n";
         return 1;
     }
-    const LMStaff* staff = system->findGlobalStaff(staffNumber - 1);
-    if (staff == nullptr) {
+    const LMStaff* staff = staffNumber <= score->totalNumberOfStaves() ? system->findGlobalStaff(staffNumber - 1) : nullptr;
+    if (staff == nullptr || staff->gStaffNum() != staffNumber - 1) {
         std::cerr << "score-drop: measure " << measureNumber << " has no staff " << staffNumber << "\n";
         return 1;
     }
