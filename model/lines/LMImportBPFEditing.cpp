@@ -201,17 +201,16 @@ Rect LMImportBPF::getEraseRect() const
     float right = x2() + 8.0f;
     float top = y1() + h + 12.0f;
     float bottom = y1() - 12.0f;
-    const auto reachStaff = [&](float margin) {
+    // The connector runs to the staff, on whichever side the box stands.
+    const auto reachStaff = [&]() {
         if (staff == nullptr)
             return;
-        // The connector runs to the staff, on whichever side the box stands.
         top = std::max({top, staff->bottomLine(), staff->topLine()});
         bottom = std::min({bottom, staff->topLine(), staff->bottomLine()});
-        (void)margin;
     };
     const Score* owner = score();
     if (owner == nullptr || sameSystemEnds()) {
-        reachStaff(12.0f);
+        reachStaff();
     } else {
         const System* start = owner->findSystemFromMeasure(measureNum());
         const System* end = owner->findSystemFromMeasure(measureNum2());
@@ -222,7 +221,7 @@ Rect LMImportBPF::getEraseRect() const
         if (owner->pageIndexOfMeasure(measureNum()) == owner->pageIndexOfMeasure(measureNum2())) {
             top = y1() + h + 24.0f;
             bottom = y2() - (h + 12.0f);
-            reachStaff(24.0f);
+            reachStaff();
         } else {
             // The rest lies on another page: everything below the start.
             bottom = 0.0f;
