@@ -140,12 +140,28 @@ float bpfMeasureDuration(const Score& score, int32_t measure)
     return info != nullptr ? info->fullMeasureDur() : 0.0f;
 }
 
+// The layers' order holds for one drawing pass; points change only between passes.
+struct BPFLayerOrderScope {
+    bool& known;
+    ~BPFLayerOrderScope() { known = false; }
+};
+
 }  // namespace
+
+void LMImportBPF::findLayerOrder()
+{
+    for (std::size_t k = 0; k < maxLayers; ++k)
+        m_layerOrder.ordered[k] = std::is_sorted(m_layers[k].begin(), m_layers[k].end(),
+            [](const BreakPoint& p, const BreakPoint& q) { return p.getX() < q.getX(); });
+    m_layerOrder.known = true;
+}
 
 void LMImportBPF::drawImage(const DrawContext& context)
 {
     if (!context.meets(imageBounds()) || m_lost)
         return;
+    findLayerOrder();
+    const BPFLayerOrderScope orderScope {m_layerOrder.known};
     Score* owner = score();
     Canvas& canvas = context.canvas;
     Drawer& drawer = context.drawer;
@@ -231,6 +247,8 @@ void LMImportBPF::drawPartialBPFFrom(const DrawContext& context, int32_t firstMe
     Score* owner = score();
     if (m_lost || owner == nullptr || firstMeasure > measureNum2() || firstMeasure <= measureNum())
         return;
+    findLayerOrder();
+    const BPFLayerOrderScope orderScope {m_layerOrder.known};
     Canvas& canvas = context.canvas;
     Drawer& drawer = context.drawer;
     const bool usable = isUsable();
@@ -305,8 +323,9 @@ void LMImportBPF::drawBPFFragment(const DrawContext& context, const Rect& rect, 
         };
         // On a layer in axis order only the points near the share can draw.
         std::size_t first = 1;
-        const bool ordered = std::is_sorted(points.begin(), points.end(),
-            [](const BreakPoint& p, const BreakPoint& q) { return p.getX() < q.getX(); });
+        const bool ordered = m_layerOrder.known ? m_layerOrder.ordered[k]
+                                                : std::is_sorted(points.begin(), points.end(),
+                                                      [](const BreakPoint& p, const BreakPoint& q) { return p.getX() < q.getX(); });
         if (ordered) {
             const float from = m_domain * a;
             const auto at = std::lower_bound(points.begin(), points.end(), from,

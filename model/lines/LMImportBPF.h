@@ -318,6 +318,14 @@ private:
     float m_bpfHeight = defaultHeight;
     float m_bpfDuration = 0.0f;
     std::shared_ptr<MiniLockButton> m_lockButton;
+    // While one drawing pass walks the segments: which layers run in axis
+    // order, found once for all segments rather than once per segment.
+    struct LayerOrder {
+        bool known = false;
+        std::array<bool, maxLayers> ordered {};
+    };
+    LayerOrder m_layerOrder;
+    void findLayerOrder();
 };
 
 }  // namespace tessarel
