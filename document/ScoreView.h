@@ -993,7 +993,7 @@ public:
     float calcXPositionStartingAt(int32_t& measure, float beat, float duration) const override;
     void addBPF(LMImportBPF& function) override;
     void removeFromBPFList(const LMImportBPF& function) override;
-    std::vector<LMImportBPF*> bpfList() const;
+    std::vector<LMImportBPF*> bpfList() const override;
     // Every function places its end again from its beat and its height.
     void quickBPFCheck();
     // A function begun on an earlier page and ending on this one, hit by its end.

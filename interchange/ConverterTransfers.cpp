@@ -14,6 +14,7 @@
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 #include "network/NetConnector.h"
+#include "platform/SystemLog.h"
 #include "playback/NetSendQueue.h"
 
 namespace tessarel {
@@ -76,6 +77,10 @@ void Converter::convertAndSendBPFs(const ScoreView& score, NetSendQueue& queue)
         const auto* bpf = dynamic_cast<const LMImportBPF*>(&image);
         if (bpf == nullptr || bpf->shouldPlayBPF())
             return;
+        if (const std::string refusal = bpf->transferRefusal(); !refusal.empty()) {
+            systemLog("break-point function " + std::to_string(bpf->bpfID()) + " is not sent to Max: " + refusal);
+            return;
+        }
         const double start = score.calcDurFromToInScore(0, 0.0f, m, bpf->beatPos());
         const double length = bpf->calcBeatDuration();
         const float tempo = score.tempoMap().getTempoAt(m, 0.0f, score.tempoMap().isOn(), frame);

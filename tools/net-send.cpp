@@ -1,18 +1,25 @@
-// net-send SCORE [--to HOST:PORT] --protocol 0|1|2 TEXT... [--om]: sends each
-// text on the score's network channel 1 in the given message protocol (0 text
-// lines over UDP, 1 OSC with the text as address, 2 typed OSC), or with --om
-// the score's OM bundle, and exits. --to replaces channel 1's address and
+// net-send SCORE [--to HOST:PORT] --protocol 0|1|2 TEXT... [--om] [--bpf]:
+// sends each text on the score's network channel 1 in the given message
+// protocol (0 text lines over UDP, 1 OSC with the text as address, 2 typed
+// OSC), with --om the score's OM bundle, with --bpf the transfer to Max of
+// every break-point function the program does not play itself (paced half a
+// millisecond a message, as the program sends it), and exits. --to replaces channel 1's address and
 // port. Exit status 0 when everything left, 1 when something was not sent or
 // the score could not be read (the reason on standard error), 2 for a usage
 // error.
 
 #include "document/ScoreView.h"
+#include "editing/commands/Editor.h"
 #include "interchange/Converter.h"
 #include "interchange/ScoreImport.h"
 #include "network/NetConnector.h"
+#include "platform/ManualTimers.h"
+#include "playback/NetSendQueue.h"
 
 #include <charconv>
+#include <chrono>
 #include <iostream>
+#include <thread>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +30,7 @@ int netSendUsage(std::string_view problem)
 {
     if (!problem.empty())
         std::cerr << "net-send: " << problem << "\n";
-    std::cerr << "usage: net-send SCORE [--to HOST:PORT] --protocol 0|1|2 TEXT... [--om]\n";
+    std::cerr << "usage: net-send SCORE [--to HOST:PORT] --protocol 0|1|2 TEXT... [--om] [--bpf]\n";
     return 2;
 }
 
@@ -43,6 +50,7 @@ int main(int argc, char** argv)
     int32_t port = -1;
     int32_t protocol = -1;
     bool om = false;
+    bool bpf = false;
     std::vector<std::string> texts;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -60,6 +68,8 @@ int main(int argc, char** argv)
                 return netSendUsage("--protocol takes 0, 1 or 2");
         } else if (argument == "--om") {
             om = true;
+        } else if (argument == "--bpf") {
+            bpf = true;
         } else if (path.empty()) {
             path = argument;
         } else {
@@ -68,8 +78,8 @@ int main(int argc, char** argv)
     }
     if (path.empty() || protocol < 0)
         return netSendUsage("");
-    if (texts.empty() && !om)
-        return netSendUsage("nothing to send: give texts or --om");
+    if (texts.empty() && !om && !bpf)
+        return netSendUsage("nothing to send: give texts, --om or --bpf");
 
     std::string error;
     std::unique_ptr<ScoreView> score = ScoreImport::open(path, &error);
@@ -111,6 +121,27 @@ int main(int argc, char** argv)
                 allSent = false;
             }
         }
+    }
+    if (bpf) {
+        // The queue runs on a clock of its own, moved on in real time, so the
+        // receiver gets the pauses the program leaves between messages.
+        ManualTimers clock;
+        NetSendQueue queue(clock, connector);
+        Editor editor;
+        Converter converter(editor);
+        converter.convertAndSendBPFs(*score, queue);
+        const std::size_t steps = queue.pendingCount();
+        std::size_t ticks = 0;
+        while (!queue.idle() && ticks < 4 * steps + 16) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            clock.advance(Converter::bpfMessagePause);
+            ++ticks;
+        }
+        if (!queue.idle()) {
+            std::cerr << "net-send: the transfer did not finish\n";
+            allSent = false;
+        }
+        connector.closeAllSockets();
     }
     return allSent ? 0 : 1;
 }

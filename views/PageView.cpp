@@ -20,6 +20,7 @@
 #include "interaction/cursor/InsertionCursor.h"
 #include "interaction/menus/EditMenus.h"
 #include "interaction/display/PageDisplay.h"
+#include "interaction/tools/BPFMarkerDrag.h"
 #include "interaction/tools/LayoutButtonDrag.h"
 #include "interaction/tools/PageTools.h"
 #include "document/ScoreView.h"
@@ -67,6 +68,7 @@ PageView::~PageView() = default;
 void PageView::setDocument(ScoreView* score, PageDisplay* display, Drawer* drawer)
 {
     m_tools.reset();
+    m_bpfDrag.reset();
     m_trackedPage = -1;
     m_draggingBar = false;
     m_score = score;
@@ -269,6 +271,17 @@ void PageView::mousePressEvent(QMouseEvent* event)
         return;
     if (layoutButtonPressed(page, point, pageViewModifiers(event->modifiers())))
         return;
+    if (m_score != nullptr && !doubleClick) {
+        if (m_bpfDrag == nullptr)
+            m_bpfDrag = std::make_unique<BPFMarkerDrag>(*m_score);
+        if (m_bpfDrag->press(point, page)) {
+            m_trackedPage = m_bpfDrag->tracking() ? page : -1;
+            redrawMarked();
+            if (!m_bpfDrag->tracking())
+                emit pressEnded();
+            return;
+        }
+    }
     if (m_tools == nullptr) {
         m_tools = std::make_unique<PageTools>(*m_score, *m_display, page);
         m_tools->setChooser(m_chooser);
@@ -371,6 +384,13 @@ void PageView::mouseMoveEvent(QMouseEvent* event)
             repaint(stepArea);
         return;
     }
+    if (m_bpfDrag != nullptr && m_bpfDrag->tracking() && m_display != nullptr) {
+        const Rect probe {event->position().x() - margin, event->position().y() - margin, 0.0, 0.0};
+        const Rect inPage = m_display->pageRectFromView(m_trackedPage, probe);
+        m_bpfDrag->move({inPage.x, inPage.y});
+        redrawMarked();
+        return;
+    }
     if (!(event->buttons() & Qt::LeftButton))
         showLayoutButtonCursor(event->position());
     if (m_draggingBar && m_display != nullptr) {
@@ -401,6 +421,13 @@ void PageView::mouseReleaseEvent(QMouseEvent* event)
         m_buttonDrag->release({inPage.x, inPage.y}, pageViewModifiers(event->modifiers()));
         m_trackedPage = -1;
         followMouse();
+        redrawMarked();
+        emit pressEnded();
+        return;
+    }
+    if (m_bpfDrag != nullptr && m_bpfDrag->tracking() && event->button() == Qt::LeftButton) {
+        m_bpfDrag->release();
+        m_trackedPage = -1;
         redrawMarked();
         emit pressEnded();
         return;

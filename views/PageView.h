@@ -22,6 +22,7 @@ class GuideRulers;
 class InsertionCursor;
 class PlaybackFollowing;
 class RemoteDisplay;
+class BPFMarkerDrag;
 class LayoutButtonDrag;
 class LMImage;
 class LMText;
@@ -190,6 +191,8 @@ private:
     // Over a button in layout mode the arrow shows, whatever the tool's cursor.
     void showLayoutButtonCursor(QPointF widgetPoint);
     std::unique_ptr<LayoutButtonDrag> m_buttonDrag;
+    // Lock buttons and markers of break-point functions.
+    std::unique_ptr<BPFMarkerDrag> m_bpfDrag;
     bool m_overLayoutButton = false;
     QCursor m_cursorBeforeButton;
     // Drops.

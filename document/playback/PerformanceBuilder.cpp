@@ -7,11 +7,13 @@
 #include "document/ScoreView.h"
 #include "document/playback/DisplayScheduling.h"
 #include "document/playback/Player.h"
+#include "document/playback/PlayerBPFSink.h"
 #include "document/playback/StaffRouting.h"
 #include "model/core/ArchiveContext.h"
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"
 #include "model/lines/LMGraphics.h"
+#include "model/lines/LMImportBPF.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
@@ -110,6 +112,9 @@ struct BuilderVoiceWalk {
     int32_t transposition = 0;
     float lastTime = 0.0f;
     int32_t lastMeasure = 0;
+    // Where the performance starts in the score (beats) and the delay before it.
+    float playbackStart = 0.0f;
+    float delay = 0.0f;
 
     void made(float time, int32_t measure)
     {
@@ -184,6 +189,16 @@ struct BuilderVoiceWalk {
                     made(time, measure);
                 }
             }
+        } else if (code == LMImportBPF::bpfCode) {
+            // A function plays while Max messages play; a MIDI file keeps its
+            // controller changes.
+            const bool exporting = options.activity == Activity::SavingScore;
+            const auto* function = dynamic_cast<const LMImportBPF*>(&image);
+            if (function == nullptr || !(options.shouldPlayMax || exporting))
+                return;
+            const float tempo = score.tempoMap().getTempoAt(measure, image.beatPos(), score.tempoMap().isOn(), frame);
+            PlayerBPFSink sink(player, exporting);
+            function->scheduleBPFInPlaybackinVoiceWithPlayer(voice, delay, tempo, playbackStart, sink);
         } else if (builderIsMark(code) || code == RoutineCode::ClosedFreeGraphic) {
             PerformanceVoice events;
             const int32_t staff = std::clamp(voice / ScoreView::voicesPerStaff, 0, ScoreView::maxStaves - 1);
@@ -381,6 +396,8 @@ PerformanceBuilder::Result PerformanceBuilder::createAllVoicesFromWithDelay(
             continue;
         const int32_t staff = voice / ScoreView::voicesPerStaff;
         BuilderVoiceWalk walk {score, player, options, frame, voice, StaffRouting::playbackTransAt(score, staff)};
+        walk.playbackStart = result.jumpTime;
+        walk.delay = delay;
         if (voice % ScoreView::voicesPerStaff == 0 || exporting)
             addSetupEvents(score, player, voice, start, options);
         const auto& measuresOfVoice = score.voices()[static_cast<std::size_t>(voice)];

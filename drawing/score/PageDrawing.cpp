@@ -8,6 +8,8 @@
 
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
+#include "model/lines/LMImportBPF.h"
+#include "model/pages/MiniLockButton.h"
 #include "model/core/Score.h"
 #include "model/lines/LMExtendedSlur.h"
 #include "model/lines/LMGraphics.h"
@@ -139,6 +141,17 @@ void Page::drawSplitGraphicsCrossing(const DrawContext& context) const
             && slur->nextSlur() != nullptr) {
             slur->nextSlur()->drawImage(context);
         }
+    }
+    // Break-point functions begun on an earlier page go on here; every
+    // function shows its lock button on its start page.
+    for (LMImportBPF* function : m_score->bpfList()) {
+        if (function->routineCode() != LMImportBPF::bpfCode || function->lost() || !function->isFiled())
+            continue;
+        if (function->measureNum() < m_firstMeasure && m_firstMeasure <= function->measureNum2())
+            function->drawPartialBPFFrom(context, m_firstMeasure);
+        const MiniLockButton* lock = function->lockButton();
+        if (lock != nullptr && lock->pageIndex() == context.drawingPage)
+            lock->drawImage(context);
     }
 }
 

@@ -102,6 +102,7 @@ std::shared_ptr<LMImportBPF> Chooser::placeImportBPFAtInScore(
     function->countSteps2();
     function->autoAdjustAfterInsert();
     function->setbpfID(score.nextID());
+    function->initLockButton();
     home->addImageAt(function, function->beatPos());
     function->calcOffsets();
     score.setNeedsDisplayInRect(function->getExtendedEraseRect());

@@ -9,6 +9,7 @@
 #include "editing/entry/Chooser.h"
 #include "interaction/display/PageDisplay.h"
 #include "model/graphics/LMImportGraphic.h"
+#include "model/lines/LMImportBPF.h"
 #include "model/text/LMDimText.h"
 #include "platform/graphics/PictureImage.h"
 
@@ -179,7 +180,16 @@ std::shared_ptr<LMImage> ScoreDrops::createGraphicForDraggedFileWithIconAt(
         return text;
     }
     case FileKind::Sound: why = "sound files cannot be placed in a score yet"; return nullptr;
-    case FileKind::BreakPoints: why = "break-point function files cannot be read yet"; return nullptr;
+    case FileKind::BreakPoints: {
+        auto function = LMImportBPF::initWithContentsOfFile(path, &m_score, &why);
+        if (!function)
+            return nullptr;
+        if (!Chooser::placeImportBPFAtInScore(function, point, m_score)) {
+            why = "no staff or measure lies under the drop point";
+            return nullptr;
+        }
+        return function;
+    }
     case FileKind::Unknown: break;
     }
     why = "its kind is not recognised";

@@ -32,8 +32,8 @@ struct DropOffer {
     bool offersText() const { return rtfd || rtf || plainText; }
 };
 
-// Drops on the pages of a score: files become pictures or text blocks at the
-// drop point, all of them at that one point; text from another program becomes
+// Drops on the pages of a score: files become pictures, break-point functions
+// or text blocks at the drop point, all of them at that one point; text from another program becomes
 // a text block; picture data a picture. Each object placed gets an "Image
 // Added" record of its own, so one Undo takes away one dropped object. Files
 // that give no object are named, with the reason, in the drop's message.

@@ -15,6 +15,7 @@
 #include "model/lines/LMExtendedPedal.h"
 #include "model/lines/LMFreeGraphic.h"
 #include "model/lines/LMGraphics.h"
+#include "model/lines/LMImportBPF.h"
 #include "model/lines/LMSlur.h"
 #include "model/lines/LMSlur5.h"
 #include "model/notes/LMNote.h"
@@ -162,6 +163,11 @@ bool ControlPointDrag::movePoint(LMImage& image, int32_t point, Point to)
         default:
             return false;
         }
+    }
+    if (auto* function = dynamic_cast<LMImportBPF*>(&image)) {
+        if (point == 2)
+            function->adjustToNewPoint2(to);
+        return point == 2;
     }
     if (auto* graphic = dynamic_cast<LMGraphics*>(&image)) {
         if (point == 2)

@@ -289,6 +289,8 @@ public:
     // them), each listed once. A score that keeps no list ignores the changes.
     virtual void addBPF(LMImportBPF& function) { (void)function; }
     virtual void removeFromBPFList(const LMImportBPF& function) { (void)function; }
+    // The functions registered, for the pages their ends reach.
+    virtual std::vector<LMImportBPF*> bpfList() const { return {}; }
     // Where the stop text of a loop text ends the loop; the outs are left alone
     // when the loop names no period.
     virtual void findKillForwardWith(std::string_view loopText, int32_t& measure, float& beat) const

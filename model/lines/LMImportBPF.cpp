@@ -1,12 +1,17 @@
 #include "model/lines/LMImportBPF.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "model/core/ArchiveContext.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
 #include "model/measures/RBMarker.h"
+#include "model/pages/MiniLockButton.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
@@ -22,6 +27,15 @@ namespace tessarel {
 LMImportBPF::LMImportBPF() : LMGraphics(bpfCode)
 {
     setNumCP(2);
+}
+
+LMImportBPF::~LMImportBPF() = default;
+
+void LMImportBPF::setIsLocked(bool locked)
+{
+    m_isLocked = locked;
+    if (m_lockButton)
+        m_lockButton->setState(locked);
 }
 
 const std::vector<BreakPoint>& LMImportBPF::layer(int32_t number) const
@@ -75,7 +89,21 @@ void LMImportBPF::linkObjects(Score* score)
         m_bpfID = score->nextID();
     if (m_bpfDuration == unmeasuredDuration)
         m_bpfDuration = calcBeatDuration();
+    initLockButton();
+    attachButton();
     score->addBPF(*this);
+}
+
+bool LMImportBPF::isFiled() const
+{
+    const Score* owner = score();
+    if (owner == nullptr)
+        return false;
+    const Measure* measure = owner->measureMaster().measureAt(voiceNum(), measureNum());
+    if (measure == nullptr)
+        return false;
+    const auto& list = measure->noteList();
+    return std::any_of(list.begin(), list.end(), [this](const auto& image) { return image.get() == this; });
 }
 
 float LMImportBPF::calcBeatDuration() const
@@ -84,8 +112,25 @@ float LMImportBPF::calcBeatDuration() const
     if (owner == nullptr)
         return 0.0f;
     const float start = owner->getBeatPosFromXInMeasure(x1(), measureNum());
-    const float end = owner->getBeatPosFromXInMeasure(x2(), measureNum2());
-    return owner->calcDurFromToInScore(measureNum(), start, measureNum2(), end);
+    return owner->calcDurFromToInScore(measureNum(), start, measureNum2(), endBeatOf(x2(), measureNum2()));
+}
+
+float LMImportBPF::endBeatOf(float x, int32_t measure) const
+{
+    const Score* owner = score();
+    if (owner == nullptr)
+        return 0.0f;
+    // An end on the closing barline ends the measure: the spine's beats stop
+    // short of the barline, where x alone would count a little less.
+    const MeasureInfo* info = owner->measureInfo(measure);
+    const MSpine* spine = owner->spineFromMeasure(measure);
+    const LMStaff* staff = endStaff();
+    if (info != nullptr && spine != nullptr && staff != nullptr) {
+        const auto beats = static_cast<float>(info->numBeats());
+        if (x >= staff->x1() + spine->getBeatPos(beats) - 0.01f)
+            return beats;
+    }
+    return owner->getBeatPosFromXInMeasure(x, measure);
 }
 
 void LMImportBPF::placeEndAfter(float beats)
@@ -97,10 +142,15 @@ void LMImportBPF::placeEndAfter(float beats)
     int32_t measure = measureNum();
     const float x = owner->calcXPositionStartingAt(measure, beatPos(), beats);
     setMeasureNum2(measure);
-    LMImage::setx2(start->x1() + x);
-    setBeatPos2(owner->getBeatPosFromXInMeasure(x2(), measure));
+    setx2(start->x1() + x);
+    setBeatPos2(endBeatOf(x2(), measure));
     const LMStaff* end = endStaff();
     LMImage::sety2(end->y1() + static_cast<float>(steps()) * start->staffSpace() + m_bpfHeight);
+    // A function pasted, extracted or put back has no lock of its own yet.
+    if (m_lockButton)
+        attachButton();
+    else
+        initLockButton();
     getExtendedEraseRect();
 }
 
@@ -135,8 +185,7 @@ void LMImportBPF::setX2FromBeatPos()
         return;
     const MSpine* spine = score()->spineFromMeasure(measureNum2());
     const float beatX = spine != nullptr ? spine->getBeatPos(beatPos2()) : 0.0f;
-    // Stored as is: the graphic's own setter would re-derive the end beat.
-    LMImage::setx2(staff->x1() + beatX);
+    setx2(staff->x1() + beatX);
 }
 
 void LMImportBPF::setY2FromHeight()
@@ -352,7 +401,7 @@ void LMImportBPF::registerClass(ClassRegistry& registry)
     registry.setFieldLayout("LMImportBPF", archiveFields().layout());
 }
 
-void LMImportBPF::buildHighResBPF(int32_t index, std::vector<std::vector<float>>& lists) const
+void LMImportBPF::buildHighResBPFWithArray(int32_t index, std::vector<std::vector<float>>& lists) const
 {
     if (index < 0 || index >= static_cast<int32_t>(maxLayers))
         index = 0;
@@ -367,7 +416,9 @@ void LMImportBPF::buildHighResBPF(int32_t index, std::vector<std::vector<float>>
     int32_t reached = 0;
     float before = points.front().getY();
     for (std::size_t i = 1; i < points.size(); ++i) {
-        const int32_t x = std::clamp(iRound(points[i].getX()), 0, mostRows);
+        if (!std::isfinite(points[i].getX()))
+            continue;
+        const int32_t x = std::clamp(iRound(std::clamp(points[i].getX(), -1.0f, static_cast<float>(mostRows))), 0, mostRows);
         const float y = points[i].getY();
         const int32_t span = x - reached;
         for (int32_t step = 0; step < span; ++step)
@@ -378,12 +429,27 @@ void LMImportBPF::buildHighResBPF(int32_t index, std::vector<std::vector<float>>
     values.push_back(before);
 }
 
-void LMImportBPF::passDataToNetwork(const std::function<void(std::string)>& send) const
+std::string LMImportBPF::transferRefusal() const
 {
+    for (const std::vector<BreakPoint>& points : m_layers) {
+        if (points.empty())
+            continue;
+        const float last = points.back().getX();
+        if (!std::isfinite(last) || last + 0.5f >= static_cast<float>(maxTransferRows))
+            return "the function would be sent as more than " + std::to_string(maxTransferRows)
+                + " rows (its axis ends at " + std::to_string(last) + ")";
+    }
+    return {};
+}
+
+bool LMImportBPF::passDataToNetwork(const std::function<void(std::string)>& send) const
+{
+    if (!transferRefusal().empty())
+        return false;
     const int32_t layers = numLayers();
     std::vector<std::vector<float>> lists(static_cast<std::size_t>(layers));
     for (int32_t index = 0; index < layers; ++index)
-        buildHighResBPF(index, lists);
+        buildHighResBPFWithArray(index, lists);
     send("bpfTransfer dataSize " + std::to_string(lists[0].size()) + " ");
     char number[64];
     const auto formatted = [&number](float value) {
@@ -404,6 +470,7 @@ void LMImportBPF::passDataToNetwork(const std::function<void(std::string)>& send
         const float place = m_domain != 0.0f ? marker->startPos() / m_domain : 0.0f;
         send("bpfTransfer markerData " + formatted(place) + " " + marker->markerName());
     }
+    return true;
 }
 
 }  // namespace tessarel

@@ -7,6 +7,7 @@
 #include "model/beams/LMTuplet.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
+#include "model/lines/LMImportBPF.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMChord.h"
@@ -478,6 +479,9 @@ bool Measure::removeImage(const LMImage& image)
             score->removeFromTextList(*text);
     if (const auto* lyric = dynamic_cast<const LMLyric*>(&image); found && lyric != nullptr && lyric->score())
         lyric->score()->removeFromLyricList(*lyric);
+    // A break-point function's lock leaves the page with it.
+    if (auto* function = dynamic_cast<LMImportBPF*>(const_cast<LMImage*>(&image)); found && function != nullptr)
+        function->detachButton();
     auto* note = dynamic_cast<LMNote*>(const_cast<LMImage*>(&image));
     if (note == nullptr)
         return found;

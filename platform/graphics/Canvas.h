@@ -13,6 +13,9 @@ namespace tessarel {
 
 enum class LineCap : std::uint8_t { Butt, Round, Square };
 enum class LineJoin : std::uint8_t { Miter, Round, Bevel };
+// How fills and strokes meet what is already drawn: painted over it, or
+// multiplied with it (translucent boxes that darken without hiding lines).
+enum class BlendMode : std::uint8_t { Normal, Multiply };
 
 // A graphics context in page points with y growing upward; each back end maps that to
 // its device. The graphics state (transform, colours, line settings, dash, antialiasing,
@@ -45,6 +48,9 @@ public:
     // pattern; an empty pattern (or one without a positive length) draws solid lines.
     virtual void setLineDash(std::span<const double> lengths, double phase) = 0;
     virtual void setAntialiasing(bool on) = 0;
+    // Part of the graphics state, Normal at first. Back ends that cannot blend
+    // (the PDF writer) paint normally.
+    virtual void setBlendMode(BlendMode mode) { (void)mode; }
 
     // Paths.
     virtual void fillPath(const Path& path, FillRule rule = FillRule::NonZero) = 0;

@@ -73,6 +73,8 @@ const char* toString(CanvasCall::Kind kind)
         return "drawImage";
     case Kind::RequestedFont:
         return "requestedFont";
+    case Kind::SetBlendMode:
+        return "setBlendMode";
     }
     return "?";
 }
@@ -226,6 +228,9 @@ void RecordingCanvas::replay(Canvas& target) const
         case Kind::RequestedFont:
             target.noteRequestedFont(call.text, n[0]);
             break;
+        case Kind::SetBlendMode:
+            target.setBlendMode(static_cast<BlendMode>(static_cast<int>(n[0])));
+            break;
         }
     }
 }
@@ -336,6 +341,11 @@ void RecordingCanvas::drawText(std::string_view utf8, const Font& font, Point or
 void RecordingCanvas::drawImage(const RasterImage& image, const Rect& rect)
 {
     record(Kind::DrawImage, { rect.x, rect.y, rect.width, rect.height }).image = std::make_shared<RasterImage>(image);
+}
+
+void RecordingCanvas::setBlendMode(BlendMode mode)
+{
+    record(Kind::SetBlendMode, { static_cast<double>(static_cast<int>(mode)) });
 }
 
 void RecordingCanvas::noteRequestedFont(std::string_view family, double pointSize)

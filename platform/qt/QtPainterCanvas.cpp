@@ -290,6 +290,15 @@ void QtPainterCanvas::setAntialiasing(bool on)
     m_state.antialiasing = on;
 }
 
+void QtPainterCanvas::setBlendMode(BlendMode mode)
+{
+    if (!isActive())
+        return;
+    // The painter keeps its composition mode across save and restore.
+    m_painter.setCompositionMode(
+        mode == BlendMode::Multiply ? QPainter::CompositionMode_Multiply : QPainter::CompositionMode_SourceOver);
+}
+
 QPen QtPainterCanvas::strokePen() const
 {
     QPen pen(m_state.stroke, m_state.lineWidth, Qt::SolidLine, m_state.cap, m_state.join);

@@ -43,6 +43,7 @@ public:
     void setLineJoin(LineJoin join) override;
     void setLineDash(std::span<const double> lengths, double phase) override;
     void setAntialiasing(bool on) override;
+    void setBlendMode(BlendMode mode) override;
     void fillPath(const Path& path, FillRule rule = FillRule::NonZero) override;
     void strokePath(const Path& path) override;
     void clipToPath(const Path& path, FillRule rule = FillRule::NonZero) override;
