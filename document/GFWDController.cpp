@@ -4,7 +4,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "document/ScoreView.h"
 #include "model/text/LMFwdText.h"
+#include "model/text/LMText.h"
 #include "platform/AtomicFile.h"
 #include "platform/archive/ArchivedArray.h"
 #include "platform/archive/ArchivedString.h"
@@ -230,6 +232,28 @@ float GFWDController::durationOf(std::string_view code)
         if (const auto delay = LMFwdText::leadingNumber(line))
             sum += *delay;
     return sum;
+}
+
+bool GFWDController::lockTypedText(ScoreView& score, LMText& text)
+{
+    const int32_t mode = score.whatFlag();
+    if (mode != groupTextMode && mode != loopTextMode)
+        return false;
+    score.lockThisObject(text);
+    if (mode == groupTextMode)
+        loadNewGFWDWith(text.string());
+    else
+        loadNewLFWDWith(text.string());
+    score.setWhatFlag(selectMode);
+    // Locked, the text now lasts as long as its entry (or its loop) says.
+    if (auto* timed = dynamic_cast<LMFwdText*>(&text))
+        timed->forceRedraw();
+    return true;
+}
+
+bool GFWDController::swallowsSpace(const ScoreView& score)
+{
+    return score.whatFlag() == groupTextMode || score.whatFlag() == loopTextMode;
 }
 
 void GFWDController::syncWithScore(const FollowerLibrary& library)

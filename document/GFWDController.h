@@ -12,6 +12,9 @@
 
 namespace tessarel {
 
+class LMText;
+class ScoreView;
+
 // The action library of the outside score follower: named blocks of follower
 // code (group actions, loop actions, macros, functions). One library is edited
 // at a time, that of the main score; each score keeps its own copy and hands it
@@ -91,6 +94,18 @@ public:
     float calculateDurationOf(std::string_view name) const;
     // Sum of the numbers leading the code's lines, as a plain timed text sums.
     static float durationOf(std::string_view code);
+
+    // ---- Locking a typed group or loop text ----
+    // The tool modes whose texts name library entries, and select mode.
+    static constexpr int32_t groupTextMode = 23;
+    static constexpr int32_t loopTextMode = 24;
+    static constexpr int32_t selectMode = 2;
+    // While the score types group texts (mode 23) or loop texts (24), Return
+    // ends a name: the text is locked, the library shows its entry (appending
+    // a new one) and the score goes back to selecting. False in other modes.
+    bool lockTypedText(ScoreView& score, LMText& text);
+    // Those modes take no spaces: names hold none.
+    static bool swallowsSpace(const ScoreView& score);
 
     // ---- A score's copy ----
     // Takes a score's library: its entries fill the first rows, the rows past

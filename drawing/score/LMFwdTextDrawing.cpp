@@ -47,6 +47,17 @@ namespace {
         return top + staff->staffSpace() * static_cast<float>(steps) - barHeight;
     }
 
+    // Shown or printed, the plain, group and loop kinds recompute their
+    // duration only when their characters changed since the last time.
+    void refreshDurationForDisplay(LMFwdText& text)
+    {
+        const int32_t code = text.routineCode();
+        const bool computes =
+            code == LMFwdText::fwdTextCode || code == LMFwdText::gFwdTextCode || code == LMFwdText::lFwdTextCode;
+        if (computes && text.durationIsStale())
+            text.calcFWDDuration();
+    }
+
 }  // namespace
 
 void LMFwdText::drawImage(const DrawContext& context)
@@ -57,10 +68,7 @@ void LMFwdText::drawImage(const DrawContext& context)
         printText(context);
         return;
     }
-    // Display recomputes the duration only when the characters changed.
-    const int32_t code = routineCode();
-    if ((code == fwdTextCode || code == gFwdTextCode || code == lFwdTextCode) && durationIsStale())
-        calcFWDDuration();
+    refreshDurationForDisplay(*this);
     display(context);
     drawFwdFrame(context);
     if (drawsBar())
@@ -72,6 +80,7 @@ void LMFwdText::printText(const DrawContext& context)
 {
     if (isAnnotation())
         return;
+    refreshDurationForDisplay(*this);
     display(context);
     drawFwdFrame(context);
     if (drawsBar())
