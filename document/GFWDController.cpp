@@ -301,7 +301,8 @@ std::string GFWDController::libraryText() const
 {
     std::string text(header);
     text += '\n';
-    for (const Row& row : m_rows) {
+    for (int32_t i = 0; i < m_lastRow && i < rowCount(); ++i) {
+        const Row& row = m_rows[static_cast<std::size_t>(i)];
         if (const auto word = typeWord(row.type)) {
             text += *word;
             text += '\n';

@@ -115,8 +115,8 @@ public:
     FollowerLibrary scoreLibrary() const;
 
     // ---- Library files ----
-    // The file text of every row, spare rows included (an emptied library saves
-    // the rows the user still sees, blank).
+    // The file text of the entries; spare rows left by emptying the library
+    // are not entries and are not written.
     std::string libraryText() const;
     // Written whole or not at all; false with the reason.
     bool saveLibrary(const std::filesystem::path& path, std::string* error) const;

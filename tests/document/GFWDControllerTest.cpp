@@ -144,14 +144,19 @@ namespace {
         EXPECT_EQ(library.nameAt(1), "B");
     }
 
-    TEST_F(GFWDControllerTest, SavingAfterClearWritesTheSpareRowsBlank)
+    TEST_F(GFWDControllerTest, SavingAfterClearWritesNoSpareRows)
     {
         GFWDController library;
         library.addGFWD();
         library.addFunction();
         library.clear();
         EXPECT_EQ(library.dataCount(), 0);
-        EXPECT_EQ(library.libraryText(), "GFW2\nGFWD\n\n{\n\n}\nFUN\n\n{\n\n}\n");
+        EXPECT_EQ(library.rowCount(), 2);
+        EXPECT_EQ(library.libraryText(), "GFW2\n");
+        // An emptied library saved and read back reads as empty.
+        GFWDController read;
+        ASSERT_TRUE(read.readGFWDLibraryText(library.libraryText(), nullptr));
+        EXPECT_EQ(read.dataCount(), 0);
         // The spare rows are filled before new ones are made.
         library.addMacro();
         EXPECT_EQ(library.rowCount(), 2);
