@@ -40,6 +40,8 @@ class NotationActions;
 class Drawer;
 class SpatialTimeFields;
 class ExtendedNoteController;
+class GFWDController;
+class GFWDNoteController;
 class Extracter;
 class PartActions;
 class SpecialNotationActions;
@@ -764,6 +766,10 @@ public:
     void setChainEditorWindows(AUEditorWindows* windows) { m_chainEditorWindows = windows; }
     AUEditController* editSynthClicked();
     TimerService* meterTimers() override { return m_meterTimers; }
+    // ---- The follower's action library editor (the main score's library)
+    // and the per-note action data editor, made on first use ----
+    GFWDController* gfwdController() override;
+    GFWDNoteController& gfwdNoteController();
     // ---- The image-size lock and the follower-score export options ----
     // While the lock is on, an insertion cursor moving to another staff
     // leaves the size of new objects as it is. The window side applies the
@@ -861,6 +867,8 @@ private:
     MeterMap m_meterMap;
     std::shared_ptr<SpatialTimeFields> m_spatialTime;
     std::unique_ptr<Extracter> m_extracter;
+    std::unique_ptr<GFWDController> m_gfwdController;
+    std::unique_ptr<GFWDNoteController> m_gfwdNoteController;
     std::unique_ptr<PartActions> m_partActions;
     std::unique_ptr<NotationActions> m_notationActions;
     std::unique_ptr<EntryStateActions> m_entryState;

@@ -5,6 +5,8 @@
 
 #include "document/ScoreView.h"
 #include "editing/commands/Editor.h"
+#include "document/GFWDController.h"
+#include "editing/GFWDNoteController.h"
 #include "interaction/panels/ExtendedNoteController.h"
 
 namespace tessarel {
@@ -68,6 +70,20 @@ ExtendedNoteController& Controller::extendedNoteController()
     if (!m_extendedNotes)
         m_extendedNotes = std::make_unique<ExtendedNoteController>();
     return *m_extendedNotes;
+}
+
+GFWDController* Controller::gfwdController()
+{
+    if (!m_gfwdController)
+        m_gfwdController = std::make_unique<GFWDController>();
+    return m_gfwdController.get();
+}
+
+GFWDNoteController& Controller::gfwdNoteController()
+{
+    if (!m_gfwdNoteController)
+        m_gfwdNoteController = std::make_unique<GFWDNoteController>();
+    return *m_gfwdNoteController;
 }
 
 }  // namespace tessarel

@@ -2,6 +2,7 @@
 #include "app/Controller.h"
 
 #include "document/ScoreView.h"
+#include "editing/GFWDNoteController.h"
 
 namespace tessarel {
 
@@ -37,7 +38,18 @@ bool Controller::shouldTransportScroll(float deltaY)
 
 std::optional<Controller::ControlsState> Controller::windowDidBecomeMain(ScoreView* score)
 {
+    // The library editor always shows the main score's library: the score
+    // leaving keeps what was edited, the new one hands over its own.
+    ScoreView* was = scoreView();
+    if (was != score) {
+        if (was != nullptr)
+            was->syncFromGFWDEditor();
+        if (m_gfwdNoteController)
+            m_gfwdNoteController->clearData();
+    }
     setMainWindowScore(score);
+    if (score != nullptr && was != score)
+        score->syncToGFWDEditor();
     return updateControls(score);
 }
 

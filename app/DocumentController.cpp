@@ -287,6 +287,9 @@ std::filesystem::path DocumentController::currentDirectory(const ScoreView* main
 bool DocumentController::saveTessarel(ScoreView& score, const std::filesystem::path& path)
 {
     std::string error;
+    // The main score's library lives in the library editor while it is main.
+    if (&score == m_controller.scoreView())
+        score.syncFromGFWDEditor();
     if (!ScoreFile::save(score, path, &error)) {
         m_dialogs->showAlert(error);
         return false;

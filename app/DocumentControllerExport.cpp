@@ -171,6 +171,7 @@ bool DocumentController::saveToDocument(ScoreView& score)
     context.qlist = m_controller.qlistPanel().settings();
     context.follower = m_controller.followerExportOptions();
     context.followerDate = m_controller.followerDateLine();
+    context.actionLibrary = m_controller.gfwdController();
     std::string error;
     if (!ScoreWriters::write(score, tag, path, context, &error)) {
         m_dialogs->showAlert("The file could not be written: " + error);

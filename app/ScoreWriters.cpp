@@ -11,6 +11,7 @@
 #include "interaction/display/PageDisplay.h"
 #include "interaction/print/PrintCanvas.h"
 #include "interaction/print/PrintHost.h"
+#include "interchange/AntescofoActions.h"
 #include "interchange/AntescofoConverter.h"
 #include "interchange/ScoreExport.h"
 #include "platform/AtomicFile.h"
@@ -241,6 +242,8 @@ bool ScoreWriters::saveAsAntescofoFile(
 {
     const ScoreWritersSaving saving(score);
     AntescofoConverter converter;
+    AntescofoActions actions(context.actionLibrary);
+    converter.setActionWriter(&actions);
     converter.setOptions(context.follower);
     if (context.followerDate)
         converter.setDateLine(context.followerDate);

@@ -15,6 +15,7 @@
 
 namespace tessarel {
 
+class GFWDController;
 class Drawer;
 class PageDisplay;
 class PrintCanvas;
@@ -86,6 +87,9 @@ public:
         // locale's long form (the platform's own long form without one).
         AntescofoOptions follower {};
         std::function<std::string()> followerDate {};
+        // The action library the follower score's group and loop texts name
+        // and whose functions and macros it defines; none writes no actions.
+        const GFWDController* actionLibrary = nullptr;
     };
 
     // Writes the score as the tag says: the score file or exchange file, GMN,

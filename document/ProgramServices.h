@@ -3,6 +3,7 @@
 namespace tessarel {
 
 class DLSController;
+class GFWDController;
 class Formatter;
 class Preferences;
 class TimerService;
@@ -37,6 +38,10 @@ public:
     // sound (tools, most tests).
     virtual DLSController* dlsController() { return nullptr; }
     virtual TimerService* meterTimers() { return nullptr; }
+
+    // The follower's action library the main score's texts name; none where
+    // the program keeps none (tools, most tests).
+    virtual GFWDController* gfwdController() { return nullptr; }
 };
 
 }  // namespace tessarel

@@ -1002,12 +1002,21 @@ public:
     // the plain, group and loop texts.
     std::vector<LMImportBPF*> checkBPFsCrossingPage(int32_t page) const;
     std::vector<LMFwdText*> checkFWDsCrossingPage(int32_t page) const;
+    // Draws the bars that earlier pages' texts continue on the drawn page.
+    void drawFWDsCrossingPage(const DrawContext& context) const;
     void findKillForwardWith(std::string_view loopText, int32_t& measure, float& beat) const override;
     void checkKillFwdMove(std::string_view stopText) override;
     // The group or loop text being typed is locked to its library entry.
     void lockThisObject(const LMText& edited);
-    // Group and loop texts of the current page recompute their durations.
+    // The score takes the library editor's entries, then the group and loop
+    // texts of the current page recompute their durations.
     void updateGFWDsThisPage();
+    // The score's action library goes to the program's library editor when its
+    // window becomes main, and comes back from it when the window stops being
+    // main, before the score is written and when the editor is closed.
+    void syncToGFWDEditor();
+    void syncFromGFWDEditor();
+    float gfwdDurationOf(std::string_view name) const override;
 
     // ---- Level meters (ScoreViewMeters.cpp) ----
     // The window's meter view (not owned; null when the window has none).

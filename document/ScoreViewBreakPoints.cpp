@@ -4,6 +4,7 @@
 // links between loop texts and the stop texts that end them.
 #include <algorithm>
 
+#include "document/GFWDController.h"
 #include "document/ScoreView.h"
 #include "model/lines/LMImportBPF.h"
 #include "model/measures/MeasureInfo.h"
@@ -170,8 +171,27 @@ void ScoreView::lockThisObject(const LMText& edited)
     }
 }
 
+float ScoreView::gfwdDurationOf(std::string_view name) const
+{
+    const GFWDController* library = m_controller != nullptr ? m_controller->gfwdController() : nullptr;
+    return library != nullptr ? library->calculateDurationOf(name) : 0.0f;
+}
+
+void ScoreView::syncToGFWDEditor()
+{
+    if (GFWDController* library = m_controller != nullptr ? m_controller->gfwdController() : nullptr)
+        library->syncWithScore(m_fields.gfwdData);
+}
+
+void ScoreView::syncFromGFWDEditor()
+{
+    if (const GFWDController* library = m_controller != nullptr ? m_controller->gfwdController() : nullptr)
+        m_fields.gfwdData = library->scoreLibrary();
+}
+
 void ScoreView::updateGFWDsThisPage()
 {
+    syncFromGFWDEditor();
     if (m_cPage < 0 || static_cast<std::size_t>(m_cPage) >= m_pageList.size())
         return;
     const Page& page = *m_pageList[static_cast<std::size_t>(m_cPage)];

@@ -12,6 +12,7 @@
 #include "model/signs/LMFermata.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/notes/GFWDData.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
@@ -232,11 +233,14 @@ void AntescofoConverter::collectTremoloBeam(
 
 void AntescofoConverter::fileGroupNote(const LMNote& note, float start)
 {
-    // The group's name travels with its data; the data record does not keep
-    // one yet, so the event carries none.
-    if (note.isMainGFWDNote())
-        newInsertASData(
-            AntescofoType::NoteGroupKind, 0, false, std::nullopt, start, 0.0f, note.y1(), 0, false, 1, 1);
+    // The group's name travels with its data: the action writer gathers the
+    // group's notes by it.
+    if (note.isMainGFWDNote()) {
+        std::optional<std::string> name;
+        if (note.gfwdData())
+            name = note.gfwdData()->gfwdName();
+        newInsertASData(AntescofoType::NoteGroupKind, 0, false, name, start, 0.0f, note.y1(), 0, false, 1, 1);
+    }
     m_export.gfwdNoteArray.push_back(&note);
 }
 

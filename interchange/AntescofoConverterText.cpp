@@ -166,8 +166,10 @@ void AntescofoConverter::generateASFile(std::string& text)
         writer.tempoIndex = 1;
         writer.tempoCount = static_cast<int32_t>(tempi.size());
     }
-    if (m_actionWriter != nullptr)
+    if (m_actionWriter != nullptr) {
+        m_actionWriter->beginExport(m_export);
         m_actionWriter->loadMacros(m_options.asVerbose, text);
+    }
 
     const auto& actions = m_export.gfwdArray;
     while (writer.actionIndex < actions.size() && actions[writer.actionIndex]->startPos() == 0.0f) {

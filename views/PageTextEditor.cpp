@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 
+#include "document/GFWDController.h"
 #include "document/ScoreView.h"
 #include "interaction/display/PageDisplay.h"
 #include "model/text/LMText.h"
@@ -107,6 +108,22 @@ void PageTextEditor::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Escape) {
         end();
         return;
+    }
+    // Group and loop texts name library entries: no spaces, and Return (the
+    // main one, not the keypad's Enter) ends the name and locks the text.
+    if (m_text && m_score != nullptr && GFWDController::swallowsSpace(*m_score)) {
+        if (event->key() == Qt::Key_Space)
+            return;
+        if (event->key() == Qt::Key_Return && !(event->modifiers() & Qt::KeypadModifier)) {
+            GFWDController* library = m_score->controller() != nullptr ? m_score->controller()->gfwdController() : nullptr;
+            if (library != nullptr) {
+                if (m_changed)
+                    writeBack();
+                library->lockTypedText(*m_score, *m_text);
+                end();
+            }
+            return;
+        }
     }
     QTextEdit::keyPressEvent(event);
 }

@@ -5,6 +5,8 @@
 
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
+#include "model/pages/Page.h"
+#include "model/text/LMFwdText.h"
 #include "model/text/LMText.h"
 
 namespace tessarel {
@@ -18,8 +20,19 @@ void ScoreView::drawTextOnPage(const DrawContext& context) const
     for (const auto& text : m_textList)
         if (text->onPage() == context.drawingPage)
             text->drawImage(context);
+    drawFWDsCrossingPage(context);
     drawTitleText(context, context.drawingPage);
     drawHeaderTextInView(context);
+}
+
+void ScoreView::drawFWDsCrossingPage(const DrawContext& context) const
+{
+    const int32_t page = context.drawingPage;
+    if (page < 0 || static_cast<std::size_t>(page) >= m_pageList.size())
+        return;
+    const int32_t first = m_pageList[static_cast<std::size_t>(page)]->firstMeasure();
+    for (LMFwdText* text : checkFWDsCrossingPage(page))
+        text->drawPartialFWDFrom(context, first);
 }
 
 void ScoreView::drawTitleText(const DrawContext& context, int32_t page) const
@@ -40,6 +53,7 @@ void ScoreView::printTextOnPage(const DrawContext& context) const
     for (const auto& text : m_textList)
         if (text->onPage() == context.drawingPage && !text->hidden())
             text->printText(context);
+    drawFWDsCrossingPage(context);
     for (const auto& text : m_titleList)
         if (text->onPage() == context.drawingPage)
             text->printText(context);

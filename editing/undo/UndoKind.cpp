@@ -199,6 +199,7 @@ constexpr std::array<UndoKindRow, UndoKind::count> undoKindRows {{
     {"Change conTimbre ID", 182},  // 182
     {"Play Break-Point Function", 183},  // 183
     {"Show Measure Number", 184},  // 184
+    {"Change Action Data", 185},  // 185
 }};
 
 }  // namespace

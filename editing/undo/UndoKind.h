@@ -96,7 +96,10 @@ public:
     static constexpr int32_t conTimbreID = 182;
     static constexpr int32_t playBPF = 183;
     static constexpr int32_t measureNumberShown = 184;
-    static constexpr int32_t highest = 184;
+    // The follower action-group data of notes, saved from the per-note
+    // editor or taken off: traded with the copies, its own opposite.
+    static constexpr int32_t groupData = 185;
+    static constexpr int32_t highest = 185;
     static constexpr int32_t count = highest + 1;
 
     // What kindAfter answers besides a kind: the kind has no procedure at all,

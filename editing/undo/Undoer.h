@@ -416,6 +416,7 @@ public:
     bool tradeConTimbreIDProc(const ImageList& images, const ImageList& copies);
     bool togglePlayBPFProc(const ImageList& images, const ImageList& copies);
     bool toggleMeasureNumberProc(const ImageList& images, const ImageList& copies);
+    bool tradeGroupDataProc(const ImageList& images, const ImageList& copies);
     bool undoChangeStaffProc(const ImageList& images, const ImageList& copies);
     bool undoSwitchVoiceProc(const ImageList& images, const ImageList& copies);
     // The tremolo-beam links of each note and its copy traded (beam, partners, flags).

@@ -10,6 +10,7 @@
 #include "model/lines/LMImportBPF.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureNumber.h"
+#include "model/notes/GFWDData.h"
 #include "model/notes/LMNote.h"
 #include "model/text/LMText.h"
 
@@ -96,6 +97,23 @@ bool Undoer::tradeConTimbreIDProc(const ImageList& images, const ImageList& copi
             const int32_t was = live.conTimbreID();
             live.setConTimbreID(copy.conTimbreID());
             copy.setConTimbreID(was);
+        });
+    });
+}
+
+bool Undoer::tradeGroupDataProc(const ImageList& images, const ImageList& copies)
+{
+    return runEditFrame(images, [&images, &copies] {
+        undoerAttributesPairs<LMNote>(images, copies, [](LMNote& live, LMNote& copy) {
+            const bool member = live.isGFWDNote();
+            const bool main = live.isMainGFWDNote();
+            std::shared_ptr<GFWDData> data = live.gfwdData();
+            live.setIsGFWDNote(copy.isGFWDNote());
+            live.setIsMainGFWDNote(copy.isMainGFWDNote());
+            live.setGfwdData(copy.gfwdData());
+            copy.setIsGFWDNote(member);
+            copy.setIsMainGFWDNote(main);
+            copy.setGfwdData(std::move(data));
         });
     });
 }

@@ -154,6 +154,7 @@ constexpr std::array undoerFamilyRows {
     UndoerFamilyRow {182, &Undoer::tradeConTimbreIDProc},
     UndoerFamilyRow {183, &Undoer::togglePlayBPFProc},
     UndoerFamilyRow {184, &Undoer::toggleMeasureNumberProc},
+    UndoerFamilyRow {185, &Undoer::tradeGroupDataProc},
 };
 
 }  // namespace

@@ -301,6 +301,13 @@ public:
     }
     // A stop text was placed: the loop text it ends recomputes its duration.
     virtual void checkKillFwdMove(std::string_view stopText) { (void)stopText; }
+    // The length in quarters of the action library's entry of the name, which
+    // a locked group text lasts; 0 without a library or such an entry.
+    virtual float gfwdDurationOf(std::string_view name) const
+    {
+        (void)name;
+        return 0.0f;
+    }
 
     // ---- Texts and the tempo map ---------------------------------------------------------
     // The score's lists of page texts and of every other text kind (header texts

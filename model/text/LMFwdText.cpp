@@ -1,10 +1,12 @@
 #include "model/text/LMFwdText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
 
 #include "model/core/Score.h"
+#include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
 #include "platform/archive/ClassRegistry.h"
@@ -55,11 +57,86 @@ float LMFwdText::delaySum() const
     return sum;
 }
 
+void LMFwdText::noteDurationComputed()
+{
+    m_lastText = string();
+    m_lastLength = static_cast<int32_t>(m_lastText.size());
+}
+
+bool LMFwdText::durationIsStale() const
+{
+    return m_lastLength < 0 || string() != m_lastText;
+}
+
 void LMFwdText::calcFWDDuration()
 {
     m_fwdDuration = delaySum();
-    m_lastLength = static_cast<int32_t>(string().size());
+    noteDurationComputed();
     calculateDuration();
+}
+
+Color LMFwdText::barColour() const
+{
+    switch (routineCode()) {
+    case gFwdTextCode: return {0.2f, 1.0f, 0.2f, 0.75f};
+    case lFwdTextCode: return {0.5f, 0.25f, 0.0f, 0.5f};
+    default: return {0.5f, 0.5f, 1.0f, 0.75f};
+    }
+}
+
+Color LMFwdText::frameColour() const
+{
+    switch (routineCode()) {
+    case pFwdTextCode:
+    case killFwdTextCode: return {1.0f, 0.0f, 0.0f, 1.0f};
+    case gFwdTextCode: return {0.0f, 0.5f, 0.0f, 1.0f};
+    case lFwdTextCode: return {0.5f, 0.25f, 0.0f, 0.5f};
+    default: return {0.0f, 0.0f, 1.0f, 1.0f};
+    }
+}
+
+float LMFwdText::minimumFrameWidth() const
+{
+    const int32_t code = routineCode();
+    return code == fwdTextCode || code == killFwdTextCode ? 72.0f : 64.0f;
+}
+
+Rect LMFwdText::getControlRect1() const
+{
+    Rect r = bounds();
+    r.height += 12.0;
+    r.width = std::max(r.width, 72.0);
+    return r;
+}
+
+Rect LMFwdText::getEraseRect() const
+{
+    const double ps = pointSize();
+    Rect r = bounds();
+    r.width = std::max(r.width, 72.0);
+    if (routineCode() == killFwdTextCode) {
+        r.y -= ps / 2.0;
+        r.height += 2.5 * ps;
+        return r.insetBy(-ps / 4.0, -ps / 4.0);
+    }
+    r.height += 12.0;
+    Score* owner = score();
+    const System* start = owner != nullptr ? owner->findSystemFromMeasure(measureNum()) : nullptr;
+    const System* end = owner != nullptr ? owner->findSystemFromMeasure(m_measureNum2) : nullptr;
+    if (!drawsBar() || m_fwdDuration <= 0.0f || start == nullptr || end == nullptr || start == end) {
+        r.height += 10.0 + ps;
+        r.y -= 10.0;
+        if (drawsBar() && m_fwdDuration > 0.0f)
+            r.width = std::max(r.width, static_cast<double>(m_xBarEnd) - r.x);
+    } else if (owner->findPageOfSystem(start) == owner->findPageOfSystem(end)) {
+        r = Rect::fromCorners(Point {end->leftEdge(), m_yBarEnd - ps / 2.0},
+            Point {start->rightEdge(), r.y + r.height + ps / 2.0});
+    } else {
+        // The bar leaves the page: everything from the top of the page down
+        // to the text may show some of it.
+        r = Rect {end->leftEdge(), 0.0, start->rightEdge() - end->leftEdge(), r.y + r.height + ps};
+    }
+    return r.insetBy(-ps / 4.0, -ps / 4.0);
 }
 
 void LMFwdText::calculateDuration()
@@ -109,6 +186,7 @@ void LMFwdText::copyDataTo(LMImage& target) const
         return;
     archiveFields().copy(*this, *other);
     other->m_lastLength = 0;
+    other->m_lastText.clear();
 }
 
 const FieldTable<LMFwdText>& LMFwdText::archiveFields()
@@ -136,6 +214,7 @@ void LMFwdText::initWithCoder(Coder& coder)
     LMMaxText::initWithCoder(coder);
     archiveFields().decode(*this, coder);
     m_lastLength = 0;
+    m_lastText.clear();
 }
 
 void LMFwdText::registerClass(ClassRegistry& registry)

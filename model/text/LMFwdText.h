@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "model/text/LMMaxText.h"
@@ -56,6 +57,32 @@ public:
         return drawsBar() && measureNum() < firstMeasure && firstMeasure <= m_measureNum2;
     }
 
+    // The frame, beat marker and bar reach as far as the erase rectangle, so
+    // a redraw of it covers them: a bar on one system, one running on within
+    // the page, or one leaving the page.
+    Rect getEraseRect() const override;
+    Rect getControlRect1() const override;
+
+    // Whether display recomputes the duration: the characters changed since
+    // it was last computed (a new text always computes it).
+    bool durationIsStale() const;
+
+    // ---- Drawing ----
+    void drawImage(const DrawContext& context) override;
+    void printText(const DrawContext& context) override;
+    // The kind's frame with its beat marker; nothing for an empty text.
+    void drawFwdFrame(const DrawContext& context) const;
+    void displayFwdBeatPos(const DrawContext& context, float x, float y) const;
+    // The bar on the text's own page: one segment under the text, or one to
+    // the end of its system and one on each later system of the page.
+    void drawDuration(const DrawContext& context) const;
+    // The bar's continuation on a later page whose first measure is given.
+    void drawPartialFWDFrom(const DrawContext& context, int32_t firstMeasure) const;
+    // The kind's bar colour, and its frame colour and least frame width.
+    Color barColour() const;
+    Color frameColour() const;
+    float minimumFrameWidth() const;
+
     std::shared_ptr<LMImage> copyWithZone() const override;
     void copyDataTo(LMImage& target) const override;
 
@@ -69,6 +96,8 @@ public:
 protected:
     // Sum of the delays leading the text's lines.
     float delaySum() const;
+    // The duration now stands for the text's present characters.
+    void noteDurationComputed();
 
 private:
     float m_fwdDuration = 0.0f;
@@ -78,6 +107,9 @@ private:
     // The length the duration was last computed for: -1 for a new text, so
     // its first display computes it.
     int32_t m_lastLength = -1;
+    // The characters the duration was last computed for; an edit that keeps
+    // the length ("1 a" to "2 a") still differs here.
+    std::string m_lastText;
 };
 
 }  // namespace tessarel

@@ -1,5 +1,6 @@
 #include "model/text/LMGFwdText.h"
 
+#include "model/core/Score.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 #include "platform/archive/FieldTable.h"
@@ -13,9 +14,12 @@ LMGFwdText::LMGFwdText()
 
 void LMGFwdText::calcFWDDuration()
 {
-    // The library entry's duration is set on the text by the library itself.
-    if (m_isLocked)
-        calculateDuration();
+    if (!m_isLocked)
+        return;
+    // The whole characters name the library entry whose code it lasts.
+    setFwdDuration(score() != nullptr ? score()->gfwdDurationOf(string()) : 0.0f);
+    noteDurationComputed();
+    calculateDuration();
 }
 
 std::shared_ptr<LMImage> LMGFwdText::copyWithZone() const

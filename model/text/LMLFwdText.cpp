@@ -32,6 +32,7 @@ void LMLFwdText::calcFWDDuration()
         score()->findKillForwardWith(string(), stopMeasure, stopBeat);
     if ((stopMeasure != 0 || stopBeat != -1.0f) && score() != nullptr)
         setFwdDuration(score()->calcDurFromToInScore(measureNum(), beatPos(), stopMeasure, stopBeat));
+    noteDurationComputed();
     calculateDuration();
 }
 

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+#include "views/panels/RBFieldEditor.h"
+
+class QCheckBox;
+class QLineEdit;
+class QTableWidget;
+class QStyledItemDelegate;
+
+namespace tessarel {
+
+class Controller;
+class GFWDNoteController;
+
+// The per-note action data panel ("GFWDNotes"): the table of the loaded
+// notes' rows, the group name, the fill-down fields and buttons (tags 1-9)
+// and the check boxes of the applied columns (tags 2-9). Works on the main
+// score through the controller; `done` runs after the notes changed.
+class GFWDNotePanel : public QWidget {
+    Q_OBJECT
+public:
+    GFWDNotePanel(Controller& controller, GFWDNoteController& notes, std::function<void()> done = {},
+        QWidget* parent = nullptr);
+
+    void loadSelectedNotes();
+    void saveData();
+    void clearData();
+    void clearSelectedNotes();
+    void fillDown(int tag);
+    // The rows shown again from the table's model.
+    void reloadData();
+
+    QTableWidget* tableView() const { return m_table; }
+    QLineEdit* gfwdNameOutlet() const { return m_name; }
+    // Fill field of tag 1-9, check box of tag 2-9.
+    QLineEdit* fillField(int tag) const;
+    QCheckBox* checkBox(int tag) const;
+    // The cell editor while a cell is edited, else none.
+    RBFieldEditor* myFieldEditor() const { return m_fieldEditor; }
+    // Starts editing a cell with its text selected, as a move of the cell
+    // editor does: only its row selected.
+    void editCell(int column, int row);
+
+private:
+    void showChecks();
+
+    Controller& m_controller;
+    GFWDNoteController& m_notes;
+    std::function<void()> m_done;
+    QTableWidget* m_table = nullptr;
+    QStyledItemDelegate* m_delegate = nullptr;
+    QLineEdit* m_name = nullptr;
+    std::array<QLineEdit*, 10> m_fill {};
+    std::array<QCheckBox*, 10> m_checks {};
+    // Gone with its cell.
+    QPointer<RBFieldEditor> m_fieldEditor;
+    bool m_reloading = false;
+};
+
+}  // namespace tessarel
