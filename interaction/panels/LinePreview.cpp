@@ -2,13 +2,15 @@
 
 #include "drawing/Drawer.h"
 #include "platform/graphics/Canvas.h"
+#include "settings/GraphicsInspector.h"
 
 namespace tessarel {
 
 namespace {
 
-constexpr std::array<int32_t, LinePreview::menuCount> linePreviewKinds {
-    0, 1, 2, 8, 17, 3, 4, 5, 6, 7, 15, 24, 16, 18, 12, 13, 14, 19, 20, 21, 22, 23, 9, 10, 11, 25, 32, 26, 27, 28, 29, 30, 31};
+// The line pane's menu is the graphics inspector's line-type list.
+constexpr const auto& linePreviewKinds = GraphicsInspector::lineTypeTable;
+static_assert(linePreviewKinds.size() == LinePreview::menuCount);
 constexpr float linePreviewSize = 24.0f;
 
 }  // namespace
