@@ -40,6 +40,7 @@
 #include "views/panels/QtFontPanel.h"
 #include "views/panels/SlurView.h"
 #include "views/panels/StaffSizeView.h"
+#include "views/panels/TupletController.h"
 
 namespace tessarel {
 namespace {
@@ -257,6 +258,27 @@ TEST(PreviewViews, TheClefLineAndSlurViewsShowWhatTheirControlsTake)
     EXPECT_EQ(duration.currentDuration(), 512);
 }
 
+TEST(PreviewViews, TheTupletCalculatorDrawsItsNoteValues)
+{
+    Program p;
+    TupletController panel([](const TupletCalculator::Tuplet&) {});
+    panel.setDrawer(p.controller.drawer());
+    ASSERT_NE(panel.durView(0), nullptr);
+    EXPECT_EQ(panel.durView(0)->currentDuration(), 512);
+    QPushButton* longer = nullptr;
+    for (QPushButton* button : panel.findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("+") && longer == nullptr)
+            longer = button;
+    ASSERT_NE(longer, nullptr);
+    longer->click();
+    EXPECT_EQ(panel.durView(0)->currentDuration(), 1024);
+    panel.show();
+    QApplication::processEvents();
+    const std::filesystem::path folder = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "panels";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(panel.grab().save(QString::fromStdString((folder / "tuplets-with-values.png").string())));
+}
+
 TEST(PreviewViews, EveryPreviewAtTwoSettingsMatchesTheGolden)
 {
     Program p;
@@ -335,6 +357,7 @@ TEST(PreviewViews, EveryPreviewAtTwoSettingsMatchesTheGolden)
     for (std::size_t index = 0; index < views.size(); ++index) {
         QWidget& view = *views[index];
         view.ensurePolished();
+        view.resize(view.sizeHint());
         const QPoint at(static_cast<int>(index % 2) * cellWidth + 5, static_cast<int>(index / 2) * cellHeight + 5);
         view.render(&painter, at, QRegion(), QWidget::DrawChildren);
     }

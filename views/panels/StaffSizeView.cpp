@@ -13,7 +13,8 @@ StaffSizeView::StaffSizeView(Drawer& drawer, QWidget* parent)
     , m_preview(drawer.preferences().slurThickness, drawer.preferences().beamThickness)
 {
     setObjectName(QStringLiteral("printView"));
-    setFixedSize(sizeHint());
+    // Room for the sample at 24 points; larger sizes run past the right edge.
+    setMinimumSize(120, 90);
 }
 
 void StaffSizeView::setPtSizeFloat(float size)

@@ -22,7 +22,7 @@ public:
     void setPtSizeFloat(float size);
     const StaffSizePreview& preview() const { return m_preview; }
 
-    QSize sizeHint() const override { return {170, 100}; }
+    QSize sizeHint() const override { return {130, 96}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
