@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,8 +94,15 @@ public:
     // The verse counted from 1.
     void setVerse(int32_t verse);
     int32_t verseForm() const { return m_verseForm; }
-    // The image-size field shows sizes as whole numbers.
-    void setImageSize(float size) { m_imageView = static_cast<int32_t>(size); }
+    // The image-size field shows sizes as whole numbers; the inspector's
+    // image-size view, when one is shown, follows (and calls nothing back).
+    void setImageSize(float size)
+    {
+        m_imageView = static_cast<int32_t>(size);
+        if (m_showImageSize)
+            m_showImageSize(m_imageView);
+    }
+    void setImageSizeView(std::function<void(int32_t)> show) { m_showImageSize = std::move(show); }
     int32_t imageView() const { return m_imageView; }
     void setCurrentPointSize(float size);
     // The set-up's point size (24 before the set-up was first used) shown and
@@ -151,6 +159,7 @@ private:
     bool m_errorButton = false;
     std::string m_activityOverride;
     int32_t m_midiProc = 1;
+    std::function<void(int32_t)> m_showImageSize;
 };
 
 }  // namespace tessarel

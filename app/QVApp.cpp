@@ -158,6 +158,7 @@
 #include "views/panels/LutePanel.h"
 #include "views/panels/TablaturePanel.h"
 #include "views/panels/GmnOptionsPanel.h"
+#include "views/panels/LyricPanel.h"
 #include "views/panels/MidiSetupPanel.h"
 #include "views/panels/MidiPortsPanel.h"
 #include "views/panels/TextLibraryPanel.h"
@@ -476,6 +477,7 @@ SetupDialog& QVApp::setupDialog()
         m_setupDialog = std::make_unique<SetupDialog>(m_controller->drawer());
         connect(m_setupDialog.get(), &QDialog::accepted, this, [this] { newScoreFromSetup(); });
         SetupDialog* dialog = m_setupDialog.get();
+        dialog->setController(m_controller.get());
         connect(dialog, &SetupDialog::customizeScore, this, [this] { m_controller->customizeScore(); });
         connect(dialog, &SetupDialog::setCustomSystem, this,
             [this, dialog] { m_controller->setCustomSystem(dialog->setup()); });
@@ -1011,6 +1013,7 @@ void QVApp::registerPanels()
             return FontManager::shared().fontNamed(font.name, font.size > 0.0f ? font.size : 12.0).has_value();
         };
         auto* panel = new PreferencesPanel(m_controller->getPreferences(), fontExists, m_defaults.get());
+        panel->setDrawer(m_controller->drawer());
         connect(panel, &PreferencesPanel::saveFailed, this,
             [this](const QString& message) { m_documents->dialogs().showAlert(message.toStdString()); });
         connect(panel, &PreferencesPanel::hotButtonPressed, this, [this, panel](int tag) {
@@ -1067,6 +1070,7 @@ void QVApp::registerPanels()
     });
     m_panels->registerPanel(ShellPanel::TextLibrary,
         [this] { return static_cast<QWidget*>(new TextLibraryPanel(*m_controller)); });
+    m_panels->registerPanel(ShellPanel::LyricPanel, [this] { return static_cast<QWidget*>(new LyricPanel(*m_controller)); });
     m_panels->registerPanel(ShellPanel::MidiSetup, [this] {
         auto* panel = new MidiSetupPanel(*m_controller, m_controller->drawer());
         // A key chosen for the map sounds at once on the map's output.
@@ -1142,7 +1146,7 @@ void QVApp::registerPanels()
     // The tuplet calculator hands its tuplets to the main window's entry and
     // nests tuplets over the main score's selection.
     m_panels->registerPanel(ShellPanel::TupletPanel, [this] {
-        return static_cast<QWidget*>(new TupletController(
+        auto* panel = new TupletController(
             [this](const TupletCalculator::Tuplet& tuplet) {
                 ScoreWindow* window = windowOf(m_controller->scoreView());
                 if (window == nullptr || window->keyboardEntry() == nullptr)
@@ -1154,7 +1158,9 @@ void QVApp::registerPanels()
                 RhythmActions(*m_controller).formNestedTuplet(baseCount, baseInTimeOf, nestedCount, nestedInTimeOf);
                 if (ScoreWindow* window = windowOf(m_controller->scoreView()))
                     window->refresh();
-            }));
+            });
+        panel->setDrawer(m_controller->drawer());
+        return static_cast<QWidget*>(panel);
     });
     // The tablature entry panels hand their controls' values to the
     // special-notation actions on the main score.

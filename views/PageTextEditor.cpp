@@ -2,7 +2,11 @@
 
 #include <cmath>
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTextCharFormat>
+#include <QTextCursor>
 
 #include "document/GFWDController.h"
 #include "document/ScoreView.h"
@@ -27,6 +31,8 @@ PageTextEditor::PageTextEditor(QWidget* pageView)
     white.setColor(QPalette::Text, Qt::black);
     setPalette(white);
     document()->setDocumentMargin(0);
+    // The page shows through until the text takes the keyboard.
+    drawBackground(false);
     hide();
     connect(this, &QTextEdit::textChanged, this, [this] {
         if (m_filling)
@@ -126,6 +132,117 @@ void PageTextEditor::keyPressEvent(QKeyEvent* event)
         }
     }
     QTextEdit::keyPressEvent(event);
+}
+
+void PageTextEditor::setTextColor(const QColor& colour)
+{
+    m_localColor = colour;
+    QTextEdit::setTextColor(colour);
+    QTextCharFormat coloured;
+    coloured.setForeground(colour);
+    QTextCursor whole(document());
+    whole.select(QTextCursor::Document);
+    whole.mergeCharFormat(coloured);
+}
+
+QColor PageTextEditor::textColor() const
+{
+    return m_localColor.value_or(QColor(Qt::black));
+}
+
+void PageTextEditor::setFont(const QFont& font)
+{
+    QTextEdit::setFont(font);
+    setCurrentFont(font);
+    QTextCharFormat lettered;
+    lettered.setFont(font);
+    QTextCursor whole(document());
+    whole.select(QTextCursor::Document);
+    whole.mergeCharFormat(lettered);
+}
+
+void PageTextEditor::makeSelectable(bool selectable)
+{
+    m_selectable = selectable;
+    setReadOnly(!selectable);
+    setTextInteractionFlags(selectable ? Qt::TextEditorInteraction : Qt::NoTextInteraction);
+}
+
+void PageTextEditor::prepareForPrinting()
+{
+    const QSizeF size = document()->size();
+    resize(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
+}
+
+void PageTextEditor::drawBackground(bool on)
+{
+    m_drawsBackground = on;
+    viewport()->setAutoFillBackground(on);
+    QPalette shown = palette();
+    shown.setColor(QPalette::Base, on ? QColor(Qt::white) : QColor(Qt::transparent));
+    setPalette(shown);
+}
+
+void PageTextEditor::redrawFrameOnPage()
+{
+    if (QWidget* page = parentWidget())
+        page->update(geometry());
+}
+
+void PageTextEditor::focusInEvent(QFocusEvent* event)
+{
+    if (parentWidget() != nullptr && m_checkRulerGuides)
+        m_checkRulerGuides();
+    QTextEdit::focusInEvent(event);
+    drawBackground(true);
+    redrawFrameOnPage();
+}
+
+void PageTextEditor::focusOutEvent(QFocusEvent* event)
+{
+    QTextCursor start = textCursor();
+    start.setPosition(0);
+    setTextCursor(start);
+    QTextEdit::focusOutEvent(event);
+    drawBackground(false);
+    redrawFrameOnPage();
+}
+
+bool PageTextEditor::passToPage(QMouseEvent* event)
+{
+    QWidget* page = parentWidget();
+    if (m_selectable || page == nullptr)
+        return false;
+    const QPointF at = viewport()->mapTo(page, event->position().toPoint()) + (event->position() - event->position().toPoint());
+    QMouseEvent onPage(event->type(), at, event->scenePosition(), event->globalPosition(), event->button(), event->buttons(),
+        event->modifiers(), event->pointingDevice());
+    QCoreApplication::sendEvent(page, &onPage);
+    event->setAccepted(onPage.isAccepted());
+    return true;
+}
+
+void PageTextEditor::mousePressEvent(QMouseEvent* event)
+{
+    if (!passToPage(event))
+        QTextEdit::mousePressEvent(event);
+}
+
+void PageTextEditor::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!passToPage(event))
+        QTextEdit::mouseMoveEvent(event);
+}
+
+void PageTextEditor::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!passToPage(event))
+        QTextEdit::mouseReleaseEvent(event);
+}
+
+void PageTextEditor::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!passToPage(event))
+        QTextEdit::mouseDoubleClickEvent(event);
 }
 
 }  // namespace tessarel

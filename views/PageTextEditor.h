@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include <QTextEdit>
 
@@ -30,8 +32,36 @@ public:
     bool editing() const { return m_text != nullptr; }
     LMText* text() const { return m_text.get(); }
 
+    // ---- The text's own view ----
+    // One colour over the whole text: kept, made the typing colour, and
+    // given to every character already there, whatever its colour.
+    void setTextColor(const QColor& colour);
+    // The colour last set; black when none was.
+    QColor textColor() const;
+    // One font over the whole text, and for what is typed next.
+    void setFont(const QFont& font);
+    // Editable and selectable together, or neither: a fixed text hands its
+    // clicks and drags to the page under it.
+    void makeSelectable(bool selectable);
+    bool isSelectable() const { return m_selectable; }
+    // The background is drawn only while the text has the keyboard; else
+    // the page shows through.
+    bool drawsBackground() const { return m_drawsBackground; }
+    // Sized to its text before printing.
+    void prepareForPrinting();
+    void drawFromBackground() { }
+    // Run when the text takes the keyboard, before anything else: the page
+    // keeps its ruler guides while a text has the rulers.
+    void setCheckRulerGuides(std::function<void()> check) { m_checkRulerGuides = std::move(check); }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void writeBack();
@@ -43,6 +73,15 @@ private:
     int32_t m_page = 0;
     bool m_filling = false;
     bool m_changed = false;
+    // Hands a mouse event to the page when the text is fixed.
+    bool passToPage(QMouseEvent* event);
+    void drawBackground(bool on);
+    void redrawFrameOnPage();
+
+    std::optional<QColor> m_localColor;
+    bool m_selectable = true;
+    bool m_drawsBackground = false;
+    std::function<void()> m_checkRulerGuides;
 };
 
 }  // namespace tessarel

@@ -27,10 +27,15 @@
 
 #include <array>
 
+#include "app/Controller.h"
+#include "app/NotationActions.h"
 #include "document/ScoreSetupCopy.h"
 #include "settings/MeasurementUnits.h"
+#include "settings/Preferences.h"
 #include "settings/SetupTemplate.h"
 #include "views/MiniPageWidget.h"
+#include "views/panels/QtFontPanel.h"
+#include "views/panels/StaffSizeView.h"
 
 namespace tessarel {
 
@@ -73,6 +78,7 @@ QString setupDialogNumber(double value)
 SetupDialog::SetupDialog(Drawer& drawer, QWidget* parent)
     : QDialog(parent)
     , m_drawer(drawer)
+    , m_fontPanel(new QtFontPanel(this))
 {
     setWindowTitle(QStringLiteral("New Score Set-up"));
     setObjectName(QStringLiteral("SetupPanel"));
@@ -266,11 +272,21 @@ QWidget* SetupDialog::buildMainPage()
         clefForm->addRow(box);
 
     m_preview = new MiniPageWidget(m_setup, m_drawer, page);
+    // The staff size the reduction prints at, shown as music.
+    m_printView = new StaffSizeView(m_drawer, page);
+    auto* labelFont = new QPushButton(QStringLiteral("Label Font..."), page);
+    labelFont->setObjectName(QStringLiteral("setStaffFont"));
+    connect(labelFont, &QPushButton::clicked, this, [this] { setStaffFont(); });
+    auto* previews = new QVBoxLayout;
+    previews->addWidget(m_preview);
+    previews->addWidget(m_printView);
+    previews->addWidget(labelFont);
+    previews->addStretch(1);
     auto* layout = new QGridLayout(page);
     layout->addWidget(paperBox, 0, 0);
     layout->addWidget(systemBox, 0, 1);
     layout->addWidget(clefBox, 0, 2);
-    layout->addWidget(m_preview, 0, 3, Qt::AlignTop);
+    layout->addLayout(previews, 0, 3, Qt::AlignTop);
     return page;
 }
 
@@ -483,6 +499,7 @@ void SetupDialog::showValues()
     }
     m_showing = false;
     m_preview->update();
+    m_printView->setPtSizeFloat(m_setup.samplePointSize());
 }
 
 void SetupDialog::prepareForNew(const ScoreView* openScore, int32_t unit, int32_t defaultPaper)
@@ -567,6 +584,21 @@ void SetupDialog::showCustomPanel(bool show)
 void SetupDialog::redrawPreview()
 {
     showValues();
+}
+
+void SetupDialog::setStaffFont()
+{
+    setFocus(Qt::OtherFocusReason);
+    if (m_controller == nullptr)
+        return;
+    const Preferences::FontChoice label = m_controller->notationActions().selectStaffFont();
+    m_fontPanel->show({label.name, label.size}, [this](const FontSpec& font) { changeFont(font); });
+}
+
+void SetupDialog::changeFont(const FontSpec& font)
+{
+    if (m_controller != nullptr)
+        m_controller->getPreferences().changeFont(m_controller->newFont(), {font.name, font.size});
 }
 
 }  // namespace tessarel

@@ -9,6 +9,7 @@
 
 #include "settings/SetupController.h"
 #include "settings/SetupTemplateMenu.h"
+#include "settings/TextFontChoices.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,9 +24,12 @@ class QTabWidget;
 
 namespace tessarel {
 
+class Controller;
 class Drawer;
 class MiniPageWidget;
+class QtFontPanel;
 class ScoreView;
+class StaffSizeView;
 
 // The new-score set-up dialog: a page of paper, page, system, meter, key, clef
 // and grouping controls with the miniature page, and a custom page of per-staff
@@ -60,6 +64,19 @@ public:
     // controls and miniature page drawn again from the set-up.
     void showCustomPanel(bool show);
     void redrawPreview();
+
+    // ---- The set-up panel and the font panel ----
+    // The controller the font panel's picks go to (none: they go nowhere).
+    void setController(Controller* controller) { m_controller = controller; }
+    // Label Font...: the panel takes the keyboard and the font panel opens on
+    // the staff-label font, which becomes the font being changed.
+    void setStaffFont();
+    // A pick in the font panel, for the font being changed.
+    void changeFont(const FontSpec& font);
+    bool acceptsFirstResponder() const { return true; }
+    QtFontPanel& fontPanel() const { return *m_fontPanel; }
+    // The staff-size sample at the size the reduction prints.
+    StaffSizeView* printView() const { return m_printView; }
 
 signals:
     // Customize... and the custom page's confirm; the owner hands them to the
@@ -118,6 +135,9 @@ private:
     QTableWidget* m_custom = nullptr;
     QTabWidget* m_tabs = nullptr;
     MiniPageWidget* m_preview = nullptr;
+    StaffSizeView* m_printView = nullptr;
+    Controller* m_controller = nullptr;
+    QtFontPanel* m_fontPanel = nullptr;
 };
 
 }  // namespace tessarel

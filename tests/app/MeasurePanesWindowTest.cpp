@@ -547,12 +547,12 @@ TEST(MeasurePanesWindow, TheNumberingChoicesRedrawBothPreviewsAndTheFirstMeasure
         void (NumbersPane::*set)(int);
         int (NumbersPane::*get)() const;
         int tag;
-        int PrefMNumView::Values::*shown;
+        int MNumView::Values::*shown;
     };
-    for (const Case& c : {Case {&NumbersPane::setMNumStyle, &NumbersPane::mNumStyle, 2, &PrefMNumView::Values::style},
-             Case {&NumbersPane::setMNumLocation, &NumbersPane::mNumLocation, 1, &PrefMNumView::Values::location},
-             Case {&NumbersPane::setMNumType, &NumbersPane::mNumType, 1, &PrefMNumView::Values::numberType},
-             Case {&NumbersPane::setMNumWhich, &NumbersPane::mNumWhich, 2, &PrefMNumView::Values::which}}) {
+    for (const Case& c : {Case {&NumbersPane::setMNumStyle, &NumbersPane::mNumStyle, 2, &MNumView::Values::style},
+             Case {&NumbersPane::setMNumLocation, &NumbersPane::mNumLocation, 1, &MNumView::Values::location},
+             Case {&NumbersPane::setMNumType, &NumbersPane::mNumType, 1, &MNumView::Values::numberType},
+             Case {&NumbersPane::setMNumWhich, &NumbersPane::mNumWhich, 2, &MNumView::Values::which}}) {
         (numbers->*c.set)(c.tag);
         EXPECT_EQ((numbers->*c.get)(), c.tag);
         EXPECT_EQ(numbers->mNumViewOutlet()->values().*c.shown, c.tag);

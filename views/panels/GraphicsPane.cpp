@@ -24,6 +24,7 @@
 #include "editing/entry/Chooser.h"
 #include "platform/Colour.h"
 #include "views/panels/ButtonMatrix.h"
+#include "views/panels/LineView.h"
 
 namespace tessarel {
 
@@ -115,6 +116,9 @@ GraphicsPane::GraphicsPane(Controller& controller, InspectorPaneHost host, QWidg
     form->addRow(QStringLiteral("Method:"), m_fillMethod);
     form->addRow(QStringLiteral("Dashes:"), m_dash);
     form->addRow(QStringLiteral("Line type:"), m_lineType);
+    m_lineView = new LineView(m_controller.drawer(), lines);
+    m_lineView->setThicknessOutlet(m_width);
+    form->addRow(QString(), m_lineView);
     auto* apply = new QHBoxLayout;
     apply->addWidget(paneButton(QStringLiteral("Colours"), QStringLiteral("doGraphics"), lines, [this] { doGraphics(); }));
     apply->addWidget(
@@ -180,6 +184,7 @@ GraphicsPane::GraphicsPane(Controller& controller, InspectorPaneHost host, QWidg
     connect(m_dash, &ButtonMatrix::tagClicked, this, changed);
     connect(m_lineType, &QSpinBox::valueChanged, this, changed);
     connect(m_fixed, &QCheckBox::toggled, this, changed);
+    showLine();
 }
 
 void GraphicsPane::readControls()
@@ -192,8 +197,23 @@ void GraphicsPane::readControls()
     m_values.setSolidOrDashed(m_dash->selectedTag(0));
     m_values.setLineTypePosition(m_lineType->value());
     m_values.setRectHasFixedSize(m_fixed->isChecked());
+    showLine();
     if (Chooser* chooser = m_host.chooser ? m_host.chooser() : nullptr)
         chooser->lineSettings() = m_values;
+}
+
+void GraphicsPane::showLine()
+{
+    if (m_lineView == nullptr)
+        return;
+    // The dash buttons are solid, dashed, long dashes and dotted; the sample
+    // numbers its dashes normal, short and long.
+    static constexpr int sampleDash[] {LinePreview::solid, LinePreview::normalDashes, LinePreview::longDashes,
+        LinePreview::shortDashes};
+    const int dash = m_dash->selectedTag(0);
+    m_lineView->setDash(dash >= 0 && dash < 4 ? sampleDash[dash] : LinePreview::solid);
+    m_lineView->setLineType(m_lineType->value());
+    m_lineView->changeLineThickness(m_width->value(), false);
 }
 
 void GraphicsPane::doGraphics()

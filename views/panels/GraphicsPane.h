@@ -19,6 +19,7 @@ class ButtonMatrix;
 class Colour;
 class CommandRouter;
 class Controller;
+class LineView;
 
 // The control inspector's graphics pane: the graphics inspector's line width
 // (field and slider in quarter points), line, fill and text colours, fill method
@@ -52,11 +53,14 @@ public:
     QSpinBox* lineTypeOutlet() const { return m_lineType; }
     QCheckBox* fixedSizeOutlet() const { return m_fixed; }
     QComboBox* imageColourOutlet() const { return m_imageColour; }
+    // The sample of the chosen line type, width and dashes.
+    LineView* lineView() const { return m_lineView; }
 
 private:
     // The controls into the values, and the values into the main window's
     // entry for new graphics.
     void readControls();
+    void showLine();
     void finish();
 
     Controller& m_controller;
@@ -72,6 +76,7 @@ private:
     QSpinBox* m_lineType = nullptr;
     QCheckBox* m_fixed = nullptr;
     QComboBox* m_imageColour = nullptr;
+    LineView* m_lineView = nullptr;
 };
 
 }  // namespace tessarel

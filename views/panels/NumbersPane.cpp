@@ -17,7 +17,8 @@
 #include "app/Controller.h"
 #include "interaction/panels/SignaturePaneLabels.h"
 #include "settings/MeasurementUnits.h"
-#include "views/panels/PrefMNumView.h"
+#include "views/panels/MNumView.h"
+#include "views/panels/QtFontPanel.h"
 
 namespace tessarel {
 
@@ -96,10 +97,10 @@ QWidget* NumbersPane::buildMeasureNumbers()
     m_above2->setObjectName(QStringLiteral("mNumAbove2Outlet"));
     placeGrid->addWidget(m_above1, 3, 1);
     placeGrid->addWidget(m_above2, 4, 1);
-    m_preview = new PrefMNumView(page);
+    m_preview = new MNumView(page, &m_controller.drawer());
     m_preview->setObjectName(QStringLiteral("mNumViewOutlet"));
     m_preview->setToolTip(QStringLiteral("Above the system"));
-    m_preview2 = new PrefMNumView(page);
+    m_preview2 = new MNumView(page, &m_controller.drawer());
     m_preview2->setObjectName(QStringLiteral("mNumView2Outlet"));
     m_preview2->setToolTip(QStringLiteral("Below the system"));
     m_showFirst = new QCheckBox(QStringLiteral("Number the first measure"), page);
@@ -264,7 +265,7 @@ void NumbersPane::setMNumAbove(int tag)
 
 void NumbersPane::drawMNumber()
 {
-    PrefMNumView::Values values;
+    MNumView::Values values;
     values.style = m_style->currentIndex();
     values.distance = m_distance->value();
     values.location = m_position->currentIndex();
@@ -272,15 +273,18 @@ void NumbersPane::drawMNumber()
     values.hOffset = m_horizontal->value();
     values.numberType = m_format->currentIndex();
     // The first preview shows the places above, the second the place below.
-    PrefMNumView::Values below = values;
+    MNumView::Values below = values;
     values.locationRows[0] = m_places[0]->isChecked() || m_places[3]->isChecked() || m_places[4]->isChecked();
     values.locationRows[1] = false;
     values.locationRows[2] = m_places[2]->isChecked();
-    m_preview->drawMNumber(values, font());
+    // The number in the measure-number font of the preferences.
+    const Preferences::FontChoice chosen = m_controller.getPreferences().measureNumberFont();
+    const QFont numberFont = QtFontPanel::fontOf({chosen.name, chosen.size});
+    m_preview->drawMNumber(values, numberFont);
     below.locationRows[0] = false;
     below.locationRows[1] = m_places[1]->isChecked();
     below.locationRows[2] = false;
-    m_preview2->drawMNumber(below, font());
+    m_preview2->drawMNumber(below, numberFont);
 }
 
 namespace {

@@ -16,7 +16,7 @@ class QSpinBox;
 namespace tessarel {
 
 class Controller;
-class PrefMNumView;
+class MNumView;
 
 // The inspector's numbering pane: the measure numbers (where, which, style,
 // format, distances, the places above or below the system or above chosen
@@ -66,8 +66,8 @@ public:
     void setMNumWhich(int tag);
     void setMNumStyle(int tag);
     // The previews: numbers above the system or staves, and below the system.
-    PrefMNumView* mNumViewOutlet() const { return m_preview; }
-    PrefMNumView* mNumView2Outlet() const { return m_preview2; }
+    MNumView* mNumViewOutlet() const { return m_preview; }
+    MNumView* mNumView2Outlet() const { return m_preview2; }
     // Whether the first measure of the score carries a number too.
     QCheckBox* showFirstOutlet() const { return m_showFirst; }
 
@@ -94,8 +94,8 @@ private:
     std::array<QCheckBox*, 5> m_places {};
     QSpinBox* m_above1 = nullptr;
     QSpinBox* m_above2 = nullptr;
-    PrefMNumView* m_preview = nullptr;
-    PrefMNumView* m_preview2 = nullptr;
+    MNumView* m_preview = nullptr;
+    MNumView* m_preview2 = nullptr;
     QCheckBox* m_showFirst = nullptr;
     QSpinBox* m_firstMeasure = nullptr;
     QComboBox* m_pageLocation = nullptr;

@@ -22,8 +22,10 @@
 #include <limits>
 
 #include "settings/Preferences.h"
+#include "views/panels/FontView.h"
 #include "views/panels/PrefMNumView.h"
 #include "views/panels/PreferenceChoiceLabels.h"
+#include "views/panels/SlurView.h"
 
 namespace tessarel {
 namespace {
@@ -67,6 +69,7 @@ constexpr const char* fontSizeFields[] {"textSizes1", "textSizes2", "textSizes3"
 PreferencesPanel::PreferencesPanel(Preferences& preferences, PreferencesPanelControls::FontExists fontExists,
     DefaultsStore* defaults, QWidget* parent)
     : QDialog(parent)
+    , m_fontExists(fontExists)
     , m_controls(std::make_unique<PreferencesPanelControls>(preferences, std::move(fontExists)))
     , m_defaults(defaults)
 {
@@ -187,7 +190,7 @@ void PreferencesPanel::build()
     auto* layout = new QVBoxLayout(this);
     m_pages = new QTabWidget;
     layout->addWidget(m_pages);
-    std::map<std::string, QFormLayout*, std::less<>> forms;
+    auto& forms = m_forms;
     const auto formFor = [&](std::string_view page) {
         if (const auto found = forms.find(page); found != forms.end())
             return found->second;
@@ -442,6 +445,7 @@ void PreferencesPanel::showControls()
     }
     m_showing = false;
     drawMNumber();
+    showSlur();
 }
 
 void PreferencesPanel::setCompression(double value)
@@ -582,6 +586,75 @@ QLineEdit* PreferencesPanel::textPreferences(int field) const
 QDoubleSpinBox* PreferencesPanel::textSizes(int field) const
 {
     return field >= 1 && field <= textFontSlotCount ? m_fontSizes[static_cast<std::size_t>(field - 1)] : nullptr;
+}
+
+void PreferencesPanel::setDrawer(Drawer& drawer)
+{
+    if (m_fontView != nullptr)
+        return;
+    m_prefMNView->setDrawer(&drawer);
+
+    QFormLayout* fonts = m_forms.at("Fonts");
+    m_fontView = new FontView(
+        drawer, [this](int kind) { return fontOfKind(kind); },
+        [this](int kind, const FontSpec& font) { changeFontOfKind(kind, font); });
+    auto* choose = new QGridLayout;
+    for (int kind = 0; kind < FontPreview::kindCount; ++kind) {
+        const int field = FontPreview::fieldOfKind(kind);
+        auto* button = new QPushButton(QString::fromUtf8(fontLabels[field - 1]) + QStringLiteral("\u2026"));
+        button->setObjectName(QStringLiteral("chooseFont.%1").arg(kind));
+        connect(button, &QPushButton::clicked, this, [this, kind] { m_fontView->chooseFont(kind); });
+        choose->addWidget(button, kind / 3, kind % 3);
+    }
+    fonts->addRow("Font panel", choose);
+    fonts->addRow("Sample", m_fontView);
+
+    QFormLayout* notation = m_forms.at("Notation");
+    m_slurView = new SlurView(drawer);
+    notation->addRow("Slur", m_slurView);
+    if (auto* thickness = qobject_cast<QComboBox*>(control("slurView.thickness")))
+        connect(thickness, &QComboBox::currentIndexChanged, this, [this] { showSlur(); });
+    if (auto* curve = qobject_cast<QDoubleSpinBox*>(control("slurView.curve")))
+        connect(curve, &QDoubleSpinBox::valueChanged, this, [this] { showSlur(); });
+    showSlur();
+}
+
+std::optional<FontSpec> PreferencesPanel::fontOfKind(int kind) const
+{
+    const int field = FontPreview::fieldOfKind(kind);
+    if (field == 0)
+        return std::nullopt;
+    const std::string_view name = m_controls->textPreferences(field);
+    const FontSpec font {std::string(name), m_controls->textSizes(field)};
+    // A font that is not installed has no sample.
+    if (font.name.empty() || (m_fontExists && !m_fontExists(font)))
+        return std::nullopt;
+    return font;
+}
+
+void PreferencesPanel::changeFontOfKind(int kind, const FontSpec& font)
+{
+    const int field = FontPreview::fieldOfKind(kind);
+    if (field == 0)
+        return;
+    m_controls->setFontField(field, font);
+    m_showing = true;
+    m_fontNames[static_cast<std::size_t>(field - 1)]->setText(QString::fromStdString(font.name));
+    m_fontSizes[static_cast<std::size_t>(field - 1)]->setValue(font.size);
+    m_showing = false;
+    if (field == 4)
+        drawMNumber();
+}
+
+void PreferencesPanel::showSlur()
+{
+    if (m_slurView == nullptr)
+        return;
+    m_slurView->setSlurThickness(slurThicknessIndex());
+    const std::optional<PreferenceValue> curve = m_controls->value("slurView.curve");
+    if (curve)
+        m_slurView->setSlurCurve(static_cast<float>(preferenceNumber(*curve)));
+    m_slurView->update();
 }
 
 }  // namespace tessarel

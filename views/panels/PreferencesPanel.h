@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "settings/PreferencesPanelControls.h"
@@ -22,7 +23,10 @@ class QTabWidget;
 namespace tessarel {
 
 class DefaultsStore;
+class Drawer;
+class FontView;
 class PrefMNumView;
+class SlurView;
 class Preferences;
 
 // The preferences panel ("Prefs", frame name "PrefsPanel"): one control per
@@ -107,6 +111,13 @@ public:
     QLineEdit* textPreferences(int field) const;
     QDoubleSpinBox* textSizes(int field) const;
 
+    // The samples that draw through the drawing service: the measure-number
+    // preview's drawer, the font sample with its six font-panel buttons and
+    // the slur sample following the slur controls. Once.
+    void setDrawer(Drawer& drawer);
+    FontView* fontView() const { return m_fontView; }
+    SlurView* slurView() const { return m_slurView; }
+
 signals:
     // The save failed; the text to tell the user.
     void saveFailed(const QString& message);
@@ -132,6 +143,11 @@ private:
     void setCompression(double value);
     void setFirstBeat(double value);
 
+    std::optional<FontSpec> fontOfKind(int kind) const;
+    void changeFontOfKind(int kind, const FontSpec& font);
+    void showSlur();
+
+    PreferencesPanelControls::FontExists m_fontExists;
     std::unique_ptr<PreferencesPanelControls> m_controls;
     DefaultsStore* m_defaults = nullptr;
     bool m_showing = false;
@@ -153,6 +169,9 @@ private:
     QComboBox* m_paperSizeOutlet = nullptr;
     std::array<QLineEdit*, textFontSlotCount> m_fontNames {};
     std::array<QDoubleSpinBox*, textFontSlotCount> m_fontSizes {};
+    std::map<std::string, QFormLayout*, std::less<>> m_forms;
+    FontView* m_fontView = nullptr;
+    SlurView* m_slurView = nullptr;
 };
 
 }  // namespace tessarel

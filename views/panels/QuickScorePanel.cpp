@@ -30,6 +30,7 @@
 #include "settings/MeasurementUnits.h"
 #include "settings/QuickScoreController.h"
 #include "settings/SetupController.h"
+#include "views/panels/StaffSizeView.h"
 
 namespace tessarel {
 
@@ -270,6 +271,8 @@ QuickScorePanel::QuickScorePanel(Drawer& drawer, QWidget* parent) : QWidget(pare
     m_printView = new QLabel(m_drawer);
     m_printView->setObjectName(QStringLiteral("printViewOutlet"));
     page->addRow(QStringLiteral("Staff size:"), m_printView);
+    m_staffSizeView = new StaffSizeView(m_musicDrawer, m_drawer);
+    page->addRow(QString(), m_staffSizeView);
     auto* pageSize = new QHBoxLayout;
     for (std::size_t row = 0; row < m_pageData.size(); ++row) {
         m_pageData[row] = new QLabel(m_drawer);
@@ -482,6 +485,7 @@ void QuickScorePanel::showPage()
     m_printDisplay->setValue(a.printReduction());
     m_printSlider->setValue(a.printSlider());
     m_printView->setText(QStringLiteral("%1 pt").arg(static_cast<double>(a.printViewPointSize()), 0, 'f', 1));
+    m_staffSizeView->setPtSizeFloat(a.printViewPointSize());
     m_customSize[0]->setValue(a.customSizeField(0).shown(current));
     m_customSize[1]->setValue(a.customSizeField(1).shown(current));
     const double div = measureDiv[static_cast<std::size_t>(current)];

@@ -25,6 +25,7 @@ namespace tessarel {
 class Drawer;
 class MiniPageView2;
 class QuickScoreController;
+class StaffSizeView;
 
 // Draws the assistant's miniature page (MiniPageView2 draws it).
 class QuickScorePageWidget : public QWidget {
@@ -90,6 +91,8 @@ public:
     QSpinBox* printDisplayOutlet() const { return m_printDisplay; }
     QSlider* printSlider() const { return m_printSlider; }
     QLabel* printViewOutlet() const { return m_printView; }
+    // The staff-size sample at the size the print reduction gives.
+    StaffSizeView* staffSizeView() const { return m_staffSizeView; }
     QLabel* inchOutlet(int index) const { return m_unitLabels.at(static_cast<std::size_t>(index)); }
     QDoubleSpinBox* customSizeMatrix(int index) const { return m_customSize.at(static_cast<std::size_t>(index)); }
     QuickScorePageWidget* miniPageViewOutlet() const { return m_miniPage; }
@@ -133,6 +136,7 @@ private:
     QSpinBox* m_printDisplay = nullptr;
     QSlider* m_printSlider = nullptr;
     QLabel* m_printView = nullptr;
+    StaffSizeView* m_staffSizeView = nullptr;
     std::array<QLabel*, 7> m_unitLabels {};
     std::array<QDoubleSpinBox*, 2> m_customSize {};
     QuickScorePageWidget* m_miniPage = nullptr;

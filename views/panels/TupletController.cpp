@@ -7,6 +7,8 @@
 
 #include <utility>
 
+#include "views/panels/DurView.h"
+
 namespace tessarel {
 namespace {
 
@@ -149,7 +151,25 @@ void TupletController::showTuplets()
     m_totalInTimeOfOutlet->setText(QString::number(total.inTimeOf));
     m_totalDurationOutlet->setText(durationText(total.duration));
     m_transferNested->setEnabled(m_calculator.canTransferNested());
+    const int32_t durations[] {base.duration, nested.duration, total.duration};
+    for (std::size_t row = 0; row < m_durViews.size(); ++row) {
+        if (m_durViews[row] != nullptr)
+            m_durViews[row]->setNewDuration(durations[row]);
+    }
     m_showing = false;
+}
+
+void TupletController::setDrawer(Drawer& drawer)
+{
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    if (grid == nullptr || m_durViews[0] != nullptr)
+        return;
+    for (std::size_t row = 0; row < m_durViews.size(); ++row) {
+        m_durViews[row] = new DurView(drawer, this);
+        m_durViews[row]->setObjectName(QStringLiteral("durView%1").arg(row));
+        grid->addWidget(m_durViews[row], static_cast<int>(row) + 1, 6);
+    }
+    showTuplets();
 }
 
 void TupletController::openTupletPanel()

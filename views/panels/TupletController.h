@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 #include "interaction/panels/TupletCalculator.h"
@@ -11,6 +12,9 @@ class QPushButton;
 class QSpinBox;
 
 namespace tessarel {
+
+class Drawer;
+class DurView;
 
 // The tuplet calculator panel: base, nested and total tuplets (count, in the
 // time of, note value with step buttons), mirroring TupletCalculator. The two
@@ -52,6 +56,11 @@ public:
     QPushButton* transferNestedButton() const { return m_transferNested; }
     QPushButton* formNestedButton() const { return m_formNestedButton; }
 
+    // The note values drawn as music beside their names (base, nested and
+    // total rows); once, when the drawing service is there.
+    void setDrawer(Drawer& drawer);
+    DurView* durView(int row) const { return row >= 0 && row < 3 ? m_durViews[static_cast<std::size_t>(row)] : nullptr; }
+
 private:
     void showTuplets();
 
@@ -68,6 +77,7 @@ private:
     QLabel* m_totalTupletOutlet = nullptr;
     QLabel* m_totalInTimeOfOutlet = nullptr;
     QLabel* m_totalDurationOutlet = nullptr;
+    std::array<DurView*, 3> m_durViews {};
     QPushButton* m_transferBase = nullptr;
     QPushButton* m_transferNested = nullptr;
     QPushButton* m_formNestedButton = nullptr;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "views/panels/ImageView.h"
+
+namespace tessarel {
+
+class Controller;
+
+// The inspector's image-size view: a size chosen in it becomes the main
+// score's point size and gives the main window back the keyboard. The
+// controller sets it with setImageSizeTo, which calls nothing back.
+class ImageView2 : public ImageView {
+    Q_OBJECT
+public:
+    ImageView2(Drawer& drawer, Controller& controller, QWidget* parent = nullptr);
+
+    void drawImage(int value) override;
+    // Another view's size shown here.
+    void updateView(const ImageView& other);
+    void setImageSizeTo(int size);
+
+private:
+    Controller& m_controller;
+};
+
+}  // namespace tessarel

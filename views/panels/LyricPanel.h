@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+#include "settings/TextFontChoices.h"
+
+class QPushButton;
+
+namespace tessarel {
+
+class Controller;
+class QtFontPanel;
+
+// The lyrics panel ("LyricPanel"): it takes the keyboard so the font panel's
+// picks reach it, and hands them to the application controller, which
+// changes the font being changed (the lyric font once Font... was pressed).
+// Apply Font gives the preferences' lyric font to the selected lyrics.
+class LyricPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit LyricPanel(Controller& controller, QWidget* parent = nullptr);
+
+    // Apply Font: the preferences' lyric font onto the selected lyrics.
+    void changeToNewFont();
+    // Font...: the font panel opened on the lyric font, which becomes the
+    // font being changed.
+    void selectNewFont();
+    // A pick in the font panel, for the font being changed.
+    void changeFont(const FontSpec& font);
+    bool acceptsFirstResponder() const { return true; }
+
+    QtFontPanel& fontPanel() const { return *m_fontPanel; }
+    QPushButton* fontButton() const { return m_fontButton; }
+    QPushButton* applyButton() const { return m_applyButton; }
+
+private:
+    Controller& m_controller;
+    QtFontPanel* m_fontPanel;
+    QPushButton* m_fontButton;
+    QPushButton* m_applyButton;
+};
+
+}  // namespace tessarel
