@@ -199,6 +199,8 @@ constexpr std::array<UndoKindRow, UndoKind::count> undoKindRows {{
     {"Change conTimbre ID", 182},  // 182
     {"Play Break-Point Function", 183},  // 183
     {"Show Measure Number", 184},  // 184
+    {"Set Custom Key Signature", 185},  // 185
+    {"Set Custom Staff", 186},  // 186
 }};
 
 }  // namespace

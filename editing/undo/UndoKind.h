@@ -96,7 +96,11 @@ public:
     static constexpr int32_t conTimbreID = 182;
     static constexpr int32_t playBPF = 183;
     static constexpr int32_t measureNumberShown = 184;
-    static constexpr int32_t highest = 184;
+    // A custom key signature or custom staff installed in the score: the
+    // score's one traded with the one the record keeps, each its own opposite.
+    static constexpr int32_t customKeySig = 185;
+    static constexpr int32_t customStaff = 186;
+    static constexpr int32_t highest = 186;
     static constexpr int32_t count = highest + 1;
 
     // What kindAfter answers besides a kind: the kind has no procedure at all,
