@@ -39,6 +39,7 @@ class EntryStateActions;
 class NotationActions;
 class Drawer;
 class SpatialTimeFields;
+struct TimeSigViewModels;
 class ExtendedNoteController;
 class GFWDController;
 class GFWDNoteController;
@@ -632,6 +633,12 @@ public:
     }
     void customizeScore();
     void setCustomSystem(SetupController& setup);
+    // The set-up's miniature page drawn again (a meter or key preview changed).
+    void redrawSetupPreview() const
+    {
+        if (m_redrawSetupPreview)
+            m_redrawSetupPreview();
+    }
 
     // ---- Staff spacing panel (ControllerQueries.cpp) ----
     // The gaps the panel shows and applies, kept for the whole run: the last
@@ -660,6 +667,9 @@ public:
     // The spatial-time settings the spatial paste places its free-standing
     // time signatures by; made on first use with the fields' defaults.
     SpatialTimeFields& spatialTimeView();
+    // The meters the time-signature views show, one set per kind of view,
+    // kept for the whole run; made on first use at 4/4.
+    TimeSigViewModels& timeSigViews();
     // ---- Background score, activation and small queries (ControllerActivation.cpp) ----
     // The program left the front: unless a score is playing, with the
     // preference for MIDI in the background the last score of the window list
@@ -866,6 +876,7 @@ private:
     StaffSpacingTable m_staffSpacing;
     MeterMap m_meterMap;
     std::shared_ptr<SpatialTimeFields> m_spatialTime;
+    std::shared_ptr<TimeSigViewModels> m_timeSigViews;
     std::unique_ptr<Extracter> m_extracter;
     std::unique_ptr<GFWDController> m_gfwdController;
     std::unique_ptr<GFWDNoteController> m_gfwdNoteController;

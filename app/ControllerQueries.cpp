@@ -7,6 +7,7 @@
 #include "document/files/ScoreDataFile.h"
 #include "editing/commands/Editor.h"
 #include "interaction/panels/SpatialTimeFields.h"
+#include "interaction/panels/TimeSigViewModels.h"
 #include "settings/SetupController.h"
 
 namespace tessarel {
@@ -142,6 +143,13 @@ SpatialTimeFields& Controller::spatialTimeView()
     if (!m_spatialTime)
         m_spatialTime = std::make_shared<SpatialTimeFields>();
     return *m_spatialTime;
+}
+
+TimeSigViewModels& Controller::timeSigViews()
+{
+    if (!m_timeSigViews)
+        m_timeSigViews = std::make_shared<TimeSigViewModels>();
+    return *m_timeSigViews;
 }
 
 }  // namespace tessarel

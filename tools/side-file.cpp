@@ -1,13 +1,18 @@
 // side-file FILE
 //
 // Reads a side file the way the program reads it and prints it one entry a
-// line: a follower-monitor recording (.asd) as its text listing. A file that
+// line: a follower-monitor recording (.asd) as its text listing, a custom key
+// signature (.qks) as its seven entries, "pitch type" a line (-1 -1000 for an
+// empty one), a custom staff (.qst) as its 19 line flags (the lowest position
+// first) and its line and background colours (red, green, blue, alpha). A file that
 // does not read prints "error: REASON (at byte N)" on standard error and exits
 // 1; an unknown kind of file or a usage fault exits 2.
 //
 // Each kind of file is one row of the reader table below: its extension and a
 // function from the file's bytes to its lines or an error.
 
+#include "interaction/panels/CustomKeySigEditor.h"
+#include "interaction/panels/CustomStaffEditor.h"
 #include "network/MonitorRecording.h"
 
 #include <cstdint>
@@ -42,6 +47,43 @@ SideFileResult readMonitorRecording(std::span<const std::uint8_t> bytes)
     return {true, recording.listing(), {}, 0};
 }
 
+SideFileResult readCustomKeySig(std::span<const std::uint8_t> bytes)
+{
+    CustomKeySig::AccArray entries {};
+    std::string error;
+    std::size_t offset = 0;
+    if (!CustomKeySigEditor::decode(bytes, entries, &error, &offset))
+        return {false, {}, error, offset};
+    std::string text;
+    for (const CustomKeySig::Entry& entry : entries)
+        text += std::to_string(entry.accPitch) + " " + std::to_string(entry.accType) + "\n";
+    return {true, text, {}, 0};
+}
+
+std::string sideFileColour(const char* name, const Colour& colour)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, "%s %g %g %g %g\n", name, static_cast<double>(colour.red()),
+        static_cast<double>(colour.green()), static_cast<double>(colour.blue()), static_cast<double>(colour.alpha()));
+    return line;
+}
+
+SideFileResult readCustomStaff(std::span<const std::uint8_t> bytes)
+{
+    CustomStaffEditor::FileContents contents;
+    std::string error;
+    std::size_t offset = 0;
+    if (!CustomStaffEditor::decode(bytes, contents, &error, &offset))
+        return {false, {}, error, offset};
+    std::string text = "flags";
+    for (const auto flag : contents.flags)
+        text += flag != 0 ? " 1" : " 0";
+    text += "\n";
+    text += sideFileColour("lineColor", contents.lineColor);
+    text += sideFileColour("backgroundColor", contents.backgroundColor);
+    return {true, text, {}, 0};
+}
+
 struct SideFileReader {
     std::string_view extension;
     std::string_view kind;
@@ -50,6 +92,8 @@ struct SideFileReader {
 
 constexpr SideFileReader sideFileReaders[] = {
     {".asd", "follower-monitor recording", readMonitorRecording},
+    {".qks", "custom key signature", readCustomKeySig},
+    {".qst", "custom staff", readCustomStaff},
 };
 
 constexpr std::uintmax_t largestSideFile = std::uintmax_t {64} << 20;

@@ -200,6 +200,8 @@ constexpr std::array<UndoKindRow, UndoKind::count> undoKindRows {{
     {"Play Break-Point Function", 183},  // 183
     {"Show Measure Number", 184},  // 184
     {"Change Action Data", 185},  // 185
+    {"Set Custom Key Signature", 186},  // 186
+    {"Set Custom Staff", 187},  // 187
 }};
 
 }  // namespace

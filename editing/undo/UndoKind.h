@@ -99,7 +99,11 @@ public:
     // The follower action-group data of notes, saved from the per-note
     // editor or taken off: traded with the copies, its own opposite.
     static constexpr int32_t groupData = 185;
-    static constexpr int32_t highest = 185;
+    // A custom key signature or custom staff installed in the score: the
+    // score's one traded with the one the record keeps, each its own opposite.
+    static constexpr int32_t customKeySig = 186;
+    static constexpr int32_t customStaff = 187;
+    static constexpr int32_t highest = 187;
     static constexpr int32_t count = highest + 1;
 
     // What kindAfter answers besides a kind: the kind has no procedure at all,

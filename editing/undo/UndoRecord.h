@@ -295,6 +295,10 @@ public:
     void setUndoType(int32_t kind) { m_undoType = kind; }
     int32_t measureNum() const { return m_measureNum; }
     void setMeasureNum(int32_t measure) { m_measureNum = measure; }
+    // Which of the score's custom key signatures or staves (from 1) a record
+    // of those kinds trades; the object itself waits in the structure list.
+    int32_t customNumber() const { return m_customNumber; }
+    void setCustomNumber(int32_t number) { m_customNumber = number; }
     int32_t staffNum() const { return m_staffNum; }
     int32_t gStaffNum() const { return m_gStaffNum; }
     int32_t pageNum() const { return m_pageNum; }
@@ -372,6 +376,7 @@ private:
     float m_beatPos = 0.0f;
     int32_t m_transInterval = 0;
     int32_t m_measureNum = 0;
+    int32_t m_customNumber = 0;
     int32_t m_staffNum = 0;
     int32_t m_pageNum = 0;
     int32_t m_gStaffNum = 0;

@@ -417,6 +417,9 @@ public:
     bool togglePlayBPFProc(const ImageList& images, const ImageList& copies);
     bool toggleMeasureNumberProc(const ImageList& images, const ImageList& copies);
     bool tradeGroupDataProc(const ImageList& images, const ImageList& copies);
+    // A custom key signature or staff: the score's and the record's traded (UndoerCustomShapes.cpp).
+    bool tradeCustomKeySigProc(const ImageList& images, const ImageList& copies);
+    bool tradeCustomStaffProc(const ImageList& images, const ImageList& copies);
     bool undoChangeStaffProc(const ImageList& images, const ImageList& copies);
     bool undoSwitchVoiceProc(const ImageList& images, const ImageList& copies);
     // The tremolo-beam links of each note and its copy traded (beam, partners, flags).

@@ -155,6 +155,8 @@ constexpr std::array undoerFamilyRows {
     UndoerFamilyRow {183, &Undoer::togglePlayBPFProc},
     UndoerFamilyRow {184, &Undoer::toggleMeasureNumberProc},
     UndoerFamilyRow {185, &Undoer::tradeGroupDataProc},
+    UndoerFamilyRow {186, &Undoer::tradeCustomKeySigProc},
+    UndoerFamilyRow {187, &Undoer::tradeCustomStaffProc},
 };
 
 }  // namespace

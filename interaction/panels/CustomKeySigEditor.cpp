@@ -6,6 +6,7 @@
 #include "document/files/DocumentClasses.h"
 #include "document/files/ScoreFile.h"
 #include "drawing/Drawer.h"
+#include "editing/structure/CustomShapes.h"
 #include "platform/AtomicFile.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/TypedStreamReader.h"
@@ -74,7 +75,7 @@ void CustomKeySigEditor::setInScore(ScoreView* score, int32_t k)
 {
     // The score numbers its two signatures from 1.
     if (score != nullptr)
-        score->setCustomKeySig(k == 0 ? 1 : 2, m_keySig.copyWithZone());
+        CustomShapes::installKeySig(*score, k == 0 ? 1 : 2, m_keySig.copyWithZone());
     m_message = "setting Custom Key Signature #" + std::to_string(k + 1);
 }
 
@@ -96,35 +97,55 @@ bool CustomKeySigEditor::saveKeySig(const std::filesystem::path& path, std::stri
     return AtomicFile::writeFile(path, encode(), error);
 }
 
-bool CustomKeySigEditor::readKeySig(const std::filesystem::path& path, std::string* error)
+bool CustomKeySigEditor::decode(
+    std::span<const uint8_t> bytes, CustomKeySig::AccArray& entries, std::string* error, std::size_t* offset)
 {
-    const auto fail = [error] {
+    const auto fail = [error, offset](const std::string& reason, std::size_t at = 0) {
         if (error != nullptr)
-            *error = couldNotOpen;
+            *error = reason;
+        if (offset != nullptr)
+            *offset = at;
         return false;
     };
-    std::vector<uint8_t> bytes;
-    if (!ScoreFile::readWholeFile(path, bytes, nullptr) || bytes.empty())
-        return fail();
-    clearKeySig();
+    if (bytes.empty())
+        return fail("the file is empty");
+    CustomKeySig::AccArray read {};
     try {
         TypedStreamReader reader(bytes, documentRegistry());
         int32_t tag = 0;
         reader.decodeValueOfObjCType("i", tag);
         if (tag != fileTag)
-            return fail();
-        // Read whole before storing, so a file cut short leaves the signature empty.
-        std::array<CustomKeySig::Entry, CustomKeySig::entryCount> entries {};
-        for (CustomKeySig::Entry& entry : entries) {
+            return fail("not a custom key signature file");
+        for (CustomKeySig::Entry& entry : read) {
             reader.decodeValueOfObjCType("i", entry.accPitch);
             reader.decodeValueOfObjCType("i", entry.accType);
         }
-        for (std::size_t index = 0; index < entries.size(); ++index)
-            m_keySig.setAccArrayAt(static_cast<int32_t>(index), entries[index].accType, entries[index].accPitch);
-    } catch (const ArchiveError&) {
-        m_keySig.clearAccArray();
-        return fail();
+    } catch (const ArchiveError& failure) {
+        return fail(failure.message(), failure.offset() == ArchiveError::noOffset ? 0 : failure.offset());
     }
+    // The entries index the signature's tables of accidentals and letters.
+    for (std::size_t index = 0; index < read.size(); ++index) {
+        const CustomKeySig::Entry& entry = read[index];
+        const bool empty = entry == CustomKeySig::Entry {};
+        if (!empty && !(CustomKeySig::isKnownType(entry.accType) && CustomKeySig::isKnownPitch(entry.accPitch)))
+            return fail("accidental " + std::to_string(index + 1) + " lies outside the key signature's tables");
+    }
+    entries = read;
+    return true;
+}
+
+bool CustomKeySigEditor::readKeySig(const std::filesystem::path& path, std::string* error)
+{
+    std::vector<uint8_t> bytes;
+    CustomKeySig::AccArray entries {};
+    if (!ScoreFile::readWholeFile(path, bytes, nullptr) || !decode(bytes, entries, nullptr)) {
+        if (error != nullptr)
+            *error = couldNotOpen;
+        return false;
+    }
+    clearKeySig();
+    for (std::size_t index = 0; index < entries.size(); ++index)
+        m_keySig.setAccArrayAt(static_cast<int32_t>(index), entries[index].accType, entries[index].accPitch);
     return true;
 }
 

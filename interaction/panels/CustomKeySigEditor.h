@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,16 +50,25 @@ public:
     // Every entry emptied, the step back on the middle line, the first
     // entry and the flat chosen.
     void clearKeySig();
-    // A copy becomes the score's first (k 0) or second custom key signature;
-    // the message names it with or without a score.
+    // A copy becomes the score's first (k 0) or second custom key signature,
+    // one undo step that redraws the measures in that key; the message names
+    // it with or without a score.
     void setInScore(ScoreView* score, int32_t k);
 
-    // The side file. A read clears the signature first, so a file of another
-    // kind leaves it empty; false with the reason to alert.
+    // The side file. The file is read whole before anything changes: a file
+    // that does not read, carries another tag, stops short or holds an entry
+    // outside the signature's tables (other than the empty pair) changes
+    // nothing; false with the reason to alert. A file read clears the editor
+    // as Clear does, then takes its entries.
     bool readKeySig(const std::filesystem::path& path, std::string* error);
+    // False with the reason when the file could not be written.
     bool saveKeySig(const std::filesystem::path& path, std::string* error);
     // The bytes of the side file for the signature being edited.
     std::vector<uint8_t> encode() const;
+    // The seven entries of a side file's bytes, or false with the reason.
+    // `offset`, when given, takes the byte where reading stopped.
+    static bool decode(std::span<const uint8_t> bytes, CustomKeySig::AccArray& entries, std::string* error,
+        std::size_t* offset = nullptr);
 
     // Where the entries' accidentals stand in a view whose middle is (midX,
     // midY), y up: each entry 7.2 points right of the last from midX - 24, a

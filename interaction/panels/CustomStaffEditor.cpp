@@ -6,6 +6,7 @@
 #include "document/files/DocumentClasses.h"
 #include "document/files/ScoreFile.h"
 #include "drawing/Drawer.h"
+#include "editing/structure/CustomShapes.h"
 #include "platform/AtomicFile.h"
 #include "platform/ColourArchive.h"
 #include "platform/archive/ArchiveError.h"
@@ -84,7 +85,7 @@ std::shared_ptr<CustomStaff> CustomStaffEditor::makeStaff() const
 void CustomStaffEditor::setInScore(ScoreView* score, int32_t k)
 {
     if (score != nullptr && k >= 0 && k <= 3)
-        score->setCustomStaff(k + 1, makeStaff());
+        CustomShapes::installStaff(*score, k + 1, makeStaff());
     m_message = "setting Custom Staff #" + std::to_string(k + 1);
 }
 
@@ -107,17 +108,18 @@ bool CustomStaffEditor::saveCustomStaff(const std::filesystem::path& path, std::
     return AtomicFile::writeFile(path, encode(), error);
 }
 
-bool CustomStaffEditor::readCustomStaff(const std::filesystem::path& path, std::string* error)
+bool CustomStaffEditor::decode(
+    std::span<const uint8_t> bytes, FileContents& contents, std::string* error, std::size_t* offset)
 {
-    const auto fail = [error] {
+    const auto fail = [error, offset](const std::string& reason, std::size_t at = 0) {
         if (error != nullptr)
-            *error = couldNotOpen;
+            *error = reason;
+        if (offset != nullptr)
+            *offset = at;
         return false;
     };
-    std::vector<uint8_t> bytes;
-    if (!ScoreFile::readWholeFile(path, bytes, nullptr) || bytes.empty())
-        return fail();
-    // Read whole before taking anything, so a file cut short leaves the editor as it was.
+    if (bytes.empty())
+        return fail("the file is empty");
     CustomStaff::LineArray flags {};
     std::optional<Colour> lineColour;
     std::optional<Colour> backgroundColour;
@@ -126,19 +128,33 @@ bool CustomStaffEditor::readCustomStaff(const std::filesystem::path& path, std::
         int32_t tag = 0;
         reader.decodeValueOfObjCType("i", tag);
         if (tag != fileTag)
-            return fail();
+            return fail("not a custom staff file");
         reader.decodeArrayOfObjCType<uint8_t>("c", flags);
         lineColour = colourOfObject(reader.decodeObject());
         backgroundColour = colourOfObject(reader.decodeObject());
-    } catch (const ArchiveError&) {
-        return fail();
+    } catch (const ArchiveError& failure) {
+        return fail(failure.message(), failure.offset() == ArchiveError::noOffset ? 0 : failure.offset());
     }
     if (!lineColour || !backgroundColour)
-        return fail();
-    m_lineColor = *lineColour;
-    m_backgroundColor = *backgroundColour;
+        return fail("the staff's colours are missing");
+    contents = {flags, *lineColour, *backgroundColour};
+    return true;
+}
+
+bool CustomStaffEditor::readCustomStaff(const std::filesystem::path& path, std::string* error)
+{
+    // Read whole before taking anything, so a file cut short leaves the editor as it was.
+    std::vector<uint8_t> bytes;
+    FileContents contents;
+    if (!ScoreFile::readWholeFile(path, bytes, nullptr) || !decode(bytes, contents, nullptr)) {
+        if (error != nullptr)
+            *error = couldNotOpen;
+        return false;
+    }
+    m_lineColor = contents.lineColor;
+    m_backgroundColor = contents.backgroundColor;
     for (int32_t position = 0; position < rowCount; ++position)
-        setRow(rowCount - 1 - position, flags[static_cast<std::size_t>(position)] != 0);
+        setRow(rowCount - 1 - position, contents.flags[static_cast<std::size_t>(position)] != 0);
     return true;
 }
 

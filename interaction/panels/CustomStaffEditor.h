@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -54,7 +56,8 @@ public:
     // any other k; nothing without a score or without that staff.
     void loadFromScore(const ScoreView* score, int32_t k);
     // A new staff of the buttons and colours replaces the score's custom
-    // staff k (0-3; other k change nothing); the message names it in any case.
+    // staff k (0-3; other k change nothing) as one undo step that redraws
+    // the staves showing it; the message names it in any case.
     void setInScore(ScoreView* score, int32_t k);
     // The edited staff as the score keeps it.
     std::shared_ptr<CustomStaff> makeStaff() const;
@@ -62,8 +65,19 @@ public:
     // The side file. A file that does not read, is empty or carries another
     // tag leaves the editor as it was; false with the reason to alert.
     bool readCustomStaff(const std::filesystem::path& path, std::string* error);
+    // False with the reason when the file could not be written.
     bool saveCustomStaff(const std::filesystem::path& path, std::string* error) const;
     std::vector<uint8_t> encode() const;
+    // What a side file holds: its 19 line flags (lowest position first) and
+    // its two colours; false with the reason when the bytes are no such file.
+    struct FileContents {
+        CustomStaff::LineArray flags {};
+        Colour lineColor;
+        Colour backgroundColor;
+    };
+    // `offset`, when given, takes the byte where reading stopped.
+    static bool decode(std::span<const uint8_t> bytes, FileContents& contents, std::string* error,
+        std::size_t* offset = nullptr);
 
     // The y of a button row in the picture (y up).
     static double rowY(int32_t row) { return 153.0 - 8.0 * row; }

@@ -43,7 +43,7 @@ int32_t TimeSigChoices::denominatorOfExponent(int32_t exponent)
 {
     if (exponent < 0)
         return 1;
-    return 1 << (exponent > 5 ? 5 : exponent);
+    return 1 << (exponent > largestExponent ? largestExponent : exponent);
 }
 
 int32_t TimeSigChoices::exponentOf(int32_t denominator) { return denomSlider(denominator); }

@@ -22,8 +22,11 @@ public:
     static constexpr int32_t commonTime = 34;
     // The largest numerator or denominator a meter takes.
     static constexpr int32_t largestFigure = 99;
+    // The largest denominator exponent: 64ths.
+    static constexpr int32_t largestExponent = 6;
 
-    // A denominator control's exponent e gives 2^e (0-5); the exponent shown
+    // A denominator control's exponent e gives 2^e, e held to 0-6 (a control
+    // can hold any number, and a shift past the int's width is undefined); the exponent shown
     // for a denominator (the shared slider mapping: 4 and every other value
     // not a power of two give 2).
     static int32_t denominatorOfExponent(int32_t exponent);

@@ -176,7 +176,7 @@ TEST(CustomKeySigEditor, TheSideFileKeepsTheSevenEntriesAndRefusesOtherFiles)
     ASSERT_TRUE(reader.readKeySig(folder / "two.qks", &error)) << error;
     EXPECT_EQ(reader.customKeySig().getAccArray(), editor.customKeySig().getAccArray());
 
-    // Another tag: the alert, and the signature left empty.
+    // Another tag: the alert, and the signature as it was.
     const std::filesystem::path other = folder / "other.qks";
     std::FILE* out = std::fopen(other.string().c_str(), "wb");
     ASSERT_NE(out, nullptr);
@@ -185,7 +185,7 @@ TEST(CustomKeySigEditor, TheSideFileKeepsTheSevenEntriesAndRefusesOtherFiles)
     error.clear();
     EXPECT_FALSE(reader.readKeySig(other, &error));
     EXPECT_EQ(error, CustomKeySigEditor::couldNotOpen);
-    EXPECT_EQ(reader.customKeySig().keySigWidth(), 0);
+    EXPECT_EQ(reader.customKeySig().getAccArray(), editor.customKeySig().getAccArray());
     // Missing and empty files too.
     EXPECT_FALSE(reader.readKeySig(folder / "missing.qks", &error));
     std::fclose(std::fopen((folder / "empty-file.qks").string().c_str(), "wb"));

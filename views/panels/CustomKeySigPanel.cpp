@@ -13,7 +13,8 @@
 #include <QVBoxLayout>
 
 #include "app/Controller.h"
-#include "views/panels/SignaturePreview.h"
+#include "views/panels/KeySigCustomView.h"
+#include "views/panels/SideFileFolder.h"
 
 namespace tessarel {
 
@@ -32,17 +33,13 @@ CustomKeySigPanel::CustomKeySigPanel(Controller& controller, Drawer& drawer, QWi
 {
     setWindowTitle(QStringLiteral("Custom Key Signature"));
     setObjectName(QStringLiteral("CustomKeySig"));
-    m_view = new SignaturePreview(
-        drawer, [this](Drawer& drawing, Canvas& canvas, const Rect& bounds) { m_editor.draw(drawing, canvas, bounds); },
-        QSize(160, 80), this);
-    // The editor's key view (KeySigCustomView).
-    m_view->setObjectName(QStringLiteral("KeySigCustomView"));
+    m_view = new KeySigCustomView(drawer, m_editor, this);
     m_pitch = new QSlider(Qt::Vertical, this);
     m_pitch->setRange(customKeyLowestStep, customKeyHighestStep);
     m_pitch->setFixedHeight(80);
     m_pitch->setToolTip(QStringLiteral("Staff step: 1 the bottom line, 5 the middle line"));
     connect(m_pitch, &QSlider::valueChanged, this, [this](int step) {
-        m_editor.movePitch(step);
+        m_view->moveAccPitch(step);
         showEditor();
     });
 
@@ -57,7 +54,7 @@ CustomKeySigPanel::CustomKeySigPanel(Controller& controller, Drawer& drawer, QWi
         entryRow->addWidget(button);
     }
     connect(m_positions, &QButtonGroup::idClicked, this, [this](int entry) {
-        m_editor.selectEntry(entry);
+        m_view->drawKeySig(entry);
         showEditor();
     });
 
@@ -157,8 +154,8 @@ void CustomKeySigPanel::setInScore(int k)
 void CustomKeySigPanel::loadKeySig()
 {
     m_message->setText(QStringLiteral("loading Custom Key Signature from file..."));
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Open Custom Key Signature"), QDir::homePath(), QStringLiteral("Custom key signatures (*.qks)"));
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Custom Key Signature"),
+        SideFileFolder::startFolder(SideFileFolder::customKeySignatures), QStringLiteral("Custom key signatures (*.qks)"));
     if (!path.isEmpty())
         readKeySig(path);
 }
@@ -181,14 +178,16 @@ void CustomKeySigPanel::saveKeySig()
     m_message->setText(QStringLiteral("saving Custom Key Signature to file..."));
     m_controller.setActivity(4);
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Tessarel Save Custom Key Signature"),
-        QDir::homePath(), QStringLiteral("Custom key signatures (*.qks)"));
+        SideFileFolder::folderForSaving(SideFileFolder::customKeySignatures),
+        QStringLiteral("Custom key signatures (*.qks)"));
     if (!path.isEmpty()) {
         if (!path.endsWith(QStringLiteral(".qks")))
             path += QStringLiteral(".qks");
         std::string error;
-        if (!m_editor.saveKeySig(path.toStdString(), &error))
-            QMessageBox::warning(this, QStringLiteral("Alert"),
-                QStringLiteral("The custom key signature could not be saved: %1").arg(QString::fromStdString(error)));
+        const bool saved = m_editor.saveKeySig(path.toStdString(), &error);
+        showEditor();
+        if (!saved)
+            SideFileFolder::alertNotSaved(this, QStringLiteral("custom key signature"), path, error);
     }
     m_controller.setActivity(0);
 }

@@ -14,7 +14,7 @@ namespace tessarel {
 
 class Controller;
 class Drawer;
-class SignaturePreview;
+class KeySigCustomView;
 
 // The custom key-signature panel ("CustomKeySig"): the editor's view of the
 // signature being built, the seven entry buttons, the nine accidentals, the
@@ -31,6 +31,7 @@ public:
     QButtonGroup* whichAccOutlet() const { return m_accidentals; }
     QSlider* pitchSliderOutlet() const { return m_pitch; }
     QLabel* textDisplay() const { return m_message; }
+    KeySigCustomView* keySigCustomView() const { return m_view; }
 
     void setThisKeySig();
     void clearKeySig();
@@ -50,7 +51,7 @@ private:
 
     Controller& m_controller;
     CustomKeySigEditor m_editor;
-    SignaturePreview* m_view = nullptr;
+    KeySigCustomView* m_view = nullptr;
     QButtonGroup* m_positions = nullptr;
     QButtonGroup* m_accidentals = nullptr;
     QSlider* m_pitch = nullptr;

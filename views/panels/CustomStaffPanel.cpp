@@ -13,7 +13,8 @@
 #include <QVBoxLayout>
 
 #include "app/Controller.h"
-#include "views/panels/SignaturePreview.h"
+#include "views/panels/SideFileFolder.h"
+#include "views/panels/StaffCustomView.h"
 
 namespace tessarel {
 
@@ -21,7 +22,6 @@ namespace {
 
 // The editor's picture: 200 points wide, its rows 8 points apart, the
 // treble clef's G line on row 11.
-constexpr int customStaffViewWidth = 200;
 constexpr int customStaffViewHeight = 194;
 constexpr int customStaffSwitchWidth = 18;
 constexpr int customStaffSwitchHeight = 8;
@@ -52,10 +52,7 @@ CustomStaffPanel::CustomStaffPanel(Controller& controller, Drawer& drawer, QWidg
 {
     setWindowTitle(QStringLiteral("Custom Staff"));
     setObjectName(QStringLiteral("CustomStaff"));
-    m_view = new SignaturePreview(
-        drawer, [this](Drawer& drawing, Canvas& canvas, const Rect& bounds) { m_editor.draw(drawing, canvas, bounds); },
-        QSize(customStaffViewWidth, customStaffViewHeight), this);
-    m_view->setObjectName(QStringLiteral("StaffCustomView"));
+    m_view = new StaffCustomView(drawer, m_editor, this);
 
     // The switches stand beside the rows they draw: row r's line is 41 + 8r
     // points from the picture's top.
@@ -212,8 +209,8 @@ void CustomStaffPanel::setInScore(int k)
 void CustomStaffPanel::loadCustomStaff()
 {
     m_message->setText(QStringLiteral("loading Custom Staff from file..."));
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Open Custom Staff"), QDir::homePath(), QStringLiteral("Custom staves (*.qst)"));
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Custom Staff"),
+        SideFileFolder::startFolder(SideFileFolder::customStaves), QStringLiteral("Custom staves (*.qst)"));
     if (!path.isEmpty())
         readCustomStaff(path);
 }
@@ -236,15 +233,14 @@ void CustomStaffPanel::saveCustomStaff()
     m_editor.setMessage("saving Custom Staff to file...");
     showEditor();
     m_controller.setActivity(4);
-    QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Tessarel Save Custom Staff"), QDir::homePath(), QStringLiteral("Custom staves (*.qst)"));
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Tessarel Save Custom Staff"),
+        SideFileFolder::folderForSaving(SideFileFolder::customStaves), QStringLiteral("Custom staves (*.qst)"));
     if (!path.isEmpty()) {
         if (!path.endsWith(QStringLiteral(".qst")))
             path += QStringLiteral(".qst");
-        // Writing reports nothing more than the message line.
         std::string error;
         if (!m_editor.saveCustomStaff(path.toStdString(), &error))
-            m_message->setText(QStringLiteral("The custom staff could not be saved: %1").arg(QString::fromStdString(error)));
+            SideFileFolder::alertNotSaved(this, QStringLiteral("custom staff"), path, error);
     }
     m_controller.setActivity(0);
 }

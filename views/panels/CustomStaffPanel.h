@@ -15,7 +15,7 @@ namespace tessarel {
 
 class Controller;
 class Drawer;
-class SignaturePreview;
+class StaffCustomView;
 
 // The custom staff panel ("CustomStaff"): the editor's picture with its
 // column of 19 line switches beside the rows they stand for, the line and
@@ -35,6 +35,7 @@ public:
     // The custom staff (0-3) that Load from Score and Set in Score name.
     QComboBox* whichStaffOutlet() const { return m_which; }
     QLabel* textDisplay() const { return m_message; }
+    StaffCustomView* staffCustomView() const { return m_view; }
 
     void setLineColor(const Colour& colour);
     void setBackgroundColor(const Colour& colour);
@@ -57,7 +58,7 @@ private:
 
     Controller& m_controller;
     CustomStaffEditor m_editor;
-    SignaturePreview* m_view = nullptr;
+    StaffCustomView* m_view = nullptr;
     std::array<QToolButton*, CustomStaffEditor::rowCount> m_rows {};
     QPushButton* m_lineWell = nullptr;
     QPushButton* m_backgroundWell = nullptr;

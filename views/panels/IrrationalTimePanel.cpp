@@ -3,12 +3,14 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "app/SignatureActions.h"
 #include "views/panels/MeterRangeBox.h"
-#include "views/panels/SignaturePreview.h"
+#include "app/Controller.h"
+#include "views/panels/TS2View.h"
 
 namespace tessarel {
 
@@ -24,14 +26,17 @@ IrrationalTimePanel::IrrationalTimePanel(
     m_denominator = new QSpinBox(this);
     m_denominator->setRange(1, TimeSigChoices::largestFigure);
     m_denominator->setObjectName(QStringLiteral("denominatorOutlet"));
-    m_preview = new SignaturePreview(
-        drawer, [this](Drawer& drawing, Canvas& canvas, const Rect& bounds) {
-            TimeSigChoices::drawIrrational(drawing, canvas, bounds, meter());
-        },
-        QSize(96, 72), this);
+    m_preview = new TS2View(drawer, m_controller.timeSigViews(), this);
     m_preview->setObjectName(QStringLiteral("tS2ViewOutlet"));
-    connect(m_numerator, &QSpinBox::valueChanged, m_preview, qOverload<>(&QWidget::update));
-    connect(m_denominator, &QSpinBox::valueChanged, m_preview, qOverload<>(&QWidget::update));
+    connect(m_preview, &TSView::controlsChanged, this, [this](int numerator, int denominator) {
+        const QSignalBlocker quietNumerator(m_numerator);
+        const QSignalBlocker quietDenominator(m_denominator);
+        m_numerator->setValue(numerator);
+        m_denominator->setValue(denominator);
+    });
+    const auto drawTS = [this] { m_preview->drawTS(m_numerator->value(), m_denominator->value()); };
+    connect(m_numerator, &QSpinBox::valueChanged, this, drawTS);
+    connect(m_denominator, &QSpinBox::valueChanged, this, drawTS);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Beats:"), m_numerator);
     form->addRow(QStringLiteral("Beat unit:"), m_denominator);
@@ -56,18 +61,17 @@ IrrationalTimePanel::IrrationalTimePanel(
     setInitialValues(4, 3);
 }
 
-TimeSigChoices::Meter IrrationalTimePanel::meter() const { return {m_numerator->value(), m_denominator->value()}; }
+TimeSigChoices::Meter IrrationalTimePanel::meter() const { return {m_preview->numerator(), m_preview->denominator()}; }
 
 void IrrationalTimePanel::setInitialValues(int numerator, int denominator)
 {
-    m_numerator->setValue(numerator);
-    m_denominator->setValue(denominator);
+    m_preview->setInitialValues(numerator, denominator);
 }
 
 void IrrationalTimePanel::doIrrationalTimeSignature()
 {
     SignatureActions(m_controller)
-        .doIrrationalTimeSignature(m_numerator->value(), m_denominator->value(), m_range->scope(), m_range->toMeasure(),
+        .doIrrationalTimeSignature(m_preview->numerator(), m_preview->denominator(), m_range->scope(), m_range->toMeasure(),
             m_range->adjust(), m_range->beam());
     if (m_done)
         m_done();

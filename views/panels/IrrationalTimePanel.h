@@ -13,7 +13,7 @@ namespace tessarel {
 class Controller;
 class Drawer;
 class MeterRangeBox;
-class SignaturePreview;
+class TS2View;
 
 // The irrational-meter panel ("IrrationalTime"): a meter whose denominator
 // is any number (3/6, 5/12), its preview (33 and 34 are plain figures here),
@@ -31,13 +31,14 @@ public:
     QSpinBox* numeratorOutlet() const { return m_numerator; }
     QSpinBox* denominatorOutlet() const { return m_denominator; }
     MeterRangeBox* range() const { return m_range; }
+    TS2View* tS2ViewOutlet() const { return m_preview; }
 
 private:
     Controller& m_controller;
     std::function<void()> m_done;
     QSpinBox* m_numerator = nullptr;
     QSpinBox* m_denominator = nullptr;
-    SignaturePreview* m_preview = nullptr;
+    TS2View* m_preview = nullptr;
     MeterRangeBox* m_range = nullptr;
 };
 

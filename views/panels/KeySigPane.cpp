@@ -14,7 +14,7 @@
 #include "interaction/panels/SignaturePaneLabels.h"
 #include "views/panels/CustomKeySigPanel.h"
 #include "views/panels/CustomNoteHeadPanel.h"
-#include "views/panels/SignaturePreview.h"
+#include "views/panels/KeySigView.h"
 
 namespace tessarel {
 
@@ -37,14 +37,13 @@ KeySigPane::KeySigPane(Controller& controller, Drawer& drawer, std::function<voi
     m_measureScope = new QComboBox(this);
     for (std::string_view text : SignaturePaneLabels::keyMeasureScopes)
         m_measureScope->addItem(keySigPaneText(text));
-    m_preview = new SignaturePreview(
-        m_drawer, [this](Drawer& drawing, Canvas& canvas, const Rect& bounds) {
-            CustomKeySigEditor::drawKeySigView(drawing, canvas, bounds, keySig(), m_controller.scoreView());
-        },
-        QSize(120, 60), this);
+    m_preview = new KeySigView(
+        m_drawer, [this] { return static_cast<const ScoreView*>(m_controller.scoreView()); },
+        [this] { m_controller.redrawSetupPreview(); }, this);
+    m_preview->setFixedSize(120, 60);
     // The key view.
     m_preview->setObjectName(QStringLiteral("kSViewOutlet"));
-    connect(m_key, &QComboBox::currentIndexChanged, m_preview, qOverload<>(&QWidget::update));
+    connect(m_key, &QComboBox::currentIndexChanged, this, [this] { m_preview->drawKeySig(keySig()); });
     setKeyTo(0);
 
     auto* form = new QFormLayout;
@@ -123,7 +122,12 @@ void KeySigPane::showCustomKeySigPanel()
     if (m_custom == nullptr) {
         m_custom = new CustomKeySigPanel(m_controller, m_drawer, this);
         // A custom key installed shows at once when the pane names it.
-        connect(m_custom, &CustomKeySigPanel::installed, m_preview, qOverload<>(&QWidget::update));
+        connect(m_custom, &CustomKeySigPanel::installed, this, [this] {
+            m_preview->update();
+            // The measures in that key are drawn again in the window.
+            if (m_done)
+                m_done();
+        });
     }
     if (m_custom->isVisible()) {
         m_custom->hide();

@@ -12,7 +12,7 @@ class Controller;
 class CustomKeySigPanel;
 class CustomNoteHeadPanel;
 class Drawer;
-class SignaturePreview;
+class KeySigView;
 
 // The inspector's key-signature pane: the key (seven flats to seven sharps,
 // or the score's two custom keys) with its preview, the staves and measures
@@ -38,6 +38,7 @@ public:
     void showCustomNoteheadPanel();
 
     QComboBox* kSViewOutlet() const { return m_key; }
+    KeySigView* keySigView() const { return m_preview; }
     QComboBox* keySigStaffOutlet() const { return m_staffScope; }
     QComboBox* keySigMeasureOutlet() const { return m_measureScope; }
 
@@ -48,7 +49,7 @@ private:
     QComboBox* m_key = nullptr;
     QComboBox* m_staffScope = nullptr;
     QComboBox* m_measureScope = nullptr;
-    SignaturePreview* m_preview = nullptr;
+    KeySigView* m_preview = nullptr;
     CustomKeySigPanel* m_custom = nullptr;
     CustomNoteHeadPanel* m_noteheads = nullptr;
 };

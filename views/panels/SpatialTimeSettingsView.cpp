@@ -68,4 +68,12 @@ SpatialTimeSettingsView::SpatialTimeSettingsView(SpatialTimeFields& fields, Draw
     layout->addStretch(1);
 }
 
+void SpatialTimeSettingsView::updateFontSize(int size) { m_fontSize->setValue(size); }
+
+void SpatialTimeSettingsView::updateOffsetX(int units) { m_offsetX->setValue(units); }
+
+void SpatialTimeSettingsView::updateOffsetY(int units) { m_offsetY->setValue(units); }
+
+void SpatialTimeSettingsView::updateBarlineOffset(int units) { m_barline->setValue(units); }
+
 }  // namespace tessarel

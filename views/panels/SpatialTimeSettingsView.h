@@ -24,6 +24,11 @@ public:
     QSpinBox* offsetXOutlet() const { return m_offsetX; }
     QSpinBox* offsetYOutlet() const { return m_offsetY; }
     QSpinBox* barlineOutlet() const { return m_barline; }
+    // A stepper's value into its field: the settings take it and the picture follows.
+    void updateFontSize(int size);
+    void updateOffsetX(int units);
+    void updateOffsetY(int units);
+    void updateBarlineOffset(int units);
 
 private:
     SpatialTimeFields& m_fields;

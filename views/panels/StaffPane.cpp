@@ -436,6 +436,9 @@ void StaffPane::showCustomStaffPanel()
         connect(m_customStaff, &CustomStaffPanel::installed, this, [this] {
             m_staffView->update();
             m_newStaffView->update();
+            // The staves showing it are drawn again in the window.
+            if (m_done)
+                m_done();
         });
     }
     if (m_customStaff->isVisible()) {

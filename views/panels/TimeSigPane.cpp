@@ -20,15 +20,14 @@
 #include "views/panels/BeatGroupView.h"
 #include "views/panels/IrrationalTimePanel.h"
 #include "views/panels/MeterRangeBox.h"
-#include "views/panels/SignaturePreview.h"
+#include "interaction/panels/TimeSigViewModels.h"
+#include "views/panels/MTSView.h"
+#include "views/panels/TSView.h"
 #include "views/panels/SpatialTimeSettingsView.h"
 
 namespace tessarel {
 
 namespace {
-
-constexpr QSize timeSigPanePreviewSize {96, 72};
-constexpr QSize timeSigPaneAdditiveSize {112, 72};
 
 // A denominator chosen among the powers of two; the item's data is the exponent.
 QComboBox* timeSigPaneDenominators(QWidget* parent)
@@ -37,11 +36,6 @@ QComboBox* timeSigPaneDenominators(QWidget* parent)
     for (int exponent = 0; exponent <= 5; ++exponent)
         menu->addItem(QString::number(TimeSigChoices::denominatorOfExponent(exponent)), exponent);
     return menu;
-}
-
-int timeSigPaneDenominator(const QComboBox& menu)
-{
-    return TimeSigChoices::denominatorOfExponent(menu.currentData().toInt());
 }
 
 void timeSigPaneShowDenominator(QComboBox& menu, int denominator)
@@ -161,21 +155,12 @@ QWidget* TimeSigPane::buildOrdinary()
     m_denominator = timeSigPaneDenominators(page);
     m_denominator->setObjectName(QStringLiteral("denominatorOutlet"));
     m_denominator->setCurrentIndex(2);
-    m_preview = new SignaturePreview(
-        m_drawer, [this](Drawer& drawer, Canvas& canvas, const Rect& bounds) {
-            TimeSigChoices::drawOrdinary(drawer, canvas, bounds, meter());
-        },
-        timeSigPanePreviewSize, page);
+    m_preview = new TSView(m_drawer, m_controller.timeSigViews(), [this] { m_controller.redrawSetupPreview(); }, page);
     m_preview->setObjectName(QStringLiteral("tSViewOutlet"));
-    const auto redraw = [this] {
-        const bool numbers = m_sign->currentData().toInt() == 0;
-        m_numerator->setEnabled(numbers);
-        m_denominator->setEnabled(numbers);
-        m_preview->update();
-    };
-    connect(m_sign, &QComboBox::currentIndexChanged, this, redraw);
-    connect(m_numerator, &QSpinBox::valueChanged, this, redraw);
-    connect(m_denominator, &QComboBox::currentIndexChanged, this, redraw);
+    connect(m_preview, &TSView::controlsChanged, this, &TimeSigPane::showOrdinary);
+    connect(m_sign, &QComboBox::currentIndexChanged, this, [this] { drawOrdinary(); });
+    connect(m_numerator, &QSpinBox::valueChanged, this, [this] { drawOrdinary(); });
+    connect(m_denominator, &QComboBox::currentIndexChanged, this, [this] { drawOrdinary(); });
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Sign:"), m_sign);
     form->addRow(QStringLiteral("Beats:"), m_numerator);
@@ -203,43 +188,73 @@ QWidget* TimeSigPane::buildAdditive()
         connect(m_partNumerators[at], &QSpinBox::valueChanged, this, [this] { readAdditive(); });
         connect(m_partDenominators[at], &QComboBox::currentIndexChanged, this, [this] { readAdditive(); });
     }
+    m_additivePreview = new MTSView(m_drawer, m_controller.timeSigViews(), page);
+    m_additivePreview->setObjectName(QStringLiteral("mtsViewOutlet"));
+    connect(m_additivePreview, &MTSView::partsChanged, this, [this] { showAdditive(); });
     // The first part is always there.
     m_partChecks[0]->setChecked(true);
     m_partChecks[0]->setEnabled(false);
     for (int tag = 1; tag <= 2; ++tag)
-        connect(m_partChecks[static_cast<std::size_t>(tag)], &QCheckBox::toggled, this, [this, tag](bool on) {
-            m_additive.setCheck(tag, on);
-            showAdditive();
-        });
-    m_additivePreview = new SignaturePreview(
-        m_drawer, [this](Drawer& drawer, Canvas& canvas, const Rect& bounds) {
-            TimeSigChoices::drawAdditive(drawer, canvas, bounds, m_additive);
-        },
-        timeSigPaneAdditiveSize, page);
-    m_additivePreview->setObjectName(QStringLiteral("mtsViewOutlet"));
+        connect(m_partChecks[static_cast<std::size_t>(tag)], &QCheckBox::toggled, this,
+            [this, tag](bool on) { m_additivePreview->setCheck(tag, on); });
     auto* row = new QHBoxLayout(page);
     row->addLayout(grid, 1);
     row->addWidget(m_additivePreview, 0, Qt::AlignTop);
-    m_additive.setInitialValues(3 + 40 * 2, 8 + 40 * 8);
     showAdditive();
     return page;
 }
 
+const TimeSigChoices::Additive& TimeSigPane::additive() const { return m_controller.timeSigViews().additive; }
+
 void TimeSigPane::readAdditive()
 {
+    std::array<int, 3> numerators {};
+    std::array<int, 3> exponents {};
     for (int part = 0; part < 3; ++part) {
         const auto at = static_cast<std::size_t>(part);
-        m_additive.setPart(part, m_partNumerators[at]->value(), timeSigPaneDenominator(*m_partDenominators[at]));
+        numerators[at] = m_partNumerators[at]->value();
+        exponents[at] = m_partDenominators[at]->currentData().toInt();
     }
-    m_additivePreview->update();
+    m_additivePreview->drawParts(numerators, exponents);
+}
+
+// The chosen sign or figures go to the ordinary views' meter.
+void TimeSigPane::drawOrdinary()
+{
+    const int sign = m_sign->currentData().toInt();
+    const bool numbers = sign == 0;
+    m_numerator->setEnabled(numbers);
+    m_denominator->setEnabled(numbers);
+    if (sign == TimeSigChoices::commonTime)
+        m_preview->drawTS(TimeSigChoices::commonTime, TimeSigChoices::exponentOf(4));
+    else if (sign == TimeSigChoices::cutTime)
+        m_preview->drawTS(TimeSigChoices::cutTime, TimeSigChoices::exponentOf(2));
+    else
+        m_preview->drawTS(m_numerator->value(), m_denominator->currentData().toInt());
+}
+
+// The controls show a meter given to the view: the signs by the sign menu.
+void TimeSigPane::showOrdinary(int numerator, int exponent)
+{
+    const QSignalBlocker quietSign(m_sign);
+    const QSignalBlocker quietNumerator(m_numerator);
+    const QSignalBlocker quietDenominator(m_denominator);
+    const bool sign = numerator == TimeSigChoices::commonTime || numerator == TimeSigChoices::cutTime;
+    m_sign->setCurrentIndex(m_sign->findData(sign ? numerator : 0));
+    if (!sign) {
+        m_numerator->setValue(numerator);
+        m_denominator->setCurrentIndex(m_denominator->findData(exponent));
+    }
+    m_numerator->setEnabled(!sign);
+    m_denominator->setEnabled(!sign);
 }
 
 void TimeSigPane::showAdditive()
 {
     for (int part = 0; part < 3; ++part) {
         const auto at = static_cast<std::size_t>(part);
-        const TimeSigChoices::Meter shown = m_additive.part(part);
-        const bool on = m_additive.partOn(part);
+        const TimeSigChoices::Meter shown = additive().part(part);
+        const bool on = additive().partOn(part);
         {
             const QSignalBlocker quietCheck(m_partChecks[at]);
             const QSignalBlocker quietNumerator(m_partNumerators[at]);
@@ -250,19 +265,10 @@ void TimeSigPane::showAdditive()
         m_partNumerators[at]->setEnabled(on);
         m_partDenominators[at]->setEnabled(on);
     }
-    m_partChecks[2]->setEnabled(m_additive.partOn(1));
-    m_additivePreview->update();
+    m_partChecks[2]->setEnabled(additive().partOn(1));
 }
 
-TimeSigChoices::Meter TimeSigPane::meter() const
-{
-    const int sign = m_sign->currentData().toInt();
-    if (sign == TimeSigChoices::commonTime)
-        return {TimeSigChoices::commonTime, 4};
-    if (sign == TimeSigChoices::cutTime)
-        return {TimeSigChoices::cutTime, 2};
-    return {m_numerator->value(), timeSigPaneDenominator(*m_denominator)};
-}
+TimeSigChoices::Meter TimeSigPane::meter() const { return {m_preview->numerator(), m_preview->denominator()}; }
 
 bool TimeSigPane::additiveShown() const { return m_tabs->currentIndex() == 1; }
 
@@ -275,18 +281,12 @@ void TimeSigPane::resetTSView()
         // The meter counts 4/4 or 2/2 under the two signs; the displayed
         // code (kept negative by the score) tells them apart.
         const int code = shown ? (shown->numerator < 0 ? -shown->numerator : shown->numerator) : 0;
-        const int sign = code == TimeSigChoices::commonTime || code == TimeSigChoices::cutTime ? code : 0;
-        m_sign->setCurrentIndex(m_sign->findData(sign));
-        if (sign == 0) {
-            m_numerator->setValue(pane->numerator);
-            m_denominator->setCurrentIndex(TimeSigChoices::exponentOf(pane->denominator));
-        }
+        const bool sign = code == TimeSigChoices::commonTime || code == TimeSigChoices::cutTime;
+        m_preview->setInitialValues(sign ? code : pane->numerator, sign && code == TimeSigChoices::cutTime ? 2
+                                                                     : sign ? 4 : pane->denominator);
     }
-    if (shown && shown->numerator > 0) {
-        m_additive.setInitialValues(shown->numerator, shown->denominator);
-        showAdditive();
-    }
-    m_preview->update();
+    if (shown && shown->numerator > 0)
+        m_additivePreview->setInitialValues(shown->numerator, shown->denominator);
 }
 
 void TimeSigPane::doTimeSignature()
@@ -294,7 +294,7 @@ void TimeSigPane::doTimeSignature()
     SignatureActions actions(m_controller);
     if (additiveShown()) {
         readAdditive();
-        actions.doMTimeSignature(m_additive.numerator(), m_additive.denominator(), m_range->scope(),
+        actions.doMTimeSignature(additive().numerator(), additive().denominator(), m_range->scope(),
             m_range->toMeasure(), m_range->adjust(), m_range->beam());
     } else {
         const TimeSigChoices::Meter chosen = meter();

@@ -19,8 +19,9 @@ class Drawer;
 class BeatGroupView;
 class IrrationalTimePanel;
 class MeterRangeBox;
-class SignaturePreview;
+class MTSView;
 class SpatialTimeSettingsView;
+class TSView;
 
 // The inspector's time-signature pane: an ordinary meter (numerator, the
 // denominator chosen among powers of two, or the common and cut signs) or an
@@ -36,7 +37,8 @@ public:
     TimeSigPane(Controller& controller, Drawer& drawer, std::function<void()> done, QWidget* parent = nullptr);
 
     TimeSigChoices::Meter meter() const;
-    const TimeSigChoices::Additive& additive() const { return m_additive; }
+    // The additive views' parts, as every additive view shows them.
+    const TimeSigChoices::Additive& additive() const;
     bool additiveShown() const;
 
     // The controls show the cursor's measure: its meter and the measure as
@@ -51,6 +53,8 @@ public:
     QComboBox* denominatorOutlet() const { return m_denominator; }
     QComboBox* signOutlet() const { return m_sign; }
     QTabWidget* tabs() const { return m_tabs; }
+    TSView* tSViewOutlet() const { return m_preview; }
+    MTSView* mTSViewOutlet() const { return m_additivePreview; }
     MeterRangeBox* range() const { return m_range; }
     BeatGroupView* beatGroupView() const { return m_beatGroups; }
     // The fourth tab: where spatial pastes place their time signatures.
@@ -64,20 +68,21 @@ private:
     QWidget* buildAdditive();
     void readAdditive();
     void showAdditive();
+    void drawOrdinary();
+    void showOrdinary(int numerator, int exponent);
 
     Controller& m_controller;
     Drawer& m_drawer;
     std::function<void()> m_done;
-    TimeSigChoices::Additive m_additive;
     QTabWidget* m_tabs = nullptr;
     QComboBox* m_sign = nullptr;
     QSpinBox* m_numerator = nullptr;
     QComboBox* m_denominator = nullptr;
-    SignaturePreview* m_preview = nullptr;
+    TSView* m_preview = nullptr;
     std::array<QSpinBox*, 3> m_partNumerators {};
     std::array<QComboBox*, 3> m_partDenominators {};
     std::array<QCheckBox*, 3> m_partChecks {};
-    SignaturePreview* m_additivePreview = nullptr;
+    MTSView* m_additivePreview = nullptr;
     MeterRangeBox* m_range = nullptr;
     IrrationalTimePanel* m_irrational = nullptr;
     BeatGroupView* m_beatGroups = nullptr;

@@ -310,7 +310,9 @@ TEST(UndoKindTexts, TextsAndKindsAfter)
         {182, "Change conTimbre ID", 182},
         {184, "Show Measure Number", 184},
         {185, "Change Action Data", 185},
-        {186, "No Undo", UndoKind::noProcedure},
+        {186, "Set Custom Key Signature", 186},
+        {187, "Set Custom Staff", 187},
+        {188, "No Undo", UndoKind::noProcedure},
         {-1, "No Undo", UndoKind::noProcedure},
     };
     for (const Row& row : rows) {
