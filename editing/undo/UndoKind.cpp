@@ -199,6 +199,8 @@ constexpr std::array<UndoKindRow, UndoKind::count> undoKindRows {{
     {"Change conTimbre ID", 182},  // 182
     {"Play Break-Point Function", 183},  // 183
     {"Show Measure Number", 184},  // 184
+    {"Change Beam Shape", 186},  // 185
+    {"Undo Beam Shape", 185},  // 186
 }};
 
 }  // namespace

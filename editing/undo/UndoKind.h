@@ -96,7 +96,11 @@ public:
     static constexpr int32_t conTimbreID = 182;
     static constexpr int32_t playBPF = 183;
     static constexpr int32_t measureNumberShown = 184;
-    static constexpr int32_t highest = 184;
+    // The runs of a beam group rewritten by the beam shape editor, traded with
+    // the copy's runs.
+    static constexpr int32_t changeBeamShape = 185;
+    static constexpr int32_t restoreBeamShape = 186;
+    static constexpr int32_t highest = 186;
     static constexpr int32_t count = highest + 1;
 
     // What kindAfter answers besides a kind: the kind has no procedure at all,

@@ -154,6 +154,8 @@ constexpr std::array undoerFamilyRows {
     UndoerFamilyRow {182, &Undoer::tradeConTimbreIDProc},
     UndoerFamilyRow {183, &Undoer::togglePlayBPFProc},
     UndoerFamilyRow {184, &Undoer::toggleMeasureNumberProc},
+    UndoerFamilyRow {185, &Undoer::tradeBeamRunsProc},
+    UndoerFamilyRow {186, &Undoer::tradeBeamRunsProc},
 };
 
 }  // namespace

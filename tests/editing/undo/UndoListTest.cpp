@@ -309,7 +309,9 @@ TEST(UndoKindTexts, TextsAndKindsAfter)
         {181, "Move Tie", 181},
         {182, "Change conTimbre ID", 182},
         {184, "Show Measure Number", 184},
-        {185, "No Undo", UndoKind::noProcedure},
+        {185, "Change Beam Shape", 186},
+        {186, "Undo Beam Shape", 185},
+        {187, "No Undo", UndoKind::noProcedure},
         {-1, "No Undo", UndoKind::noProcedure},
     };
     for (const Row& row : rows) {
