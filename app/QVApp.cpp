@@ -102,7 +102,7 @@
 #include "settings/SetupController.h"
 #include "views/CommandListPanel.h"
 #include "views/InfoPanel.h"
-#include "views/InspectorPanel.h"
+#include "views/InspectorWindow.h"
 #include "app/BeamActions.h"
 #include "app/LayoutActions.h"
 #include "views/panels/BeatGroupView.h"
@@ -1415,10 +1415,10 @@ void QVApp::runStartupStage(StartupStage stage)
             return shown;
         };
         if (m_controlPanel == nullptr)
-            m_controlPanel = new InspectorPanel(QStringLiteral("Control"), titles(Controller::controlPaneNames),
+            m_controlPanel = new InspectorWindow(QStringLiteral("Control"), titles(Controller::controlPaneNames),
                 m_controller->controlInspectorView());
         if (m_editPanel == nullptr)
-            m_editPanel = new InspectorPanel(
+            m_editPanel = new InspectorWindow(
                 QStringLiteral("Edit"), titles(Controller::editPaneNames), m_controller->editInspectorView());
         if (qobject_cast<TimeSigPane*>(m_editPanel->paneContent(0)) == nullptr) {
             // The measure panes act on the main score and redraw its window.
@@ -2014,7 +2014,7 @@ void QVApp::buildMenus(ScoreWindow& window)
     connectSelectionControls(window, *windowMenu);
     QAction* inspectors = windowMenu->addAction(QStringLiteral("Inspectors"));
     connect(inspectors, &QAction::triggered, this, [this] {
-        for (InspectorPanel* panel : {m_controlPanel, m_editPanel}) {
+        for (InspectorWindow* panel : {m_controlPanel, m_editPanel}) {
             if (panel != nullptr) {
                 panel->show();
                 panel->raise();

@@ -66,7 +66,7 @@ class Drawer;
 class TempoView;
 class FileDialogs;
 class InfoPanel;
-class InspectorPanel;
+class InspectorWindow;
 class LumoraPanel;
 class LutePanel;
 class MusicFontAlert;
@@ -118,8 +118,8 @@ public:
     void toggleMultiPageDisplay();
     PagePreviewWindow* previewWindow() const { return m_previewWindow; }
     // The two floating inspectors, made in the start-up stages.
-    InspectorPanel* controlPanel() const { return m_controlPanel; }
-    InspectorPanel* editPanel() const { return m_editPanel; }
+    InspectorWindow* controlPanel() const { return m_controlPanel; }
+    InspectorWindow* editPanel() const { return m_editPanel; }
     // The lute entry panel and the Lumora tools panel, made on first use.
     LutePanel* lutePanel();
     LumoraPanel* lumoraPanel();
@@ -275,8 +275,8 @@ private:
     PanelRegistry* m_panels = nullptr;
     InfoPanel* m_infoPanel = nullptr;
     PagePreviewWindow* m_previewWindow = nullptr;
-    InspectorPanel* m_controlPanel = nullptr;
-    InspectorPanel* m_editPanel = nullptr;
+    InspectorWindow* m_controlPanel = nullptr;
+    InspectorWindow* m_editPanel = nullptr;
     bool m_closingWithoutAsking = false;
     void registerPanels();
     void noteRecent(const ScoreView& score);

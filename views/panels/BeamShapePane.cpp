@@ -122,7 +122,10 @@ void BeamShapePane::showEditor()
         QSpinBox* field = m_partials[static_cast<std::size_t>(note)];
         field->setValue(m_editor.shortBeams(note));
         field->setEnabled(m_editor.isPartialEnabled(note));
-        m_sides[static_cast<std::size_t>(note)]->setChecked(m_editor.directionButtons(note));
+        QToolButton* side = m_sides[static_cast<std::size_t>(note)];
+        side->setChecked(m_editor.directionButtons(note));
+        side->setArrowType(side->isChecked() ? Qt::RightArrow : Qt::LeftArrow);
+        side->setEnabled(m_editor.isPartialEnabled(note));
     }
     m_showing = false;
     m_preview->update();
