@@ -67,6 +67,9 @@ class TempoView;
 class FileDialogs;
 class InfoPanel;
 class InspectorWindow;
+class InspectorPanel;
+class BeamView;
+class BeamViewHost;
 class LumoraPanel;
 class LutePanel;
 class MusicFontAlert;
@@ -120,6 +123,10 @@ public:
     // The two floating inspectors, made in the start-up stages.
     InspectorWindow* controlPanel() const { return m_controlPanel; }
     InspectorWindow* editPanel() const { return m_editPanel; }
+    // The single-pane inspector, made on first use, and the beam shape editor
+    // its beam pane and the beam hot buttons drive.
+    InspectorPanel* getInspectorPanel();
+    BeamView& beamView();
     // The lute entry panel and the Lumora tools panel, made on first use.
     LutePanel* lutePanel();
     LumoraPanel* lumoraPanel();
@@ -277,6 +284,9 @@ private:
     PagePreviewWindow* m_previewWindow = nullptr;
     InspectorWindow* m_controlPanel = nullptr;
     InspectorWindow* m_editPanel = nullptr;
+    InspectorPanel* m_inspectorPanel = nullptr;
+    std::unique_ptr<BeamViewHost> m_beamHost;
+    std::unique_ptr<BeamView> m_beamView;
     bool m_closingWithoutAsking = false;
     void registerPanels();
     void noteRecent(const ScoreView& score);
