@@ -228,13 +228,13 @@ constexpr std::string_view routerWindowCommands[] {
     "symbolChangePos:", "symbolRemoveImage:", "symbolAddImage:", "alterNoteDuration:", "setArticulationTo:",
     "setImageColour:", "setBarlineWith:", "clearTheStaffLabels:", "doGlissWith:", "createTremoloBeam:",
     "setBeatGrouping:", "fermAddWith:", "symbolAddWith:", "doZoom:", "spatialPasteData:", "clearEditRect",
-    "setTuning:", "clearTuning:", "loadNextTuning:"};
+    "setTuning:", "clearTuning:", "loadNextTuning:", "clearBeam:", "displayBeam:", "changeBeam:", "loadNextBeam:"};
 
 // Commands of subsystems this program does not have yet: the MIDI reset, the
-// playback duration, velocity, crescendo and mute editors, the beam shape
-// editor, the network sends and header removal. Swallowed.
+// playback duration, velocity, crescendo and mute editors, the network sends
+// and header removal. Swallowed.
 constexpr std::string_view routerNotYetBuilt[] {"midiReset:", "setRelDur:", "setVelocity:", "createCresc:",
-    "doMuteNotes:", "clearBeam:", "displayBeam:", "changeBeam:", "loadNextBeam:", "sendToOM:",
+    "doMuteNotes:", "sendToOM:",
     "sendSelectedNotes:", "removeHeader:", "sendBPFsToMax:"};
 
 }  // namespace

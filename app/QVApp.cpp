@@ -105,7 +105,11 @@
 #include "settings/SetupController.h"
 #include "views/CommandListPanel.h"
 #include "views/InfoPanel.h"
+#include "views/InspectorWindow.h"
 #include "views/InspectorPanel.h"
+#include "views/panels/BeamShapePane.h"
+#include "interaction/panels/BeamView.h"
+#include "app/EntryStateActions.h"
 #include "app/BeamActions.h"
 #include "app/LayoutActions.h"
 #include "views/panels/BeatGroupView.h"
@@ -278,6 +282,9 @@ QVApp::~QVApp()
     m_controller->setOverviewUpdater({});
     delete m_controlPanel;
     delete m_editPanel;
+    // Its beam pane lets go of the editor first.
+    delete m_inspectorPanel;
+    m_inspectorPanel = nullptr;
     delete m_previewWindow;
     // The registry owns the panels it made, the information panel among them.
     delete m_panels;
@@ -1437,10 +1444,10 @@ void QVApp::runStartupStage(StartupStage stage)
             return shown;
         };
         if (m_controlPanel == nullptr)
-            m_controlPanel = new InspectorPanel(QStringLiteral("Control"), titles(Controller::controlPaneNames),
+            m_controlPanel = new InspectorWindow(QStringLiteral("Control"), titles(Controller::controlPaneNames),
                 m_controller->controlInspectorView());
         if (m_editPanel == nullptr)
-            m_editPanel = new InspectorPanel(
+            m_editPanel = new InspectorWindow(
                 QStringLiteral("Edit"), titles(Controller::editPaneNames), m_controller->editInspectorView());
         if (qobject_cast<TimeSigPane*>(m_editPanel->paneContent(0)) == nullptr) {
             // The measure panes act on the main score and redraw its window.
@@ -2039,7 +2046,7 @@ void QVApp::buildMenus(ScoreWindow& window)
     connectSelectionControls(window, *windowMenu);
     QAction* inspectors = windowMenu->addAction(QStringLiteral("Inspectors"));
     connect(inspectors, &QAction::triggered, this, [this] {
-        for (InspectorPanel* panel : {m_controlPanel, m_editPanel}) {
+        for (InspectorWindow* panel : {m_controlPanel, m_editPanel}) {
             if (panel != nullptr) {
                 panel->show();
                 panel->raise();
@@ -2392,12 +2399,69 @@ void QVApp::routePaneCommands(TimeSigPane& timeSigs, KeySigPane& keySigs, Barlin
     route("doSystemsOnPage:", layout, [pane = &layout](const Call&) { pane->doSystemsOnPage(); });
 }
 
+namespace {
+
+// The beam shape editor's view of the program: the selection's groups, the
+// main score and its window.
+class QVAppBeamHost final : public BeamViewHost {
+public:
+    QVAppBeamHost(Controller& controller, std::function<ScoreWindow*()> mainWindow)
+        : m_controller(controller)
+        , m_mainWindow(std::move(mainWindow))
+    {
+    }
+    LMBeam* nextBeam(const LMBeam* after) override { return m_controller.entryState().nextBeam(after); }
+    ScoreView* scoreView() override { return m_controller.scoreView(); }
+    void activateMainWindow() override { m_controller.activateMainWindow(); }
+    void removeEditRect() override
+    {
+        if (ScoreWindow* window = m_mainWindow(); window != nullptr && window->display() != nullptr)
+            window->display()->selectionDisplay().removeEditRect();
+    }
+
+private:
+    Controller& m_controller;
+    std::function<ScoreWindow*()> m_mainWindow;
+};
+
+}  // namespace
+
+BeamView& QVApp::beamView()
+{
+    if (!m_beamView) {
+        m_beamHost = std::make_unique<QVAppBeamHost>(
+            *m_controller, [this] { return windowOf(m_controller->scoreView()); });
+        m_beamView = std::make_unique<BeamView>();
+        m_beamView->setController(m_beamHost.get());
+    }
+    return *m_beamView;
+}
+
+InspectorPanel* QVApp::getInspectorPanel()
+{
+    if (m_inspectorPanel != nullptr)
+        return m_inspectorPanel;
+    InspectorPanel::Services services;
+    services.nextBeam = [this](const LMBeam* after) { return m_controller->entryState().nextBeam(after); };
+    services.nextImage = [this](const LMImage* after) { return m_controller->entryState().nextImage(after); };
+    services.beamView = &beamView();
+    services.activateMainWindow = [this] { m_controller->activateMainWindow(); };
+    m_inspectorPanel = new InspectorPanel(std::move(services));
+    m_inspectorPanel->setPane(InspectorPanel::beamsPane, new BeamShapePane(beamView(), m_controller->drawer()));
+    return m_inspectorPanel;
+}
+
 void QVApp::installCommandRouting()
 {
     // The commands that read the main window's own inputs: its scale, its
     // clipboard commands and range marks, its entry and its toolbar.
     CommandRouter& router = m_controller->commandRouter();
     const auto mainWindow = [this]() { return windowOf(m_controller->scoreView()); };
+    // The beam hot buttons act on the beam shape editor.
+    router.setWindowCommand("clearBeam:", [this](const CommandRouter::Call&) { beamView().clearBeam(); });
+    router.setWindowCommand("displayBeam:", [this](const CommandRouter::Call&) { beamView().displayBeam(); });
+    router.setWindowCommand("changeBeam:", [this](const CommandRouter::Call&) { beamView().changeBeam(); });
+    router.setWindowCommand("loadNextBeam:", [this](const CommandRouter::Call&) { beamView().loadNextBeam(); });
     router.setWindowCommand("doZoom:", [mainWindow](const CommandRouter::Call& call) {
         ScoreWindow* window = mainWindow();
         if (window == nullptr || window->display() == nullptr)

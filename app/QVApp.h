@@ -68,7 +68,10 @@ class Drawer;
 class TempoView;
 class FileDialogs;
 class InfoPanel;
+class InspectorWindow;
 class InspectorPanel;
+class BeamView;
+class BeamViewHost;
 class LumoraPanel;
 class LutePanel;
 class MusicFontAlert;
@@ -120,8 +123,12 @@ public:
     void toggleMultiPageDisplay();
     PagePreviewWindow* previewWindow() const { return m_previewWindow; }
     // The two floating inspectors, made in the start-up stages.
-    InspectorPanel* controlPanel() const { return m_controlPanel; }
-    InspectorPanel* editPanel() const { return m_editPanel; }
+    InspectorWindow* controlPanel() const { return m_controlPanel; }
+    InspectorWindow* editPanel() const { return m_editPanel; }
+    // The single-pane inspector, made on first use, and the beam shape editor
+    // its beam pane and the beam hot buttons drive.
+    InspectorPanel* getInspectorPanel();
+    BeamView& beamView();
     // The lute entry panel and the Lumora tools panel, made on first use.
     LutePanel* lutePanel();
     LumoraPanel* lumoraPanel();
@@ -277,8 +284,11 @@ private:
     PanelRegistry* m_panels = nullptr;
     InfoPanel* m_infoPanel = nullptr;
     PagePreviewWindow* m_previewWindow = nullptr;
-    InspectorPanel* m_controlPanel = nullptr;
-    InspectorPanel* m_editPanel = nullptr;
+    InspectorWindow* m_controlPanel = nullptr;
+    InspectorWindow* m_editPanel = nullptr;
+    InspectorPanel* m_inspectorPanel = nullptr;
+    std::unique_ptr<BeamViewHost> m_beamHost;
+    std::unique_ptr<BeamView> m_beamView;
     bool m_closingWithoutAsking = false;
     void registerPanels();
     void noteRecent(const ScoreView& score);

@@ -1,99 +1,222 @@
 #include "views/InspectorPanel.h"
 
-#include <QToolButton>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "settings/InspectorPanes.h"
+#include "interaction/panels/BeamView.h"
+#include "model/core/LMImage.h"
 
 namespace tessarel {
 
-InspectorPanel::InspectorPanel(
-    const QString& title, const std::vector<QString>& paneTitles, InspectorPanes& panes, QWidget* parent)
+namespace {
+
+// "noteAttributesPane" is shown as "Note Attributes".
+QString inspectorPaneTitle(std::string_view name)
+{
+    QString title;
+    const std::string_view stem = name.substr(0, name.size() - std::string_view("Pane").size());
+    for (std::size_t i = 0; i < stem.size(); ++i) {
+        const char c = stem[i];
+        if (i == 0) {
+            title += QChar(c).toUpper();
+        } else if (QChar(c).isUpper() || (QChar(c).isDigit() && !QChar(stem[i - 1]).isDigit())) {
+            title += QLatin1Char(' ');
+            title += QLatin1Char(c);
+        } else {
+            title += QLatin1Char(c);
+        }
+    }
+    return title;
+}
+
+}  // namespace
+
+const std::array<std::string_view, InspectorPanel::paneCount>& InspectorPanel::paneNames()
+{
+    static constexpr std::array<std::string_view, paneCount> names {"accidentalsPane", "articulationsPane",
+        "barlinesPane", "beamsPane", "beatGroupingPane", "bracesPane", "insertClefPane", "deletePane",
+        "editFilterPane", "fermataPane", "fillPane", "glissPane", "graphicsPane", "infoPane", "keySigPane",
+        "lineTypesPane", "mapPitchesPane", "measurePane", "mNumPane", "mNum2Pane", "noteAttributesPane",
+        "pageNumbersPane", "partialMeasurePane", "playbackPane", "shiftImagesPane", "staffAddPane",
+        "staffAttributesPane", "staffHidePane", "staffSpacingPane", "symbolsPane", "systemsPane", "tiesPane",
+        "timeSigPane", "mTimeSigPane", "transpositionPane", "tremoloPane"};
+    return names;
+}
+
+InspectorPanel::InspectorPanel(Services services, QWidget* parent)
     : QWidget(parent, Qt::Tool)
-    , m_state(panes)
+    , m_services(std::move(services))
 {
-    setWindowTitle(title);
-    // The collapsible boxes sit on the program's light grey (0.9).
-    setAutoFillBackground(true);
-    QPalette shade = palette();
-    shade.setColor(QPalette::Window, QColor::fromRgbF(0.9f, 0.9f, 0.9f));
-    setPalette(shade);
+    setWindowTitle(tr("Inspector"));
+    setObjectName(QStringLiteral("inspectorPanel"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(2, 2, 2, 2);
-    column->setSpacing(2);
-    const int count = std::min(static_cast<int>(paneTitles.size()), panes.paneCount());
-    for (int index = 0; index < count; ++index) {
-        Pane pane;
-        pane.frame = new QWidget(this);
-        pane.layout = new QVBoxLayout(pane.frame);
-        pane.layout->setContentsMargins(0, 0, 0, 0);
-        pane.layout->setSpacing(0);
-        pane.title = new QToolButton(pane.frame);
-        pane.title->setText(paneTitles[static_cast<std::size_t>(index)]);
-        pane.title->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        pane.title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        pane.title->setAutoRaise(true);
-        pane.layout->addWidget(pane.title);
-        pane.content = new QWidget(pane.frame);
-        pane.layout->addWidget(pane.content);
-        connect(pane.title, &QToolButton::clicked, this, [this, index] { toggleFold(index); });
-        column->addWidget(pane.frame);
-        m_panes.push_back(pane);
+    auto* menus = new QHBoxLayout;
+    m_inspectorItems = new QComboBox(this);
+    m_inspectorItems->setObjectName(QStringLiteral("inspectorItems"));
+    m_inspectorItems2 = new QComboBox(this);
+    m_inspectorItems2->setObjectName(QStringLiteral("inspectorItems2"));
+    for (int number = 0; number < paneCount; ++number) {
+        QComboBox* menu = number < itemsPerMenu ? m_inspectorItems : m_inspectorItems2;
+        menu->addItem(inspectorPaneTitle(paneNames()[static_cast<std::size_t>(number)]), number);
     }
-    column->addStretch(1);
-    syncFromPanes();
-}
-
-void InspectorPanel::setPaneContent(int index, QWidget* content)
-{
-    if (index < 0 || index >= paneCount() || content == nullptr)
-        return;
-    Pane& pane = m_panes[static_cast<std::size_t>(index)];
-    pane.layout->replaceWidget(pane.content, content);
-    delete pane.content;
-    content->setParent(pane.frame);
-    pane.content = content;
-    syncFromPanes();
-}
-
-QWidget* InspectorPanel::paneContent(int index) const
-{
-    return index >= 0 && index < paneCount() ? m_panes[static_cast<std::size_t>(index)].content : nullptr;
-}
-
-void InspectorPanel::syncFromPanes()
-{
-    for (int index = 0; index < paneCount(); ++index) {
-        const Pane& pane = m_panes[static_cast<std::size_t>(index)];
-        const bool folded = m_state.isFolded(index);
-        pane.frame->setVisible(m_state.isListed(index));
-        pane.content->setVisible(!folded);
-        pane.title->setArrowType(folded ? Qt::RightArrow : Qt::DownArrow);
+    for (QComboBox* menu : {m_inspectorItems, m_inspectorItems2}) {
+        connect(menu, &QComboBox::activated, this,
+            [this, menu](int index) { updateInspector(menu->itemData(index).toInt()); });
+        menus->addWidget(menu);
     }
-    adjustSize();
+    column->addLayout(menus);
+    m_inspectorView = new QScrollArea(this);
+    m_inspectorView->setWidgetResizable(true);
+    m_inspectorView->setMinimumSize(390, 260);
+    column->addWidget(m_inspectorView, 1);
+    for (int number = 0; number < paneCount; ++number) {
+        auto* placeholder = new QLabel(inspectorPaneTitle(paneNames()[static_cast<std::size_t>(number)]), this);
+        placeholder->setAlignment(Qt::AlignCenter);
+        placeholder->hide();
+        m_panes[static_cast<std::size_t>(number)] = placeholder;
+    }
 }
 
-bool InspectorPanel::isPaneShown(int index) const
+void InspectorPanel::setPane(int number, QWidget* pane)
 {
-    return index >= 0 && index < paneCount() && !m_panes[static_cast<std::size_t>(index)].frame->isHidden();
-}
-
-bool InspectorPanel::isPaneFolded(int index) const
-{
-    return index >= 0 && index < paneCount() && m_panes[static_cast<std::size_t>(index)].content->isHidden();
-}
-
-void InspectorPanel::toggleFold(int index)
-{
-    if (!m_state.isListed(index))
+    if (number < 0 || number >= paneCount || pane == nullptr)
         return;
-    m_state.setFolded(index, !m_state.isFolded(index));
-    syncFromPanes();
+    QWidget*& slot = m_panes[static_cast<std::size_t>(number)];
+    if (slot == pane)
+        return;
+    const bool shown = m_current == number;
+    if (shown)
+        m_inspectorView->takeWidget();
+    delete slot;
+    slot = pane;
+    pane->setParent(this);
+    pane->hide();
+    if (!m_paneList.empty())
+        m_paneList[static_cast<std::size_t>(number)] = pane;
+    if (shown) {
+        m_inspectorView->setWidget(pane);
+        pane->show();
+    }
 }
 
-QToolButton* InspectorPanel::titleBar(int index) const
+QWidget* InspectorPanel::pane(int number) const
 {
-    return index >= 0 && index < paneCount() ? m_panes[static_cast<std::size_t>(index)].title : nullptr;
+    return number >= 0 && number < paneCount ? m_panes[static_cast<std::size_t>(number)] : nullptr;
+}
+
+void InspectorPanel::loadPanes()
+{
+    m_boldFont = font();
+    m_boldFont.setPointSize(12);
+    m_boldFont.setBold(true);
+    m_plainFont = font();
+    m_plainFont.setPointSize(12);
+    m_plainFont.setBold(false);
+    m_paneList.assign(m_panes.begin(), m_panes.end());
+}
+
+void InspectorPanel::updateInspector(int number)
+{
+    if (number < 0 || number >= paneCount)
+        return;
+    if (m_paneList.empty())
+        loadPanes();
+    showInspector(number);
+    forceMenu(number);
+    m_inspectorView->update();
+    if (m_services.activateMainWindow)
+        m_services.activateMainWindow();
+}
+
+void InspectorPanel::showInspector(int number)
+{
+    if (number < 0 || number >= paneCount)
+        return;
+    if (m_paneList.empty())
+        loadPanes();
+    if (number != m_current) {
+        // The scroll area would free the pane it lets go of: take it back first.
+        if (QWidget* previous = m_inspectorView->takeWidget()) {
+            previous->setParent(this);
+            previous->hide();
+        }
+        QWidget* shown = m_paneList[static_cast<std::size_t>(number)];
+        m_inspectorView->setWidget(shown);
+        shown->show();
+        m_current = number;
+    }
+    QComboBox* menu = number < itemsPerMenu ? m_inspectorItems : m_inspectorItems2;
+    menu->setCurrentIndex(menu->findData(number));
+    const auto run = [](const std::function<void()>& preparation) {
+        if (preparation)
+            preparation();
+    };
+    switch (number) {
+    case beamsPane:
+        getFirstBeam();
+        break;
+    case beatGroupingPane:
+        run(m_services.setBeatGroupView);
+        break;
+    case deletePane:
+        run(m_services.setDeletePage);
+        break;
+    case infoPane:
+        getFirstImage();
+        break;
+    case timeSigPane:
+        run(m_services.resetTSView);
+        break;
+    case mTimeSigPane:
+        run(m_services.resetMTSView);
+        break;
+    default:
+        break;
+    }
+}
+
+void InspectorPanel::forceMenu(int number)
+{
+    if (m_paneList.empty())
+        loadPanes();
+    const bool second = number >= itemsPerMenu;
+    m_inspectorItems->setFont(second ? m_plainFont : m_boldFont);
+    m_inspectorItems2->setFont(second ? m_boldFont : m_plainFont);
+}
+
+void InspectorPanel::getFirstBeam()
+{
+    LMBeam* first = m_services.nextBeam ? m_services.nextBeam(nullptr) : nullptr;
+    if (BeamView* editor = m_services.beamView) {
+        editor->clear();
+        editor->fillArrayFrom(first);
+    }
+}
+
+LMImage* InspectorPanel::lastImage() const
+{
+    return m_lastImage.lock().get();
+}
+
+void InspectorPanel::getFirstImage()
+{
+    LMImage* first = m_services.nextImage ? m_services.nextImage(nullptr) : nullptr;
+    m_lastImage = first != nullptr ? first->weak_from_this() : std::weak_ptr<LMImage> {};
+    loadImageData(first);
+}
+
+void InspectorPanel::findNextImage()
+{
+    LMImage* next = m_services.nextImage ? m_services.nextImage(lastImage()) : nullptr;
+    m_lastImage = next != nullptr ? next->weak_from_this() : std::weak_ptr<LMImage> {};
+    loadImageData(next);
+}
+
+void InspectorPanel::loadImageData(LMImage*)
+{
 }
 
 }  // namespace tessarel

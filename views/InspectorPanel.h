@@ -1,47 +1,104 @@
 #pragma once
 
+#include <QFont>
 #include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string_view>
 #include <vector>
 
-class QToolButton;
-class QVBoxLayout;
+class QComboBox;
+class QScrollArea;
 
 namespace tessarel {
 
-class InspectorPanes;
+class BeamView;
+class LMBeam;
+class LMImage;
 
-// A floating inspector: a column of collapsible panes, shown and folded as the
-// pane state says. Each pane has a title bar whose arrow folds it to the bar;
-// its content is filled by the item owning its actions. Folding by hand is
-// written back to the pane state, so the masks saved at quit keep it.
+// The single-pane inspector: one of 36 panes at a time in a scroll area,
+// chosen from two pop-ups of 18 panes each; the pop-up holding the current
+// pane is set bold. Showing a pane prepares the ones that show the main
+// score: the beam pane loads the first selected group into the beam editor,
+// the beat-grouping pane the current measure's groups, the delete pane the
+// last page and measure, the information pane steps to the first selected
+// object, and the two time-signature panes reset their previews. A pane no
+// item has filled yet shows its title.
 class InspectorPanel : public QWidget {
     Q_OBJECT
 public:
-    InspectorPanel(const QString& title, const std::vector<QString>& paneTitles, InspectorPanes& panes,
-        QWidget* parent = nullptr);
+    static constexpr int paneCount = 36;
+    static constexpr int itemsPerMenu = 18;
+    // The panes by number.
+    static const std::array<std::string_view, paneCount>& paneNames();
+    enum Pane {
+        beamsPane = 3,
+        beatGroupingPane = 4,
+        deletePane = 7,
+        infoPane = 13,
+        mNumPane = 18,
+        timeSigPane = 32,
+        mTimeSigPane = 33,
+    };
 
-    // The pane's content, owned by the panel from now on (replacing any before).
-    void setPaneContent(int index, QWidget* content);
-    QWidget* paneContent(int index) const;
-    // The panes shown and folded again from the state.
-    void syncFromPanes();
+    // What the panes reach of the program, each answering nothing without a
+    // main score.
+    struct Services {
+        // The next selected first note's beam group after `after` (the first
+        // for null), null at the end.
+        std::function<LMBeam*(const LMBeam*)> nextBeam;
+        // The selected object after `after` (the first for null), the first
+        // again after the last; null for an empty selection.
+        std::function<LMImage*(const LMImage*)> nextImage;
+        BeamView* beamView = nullptr;
+        std::function<void()> setBeatGroupView;
+        std::function<void()> setDeletePage;
+        std::function<void()> resetTSView;
+        std::function<void()> resetMTSView;
+        std::function<void()> activateMainWindow;
+    };
 
-    int paneCount() const { return static_cast<int>(m_panes.size()); }
-    bool isPaneShown(int index) const;
-    bool isPaneFolded(int index) const;
-    // A click on the pane's title bar: folds or unfolds it.
-    void toggleFold(int index);
-    QToolButton* titleBar(int index) const;
+    explicit InspectorPanel(Services services, QWidget* parent = nullptr);
+
+    // The pane's content, owned by the panel from now on (replacing the title
+    // shown before).
+    void setPane(int number, QWidget* pane);
+    QWidget* pane(int number) const;
+    int currentPane() const { return m_current; }
+
+    // ---- Actions ----
+    // The pop-ups' action: the chosen item's pane.
+    void updateInspector(int number);
+    void showInspector(int number);
+    void forceMenu(int number);
+    void loadPanes();
+    void getFirstBeam();
+    void getFirstImage();
+    void findNextImage();
+    // The object-information display belongs to the application; the panel
+    // only steps.
+    void loadImageData(LMImage* image);
+
+    LMImage* lastImage() const;
+    QScrollArea* inspectorView() const { return m_inspectorView; }
+    QComboBox* inspectorItems() const { return m_inspectorItems; }
+    QComboBox* inspectorItems2() const { return m_inspectorItems2; }
+    const QFont& boldFont() const { return m_boldFont; }
+    const QFont& plainFont() const { return m_plainFont; }
 
 private:
-    struct Pane {
-        QWidget* frame = nullptr;
-        QToolButton* title = nullptr;
-        QWidget* content = nullptr;
-        QVBoxLayout* layout = nullptr;
-    };
-    InspectorPanes& m_state;
-    std::vector<Pane> m_panes;
+    Services m_services;
+    QScrollArea* m_inspectorView = nullptr;
+    QComboBox* m_inspectorItems = nullptr;
+    QComboBox* m_inspectorItems2 = nullptr;
+    std::vector<QWidget*> m_paneList;
+    std::array<QWidget*, paneCount> m_panes {};
+    QFont m_boldFont;
+    QFont m_plainFont;
+    std::weak_ptr<LMImage> m_lastImage;
+    int m_current = -1;
 };
 
 }  // namespace tessarel

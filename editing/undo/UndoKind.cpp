@@ -202,6 +202,8 @@ constexpr std::array<UndoKindRow, UndoKind::count> undoKindRows {{
     {"Change Action Data", 185},  // 185
     {"Set Custom Key Signature", 186},  // 186
     {"Set Custom Staff", 187},  // 187
+    {"Change Beam Shape", 189},  // 188
+    {"Undo Beam Shape", 188},  // 189
 }};
 
 }  // namespace

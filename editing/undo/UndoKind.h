@@ -103,7 +103,11 @@ public:
     // score's one traded with the one the record keeps, each its own opposite.
     static constexpr int32_t customKeySig = 186;
     static constexpr int32_t customStaff = 187;
-    static constexpr int32_t highest = 187;
+    // The runs of a beam group rewritten by the beam shape editor, traded with
+    // the copy's runs.
+    static constexpr int32_t changeBeamShape = 188;
+    static constexpr int32_t restoreBeamShape = 189;
+    static constexpr int32_t highest = 189;
     static constexpr int32_t count = highest + 1;
 
     // What kindAfter answers besides a kind: the kind has no procedure at all,

@@ -370,6 +370,8 @@ public:
     bool undoTrillAccProc(const ImageList& images, const ImageList& copies);
     bool redoTrillAccProc(const ImageList& images, const ImageList& copies);
     bool undoFeatherProc(const ImageList& images, const ImageList& copies);
+    // A beam group's runs and the copy's runs change places (beam shape edits).
+    bool tradeBeamRunsProc(const ImageList& images, const ImageList& copies);
     bool redoFeatherProc(const ImageList& images, const ImageList& copies);
     bool undoClearFeatherProc(const ImageList& images, const ImageList& copies);
     bool redoClearFeatherProc(const ImageList& images, const ImageList& copies);

@@ -291,6 +291,34 @@ bool Undoer::redoClearFeatherProc(const ImageList& images, const ImageList& copi
     return true;
 }
 
+bool Undoer::tradeBeamRunsProc(const ImageList& images, const ImageList& copies)
+{
+    if (images.empty())
+        return false;
+    setEraseRectInScore(images);
+    const std::size_t pairs = std::min(images.size(), copies.size());
+    for (std::size_t i = 0; i < pairs; ++i) {
+        auto* live = dynamic_cast<LMBeam*>(images[i].get());
+        auto* copy = dynamic_cast<LMBeam*>(copies[i].get());
+        if (live == nullptr || copy == nullptr)
+            continue;
+        std::vector<std::shared_ptr<LMSubBeam>> liveRuns = live->subBeams();
+        std::vector<std::shared_ptr<LMSubBeam>> copyRuns = copy->subBeams();
+        // Each run answers to the group that holds it.
+        for (const auto& run : copyRuns)
+            if (run)
+                run->setMasterBeam(live);
+        for (const auto& run : liveRuns)
+            if (run)
+                run->setMasterBeam(copy);
+        live->setSubBeams(std::move(copyRuns));
+        copy->setSubBeams(std::move(liveRuns));
+    }
+    setEraseRectInScore(images);
+    redrawImages(images);
+    return true;
+}
+
 // ---- Graphics and texts ---------------------------------------------------------------------------
 
 bool Undoer::undoChangeGraphicsProc(const ImageList& images, const ImageList& copies)

@@ -157,6 +157,8 @@ constexpr std::array undoerFamilyRows {
     UndoerFamilyRow {185, &Undoer::tradeGroupDataProc},
     UndoerFamilyRow {186, &Undoer::tradeCustomKeySigProc},
     UndoerFamilyRow {187, &Undoer::tradeCustomStaffProc},
+    UndoerFamilyRow {188, &Undoer::tradeBeamRunsProc},
+    UndoerFamilyRow {189, &Undoer::tradeBeamRunsProc},
 };
 
 }  // namespace

@@ -33,6 +33,13 @@ public:
     void setTabs(std::vector<std::string> labels) { m_tabView = std::move(labels); }
     const std::vector<std::string>& tabView() const { return m_tabView; }
     int32_t selectedTab() const { return m_selected; }
+    // Shows a tab without the click's consequences (a pane coming into view
+    // starts at its first tab); tabs outside the strip are ignored.
+    void selectTab(int32_t tab)
+    {
+        if (tab >= 0 && tab < static_cast<int32_t>(m_tabView.size()))
+            m_selected = tab;
+    }
     void setTaggedBox(TaggedBox* box) { m_taggedBox = box; }
     TaggedBox* taggedBox() const { return m_taggedBox; }
     void setActions(InspectorTabActions* actions) { m_actions = actions; }

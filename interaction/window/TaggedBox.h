@@ -34,6 +34,12 @@ public:
     long tag() const { return m_tag; }
     void setTag(long tag) { m_tag = tag; }
     const Rect& frame() const { return m_frame; }
+    // The inspector places the box in its column; the size stays.
+    void setFrameOrigin(const Point& origin)
+    {
+        m_frame.x = origin.x;
+        m_frame.y = origin.y;
+    }
     double collapseHeight() const { return m_collapseHeight; }
     bool isHidden() const { return m_isHidden; }
     InspectorBoxLayout* inspectorView() const { return m_inspectorView; }

@@ -20,7 +20,7 @@
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/MSpine.h"
 #include "model/signs/LMBarline.h"
-#include "views/InspectorPanel.h"
+#include "views/InspectorWindow.h"
 #include "views/panels/BarlinePane.h"
 #include "document/ScoreView.h"
 #include "editing/entry/Chooser.h"

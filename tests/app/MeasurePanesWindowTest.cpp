@@ -30,7 +30,7 @@
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
 #include "platform/DefaultsStore.h"
-#include "views/InspectorPanel.h"
+#include "views/InspectorWindow.h"
 #include "views/ScoreWindow.h"
 #include "views/panels/BarlinePane.h"
 #include "views/panels/BeatGroupView.h"

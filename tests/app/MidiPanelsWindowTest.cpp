@@ -37,7 +37,7 @@
 #include "settings/MidiSystemChoice.h"
 #include "tests/support/JackMidiTestServer.h"
 #include "tests/support/QuietProgram.h"
-#include "views/InspectorPanel.h"
+#include "views/InspectorWindow.h"
 #include "views/PanelRegistry.h"
 #include "views/ScoreWindow.h"
 #include "views/panels/MidiPortsPanel.h"

@@ -21,7 +21,7 @@
 #include "model/measures/Measure.h"
 #include "model/notes/LMLumoraNote.h"
 #include "platform/DefaultsStore.h"
-#include "views/InspectorPanel.h"
+#include "views/InspectorWindow.h"
 #include "views/ScoreWindow.h"
 #include "views/panels/LumoraPanel.h"
 #include "views/panels/LutePanel.h"

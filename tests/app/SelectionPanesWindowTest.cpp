@@ -43,7 +43,7 @@
 #include "settings/GraphicsInspector.h"
 #include "tests/support/QuietProgram.h"
 #include "tests/support/TestPaths.h"
-#include "views/InspectorPanel.h"
+#include "views/InspectorWindow.h"
 #include "views/PageView.h"
 #include "views/ScoreWindow.h"
 #include "views/ScoreWindowControlsBar.h"

@@ -23,7 +23,7 @@
 #include "settings/RecentDocuments.h"
 #include "views/CommandListPanel.h"
 #include "views/InfoPanel.h"
-#include "views/InspectorPanel.h"
+#include "views/InspectorWindow.h"
 #include "views/PanelRegistry.h"
 #include "views/QtKeyMapping.h"
 #include "views/QtModifiers.h"
@@ -250,7 +250,7 @@ TEST(ShellTest, InspectorsAndPanelsComeBackAsTheyWereLeft)
     }
     Program program(std::move(defaults));
     program.app.start({});
-    InspectorPanel* control = program.app.controlPanel();
+    InspectorWindow* control = program.app.controlPanel();
     ASSERT_NE(control, nullptr);
     for (int index = 0; index < control->paneCount(); ++index) {
         SCOPED_TRACE(index);

@@ -312,7 +312,9 @@ TEST(UndoKindTexts, TextsAndKindsAfter)
         {185, "Change Action Data", 185},
         {186, "Set Custom Key Signature", 186},
         {187, "Set Custom Staff", 187},
-        {188, "No Undo", UndoKind::noProcedure},
+        {188, "Change Beam Shape", 189},
+        {189, "Undo Beam Shape", 188},
+        {190, "No Undo", UndoKind::noProcedure},
         {-1, "No Undo", UndoKind::noProcedure},
     };
     for (const Row& row : rows) {
