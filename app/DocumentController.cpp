@@ -298,6 +298,8 @@ bool DocumentController::saveTessarel(ScoreView& score, const std::filesystem::p
     score.copyTitle(path.string());
     // The file holds everything now: a copy would only offer older work.
     Autosave::removeCopy(score);
+    if (m_savedHandler)
+        m_savedHandler(score, path);
     return true;
 }
 

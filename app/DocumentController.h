@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -147,6 +148,10 @@ public:
     // Who draws TIFF pictures (the window system's image back end); without
     // one the TIFF type fails with its reason.
     void setTiffWriter(ScoreWriters::TiffWriter writer) { m_tiffWriter = std::move(writer); }
+    // Told after a score file or exchange file was written, with its path:
+    // the window system puts the file's picture where file managers look.
+    using SavedHandler = std::function<void(ScoreView&, const std::filesystem::path&)>;
+    void setSavedHandler(SavedHandler handler) { m_savedHandler = std::move(handler); }
 
     // ---- Close ----
     // Whether the score may close: a changed score asks to be saved first;
@@ -202,6 +207,7 @@ private:
     bool m_hasOpenedFiles = false;
     int32_t m_saveToTag = 0;
     ScoreWriters::TiffWriter m_tiffWriter;
+    SavedHandler m_savedHandler;
 
     bool saveSelectionAs(ScoreView& score, int32_t tag);
 };

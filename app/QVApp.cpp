@@ -1119,6 +1119,7 @@ void QVApp::registerPanels()
     m_panels->registerPanel(ShellPanel::Overview, [this] {
         auto* panel = new OverviewPanel([this] { return m_controller->scoreView(); },
             [this](ScoreView* score) { return windowOf(score); });
+        panel->overView()->setDrawer(&m_controller->drawer());
         return static_cast<QWidget*>(panel);
     });
     m_panels->registerPanel(ShellPanel::Spacing, [this] {

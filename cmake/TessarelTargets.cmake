@@ -63,6 +63,8 @@ function(tessarel_add_test_folder name)
     "LSAN_OPTIONS=suppressions=${TESSAREL_TESTS_DIR}/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "QT_QPA_PLATFORM=offscreen"
+    # Saved scores leave their thumbnails here, not in the user's cache.
+    "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache"
     ${ARG_ENV})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
 endfunction()

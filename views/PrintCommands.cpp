@@ -7,12 +7,15 @@
 #include <QPrinterInfo>
 
 #include "app/Controller.h"
+#include "app/ControllerPrintHost.h"
 #include "app/DocumentController.h"
 #include "document/ScoreView.h"
 #include "platform/graphics/PrintOperation.h"
 #include "platform/qt/QtImageCanvas.h"
 #include "platform/qt/QtPrintPages.h"
+#include "interaction/print/FileThumbnail.h"
 #include "interaction/print/PrintCanvas.h"
+#include "platform/SystemLog.h"
 #include "views/DialogRunner.h"
 #include "views/PageSetupDialog.h"
 #include "views/ScoreWindow.h"
@@ -38,6 +41,15 @@ PrintCommands::PrintCommands(Controller& controller, DocumentController& documen
             }
             return picture.saveTiff(file, error);
         });
+    // A saved score shows its first page in file managers: the desktop's
+    // thumbnail of it is written at once, so no stale one stays in the cache.
+    m_documents.setSavedHandler([this](ScoreView& score, const std::filesystem::path& file) {
+        ControllerPrintHost host(m_controller);
+        PrintCanvas canvas(score, m_documents.displayOf(&score), m_controller.drawer(), host);
+        std::string error;
+        if (!FileThumbnail::writeToCache(canvas, file, &QtImageCanvas::writePicture, &error))
+            systemLog("no thumbnail for " + file.string() + ": " + error);
+    });
 }
 
 PrintCommands::~PrintCommands() = default;

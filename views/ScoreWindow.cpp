@@ -32,8 +32,10 @@
 #include "interaction/display/SelectionDisplay.h"
 #include "interaction/window/WindowToolbar.h"
 #include "model/measures/MeasureMaster.h"
+#include "views/JumpView.h"
 #include "views/PageView.h"
 #include "views/RBMeteringView.h"
+#include "views/SmartSlider.h"
 #include "views/QtKeyMapping.h"
 
 namespace tessarel {
@@ -240,8 +242,45 @@ void ScoreWindow::buildControlBars()
             const int tag = entry.tag;
             connect(action, &QAction::triggered, this, [this, name, tag] { performToolbarAction(name, tag); });
         }
+        if (std::string_view(identifier) == "Page Controls Item Indentifier")
+            buildJumpControls(*bar);
         m_controlBars.push_back(bar);
     }
+}
+
+void ScoreWindow::buildJumpControls(QToolBar& bar)
+{
+    m_pageSlider = new SmartSlider(&bar);
+    m_pageSlider->setMinimumWidth(100);
+    m_pageSlider->setJumpHandler([this](int page) {
+        if (m_toolbar == nullptr || m_display == nullptr)
+            return;
+        const int32_t before = m_display->cPage();
+        m_toolbar->jumpToPage(page);
+        if (m_display->cPage() == before)
+            return;
+        refresh();
+        bringCurrentPageIntoView();
+    });
+    bar.addWidget(m_pageSlider);
+    m_jumpView = new JumpView(&bar);
+    m_jumpView->setJumpHandler([this](int32_t measure) { jumpToMeasure(measure); });
+    m_jumpView->setReleaseHandler([this] { givePageTheKeys(); });
+    bar.addWidget(m_jumpView);
+}
+
+void ScoreWindow::jumpToMeasure(int32_t fieldMeasure)
+{
+    if (m_toolbar == nullptr || m_display == nullptr)
+        return;
+    const int32_t before = m_display->cPage();
+    m_toolbar->jumpMeasure(fieldMeasure);
+    refresh();
+    if (m_display->cPage() == before)
+        return;
+    bringCurrentPageIntoView();
+    if (m_following != nullptr)
+        m_following->pageChanged();
 }
 
 QSpinBox* ScoreWindow::pageField() const { return m_controlsBar->pageOutlet(); }
@@ -282,6 +321,15 @@ void ScoreWindow::updateControlBars()
         }
     }
     m_controlsBar->setAllControls();
+    // The slider's range is the score's pages and its value the current page;
+    // the grid shows where the cursor stands.
+    if (m_pageSlider != nullptr) {
+        const QSignalBlocker quiet(m_pageSlider);
+        m_pageSlider->setMaxValue(m_score != nullptr ? static_cast<int>(m_score->pageList().size()) : 1);
+        m_pageSlider->setValue(m_display != nullptr ? m_display->cPage() + 1 : 1);
+    }
+    if (m_jumpView != nullptr)
+        m_jumpView->update();
 }
 
 bool ScoreWindow::typeKey(const QKeyEvent& event)
@@ -408,6 +456,8 @@ void ScoreWindow::setScoreDocument(ScoreView* score, PageDisplay* display, Drawe
     m_pageView->setObjectEntry(entry != nullptr ? &entry->chooser() : nullptr,
         entry != nullptr ? &entry->insertionCursor() : nullptr, entry != nullptr ? &entry->stepEntry() : nullptr);
     m_controlsBar->setEntry(score, entry);
+    m_pageSlider->setScoreController(m_display != nullptr ? score : nullptr);
+    m_jumpView->setQVScore(m_display != nullptr ? score : nullptr, drawer);
     m_commandBar->setEnabled(entry != nullptr);
     showCommand();
     updateControlBars();

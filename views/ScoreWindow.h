@@ -31,6 +31,8 @@ class ScoreWindowDrawers;
 class ScoreWindowFollowing;
 class ScoreWindowTransport;
 class RBMeteringView;
+class JumpView;
+class SmartSlider;
 class WindowToolbar;
 
 // A score's window: its pages in a scroll view, titled by the score's name and
@@ -115,6 +117,9 @@ public:
     QSpinBox* measureField() const;
     QDoubleSpinBox* beatField() const;
     QSpinBox* staffField() const;
+    // The page controls' measure jump grid and page slider.
+    JumpView* jumpView() const { return m_jumpView; }
+    SmartSlider* pageSlider() const { return m_pageSlider; }
     // An item entry's action run on the score, then the window brought up to date.
     void performToolbarAction(std::string_view action, int tag);
     // The fields show the current page and measure; the entries their state.
@@ -199,6 +204,10 @@ private:
     std::unique_ptr<ScoreWindowDrawers> m_drawers;
     ScoreWindowTransport* m_transport = nullptr;
     RBMeteringView* m_volumeMeter = nullptr;
+    JumpView* m_jumpView = nullptr;
+    SmartSlider* m_pageSlider = nullptr;
+    void buildJumpControls(QToolBar& bar);
+    void jumpToMeasure(int32_t fieldMeasure);
 };
 
 }  // namespace tessarel

@@ -16,6 +16,8 @@
 #include "model/lines/LMSmartSlur.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/notes/LMNote.h"
+#include "model/signs/LMFermata.h"
 #include "model/pages/LMSystemBrace.h"
 #include "model/pages/PageNumber.h"
 #include "model/pages/System.h"
@@ -24,6 +26,35 @@
 #include "settings/Preferences.h"
 
 namespace tessarel {
+
+namespace {
+
+// Trill lines of notes on earlier pages that reach this page draw their part
+// from its first measure on, once each. A line may begin any number of pages
+// back: every earlier measure is looked at.
+void pageDrawingContinuedTrills(const DrawContext& context, const Score& score, int32_t firstMeasure)
+{
+    if (firstMeasure <= 0)
+        return;
+    for (const auto& voice : score.voices()) {
+        for (const auto& measure : voice) {
+            if (!measure || measure->measureNum() >= firstMeasure)
+                break;
+            if (measure->hidden())
+                continue;
+            for (const auto& image : measure->noteList()) {
+                const auto* note = dynamic_cast<const LMNote*>(image.get());
+                if (note == nullptr || !note->fermata())
+                    continue;
+                LMFermata& sign = *note->fermata();
+                if (sign.routineCode() == LMFermata::trillCode && sign.crossesMeasure(firstMeasure))
+                    sign.drawPartialTrillLine(context, firstMeasure);
+            }
+        }
+    }
+}
+
+}  // namespace
 
 void Page::drawSystemStructure(const DrawContext& context) const
 {
@@ -256,6 +287,8 @@ void Page::drawPage(const DrawContext& context) const
     drawSystemDividers(context);
     drawImages(context);
     drawSplitGraphicsCrossing(context);
+    if (m_score != nullptr)
+        pageDrawingContinuedTrills(context, *m_score, m_firstMeasure);
     if (m_score != nullptr)
         m_score->drawTextOnPage(context);
     drawScoreDurations(context);

@@ -1,6 +1,9 @@
 #include "interaction/print/PrintCanvas.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <optional>
 
 #include "document/ScoreView.h"
 #include "drawing/DrawContext.h"
@@ -10,8 +13,10 @@
 #include "model/pages/Page.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/EpsCanvas.h"
+#include "platform/DataPaths.h"
 #include "platform/graphics/Path.h"
 #include "platform/graphics/PdfCanvas.h"
+#include "platform/graphics/PictureImage.h"
 #include "platform/graphics/PrintInfo.h"
 
 namespace tessarel {
@@ -152,7 +157,10 @@ void PrintCanvas::drawRect(Canvas& canvas, const Rect&)
         page.drawPage({canvas, m_drawer, bounds, m_printingPage});
     }
     if (m_showIcon != 0) {
-        // The artwork of the stamps is not drawn yet; the frame marks the icon.
+        // The stamp tells a score file from an exchange file at a glance; a
+        // missing picture leaves the page as it is, framed.
+        if (const auto stamp = stampImage(m_showIcon))
+            canvas.drawImage(*stamp, stampRect({bounds.width, bounds.height}));
         canvas.setStrokeColor(Color::black());
         canvas.setLineWidth(2.0);
         canvas.strokePath(printCanvasRectPath({bounds.x + 1.0, bounds.y + 1.0, bounds.width - 2.0, bounds.height - 2.0}));
@@ -166,20 +174,39 @@ Rect PrintCanvas::stampRect(Size page)
     return {0.0, 0.0, 650.0, 500.0};
 }
 
+std::string PrintCanvas::stampName(int32_t showIcon)
+{
+    return showIcon == 1 ? "qvStamp.png" : "qvpStamp.png";
+}
+
+std::shared_ptr<const RasterImage> PrintCanvas::stampImage(int32_t showIcon)
+{
+    const PictureReader* reader = PictureReader::installed();
+    if (reader == nullptr)
+        return nullptr;
+    std::ifstream file(dataDirectory() / "images" / stampName(showIcon), std::ios::binary);
+    if (!file)
+        return nullptr;
+    std::vector<std::uint8_t> bytes {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::optional<PictureImage> picture = PictureImage::fromBytes(std::move(bytes), reader);
+    return picture ? picture->bitmap(reader) : nullptr;
+}
+
 Size PrintCanvas::pictureSize(const Rect& rect) const
 {
-    return {rect.width * m_scaleDown, rect.height * m_scaleDown};
+    return {rect.width, rect.height};
 }
 
 bool PrintCanvas::drawInsideRect(Canvas& canvas, const Rect& rect)
 {
     const Rect bounds = pageBounds();
-    if (!printCanvasUsableRect(rect) || bounds.width <= 0.0 || !(m_scaleDown > 0.0f))
+    if (!printCanvasUsableRect(rect) || bounds.width <= 0.0)
         return false;
     const Page& page = *m_score.pageList()[static_cast<std::size_t>(m_printingPage)];
     PrintCanvasUngrayed ungrayed(m_display);
     canvas.saveState();
-    canvas.scale(m_scaleDown, m_scaleDown);
+    // A picture is the page at its own size, whatever scale a print job on
+    // this canvas left behind.
     canvas.translate(-rect.x, -rect.y);
     canvas.clipToRect(rect);
     // The whole page is asked for and the clip keeps the rectangle: objects
@@ -235,13 +262,11 @@ bool PrintCanvas::writeEPSInsideRect(const Rect& rect, const std::filesystem::pa
 
 std::vector<std::uint8_t> PrintCanvas::writePDFInsideRectToPasteboard(const Rect& rect)
 {
-    m_scaleDown = 1.0f;
     return dataWithPDFInsideRect(rect);
 }
 
 std::vector<std::uint8_t> PrintCanvas::writeEPSInsideRectToPasteboard(const Rect& rect)
 {
-    m_scaleDown = 1.0f;
     return dataWithEPSInsideRect(rect);
 }
 

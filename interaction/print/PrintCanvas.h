@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ class Canvas;
 class Drawer;
 class PageDisplay;
 class PrintHost;
+class RasterImage;
 class ScoreView;
 
 // The one road by which a score's pages leave the screen: printing, the PDF,
@@ -35,7 +37,8 @@ public:
     // current page at the start.
     int32_t printingPage() const { return m_printingPage; }
     void setPrintingPage(int32_t page) { m_printingPage = page; }
-    // The factor each printed page is drawn at; 1 at the start.
+    // The factor each printed page is drawn at; 1 at the start. Pictures are
+    // drawn at 1 whatever it is.
     float scaleDown() const { return m_scaleDown; }
     void setScaleDown(float scale) { m_scaleDown = scale; }
     bool inPrint() const { return m_inPrint; }
@@ -66,11 +69,11 @@ public:
     // ---- Page pictures ----
     // The page's bounds (points) of printingPage; zero without such a page.
     Rect pageBounds() const;
-    // Draws what `rect` covers of page printingPage at scaleDown, the
+    // Draws what `rect` covers of page printingPage at its own size, the
     // rectangle's lower-left corner at the canvas's origin; false for an empty
     // or absurd rectangle or a missing page (nothing drawn).
     bool drawInsideRect(Canvas& canvas, const Rect& rect);
-    // The picture's size for a rectangle (scaled by scaleDown).
+    // The picture's size for a rectangle: the rectangle's.
     Size pictureSize(const Rect& rect) const;
     // One-page PDF or EPS pictures of the rectangle in memory; empty when
     // nothing can be drawn.
@@ -86,6 +89,11 @@ public:
 
     // Where the stamp of a file icon's picture goes on a page of this size.
     static Rect stampRect(Size page);
+    // The stamp's picture: "qvStamp.png" for a score file (1), "qvpStamp.png"
+    // for any other kind, read from the data folder's images through the
+    // installed picture reader; null when it cannot be read.
+    static std::string stampName(int32_t showIcon);
+    static std::shared_ptr<const RasterImage> stampImage(int32_t showIcon);
 
 private:
     ScoreView& m_score;

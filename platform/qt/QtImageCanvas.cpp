@@ -98,6 +98,26 @@ bool QtImageCanvas::save(const std::filesystem::path& file, std::string* errorMe
     return write(file, format, errorMessage);
 }
 
+bool QtImageCanvas::writePicture(Size pageSize, double pixelsPerPoint, const std::function<bool(Canvas&)>& draw,
+    const std::vector<std::pair<std::string, std::string>>& texts, const std::filesystem::path& file,
+    std::string* errorMessage)
+{
+    QtImageCanvas picture(pageSize, pixelsPerPoint);
+    if (!picture.isValid() || !draw(picture)) {
+        if (errorMessage)
+            *errorMessage = "the page cannot be drawn as a picture";
+        return false;
+    }
+    for (const auto& [key, value] : texts)
+        picture.setText(key, value);
+    return picture.save(file, errorMessage);
+}
+
+void QtImageCanvas::setText(const std::string& key, const std::string& value)
+{
+    m_texts.emplace_back(QString::fromStdString(key), QString::fromStdString(value));
+}
+
 bool QtImageCanvas::saveTiff(const std::filesystem::path& file, std::string* errorMessage)
 {
     return write(file, "tiff", errorMessage);
@@ -124,7 +144,10 @@ bool QtImageCanvas::write(const std::filesystem::path& file, const QByteArray& f
         writer.setCompression(1);
     // A failed write of the file has its reason; the writer's own message is for
     // what it refused before writing.
-    if (!writer.write(image()) && output.error().empty()) {
+    QImage written = image();
+    for (const auto& [key, value] : m_texts)
+        written.setText(key, value);
+    if (!writer.write(written) && output.error().empty()) {
         if (errorMessage)
             *errorMessage = "could not write " + file.string() + ": " + writer.errorString().toStdString();
         return false;

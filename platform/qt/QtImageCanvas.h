@@ -1,7 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QImage>
 #include <QPainter>
@@ -40,8 +43,17 @@ public:
     bool save(const std::filesystem::path& file, std::string* errorMessage = nullptr);
     // The same as an LZW-compressed TIFF, whatever the name ends in.
     bool saveTiff(const std::filesystem::path& file, std::string* errorMessage = nullptr);
+    // A text entry the written file carries (a PNG keeps it as a text chunk).
+    void setText(const std::string& key, const std::string& value);
+    // A page drawn by `draw` at the scale on white, written with the text
+    // entries in the format the file's extension names; false with the reason
+    // when the bitmap cannot be made, the drawing fails or the write does.
+    static bool writePicture(Size pageSize, double pixelsPerPoint, const std::function<bool(Canvas&)>& draw,
+        const std::vector<std::pair<std::string, std::string>>& texts, const std::filesystem::path& file,
+        std::string* errorMessage);
 
 private:
+    std::vector<std::pair<QString, QString>> m_texts;
     bool write(const std::filesystem::path& file, const QByteArray& format, std::string* errorMessage);
 };
 

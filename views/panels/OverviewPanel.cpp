@@ -6,19 +6,19 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <string>
+
 #include "document/ScoreView.h"
+#include "drawing/Drawer.h"
 #include "interaction/display/PageDisplay.h"
 #include "model/pages/Page.h"
+#include "platform/qt/QtPainterCanvas.h"
 #include "views/PageView.h"
 #include "views/ScoreWindow.h"
 
 namespace tessarel {
 
 namespace {
-
-// The tint of the part in view and the page numbers' colour.
-const QColor overviewTint = QColor::fromRgbF(0.8f, 0.8f, 1.0f, 1.0f);
-const QColor overviewNumberColour = QColor::fromRgbF(1.0f, 0.89f, 0.784f, 1.0f);
 
 QRectF overviewQRect(const Rect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
 
@@ -87,6 +87,44 @@ void OverView::updateView(ScoreView* score)
     repaint();
 }
 
+Rect OverView::upwards(const Rect& rect) const
+{
+    return {rect.x, static_cast<double>(height()) - rect.y - rect.height, rect.width, rect.height};
+}
+
+void OverView::drawScorePage(Canvas& canvas, Drawer& drawer, const ScoreView& score, int32_t page, const Rect& frame) const
+{
+    const Rect up = upwards(frame);
+    canvas.setFillColor(Color::white());
+    canvas.fillRect(up);
+    canvas.setStrokeColor(Color::black());
+    canvas.setLineWidth(1.0);
+    canvas.strokeRect(up);
+    drawStaves(canvas, drawer, score, page, frame);
+    displayPageNumber(canvas, drawer, page, frame);
+}
+
+void OverView::drawStaves(Canvas& canvas, Drawer& drawer, const ScoreView& score, int32_t page, const Rect& frame) const
+{
+    const auto& pages = score.pageList();
+    if (!(frame.width > 0.0) || page < 0 || static_cast<std::size_t>(page) >= pages.size() || !pages[static_cast<std::size_t>(page)])
+        return;
+    const double top = static_cast<double>(height());
+    canvas.setStrokeColor(Color::black());
+    for (const auto& bar : m_geometry.staffBars(*pages[static_cast<std::size_t>(page)], frame, score.docRect().height))
+        drawer.drawLineWithWidth(canvas, static_cast<float>(bar.from.x), static_cast<float>(top - bar.from.y),
+            static_cast<float>(bar.to.x), static_cast<float>(top - bar.to.y), static_cast<float>(bar.width));
+}
+
+void OverView::displayPageNumber(Canvas& canvas, Drawer& drawer, int32_t page, const Rect& frame) const
+{
+    const std::string number = std::to_string(page + 1);
+    const DrawerFont font = drawer.makeFont("Helvetica", static_cast<float>(m_geometry.fontSize()));
+    const Point at = m_geometry.pageNumberOrigin(frame, Drawer::widthOfString(number, font));
+    drawer.placeColouredCharAt(canvas, number, static_cast<float>(at.x),
+        static_cast<float>(static_cast<double>(height()) - at.y), font, hollinColor);
+}
+
 void OverView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -97,30 +135,16 @@ void OverView::paintEvent(QPaintEvent*)
     if (score == nullptr || window == nullptr)
         return;
     const PageDisplay& display = *window->display();
-    const double pageHeight = score->docRect().height;
-    QFont numberFont(QStringLiteral("Helvetica"));
-    numberFont.setPointSizeF(std::max(1.0, m_geometry.fontSize()));
-    painter.setFont(numberFont);
-    const auto& pages = score->pageList();
-    for (const auto& thumbnail : m_geometry.thumbnails(display.multiPageDisplay(), display.cPage(),
-             static_cast<int32_t>(pages.size()))) {
-        const QRectF frame = overviewQRect(thumbnail.frame);
-        painter.fillRect(frame, Qt::white);
-        painter.setPen(QPen(Qt::black, 1.0));
-        painter.drawRect(frame);
-        for (const auto& bar : m_geometry.staffBars(*pages[static_cast<std::size_t>(thumbnail.page)], thumbnail.frame,
-                 pageHeight)) {
-            painter.setPen(QPen(Qt::black, bar.width, Qt::SolidLine, Qt::FlatCap));
-            painter.drawLine(QPointF(bar.from.x, bar.from.y), QPointF(bar.to.x, bar.to.y));
-        }
-        const QString number = QString::number(thumbnail.page + 1);
-        const Point at = m_geometry.pageNumberOrigin(thumbnail.frame, painter.fontMetrics().horizontalAdvance(number));
-        painter.setPen(overviewNumberColour);
-        painter.drawText(QPointF(at.x, at.y), number);
+    if (m_drawer != nullptr) {
+        QtPainterCanvas canvas(painter, height(), true);
+        for (const auto& thumbnail : m_geometry.thumbnails(display.multiPageDisplay(), display.cPage(),
+                 static_cast<int32_t>(score->pageList().size())))
+            drawScorePage(canvas, *m_drawer, *score, thumbnail.page, thumbnail.frame);
     }
     // The pages show through the tint, darkened.
     painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-    painter.fillRect(overviewQRect(m_geometry.viewRect()), overviewTint);
+    painter.fillRect(overviewQRect(m_geometry.viewRect()),
+        QColor::fromRgbF(middleCColor.red, middleCColor.green, middleCColor.blue, middleCColor.alpha));
 }
 
 void OverView::beginDrag(QPointF point)

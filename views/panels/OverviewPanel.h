@@ -8,6 +8,8 @@
 
 namespace tessarel {
 
+class Canvas;
+class Drawer;
 class ScoreView;
 class ScoreWindow;
 
@@ -27,6 +29,14 @@ public:
     // A score: scale, thumbnail and marked part from it, then redrawn. Null
     // changes nothing.
     void updateView(ScoreView* score);
+    // The drawer the thumbnails draw through; without one only the grey
+    // ground and the marked part are drawn.
+    void setDrawer(Drawer* drawer) { m_drawer = drawer; }
+
+    // The tint of the marked part, which darkens the pages under it.
+    static constexpr Color middleCColor {0.8f, 0.8f, 1.0f, 1.0f};
+    // The page numbers' colour.
+    static constexpr Color hollinColor {1.0f, 0.89f, 0.784f, 1.0f};
     const OverviewGeometry& geometry() const { return m_geometry; }
 
     // The drag in the view's points: pressed, moved and released (the mouse
@@ -51,10 +61,18 @@ private:
     double multiPageStartX(ScoreWindow& window) const;
     void setViewRect(ScoreWindow& window);
     void scrollScore(ScoreWindow& window);
+    // One page's thumbnail in `frame` (the view's points, y down): white,
+    // framed, its staves and braces, its number.
+    void drawScorePage(Canvas& canvas, Drawer& drawer, const ScoreView& score, int32_t page, const Rect& frame) const;
+    void drawStaves(Canvas& canvas, Drawer& drawer, const ScoreView& score, int32_t page, const Rect& frame) const;
+    void displayPageNumber(Canvas& canvas, Drawer& drawer, int32_t page, const Rect& frame) const;
+    // A rectangle of the view (y down) in the drawer's points (y up).
+    Rect upwards(const Rect& rect) const;
 
     MainScore m_mainScore;
     WindowOf m_windowOf;
     OverviewGeometry m_geometry;
+    Drawer* m_drawer = nullptr;
     bool m_dragging = false;
     bool m_grabbed = false;
     Point m_grab;
