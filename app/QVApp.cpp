@@ -2,6 +2,8 @@
 #include "app/AppAntescofoHost.h"
 #include "interaction/panels/AntescofoController.h"
 #include "views/panels/AntescofoPanel.h"
+#include "views/panels/GFWDEditorPanel.h"
+#include "views/panels/GFWDNotePanel.h"
 #include "app/AppTransport.h"
 #include "views/ScoreWindowTransport.h"
 #include "views/panels/CounterSmView.h"
@@ -286,6 +288,9 @@ QVApp::~QVApp()
     delete m_inspectorPanel;
     m_inspectorPanel = nullptr;
     delete m_previewWindow;
+    // The action windows refer to the controller's library and note table.
+    delete m_actionLibrary;
+    delete m_actionData;
     // The registry owns the panels it made, the information panel among them.
     delete m_panels;
     m_infoPanel = nullptr;
@@ -839,6 +844,48 @@ void QVApp::showAntescofoPanel()
         if (auto* window = qobject_cast<FollowerMessageWindow*>(m_panels->panel(ShellPanel::FollowerMessages)))
             window->showValues();
     }
+}
+
+void QVApp::showGFWDEditor()
+{
+    if (m_actionLibrary != nullptr && m_actionLibrary->isVisible()) {
+        m_actionLibrary->close();
+        return;
+    }
+    // The library shows the main score's copy and hands the edits back to
+    // the main score on closing.
+    if (ScoreView* score = m_controller->scoreView())
+        score->syncToGFWDEditor();
+    if (m_actionLibrary == nullptr) {
+        m_actionLibrary = new GFWDEditorPanel(*m_controller->gfwdController(), [this] {
+            if (ScoreView* score = m_controller->scoreView())
+                score->syncFromGFWDEditor();
+        });
+        m_actionLibrary->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_actionLibrary->setWindowFlag(Qt::Tool);
+    }
+    m_actionLibrary->showRows();
+    m_actionLibrary->show();
+    m_actionLibrary->raise();
+}
+
+void QVApp::showGFWDNoteEditor()
+{
+    if (m_actionData != nullptr && m_actionData->isVisible()) {
+        m_actionData->hide();
+        return;
+    }
+    if (m_actionData == nullptr) {
+        m_actionData = new GFWDNotePanel(*m_controller, m_controller->gfwdNoteController(), [this] {
+            if (ScoreView* score = m_controller->scoreView())
+                if (ScoreWindow* window = windowOf(score))
+                    window->refresh();
+        });
+        m_actionData->setWindowFlag(Qt::Tool);
+    }
+    m_actionData->show();
+    m_actionData->raise();
+    m_actionData->loadSelectedNotes();
 }
 
 void QVApp::showAntescofoTransportPanel()
@@ -2010,6 +2057,12 @@ void QVApp::buildMenus(ScoreWindow& window)
     QAction* followerTransport = windowMenu->addAction(QStringLiteral("Follower Transport"));
     followerTransport->setObjectName(QStringLiteral("showAntescofoTransportPanel"));
     connect(followerTransport, &QAction::triggered, this, [this] { showAntescofoTransportPanel(); });
+    QAction* actionLibrary = windowMenu->addAction(QStringLiteral("Action Library"));
+    actionLibrary->setObjectName(QStringLiteral("showGFWDEditor"));
+    connect(actionLibrary, &QAction::triggered, this, [this] { showGFWDEditor(); });
+    QAction* actionData = windowMenu->addAction(QStringLiteral("Action Data"));
+    actionData->setObjectName(QStringLiteral("showGFWDNoteEditor"));
+    connect(actionData, &QAction::triggered, this, [this] { showGFWDNoteEditor(); });
     QAction* followerMessages = windowMenu->addAction(QStringLiteral("Follower Messages"));
     followerMessages->setObjectName(QStringLiteral("showAntescofoPanel"));
     connect(followerMessages, &QAction::triggered, this, [this] { showAntescofoPanel(); });

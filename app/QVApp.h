@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 #include <array>
 #include <filesystem>
 #include <map>
@@ -57,6 +58,8 @@ class RemoteCommandService;
 class NetworkPortPanel;
 class FollowerMessageEditor;
 class AppAntescofoHost;
+class GFWDEditorPanel;
+class GFWDNotePanel;
 class AntescofoController;
 class AntescofoView;
 class Player;
@@ -387,6 +390,10 @@ private:
     std::unique_ptr<FollowerMessageEditor> m_followerMessages;
     // The follower player panel's controller and what it asks of the program.
     std::unique_ptr<AppAntescofoHost> m_antescofoHost;
+    // The follower action library and per-note action data windows, made on
+    // first showing and deleted with the program.
+    QPointer<GFWDEditorPanel> m_actionLibrary;
+    QPointer<GFWDNotePanel> m_actionData;
     std::unique_ptr<QtTimerService> m_antescofoTimers;
     std::unique_ptr<AntescofoController> m_antescofoController;
 
@@ -404,6 +411,10 @@ public:
     // The follower player panel shown with the main score's address, or
     // hidden when shown.
     void showAntescofoTransportPanel();
+    // The follower action library and the per-note action data panels,
+    // shown, or hidden when shown.
+    void showGFWDEditor();
+    void showGFWDNoteEditor();
     AntescofoController* antescofoController() const { return m_antescofoController.get(); }
 
 private:

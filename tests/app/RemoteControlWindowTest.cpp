@@ -39,6 +39,9 @@
 #include "views/panels/FollowerMessageWindow.h"
 #include "views/AntescofoWindow.h"
 #include "views/panels/AntescofoPanel.h"
+#include "views/panels/GFWDEditorPanel.h"
+#include "views/panels/GFWDNotePanel.h"
+#include <QApplication>
 #include "interaction/panels/AntescofoController.h"
 #include "network/MonitorRecording.h"
 #include "model/measures/Measure.h"
@@ -400,6 +403,39 @@ TEST(RemoteControlWindow, TheFollowerTransportPanelDrivesTheFollowerOnTheMainSco
 
     item->trigger();
     EXPECT_FALSE(panel->isVisible());
+}
+
+// The follower action windows open from the Window menu over the main score
+// and close again from it.
+TEST(RemoteControlWindow, TheActionLibraryAndTheActionDataOpenAndCloseFromTheWindowMenu)
+{
+    RemoteSample sample;
+    ASSERT_NE(sample.window, nullptr);
+    const auto item = [&](const char* title) -> QAction* {
+        for (QAction* top : sample.window->menuBar()->actions())
+            if (top->text() == QStringLiteral("Window") && top->menu() != nullptr)
+                for (QAction* entry : top->menu()->actions())
+                    if (entry->text() == QLatin1String(title))
+                        return entry;
+        return nullptr;
+    };
+    const auto shown = [](auto* kind) {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<decltype(kind)>(widget) != nullptr && widget->isVisible())
+                return true;
+        return false;
+    };
+    for (const char* title : {"Action Library", "Action Data"}) {
+        SCOPED_TRACE(title);
+        QAction* action = item(title);
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        EXPECT_TRUE(std::string(title) == "Action Library" ? shown(static_cast<GFWDEditorPanel*>(nullptr))
+                                                             : shown(static_cast<GFWDNotePanel*>(nullptr)));
+        action->trigger();
+        EXPECT_FALSE(std::string(title) == "Action Library" ? shown(static_cast<GFWDEditorPanel*>(nullptr))
+                                                              : shown(static_cast<GFWDNotePanel*>(nullptr)));
+    }
 }
 
 TEST(RemoteControlWindow, AJumpWithoutAScoreStartsNothing)
