@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
+#include <QToolButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
