@@ -397,11 +397,6 @@ void UndoObjectKinds::copyPositionData(const LMImage& source, LMImage& target, b
     target.setBeatPos(source.beatPos());
     copyStaffAssociation(source, target);
     target.setSteps(source.steps());
-    // A drag's own marks (the point taken, the place it started from) are the
-    // object's too and are saved with it: a click that moved nothing and is
-    // undone leaves no trace.
-    target.setSelectedCP(source.selectedCP());
-    target.setPasteOffset(source.pasteOffset());
     for (const Row& row : undoObjectKindRows) {
         if (row.copyExtra != nullptr && row.applies(source))
             row.copyExtra(source, target);
