@@ -2057,6 +2057,18 @@ void QVApp::buildMenus(ScoreWindow& window)
     QAction* followerTransport = windowMenu->addAction(QStringLiteral("Follower Transport"));
     followerTransport->setObjectName(QStringLiteral("showAntescofoTransportPanel"));
     connect(followerTransport, &QAction::triggered, this, [this] { showAntescofoTransportPanel(); });
+    // ---- The single-pane inspector ----
+    QAction* inspector = windowMenu->addAction(QStringLiteral("Inspector"));
+    inspector->setObjectName(QStringLiteral("showInspectorPanel"));
+    connect(inspector, &QAction::triggered, this, [this] {
+        InspectorPanel* panel = getInspectorPanel();
+        if (panel->isVisible()) {
+            panel->hide();
+            return;
+        }
+        panel->show();
+        panel->raise();
+    });
     QAction* actionLibrary = windowMenu->addAction(QStringLiteral("Action Library"));
     actionLibrary->setObjectName(QStringLiteral("showGFWDEditor"));
     connect(actionLibrary, &QAction::triggered, this, [this] { showGFWDEditor(); });

@@ -39,6 +39,7 @@
 #include "views/panels/FollowerMessageWindow.h"
 #include "views/AntescofoWindow.h"
 #include "views/panels/AntescofoPanel.h"
+#include "views/InspectorPanel.h"
 #include "views/panels/GFWDEditorPanel.h"
 #include "views/panels/GFWDNotePanel.h"
 #include <QApplication>
@@ -407,7 +408,7 @@ TEST(RemoteControlWindow, TheFollowerTransportPanelDrivesTheFollowerOnTheMainSco
 
 // The follower action windows open from the Window menu over the main score
 // and close again from it.
-TEST(RemoteControlWindow, TheActionLibraryAndTheActionDataOpenAndCloseFromTheWindowMenu)
+TEST(RemoteControlWindow, TheInspectorAndTheActionWindowsOpenAndCloseFromTheWindowMenu)
 {
     RemoteSample sample;
     ASSERT_NE(sample.window, nullptr);
@@ -425,6 +426,12 @@ TEST(RemoteControlWindow, TheActionLibraryAndTheActionDataOpenAndCloseFromTheWin
                 return true;
         return false;
     };
+    QAction* inspector = item("Inspector");
+    ASSERT_NE(inspector, nullptr);
+    inspector->trigger();
+    EXPECT_TRUE(shown(static_cast<InspectorPanel*>(nullptr)));
+    inspector->trigger();
+    EXPECT_FALSE(shown(static_cast<InspectorPanel*>(nullptr)));
     for (const char* title : {"Action Library", "Action Data"}) {
         SCOPED_TRACE(title);
         QAction* action = item(title);
