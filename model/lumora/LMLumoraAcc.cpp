@@ -41,13 +41,7 @@ void LMLumoraAcc::adjustToStaff()
 
 void LMLumoraAcc::calcOffsets()
 {
-    if (score() == nullptr)
-        return;
-    score()->checkInSameMeasure(*this);
-    setBeatPos(score()->getBeatPosFromXInMeasure(x1(), measureNum()));
-    if (LMStaff* staff = score()->closestStaff(y1()))
-        setStaffAssoc(staff);
-    countSteps();
+    refileOnClosestStaff();
 }
 
 Rect LMLumoraAcc::getEraseRect() const

@@ -43,13 +43,8 @@ void LMLumoraBarline::adjustToNewPoint2(const Point& point)
 
 void LMLumoraBarline::calcOffsets()
 {
-    if (score() == nullptr)
+    if (!refileOnClosestStaff())
         return;
-    score()->checkInSameMeasure(*this);
-    setBeatPos(score()->getBeatPosFromXInMeasure(x1(), measureNum()));
-    if (LMStaff* staff = score()->closestStaff(y1()))
-        setStaffAssoc(staff);
-    countSteps();
     countSteps2();
 }
 

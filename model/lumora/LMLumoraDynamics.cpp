@@ -28,13 +28,8 @@ void LMLumoraDynamics::adjustToNewPoint(const Point& point)
 // nearest step of its staff.
 void LMLumoraDynamics::calcOffsets()
 {
-    if (score() == nullptr)
+    if (!refileOnClosestStaff())
         return;
-    score()->checkInSameMeasure(*this);
-    setBeatPos(score()->getBeatPosFromXInMeasure(x1(), measureNum()));
-    if (LMStaff* staff = score()->closestStaff(y1()))
-        setStaffAssoc(staff);
-    countSteps();
     getExtendedEraseRect();
 }
 

@@ -58,15 +58,22 @@ void LMLumoraImage::adjustToNewPoint(const Point& point)
     sety1(static_cast<float>(point.y));
 }
 
-void LMLumoraImage::calcOffsets()
+bool LMLumoraImage::refileOnClosestStaff()
 {
     if (score() == nullptr)
-        return;
+        return false;
     score()->checkInSameMeasure(*this);
     setBeatPos(score()->getBeatPosFromXInMeasure(x1(), measureNum()));
     if (LMStaff* staff = score()->closestStaff(y1()))
         setStaffAssoc(staff);
     countSteps();
+    return true;
+}
+
+void LMLumoraImage::calcOffsets()
+{
+    if (!refileOnClosestStaff())
+        return;
     if (const LMStaff* staff = staffAssoc())
         setXOffset(y1() - (staff->y1() + static_cast<float>(steps()) * staff->staffSpace()));
 }

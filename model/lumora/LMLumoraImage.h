@@ -55,6 +55,10 @@ public:
 protected:
     // Steps of a height against the object's staff, as countSteps counts them.
     int32_t stepsOf(float y) const;
+    // Re-filed under the measure its point lies in, at that point's beat, on
+    // the staff nearest its height, with its steps counted there; false (and
+    // nothing done) without a score.
+    bool refileOnClosestStaff();
 
 private:
     LumoraImage m_lmData;

@@ -35,13 +35,8 @@ void LMLumoraOrnament::adjustToNewPoint(const Point& point)
 
 void LMLumoraOrnament::calcOffsets()
 {
-    if (score() == nullptr)
+    if (!refileOnClosestStaff())
         return;
-    score()->checkInSameMeasure(*this);
-    setBeatPos(score()->getBeatPosFromXInMeasure(x1(), measureNum()));
-    if (LMStaff* staff = score()->closestStaff(y1()))
-        setStaffAssoc(staff);
-    countSteps();
     if (const LMStaff* staff = staffAssoc())
         setXOffset(y1() - (staff->y1() + static_cast<float>(steps()) * staff->staffSpace()));
 }

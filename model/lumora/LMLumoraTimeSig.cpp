@@ -52,13 +52,7 @@ void LMLumoraTimeSig::adjustToNewPoint(const Point& point)
 
 void LMLumoraTimeSig::calcOffsets()
 {
-    if (score() == nullptr)
-        return;
-    score()->checkInSameMeasure(*this);
-    setBeatPos(score()->getBeatPosFromXInMeasure(x1(), measureNum()));
-    if (LMStaff* staff = score()->closestStaff(y1()))
-        setStaffAssoc(staff);
-    countSteps();
+    refileOnClosestStaff();
 }
 
 void LMLumoraTimeSig::adjustToSpine()
