@@ -33,7 +33,7 @@ std::string FileThumbnail::fileURI(const std::filesystem::path& file)
 
 std::filesystem::path FileThumbnail::normalFolderFrom(const char* cacheHome, const char* home)
 {
-    // The base directory specification: a relative value is ignored.
+    // As the freedesktop folders go, a relative cache folder counts as unset.
     if (cacheHome != nullptr && cacheHome[0] == '/')
         return std::filesystem::path(cacheHome) / "thumbnails" / "normal";
     if (home != nullptr && home[0] == '/')

@@ -154,7 +154,7 @@ TEST(PreviewViews, FontNamesGoBothWays)
     QFont italic(QStringLiteral("Liberation Serif"));
     italic.setItalic(true);
     italic.setPointSizeF(11.0);
-    EXPECT_EQ(QtFontPanel::specOf(italic), (FontSpec {"Liberation Serif-Italic", 11.0f}));
+    EXPECT_EQ(QtFontPanel::choiceOf(italic), (FontSpec {"Liberation Serif-Italic", 11.0f}));
     const QFont back = QtFontPanel::fontOf({"Times-BoldItalic", 12.0f});
     EXPECT_EQ(back.family(), QStringLiteral("Times"));
     EXPECT_TRUE(back.bold());

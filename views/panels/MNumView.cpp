@@ -33,7 +33,7 @@ Drawer& MNumView::drawer()
 void MNumView::drawMNumber(const Values& values, const QFont& numberFont)
 {
     m_values = values;
-    m_numberFont = QtFontPanel::specOf(numberFont);
+    m_numberFont = QtFontPanel::choiceOf(numberFont);
     // At once, so the sample never shows a choice the controls no longer hold.
     if (isVisible())
         repaint();

@@ -22,7 +22,7 @@ void QtFontPanel::show(const FontSpec& font, Changed changed)
         m_dialog->setModal(false);
         connect(m_dialog, &QFontDialog::currentFontChanged, this, [this](const QFont& picked) {
             if (m_changed)
-                m_changed(specOf(picked));
+                m_changed(choiceOf(picked));
         });
     }
     {
@@ -34,7 +34,7 @@ void QtFontPanel::show(const FontSpec& font, Changed changed)
     m_dialog->raise();
 }
 
-FontSpec QtFontPanel::specOf(const QFont& font)
+FontSpec QtFontPanel::choiceOf(const QFont& font)
 {
     std::string name = font.family().toStdString();
     const bool bold = font.bold();
@@ -49,9 +49,9 @@ FontSpec QtFontPanel::specOf(const QFont& font)
     return {name, static_cast<float>(size)};
 }
 
-QFont QtFontPanel::fontOf(const FontSpec& spec)
+QFont QtFontPanel::fontOf(const FontSpec& choice)
 {
-    QString family = QString::fromStdString(spec.name);
+    QString family = QString::fromStdString(choice.name);
     bool bold = false;
     bool italic = false;
     const qsizetype dash = family.lastIndexOf(QLatin1Char('-'));
@@ -67,7 +67,7 @@ QFont QtFontPanel::fontOf(const FontSpec& spec)
     QFont font(family);
     font.setBold(bold);
     font.setItalic(italic);
-    font.setPointSizeF(spec.size > 0.0f ? spec.size : 12.0);
+    font.setPointSizeF(choice.size > 0.0f ? choice.size : 12.0);
     return font;
 }
 

@@ -29,8 +29,8 @@ public:
 
     // A font as the preferences name it: the family, or "Family-Bold",
     // "Family-Italic", "Family-BoldItalic"; and back.
-    static FontSpec specOf(const QFont& font);
-    static QFont fontOf(const FontSpec& spec);
+    static FontSpec choiceOf(const QFont& font);
+    static QFont fontOf(const FontSpec& choice);
 
 private:
     QWidget* m_owner;
