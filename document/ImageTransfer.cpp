@@ -36,6 +36,21 @@ std::shared_ptr<LMChord> imageTransferChordHolding(const Measure& measure, const
     return nullptr;
 }
 
+// Whether the note stands in the score now, alone or as a member of a chord
+// its measure holds. A partner taken out earlier keeps its links for its own
+// way back, but is no connection to restore while it is out.
+bool imageTransferIsInScore(const Score& score, const LMNote& note)
+{
+    const Measure* measure = imageTransferMeasureOf(score, note);
+    if (measure == nullptr)
+        return false;
+    if (note.chord() != nullptr && !isAChord(note.routineCode())) {
+        const auto* chord = dynamic_cast<const LMChord*>(note.chord());
+        return chord != nullptr && chord->hasMember(note) && measure->holds(*chord);
+    }
+    return measure->holds(note);
+}
+
 }  // namespace
 
 void ImageTransfer::extractImages(Score& score, const ImageList& images)
@@ -102,7 +117,7 @@ void ImageTransfer::reinstateOne(Score& score, const std::shared_ptr<LMImage>& i
         if (auto* chord = dynamic_cast<LMChord*>(note.get())) {
             for (const auto& member : chord->noteList()) {
                 member->setChord(chord);
-                restorePartnerFlags(*member);
+                restorePartnerFlags(score, *member);
             }
         }
     } else if (note && note->chord() != nullptr) {
@@ -134,7 +149,7 @@ void ImageTransfer::reinstateOne(Score& score, const std::shared_ptr<LMImage>& i
         }
     }
     if (note)
-        restorePartnerFlags(*note);
+        restorePartnerFlags(score, *note);
     // A chord's member carries the chord's beam, but the beam lists the chord.
     if (note && !isAChord(image->routineCode()) && note->chord() != nullptr)
         return;
@@ -167,31 +182,37 @@ void ImageTransfer::putSlurOnNotes(Score& score, const std::shared_ptr<LMSmartSl
     score.addSlurToScore(*slur);
 }
 
-void ImageTransfer::restorePartnerFlags(LMNote& note)
+void ImageTransfer::restorePartnerFlags(const Score& score, LMNote& note)
 {
     // Reversible removal cleared the flags on both sides and kept the links; a
-    // link that still answers back is a connection to restore.
-    if (note.tiedTo() && note.tiedTo()->tiedFrom() == &note) {
+    // link that still answers back, to a partner in the score, is a connection
+    // to restore.
+    const auto present = [&score](const LMNote* partner) {
+        return partner != nullptr && imageTransferIsInScore(score, *partner);
+    };
+    if (note.tiedTo() && note.tiedTo()->tiedFrom() == &note && present(note.tiedTo().get())) {
         note.setStartsTie(true);
         note.tiedTo()->setEndsTie(true);
     }
-    if (note.tiedFrom() != nullptr && note.tiedFrom()->tiedTo().get() == &note) {
+    if (note.tiedFrom() != nullptr && note.tiedFrom()->tiedTo().get() == &note && present(note.tiedFrom())) {
         note.setEndsTie(true);
         note.tiedFrom()->setStartsTie(true);
     }
-    if (note.glissTo() && note.glissTo()->glissFrom() == &note) {
+    if (note.glissTo() && note.glissTo()->glissFrom() == &note && present(note.glissTo().get())) {
         note.setStartsGliss(true);
         note.glissTo()->setEndsGliss(true);
     }
-    if (note.glissFrom() != nullptr && note.glissFrom()->glissTo().get() == &note) {
+    if (note.glissFrom() != nullptr && note.glissFrom()->glissTo().get() == &note && present(note.glissFrom())) {
         note.setEndsGliss(true);
         note.glissFrom()->setStartsGliss(true);
     }
-    if (note.tremoloBeamTo() && note.tremoloBeamTo()->tremoloBeamFrom() == &note) {
+    if (note.tremoloBeamTo() && note.tremoloBeamTo()->tremoloBeamFrom() == &note
+        && present(note.tremoloBeamTo().get())) {
         note.setStartsTremoloBeam(true);
         note.tremoloBeamTo()->setEndsTremoloBeam(true);
     }
-    if (note.tremoloBeamFrom() != nullptr && note.tremoloBeamFrom()->tremoloBeamTo().get() == &note) {
+    if (note.tremoloBeamFrom() != nullptr && note.tremoloBeamFrom()->tremoloBeamTo().get() == &note
+        && present(note.tremoloBeamFrom())) {
         note.setEndsTremoloBeam(true);
         note.tremoloBeamFrom()->setStartsTremoloBeam(true);
     }

@@ -44,7 +44,7 @@ public:
 
 private:
     static void reinstateOne(Score& score, const std::shared_ptr<LMImage>& image, int32_t place = -1);
-    static void restorePartnerFlags(LMNote& note);
+    static void restorePartnerFlags(const Score& score, LMNote& note);
     // A note-bound slur leaves its notes and the score's slur list with its
     // measure, and comes back onto them.
     static void takeSlurOffNotes(Score& score, LMSmartSlur& slur);

@@ -172,6 +172,34 @@ TEST(UndoRestoring, UndoingTheDeletionOfAChordNoteReturnsItIntoTheChordSorted)
     EXPECT_EQ(s.chord->noteList().size(), 2u);
 }
 
+// A tie comes back with a note only when its partner is in the score: a
+// partner taken out earlier keeps its links for its own way back, and tying
+// to it would leave a tie to a note the score does not hold.
+TEST(UndoRestoring, ANoteComesBackTiedOnlyToAPartnerInTheScore)
+{
+    UndoSampleScore s;
+    auto first = s.run[0];
+    auto second = s.run[1];
+    test::tieNotes(first, second);
+    ImageTransfer::extractImages(s.score, images({second}));
+    ImageTransfer::extractImages(s.score, images({first}));
+    ImageTransfer::reinstateImages(s.score, images({first}));
+    EXPECT_FALSE(first->startsTie()) << "its partner is still out";
+    EXPECT_FALSE(second->endsTie());
+
+    ImageTransfer::reinstateImages(s.score, images({second}));
+    EXPECT_TRUE(first->startsTie()) << "both in again: the tie is back";
+    EXPECT_TRUE(second->endsTie());
+
+    // Taken out and put back together, in either order, the tie returns.
+    for (const bool secondFirst : {false, true}) {
+        ImageTransfer::extractImages(s.score, images({first, second}));
+        ImageTransfer::reinstateImages(s.score, secondFirst ? images({second, first}) : images({first, second}));
+        EXPECT_TRUE(first->startsTie());
+        EXPECT_TRUE(second->endsTie());
+    }
+}
+
 // A note moved to another measure and voice goes back into its old measure and
 // voice with its old beat, steps and accidental, and forward again on redo.
 TEST(UndoRestoring, AMoveAcrossMeasureAndVoiceIsUndoneAndRedone)
