@@ -16,13 +16,13 @@ constexpr int32_t selectionWalkBreakPointCode = 471;
 bool SelectionWalk::underWay(const ScoreView& score) const
 {
     const auto& selection = score.editList();
-    return m_previous && selection.size() == 1 && selection.front() == m_previous;
+    return m_previousSelImage && selection.size() == 1 && selection.front() == m_previousSelImage;
 }
 
 void SelectionWalk::clearWalkList()
 {
     m_walkList.clear();
-    m_previous.reset();
+    m_previousSelImage.reset();
 }
 
 LMImage* SelectionWalk::selectNextImage(ScoreView& score)
@@ -39,15 +39,15 @@ LMImage* SelectionWalk::selectNextImage(ScoreView& score)
     if (m_walkList.empty())
         return nullptr;
     std::shared_ptr<LMImage> next = m_walkList.front();
-    if (m_previous) {
-        const auto found = std::find(m_walkList.begin(), m_walkList.end(), m_previous);
+    if (m_previousSelImage) {
+        const auto found = std::find(m_walkList.begin(), m_walkList.end(), m_previousSelImage);
         if (found != m_walkList.end() && found + 1 != m_walkList.end())
             next = *(found + 1);
-        score.setNeedsDisplayInRect(m_previous->getExtendedEraseRect());
+        score.setNeedsDisplayInRect(m_previousSelImage->getExtendedEraseRect());
     }
     next->setIsSelected(true);
     score.setEditList({next});
-    m_previous = next;
+    m_previousSelImage = next;
     score.setNeedsDisplayInRect(next->getExtendedEraseRect());
     return next.get();
 }

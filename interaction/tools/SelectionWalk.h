@@ -23,6 +23,8 @@ public:
     void clearWalkList();
     const ImageList& walkList() const { return m_walkList; }
     bool underWay(const ScoreView& score) const;
+    // The object the walk selected last; null when no walk is under way.
+    const std::shared_ptr<LMImage>& previousSelImage() const { return m_previousSelImage; }
 
     // The selected break-point function after `after` in selection order (the
     // first for null); null when none follows.
@@ -30,7 +32,7 @@ public:
 
 private:
     ImageList m_walkList;
-    std::shared_ptr<LMImage> m_previous;
+    std::shared_ptr<LMImage> m_previousSelImage;
 };
 
 }  // namespace tessarel
