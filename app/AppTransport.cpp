@@ -201,6 +201,7 @@ PerformanceBuilder::Options AppTransport::buildingOptions(const ScoreView& score
     building.playsDynamics = options.playsDynamics();
     building.dynamicValue = [&options](int32_t code) { return static_cast<float>(options.dynamicValue(code)); };
     building.performGlissando = options.shouldPerformGlissando();
+    building.accentDownbeat = m_controller.accentDownbeat();
     const Preferences& preferences = m_controller.getPreferences();
     building.shouldPlayMax = preferences.shouldPlayMax();
     building.messageProtocol = preferences.networkOutputProtocol();

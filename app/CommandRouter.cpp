@@ -189,6 +189,16 @@ const std::unordered_map<std::string_view, RouterCommand>& routerBuiltIns()
         {"makeTextGlobal:", [](C& c, S&, const K&) { c.makeTextGlobal(); }},
         {"addTextFrame:", [](C& c, S&, const K&) { c.addTextFrame(); }},
         {"makeHeader:", [](C& c, S&, const K&) { c.notationActions().makeHeader(); }},
+        // The playback pane's values on the selected notes and chords, one
+        // undo step each.
+        {"setVelocity:", [](C& c, S& s, const K&) { c.notePlayback().setVelocity(s, s.editList()); }},
+        {"setRelDur:", [](C& c, S& s, const K&) { c.notePlayback().setRelDur(s, s.editList()); }},
+        {"doMuteNotes:", [](C&, S& s, const K& k) { NotePlaybackControls::doMuteNotes(s, s.editList(), k.value != 0); }},
+        {"createCresc:",
+            [](C& c, S& s, const K&) {
+                const NotePlaybackControls& controls = c.notePlayback();
+                c.notationActions().editor().crescendoFromTo(controls.crescSOutlet(), controls.crescEOutlet(), s);
+            }},
         {"toggleTextAnnotation:", [](C& c, S&, const K&) { c.notationActions().toggleTextAnnotation(); }},
         {"centreTextOnPage:", [](C& c, S&, const K&) { c.notationActions().centreTextOnPage(); }},
         {"makeTextSmaller:", [](C& c, S&, const K&) { c.notationActions().makeTextSmaller(); }},
@@ -228,14 +238,10 @@ constexpr std::string_view routerWindowCommands[] {
     "symbolChangePos:", "symbolRemoveImage:", "symbolAddImage:", "alterNoteDuration:", "setArticulationTo:",
     "setImageColour:", "setBarlineWith:", "clearTheStaffLabels:", "doGlissWith:", "createTremoloBeam:",
     "setBeatGrouping:", "fermAddWith:", "symbolAddWith:", "doZoom:", "spatialPasteData:", "clearEditRect",
-    "setTuning:", "clearTuning:", "loadNextTuning:", "clearBeam:", "displayBeam:", "changeBeam:", "loadNextBeam:"};
-
-// Commands of subsystems this program does not have yet: the MIDI reset, the
-// playback duration, velocity, crescendo and mute editors, the network sends
-// and header removal. Swallowed.
-constexpr std::string_view routerNotYetBuilt[] {"midiReset:", "setRelDur:", "setVelocity:", "createCresc:",
-    "doMuteNotes:", "sendToOM:",
-    "sendSelectedNotes:", "removeHeader:", "sendBPFsToMax:"};
+    "setTuning:", "clearTuning:", "loadNextTuning:", "clearBeam:", "displayBeam:", "changeBeam:", "loadNextBeam:",
+    // The header texts the selection's rectangles meet; the player's panic;
+    // the network output's sends.
+    "removeHeader:", "midiReset:", "sendToOM:", "sendSelectedNotes:", "sendBPFsToMax:"};
 
 }  // namespace
 
@@ -245,8 +251,6 @@ CommandRouter::Kind CommandRouter::kindOf(std::string_view command)
         return Kind::builtIn;
     if (std::ranges::find(routerWindowCommands, command) != std::end(routerWindowCommands))
         return Kind::window;
-    if (std::ranges::find(routerNotYetBuilt, command) != std::end(routerNotYetBuilt))
-        return Kind::notYetBuilt;
     return Kind::unknown;
 }
 

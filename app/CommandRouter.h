@@ -29,8 +29,8 @@ public:
     };
     enum class Outcome {
         ran,
-        // The command exists but needs a window input nobody registered, or
-        // belongs to a subsystem not built yet: nothing happened.
+        // The command exists but needs a window input nobody registered:
+        // nothing happened.
         swallowed,
         // No main score: nothing happened.
         noScore,
@@ -38,7 +38,7 @@ public:
         unknown,
     };
     // Where a name's command comes from.
-    enum class Kind { builtIn, window, notYetBuilt, unknown };
+    enum class Kind { builtIn, window, unknown };
 
     explicit CommandRouter(Controller& controller) : m_controller(controller) { }
 

@@ -20,6 +20,7 @@
 #include "editing/structure/StaffSpacingTable.h"
 #include "interaction/menus/MenuCommandTable.h"
 #include "interaction/panels/MeterMap.h"
+#include "interaction/panels/NotePlaybackControls.h"
 #include "interaction/window/HotButtons.h"
 #include "interaction/window/WindowRestoration.h"
 #include "layout/Formatter.h"
@@ -660,6 +661,12 @@ public:
     bool showMeterMap();
     // The table the meter map panel shows, kept for the whole run.
     MeterMap& meterMap() { return m_meterMap; }
+    // The playback pane's note controls and options, kept for the whole run:
+    // the velocity, playback duration and crescendo the commands apply to the
+    // main score's selection, and the downbeat accent the performance reads.
+    NotePlaybackControls& notePlayback() { return m_notePlayback; }
+    int32_t currentVel() const { return m_notePlayback.currentVel(); }
+    bool accentDownbeat() const { return m_notePlayback.accentDownbeat(); }
     void clearMeterForm() { m_meterMap.clearMeterForm(); }
     // The map applied to the main score and the panel hidden; answers the
     // rows applied (0, and the panel left, without a main score).
@@ -875,6 +882,7 @@ private:
     PageLayoutFields m_pLayout;
     StaffSpacingTable m_staffSpacing;
     MeterMap m_meterMap;
+    NotePlaybackControls m_notePlayback;
     std::shared_ptr<SpatialTimeFields> m_spatialTime;
     std::shared_ptr<TimeSigViewModels> m_timeSigViews;
     std::unique_ptr<Extracter> m_extracter;

@@ -124,6 +124,7 @@
 #include "views/panels/ArticulationPane.h"
 #include "views/panels/GraphicsPane.h"
 #include "views/panels/NotesPane.h"
+#include "views/panels/PlaybackPane.h"
 #include "views/PanelRegistry.h"
 #include "editing/commands/Editor.h"
 #include "model/text/LMText.h"
@@ -2600,6 +2601,21 @@ void QVApp::installCommandRouting()
         if (window.toolbar() != nullptr)
             window.toolbar()->stepBack();
     }));
+    // The header texts that the selection's rectangles meet become page
+    // texts again.
+    router.setWindowCommand("removeHeader:", withEdits([this](ScoreWindow& window, EditCommands&, const Call&) {
+        const SelectionDisplay& shown = window.display()->selectionDisplay();
+        std::vector<Rect> rects;
+        for (int32_t slot = 0; slot < shown.numRects(); ++slot)
+            rects.push_back(shown.rectAt(slot));
+        m_controller->notationActions().removeHeader(rects);
+    }));
+    // The user's panic: every sounding note off, on every output.
+    router.setWindowCommand("midiReset:", [this](const Call&) {
+        if (m_midiPlayer != nullptr)
+            m_midiPlayer->sendNotesOff();
+        activateMainWindow();
+    });
 
     m_controller->setToolbarHotButtonHandler([this](int32_t code) {
         if (ScoreWindow* window = windowOf(m_controller->scoreView()); window != nullptr && window->toolbar() != nullptr) {
@@ -2655,6 +2671,7 @@ void QVApp::fillSelectionPanes()
     auto* graphics = new GraphicsPane(*m_controller, selectionPaneHost());
     auto* marks = new ArticulationPane(*m_controller, selectionPaneHost());
     auto* actions = new ActionPane(*m_controller, selectionPaneHost());
+    m_controlPanel->setPaneContent(0, new PlaybackPane(*m_controller, selectionPaneHost()));
     m_controlPanel->setPaneContent(2, notes);
     m_controlPanel->setPaneContent(3, accidentals);
     m_controlPanel->setPaneContent(4, graphics);

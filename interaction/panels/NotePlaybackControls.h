@@ -43,11 +43,24 @@ public:
     void setRelDur(ScoreView& score, const ImageList& selection) const;
     static void doMuteNotes(ScoreView& score, const ImageList& selection, bool muted);
 
+    // Options the performance reads: the downbeat accent (a note on beat 0
+    // of its measure 5 louder, at most 120), and the pitch-bend permission and
+    // range, which nothing plays yet.
+    bool accentDownbeat() const { return m_accentDownbeat; }
+    void setAccentDownbeat(bool on) { m_accentDownbeat = on; }
+    bool shouldAllowPitchBend() const { return m_allowPitchBend; }
+    void setAllowPitchBend(bool on) { m_allowPitchBend = on; }
+    int32_t pitchBendRange() const { return m_pitchBendRange; }
+    void setPitchBendRange(int32_t semitones) { m_pitchBendRange = semitones; }
+
 private:
     int32_t m_velocity = 64;
     float m_relDur = 1.0f;
     int32_t m_crescStart = 40;
     int32_t m_crescEnd = 100;
+    bool m_accentDownbeat = false;
+    bool m_allowPitchBend = false;
+    int32_t m_pitchBendRange = 2;
 };
 
 }  // namespace tessarel

@@ -155,7 +155,8 @@ TEST(CommandRouting, RoutedCommandsChangeTheSelection)
              {true, 56, 77}, {true, 222, 80}, {true, 320, 80}, {false, 5001, 36}, {true, 116, 36},
              {false, 5002, 35}, {true, 239, 35}, {false, 6016, 101}, {true, 126, 101}, {false, 6015, 101},
              {true, 127, 101}, {false, 6003, 69}, {true, 97, 69}, {false, 6004, 70}, {true, 98, 70},
-             {false, 6007, 37}, {true, 99, 37}}) {
+             {false, 6007, 37}, {true, 99, 37}, {true, 42, 39}, {true, 41, 38}, {true, 39, 42}, {true, 40, 42},
+             {true, 43, 39}}) {
         RoutedSample s;
         s.select({s.quarter()});
         const int32_t records = s.undoer().recordCount();
@@ -175,6 +176,38 @@ TEST(CommandRouting, RoutedCommandsChangeTheSelection)
         s.controller().doMenuWith(tag);
         EXPECT_EQ(dynamic_cast<LMNote&>(*s.quarter()).accidental(), accidental) << tag;
     }
+}
+
+// The playback pane's commands take their values from the controller's note
+// playback controls, whichever way they are fired.
+TEST(CommandRouting, PlaybackCommandsApplyThePanesValuesToTheSelectedNotes)
+{
+    RoutedSample s;
+    LMNote& first = *s.run[0];
+    LMNote& last = *s.run[2];
+    s.select({s.run[0], s.run[2]});
+    NotePlaybackControls& controls = s.controller().notePlayback();
+    controls.setVelOutlet(99);
+    controls.changeRelDur(0.99f);
+    controls.setCrescendo(30, 110);
+    const auto fire = [&s](int32_t code) {
+        s.controller().setHotButton(code);
+        s.controller().hotAction();
+    };
+    fire(42);
+    EXPECT_EQ(first.velocity(), 99);
+    EXPECT_EQ(last.velocity(), 99);
+    fire(41);
+    EXPECT_FLOAT_EQ(first.relDur(), 0.875f);
+    fire(39);
+    EXPECT_TRUE(first.isMuted());
+    fire(40);
+    EXPECT_FALSE(first.isMuted());
+    fire(43);
+    EXPECT_EQ(first.velocity(), 30) << "the crescendo starts at the first note";
+    EXPECT_GT(last.velocity(), 30);
+    s.undoer().undoLast();
+    EXPECT_EQ(first.velocity(), 99) << "the crescendo is one undo step";
 }
 
 TEST(CommandRouting, TheSlurIsArmedFromTheStartAndTheStaffLabelsTakeTheApplication)

@@ -53,6 +53,7 @@
 #include "views/panels/ButtonMatrix.h"
 #include "views/panels/GraphicsPane.h"
 #include "views/panels/NotesPane.h"
+#include "views/panels/PlaybackPane.h"
 #include "views/panels/PreferencesPanel.h"
 
 namespace tessarel {
@@ -143,8 +144,12 @@ TEST(SelectionPanesWindow, ThePanesFillTheirSlotsUnderTheirOutletNames)
     auto* marks = p.control<ArticulationPane>(5);
     auto* actions =
         p.run.app.editPanel() != nullptr ? qobject_cast<ActionPane*>(p.run.app.editPanel()->paneContent(7)) : nullptr;
-    ASSERT_TRUE(notes && accidentals && graphics && marks && actions);
+    auto* playback = p.control<PlaybackPane>(0);
+    ASSERT_TRUE(notes && accidentals && graphics && marks && actions && playback);
     for (const auto& [pane, names] : std::vector<std::pair<QWidget*, std::vector<const char*>>> {
+             {playback, {"velOutlet", "velScroller", "relDurOutlet", "crescSOutlet", "crescEOutlet",
+                            "accentDownbeatOutlet", "allowPitchBendOutlet", "pitchBendRangeOutlet", "hotButton42",
+                            "hotButton10"}},
              {notes, {"rhythmOutlet", "noteheadOutlet", "tremTypeOutlet", "fullDurationOutlet", "featheredBeamMatrix"}},
              {accidentals, {"accidentalOutlet"}},
              {graphics, {"lineWidthField", "lineColor", "fillColor", "textFillColor", "rectMethodOutlet",
@@ -156,6 +161,7 @@ TEST(SelectionPanesWindow, ThePanesFillTheirSlotsUnderTheirOutletNames)
         for (const char* name : names)
             EXPECT_NE(pane->findChild<QWidget*>(QString::fromUtf8(name)), nullptr) << name;
     }
+    keepSelectionPicture(*playback, "playback-pane.png");
     keepSelectionPicture(*notes, "notes-pane.png");
     keepSelectionPicture(*accidentals, "accidental-pane.png");
     keepSelectionPicture(*graphics, "graphics-pane.png");
@@ -171,7 +177,8 @@ TEST(SelectionPanesWindow, EachControlChangesTheSelectedNoteAndOneUndoTakesItBac
     auto* accidentals = p.control<AccidentalPane>(3);
     auto* graphics = p.control<GraphicsPane>(4);
     auto* marks = p.control<ArticulationPane>(5);
-    ASSERT_TRUE(notes && accidentals && graphics && marks);
+    auto* playback = p.control<PlaybackPane>(0);
+    ASSERT_TRUE(notes && accidentals && graphics && marks && playback);
     const Colour red = GraphicsPane::wellColour(4);
 
     struct Case {
@@ -210,6 +217,22 @@ TEST(SelectionPanesWindow, EachControlChangesTheSelectedNoteAndOneUndoTakesItBac
                 clickNamed(graphics, "setImageColour");
             },
             [&red](const LMNote& n) { return n.imageColor() == red; }},
+        {"velocity from the dynamic chooser",
+            [&] {
+                playback->dynamicChooser()->setCurrentIndex(6);
+                playback->dynamicChooser()->activated(6);
+                EXPECT_EQ(playback->velOutlet()->value(), 120);
+                EXPECT_EQ(playback->velScroller()->value(), 120);
+                clickNamed(playback, "setVelocity");
+            },
+            [](const LMNote& n) { return n.velocity() == 120; }},
+        {"playback duration in eighths",
+            [&] {
+                playback->relDurOutlet()->setValue(0.3);
+                clickNamed(playback, "setRelDur");
+            },
+            [](const LMNote& n) { return n.relDur() == 0.25f; }},
+        {"muted", [&] { clickNamed(playback, "setMuteNotes"); }, [](const LMNote& n) { return n.isMuted(); }},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);
