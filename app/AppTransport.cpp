@@ -255,6 +255,18 @@ void AppTransport::playAllVoicesFrom(int32_t measure)
     jumpStartAllVoicesFrom(measure);
 }
 
+std::optional<TransportHost::RecordTarget> AppTransport::recordPath()
+{
+    return m_windows.recordPath ? m_windows.recordPath() : std::nullopt;
+}
+
+void AppTransport::recordAllVoicesFromIntoWithType(int32_t measure, const RecordTarget& target)
+{
+    m_pendingRecording = target;
+    playAllVoicesFrom(measure);
+    m_pendingRecording.reset();
+}
+
 void AppTransport::jumpStartAllVoicesFrom(int32_t measure)
 {
     ScoreView* score = m_controller.scoreView();
@@ -302,6 +314,13 @@ void AppTransport::jumpStartAllVoicesFrom(int32_t measure)
         m_windows.setTransportTime(0, 0, 0.0f);
     if (m_windows.calcTransportMeasureBeat)
         m_windows.calcTransportMeasureBeat(*score, 1.0);
+    // A recording that cannot start plays nothing: the user asked for the file.
+    if (m_pendingRecording && !m_player.startRecordingWithPathAndType(m_pendingRecording->path, m_pendingRecording->type)) {
+        if (m_windows.recordingFailed)
+            m_windows.recordingFailed(m_player.recordingError());
+        performanceEnded();
+        return;
+    }
     m_player.startScore(PerformanceBuilder::tempoOf(*score, {}), 0.0f, score);
     if (!m_player.scorePlaying()) {
         // No conductor to play it: back to idle at once.

@@ -58,6 +58,10 @@ public:
         std::function<void(ScoreView&)> removeEditRect;
         // Before a score plays: the sound devices its staves name are ready.
         std::function<void(ScoreView&)> prepareSound;
+        // The recording file and type the user chooses (nothing when
+        // cancelled), and a recording that could not start, with the reason.
+        std::function<std::optional<TransportHost::RecordTarget>()> recordPath;
+        std::function<void(const std::string&)> recordingFailed;
     };
 
     // The player, timers and poster outlive the transport. The player gets
@@ -102,6 +106,8 @@ public:
     int32_t cursorMeasure() const override;
     float quarterBeatsToMeasure(int32_t measure) const override;
     void playAllVoicesFrom(int32_t measure) override;
+    std::optional<RecordTarget> recordPath() override;
+    void recordAllVoicesFromIntoWithType(int32_t measure, const RecordTarget& target) override;
     void bringMainWindowFront() override;
     void setPlayMenuTitle(const std::string& title) override;
     void showToolView() override;
@@ -151,6 +157,9 @@ public:
     // Plays the main score from the measure (0-based) as Play From does,
     // without waiting for the keyboard player after a stop.
     void jumpStartAllVoicesFrom(int32_t measure);
+    // Set while a record command starts its performance: the player records
+    // into it just before the start.
+    std::optional<RecordTarget> m_pendingRecording;
     // The playing score's window shows the tempo a follower set.
     void showFollowingTempo(float tempo);
     // The score playing, null when none.

@@ -103,6 +103,7 @@ void ProgramSound::attach(Player& player)
     player.setDevices(devices);
     player.setTimers(&m_timers);
     player.setSoundFileOutput(m_dlsController.get());
+    player.setRecordingGraph(m_graph.get());
 }
 
 void ProgramSound::attachChains(Player& player)
@@ -123,6 +124,8 @@ void ProgramSound::detach(Player& player)
     player.setDevices(devices);
     player.releaseSoundfilePlayers();
     player.setSoundFileOutput(nullptr);
+    player.stopRecording();
+    player.setRecordingGraph(nullptr);
 }
 
 }  // namespace tessarel

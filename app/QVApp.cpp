@@ -2911,6 +2911,10 @@ void QVApp::startTransport()
     };
     windows.bringMainWindowFront = [this] { activateMainWindow(); };
     windows.prepareSound = [this](ScoreView& score) { soundChainsFor(score); };
+    windows.recordPath = [this] { return askRecordPath(); };
+    windows.recordingFailed = [this](const std::string& reason) {
+        m_documents->dialogs().showAlert("The recording could not start: " + reason + ".");
+    };
     windows.setPlayMenuTitle = [this](const std::string& title) {
         for (QAction* item : m_playMenuItems)
             item->setText(QString::fromStdString(title));
@@ -3035,6 +3039,29 @@ void QVApp::startTransport()
     });
 }
 
+std::optional<TransportHost::RecordTarget> QVApp::askRecordPath()
+{
+    // The file type's pop-up is the dialog's own filter list; its index is
+    // the recorder's type (0 M4A, 1 CAF, 2 AIFF, 3 WAV).
+    static const QStringList filters {QStringLiteral("MPEG-4 Audio (*.m4a)"),
+        QStringLiteral("Core Audio Format (*.caf)"), QStringLiteral("AIFF (*.aif *.aiff *.AIF *.AIFF)"),
+        QStringLiteral("WAV (*.wav *.WAV)")};
+    static const char* const extensions[] {"m4a", "caf", "aiff", "wav"};
+    QFileDialog dialog(dialogParent(), QStringLiteral("Record Score As Audio File"),
+        QString::fromStdString(m_controller->getPreferences().currentDirectory()));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters[m_recordingType]);
+    dialog.setDefaultSuffix(QString::fromUtf8(extensions[m_recordingType]));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(QString::fromUtf8(extensions[std::max<qsizetype>(filters.indexOf(filter), 0)]));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    m_recordingType = static_cast<int32_t>(std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0));
+    return TransportHost::RecordTarget {dialog.selectedFiles().front().toStdString(), m_recordingType};
+}
+
 void QVApp::connectTransport(ScoreWindow& window, QMenu& playMenu)
 {
     QAction* play = playMenu.addAction(QString::fromStdString(m_transport->commands().playMenuTitle()));
@@ -3053,6 +3080,18 @@ void QVApp::connectTransport(ScoreWindow& window, QMenu& playMenu)
     QAction* selection = playMenu.addAction(QStringLiteral("Play Selection"));
     connect(selection, &QAction::triggered, this, [this] {
         m_transport->commands().playSelection();
+        m_transport->showButtons();
+    });
+    QAction* record = playMenu.addAction(QStringLiteral("Record to Disk..."));
+    record->setObjectName(QStringLiteral("recordToDisk"));
+    connect(record, &QAction::triggered, this, [this] {
+        m_transport->commands().recordToDisk();
+        m_transport->showButtons();
+    });
+    QAction* recordFrom = playMenu.addAction(QStringLiteral("Record to Disk from Cursor..."));
+    recordFrom->setObjectName(QStringLiteral("recordToDiskFromCursor"));
+    connect(recordFrom, &QAction::triggered, this, [this] {
+        m_transport->commands().recordToDiskFromCursor();
         m_transport->showButtons();
     });
     QAction* pause = playMenu.addAction(QStringLiteral("Pause"));

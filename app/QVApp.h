@@ -14,6 +14,7 @@
 #include "app/Controller.h"
 #include "app/ShellHost.h"
 #include "interaction/menus/EditCommands.h"
+#include "interaction/window/TransportCommands.h"
 #include "interaction/window/WindowRestoration.h"
 #include "platform/audio/AudioOutput.h"
 #include "settings/MidiPortSlots.h"
@@ -442,6 +443,9 @@ public:
 private:
     void startTransport();
     // A window's transport buttons and its Play menu.
+    // The recording file and its type, asked in a save dialog; the type chosen
+    // last is offered again.
+    std::optional<TransportHost::RecordTarget> askRecordPath();
     void connectTransport(ScoreWindow& window, QMenu& playMenu);
     std::unique_ptr<QtTimerService> m_transportTimers;
     std::unique_ptr<AppTransport> m_transport;
@@ -477,6 +481,7 @@ private:
     // The timed notes' and the level meters' timers; they outlive the sound.
     std::unique_ptr<QtTimerService> m_soundTimers;
     std::unique_ptr<ProgramSound> m_sound;
+    int32_t m_recordingType = 3;
 
 public:
     // The tempo curve of a followed performance, in a scrolling window of its

@@ -33,6 +33,9 @@ class ScoreView;
 // through its conductor, and realises each due event on the output device of
 // the event's staff, remembering the notes that sound so that a stop silences
 // them.
+class AudioGraph;
+class OutputCapturer;
+
 class Player {
 public:
     // What the player asks of the application: the activity code (an export,
@@ -155,6 +158,20 @@ public:
     bool pausePlayback();
     bool scorePlaying() const { return m_scorePlaying; }
     bool isPaused() const { return m_isPaused; }
+
+    // Recording the audio output: what the program's audio graph renders goes
+    // into a new file of the type (1 CAF, 2 AIFF, 3 WAV, others M4A) until the
+    // recording stops; the end of a performance stops it. Without a graph, or
+    // when the file cannot be made, nothing records and the answer is false,
+    // with the reason in recordingError().
+    void setRecordingGraph(AudioGraph* graph) { m_recordingGraph = graph; }
+    bool startRecordingWithPathAndType(const std::string& path, int32_t type);
+    // Stops and closes the file; a file that could not be finished keeps
+    // any older file of its name, and the reason is in recordingError().
+    void stopRecording();
+    bool isRecording() const { return m_isRecording; }
+    void setIsRecording(bool recording) { m_isRecording = recording; }
+    const std::string& recordingError() const { return m_recordingError; }
     // The beat the display follows: that of the event realised last, run on
     // at the playback tempo since.
     double timeInBeats();
@@ -425,6 +442,10 @@ private:
     bool m_scorePlaying = false;
     bool m_isPaused = false;
     bool m_lockStop = false;
+    AudioGraph* m_recordingGraph = nullptr;
+    std::unique_ptr<OutputCapturer> m_capturer;
+    bool m_isRecording = false;
+    std::string m_recordingError;
     double m_thisBeatTime = 0.0;
     double m_lastBeatCall = 0.0;
     double m_playbackTempo = 60.0;

@@ -2,6 +2,8 @@
 // conductor: start, stop, pause and the display beat.
 #include "document/playback/Player.h"
 
+#include "devices/OutputCapturer.h"
+
 #include "devices/FilePlayer.h"
 #include "document/ScoreView.h"
 #include "model/measures/MeasureInfo.h"
@@ -140,6 +142,8 @@ void Player::stopPlayBack()
 {
     m_lockStop = true;
     m_scheduler->stopScheduler();
+    if (m_isRecording)
+        stopRecording();
     setMidiProc(4);
     if (m_conductor != nullptr)
         m_conductor->setTempo(60.0);
@@ -160,6 +164,37 @@ void Player::stopPlayBack()
     setMidiProc(4);
     if (m_playback.startKeyboardPlayerLater)
         m_playback.startKeyboardPlayerLater();
+}
+
+bool Player::startRecordingWithPathAndType(const std::string& path, int32_t type)
+{
+    m_recordingError.clear();
+    if (m_isRecording)
+        stopRecording();
+    if (m_recordingGraph == nullptr) {
+        m_recordingError = "the program has no sound output to record";
+        return false;
+    }
+    m_capturer = std::make_unique<OutputCapturer>(OutputCapturer::typeForRecordingType(type));
+    if (!m_capturer->initializeWith(m_recordingGraph, path, 0)) {
+        m_recordingError = m_capturer->error();
+        m_capturer.reset();
+        return false;
+    }
+    m_capturer->startRecording();
+    m_isRecording = true;
+    return true;
+}
+
+void Player::stopRecording()
+{
+    m_isRecording = false;
+    if (!m_capturer)
+        return;
+    m_capturer->stopRecording();
+    if (!m_capturer->close())
+        m_recordingError = m_capturer->error();
+    m_capturer.reset();
 }
 
 bool Player::pausePlayback()

@@ -189,6 +189,28 @@ void TransportCommands::playScore()
     m_host.playAllVoicesFrom(playStart(m_playFromField));
 }
 
+void TransportCommands::recordToDisk()
+{
+    if (m_host.hasMainScore())
+        record(playStart(m_playFromField));
+}
+
+void TransportCommands::recordToDiskFromCursor()
+{
+    if (m_host.hasMainScore())
+        record(std::max(m_host.cursorMeasure(), 0));
+}
+
+void TransportCommands::record(int32_t from)
+{
+    m_playingScore = true;
+    setIfPresent(m_tool.play, !m_tool.play.on);
+    setIfPresent(m_temp.play, !m_temp.play.on);
+    setIfPresent(m_control.play, !m_control.play.on);
+    if (const std::optional<TransportHost::RecordTarget> target = m_host.recordPath())
+        m_host.recordAllVoicesFromIntoWithType(from, *target);
+}
+
 void TransportCommands::playFrom()
 {
     if (!m_host.hasMainScore())

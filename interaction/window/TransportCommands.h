@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,6 +23,16 @@ public:
     virtual float quarterBeatsToMeasure(int32_t measure) const = 0;
     // Builds and starts a performance from the measure, or stops the one running.
     virtual void playAllVoicesFrom(int32_t measure) = 0;
+    // The file a recording goes to and its type (1 CAF, 2 AIFF, 3 WAV, others
+    // M4A), asked of the user; nothing when the user cancels.
+    struct RecordTarget {
+        std::string path;
+        int32_t type = 0;
+    };
+    virtual std::optional<RecordTarget> recordPath() { return std::nullopt; }
+    // As playAllVoicesFrom, with the audio output recorded into the file
+    // from before the performance starts.
+    virtual void recordAllVoicesFromIntoWithType(int32_t /*measure*/, const RecordTarget& /*target*/) {}
     virtual void hideEditMenu() {}
     virtual void sendImmediateMessage(const std::string& /*text*/) {}
     virtual void bringMainWindowFront() {}
@@ -125,6 +136,11 @@ public:
     // toggle; no network message.
     void playSelection();
     void pausePlayback();
+    // Play Score and Play From with the audio output recorded into a file
+    // the user names: the buttons toggle as Play Score's do, no network
+    // message, and a cancelled file choice starts nothing.
+    void recordToDisk();
+    void recordToDiskFromCursor();
 
     // ---- Called by the player and others ----
     // Every control back to idle at the end of a performance.
@@ -175,6 +191,7 @@ public:
 private:
     void setNoteType(int32_t noteValue);
     void takeDocTempo(float tempo);
+    void record(int32_t from);
     void copyPlayButtons(int32_t tag, bool on);
     void copyPlayFromButtons(int32_t tag, bool on);
     void showTempo(float tempo);

@@ -24,6 +24,7 @@
 
 #include "app/AppTransport.h"
 #include "app/ProgramSound.h"
+#include "platform/audio/SoundFileSource.h"
 #include "devices/AudioSystem.h"
 #include "app/FileDialogs.h"
 #include "app/QVApp.h"
@@ -188,6 +189,42 @@ TEST(ProgramSoundWindow, AScoreOnAnInstrumentChainSoundsThroughItWhenItPlays)
         << "the chain stayed silent: peak " << graph.peakPowerDb(0) << " dB";
     run.app.midiPlayer()->stopScore();
     processEventsUntil([&] { return !run.app.midiPlayer()->scorePlaying(); }, 2.0);
+}
+
+// Record to Disk: the performance's audio goes into the file from before it
+// starts until it stops; a file that cannot be made starts nothing.
+TEST(ProgramSoundWindow, ARecordedPerformanceWritesItsSoundUntilItStops)
+{
+    test::QuietProgram run;
+    run.app.setSoundBackend(AudioOutput::Backend::none);
+    ASSERT_TRUE(startProgram(run.app));
+    ASSERT_NE(run.app.sound(), nullptr);
+    const std::filesystem::path folder = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "program_sound_record";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path sample = folder / "sample.qv";
+    const std::string command = std::string(test::paths::tool("sample-score")) + " '" + sample.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ScoreWindow* window = run.app.openFile(sample);
+    ASSERT_NE(window, nullptr);
+    run.app.windowBecameMain(window);
+    Player& player = *run.app.midiPlayer();
+
+    run.app.transport().recordAllVoicesFromIntoWithType(0, {(folder / "missing" / "take.wav").string(), 3});
+    EXPECT_FALSE(player.scorePlaying()) << "no file, no performance";
+    EXPECT_FALSE(player.isRecording());
+
+    const std::filesystem::path take = folder / "take.wav";
+    run.app.transport().recordAllVoicesFromIntoWithType(0, {take.string(), 3});
+    ASSERT_TRUE(player.scorePlaying());
+    EXPECT_TRUE(player.isRecording());
+    processEventsUntil([] { return false; }, 0.5);
+    player.stopScore();
+    EXPECT_TRUE(processEventsUntil([&] { return !player.scorePlaying(); }, 2.0));
+    EXPECT_FALSE(player.isRecording()) << "the end of the performance stops the recording";
+    SoundFileSource written(44100.0);
+    ASSERT_TRUE(written.open(take.string())) << player.recordingError();
+    EXPECT_GT(written.frames(), 0u);
 }
 
 // The graph is built before the preferences are read; the reverb they hold

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,18 @@ public:
     void updateScoreTempo(float tempo) override { calls.push_back("score tempo " + std::to_string(tempo)); }
     void passTransportTempo(float tempo) override { calls.push_back("transport tempo " + std::to_string(tempo)); }
     void remoteTempoAdjust(float tempo) override { calls.push_back("dial " + std::to_string(tempo)); }
+    // The file the user names, or a cancelled dialog.
+    std::optional<RecordTarget> chosen;
+    std::optional<RecordTarget> recordPath() override
+    {
+        calls.push_back("ask file");
+        return chosen;
+    }
+    void recordAllVoicesFromIntoWithType(int32_t measure, const RecordTarget& target) override
+    {
+        calls.push_back("record from " + std::to_string(measure) + " into " + target.path + " type "
+            + std::to_string(target.type));
+    }
 };
 
 struct TransportStage {
@@ -88,6 +101,31 @@ TEST(TransportCommands, EveryButtonSetStartsAndStopsAndTheOthersFollow)
         EXPECT_EQ(stage.playButtons(), "0000") << "tag " << tag;
         EXPECT_EQ(stage.host.calls, std::vector<std::string> {"stop from 2"}) << "no message when stopping";
     }
+}
+
+// Recording toggles the play buttons as Play Score does and sends no
+// network message; a cancelled file choice starts nothing.
+TEST(TransportCommands, RecordingAsksForTheFileAndStartsFromThePlayStartOrTheCursor)
+{
+    TransportStage stage;
+    stage.transport.setPlayFromField(3);
+    stage.transport.recordToDisk();
+    EXPECT_EQ(stage.host.calls, std::vector<std::string> {"ask file"});
+    EXPECT_EQ(stage.playButtons(), "1011") << "the buttons keep their toggled state";
+
+    TransportStage chosen;
+    chosen.transport.setPlayFromField(3);
+    chosen.host.chosen = TransportHost::RecordTarget {"/tmp/take.wav", 3};
+    chosen.transport.recordToDisk();
+    EXPECT_EQ(chosen.host.calls, (std::vector<std::string> {"ask file", "record from 2 into /tmp/take.wav type 3"}));
+    chosen.host.calls.clear();
+    chosen.transport.recordToDiskFromCursor();
+    EXPECT_EQ(chosen.host.calls, (std::vector<std::string> {"ask file", "record from 4 into /tmp/take.wav type 3"}));
+
+    TransportStage none;
+    none.host.mainScore = false;
+    none.transport.recordToDisk();
+    EXPECT_TRUE(none.host.calls.empty());
 }
 
 TEST(TransportCommands, AMenuItemSenderTouchesNoOtherButton)
