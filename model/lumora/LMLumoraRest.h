@@ -11,6 +11,7 @@ namespace tessarel {
 class LMBeam;
 class LMFermata;
 class LMTuplet;
+class LumoraRecordWriter;
 
 // A rest read from a Lumora file, drawn from its Lumora code (record type +
 // 500). It keeps no duration logic of its own and never joins a chord. Its
@@ -84,6 +85,11 @@ public:
     void adjustToSpine() override;
     Rect getEraseRect() const override;
     Rect getImageRect() const override;
+
+    // The rest's record at its point on the grid, after the tuplet it draws
+    // and the beam it begins; a whole or half rest off the staff, and a dash
+    // rest, as a dash rest (interchange/score/LMLumoraEventsExport.cpp).
+    void writeLMImage(LumoraRecordWriter& out) const;
 
     // ---- Drawing (drawing/score/LMLumoraRestDrawing.cpp) ----
     void drawImage(const DrawContext& context) override;
