@@ -8,12 +8,16 @@
 #include "model/lines/LMFreeGraphic.h"
 #include "model/lumora/LMLumoraAcc.h"
 #include "model/lumora/LMLumoraBarline.h"
+#include "model/lumora/LMLumoraBeam.h"
 #include "model/lumora/LMLumoraClef.h"
 #include "model/lumora/LMLumoraCurve.h"
 #include "model/lumora/LMLumoraDynamics.h"
 #include "model/lumora/LMLumoraGraphics.h"
+#include "model/lumora/LMLumoraMultiBeam.h"
 #include "model/lumora/LMLumoraOrnament.h"
+#include "model/lumora/LMLumoraRest.h"
 #include "model/lumora/LMLumoraSlur.h"
+#include "model/lumora/LMLumoraStaff.h"
 #include "model/lumora/LMLumoraTimeSig.h"
 #include "model/lines/LMGraphics.h"
 #include "model/lines/LMMoveableBeam.h"
@@ -22,6 +26,7 @@
 #include "model/lines/LMSlur5.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/notes/LMLumoraNote.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 #include "model/pages/LMSystemBarline.h"
@@ -88,7 +93,9 @@ void lumoraFileWriteObject(const LMImage& image, LumoraRecordWriter& out)
         || lumoraFileWriteAs<LMLumoraGraphics>(image, out) || lumoraFileWriteAs<LMLumoraAcc>(image, out)
         || lumoraFileWriteAs<LMLumoraBarline>(image, out) || lumoraFileWriteAs<LMLumoraClef>(image, out)
         || lumoraFileWriteAs<LMLumoraDynamics>(image, out) || lumoraFileWriteAs<LMLumoraOrnament>(image, out)
-        || lumoraFileWriteAs<LMLumoraTimeSig>(image, out) || lumoraFileWriteAs<LMNote>(image, out) || lumoraFileWriteAs<LMRest>(image, out) || lumoraFileWriteAs<LMClef>(image, out)
+        || lumoraFileWriteAs<LMLumoraTimeSig>(image, out) || lumoraFileWriteAs<LMLumoraRest>(image, out)
+        || lumoraFileWriteAs<LMLumoraBeam>(image, out) || lumoraFileWriteAs<LMLumoraMultiBeam>(image, out)
+        || lumoraFileWriteAs<LMNote>(image, out) || lumoraFileWriteAs<LMRest>(image, out) || lumoraFileWriteAs<LMClef>(image, out)
         || lumoraFileWriteAs<LMLyric>(image, out) || lumoraFileWriteAs<LMMoveableAcc>(image, out) || lumoraFileWriteAs<LMDynamics>(image, out)
         || lumoraFileWriteAs<LMArticulation>(image, out) || lumoraFileWriteAs<LMOrnament>(image, out)
         || lumoraFileWriteAs<LMMoveableArtic>(image, out) || lumoraFileWriteAs<LMMoveableBarline>(image, out)
@@ -540,6 +547,12 @@ int32_t LumoraFileWriter::yCoord(int32_t y) const
 
 int32_t LumoraFileWriter::staffNumberOf(const LMImage& object) const
 {
+    // A Lumora staff is known by the number its record gave it; a note read
+    // with no staff (shown without ledger lines) is written with none again.
+    if (const auto* lumora = dynamic_cast<const LMLumoraStaff*>(object.staffAssoc())) {
+        const auto* note = dynamic_cast<const LMLumoraNote*>(&object);
+        return note != nullptr && !note->ledgersOn() ? 0 : lumora->index();
+    }
     const Page* page = m_score != nullptr ? m_score->findPageOfMeasure(object.measureNum()) : nullptr;
     return page != nullptr ? page->countStavesTo(object.staffAssoc()) : 0;
 }

@@ -70,7 +70,7 @@ LumoraRecord encodeLumoraTie(const LumoraTieRecord& record)
 LumoraRecord encodeLumoraBeam(const LumoraBeamRecord& record)
 {
     return pack({word(record.type), word(record.count), word(record.y1), word(record.x1), word(record.y2),
-        word(record.x2), 0, word(record.directionWord)});
+        word(record.x2), word(record.shortBeams), word(record.directionWord)});
 }
 
 LumoraBeamRecord lumoraBeamBetween(

@@ -74,7 +74,8 @@ struct LumoraTieRecord {
 };
 
 // One beam record (single, grace, master or sub-beam). Layout: type; beam
-// count; first y; first x; second y; second x; 0; direction word.
+// count; first y; first x; second y; second x; short beams (0 but for a
+// Lumora single beam); direction word.
 struct LumoraBeamRecord {
     int16_t type = lumoraSingleBeamType;
     int32_t x1 = 0;
@@ -83,6 +84,8 @@ struct LumoraBeamRecord {
     int32_t y2 = 0;
     int32_t count = 0;
     int32_t directionWord = 0;
+    // Word 6: where a Lumora single beam has its short beams (0 none).
+    int32_t shortBeams = 0;
 
     friend bool operator==(const LumoraBeamRecord&, const LumoraBeamRecord&) = default;
 };

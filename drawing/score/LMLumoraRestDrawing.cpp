@@ -4,6 +4,9 @@
 
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
+#include "model/beams/LMBeam.h"
+#include "model/beams/LMTuplet.h"
+#include "model/signs/LMFermata.h"
 #include "platform/graphics/Canvas.h"
 
 namespace tessarel {
@@ -57,6 +60,18 @@ void LMLumoraRest::drawImage(const DrawContext& context)
         if (drawsLedgerLine())
             drawer.drawLineWithWidth(canvas, x1() - 0.275f * ps, y1(), x1() + 0.305f * ps, y1(), ps / 36.0f);
     }
+    // What the rest belongs to draws even when the rest itself is hidden.
+    if (m_isFirstNote && m_beam)
+        m_beam->drawImage(context);
+    if (m_drawsTuplet && m_tupletImage)
+        m_tupletImage->drawImage(context);
+    if (m_isBeamed && m_stemOn) {
+        setColor(canvas);
+        const float from = y2() > y1() ? y1() + 0.6f * ps : y1() - 0.6f * ps;
+        drawer.drawLineWithWidth(canvas, x1(), from, x1(), y2(), 0.02f * ps);
+    }
+    if (m_hasFermata && m_fermata)
+        m_fermata->drawImage(context);
     drawCP(drawer, canvas);
 }
 

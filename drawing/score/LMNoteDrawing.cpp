@@ -1145,10 +1145,7 @@ void LMNote::drawDuration(const DrawContext& context)
         startX += 0.15f * size;
     }
     const float endX = m_xBarEnd - 0.23f * size;
-    const Colour own = colourForDrawing(Drawer::isPrinting(canvas));
-    const bool black = own.red() == 0.0f && own.green() == 0.0f && own.blue() == 0.0f;
-    const float alpha = preferences.transparentDuration ? 0.35f : 1.0f;
-    canvas.setFillColor(black ? Color {0, 0, 0, alpha} : Color {own.red(), own.green(), own.blue(), alpha});
+    setDurationBarColour(context);
     const auto bar = [&](float from, float to, float y) {
         drawer.PSFillRect(canvas, {from, y - thickness / 2.0f, to - from, thickness});
     };
@@ -1177,6 +1174,47 @@ void LMNote::drawDuration(const DrawContext& context)
         }
     }
     canvas.setFillColor(Color::black());
+}
+
+void LMNote::setDurationBarColour(const DrawContext& context) const
+{
+    const Colour own = colourForDrawing(Drawer::isPrinting(context.canvas));
+    const bool black = own.red() == 0.0f && own.green() == 0.0f && own.blue() == 0.0f;
+    const float alpha = context.drawer.preferences().transparentDuration ? 0.35f : 1.0f;
+    context.canvas.setFillColor(black ? Color {0, 0, 0, alpha} : Color {own.red(), own.green(), own.blue(), alpha});
+}
+
+void LMNote::drawPartialDurationBarFrom(const DrawContext& context, int32_t firstMeasure)
+{
+    if (score() == nullptr || m_noteDuration < 0.125f || m_measureNum2 < firstMeasure || firstMeasure <= measureNum()) {
+        return;
+    }
+    const System* start = score()->findSystemFromMeasure(firstMeasure);
+    const System* end = score()->findSystemFromMeasure(m_measureNum2);
+    const LMStaff* own = staffAssoc();
+    if (start == nullptr || end == nullptr || own == nullptr) {
+        return;
+    }
+    const float thickness = context.drawer.preferences().durationThickness;
+    const float endX = m_xBarEnd - 0.23f * pointSize();
+    const Page* page = score()->findPageOfSystem(start);
+    setDurationBarColour(context);
+    for (const System* system = start; system != nullptr && score()->findPageOfSystem(system) == page;
+         system = score()->nextSystem(system)) {
+        // The staff of the same global number carries the bar on every system.
+        if (const LMStaff* staff = system->findGlobalStaff(own->gStaffNum())) {
+            const float y = staff->y1() + static_cast<float>(steps()) * staff->staffSpace();
+            const float from = system->leftEdgeAfterClef();
+            const float to = system == end ? endX : system->rightEdge();
+            if (to > from) {
+                context.drawer.PSFillRect(context.canvas, {from, y - thickness / 2.0f, to - from, thickness});
+            }
+        }
+        if (system == end) {
+            break;
+        }
+    }
+    context.canvas.setFillColor(Color::black());
 }
 
 }  // namespace tessarel

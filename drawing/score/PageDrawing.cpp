@@ -16,6 +16,7 @@
 #include "model/lines/LMSmartSlur.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/signs/LMFermata.h"
 #include "model/pages/LMSystemBrace.h"
@@ -29,9 +30,17 @@ namespace tessarel {
 
 namespace {
 
-// Trill lines of notes on earlier pages that reach this page draw their part
-// from its first measure on, once each. A line may begin any number of pages
-// back: every earlier measure is looked at.
+// A note's duration bar reaching this page draws its part from the page's
+// first measure on.
+void pageDrawingContinuedBar(const DrawContext& context, LMNote& note, int32_t firstMeasure)
+{
+    if (note.drawsDuration() && note.measureNum2() >= firstMeasure)
+        note.drawPartialDurationBarFrom(context, firstMeasure);
+}
+
+// Duration bars and trill lines of notes on earlier pages that reach this
+// page draw their part from its first measure on, once each. They may begin
+// any number of pages back: every earlier measure is looked at.
 void pageDrawingContinuedTrills(const DrawContext& context, const Score& score, int32_t firstMeasure)
 {
     if (firstMeasure <= 0)
@@ -43,8 +52,15 @@ void pageDrawingContinuedTrills(const DrawContext& context, const Score& score, 
             if (measure->hidden())
                 continue;
             for (const auto& image : measure->noteList()) {
-                const auto* note = dynamic_cast<const LMNote*>(image.get());
-                if (note == nullptr || !note->fermata())
+                auto* note = dynamic_cast<LMNote*>(image.get());
+                if (note == nullptr)
+                    continue;
+                if (const auto* chord = dynamic_cast<const LMChord*>(note))
+                    for (const auto& member : chord->noteList())
+                        if (member)
+                            pageDrawingContinuedBar(context, *member, firstMeasure);
+                pageDrawingContinuedBar(context, *note, firstMeasure);
+                if (!note->fermata())
                     continue;
                 LMFermata& sign = *note->fermata();
                 if (sign.routineCode() == LMFermata::trillCode && sign.crossesMeasure(firstMeasure))

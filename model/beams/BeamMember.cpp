@@ -2,6 +2,7 @@
 
 #include "model/beams/LMBeam.h"
 #include "model/core/Utilities.h"
+#include "model/lumora/LMLumoraRest.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMRest.h"
 
@@ -32,16 +33,18 @@ BeamMember::BeamMember(LMImage* image) : m_image(image)
         m_chord = dynamic_cast<LMChord*>(image);
     if (m_note == nullptr)
         m_rest = dynamic_cast<LMRest*>(image);
+    if (m_note == nullptr && m_rest == nullptr)
+        m_lumoraRest = dynamic_cast<LMLumoraRest*>(image);
 }
 
 int32_t BeamMember::direction() const
 {
-    return m_note != nullptr ? m_note->direction() : m_rest != nullptr ? m_rest->direction() : 0;
+    return m_note != nullptr ? m_note->direction() : m_rest != nullptr ? m_rest->direction() : m_lumoraRest != nullptr ? m_lumoraRest->direction() : 0;
 }
 
 int32_t BeamMember::forceDirection() const
 {
-    return m_note != nullptr ? m_note->forceDirection() : m_rest != nullptr ? m_rest->forceDirection() : 0;
+    return m_note != nullptr ? m_note->forceDirection() : m_rest != nullptr ? m_rest->forceDirection() : m_lumoraRest != nullptr ? m_lumoraRest->forceDirection() : 0;
 }
 
 float BeamMember::stemPos(int32_t musicFont) const
@@ -50,7 +53,7 @@ float BeamMember::stemPos(int32_t musicFont) const
         return m_chord->stemPos(musicFont);
     if (m_note != nullptr)
         return m_note->stemPos(musicFont);
-    return m_rest != nullptr ? m_rest->stemPos() : m_image->x1();
+    return m_rest != nullptr ? m_rest->stemPos() : m_lumoraRest != nullptr ? m_lumoraRest->stemPos() : m_image->x1();
 }
 
 float BeamMember::beamNotePos() const
@@ -73,14 +76,14 @@ int32_t BeamMember::stemHeightInSteps() const
         return m_chord->stemHeightInSteps();
     if (m_note != nullptr)
         return m_note->stemHeightInSteps();
-    return m_rest != nullptr ? m_rest->stemHeightInSteps() : 0;
+    return m_rest != nullptr ? m_rest->stemHeightInSteps() : m_lumoraRest != nullptr ? m_lumoraRest->stemHeightInSteps() : 0;
 }
 
 int32_t BeamMember::minimumSteps() const
 {
     if (m_note != nullptr)
         return m_note->minimumSteps();
-    return m_rest != nullptr ? m_rest->minimumSteps() : 0;
+    return m_rest != nullptr ? m_rest->minimumSteps() : m_lumoraRest != nullptr ? m_lumoraRest->minimumSteps() : 0;
 }
 
 void BeamMember::alterY2(int32_t steps) const
@@ -91,6 +94,8 @@ void BeamMember::alterY2(int32_t steps) const
         m_note->alterY2(steps);
     else if (m_rest != nullptr)
         m_rest->alterY2(steps);
+    else if (m_lumoraRest != nullptr)
+        m_lumoraRest->alterY2(steps);
 }
 
 void BeamMember::checkStemFlip(int32_t direction) const
@@ -101,6 +106,8 @@ void BeamMember::checkStemFlip(int32_t direction) const
         m_note->checkStemFlip(direction);
     else if (m_rest != nullptr)
         m_rest->checkStemFlip(direction);
+    else if (m_lumoraRest != nullptr)
+        m_lumoraRest->checkStemFlip(direction);
 }
 
 void BeamMember::flipStem() const
@@ -111,6 +118,8 @@ void BeamMember::flipStem() const
         m_note->flipStem();
     else if (m_rest != nullptr)
         m_rest->flipStem();
+    else if (m_lumoraRest != nullptr)
+        m_lumoraRest->flipStem();
 }
 
 void BeamMember::setDefaultStem() const
@@ -119,16 +128,18 @@ void BeamMember::setDefaultStem() const
         m_note->setDefaultStem();
     else if (m_rest != nullptr)
         m_rest->setDefaultStem();
+    else if (m_lumoraRest != nullptr)
+        m_lumoraRest->setDefaultStem();
 }
 
 int32_t BeamMember::tuplet() const
 {
-    return m_note != nullptr ? m_note->tuplet() : m_rest != nullptr ? m_rest->tuplet() : 1;
+    return m_note != nullptr ? m_note->tuplet() : m_rest != nullptr ? m_rest->tuplet() : m_lumoraRest != nullptr ? m_lumoraRest->tuplet() : 1;
 }
 
 int32_t BeamMember::inTimeOf() const
 {
-    return m_note != nullptr ? m_note->inTimeOf() : m_rest != nullptr ? m_rest->inTimeOf() : 1;
+    return m_note != nullptr ? m_note->inTimeOf() : m_rest != nullptr ? m_rest->inTimeOf() : m_lumoraRest != nullptr ? m_lumoraRest->inTimeOf() : 1;
 }
 
 int32_t BeamMember::tuplet2() const
@@ -143,22 +154,22 @@ int32_t BeamMember::inTimeOf2() const
 
 float BeamMember::noteDuration() const
 {
-    return m_note != nullptr ? m_note->noteDuration() : m_rest != nullptr ? m_rest->noteDuration() : 0.0f;
+    return m_note != nullptr ? m_note->noteDuration() : m_rest != nullptr ? m_rest->noteDuration() : m_lumoraRest != nullptr ? m_lumoraRest->noteDuration() : 0.0f;
 }
 
 int32_t BeamMember::dotted() const
 {
-    return m_note != nullptr ? m_note->dotted() : m_rest != nullptr ? m_rest->dotted() : 0;
+    return m_note != nullptr ? m_note->dotted() : m_rest != nullptr ? m_rest->dotted() : m_lumoraRest != nullptr ? m_lumoraRest->dotted() : 0;
 }
 
 bool BeamMember::stemOn() const
 {
-    return m_note != nullptr ? m_note->stemOn() : m_rest != nullptr && m_rest->stemOn();
+    return m_note != nullptr ? m_note->stemOn() : m_rest != nullptr ? m_rest->stemOn() : m_lumoraRest != nullptr && m_lumoraRest->stemOn();
 }
 
 const std::shared_ptr<LMBeam>& BeamMember::beam() const
 {
-    return m_note != nullptr ? m_note->beam() : m_rest != nullptr ? m_rest->beam() : noBeam();
+    return m_note != nullptr ? m_note->beam() : m_rest != nullptr ? m_rest->beam() : m_lumoraRest != nullptr ? m_lumoraRest->beam() : noBeam();
 }
 
 void BeamMember::setBeam(const std::shared_ptr<LMBeam>& beam) const
@@ -167,11 +178,13 @@ void BeamMember::setBeam(const std::shared_ptr<LMBeam>& beam) const
         m_note->setBeam(beam);
     else if (m_rest != nullptr)
         m_rest->setBeam(beam);
+    else if (m_lumoraRest != nullptr)
+        m_lumoraRest->setBeam(beam);
 }
 
 bool BeamMember::isBeamed() const
 {
-    return m_note != nullptr ? m_note->isBeamed() : m_rest != nullptr && m_rest->isBeamed();
+    return m_note != nullptr ? m_note->isBeamed() : m_rest != nullptr ? m_rest->isBeamed() : m_lumoraRest != nullptr && m_lumoraRest->isBeamed();
 }
 
 void BeamMember::setIsBeamed(bool beamed) const
@@ -180,11 +193,13 @@ void BeamMember::setIsBeamed(bool beamed) const
         m_note->setIsBeamed(beamed);
     else if (m_rest != nullptr)
         m_rest->setIsBeamed(beamed);
+    else if (m_lumoraRest != nullptr)
+        m_lumoraRest->setIsBeamed(beamed);
 }
 
 bool BeamMember::isFirstNote() const
 {
-    return m_note != nullptr ? m_note->isFirstNote() : m_rest != nullptr && m_rest->isFirstNote();
+    return m_note != nullptr ? m_note->isFirstNote() : m_rest != nullptr ? m_rest->isFirstNote() : m_lumoraRest != nullptr && m_lumoraRest->isFirstNote();
 }
 
 void BeamMember::setIsFirstNote(bool first) const
@@ -193,6 +208,8 @@ void BeamMember::setIsFirstNote(bool first) const
         m_note->setIsFirstNote(first);
     else if (m_rest != nullptr)
         m_rest->setIsFirstNote(first);
+    else if (m_lumoraRest != nullptr)
+        m_lumoraRest->setIsFirstNote(first);
 }
 
 void BeamMember::setWasInBeam(const std::shared_ptr<LMBeam>& beam) const
@@ -201,6 +218,8 @@ void BeamMember::setWasInBeam(const std::shared_ptr<LMBeam>& beam) const
         m_note->setWasInBeam(beam);
     else if (m_rest != nullptr)
         m_rest->setWasInBeam(beam);
+    else if (m_lumoraRest != nullptr)
+        m_lumoraRest->setWasInBeam(beam);
 }
 
 void BeamMember::checkDirection(bool adjustAccidentals) const

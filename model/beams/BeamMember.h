@@ -7,6 +7,8 @@
 
 namespace tessarel {
 
+class LMLumoraRest;
+
 // A member of a beam group seen through one interface: a note (of any kind), a
 // chord or a rest. Notes and rests share no base beyond the score object, so the
 // group asks its members through this view, made once per member and operation.
@@ -18,7 +20,9 @@ public:
     LMNote* note() const { return m_note; }
     LMChord* chord() const { return m_chord; }
     LMRest* rest() const { return m_rest; }
-    bool isUsable() const { return m_note != nullptr || m_rest != nullptr; }
+    // A rest read from a Lumora file, which answers the rest protocol.
+    LMLumoraRest* lumoraRest() const { return m_lumoraRest; }
+    bool isUsable() const { return m_note != nullptr || m_rest != nullptr || m_lumoraRest != nullptr; }
 
     int32_t direction() const;
     int32_t forceDirection() const;
@@ -56,6 +60,7 @@ private:
     LMNote* m_note = nullptr;
     LMChord* m_chord = nullptr;
     LMRest* m_rest = nullptr;
+    LMLumoraRest* m_lumoraRest = nullptr;
 };
 
 // The stem direction of a member (0 for an object that is neither note nor rest).

@@ -2,6 +2,7 @@
 
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
+#include "model/lumora/LMLumoraRest.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
@@ -30,12 +31,16 @@ TupletMember::TupletMember(LMImage* image) : m_image(image)
     m_chord = dynamic_cast<LMChord*>(image);
     if (m_note == nullptr)
         m_rest = dynamic_cast<LMRest*>(image);
+    if (m_note == nullptr && m_rest == nullptr)
+        m_lumoraRest = dynamic_cast<LMLumoraRest*>(image);
 }
 
 int32_t TupletMember::tuplet() const
 {
     if (m_note != nullptr)
         return m_note->tuplet();
+    if (m_lumoraRest != nullptr)
+        return m_lumoraRest->tuplet();
     return m_rest != nullptr ? m_rest->tuplet() : 1;
 }
 
@@ -43,6 +48,8 @@ int32_t TupletMember::inTimeOf() const
 {
     if (m_note != nullptr)
         return m_note->inTimeOf();
+    if (m_lumoraRest != nullptr)
+        return m_lumoraRest->inTimeOf();
     return m_rest != nullptr ? m_rest->inTimeOf() : 1;
 }
 
@@ -52,6 +59,8 @@ const std::shared_ptr<LMTuplet>& TupletMember::tupletImage(int32_t level) const
         return level == 2 ? m_note->tupletImage2() : m_note->tupletImage();
     if (m_rest != nullptr)
         return level == 2 ? m_rest->tupletImage2() : m_rest->tupletImage();
+    if (m_lumoraRest != nullptr && level != 2)
+        return m_lumoraRest->tupletImage();
     return noTupletMemberTuplet();
 }
 
@@ -68,6 +77,8 @@ void TupletMember::setTupletImage(int32_t level, const std::shared_ptr<LMTuplet>
             m_rest->setTupletImage2(tuplet);
         else
             m_rest->setTupletImage(tuplet);
+    } else if (m_lumoraRest != nullptr && level != 2) {
+        m_lumoraRest->setTupletImage(tuplet);
     }
 }
 
@@ -77,7 +88,7 @@ bool TupletMember::drawsTuplet(int32_t level) const
         return level == 2 ? m_note->drawsTuplet2() : m_note->drawsTuplet();
     if (m_rest != nullptr)
         return level == 2 ? m_rest->drawsTuplet2() : m_rest->drawsTuplet();
-    return false;
+    return m_lumoraRest != nullptr && level != 2 && m_lumoraRest->drawsTuplet();
 }
 
 void TupletMember::setDrawsTuplet(int32_t level, bool draws) const
@@ -92,6 +103,8 @@ void TupletMember::setDrawsTuplet(int32_t level, bool draws) const
             m_rest->setDrawsTuplet2(draws);
         else
             m_rest->setDrawsTuplet(draws);
+    } else if (m_lumoraRest != nullptr && level != 2) {
+        m_lumoraRest->setDrawsTuplet(draws);
     }
 }
 
@@ -99,6 +112,8 @@ float TupletMember::noteDuration() const
 {
     if (m_note != nullptr)
         return m_note->noteDuration();
+    if (m_lumoraRest != nullptr)
+        return m_lumoraRest->noteDuration();
     return m_rest != nullptr ? m_rest->noteDuration() : 0.0f;
 }
 
@@ -106,6 +121,8 @@ int32_t TupletMember::direction() const
 {
     if (m_note != nullptr)
         return m_note->direction();
+    if (m_lumoraRest != nullptr)
+        return m_lumoraRest->direction();
     return m_rest != nullptr ? m_rest->direction() : 1;
 }
 
@@ -113,6 +130,8 @@ const std::shared_ptr<LMBeam>& TupletMember::beam() const
 {
     if (m_note != nullptr)
         return m_note->beam();
+    if (m_lumoraRest != nullptr)
+        return m_lumoraRest->beam();
     return m_rest != nullptr ? m_rest->beam() : noTupletMemberBeam();
 }
 
@@ -120,6 +139,8 @@ bool TupletMember::isBeamed() const
 {
     if (m_note != nullptr)
         return m_note->isBeamed();
+    if (m_lumoraRest != nullptr)
+        return m_lumoraRest->isBeamed();
     return m_rest != nullptr && m_rest->isBeamed();
 }
 
@@ -127,6 +148,8 @@ float TupletMember::stemPos(int32_t musicFont) const
 {
     if (m_note != nullptr)
         return m_note->stemPos(musicFont);
+    if (m_lumoraRest != nullptr)
+        return m_lumoraRest->stemPos();
     return m_rest != nullptr ? m_rest->stemPos() : m_image->x1();
 }
 
@@ -134,6 +157,8 @@ float TupletMember::leftEdge() const
 {
     if (m_note != nullptr)
         return m_note->leftEdge();
+    if (m_lumoraRest != nullptr)
+        return m_lumoraRest->leftEdge();
     return m_rest != nullptr ? m_rest->leftEdge() : m_image->x1();
 }
 
@@ -141,6 +166,8 @@ float TupletMember::rightEdge() const
 {
     if (m_note != nullptr)
         return m_note->rightEdge();
+    if (m_lumoraRest != nullptr)
+        return m_lumoraRest->rightEdge();
     return m_rest != nullptr ? m_rest->rightEdge() : m_image->x1();
 }
 

@@ -7,6 +7,8 @@
 
 namespace tessarel {
 
+class LMLumoraRest;
+
 // An event of a tuplet seen through one interface: a note (of any kind), a chord
 // or a rest, at either tuplet level. Notes and rests share no base beyond the
 // score object, so the tuplet asks its events through this view.
@@ -19,7 +21,10 @@ public:
     LMNote* note() const { return m_note; }
     LMChord* chord() const { return m_chord; }
     LMRest* rest() const { return m_rest; }
-    bool isUsable() const { return m_note != nullptr || m_rest != nullptr; }
+    // A rest read from a Lumora file, which answers the rest protocol at the
+    // first level only.
+    LMLumoraRest* lumoraRest() const { return m_lumoraRest; }
+    bool isUsable() const { return m_note != nullptr || m_rest != nullptr || m_lumoraRest != nullptr; }
     // Notes and chords place the bracket from their head or stem end; a rest from
     // its position.
     bool isNoteLike() const { return m_note != nullptr; }
@@ -43,6 +48,7 @@ private:
     LMNote* m_note = nullptr;
     LMChord* m_chord = nullptr;
     LMRest* m_rest = nullptr;
+    LMLumoraRest* m_lumoraRest = nullptr;
 };
 
 }  // namespace tessarel

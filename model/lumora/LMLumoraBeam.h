@@ -9,6 +9,7 @@
 
 namespace tessarel {
 
+class LumoraRecordWriter;
 class Measure;
 
 // A single beam record of a Lumora file: a stack of straight beams between two
@@ -60,6 +61,11 @@ public:
     void adjustToStaff() override;
     void adjustToSpine() override;
     Rect getEraseRect() const override;
+
+    // The record the beam was read as, at its ends now: its type (a single
+    // beam when it was made otherwise), beam count, short beams and direction
+    // word (interchange/score/LMLumoraEventsExport.cpp).
+    void writeLMImage(LumoraRecordWriter& out) const;
 
     // ---- Drawing (drawing/score/LMLumoraBeamDrawing.cpp) ----
     void drawImage(const DrawContext& context) override;

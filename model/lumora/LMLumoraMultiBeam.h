@@ -11,6 +11,7 @@
 namespace tessarel {
 
 class LMLumoraSubBeam;
+class LumoraRecordWriter;
 
 // A Lumora beam group with secondary beams: numBeams beams along the master
 // line from point 1 to point 2, and sub-beams that draw further beams over
@@ -80,6 +81,10 @@ public:
     void adjustToSpine() override;
     Rect getEraseRect() const override;
     void linkObjects(Score* score) override;
+
+    // The master-beam record at the ends now, then each sub-beam's record in
+    // order, as the file held them (interchange/score/LMLumoraEventsExport.cpp).
+    void writeLMImage(LumoraRecordWriter& out) const;
 
     // ---- Drawing (drawing/score/LMLumoraMultiBeamDrawing.cpp) ----
     void drawImage(const DrawContext& context) override;

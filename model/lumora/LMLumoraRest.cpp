@@ -36,6 +36,72 @@ void LMLumoraRest::setStemDirection(int32_t direction)
         m_direction = direction;
 }
 
+bool LMLumoraRest::isLastNote() const
+{
+    return m_isBeamed && m_beam && !m_beam->noteList().empty() && m_beam->noteList().back() == this;
+}
+
+int32_t LMLumoraRest::stemHeightInSteps() const
+{
+    const LMStaff* staff = staffAssoc();
+    const float step = staff != nullptr ? staff->staffSpace() : pointSize() / 8.0f;
+    if (!(step > 0.0f))
+        return 0;
+    return static_cast<int32_t>((y2() - y1()) / step);
+}
+
+void LMLumoraRest::alterY2(int32_t steps)
+{
+    const LMStaff* staff = staffAssoc();
+    const float step = staff != nullptr ? staff->staffSpace() : pointSize() / 8.0f;
+    sety2(y2() + static_cast<float>(steps) * step);
+}
+
+void LMLumoraRest::checkStemFlip(int32_t direction)
+{
+    if (direction != m_direction) {
+        m_direction = direction;
+        setDefaultStem();
+    }
+}
+
+void LMLumoraRest::flipStem()
+{
+    m_direction = -m_direction;
+    setDefaultStem();
+}
+
+void LMLumoraRest::addFermata(std::shared_ptr<LMFermata> sign)
+{
+    if (!sign)
+        return;
+    removeFermata();
+    setFermata(std::move(sign));
+}
+
+void LMLumoraRest::setFermata(std::shared_ptr<LMFermata> sign)
+{
+    m_fermata = std::move(sign);
+    m_hasFermata = m_fermata != nullptr;
+    if (m_fermata)
+        m_fermata->setNoteAssoc(this);
+}
+
+void LMLumoraRest::removeFermata()
+{
+    if (m_fermata)
+        m_fermata->removeTextFromView();
+    m_hasFermata = false;
+    m_fermata.reset();
+}
+
+Rect LMLumoraRest::getExtendedEraseRect()
+{
+    const Rect bounds = m_isBeamed && m_beam ? m_beam->getGroupEraseRect() : getEraseRect();
+    setImageBounds(bounds);
+    return bounds;
+}
+
 bool LMLumoraRest::drawsLedgerLine() const
 {
     const int32_t above = stepsAboveBottomLine();
@@ -190,6 +256,14 @@ void LMLumoraRest::copyDataTo(LMImage& target) const
     rest->m_stemOn = m_stemOn;
     rest->m_forceDirection = m_forceDirection;
     rest->m_isHidden = m_isHidden;
+    // The groups are shared as the rest protocol's copy shares them; the
+    // copy draws neither the tuplet nor the fermata until it is given them.
+    rest->m_isBeamed = m_isBeamed;
+    rest->m_isFirstNote = m_isFirstNote;
+    rest->m_beam = m_beam;
+    rest->m_wasInBeam = m_wasInBeam;
+    rest->m_tupletImage = m_tupletImage;
+    rest->m_fermata = m_fermata;
 }
 
 const FieldTable<LMLumoraRest>& LMLumoraRest::archiveFields()

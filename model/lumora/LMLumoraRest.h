@@ -11,6 +11,7 @@ namespace tessarel {
 class LMBeam;
 class LMFermata;
 class LMTuplet;
+class LumoraRecordWriter;
 
 // A rest read from a Lumora file, drawn from its Lumora code (record type +
 // 500). It keeps no duration logic of its own and never joins a chord. Its
@@ -51,11 +52,11 @@ public:
     void setInTimeOf(int32_t value) { m_inTimeOf = value; }
     float noteDuration() const { return m_noteDuration; }
     void setQVDuration(float duration) { m_noteDuration = duration; }
-    // Set by the tuplet it draws; the rest holds no tuplet object of its own,
-    // so the flag is never archived as set.
+    // Set by the tuplet it draws; a rest archived without its tuplet object is
+    // never archived as drawing one.
     bool drawsTuplet() const { return m_drawsTuplet; }
-    // The beam, tuplet and fermata a score file gave the rest, kept so that
-    // the file's record comes back whole when the score is saved again.
+    // The beam, tuplet and fermata the rest belongs to: it joins beams and
+    // tuplets as any rest does.
     bool isBeamed() const { return m_isBeamed; }
     bool isFirstNote() const { return m_isFirstNote; }
     bool hasFermata() const { return m_hasFermata; }
@@ -64,6 +65,32 @@ public:
     const std::shared_ptr<LMFermata>& fermata() const { return m_fermata; }
     void setDrawsTuplet(bool draws) { m_drawsTuplet = draws; }
     float endBeatPos() const override { return beatPos() + m_noteDuration; }
+
+    // ---- Beams, tuplets and fermatas: the rest protocol the groups use ----
+    void setBeam(std::shared_ptr<LMBeam> beam) { m_beam = std::move(beam); }
+    void setIsBeamed(bool beamed) { m_isBeamed = beamed; }
+    void setIsFirstNote(bool first) { m_isFirstNote = first; }
+    const std::shared_ptr<LMBeam>& wasInBeam() const { return m_wasInBeam; }
+    void setWasInBeam(std::shared_ptr<LMBeam> beam) { m_wasInBeam = std::move(beam); }
+    void setTupletImage(std::shared_ptr<LMTuplet> tuplet) { m_tupletImage = std::move(tuplet); }
+    bool isLastNote() const;
+    float stemPos() const { return x1(); }
+    float leftEdge() const { return x1() - 0.15f * pointSize(); }
+    float rightEdge() const { return x1() + 0.15f * pointSize(); }
+    float beamNotePos() const { return y1(); }
+    float furthestY1() const { return y1(); }
+    int32_t minimumSteps() const { return 7; }
+    int32_t stemHeightInSteps() const;
+    void alterY2(int32_t steps);
+    void checkStemFlip(int32_t direction);
+    void flipStem();
+    // A held fermata is let go before the new one is taken.
+    void addFermata(std::shared_ptr<LMFermata> sign);
+    void setFermata(std::shared_ptr<LMFermata> sign);
+    void passFermata(std::shared_ptr<LMFermata> sign) { m_fermata = std::move(sign); }
+    void removeFermata();
+    // Under a beam the rest's bounds are the group's.
+    Rect getExtendedEraseRect() override;
 
     // The height above the staff's bottom line, in steps.
     int32_t stepsAboveBottomLine() const { return steps() + 8; }
@@ -84,6 +111,11 @@ public:
     void adjustToSpine() override;
     Rect getEraseRect() const override;
     Rect getImageRect() const override;
+
+    // The rest's record at its point on the grid, after the tuplet it draws
+    // and the beam it begins; a whole or half rest off the staff, and a dash
+    // rest, as a dash rest (interchange/score/LMLumoraEventsExport.cpp).
+    void writeLMImage(LumoraRecordWriter& out) const;
 
     // ---- Drawing (drawing/score/LMLumoraRestDrawing.cpp) ----
     void drawImage(const DrawContext& context) override;
@@ -113,6 +145,7 @@ private:
     bool m_isFirstNote = false;
     bool m_hasFermata = false;
     std::shared_ptr<LMBeam> m_beam;
+    std::shared_ptr<LMBeam> m_wasInBeam;
     std::shared_ptr<LMTuplet> m_tupletImage;
     std::shared_ptr<LMFermata> m_fermata;
 };

@@ -12,6 +12,7 @@ namespace tessarel {
 class ClassRegistry;
 class Coder;
 class LMLumoraMultiBeam;
+class LumoraRecordWriter;
 struct DrawContext;
 template <class Owner>
 class FieldTable;
@@ -50,6 +51,11 @@ public:
     float beamHeight() const;
     // A square of a third of the master's point size around the left end.
     Rect getControlRect1() const;
+
+    // The sub-beam's record (type 133), or as a grace beam (type 95): left end
+    // first, its beam count and direction word (interchange/score/LMLumoraEventsExport.cpp).
+    void writeLMImage(LumoraRecordWriter& out) const;
+    void lMGraceBeam(LumoraRecordWriter& out) const;
 
     // ---- Drawing (drawing/score/LMLumoraMultiBeamDrawing.cpp) ----
     // Puts both ends on the master's line, then draws the beams past the first.

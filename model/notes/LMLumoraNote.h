@@ -53,6 +53,11 @@ public:
     // passes within 0.667 of its point size of the stem end takes it.
     void checkLMBeam();
 
+    // The record the note was read from at the note's points now, with its
+    // accidental byte, dot, flag word and the number of its Lumora staff
+    // (interchange/score/LMLumoraEventsExport.cpp).
+    void writeLMImage(LumoraRecordWriter& out) const override;
+
     // ---- Drawing (drawing/score/LMLumoraNoteDrawing.cpp) ----
     void drawImage(const DrawContext& context) override;
 

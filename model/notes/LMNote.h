@@ -676,6 +676,11 @@ public:
     // The duration bar from the head to the stored end, over every system between
     // on this page.
     void drawDuration(const DrawContext& context);
+    // The bar's part on a later page, from the system of `firstMeasure` (a
+    // measure of that page) to the end system or the page's end.
+    void drawPartialDurationBarFrom(const DrawContext& context, int32_t firstMeasure);
+    // The note's colour (black when black) at the bar's opacity.
+    void setDurationBarColour(const DrawContext& context) const;
     void checkCrossPageGliss(const DrawContext& context);
 
     // ---- Attachments (LMNoteAttachments.cpp) ----------------------------------------------------
