@@ -85,7 +85,10 @@
 #include "views/PluginEditorWindows.h"
 #include "views/panels/AudioUnitPanel.h"
 #include "views/panels/SoundLibraryPanel.h"
+#include "interaction/cursor/Navigation.h"
+#include "interaction/keys/DeviceEntry.h"
 #include "interaction/keys/KeyboardEntry.h"
+#include "interaction/window/HotButtons.h"
 #include "model/notes/LMLute.h"
 #include "document/ScoreView.h"
 #include "editing/undo/Undoer.h"
@@ -180,6 +183,8 @@
 #include "app/SignatureActions.h"
 #include "interaction/panels/TupletCalculator.h"
 #include "views/panels/TupletController.h"
+#include "views/panels/TupletEditorPanel.h"
+#include "views/panels/ClavierPanel.h"
 #include "views/ScoreWindow.h"
 #include "views/ScoreWindowDrawers.h"
 #include "views/ScoreWindowFollowing.h"
@@ -1215,6 +1220,68 @@ void QVApp::registerPanels()
                     window->refresh();
             });
         panel->setDrawer(m_controller->drawer());
+        return static_cast<QWidget*>(panel);
+    });
+    // The tuplet editor gathers and builds on the main score's selection.
+    m_panels->registerPanel(ShellPanel::TupletEditor, [this] {
+        TupletEditorPanel::Hooks hooks;
+        hooks.mainScore = [this] { return m_controller->scoreView(); };
+        hooks.changed = [this] {
+            if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+                window->refresh();
+        };
+        return static_cast<QWidget*>(new TupletEditorPanel(m_controller->drawer(), std::move(hooks)));
+    });
+    // The on-screen keyboard sounds its keys and enters them at the main
+    // window's insertion cursor, spelling black keys as it is set.
+    m_panels->registerPanel(ShellPanel::Keyboard, [this] {
+        auto* panel = new ClavierPanel;
+        const auto mainEntry = [this]() -> KeyboardEntry* {
+            ScoreWindow* window = windowOf(m_controller->scoreView());
+            return window != nullptr ? window->keyboardEntry() : nullptr;
+        };
+        Clavier::Hooks hooks;
+        hooks.playScreenNote = [this](int32_t key) {
+            if (m_midiPlayer) {
+                m_midiPlayer->lastNoteOff();
+                m_midiPlayer->playScreenNote(key);
+            }
+        };
+        hooks.lastNoteOff = [this] {
+            if (m_midiPlayer)
+                m_midiPlayer->lastNoteOff();
+        };
+        hooks.keyboardNote = [this, panel, mainEntry](int32_t key) {
+            KeyboardEntry* entry = mainEntry();
+            if (entry == nullptr)
+                return;
+            entry->deviceEntry().setClavier(&panel->clavier());
+            entry->deviceEntry().noteFromClavier(key);
+            if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+                window->refresh();
+        };
+        hooks.scoreNextVoice = [mainEntry](int32_t tag) {
+            if (KeyboardEntry* entry = mainEntry())
+                entry->navigation().scoreNextVoice(tag);
+        };
+        hooks.scoreNextStaff = [mainEntry](int32_t tag) {
+            if (KeyboardEntry* entry = mainEntry())
+                entry->navigation().scoreNextStaff(tag);
+        };
+        hooks.stepBack = [this, mainEntry] {
+            if (KeyboardEntry* entry = mainEntry())
+                m_controller->entryState().stepBack(entry->navigation());
+        };
+        hooks.clearTuplets = [this, mainEntry] {
+            KeyboardEntry* entry = mainEntry();
+            m_controller->entryState().clearTuplets(entry != nullptr ? &entry->controls() : nullptr);
+        };
+        hooks.doHotButton = [this](int32_t tag) {
+            HotButtonClick click;
+            click.code = tag;
+            m_controller->doHotButton(click);
+        };
+        panel->setHooks(std::move(hooks));
         return static_cast<QWidget*>(panel);
     });
     // The tablature entry panels hand their controls' values to the

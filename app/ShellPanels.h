@@ -67,6 +67,9 @@ enum class ShellPanel {
     // The follower monitor: what an outside score follower reports, as it
     // reports it.
     FollowerMonitor,
+    // The tuplet editor: a main ratio and nested runs built over the
+    // selection's notes, chords and rests.
+    TupletEditor,
 };
 
 // Where the panels live: the window side registers a maker for each panel it
