@@ -185,6 +185,8 @@
 #include "views/panels/TupletController.h"
 #include "views/panels/TupletEditorPanel.h"
 #include "views/panels/ClavierPanel.h"
+#include "views/panels/CypherPanel.h"
+#include "views/panels/AncientPanel.h"
 #include "views/ScoreWindow.h"
 #include "views/ScoreWindowDrawers.h"
 #include "views/ScoreWindowFollowing.h"
@@ -1231,6 +1233,35 @@ void QVApp::registerPanels()
                 window->refresh();
         };
         return static_cast<QWidget*>(new TupletEditorPanel(m_controller->drawer(), std::move(hooks)));
+    });
+    // The numbered and early-notation panels enter at the main window's
+    // insertion cursor through its entry chooser.
+    const auto mainChooser = [this]() -> Chooser* {
+        ScoreWindow* window = windowOf(m_controller->scoreView());
+        return window != nullptr && window->keyboardEntry() != nullptr ? &window->keyboardEntry()->chooser() : nullptr;
+    };
+    const auto refreshMain = [this] {
+        if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+            window->refresh();
+    };
+    m_panels->registerPanel(ShellPanel::CypherPanel, [this, mainChooser, refreshMain] {
+        CypherPanel::Hooks hooks;
+        hooks.mainScore = [this] { return m_controller->scoreView(); };
+        hooks.chooser = mainChooser;
+        hooks.changed = refreshMain;
+        auto* panel = new CypherPanel(m_controller->drawer(), std::move(hooks));
+        // The controller hands the fields' values, counted from 1.
+        m_controller->setCypherView([panel](int32_t measure, float beat) {
+            panel->cypherView().passCursorPosition(measure - 1, beat - 1.0f);
+        });
+        return static_cast<QWidget*>(panel);
+    });
+    m_panels->registerPanel(ShellPanel::AncientPanel, [this, mainChooser, refreshMain] {
+        AncientPanel::Hooks hooks;
+        hooks.mainScore = [this] { return m_controller->scoreView(); };
+        hooks.chooser = mainChooser;
+        hooks.changed = refreshMain;
+        return static_cast<QWidget*>(new AncientPanel(m_controller->drawer(), std::move(hooks)));
     });
     // The on-screen keyboard sounds its keys and enters them at the main
     // window's insertion cursor, spelling black keys as it is set.

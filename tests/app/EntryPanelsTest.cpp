@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -28,11 +30,17 @@
 #include "model/beams/LMTuplet.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
+#include "document/EntryContext.h"
+#include "model/notes/CypherStruct.h"
+#include "model/notes/LMAncient.h"
 #include "model/notes/LMChord.h"
+#include "model/notes/LMCypher.h"
 #include "model/notes/LMNote.h"
 #include "views/PanelRegistry.h"
 #include "views/ScoreWindow.h"
+#include "views/panels/AncientPanel.h"
 #include "views/panels/ClavierPanel.h"
+#include "views/panels/CypherPanel.h"
 #include "views/panels/PianoOctave.h"
 #include "views/panels/TupletEditorPanel.h"
 #include "tests/support/QuietProgram.h"
@@ -210,6 +218,93 @@ TEST(EntryPanelsTest, AKeyOfTheKeyboardEntersItsNoteAndOneUndoTakesItBack)
     for (int i = 0; i < 9; ++i)
         panel->takeOctaveFrom(1);
     EXPECT_EQ(panel->octaveDisplayer()->text(), QStringLiteral("C5"));
+}
+
+// The first object of a routine code in staff 0's first measure.
+std::shared_ptr<LMImage> entryPanelsFirstOf(const ScoreView& score, int32_t code)
+{
+    for (const auto& image : score.measureMaster().measureAt(0, 0)->noteList())
+        if (image->routineCode() == code)
+            return image;
+    return nullptr;
+}
+
+TEST(EntryPanelsTest, TheNumberedPanelEntersAndReturnsEachAsOneUndoStep)
+{
+    test::QuietProgram run;
+    QVApp& app = run.app;
+    ScoreWindow* window = app.newScore();
+    ASSERT_NE(window, nullptr);
+    ScoreView& score = *window->score();
+    score.entryContext().setCursor(0, 0.0f);
+    QAction* item = entryPanelsItem(*window, QStringLiteral("Notes"), QStringLiteral("Numbered Notation Panel..."));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    auto* registry = dynamic_cast<PanelRegistry*>(app.controller().panelHost());
+    ASSERT_NE(registry, nullptr);
+    auto* panel = qobject_cast<CypherPanel*>(registry->panel(ShellPanel::CypherPanel));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+
+    panel->digitButton(5)->click();
+    panel->tripletButton()->click();
+    panel->keySlider()->setValue(1);
+    EXPECT_EQ(panel->keyOutlet()->text(), QStringLiteral("G"));
+    const int32_t records = score.undoer().recordCount();
+    panel->enterButton()->click();
+    const auto note = std::dynamic_pointer_cast<LMCypher>(entryPanelsFirstOf(score, 485));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->pitch(), 74) << "degree 5 in G";
+    EXPECT_NEAR(note->noteDuration(), 2.0f / 3.0f, 1e-6);
+    EXPECT_EQ(score.undoer().recordCount(), records + 1);
+    entryPanelsKeep(*panel, "numbered-panel.png");
+    entryPanelsKeep(*window, "numbered-score.png");
+
+    // Loaded, changed and written back as one step; one undo brings the note back.
+    score.clearEditListAndUpdate();
+    score.appendToEditList(note);
+    panel->loadButton()->click();
+    panel->digitButton(3)->click();
+    panel->returnButton()->click();
+    const auto written = std::dynamic_pointer_cast<LMCypher>(entryPanelsFirstOf(score, 485));
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(written->cypher()->scaleDegree(), 3);
+    EXPECT_EQ(score.undoer().recordCount(), records + 2);
+    entryPanelsUndo(app, *window);
+    EXPECT_EQ(entryPanelsFirstOf(score, 485), note);
+    entryPanelsUndo(app, *window);
+    EXPECT_EQ(entryPanelsFirstOf(score, 485), nullptr);
+}
+
+TEST(EntryPanelsTest, TheEarlyPanelEntersANoteAndOneUndoTakesItBack)
+{
+    test::QuietProgram run;
+    QVApp& app = run.app;
+    ScoreWindow* window = app.newScore();
+    ASSERT_NE(window, nullptr);
+    ScoreView& score = *window->score();
+    score.entryContext().setCursor(0, 0.0f);
+    QAction* item = entryPanelsItem(*window, QStringLiteral("Notes"), QStringLiteral("Early Notation Panel..."));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    auto* registry = dynamic_cast<PanelRegistry*>(app.controller().panelHost());
+    ASSERT_NE(registry, nullptr);
+    auto* panel = qobject_cast<AncientPanel*>(registry->panel(ShellPanel::AncientPanel));
+    ASSERT_NE(panel, nullptr);
+    panel->degreeButton(9)->click();
+    EXPECT_EQ(panel->ancientView().mainAncient()->pitch(), 72);
+    panel->additionMatrix()->setCurrentIndex(1);
+    panel->additionMatrix()->activated(1);
+    const int32_t records = score.undoer().recordCount();
+    panel->enterButton()->click();
+    const auto note = std::dynamic_pointer_cast<LMAncient>(entryPanelsFirstOf(score, 486));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->pitch(), 72);
+    EXPECT_NEAR(note->noteDuration(), 2.0f, 1e-6);
+    EXPECT_EQ(score.undoer().recordCount(), records + 1);
+    entryPanelsKeep(*panel, "early-panel.png");
+    entryPanelsUndo(app, *window);
+    EXPECT_EQ(entryPanelsFirstOf(score, 486), nullptr);
 }
 
 TEST(EntryPanelsTest, TheKeysRectanglesFollowTheControlsSize)
