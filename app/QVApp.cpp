@@ -85,7 +85,10 @@
 #include "views/PluginEditorWindows.h"
 #include "views/panels/AudioUnitPanel.h"
 #include "views/panels/SoundLibraryPanel.h"
+#include "interaction/cursor/Navigation.h"
+#include "interaction/keys/DeviceEntry.h"
 #include "interaction/keys/KeyboardEntry.h"
+#include "interaction/window/HotButtons.h"
 #include "model/notes/LMLute.h"
 #include "document/ScoreView.h"
 #include "editing/undo/Undoer.h"
@@ -181,6 +184,10 @@
 #include "app/SignatureActions.h"
 #include "interaction/panels/TupletCalculator.h"
 #include "views/panels/TupletController.h"
+#include "views/panels/TupletEditorPanel.h"
+#include "views/panels/ClavierPanel.h"
+#include "views/panels/CypherPanel.h"
+#include "views/panels/AncientPanel.h"
 #include "views/ScoreWindow.h"
 #include "views/ScoreWindowDrawers.h"
 #include "views/ScoreWindowFollowing.h"
@@ -1216,6 +1223,97 @@ void QVApp::registerPanels()
                     window->refresh();
             });
         panel->setDrawer(m_controller->drawer());
+        return static_cast<QWidget*>(panel);
+    });
+    // The tuplet editor gathers and builds on the main score's selection.
+    m_panels->registerPanel(ShellPanel::TupletEditor, [this] {
+        TupletEditorPanel::Hooks hooks;
+        hooks.mainScore = [this] { return m_controller->scoreView(); };
+        hooks.changed = [this] {
+            if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+                window->refresh();
+        };
+        return static_cast<QWidget*>(new TupletEditorPanel(m_controller->drawer(), std::move(hooks)));
+    });
+    // The numbered and early-notation panels enter at the main window's
+    // insertion cursor through its entry chooser.
+    const auto mainChooser = [this]() -> Chooser* {
+        ScoreWindow* window = windowOf(m_controller->scoreView());
+        return window != nullptr && window->keyboardEntry() != nullptr ? &window->keyboardEntry()->chooser() : nullptr;
+    };
+    const auto refreshMain = [this] {
+        if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+            window->refresh();
+    };
+    m_panels->registerPanel(ShellPanel::CypherPanel, [this, mainChooser, refreshMain] {
+        CypherPanel::Hooks hooks;
+        hooks.mainScore = [this] { return m_controller->scoreView(); };
+        hooks.chooser = mainChooser;
+        hooks.changed = refreshMain;
+        auto* panel = new CypherPanel(m_controller->drawer(), std::move(hooks));
+        // The controller hands the fields' values, counted from 1.
+        m_controller->setCypherView([panel](int32_t measure, float beat) {
+            panel->cypherView().passCursorPosition(measure - 1, beat - 1.0f);
+        });
+        return static_cast<QWidget*>(panel);
+    });
+    m_panels->registerPanel(ShellPanel::AncientPanel, [this, mainChooser, refreshMain] {
+        AncientPanel::Hooks hooks;
+        hooks.mainScore = [this] { return m_controller->scoreView(); };
+        hooks.chooser = mainChooser;
+        hooks.changed = refreshMain;
+        return static_cast<QWidget*>(new AncientPanel(m_controller->drawer(), std::move(hooks)));
+    });
+    // The on-screen keyboard sounds its keys and enters them at the main
+    // window's insertion cursor, spelling black keys as it is set.
+    m_panels->registerPanel(ShellPanel::Keyboard, [this] {
+        auto* panel = new ClavierPanel;
+        const auto mainEntry = [this]() -> KeyboardEntry* {
+            ScoreWindow* window = windowOf(m_controller->scoreView());
+            return window != nullptr ? window->keyboardEntry() : nullptr;
+        };
+        Clavier::Hooks hooks;
+        hooks.playScreenNote = [this](int32_t key) {
+            if (m_midiPlayer) {
+                m_midiPlayer->lastNoteOff();
+                m_midiPlayer->playScreenNote(key);
+            }
+        };
+        hooks.lastNoteOff = [this] {
+            if (m_midiPlayer)
+                m_midiPlayer->lastNoteOff();
+        };
+        hooks.keyboardNote = [this, panel, mainEntry](int32_t key) {
+            KeyboardEntry* entry = mainEntry();
+            if (entry == nullptr)
+                return;
+            entry->deviceEntry().setClavier(&panel->clavier());
+            entry->deviceEntry().noteFromClavier(key);
+            if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+                window->refresh();
+        };
+        hooks.scoreNextVoice = [mainEntry](int32_t tag) {
+            if (KeyboardEntry* entry = mainEntry())
+                entry->navigation().scoreNextVoice(tag);
+        };
+        hooks.scoreNextStaff = [mainEntry](int32_t tag) {
+            if (KeyboardEntry* entry = mainEntry())
+                entry->navigation().scoreNextStaff(tag);
+        };
+        hooks.stepBack = [this, mainEntry] {
+            if (KeyboardEntry* entry = mainEntry())
+                m_controller->entryState().stepBack(entry->navigation());
+        };
+        hooks.clearTuplets = [this, mainEntry] {
+            KeyboardEntry* entry = mainEntry();
+            m_controller->entryState().clearTuplets(entry != nullptr ? &entry->controls() : nullptr);
+        };
+        hooks.doHotButton = [this](int32_t tag) {
+            HotButtonClick click;
+            click.code = tag;
+            m_controller->doHotButton(click);
+        };
+        panel->setHooks(std::move(hooks));
         return static_cast<QWidget*>(panel);
     });
     // The tablature entry panels hand their controls' values to the

@@ -67,6 +67,12 @@ enum class ShellPanel {
     // The follower monitor: what an outside score follower reports, as it
     // reports it.
     FollowerMonitor,
+    // The tuplet editor: a main ratio and nested runs built over the
+    // selection's notes, chords and rests.
+    TupletEditor,
+    // The entry panels of numbered and early notation.
+    CypherPanel,
+    AncientPanel,
 };
 
 // Where the panels live: the window side registers a maker for each panel it

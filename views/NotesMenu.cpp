@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/Controller.h"
+#include "app/ShellPanels.h"
 #include "app/NotationActions.h"
 #include "views/ScoreWindow.h"
 #include "views/TaggedMenus.h"
@@ -90,6 +91,17 @@ void buildNotesMenu(QMenu& menu, ScoreWindow& window, Controller& controller, st
             target.controller->setMainWindowScore(shown->score());
         panel->showPanel();
     });
+    menu.addSeparator();
+    const auto panelToggle = [&menu, &target](const QString& title, ShellPanel shown) {
+        QAction* item = menu.addAction(title);
+        QObject::connect(item, &QAction::triggered, target.window, [target, shown] {
+            if (target.window->score() != nullptr)
+                target.controller->setMainWindowScore(target.window->score());
+            target.controller->togglePanel(shown);
+        });
+    };
+    panelToggle(QStringLiteral("Numbered Notation Panel..."), ShellPanel::CypherPanel);
+    panelToggle(QStringLiteral("Early Notation Panel..."), ShellPanel::AncientPanel);
 }
 
 }  // namespace tessarel

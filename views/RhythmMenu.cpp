@@ -9,6 +9,7 @@
 #include "app/BeamActions.h"
 #include "app/Controller.h"
 #include "app/RhythmActions.h"
+#include "app/ShellPanels.h"
 #include "views/ScoreWindow.h"
 
 namespace tessarel {
@@ -96,9 +97,11 @@ void buildRhythmMenu(QMenu& menu, ScoreWindow& window, Controller& controller)
     menu.addSeparator();
     QAction* panel = menu.addAction(QStringLiteral("Tuplet Calculator..."));
     QObject::connect(panel, &QAction::triggered, target, [shell] { RhythmActions(*shell).showTupletPanel(); });
-    QObject::connect(&menu, &QMenu::aboutToShow, target, [target, &menu, panel] {
+    QAction* editor = menu.addAction(QStringLiteral("Tuplet Editor..."));
+    QObject::connect(editor, &QAction::triggered, target, [shell] { shell->togglePanel(ShellPanel::TupletEditor); });
+    QObject::connect(&menu, &QMenu::aboutToShow, target, [target, &menu, panel, editor] {
         for (QAction* action : menu.actions())
-            if (action != panel)
+            if (action != panel && action != editor)
                 action->setEnabled(target->score() != nullptr);
     });
 }

@@ -1,5 +1,7 @@
 #include "interaction/keys/Clavier.h"
 
+#include <algorithm>
+
 #include "editing/commands/Transposer.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/Pitch.h"
@@ -57,6 +59,63 @@ bool Clavier::checkClavierAccidental(LMNote& note) const
     if (written == accidentalSharp && wanted == accidentalFlat)
         return transposer.transposeByInterval(note, clavierRespellInterval);
     return false;
+}
+
+void Clavier::takeOctaveFrom(int32_t step)
+{
+    m_octave = std::clamp(m_octave + step, lowestOctave, highestOctave);
+}
+
+std::string Clavier::octaveText() const
+{
+    return "C" + std::to_string(m_octave - 2);
+}
+
+int32_t Clavier::takeKeyValueFrom(int32_t controlTag, int32_t key, int32_t state)
+{
+    if (state != 1) {
+        if (m_hooks.lastNoteOff)
+            m_hooks.lastNoteOff();
+        return -1;
+    }
+    const int32_t note = keyFor(controlTag, key);
+    if (key < 0 || key > 11 || note < 0 || note > highestKey)
+        return -1;
+    if (m_hooks.playScreenNote)
+        m_hooks.playScreenNote(note);
+    if (m_hooks.keyboardNote)
+        m_hooks.keyboardNote(note);
+    return note;
+}
+
+void Clavier::takeVoiceValue(int32_t tag)
+{
+    if (m_hooks.scoreNextVoice)
+        m_hooks.scoreNextVoice(tag);
+}
+
+void Clavier::takeStaffValue(int32_t tag)
+{
+    if (m_hooks.scoreNextStaff)
+        m_hooks.scoreNextStaff(tag);
+}
+
+void Clavier::goBack()
+{
+    if (m_hooks.stepBack)
+        m_hooks.stepBack();
+}
+
+void Clavier::clearTuplets()
+{
+    if (m_hooks.clearTuplets)
+        m_hooks.clearTuplets();
+}
+
+void Clavier::doHotButton(int32_t tag)
+{
+    if (m_hooks.doHotButton)
+        m_hooks.doHotButton(tag);
 }
 
 }  // namespace tessarel
