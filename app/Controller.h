@@ -21,6 +21,7 @@
 #include "interaction/menus/MenuCommandTable.h"
 #include "interaction/panels/MeterMap.h"
 #include "interaction/panels/NotePlaybackControls.h"
+#include "interaction/tools/SelectionWalk.h"
 #include "interaction/window/HotButtons.h"
 #include "interaction/window/WindowRestoration.h"
 #include "layout/Formatter.h"
@@ -665,6 +666,9 @@ public:
     // the velocity, playback duration and crescendo the commands apply to the
     // main score's selection, and the downbeat accent the performance reads.
     NotePlaybackControls& notePlayback() { return m_notePlayback; }
+    // The walk through the main score's multiple selection (Control with an
+    // arrow key), held here for every window.
+    SelectionWalk& selectionWalk() { return m_selectionWalk; }
     int32_t currentVel() const { return m_notePlayback.currentVel(); }
     bool accentDownbeat() const { return m_notePlayback.accentDownbeat(); }
     void clearMeterForm() { m_meterMap.clearMeterForm(); }
@@ -883,6 +887,7 @@ private:
     StaffSpacingTable m_staffSpacing;
     MeterMap m_meterMap;
     NotePlaybackControls m_notePlayback;
+    SelectionWalk m_selectionWalk;
     std::shared_ptr<SpatialTimeFields> m_spatialTime;
     std::shared_ptr<TimeSigViewModels> m_timeSigViews;
     std::unique_ptr<Extracter> m_extracter;

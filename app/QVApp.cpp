@@ -185,6 +185,7 @@
 #include "interaction/panels/TupletCalculator.h"
 #include "views/panels/TupletController.h"
 #include "views/panels/TupletEditorPanel.h"
+#include "editing/GFWDNoteController.h"
 #include "views/panels/ClavierPanel.h"
 #include "views/panels/CypherPanel.h"
 #include "views/panels/AncientPanel.h"
@@ -241,6 +242,12 @@ QVApp::QVApp(int& argc, char** argv)
         return QLocale::system().toString(QDateTime::currentDateTime(), QLocale::LongFormat).toStdString();
     });
     installCommandRouting();
+    // The end of a selection walk empties the editors loaded from its objects.
+    m_controller->selectionWalk().setWalkEnded([this] {
+        if (auto* tuplets = qobject_cast<TupletEditorPanel*>(m_panels->panel(ShellPanel::TupletEditor)))
+            tuplets->clearTuplet();
+        m_controller->gfwdNoteController().clearData();
+    });
     m_controller->setDocuments(m_documents.get());
     m_controller->setDefaultsStore(m_defaults.get());
     m_controller->setLibraryPath(dataDirectory() / "libraries" / "default.ql");
@@ -2314,6 +2321,16 @@ EditCommands* QVApp::editCommandsOf(ScoreWindow& window)
         if (!services.doDelete) {
             ScoreWindow* target = &window;
             services.doDelete = [this, target] { performEdit(*target, EditCommands::Item::Delete); };
+        }
+        if (!services.selectNextImage) {
+            ScoreWindow* target = &window;
+            services.selectNextImage = [this, target] {
+                if (target->score() == nullptr)
+                    return;
+                m_controller->selectionWalk().selectNextImage(*target->score());
+                target->refresh();
+                updateEditItems(*target);
+            };
         }
         if (!services.arrowMove) {
             ScoreWindow* target = &window;

@@ -21,8 +21,11 @@ bool SelectionWalk::underWay(const ScoreView& score) const
 
 void SelectionWalk::clearWalkList()
 {
+    const bool wasUnderWay = m_previousSelImage != nullptr;
     m_walkList.clear();
     m_previousSelImage.reset();
+    if (wasUnderWay && m_walkEnded)
+        m_walkEnded();
 }
 
 LMImage* SelectionWalk::selectNextImage(ScoreView& score)

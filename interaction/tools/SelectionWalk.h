@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,7 +21,10 @@ public:
     // One step on the score's selection; answers the object now selected
     // (null when nothing is).
     LMImage* selectNextImage(ScoreView& score);
+    // Ends the walk; a walk that was under way tells the editors that were
+    // loaded from its objects (the tuplet and per-note action editors) to drop them.
     void clearWalkList();
+    void setWalkEnded(std::function<void()> ended) { m_walkEnded = std::move(ended); }
     const ImageList& walkList() const { return m_walkList; }
     bool underWay(const ScoreView& score) const;
     // The object the walk selected last; null when no walk is under way.
@@ -33,6 +37,7 @@ public:
 private:
     ImageList m_walkList;
     std::shared_ptr<LMImage> m_previousSelImage;
+    std::function<void()> m_walkEnded;
 };
 
 }  // namespace tessarel

@@ -17,6 +17,8 @@ TEST(SelectionWalk, ThreeObjectsAreSelectedInTurnAndRoundAgain)
     auto c = s.note(1, 0.0f);
     s.score.setEditList({a, b, c});
     SelectionWalk walk;
+    int32_t ended = 0;
+    walk.setWalkEnded([&ended] { ++ended; });
     std::vector<LMImage*> selected;
     for (int i = 0; i < 4; ++i) {
         selected.push_back(walk.selectNextImage(s.score));
@@ -26,10 +28,14 @@ TEST(SelectionWalk, ThreeObjectsAreSelectedInTurnAndRoundAgain)
     }
     EXPECT_EQ(selected, (std::vector<LMImage*> {a.get(), b.get(), c.get(), a.get()}));
     EXPECT_FALSE(b->isSelected());
+    EXPECT_EQ(walk.previousSelImage().get(), a.get());
+    EXPECT_EQ(ended, 0) << "no walk had ended before the first step";
     // A selection made anew ends the walk: one object, and a step selects nothing.
     s.score.setEditList({c});
     EXPECT_EQ(walk.selectNextImage(s.score), nullptr);
     EXPECT_TRUE(s.score.editList().empty());
+    EXPECT_EQ(ended, 1) << "the editors loaded from the walk are told once";
+    EXPECT_EQ(walk.previousSelImage(), nullptr);
 }
 
 TEST(SelectionWalk, NextBreakPointFunction)
