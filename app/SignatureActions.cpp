@@ -44,22 +44,26 @@ void SignatureActions::frame()
 
 // ---- Time signatures ----------------------------------------------------------------------------------
 
-void SignatureActions::doTimeSignature(
-    int32_t numerator, int32_t denominator, int32_t scope, int32_t lastMeasure, int32_t adjust, bool beam)
+void SignatureActions::doTimeSignature(int32_t numerator, int32_t denominator, int32_t scope, int32_t lastMeasure,
+    int32_t adjust, bool beam, bool spineOnly)
 {
-    if (ScoreView* main = score())
-        MeterCommands(m_controller.formatter(), *main)
-            .changeTimeSignature(scope, numerator, denominator, numerator, denominator, lastMeasure - 1, adjust, beam);
+    if (ScoreView* main = score()) {
+        MeterCommands meters(m_controller.formatter(), *main);
+        meters.setSpineOnly(spineOnly);
+        meters.changeTimeSignature(scope, numerator, denominator, numerator, denominator, lastMeasure - 1, adjust, beam);
+    }
     frame();
 }
 
-void SignatureActions::doIrrationalTimeSignature(
-    int32_t numerator, int32_t denominator, int32_t scope, int32_t lastMeasure, int32_t adjust, bool beam)
+void SignatureActions::doIrrationalTimeSignature(int32_t numerator, int32_t denominator, int32_t scope,
+    int32_t lastMeasure, int32_t adjust, bool beam, bool spineOnly)
 {
-    if (ScoreView* main = score())
-        MeterCommands(m_controller.formatter(), *main)
-            .changeTimeSignatureIrrational(
-                scope, numerator, denominator, numerator, denominator, lastMeasure - 1, adjust, beam);
+    if (ScoreView* main = score()) {
+        MeterCommands meters(m_controller.formatter(), *main);
+        meters.setSpineOnly(spineOnly);
+        meters.changeTimeSignatureIrrational(
+            scope, numerator, denominator, numerator, denominator, lastMeasure - 1, adjust, beam);
+    }
     frame();
 }
 
@@ -75,14 +79,15 @@ SignatureActions::Meter SignatureActions::additiveMeter(int32_t numeratorCode, i
     return {length, 32};
 }
 
-void SignatureActions::doMTimeSignature(
-    int32_t numeratorCode, int32_t denominatorCode, int32_t scope, int32_t lastMeasure, int32_t adjust, bool beam)
+void SignatureActions::doMTimeSignature(int32_t numeratorCode, int32_t denominatorCode, int32_t scope,
+    int32_t lastMeasure, int32_t adjust, bool beam, bool spineOnly)
 {
     if (ScoreView* main = score()) {
         const Meter meter = additiveMeter(numeratorCode, denominatorCode);
-        MeterCommands(m_controller.formatter(), *main)
-            .changeTimeSignature(scope, meter.numerator, meter.denominator, numeratorCode, denominatorCode,
-                lastMeasure - 1, adjust, beam);
+        MeterCommands meters(m_controller.formatter(), *main);
+        meters.setSpineOnly(spineOnly);
+        meters.changeTimeSignature(scope, meter.numerator, meter.denominator, numeratorCode, denominatorCode,
+            lastMeasure - 1, adjust, beam);
     }
     frame();
 }

@@ -21,13 +21,15 @@ public:
     // ---- Time signatures ----------------------------------------------------------------------
     // scope 0 the cursor's measure, 1 to the end, 2 through lastMeasure
     // (counted from 1); adjust 0 flows the music into the new measures.
+    // spineOnly (a pane's change-spine-only box): the measures take the meter
+    // and keep the signatures they show.
     void doTimeSignature(int32_t numerator, int32_t denominator, int32_t scope, int32_t lastMeasure, int32_t adjust,
-        bool beam);
+        bool beam, bool spineOnly = false);
     void doIrrationalTimeSignature(int32_t numerator, int32_t denominator, int32_t scope, int32_t lastMeasure,
-        int32_t adjust, bool beam);
+        int32_t adjust, bool beam, bool spineOnly = false);
     // An additive meter from its packed codes (parts as base-40 digits).
     void doMTimeSignature(int32_t numeratorCode, int32_t denominatorCode, int32_t scope, int32_t lastMeasure,
-        int32_t adjust, bool beam);
+        int32_t adjust, bool beam, bool spineOnly = false);
     struct Meter {
         int32_t numerator = 0;
         int32_t denominator = 0;

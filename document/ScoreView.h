@@ -323,6 +323,8 @@ public:
     // (ScoreViewTexts.cpp)
     void removeFromLyricList(const LMLyric& lyric) override;
     void checkUnderscores(const LMImage& note) override;
+    // A syllable going away: no extender line ends on it any more.
+    void checkUnderscoreFrom(const LMLyric& lyric);
     // The font of the last lyric, else the preferences' lyric font; every lyric
     // takes a new font and twice its size as point size.
     LabelFont lyricFont() const;
@@ -428,6 +430,15 @@ public:
     void adjustCrescBetweenAnd(int32_t first, int32_t last);
     // After a range went: the slurs crossing either end of it reshape.
     void adjustSlursBetweenAnd(int32_t first, int32_t last);
+    // Before a range of measures goes: the split graphics filed in it leave
+    // the split list (they go with their measures).
+    void checkSplitGraphicsInDelete(int32_t first, int32_t last);
+    // After measures went: every break-point function places its end again a
+    // duration after its start (the page is not needed: all are placed).
+    void adjustBPFOnOrAfter(int32_t page);
+    // No first-system indent, no abbreviated labels, every third and fourth
+    // staff label empty.
+    void initCustomBlockExtra();
     bool isFirstMeasureOnPage(int32_t measure, int32_t page) const;
     // The page a measure begins; -1 when it begins none (the search stops at
     // the first page that begins after it).
@@ -904,6 +915,10 @@ public:
     // For commands that grow the selection they work on (the note before a
     // single tied note joins it); nothing is selected or redrawn here.
     void setEditList(ImageList list) { m_editList = std::move(list); }
+    // Deselects every selected object and empties the list. Answers the union
+    // of what they covered for the caller to redraw; in multi-page display each
+    // is marked for redrawing here and the answer is empty.
+    Rect clearEditList();
     // Deselects every selected object, marks its bounds for redrawing, empties the list.
     void clearEditListAndUpdate();
     // A point: at most one object, a note winning over what overlaps it.

@@ -10,6 +10,7 @@
 #include "layout/PageBuilder.h"
 #include "model/core/Utilities.h"
 #include "model/lines/LMGraphics.h"
+#include "model/lines/LMImportBPF.h"
 #include "model/lines/LMSmartSlur.h"
 #include "model/measures/KeySigType.h"
 #include "model/measures/MeasureInfo.h"
@@ -63,9 +64,7 @@ bool ScoreView::deletePageAt(int32_t page)
 
     // Graphics filed in the page's measures leave the split list; lines that
     // reach into the page from outside it are cut back to its edges.
-    for (LMImage* graphic : splitGraphics())
-        if (graphic->measureNum() >= first && graphic->measureNum() <= last)
-            removeSplitGraphic(*graphic);
+    checkSplitGraphicsInDelete(first, last);
     adjustCrescBetweenAnd(first, last);
 
     auto& views = m_fields.pageViewList;
@@ -99,7 +98,7 @@ bool ScoreView::deletePageAt(int32_t page)
     // Page texts go with their page and later ones move back, once the pages
     // after it stand where the texts will look for them.
     adjustTextOnOrAfter(page);
-    quickBPFCheck();
+    adjustBPFOnOrAfter(page);
     checkCautionaryTimeSigs();
     checkCautionaryKeySigs();
     decrementPedalsAfterBy(first, count);
@@ -157,6 +156,25 @@ void ScoreView::adjustCrescBetweenAnd(int32_t first, int32_t last)
         }
     }
 }
+
+void ScoreView::checkSplitGraphicsInDelete(int32_t first, int32_t last)
+{
+    for (LMImage* graphic : splitGraphics())
+        if (graphic->measureNum() >= first && graphic->measureNum() <= last)
+            removeSplitGraphic(*graphic);
+}
+
+void ScoreView::adjustBPFOnOrAfter(int32_t page)
+{
+    (void)page;
+    // A function's end is found from its duration, so one that reached into
+    // the deleted measures ends as far after its start as before.
+    for (LMImportBPF* function : bpfList())
+        if (function->routineCode() == LMImportBPF::bpfCode)
+            function->adjustNewBPF();
+}
+
+void ScoreView::initCustomBlockExtra() { m_scoreSetup.cCustomBlockExtra = CustomBlockExtra {}; }
 
 void ScoreView::adjustSlursBetweenAnd(int32_t first, int32_t last)
 {

@@ -61,15 +61,31 @@ void scoreViewSelectionSecondaries(const Carrier& carrier, bool articulation, bo
 
 }  // namespace
 
-void ScoreView::clearEditListAndUpdate()
+Rect ScoreView::clearEditList()
 {
+    // Side by side pages each redraw their own objects; a single page is
+    // redrawn once over all of them, by the caller.
+    const bool eachOnItsPage = m_fields.multiPageDisplay;
+    Rect covered;
     for (const auto& image : m_editList) {
         if (!image)
             continue;
         image->setIsSelected(false);
-        setNeedsDisplayInRect(image->imageBounds());
+        const Rect bounds = image->getExtendedEraseRect();
+        if (eachOnItsPage)
+            setNeedsDisplayInRect(bounds);
+        else
+            covered = covered.united(bounds);
     }
     m_editList.clear();
+    return eachOnItsPage ? Rect {} : covered;
+}
+
+void ScoreView::clearEditListAndUpdate()
+{
+    const Rect covered = clearEditList();
+    if (!covered.isEmpty())
+        setNeedsDisplayInRect(covered);
 }
 
 namespace {

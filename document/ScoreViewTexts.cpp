@@ -216,7 +216,10 @@ void ScoreView::removeFromLyricList(const LMLyric& lyric)
         return !alive || alive.get() == &lyric;
     });
     checkDashFrom(lyric);
+    checkUnderscoreFrom(lyric);
 }
+
+void ScoreView::checkUnderscoreFrom(const LMLyric& lyric) { checkUnderscores(lyric); }
 
 void ScoreView::checkUnderscores(const LMImage& note)
 {

@@ -119,6 +119,19 @@ System& PageBuilder::insertSystemOnPage(Page& page, const System* after, int32_t
     return system;
 }
 
+System& PageBuilder::insertSystemAtTop(Page& page, int32_t count)
+{
+    System* former = page.systemList().empty() ? nullptr : page.systemList().front().get();
+    const int32_t first = former != nullptr ? former->firstMeasure() : std::max(page.firstMeasure(), 0);
+    if (former != nullptr) {
+        former->setFirstMeasure(first + count);
+        former->resetMeasures();
+    }
+    System& made = insertSystemOnPage(page, nullptr, first, count);
+    made.resetMeasures();
+    return made;
+}
+
 void PageBuilder::buildStavesOnPage(float& y, int32_t firstMeasure, Page& page)
 {
     if (page.systemList().empty())

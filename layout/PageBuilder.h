@@ -40,6 +40,9 @@ public:
     // (updateCBlockFrom). The store must hold the measures already and every
     // later system count from after them; the page is not spaced here.
     System& insertSystemOnPage(Page& page, const System* after, int32_t firstMeasure, int32_t count);
+    // A system of `count` measures at the top of the page, taking the measures
+    // from the page's first one; the system that was first counts on after them.
+    System& insertSystemAtTop(Page& page, int32_t count);
     // The staves and start clefs of the page's last system, moving y down.
     void buildStavesOnPage(float& y, int32_t firstMeasure, Page& page);
     // The same for a system being inserted into a page: no first-system

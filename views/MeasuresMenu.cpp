@@ -51,6 +51,25 @@ void measuresMenuRun(ScoreWindow& window, Controller& controller, Action action)
 
 }  // namespace
 
+BlankPagePanel* blankPagePanel(ScoreWindow& window) { return window.findChild<BlankPagePanel*>(); }
+
+BlankPagePanel& insertBlankPage(ScoreWindow& window, Controller& controller)
+{
+    ScoreWindow* target = &window;
+    Controller* shell = &controller;
+    BlankPagePanel* panel = blankPagePanel(window);
+    if (panel == nullptr)
+        panel = new BlankPagePanel(
+            [target, shell](int systems, int measures, int where) {
+                measuresMenuRun(*target, *shell, [&](MeasureActions& a) {
+                    a.insertBlankPageWith(systems, measures, where, measuresMenuAsk(*target));
+                });
+            },
+            target);
+    panel->showPanel();
+    return *panel;
+}
+
 void buildMeasuresMenu(QMenu& menu, ScoreWindow& window, Controller& controller)
 {
     ScoreWindow* target = &window;
@@ -65,18 +84,7 @@ void buildMeasuresMenu(QMenu& menu, ScoreWindow& window, Controller& controller)
     QObject::connect(systemAfter, &QAction::triggered, target,
         [target, shell] { measuresMenuRun(*target, *shell, [](MeasureActions& a) { a.insertBlankSystemAfter(); }); });
     QAction* blankPage = menu.addAction(QStringLiteral("Insert Blank Page..."));
-    QObject::connect(blankPage, &QAction::triggered, target, [target, shell] {
-        auto* panel = target->findChild<BlankPagePanel*>();
-        if (panel == nullptr)
-            panel = new BlankPagePanel(
-                [target, shell](int systems, int measures, int where) {
-                    measuresMenuRun(*target, *shell, [&](MeasureActions& a) {
-                        a.insertBlankPageWith(systems, measures, where, measuresMenuAsk(*target));
-                    });
-                },
-                target);
-        panel->showPanel();
-    });
+    QObject::connect(blankPage, &QAction::triggered, target, [target, shell] { insertBlankPage(*target, *shell); });
     menu.addSeparator();
     QAction* deleteMeasure = menu.addAction(QStringLiteral("Delete Measure"));
     QObject::connect(deleteMeasure, &QAction::triggered, target, [target, shell] {

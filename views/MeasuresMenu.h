@@ -4,6 +4,7 @@ class QMenu;
 
 namespace tessarel {
 
+class BlankPagePanel;
 class Controller;
 class ScoreWindow;
 
@@ -14,5 +15,10 @@ class ScoreWindow;
 // (title, pages) afterwards. The blank-page panel is made on first use and
 // kept by the window.
 void buildMeasuresMenu(QMenu& menu, ScoreWindow& window, Controller& controller);
+// The window's blank-page panel; null until it was first asked for.
+BlankPagePanel* blankPagePanel(ScoreWindow& window);
+// Insert Blank Page: the panel, made on first use, comes to the front; its OK
+// puts the page into the window's score.
+BlankPagePanel& insertBlankPage(ScoreWindow& window, Controller& controller);
 
 }  // namespace tessarel

@@ -138,13 +138,12 @@ bool BlankMeasures::insertBlankSystemBefore()
         store.insertMeasuresAtBeginning(k);
     else
         store.insertMeasuresBefore(first, k);
-    // The system that was first and every later one count on.
-    system->setFirstMeasure(first + k);
-    system->resetMeasures();
+    // Every later system counts on; the new one at the top moves the system
+    // that was first on after it.
     shiftSystemsAfter(system, k, m_score.cPage());
     PageBuilder builder(m_context, m_score.scoreSetup());
     builder.updateCBlockFrom(first);
-    builder.insertSystemOnPage(*page, nullptr, first, k).resetMeasures();
+    builder.insertSystemAtTop(*page, k);
     page->resetPageMeasures();
     VerticalSpacer(m_context).centreSystems(*page);
     if (first == 0) {

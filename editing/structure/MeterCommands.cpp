@@ -91,7 +91,7 @@ MeterCommands::ImageList MeterCommands::handBack(ImageList removed)
 
 void MeterCommands::meterStep(int32_t measure, int32_t num, int32_t den, int32_t encNum, int32_t encDen, bool replace)
 {
-    SignatureBuilder(m_context).removeTimeSigOn(measure);
+    SignatureBuilder(m_context, m_spineOnly).removeTimeSigOn(measure);
     if (System* system = m_score.findSystemFromMeasure(measure)) {
         system->changeMSpine(measure, num, calcBeatTimeSig(den));
         if (replace)
@@ -105,7 +105,7 @@ void MeterCommands::meterStep(int32_t measure, int32_t num, int32_t den, int32_t
 
 void MeterCommands::buildTS(int32_t first, int32_t after)
 {
-    const SignatureBuilder signatures(m_context);
+    const SignatureBuilder signatures(m_context, m_spineOnly);
     const auto differs = [this](int32_t measure) {
         const MeasureInfo* info = m_score.measureInfo(measure);
         const MeasureInfo* before = m_score.measureInfo(measure - 1);
@@ -158,7 +158,7 @@ MeterCommands::ImageList MeterCommands::changeOneMeasure(
     if (system == nullptr || !acceptMeter(num, den))
         return {};
     const bool hasNext = measure < lastMeasureIndex();
-    const SignatureBuilder signatures(m_context);
+    const SignatureBuilder signatures(m_context, m_spineOnly);
     ImageList removed;
     if (adjust != 0) {
         meterStep(measure, num, den, encNum, encDen, false);
@@ -222,7 +222,7 @@ MeterCommands::ImageList MeterCommands::changeSomeMeasures(int32_t measure, int3
             recalcBeamsFromTo(measure, lastMeasureIndex());
     }
     if (to < last)
-        SignatureBuilder(m_context).removeTimeSigOn(to + 1);
+        SignatureBuilder(m_context, m_spineOnly).removeTimeSigOn(to + 1);
     buildTS(measure, to + 1);
     finishMeasures();
     if (page != nullptr && index >= 0)
@@ -280,7 +280,7 @@ MeterCommands::ImageList MeterCommands::changeTSig(int32_t from, int32_t to, int
         return {};
     if (to > last)
         to = last;
-    const SignatureBuilder signatures(m_context);
+    const SignatureBuilder signatures(m_context, m_spineOnly);
     for (int32_t m = from; m <= to; ++m) {
         signatures.removeTimeSigOn(m);
         if (System* system = m_score.findSystemFromMeasure(m)) {
@@ -313,7 +313,7 @@ void MeterCommands::totChangeTimeSig(int32_t measure, int32_t num, int32_t den)
     MeasureInfo* info = m_score.measureInfo(measure);
     if (info == nullptr || !acceptMeter(num, den))
         return;
-    SignatureBuilder(m_context).removeTimeSigOn(measure);
+    SignatureBuilder(m_context, m_spineOnly).removeTimeSigOn(measure);
     info->setTimeSig(num, den);
     info->setEncode(num, den);
 }

@@ -44,6 +44,11 @@ public:
     // power of two (quarters below 8 and from 35 up).
     static int32_t calcBeatTimeSig(int32_t den);
 
+    // Spine only: the measures take the new meter while the signatures they
+    // show stay as they are (none is built or removed).
+    void setSpineOnly(bool on) { m_spineOnly = on; }
+    bool spineOnly() const { return m_spineOnly; }
+
     // kind 0 the cursor's measure, 1 it to the end, 2 it through `to`; adjust
     // non-zero keeps the objects in their measures; beam recomputes beams.
     ImageList changeTimeSignature(int32_t kind, int32_t num, int32_t den, int32_t encNum, int32_t encDen, int32_t to,
@@ -116,6 +121,7 @@ private:
     LayoutContext m_context;
     // The time arithmetic that normalises re-barred positions, as paste's does.
     std::unique_ptr<Editor> m_editor;
+    bool m_spineOnly = false;
 };
 
 }  // namespace tessarel

@@ -238,8 +238,11 @@ void LMLyric::preRelease()
     m_underscoreTo = nullptr;
     m_hasDash = false;
     m_dashTo = nullptr;
-    if (score() != nullptr)
+    if (score() != nullptr) {
         score()->checkDashFrom(*this);
+        // A file may end another syllable's extender line on this one.
+        score()->checkUnderscores(*this);
+    }
 }
 
 // ---- Copy and archive ----------------------------------------------------------------------------

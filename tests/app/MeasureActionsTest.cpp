@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/SignatureActions.h"
 #include "editing/undo/Undoer.h"
 #include "model/pages/LMSystemBarline.h"
@@ -380,6 +382,46 @@ TEST(BlankActions, ARefusedBlankPageAndARefusedDeletionAreTold)
         "onto this system before deleting this measure");
     EXPECT_EQ(answers.asked[1].buttons, (std::vector<std::string> {"OK"}));
     EXPECT_EQ(s.measureCount(), 2);
+}
+
+TEST(MeterActions, ChangingTheSpinesOnlyKeepsTheSignaturesShown)
+{
+    enum class Pane { ordinary, irrational, additive };
+    struct Case {
+        const char* name;
+        Pane pane;
+        int32_t numerator;
+        int32_t denominator;
+        int32_t beats;
+    };
+    // 3 + 2 eighths packed as base-40 parts.
+    const Case cases[] = {{"ordinary", Pane::ordinary, 3, 4, 3}, {"irrational", Pane::irrational, 3, 6, 3},
+        {"additive", Pane::additive, 3 + 40 * 2, 8 + 40 * 8, 5}};
+    for (const Case& c : cases) {
+        for (const bool spineOnly : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (spineOnly ? ", spine only" : ""));
+            MainScore s(2, 1, 4, 1);
+            s.cursorAt(2);
+            ASSERT_FALSE(s.info(2).displayTimeSig());
+            SignatureActions signatures = s.signatures();
+            switch (c.pane) {
+            case Pane::ordinary:
+                signatures.doTimeSignature(c.numerator, c.denominator, 0, 3, 1, false, spineOnly);
+                break;
+            case Pane::irrational:
+                signatures.doIrrationalTimeSignature(c.numerator, c.denominator, 0, 3, 1, false, spineOnly);
+                break;
+            case Pane::additive:
+                signatures.doMTimeSignature(c.numerator, c.denominator, 0, 3, 1, false, spineOnly);
+                break;
+            }
+            // The measure counts the new meter either way.
+            EXPECT_EQ(s.info(2).numBeats(), c.beats);
+            EXPECT_EQ(s.info(2).displayTimeSig(), !spineOnly);
+            EXPECT_EQ(s.info(3).displayTimeSig(), !spineOnly);
+            EXPECT_TRUE(s.info(0).displayTimeSig());
+        }
+    }
 }
 
 }  // namespace measure_actions_test

@@ -608,6 +608,69 @@ TEST(MeasurePanesWindow, TheSizeTabResizesOneStaffOrEvery)
         EXPECT_EQ(system->staffAt(staff)->pointSize(), 20.0f) << staff;
 }
 
+TEST(MeasurePanesWindow, TheChangeSpineBoxesChangeTheMeterAloneForOneApply)
+{
+    PanesProgram p;
+    ASSERT_NE(p.score, nullptr);
+    ASSERT_GE(p.score->measureMaster().measureCount(), 3);
+    p.score->setCursor(0, 1);
+    auto* pane = p.pane<TimeSigPane>(0);
+    ASSERT_NE(pane, nullptr);
+    auto* apply = pane->findChild<QPushButton*>(QStringLiteral("applyTimeSignature"));
+    ASSERT_NE(apply, nullptr);
+
+    // The ordinary meter, spine only: measure 2 counts 3/4 and shows no signature.
+    pane->numeratorOutlet()->setValue(3);
+    pane->denominatorOutlet()->setCurrentIndex(2);
+    pane->range()->scopeButton(0)->click();
+    pane->changeSpineOutlet()->setChecked(true);
+    EXPECT_TRUE(pane->spineOnly());
+    apply->click();
+    EXPECT_EQ(p.score->measureInfo(1)->numBeats(), 3);
+    EXPECT_FALSE(p.score->measureInfo(1)->displayTimeSig());
+    EXPECT_FALSE(pane->changeSpineOutlet()->isChecked()) << "one change at a time";
+    EXPECT_FALSE(pane->spineOnly());
+
+    // Unchecked, a change shows its signature.
+    p.score->setCursor(0, 2);
+    pane->numeratorOutlet()->setValue(2);
+    apply->click();
+    EXPECT_EQ(p.score->measureInfo(2)->numBeats(), 2);
+    EXPECT_TRUE(p.score->measureInfo(2)->displayTimeSig());
+
+    // The additive pane's box.
+    p.score->setCursor(0, 1);
+    pane->tabs()->setCurrentIndex(1);
+    pane->partCheck(1)->setChecked(true);
+    pane->partNumerator(0)->setValue(3);
+    pane->partDenominator(0)->setCurrentIndex(3);
+    pane->partNumerator(1)->setValue(2);
+    pane->partDenominator(1)->setCurrentIndex(3);
+    pane->changeSpineMOutlet()->setChecked(true);
+    apply->click();
+    EXPECT_EQ(p.score->measureInfo(1)->numBeats(), 5);
+    EXPECT_FALSE(p.score->measureInfo(1)->displayTimeSig());
+    EXPECT_FALSE(pane->changeSpineMOutlet()->isChecked());
+
+    // The irrational panel's.
+    buttonTitled(*pane, QStringLiteral("Irrational..."))->click();
+    IrrationalTimePanel* irrational = pane->irrationalPanel();
+    ASSERT_NE(irrational, nullptr);
+    irrational->numeratorOutlet()->setValue(4);
+    irrational->denominatorOutlet()->setValue(3);
+    irrational->tS2ThisMeasureOutlet(0)->click();
+    irrational->tS2AdjustOutlet()->setCurrentIndex(1);
+    irrational->tS2BeamOutlet()->setChecked(false);
+    irrational->changeSpine2Outlet()->setChecked(true);
+    EXPECT_TRUE(pane->spineOnly());
+    keepPanePicture(*irrational, "irrational-time-panel-spine-only.png");
+    irrational->findChild<QPushButton*>(QStringLiteral("applyIrrational"))->click();
+    EXPECT_EQ(p.score->measureInfo(1)->numBeats(), 4);
+    EXPECT_EQ(p.score->measureInfo(1)->encodeDenom(), 3);
+    EXPECT_FALSE(p.score->measureInfo(1)->displayTimeSig());
+    EXPECT_FALSE(irrational->changeSpine2Outlet()->isChecked());
+}
+
 }  // namespace measure_panes_window_test
 }  // namespace
 }  // namespace tessarel

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "document/files/PageViewState.h"
+#include "layout/CustomBlockExtra.h"
+#include "model/lines/LMImportBPF.h"
 #include "model/core/Utilities.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/text/LMText.h"
+#include "tests/document/DocumentScore.h"
 #include "tests/layout/StructureScore.h"
 #include "tests/support/SplitScore.h"
 
@@ -154,6 +157,73 @@ TEST(PageDeletion, LumoraStaffPositionsAndTheStaffCounter)
     EXPECT_EQ(s.score.getStaffCounter(), 2);
     s.score.resetStaffCounter();
     EXPECT_EQ(s.score.getStaffCounter(), 0);
+}
+
+TEST(PageDeletion, ABreakPointFunctionReachingPastTheNewEndStopsAtIt)
+{
+    // Pages of two systems of four measures: 0-7, 8-15, 16-23.
+    test::DocumentShape shape;
+    shape.pages = 3;
+    test::DocumentScore s(shape);
+    auto function = std::make_shared<LMImportBPF>();
+    LMStaff& start = s.staffOf(5);
+    function->setPointSize(start.pointSize());
+    function->setStaffAssoc(&start);
+    function->setMeasureNum(5);
+    function->setCoords(s.xAt(5, 0.0f), start.y1(), s.xAt(6, 0.0f), start.y1() + LMImportBPF::defaultHeight);
+    s.score.measureMaster().measureAt(0, 5)->addImage(function);
+    function->attachToScore(&s.score);
+    // Twelve measures and two beats on: measure 17, on the last page.
+    function->adjustBPFDuration(50.0f);
+    ASSERT_EQ(function->measureNum2(), 17);
+
+    ASSERT_TRUE(s.score.deletePageAt(1));
+
+    // Sixteen measures are left; the end is placed again from the start and
+    // lands at the end of the score, not on a measure that is gone.
+    ASSERT_EQ(s.score.measureMaster().measureCount(), 16);
+    EXPECT_EQ(function->measureNum2(), 15);
+    EXPECT_GE(function->x2(), s.xAt(15, 0.0f));
+    EXPECT_LE(function->x2(), s.xAt(15, 4.0f));
+}
+
+TEST(PageDeletion, SplitGraphicsFiledInTheDeletedMeasuresLeaveTheList)
+{
+    // Page 0: systems of measures 0-2 and 3-5; page 1: 6-8; page 2: 9-11.
+    test::SplitScore s({{600.0f, 420.0f}, {600.0f, 420.0f}, {600.0f}});
+    // Filed on page 1 and split there; filed on page 0 and split there.
+    auto inside = s.place(LMGraphics::hairpinCode, 7, 1.0f, -4, 10, 1.0f, -4);
+    auto before = s.place(LMGraphics::hairpinCode, 1, 1.0f, -4, 4, 1.0f, -4);
+    const auto listed = [&](const LMImage* graphic) {
+        const auto all = s.score.splitGraphics();
+        return std::find(all.begin(), all.end(), graphic) != all.end();
+    };
+    ASSERT_TRUE(listed(inside.get()));
+    ASSERT_TRUE(listed(before.get()));
+
+    s.score.checkSplitGraphicsInDelete(6, 11);
+
+    EXPECT_FALSE(listed(inside.get()));
+    EXPECT_TRUE(listed(before.get()));
+}
+
+TEST(PageDeletion, TheExtraSetUpClears)
+{
+    test::StructureScore s(1, 1, 1, 1);
+    CustomBlockExtra& extra = s.score.scoreSetup().customBlockExtra();
+    extra.indentFirstSystem = true;
+    extra.useAbbreviatedLabels = true;
+    extra.thirdLabels[0] = {'V', 'l', 'n'};
+    extra.fourthLabels[79] = {'V', 'c'};
+
+    s.score.initCustomBlockExtra();
+
+    EXPECT_FALSE(extra.indentFirstSystem);
+    EXPECT_FALSE(extra.useAbbreviatedLabels);
+    for (std::size_t i = 0; i < CustomBlockExtra::labelCount; ++i) {
+        EXPECT_EQ(CustomBlock::labelText(extra.thirdLabels, i), "");
+        EXPECT_EQ(CustomBlock::labelText(extra.fourthLabels, i), "");
+    }
 }
 
 }  // namespace

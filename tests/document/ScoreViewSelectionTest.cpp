@@ -287,5 +287,49 @@ TEST(ScoreViewSelection, ABandOverThePageAndAContinuedSlurTakesBoth)
     EXPECT_EQ(std::count(moving.begin(), moving.end(), built.segment()->shared_from_this()), 0);
 }
 
+TEST(ScoreViewSelection, ClearingAnswersWhatTheSelectionCoveredOrRedrawsEachOnItsPage)
+{
+    struct Case {
+        const char* name;
+        bool multiPage;
+        bool select;
+    };
+    const Case cases[] = {{"nothing selected", false, false}, {"one page shown", false, true},
+        {"pages side by side", true, true}, {"side by side, nothing selected", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentShape shape;
+        shape.pages = 2;
+        DocumentScore built(shape);
+        ScoreView& score = built.score;
+        score.fields().multiPageDisplay = c.multiPage;
+        auto first = built.place(LMNote::quarterCode, 0, 0.0f, 0);
+        auto second = built.place(LMNote::quarterCode, 9, 1.0f, 0);
+        Rect covered;
+        if (c.select) {
+            first->forceSelected(true);
+            second->forceSelected(true);
+            score.setEditList({first, second});
+            covered = first->getExtendedEraseRect().united(second->getExtendedEraseRect());
+            ASSERT_FALSE(covered.isEmpty());
+        }
+        (void)score.takePendingRedraw();
+
+        const Rect answered = score.clearEditList();
+
+        EXPECT_TRUE(score.editList().empty());
+        EXPECT_FALSE(first->isSelected());
+        EXPECT_FALSE(second->isSelected());
+        if (c.multiPage) {
+            EXPECT_TRUE(answered.isEmpty());
+            EXPECT_EQ(score.takePendingRedraw(), covered);
+        } else {
+            // The caller redraws it.
+            EXPECT_EQ(answered, covered);
+            EXPECT_TRUE(score.takePendingRedraw().isEmpty());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tessarel

@@ -1,5 +1,6 @@
 #include "views/panels/IrrationalTimePanel.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -44,6 +45,9 @@ IrrationalTimePanel::IrrationalTimePanel(
     top->addLayout(form, 1);
     top->addWidget(m_preview, 0, Qt::AlignTop);
     m_range = new MeterRangeBox(QStringLiteral("tS2"), this);
+    m_changeSpine2 = new QCheckBox(QStringLiteral("Change spine only"), this);
+    m_changeSpine2->setObjectName(QStringLiteral("changeSpine2Outlet"));
+    m_changeSpine2->setToolTip(QStringLiteral("The measures take the meter; the signatures they show stay"));
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     connect(close, &QPushButton::clicked, this, &QWidget::hide);
     auto* apply = new QPushButton(QStringLiteral("Apply"), this);
@@ -57,6 +61,7 @@ IrrationalTimePanel::IrrationalTimePanel(
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_range);
+    layout->addWidget(m_changeSpine2);
     layout->addLayout(buttons);
     setInitialValues(4, 3);
 }
@@ -72,9 +77,19 @@ void IrrationalTimePanel::doIrrationalTimeSignature()
 {
     SignatureActions(m_controller)
         .doIrrationalTimeSignature(m_preview->numerator(), m_preview->denominator(), m_range->scope(), m_range->toMeasure(),
-            m_range->adjust(), m_range->beam());
+            m_range->adjust(), m_range->beam(), m_changeSpine2->isChecked());
+    // Spine-only is for one change at a time.
+    m_changeSpine2->setChecked(false);
     if (m_done)
         m_done();
 }
+
+QSpinBox* IrrationalTimePanel::tS2ToMeasureOutlet() const { return m_range->toMeasureOutlet(); }
+
+QRadioButton* IrrationalTimePanel::tS2ThisMeasureOutlet(int scope) const { return m_range->scopeButton(scope); }
+
+QComboBox* IrrationalTimePanel::tS2AdjustOutlet() const { return m_range->adjustOutlet(); }
+
+QCheckBox* IrrationalTimePanel::tS2BeamOutlet() const { return m_range->beamOutlet(); }
 
 }  // namespace tessarel

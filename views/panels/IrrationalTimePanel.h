@@ -6,6 +6,9 @@
 
 #include "interaction/panels/TimeSigChoices.h"
 
+class QCheckBox;
+class QComboBox;
+class QRadioButton;
 class QSpinBox;
 
 namespace tessarel {
@@ -32,6 +35,11 @@ public:
     QSpinBox* denominatorOutlet() const { return m_denominator; }
     MeterRangeBox* range() const { return m_range; }
     TS2View* tS2ViewOutlet() const { return m_preview; }
+    QSpinBox* tS2ToMeasureOutlet() const;
+    QRadioButton* tS2ThisMeasureOutlet(int scope) const;
+    QComboBox* tS2AdjustOutlet() const;
+    QCheckBox* tS2BeamOutlet() const;
+    QCheckBox* changeSpine2Outlet() const { return m_changeSpine2; }
 
 private:
     Controller& m_controller;
@@ -40,6 +48,7 @@ private:
     QSpinBox* m_denominator = nullptr;
     TS2View* m_preview = nullptr;
     MeterRangeBox* m_range = nullptr;
+    QCheckBox* m_changeSpine2 = nullptr;
 };
 
 }  // namespace tessarel

@@ -34,6 +34,8 @@ public:
 
     QRadioButton* scopeButton(int scope) const { return m_scope[static_cast<std::size_t>(scope)]; }
     QSpinBox* toMeasureOutlet() const { return m_toMeasure; }
+    QComboBox* adjustOutlet() const { return m_adjust; }
+    QCheckBox* beamOutlet() const { return m_beam; }
 
 private:
     std::array<QRadioButton*, 3> m_scope {};

@@ -165,6 +165,10 @@ QWidget* TimeSigPane::buildOrdinary()
     form->addRow(QStringLiteral("Sign:"), m_sign);
     form->addRow(QStringLiteral("Beats:"), m_numerator);
     form->addRow(QStringLiteral("Beat unit:"), m_denominator);
+    m_changeSpine = new QCheckBox(QStringLiteral("Change spine only"), page);
+    m_changeSpine->setObjectName(QStringLiteral("changeSpineOutlet"));
+    m_changeSpine->setToolTip(QStringLiteral("The measures take the meter; the signatures they show stay"));
+    form->addRow(m_changeSpine);
     auto* row = new QHBoxLayout(page);
     row->addLayout(form, 1);
     row->addWidget(m_preview, 0, Qt::AlignTop);
@@ -197,6 +201,10 @@ QWidget* TimeSigPane::buildAdditive()
     for (int tag = 1; tag <= 2; ++tag)
         connect(m_partChecks[static_cast<std::size_t>(tag)], &QCheckBox::toggled, this,
             [this, tag](bool on) { m_additivePreview->setCheck(tag, on); });
+    m_changeSpineM = new QCheckBox(QStringLiteral("Change spine only"), page);
+    m_changeSpineM->setObjectName(QStringLiteral("changeSpineMOutlet"));
+    m_changeSpineM->setToolTip(QStringLiteral("The measures take the meter; the signatures they show stay"));
+    grid->addWidget(m_changeSpineM, 3, 0, 1, 4);
     auto* row = new QHBoxLayout(page);
     row->addLayout(grid, 1);
     row->addWidget(m_additivePreview, 0, Qt::AlignTop);
@@ -272,10 +280,20 @@ TimeSigChoices::Meter TimeSigPane::meter() const { return {m_preview->numerator(
 
 bool TimeSigPane::additiveShown() const { return m_tabs->currentIndex() == 1; }
 
+bool TimeSigPane::spineOnly() const
+{
+    return m_changeSpine->isChecked() || m_changeSpineM->isChecked()
+        || (m_irrational != nullptr && m_irrational->changeSpine2Outlet()->isChecked());
+}
+
 void TimeSigPane::resetTSView()
 {
     SignatureActions actions(m_controller);
     const auto shown = actions.resetMTSView();
+    if (shown) {
+        m_changeSpine->setChecked(false);
+        m_changeSpineM->setChecked(false);
+    }
     if (const auto pane = actions.resetTSView()) {
         m_range->setToMeasure(pane->toMeasure);
         // The meter counts 4/4 or 2/2 under the two signs; the displayed
@@ -295,11 +313,14 @@ void TimeSigPane::doTimeSignature()
     if (additiveShown()) {
         readAdditive();
         actions.doMTimeSignature(additive().numerator(), additive().denominator(), m_range->scope(),
-            m_range->toMeasure(), m_range->adjust(), m_range->beam());
+            m_range->toMeasure(), m_range->adjust(), m_range->beam(), m_changeSpineM->isChecked());
+        // Spine-only is for one change at a time.
+        m_changeSpineM->setChecked(false);
     } else {
         const TimeSigChoices::Meter chosen = meter();
         actions.doTimeSignature(chosen.numerator, chosen.denominator, m_range->scope(), m_range->toMeasure(),
-            m_range->adjust(), m_range->beam());
+            m_range->adjust(), m_range->beam(), m_changeSpine->isChecked());
+        m_changeSpine->setChecked(false);
     }
     if (m_done)
         m_done();

@@ -56,6 +56,11 @@ public:
     TSView* tSViewOutlet() const { return m_preview; }
     MTSView* mTSViewOutlet() const { return m_additivePreview; }
     MeterRangeBox* range() const { return m_range; }
+    // The change-spine-only boxes of the ordinary and the additive meter.
+    QCheckBox* changeSpineOutlet() const { return m_changeSpine; }
+    QCheckBox* changeSpineMOutlet() const { return m_changeSpineM; }
+    // Whether a signature change now would change the spines only.
+    bool spineOnly() const;
     BeatGroupView* beatGroupView() const { return m_beatGroups; }
     // The fourth tab: where spatial pastes place their time signatures.
     SpatialTimeSettingsView* spatialTimeView() const { return m_spatial; }
@@ -87,6 +92,8 @@ private:
     IrrationalTimePanel* m_irrational = nullptr;
     BeatGroupView* m_beatGroups = nullptr;
     SpatialTimeSettingsView* m_spatial = nullptr;
+    QCheckBox* m_changeSpine = nullptr;
+    QCheckBox* m_changeSpineM = nullptr;
 };
 
 }  // namespace tessarel

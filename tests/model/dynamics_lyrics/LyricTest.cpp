@@ -544,5 +544,44 @@ TEST(LMLyricRelink, SavedDurationsAreInQuartersWhateverTheMeter)
     EXPECT_EQ(first->dashTo(), second.get());
 }
 
+TEST(LMLyricRelink, AnExtenderEndingOnASyllableThatGoesStopsThere)
+{
+    // A file may end one syllable's extender line on another syllable; when
+    // that one goes, the line must not point at it.
+    struct Case {
+        const char* how;
+        bool fromItsMeasure;
+    };
+    const Case cases[] = {{"taken out of its measure", true}, {"released", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ScoreWithMeasures on;
+        auto first = on.syllable("a_", 0, 0.0f);
+        auto second = on.syllable("b", 1, 0.0f);
+        auto other = on.syllable("c_", 1, 2.0f);
+        on.score.addLyric(*first);
+        on.score.addLyric(*second);
+        on.score.addLyric(*other);
+        first->setHasUnderscore(true);
+        first->setUnderscoreTo(second.get());
+        auto note = LMNote::create(67);
+        note->setMeasureNum(2);
+        on.store->measureAt(0, 2)->addNoteOrChord(note);
+        other->setHasUnderscore(true);
+        other->setUnderscoreTo(note.get());
+
+        if (c.fromItsMeasure)
+            ASSERT_TRUE(on.store->measureAt(0, 1)->removeImage(*second));
+        else
+            second->preRelease();
+
+        EXPECT_FALSE(first->hasUnderscore());
+        EXPECT_EQ(first->underscoreTo(), nullptr);
+        // A line to something else stays.
+        EXPECT_TRUE(other->hasUnderscore());
+        EXPECT_EQ(other->underscoreTo(), note.get());
+    }
+}
+
 }  // namespace
 }  // namespace tessarel
