@@ -149,13 +149,19 @@ int InspectorWindow::paneWidth() const
     return width;
 }
 
+void InspectorWindow::finishResize()
+{
+    if (m_animation->state() != QAbstractAnimation::Running)
+        return;
+    const QRect end = m_animation->endValue().toRect();
+    m_animation->stop();
+    setGeometry(end);
+    applyLimits(end.size());
+}
+
 void InspectorWindow::rebuildColumn()
 {
-    if (m_animation->state() == QAbstractAnimation::Running) {
-        const QRect end = m_animation->endValue().toRect();
-        m_animation->stop();
-        setGeometry(end);
-    }
+    finishResize();
     m_updating = true;
     m_column.reset();
     const int width = paneWidth();

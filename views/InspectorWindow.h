@@ -72,6 +72,8 @@ public:
     void setAnimationDuration(int milliseconds) { m_animationDuration = milliseconds; }
     // Where the window is going: the end of a running resize, else its geometry.
     QRect targetGeometry() const;
+    // A running resize ends at once where it was going.
+    void finishResize();
 
     // ---- The window as the column moves and sizes it (y upwards) ----
     Rect frame() const override;

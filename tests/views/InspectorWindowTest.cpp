@@ -185,25 +185,32 @@ TEST_F(InspectorWindows, TheCollapseButtonFoldsTheWindowToItsStripAnimated)
     open(0b00000011, 0);
     window->setAnimationDuration(40);
     window->show();
-    QApplication::processEvents();
+    // The platform's own answer to the window shown comes first.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     const QRect open = window->geometry();
     window->collapseButton()->click();
     EXPECT_TRUE(window->column().collapseState());
-    // The resize runs on: the frame it goes to is the strip's.
+    // The resize runs on: the frame it goes to is the strip's, and the
+    // column already reckons from there.
     EXPECT_EQ(window->targetGeometry().height(), InspectorWindow::stripHeight);
+    EXPECT_EQ(window->targetGeometry().top(), open.top());
+    EXPECT_DOUBLE_EQ(window->frame().height, InspectorWindow::stripHeight);
     QElapsedTimer clock;
     clock.start();
-    while (window->geometry() != window->targetGeometry() && clock.elapsed() < 3000)
+    while (window->geometry() != window->targetGeometry() && clock.elapsed() < 1000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
+    window->finishResize();
     EXPECT_EQ(window->geometry().height(), InspectorWindow::stripHeight);
     EXPECT_EQ(window->geometry().top(), open.top());
     // Collapsing hides nothing: the masks stay.
     EXPECT_EQ(masks(false), 0b00000011);
 
     window->collapseButton()->click();
-    clock.restart();
-    while (window->geometry() != window->targetGeometry() && clock.elapsed() < 3000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(window->targetGeometry(), open);
+    window->finishResize();
     EXPECT_EQ(window->geometry(), open);
 
     // Showing panes by mask opens a collapsed window first, in one change.
