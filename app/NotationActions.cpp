@@ -9,6 +9,7 @@
 #include "document/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "interaction/cursor/Navigation.h"
+#include "editing/structure/BeatGroupChange.h"
 #include "editing/structure/StaffSpacing.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
@@ -549,24 +550,7 @@ void NotationActions::adjustStems(int32_t steps)
 
 void NotationActions::setBeatGrouping(const std::array<int32_t, 12>& groups, bool allInstances)
 {
-    run(
-        [&groups, allInstances](ScoreView& s) {
-            const auto& infos = s.mInfoList();
-            const auto at = static_cast<std::size_t>(s.cMeasure());
-            if (at >= infos.size() || !infos[at])
-                return;
-            const MeasureInfo& cursor = *infos[at];
-            const int32_t numerator = cursor.encodeNum();
-            const int32_t denominator = cursor.encodeDenom();
-            for (const auto& info : infos) {
-                if (!info)
-                    continue;
-                const bool same = info->encodeNum() == numerator && info->encodeDenom() == denominator;
-                if (info.get() == &cursor || (allInstances && same))
-                    info->setBeatArrayWith(groups);
-            }
-        },
-        false);
+    run([&groups, allInstances](ScoreView& s) { BeatGroupChange::apply(s, groups, allInstances); }, false);
 }
 
 void NotationActions::transposePlayback() { run([this](ScoreView& s) { m_editor.editTransposePlayback(s); }, true); }

@@ -143,6 +143,7 @@
 #include "views/panels/BarlinePane.h"
 #include "views/panels/KeySigPane.h"
 #include "views/panels/LayoutPane.h"
+#include "views/panels/DeletePagesPane.h"
 #include "views/panels/NumbersPane.h"
 #include "views/panels/MeterMapPanel.h"
 #include "views/panels/OverviewPanel.h"
@@ -1609,20 +1610,7 @@ void QVApp::runStartupStage(StartupStage stage)
                 if (ScoreWindow* window = windowOf(m_controller->scoreView()))
                     window->refresh();
             };
-            const MeasureAsk ask = [this](const MeasureAlert& alert) {
-                QMessageBox box(dialogParent());
-                box.setIcon(QMessageBox::Warning);
-                box.setText(QString::fromStdString(alert.message));
-                box.setInformativeText(QString::fromStdString(alert.informativeText));
-                std::vector<QAbstractButton*> buttons;
-                for (const std::string& title : alert.buttons)
-                    buttons.push_back(box.addButton(QString::fromStdString(title), QMessageBox::AcceptRole));
-                box.exec();
-                for (std::size_t i = 0; i < buttons.size(); ++i)
-                    if (box.clickedButton() == buttons[i])
-                        return static_cast<int>(i);
-                return -1;
-            };
+            const MeasureAsk ask = measureAlertAsk();
             Drawer& drawer = m_controller->drawer();
             auto* timeSigs = new TimeSigPane(*m_controller, drawer, redraw);
             auto* keySigs = new KeySigPane(*m_controller, drawer, redraw);
@@ -2619,6 +2607,24 @@ BeamView& QVApp::beamView()
     return *m_beamView;
 }
 
+MeasureAsk QVApp::measureAlertAsk()
+{
+    return [this](const MeasureAlert& alert) {
+        QMessageBox box(dialogParent());
+        box.setIcon(QMessageBox::Warning);
+        box.setText(QString::fromStdString(alert.message));
+        box.setInformativeText(QString::fromStdString(alert.informativeText));
+        std::vector<QAbstractButton*> buttons;
+        for (const std::string& title : alert.buttons)
+            buttons.push_back(box.addButton(QString::fromStdString(title), QMessageBox::AcceptRole));
+        box.exec();
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            if (box.clickedButton() == buttons[i])
+                return static_cast<int>(i);
+        return -1;
+    };
+}
+
 InspectorPanel* QVApp::getInspectorPanel()
 {
     if (m_inspectorPanel != nullptr)
@@ -2628,8 +2634,28 @@ InspectorPanel* QVApp::getInspectorPanel()
     services.nextImage = [this](const LMImage* after) { return m_controller->entryState().nextImage(after); };
     services.beamView = &beamView();
     services.activateMainWindow = [this] { m_controller->activateMainWindow(); };
+    // The panes showing the main score act on it and redraw its window.
+    const auto redraw = [this] {
+        if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+            window->refresh();
+    };
+    Drawer& drawer = m_controller->drawer();
+    auto* beatGroups = new BeatGroupView(*m_controller, drawer, redraw);
+    auto* deletePages = new DeletePagesPane(*m_controller, measureAlertAsk(), redraw);
+    auto* timeSigs = new TimeSigPane(*m_controller, drawer, redraw);
+    // The pane for the displayed (additive) meter opens on its own tab.
+    auto* shownTimeSigs = new TimeSigPane(*m_controller, drawer, redraw);
+    shownTimeSigs->tabs()->setCurrentIndex(1);
+    services.setBeatGroupView = [beatGroups] { beatGroups->setBeatGroupView(); };
+    services.setDeletePage = [deletePages] { deletePages->setDeletePage(); };
+    services.resetTSView = [timeSigs] { timeSigs->resetTSView(); };
+    services.resetMTSView = [shownTimeSigs] { shownTimeSigs->resetTSView(); };
     m_inspectorPanel = new InspectorPanel(std::move(services));
     m_inspectorPanel->setPane(InspectorPanel::beamsPane, new BeamShapePane(beamView(), m_controller->drawer()));
+    m_inspectorPanel->setPane(InspectorPanel::beatGroupingPane, beatGroups);
+    m_inspectorPanel->setPane(InspectorPanel::deletePane, deletePages);
+    m_inspectorPanel->setPane(InspectorPanel::timeSigPane, timeSigs);
+    m_inspectorPanel->setPane(InspectorPanel::mTimeSigPane, shownTimeSigs);
     return m_inspectorPanel;
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/ClipboardTextForms.h"
 #include "app/Controller.h"
+#include "app/MeasureActions.h"
 #include "app/ShellHost.h"
 #include "interaction/menus/EditCommands.h"
 #include "interaction/window/TransportCommands.h"
@@ -281,6 +282,8 @@ private:
     ScoreWindow* initializeNewDocument(ScoreView& score);
     // The active score window, else the first.
     QWidget* dialogParent() const;
+    // A measure command's alert, asked in a box over the main window: the button chosen.
+    MeasureAsk measureAlertAsk();
 
     std::unique_ptr<Controller> m_controller;
     std::unique_ptr<FileDialogs> m_ownDialogs;

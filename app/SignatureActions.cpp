@@ -9,6 +9,7 @@
 #include "editing/structure/BarlineCommands.h"
 #include "editing/structure/KeyCommands.h"
 #include "editing/structure/MeterCommands.h"
+#include "editing/structure/BeatGroupChange.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
 #include "layout/Formatter.h"
@@ -445,25 +446,10 @@ std::optional<std::array<int32_t, 12>> SignatureActions::setBeatGroupView() cons
 int32_t SignatureActions::setBeatGrouping(const std::array<int32_t, 12>& values, bool allInstances)
 {
     ScoreView* main = score();
-    const MeasureInfo* current = main != nullptr ? main->measureInfo(main->cMeasure()) : nullptr;
-    if (current == nullptr)
+    if (main == nullptr || main->measureInfo(main->cMeasure()) == nullptr)
         return 0;
-    // The meter as shown, read before any measure changes.
-    const int32_t numerator = current->encodeNum();
-    const int32_t denominator = current->encodeDenom();
-    int32_t changed = 0;
-    if (!allInstances) {
-        main->measureInfo(main->cMeasure())->setBeatArrayWith(values);
-        changed = 1;
-    } else {
-        for (int32_t measure = 0; MeasureInfo* info = main->measureInfo(measure); ++measure) {
-            if (info->encodeNum() != numerator || info->encodeDenom() != denominator)
-                continue;
-            info->setBeatArrayWith(values);
-            ++changed;
-        }
-    }
-    main->flushCache();
+    // One undo step for every measure the grouping goes to.
+    const int32_t changed = BeatGroupChange::apply(*main, values, allInstances);
     frame();
     return changed;
 }

@@ -107,7 +107,10 @@ public:
     // the copy's runs.
     static constexpr int32_t changeBeamShape = 188;
     static constexpr int32_t restoreBeamShape = 189;
-    static constexpr int32_t highest = 189;
+    // The beat arrays of measures given a grouping by the beat-grouping
+    // editor, traded with the kept ones: its own opposite.
+    static constexpr int32_t beatGrouping = 203;
+    static constexpr int32_t highest = 203;
     static constexpr int32_t count = highest + 1;
 
     // What kindAfter answers besides a kind: the kind has no procedure at all,

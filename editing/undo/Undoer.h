@@ -422,6 +422,8 @@ public:
     // A custom key signature or staff: the score's and the record's traded (UndoerCustomShapes.cpp).
     bool tradeCustomKeySigProc(const ImageList& images, const ImageList& copies);
     bool tradeCustomStaffProc(const ImageList& images, const ImageList& copies);
+    // Beat arrays of measures traded with the record's kept ones.
+    bool tradeBeatGroupsProc(const ImageList& images, const ImageList& copies);
     bool undoChangeStaffProc(const ImageList& images, const ImageList& copies);
     bool undoSwitchVoiceProc(const ImageList& images, const ImageList& copies);
     // The tremolo-beam links of each note and its copy traded (beam, partners, flags).

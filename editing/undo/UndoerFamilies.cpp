@@ -159,6 +159,7 @@ constexpr std::array undoerFamilyRows {
     UndoerFamilyRow {187, &Undoer::tradeCustomStaffProc},
     UndoerFamilyRow {188, &Undoer::tradeBeamRunsProc},
     UndoerFamilyRow {189, &Undoer::tradeBeamRunsProc},
+    UndoerFamilyRow {203, &Undoer::tradeBeatGroupsProc},
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "interaction/panels/BeatGrouping.h"
 
+#include <algorithm>
+
 #include "drawing/Drawer.h"
 #include "model/core/Utilities.h"
 #include "model/measures/MeasureInfo.h"
@@ -15,14 +17,57 @@ BeatGrouping::BeatGrouping()
         m_denominators[group] = 4;
         m_beatArray[group] = 8 * static_cast<int32_t>(group + 1);
     }
+    for (std::size_t group = 0; group < m_nSliders.size(); ++group) {
+        m_nSliders[group] = m_numerators[group];
+        m_dSliders[group] = denomSlider(m_denominators[group]);
+    }
 }
 
 void BeatGrouping::setGroup(int32_t index, int32_t numerator, int32_t denominator)
 {
+    setSlidersAt(index, numerator, denominator);
+}
+
+void BeatGrouping::loadArrays()
+{
+    m_slidersLoaded = true;
+    for (std::size_t group = 0; group < m_nSliders.size(); ++group) {
+        m_nSliders[group] = m_numerators[group];
+        m_dSliders[group] = denomSlider(m_denominators[group]);
+    }
+}
+
+void BeatGrouping::setSlidersAt(int32_t index, int32_t numerator, int32_t denominator)
+{
     if (index < 0 || index >= groupCount)
         return;
-    m_numerators[static_cast<std::size_t>(index)] = numerator;
-    m_denominators[static_cast<std::size_t>(index)] = denominator;
+    const auto at = static_cast<std::size_t>(index);
+    m_nSliders[at] = numerator;
+    m_numerators[at] = numerator;
+    m_dSliders[at] = denomSlider(denominator);
+    m_denominators[at] = denominator;
+}
+
+bool BeatGrouping::passNum(int32_t tag, int32_t value)
+{
+    if (tag < 0 || tag >= groupCount)
+        return false;
+    const int32_t numerator = std::clamp(value, int32_t {0}, largestNumerator);
+    const auto at = static_cast<std::size_t>(tag);
+    m_nSliders[at] = numerator;
+    m_numerators[at] = numerator;
+    return true;
+}
+
+bool BeatGrouping::passDenom(int32_t tag, int32_t exponent)
+{
+    if (tag < 0 || tag >= groupCount)
+        return false;
+    const int32_t held = std::clamp(exponent, noValueExponent, largestExponent);
+    const auto at = static_cast<std::size_t>(tag);
+    m_dSliders[at] = held;
+    m_denominators[at] = held == noValueExponent ? 0 : int32_t {1} << held;
+    return true;
 }
 
 int32_t BeatGrouping::numerator(int32_t index) const
@@ -50,24 +95,28 @@ void BeatGrouping::calcBeatArray()
 
 void BeatGrouping::parseBeatArray()
 {
-    m_numerators.fill(0);
-    m_denominators.fill(0);
+    if (!m_slidersLoaded)
+        loadArrays();
+    // Groups past the array's end show no group on their sliders too, not
+    // the value they had before.
+    for (int32_t group = 0; group < groupCount; ++group)
+        setSlidersAt(group, 0, 0);
     int32_t previous = 0;
     for (std::size_t group = 0; group < m_beatArray.size() && m_beatArray[group] != 0; ++group) {
         const int32_t length = m_beatArray[group] - previous;
+        int32_t numerator = length;
+        int32_t denominator = 32;
         if (length % 8 == 0) {
-            m_numerators[group] = length / 8;
-            m_denominators[group] = 4;
+            numerator = length / 8;
+            denominator = 4;
         } else if (length % 4 == 0) {
-            m_numerators[group] = length / 4;
-            m_denominators[group] = 8;
+            numerator = length / 4;
+            denominator = 8;
         } else if (length % 2 == 0) {
-            m_numerators[group] = length / 2;
-            m_denominators[group] = 16;
-        } else {
-            m_numerators[group] = length;
-            m_denominators[group] = 32;
+            numerator = length / 2;
+            denominator = 16;
         }
+        setSlidersAt(static_cast<int32_t>(group), numerator, denominator);
         previous = m_beatArray[group];
     }
 }

@@ -25,10 +25,37 @@ public:
 
     BeatGrouping();
 
+    // The numerator sliders' range; a denominator slider holds the exponent
+    // of its value, from -1 (no group) to 5 (thirty-seconds).
+    static constexpr int32_t largestNumerator = 32;
+    static constexpr int32_t noValueExponent = -1;
+    static constexpr int32_t largestExponent = 5;
+
     // Group i (0-11): a numerator and a denominator (0 for no group).
     void setGroup(int32_t index, int32_t numerator, int32_t denominator);
     int32_t numerator(int32_t index) const;
     int32_t denominator(int32_t index) const;
+    const Values& numArray() const { return m_numerators; }
+    const Values& denomArray() const { return m_denominators; }
+
+    // ---- The slider rows ----
+    // Builds both rows of twelve sliders; the first reading of a beat array
+    // does it when they are missing.
+    void loadArrays();
+    bool slidersLoaded() const { return m_slidersLoaded; }
+    // Numerator slider i holds the numerator, denominator slider i the
+    // exponent of the denominator (-1 for none).
+    const Values& nSliderList() const { return m_nSliders; }
+    const Values& dSliderList() const { return m_dSliders; }
+    // Group i shown on its two sliders and kept as its numerator and
+    // denominator.
+    void setSlidersAt(int32_t index, int32_t numerator, int32_t denominator);
+    // Numerator slider `tag` moved to `value`: the group's numerator, held to
+    // 0..largestNumerator. False (nothing changed) for a tag outside 0-11.
+    bool passNum(int32_t tag, int32_t value);
+    // Denominator slider `tag` moved to exponent e: the group's denominator
+    // 2^e, or none at -1; exponents past the ends are held to them.
+    bool passDenom(int32_t tag, int32_t exponent);
 
     // The beat array from the groups: each group ends where the sum of the
     // groups so far ends; a group without a value gives 0 there (a later
@@ -65,6 +92,9 @@ private:
     Values m_numerators {};
     Values m_denominators {};
     Values m_beatArray {};
+    Values m_nSliders {};
+    Values m_dSliders {};
+    bool m_slidersLoaded = false;
 };
 
 }  // namespace tessarel

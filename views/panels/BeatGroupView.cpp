@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -40,15 +41,31 @@ BeatGroupView::BeatGroupView(Controller& controller, Drawer& drawer, std::functi
         m_denominators[at]->addItem(QStringLiteral("\u2014"), -1);
         for (int exponent = 0; exponent <= 5; ++exponent)
             m_denominators[at]->addItem(QString::number(TimeSigChoices::denominatorOfExponent(exponent)), exponent);
-        grid->addWidget(title, block * 3, column);
-        grid->addWidget(m_numerators[at], block * 3 + 1, column);
-        grid->addWidget(m_denominators[at], block * 3 + 2, column);
+        // The sliders carry their group as their tag (the name's number).
+        m_nSliders[at] = new QSlider(Qt::Horizontal, this);
+        m_nSliders[at]->setObjectName(QStringLiteral("nSlider%1").arg(group));
+        m_nSliders[at]->setRange(0, BeatGrouping::largestNumerator);
+        m_dSliders[at] = new QSlider(Qt::Horizontal, this);
+        m_dSliders[at]->setObjectName(QStringLiteral("dSlider%1").arg(group));
+        m_dSliders[at]->setRange(BeatGrouping::noValueExponent, BeatGrouping::largestExponent);
+        m_dSliders[at]->setPageStep(1);
+        for (QSlider* slider : {m_nSliders[at], m_dSliders[at]}) {
+            slider->setProperty("tag", group);
+            slider->setFixedWidth(56);
+        }
+        grid->addWidget(title, block * 5, column);
+        grid->addWidget(m_numerators[at], block * 5 + 1, column);
+        grid->addWidget(m_nSliders[at], block * 5 + 2, column);
+        grid->addWidget(m_denominators[at], block * 5 + 3, column);
+        grid->addWidget(m_dSliders[at], block * 5 + 4, column);
         connect(m_numerators[at], &QSpinBox::valueChanged, this, [this] { readGroups(); });
         connect(m_denominators[at], &QComboBox::currentIndexChanged, this, [this] { readGroups(); });
+        connect(m_nSliders[at], &QSlider::valueChanged, this, [this, at] { passNum(m_nSliders[at]); });
+        connect(m_dSliders[at], &QSlider::valueChanged, this, [this, at] { passDenom(m_dSliders[at]); });
     }
     for (int block = 0; block < 2; ++block) {
-        grid->addWidget(new QLabel(QStringLiteral("Notes:"), this), block * 3 + 1, 0);
-        grid->addWidget(new QLabel(QStringLiteral("Value:"), this), block * 3 + 2, 0);
+        grid->addWidget(new QLabel(QStringLiteral("Notes:"), this), block * 5 + 1, 0);
+        grid->addWidget(new QLabel(QStringLiteral("Value:"), this), block * 5 + 3, 0);
     }
     m_preview = new SignaturePreview(
         drawer, [this](Drawer& drawing, Canvas& canvas, const Rect& bounds) { m_grouping.draw(drawing, canvas, bounds); },
@@ -82,6 +99,8 @@ void BeatGroupView::showGroups()
         const int denominator = m_grouping.denominator(group);
         m_denominators[at]->setCurrentIndex(
             m_denominators[at]->findData(denominator == 0 ? -1 : TimeSigChoices::exponentOf(denominator)));
+        m_nSliders[at]->setValue(m_grouping.nSliderList()[at]);
+        m_dSliders[at]->setValue(m_grouping.dSliderList()[at]);
     }
     m_showing = false;
     m_preview->update();
@@ -98,7 +117,30 @@ void BeatGroupView::readGroups()
             group, m_numerators[at]->value(), exponent < 0 ? 0 : TimeSigChoices::denominatorOfExponent(exponent));
     }
     m_grouping.calcBeatArray();
-    m_preview->update();
+    // The sliders follow what was typed.
+    showGroups();
+}
+
+void BeatGroupView::passNum(QSlider* slider)
+{
+    if (m_showing || slider == nullptr)
+        return;
+    const int group = slider->property("tag").toInt();
+    if (!m_grouping.passNum(group, slider->value()))
+        return;
+    m_grouping.calcBeatArray();
+    showGroups();
+}
+
+void BeatGroupView::passDenom(QSlider* slider)
+{
+    if (m_showing || slider == nullptr)
+        return;
+    const int group = slider->property("tag").toInt();
+    if (!m_grouping.passDenom(group, slider->value()))
+        return;
+    m_grouping.calcBeatArray();
+    showGroups();
 }
 
 void BeatGroupView::setValuesWith(const BeatGrouping::Values& values)

@@ -17,6 +17,7 @@
 #include "app/Controller.h"
 #include "interaction/panels/SignaturePaneLabels.h"
 #include "settings/MeasurementUnits.h"
+#include "views/panels/DeletePagesPane.h"
 #include "views/panels/MNumView.h"
 #include "views/panels/QtFontPanel.h"
 
@@ -214,32 +215,8 @@ QWidget* NumbersPane::buildPageNumbers()
 
 QWidget* NumbersPane::buildPages()
 {
-    auto* page = new QWidget(this);
-    m_lastPage = new QLabel(page);
-    m_lastPage->setObjectName(QStringLiteral("lastPageOutlet"));
-    m_lastMeasure = new QLabel(page);
-    m_lastMeasure->setObjectName(QStringLiteral("lastMeasureOutlet"));
-    m_keep = numbersPaneField(1, 9999, 1, page);
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Pages:"), m_lastPage);
-    form->addRow(QStringLiteral("Last measure:"), m_lastMeasure);
-    form->addRow(QStringLiteral("Pages to keep:"), m_keep);
-    auto* warning = new QLabel(QStringLiteral("Deleted pages take their music with them and cannot be brought back."), page);
-    warning->setWordWrap(true);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    auto* last = numbersPaneButton(QStringLiteral("Delete Last Page..."), page, [this] { deleteLastPage(); });
-    last->setObjectName(QStringLiteral("deleteLastPage"));
-    auto* after = numbersPaneButton(QStringLiteral("Delete Pages After..."), page, [this] { deleteAllPages(); });
-    after->setObjectName(QStringLiteral("deleteAllPages"));
-    row->addWidget(last);
-    row->addWidget(after);
-    auto* layout = new QVBoxLayout(page);
-    layout->addLayout(form);
-    layout->addWidget(warning);
-    layout->addLayout(row);
-    layout->addStretch(1);
-    return page;
+    m_pages = new DeletePagesPane(m_controller, m_ask, m_done, this);
+    return m_pages;
 }
 
 int NumbersPane::unit() const { return m_controller.getPreferences().measurementUnit(); }
@@ -381,29 +358,10 @@ void NumbersPane::doPageNumbers()
     finish();
 }
 
-void NumbersPane::setDeletePage()
-{
-    if (const auto pane = MeasureActions(m_controller).setDeletePage()) {
-        m_lastPage->setText(QString::number(pane->lastPage));
-        m_lastMeasure->setText(QString::number(pane->lastMeasure));
-    } else {
-        m_lastPage->clear();
-        m_lastMeasure->clear();
-    }
-}
-
-void NumbersPane::deleteLastPage()
-{
-    MeasureActions(m_controller).deleteLastPage(m_ask);
-    setDeletePage();
-    finish();
-}
-
-void NumbersPane::deleteAllPages()
-{
-    MeasureActions(m_controller).deleteAllPages(m_keep->value(), m_ask);
-    setDeletePage();
-    finish();
-}
+QSpinBox* NumbersPane::deleteAllPagesOutlet() const { return m_pages->deleteAllPagesOutlet(); }
+QLabel* NumbersPane::lastPageOutlet() const { return m_pages->lastPageOutlet(); }
+void NumbersPane::setDeletePage() { m_pages->setDeletePage(); }
+void NumbersPane::deleteLastPage() { m_pages->deleteLastPage(); }
+void NumbersPane::deleteAllPages() { m_pages->deleteAllPages(); }
 
 }  // namespace tessarel

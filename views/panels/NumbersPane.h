@@ -16,6 +16,7 @@ class QSpinBox;
 namespace tessarel {
 
 class Controller;
+class DeletePagesPane;
 class MNumView;
 
 // The inspector's numbering pane: the measure numbers (where, which, style,
@@ -42,8 +43,8 @@ public:
     QCheckBox* aboveSystemCell(int tag) const { return m_places[static_cast<std::size_t>(tag)]; }
     QComboBox* mNumWhichOutlet() const { return m_which; }
     QSpinBox* firstMeasureOutlet() const { return m_firstMeasure; }
-    QSpinBox* deleteAllPagesOutlet() const { return m_keep; }
-    QLabel* lastPageOutlet() const { return m_lastPage; }
+    QSpinBox* deleteAllPagesOutlet() const;
+    QLabel* lastPageOutlet() const;
     QDoubleSpinBox* insetLROutlet() const { return m_insetX; }
     QDoubleSpinBox* insetTBOutlet() const { return m_insetY; }
     QSpinBox* firstPageOutlet() const { return m_firstPage; }
@@ -103,9 +104,7 @@ private:
     QSpinBox* m_firstPage = nullptr;
     QDoubleSpinBox* m_insetX = nullptr;
     QDoubleSpinBox* m_insetY = nullptr;
-    QLabel* m_lastPage = nullptr;
-    QLabel* m_lastMeasure = nullptr;
-    QSpinBox* m_keep = nullptr;
+    DeletePagesPane* m_pages = nullptr;
 };
 
 }  // namespace tessarel

@@ -315,6 +315,8 @@ TEST(UndoKindTexts, TextsAndKindsAfter)
         {188, "Change Beam Shape", 189},
         {189, "Undo Beam Shape", 188},
         {190, "No Undo", UndoKind::noProcedure},
+        {203, "Beat Grouping", 203},
+        {204, "No Undo", UndoKind::noProcedure},
         {-1, "No Undo", UndoKind::noProcedure},
     };
     for (const Row& row : rows) {
