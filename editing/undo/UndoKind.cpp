@@ -204,6 +204,9 @@ constexpr std::array<UndoKindRow, UndoKind::count> undoKindRows {{
     {"Set Custom Staff", 187},  // 187
     {"Change Beam Shape", 189},  // 188
     {"Undo Beam Shape", 188},  // 189
+    {"Change Sound File Volume", 190},  // 190
+    {"Set Custom Notehead", 191},  // 191
+    {"Load Custom Noteheads", 192},  // 192
 }};
 
 }  // namespace

@@ -159,6 +159,9 @@ constexpr std::array undoerFamilyRows {
     UndoerFamilyRow {187, &Undoer::tradeCustomStaffProc},
     UndoerFamilyRow {188, &Undoer::tradeBeamRunsProc},
     UndoerFamilyRow {189, &Undoer::tradeBeamRunsProc},
+    UndoerFamilyRow {190, &Undoer::tradeSoundVolumeProc},
+    UndoerFamilyRow {191, &Undoer::tradeNoteHeadSlotsProc},
+    UndoerFamilyRow {192, &Undoer::tradeNoteHeadSlotsProc},
 };
 
 }  // namespace
