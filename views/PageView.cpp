@@ -223,7 +223,10 @@ void PageView::placeVolumeSliders()
 {
     std::vector<VolumeSliderLayer::Shown> shown;
     if (m_score != nullptr && m_display != nullptr && m_display->pageCount() > 0) {
-        const QRect view = visibleRegion().boundingRect();
+        // The pages in view; a view not on screen yet takes its whole area.
+        QRect view = visibleRegion().boundingRect();
+        if (view.isEmpty())
+            view = rect();
         const Rect area {static_cast<double>(view.x() - margin), static_cast<double>(view.y() - margin),
             static_cast<double>(view.width()), static_cast<double>(view.height())};
         const auto [first, last] = m_display->pagesIn(area);

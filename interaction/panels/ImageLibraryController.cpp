@@ -89,12 +89,12 @@ int32_t ImageLibraryController::concludeDragOperation(
 {
     int32_t loaded = 0;
     for (const std::filesystem::path& file : files) {
-        systemLog("file extension is " + file.extension().string());
+        systemLog("file extension is " + file.extension().string() + "\n");
         std::string why;
         if (loadFromPath(slot, file, reader, &why))
             ++loaded;
         else
-            systemLog("not loaded into the image library: " + file.filename().string() + ": " + why);
+            systemLog("not loaded into the image library: " + file.filename().string() + ": " + why + "\n");
     }
     return loaded;
 }
@@ -127,7 +127,7 @@ bool ImageLibraryController::saveImageLibrary(const std::filesystem::path& path,
 bool ImageLibraryController::readImageLibraryData(std::span<const std::uint8_t> bytes, std::string* error)
 {
     const auto fail = [error](const std::string& reason) {
-        systemLog("image library not read: " + reason);
+        systemLog("image library not read: " + reason + "\n");
         if (error != nullptr)
             *error = readFailure;
         return false;
@@ -166,7 +166,7 @@ bool ImageLibraryController::readImageLibraryData(std::span<const std::uint8_t> 
         if (object && !std::dynamic_pointer_cast<ArchivedString>(object)) {
             image = LMImportGraphic::pictureOfArchivedImageObject(object);
             if (!image)
-                systemLog("image library slot " + std::to_string(slot) + " holds no picture this program reads");
+                systemLog("image library slot " + std::to_string(slot) + " holds no picture this program reads\n");
         }
         setSlotImage(slot, std::move(image));
     }
@@ -178,7 +178,7 @@ bool ImageLibraryController::readImageLibrary(const std::filesystem::path& path,
     std::vector<std::uint8_t> bytes;
     std::string why;
     if (!ScoreFile::readWholeFile(path, bytes, &why)) {
-        systemLog("image library not read: " + why);
+        systemLog("image library not read: " + why + "\n");
         if (error != nullptr)
             *error = readFailure;
         return false;

@@ -445,7 +445,7 @@ void LMImportSound::finishReading(bool lostWasRead, const ArchivablePtr& picture
     if (pictureInStream && picture) {
         m_audioImage = LMImportGraphic::pictureOfArchivedImageObject(picture);
         if (!m_audioImage)
-            systemLog("A sound file's picture holds no image this program draws; the icon stands for it");
+            systemLog("A sound file's picture holds no image this program draws; the icon stands for it\n");
         fitPicture();
     }
 }
