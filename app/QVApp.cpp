@@ -173,6 +173,7 @@
 #include "views/panels/MidiSetupPanel.h"
 #include "views/panels/MidiPortsPanel.h"
 #include "views/panels/TextLibraryPanel.h"
+#include "views/panels/ImageLibraryPanel.h"
 #include "views/panels/PreferencesPanel.h"
 #include "views/panels/TransportController.h"
 #include "views/MeasuresMenu.h"
@@ -574,6 +575,15 @@ ScoreWindow* QVApp::openFile(const std::filesystem::path& path)
             panel->raise();
         return nullptr;
     }
+    if (path.extension() == ".qi") {
+        // An image library opened from outside fills the library panel, which comes forward.
+        m_panels->showPanel(ShellPanel::ImageLibrary);
+        if (auto* library = qobject_cast<ImageLibraryPanel*>(m_panels->panel(ShellPanel::ImageLibrary))) {
+            library->readImageLibrary(path);
+            library->raise();
+        }
+        return nullptr;
+    }
     DocumentController::Document* document = m_documents->doOpenFile(path);
     if (document == nullptr)
         return nullptr;
@@ -583,7 +593,7 @@ ScoreWindow* QVApp::openFile(const std::filesystem::path& path)
 
 bool QVApp::applicationOpenFile(const std::filesystem::path& path)
 {
-    if (path.extension() == ".qt" || path.extension() == ".ql") {
+    if (path.extension() == ".qt" || path.extension() == ".ql" || path.extension() == ".qi") {
         openFile(path);
         return true;
     }
@@ -1138,6 +1148,8 @@ void QVApp::registerPanels()
     m_panels->registerPanel(ShellPanel::GmnPanel, [this] {
         return static_cast<QWidget*>(new GmnOptionsPanel(m_controller->getPreferences().gmnOptions()));
     });
+    m_panels->registerPanel(ShellPanel::ImageLibrary,
+        [this] { return static_cast<QWidget*>(new ImageLibraryPanel(*m_controller)); });
     m_panels->registerPanel(ShellPanel::TextLibrary,
         [this] { return static_cast<QWidget*>(new TextLibraryPanel(*m_controller)); });
     m_panels->registerPanel(ShellPanel::LyricPanel, [this] { return static_cast<QWidget*>(new LyricPanel(*m_controller)); });

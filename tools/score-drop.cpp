@@ -2,7 +2,10 @@
 // the middle line of staff S (counted from 1) at the first beat of measure M
 // (counted from 1) through the page's drop handling, as a drag from the file
 // manager would, without a window. Prints one line per file: what it made, or
-// why it made nothing. With --play the play-break-point-functions command runs
+// why it made nothing: pictures (PDF, EPS, PICT and the bitmaps Qt reads),
+// sound files (a box with its volume and length), "bpf" files and texts. A
+// sound file missing when the score is read is marked missing; this tool never
+// asks for it. With --play the play-break-point-functions command runs
 // on the functions placed (each then plays its values itself). The score is
 // saved to OUT. Exit status 0 when every file made an object and OUT was
 // written, 1 otherwise (reasons on standard error), 2 for a usage error.
@@ -14,10 +17,13 @@
 #include "editing/commands/Editor.h"
 #include "interaction/drops/ScoreDrops.h"
 #include "interchange/ScoreImport.h"
+#include "model/graphics/LMImportGraphic.h"
+#include "model/graphics/LMImportSound.h"
 #include "model/lines/LMImportBPF.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
+#include "platform/qt/QtPictureReader.h"
 
 #include <charconv>
 #include <cstdio>
@@ -55,6 +61,20 @@ std::string scoreDropDescription(const tessarel::LMImage& image)
             function->markerArray().size(), function->measureNum() + 1, static_cast<double>(function->beatPos()),
             function->measureNum2() + 1, static_cast<double>(function->beatPos2()),
             static_cast<double>(function->bpfDuration()), static_cast<double>(function->bpfHeight()));
+        return text;
+    }
+    if (const auto* picture = dynamic_cast<const LMImportGraphic*>(&image)) {
+        std::snprintf(text, sizeof text, "picture code %d, %.1f x %.1f at (%.1f, %.1f), measure %d beat %.3f",
+            picture->representationCode(), picture->bounds().width, picture->bounds().height, picture->bounds().x,
+            picture->bounds().y, picture->measureNum() + 1, static_cast<double>(picture->beatPos()));
+        return text;
+    }
+    if (const auto* sound = dynamic_cast<const LMImportSound*>(&image)) {
+        std::snprintf(text, sizeof text,
+            "sound file \"%s\", box %.1f x %.1f at (%.1f, %.1f), volume %d, duration %.3f, measure %d beat %.3f",
+            sound->fileName().c_str(), sound->bounds().width, sound->bounds().height, sound->bounds().x,
+            sound->bounds().y, static_cast<int>(sound->soundfileVolume()), static_cast<double>(sound->soundfileDuration()),
+            sound->measureNum() + 1, static_cast<double>(sound->beatPos()));
         return text;
     }
     std::snprintf(text, sizeof text, "object of kind %d in measure %d", image.routineCode(), image.measureNum() + 1);
@@ -117,7 +137,9 @@ int main(int argc, char** argv)
     // The middle line: two line distances above the bottom one.
     const Point point {spine->realFirstBeatPos(), staff->y1() + 0.5f * staff->pointSize()};
 
-    ScoreDrops drops(*score, nullptr, nullptr);
+    // Pictures are read through Qt's image readers, as the window reads them.
+    PictureReader::install(&QtPictureReader::shared());
+    ScoreDrops drops(*score, nullptr, &QtPictureReader::shared());
     bool allMade = true;
     std::vector<std::shared_ptr<LMImage>> functions;
     for (const std::string& file : files) {

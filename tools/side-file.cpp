@@ -4,14 +4,21 @@
 // line: a follower-monitor recording (.asd) as its text listing, a custom key
 // signature (.qks) as its seven entries, "pitch type" a line (-1 -1000 for an
 // empty one), a custom staff (.qst) as its 19 line flags (the lowest position
-// first) and its line and background colours (red, green, blue, alpha). A file that
+// first) and its line and background colours (red, green, blue, alpha), an
+// image library (.qi) as one line per slot ("slot N KIND WIDTH HEIGHT" or "slot
+// N empty"), a custom notehead set (.qch) as one line per filled slot ("slot N
+// percentage P up H V down H V ledgers U D picture KIND WIDTH HEIGHT"). A file that
 // does not read prints "error: REASON (at byte N)" on standard error and exits
 // 1; an unknown kind of file or a usage fault exits 2.
 //
 // Each kind of file is one row of the reader table below: its extension and a
 // function from the file's bytes to its lines or an error.
 
+#include "app/Controller.h"
+#include "document/ScoreView.h"
 #include "interaction/panels/CustomKeySigEditor.h"
+#include "interaction/panels/CustomNoteHeadEditor.h"
+#include "interaction/panels/ImageLibraryController.h"
 #include "interaction/panels/CustomStaffEditor.h"
 #include "network/MonitorRecording.h"
 
@@ -84,6 +91,66 @@ SideFileResult readCustomStaff(std::span<const std::uint8_t> bytes)
     return {true, text, {}, 0};
 }
 
+const char* sideFilePictureKind(const PictureImage* image)
+{
+    const std::optional<PictureKind> kind = image != nullptr ? image->firstKind() : std::nullopt;
+    if (!kind)
+        return "none";
+    switch (*kind) {
+    case PictureKind::PDF: return "pdf";
+    case PictureKind::PICT: return "pict";
+    case PictureKind::EPS: return "eps";
+    case PictureKind::Bitmap: return "bitmap";
+    }
+    return "none";
+}
+
+std::string sideFilePicture(const PictureImage* image)
+{
+    char line[96];
+    std::snprintf(line, sizeof line, "%s %g %g", sideFilePictureKind(image), image->size().width, image->size().height);
+    return line;
+}
+
+SideFileResult readImageLibrary(std::span<const std::uint8_t> bytes)
+{
+    ImageLibraryController library;
+    std::string error;
+    if (!library.readImageLibraryData(bytes, &error))
+        return {false, {}, error, 0};
+    std::string text;
+    for (int32_t slot = 0; slot < library.slotCount(); ++slot) {
+        const PictureImage* image = library.slotImage(slot);
+        text += "slot " + std::to_string(slot) + " " + (image != nullptr ? sideFilePicture(image) : "empty") + "\n";
+    }
+    return {true, text, {}, 0};
+}
+
+SideFileResult readCustomNoteheads(std::span<const std::uint8_t> bytes)
+{
+    // The set is read into a score as the panel reads it.
+    Controller controller;
+    ScoreView score(&controller);
+    std::string error;
+    if (!CustomNoteHeadEditor::decodeNoteheads(score, {bytes.begin(), bytes.end()}, &error))
+        return {false, {}, error, 0};
+    std::string text;
+    for (int32_t slot = 0; slot < CustomNoteHead::slotCount; ++slot) {
+        const std::shared_ptr<CustomNoteHead> head = score.getNoteHeadAt(slot);
+        if (!head)
+            continue;
+        char line[256];
+        std::snprintf(line, sizeof line, "slot %d percentage %g up %d %d down %d %d ledgers %d %d picture ", slot + 1,
+            static_cast<double>(head->percentage()), head->upStem().horizontal, head->upStem().vertical,
+            head->downStem().horizontal, head->downStem().vertical, head->upLedgerShift() ? 1 : 0,
+            head->downLedgerShift() ? 1 : 0);
+        text += line;
+        text += head->headImage() != nullptr ? sideFilePicture(head->headImage()) : std::string("none");
+        text += "\n";
+    }
+    return {true, text, {}, 0};
+}
+
 struct SideFileReader {
     std::string_view extension;
     std::string_view kind;
@@ -94,6 +161,8 @@ constexpr SideFileReader sideFileReaders[] = {
     {".asd", "follower-monitor recording", readMonitorRecording},
     {".qks", "custom key signature", readCustomKeySig},
     {".qst", "custom staff", readCustomStaff},
+    {".qi", "image library", readImageLibrary},
+    {".qch", "custom notehead set", readCustomNoteheads},
 };
 
 constexpr std::uintmax_t largestSideFile = std::uintmax_t {64} << 20;

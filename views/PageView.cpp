@@ -30,6 +30,12 @@
 #include "document/EntryContext.h"
 #include "model/text/LMText.h"
 #include "views/PageTextEditor.h"
+#include "views/VolumeSliderLayer.h"
+#include "editing/commands/PictureEdits.h"
+#include "model/graphics/LMImportSound.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/pages/System.h"
 #include "platform/Pasteboard.h"
 #include "platform/qt/QtPainterCanvas.h"
 #include "platform/qt/QtPictureReader.h"
@@ -53,6 +59,13 @@ PageView::PageView(QWidget* parent)
     setAutoFillBackground(true);
     registerForDragging();
     m_textEditor = new PageTextEditor(this);
+    m_volumeSliders = new VolumeSliderLayer(this);
+    // Taking a knob opens one undo step for the whole drag; each move redraws the number.
+    m_volumeSliders->setDragStarted([this](LMImportSound& sound) {
+        if (m_score != nullptr)
+            PictureEdits::recordVolumeChange(*m_score, sound);
+    });
+    m_volumeSliders->setMoved([this](LMImportSound&) { redrawMarked(); });
     // The page draws pictures through the program's reader; a view shown
     // without the application (tests, tools) brings the platform's own.
     if (PictureReader::installed() == nullptr)
@@ -203,6 +216,49 @@ void PageView::paintEvent(QPaintEvent* event)
         painter.restore();
         m_lastPainted.push_back(page);
     }
+    placeVolumeSliders();
+}
+
+void PageView::placeVolumeSliders()
+{
+    std::vector<VolumeSliderLayer::Shown> shown;
+    if (m_score != nullptr && m_display != nullptr && m_display->pageCount() > 0) {
+        // The pages in view; a view not on screen yet takes its whole area.
+        QRect view = visibleRegion().boundingRect();
+        if (view.isEmpty())
+            view = rect();
+        const Rect area {static_cast<double>(view.x() - margin), static_cast<double>(view.y() - margin),
+            static_cast<double>(view.width()), static_cast<double>(view.height())};
+        const auto [first, last] = m_display->pagesIn(area);
+        const MeasureMaster& master = m_score->measureMaster();
+        for (int32_t page = first; page <= last && page < static_cast<int32_t>(m_score->pageList().size()); ++page) {
+            const Page& onPage = *m_score->pageList()[static_cast<std::size_t>(page)];
+            const Rect frame = m_display->pageFrame(page);
+            const double scale = m_display->viewScaleOf(page);
+            for (const auto& system : onPage.systemList()) {
+                for (int32_t measure = system->firstMeasure(); measure <= system->lastMeasure(); ++measure) {
+                    for (int32_t voice = 0; voice < master.voiceCount(); ++voice) {
+                        const Measure* home = master.measureAt(voice, measure);
+                        if (home == nullptr)
+                            continue;
+                        for (const auto& image : home->noteList()) {
+                            auto* sound = dynamic_cast<LMImportSound*>(image.get());
+                            if (sound == nullptr || sound->lost() || sound->volumeSlider() == nullptr
+                                || sound->volumeSlider()->pageIndex() != page)
+                                continue;
+                            // Page points, y upwards, to the view's pixels.
+                            const Rect slider = sound->volumeSlider()->frame();
+                            const double left = margin + frame.x + slider.x * scale;
+                            const double top = margin + frame.y + (onPage.pageHeight() - slider.y - slider.height) * scale;
+                            shown.push_back({sound, QRect(qRound(left), qRound(top), std::max(8, qRound(slider.width * scale)),
+                                                        std::max(16, qRound(slider.height * scale)))});
+                        }
+                    }
+                }
+            }
+        }
+    }
+    m_volumeSliders->show(shown);
 }
 
 namespace {

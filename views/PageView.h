@@ -27,6 +27,7 @@ class LayoutButtonDrag;
 class LMImage;
 class LMText;
 class PageTextEditor;
+class VolumeSliderLayer;
 class PageDisplay;
 class PageTools;
 class ScoreView;
@@ -132,6 +133,11 @@ public:
     void endTextEditing();
     PageTextEditor* textEditor() const { return m_textEditor; }
 
+    // ---- Sound-file volume sliders ----
+    // The sliders of the sound-file boxes on the pages in view, laid over
+    // them; each paint brings them to their boxes.
+    VolumeSliderLayer* volumeSliders() const { return m_volumeSliders; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -197,6 +203,9 @@ private:
     QCursor m_cursorBeforeButton;
     // Drops.
     QString m_lastDropMessage;
+    VolumeSliderLayer* m_volumeSliders = nullptr;
+    // The sliders of the boxes on the pages in view, placed over them.
+    void placeVolumeSliders();
     // Typing into texts: the editor, and the object the entry held when the
     // last press began (a text tool's new text is the one held after it).
     PageTextEditor* m_textEditor = nullptr;

@@ -1,5 +1,8 @@
 #include "views/ScoreWindow.h"
 
+#include "editing/commands/PictureEdits.h"
+#include "model/graphics/LMImportSound.h"
+
 #include "views/ScoreWindowDrawers.h"
 #include "views/ScoreWindowFollowing.h"
 #include "views/ScoreWindowTransport.h"
@@ -19,6 +22,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTimer>
+#include <QFileDialog>
 #include <QToolBar>
 
 #include "document/files/Autosave.h"
@@ -469,6 +473,54 @@ void ScoreWindow::setScoreDocument(ScoreView* score, PageDisplay* display, Drawe
         startAutoSave();
     else
         stopAutoSave();
+    // Reading never asks for a missing sound file: the window does, once it shows the score.
+    if (score != nullptr)
+        QTimer::singleShot(0, this, [this, score] {
+            if (m_score == score)
+                askForMissingSoundFiles();
+        });
+}
+
+namespace {
+
+ScoreWindow::SoundFileAsker& scoreWindowDefaultAsker()
+{
+    static ScoreWindow::SoundFileAsker asker;
+    return asker;
+}
+
+}  // namespace
+
+void ScoreWindow::setDefaultSoundFileAsker(SoundFileAsker asker)
+{
+    scoreWindowDefaultAsker() = std::move(asker);
+}
+
+int ScoreWindow::askForMissingSoundFiles()
+{
+    if (m_score == nullptr)
+        return 0;
+    if (!m_soundFileAsker)
+        m_soundFileAsker = scoreWindowDefaultAsker();
+    const LMImportSound::FileLocator locate = [this](const std::string& title, const std::string& folder)
+        -> std::optional<std::string> {
+        std::string chosen;
+        if (m_soundFileAsker) {
+            chosen = m_soundFileAsker(title, folder);
+        } else {
+            chosen = QFileDialog::getOpenFileName(this, QString::fromStdString(title), QString::fromStdString(folder),
+                QStringLiteral("Sound files (*.aiff *.aif *.aifc *.wav *.snd *.au *.mp3 *.ulw *.flac *.ogg *.m4a);;"
+                               "All files (*)"))
+                         .toStdString();
+        }
+        if (chosen.empty())
+            return std::nullopt;
+        return chosen;
+    };
+    const int located = PictureEdits::locateMissingSoundFiles(*m_score, locate);
+    if (located > 0)
+        refresh();
+    return located;
 }
 
 void ScoreWindow::positionWindow(const QRect& frame)

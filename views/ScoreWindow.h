@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -166,6 +167,16 @@ public:
     // drives it while it plays (startMeters, stopMeters).
     RBMeteringView* volumeMeter() const { return m_volumeMeter; }
 
+    // Sound files the score was read without: once the window shows the
+    // score, each is asked for (title and starting folder; the chosen path,
+    // empty for Cancel). A file dialog unless told otherwise.
+    using SoundFileAsker = std::function<std::string(const std::string& title, const std::string& folder)>;
+    void setSoundFileAsker(SoundFileAsker asker) { m_soundFileAsker = std::move(asker); }
+    // The asker windows made from now on start with (none: the file dialog).
+    static void setDefaultSoundFileAsker(SoundFileAsker asker);
+    // Asks for every missing sound file of the score shown; the number located.
+    int askForMissingSoundFiles();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Keys typed on the pages reach the score before the scroll view can take
@@ -173,6 +184,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    SoundFileAsker m_soundFileAsker;
     void scrolled();
     void bringCurrentPageIntoView();
 

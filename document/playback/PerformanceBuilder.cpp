@@ -13,6 +13,7 @@
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"
 #include "model/lines/LMGraphics.h"
+#include "model/graphics/LMImportSound.h"
 #include "model/lines/LMImportBPF.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
@@ -189,6 +190,12 @@ struct BuilderVoiceWalk {
                     made(time, measure);
                 }
             }
+        } else if (const auto* sound = code == LMImportSound::soundCode ? dynamic_cast<const LMImportSound*>(&image)
+                                                                            : nullptr) {
+            // The file starts at the box's beat at its volume; the player
+            // skips a file it cannot read.
+            if (!sound->lost())
+                player.addSoundFile(sound->path(), sound->soundfileVolume() / 100.0f, time, voice, score);
         } else if (code == LMImportBPF::bpfCode) {
             // A function plays while Max messages play; a MIDI file keeps its
             // controller changes.

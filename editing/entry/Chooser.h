@@ -32,6 +32,7 @@ class LMGraceTolvekNote;
 class LMImage;
 class LMImportBPF;
 class LMImportGraphic;
+class LMImportSound;
 class LMLute;
 class LMLyric;
 class LMMoveableClef;
@@ -399,6 +400,12 @@ public:
     // where no measure or staff lies there.
     static std::shared_ptr<LMImportGraphic> placeImportGraphicAtInScore(
         const std::shared_ptr<LMImportGraphic>& picture, Point point, ScoreView& score);
+    // A sound-file box with its lower left corner at a point of the current
+    // page, filed like a dropped picture: volume 80, its slider on the page,
+    // its length read from the file. Null (nothing changed) where no staff or
+    // measure lies there.
+    static std::shared_ptr<LMImportSound> placeImportSoundAtInScore(
+        const std::shared_ptr<LMImportSound>& sound, Point point, ScoreView& score);
     static std::shared_ptr<LMDimText> placeImportTextAtInScore(
         const std::shared_ptr<LMDimText>& text, Point point, ScoreView& score);
 

@@ -3,6 +3,7 @@
 #include "document/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "model/graphics/LMImportGraphic.h"
+#include "model/graphics/LMImportSound.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/MSpine.h"
@@ -110,6 +111,39 @@ std::shared_ptr<LMImportGraphic> Chooser::placeImportGraphicAtInScore(
     home->addImage(picture);
     score.setNeedsDisplayInRect(picture->getExtendedEraseRect());
     return picture;
+}
+
+std::shared_ptr<LMImportSound> Chooser::placeImportSoundAtInScore(
+    const std::shared_ptr<LMImportSound>& sound, Point point, ScoreView& score)
+{
+    if (!sound)
+        return nullptr;
+    const auto x = static_cast<float>(point.x);
+    const auto y = static_cast<float>(point.y);
+    const std::optional<ChooserPicturesAnchor> anchor = chooserPicturesAnchorAt(score, x, y);
+    if (!anchor)
+        return nullptr;
+    const auto [measure, staff, voice, home] = *anchor;
+    sound->setRoutineCode(LMImportSound::soundCode);
+    sound->setQVScore(&score);
+    sound->setImageID(score.nextID());
+    sound->setx1(x);
+    sound->sety1(y);
+    sound->setStaffAssoc(staff);
+    sound->setMeasureNum(measure);
+    sound->setVoiceNum(voice);
+    sound->setPointSize(score.currentImageSize());
+    sound->setBeatPos(score.getBeatPosFromXInMeasure(x, measure));
+    sound->countSteps();
+    sound->setX2FromWidth();
+    sound->setY2FromHeight();
+    sound->setCoordsFromBounds();
+    sound->initSliderWithValue(static_cast<int32_t>(LMImportSound::defaultVolume));
+    sound->attachSlider();
+    sound->calcDuration();
+    home->addImage(sound);
+    score.setNeedsDisplayInRect(sound->getExtendedEraseRect());
+    return sound;
 }
 
 void Chooser::fileAsMeasureText(

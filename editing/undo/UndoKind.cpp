@@ -204,20 +204,10 @@ constexpr std::array<UndoKindRow, UndoKind::count> undoKindRows {{
     {"Set Custom Staff", 187},  // 187
     {"Change Beam Shape", 189},  // 188
     {"Undo Beam Shape", 188},  // 189
-    {"No Undo", UndoKind::noProcedure},  // 190
-    {"No Undo", UndoKind::noProcedure},  // 191
-    {"No Undo", UndoKind::noProcedure},  // 192
-    {"No Undo", UndoKind::noProcedure},  // 193
-    {"No Undo", UndoKind::noProcedure},  // 194
-    {"No Undo", UndoKind::noProcedure},  // 195
-    {"No Undo", UndoKind::noProcedure},  // 196
-    {"No Undo", UndoKind::noProcedure},  // 197
-    {"No Undo", UndoKind::noProcedure},  // 198
-    {"No Undo", UndoKind::noProcedure},  // 199
-    {"No Undo", UndoKind::noProcedure},  // 200
-    {"No Undo", UndoKind::noProcedure},  // 201
-    {"No Undo", UndoKind::noProcedure},  // 202
-    {"Beat Grouping", 203},  // 203
+    {"Change Sound File Volume", 190},  // 190
+    {"Set Custom Notehead", 191},  // 191
+    {"Load Custom Noteheads", 192},  // 192
+    {"Beat Grouping", 193},  // 193
 }};
 
 }  // namespace

@@ -107,10 +107,17 @@ public:
     // the copy's runs.
     static constexpr int32_t changeBeamShape = 188;
     static constexpr int32_t restoreBeamShape = 189;
+    // The volume of sound-file boxes set by their sliders, traded with the copies.
+    static constexpr int32_t soundFileVolume = 190;
+    // The score's custom notehead slots, set from the panel (one slot) or
+    // read from a notehead file (all of them): the record keeps every slot
+    // and trades it with the score's, each its own opposite.
+    static constexpr int32_t customNoteHeadSet = 191;
+    static constexpr int32_t customNoteHeadsRead = 192;
     // The beat arrays of measures given a grouping by the beat-grouping
     // editor, traded with the kept ones: its own opposite.
-    static constexpr int32_t beatGrouping = 203;
-    static constexpr int32_t highest = 203;
+    static constexpr int32_t beatGrouping = 193;
+    static constexpr int32_t highest = 193;
     static constexpr int32_t count = highest + 1;
 
     // What kindAfter answers besides a kind: the kind has no procedure at all,

@@ -416,6 +416,8 @@ public:
     // flags of each break-point function turned over; the record's measure's
     // number shown or hidden the other way.
     bool tradeConTimbreIDProc(const ImageList& images, const ImageList& copies);
+    bool tradeSoundVolumeProc(const ImageList& images, const ImageList& copies);
+    bool tradeNoteHeadSlotsProc(const ImageList& images, const ImageList& copies);
     bool togglePlayBPFProc(const ImageList& images, const ImageList& copies);
     bool toggleMeasureNumberProc(const ImageList& images, const ImageList& copies);
     bool tradeGroupDataProc(const ImageList& images, const ImageList& copies);

@@ -159,7 +159,10 @@ constexpr std::array undoerFamilyRows {
     UndoerFamilyRow {187, &Undoer::tradeCustomStaffProc},
     UndoerFamilyRow {188, &Undoer::tradeBeamRunsProc},
     UndoerFamilyRow {189, &Undoer::tradeBeamRunsProc},
-    UndoerFamilyRow {203, &Undoer::tradeBeatGroupsProc},
+    UndoerFamilyRow {190, &Undoer::tradeSoundVolumeProc},
+    UndoerFamilyRow {191, &Undoer::tradeNoteHeadSlotsProc},
+    UndoerFamilyRow {192, &Undoer::tradeNoteHeadSlotsProc},
+    UndoerFamilyRow {193, &Undoer::tradeBeatGroupsProc},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "editing/entry/Chooser.h"
 #include "interaction/display/PageDisplay.h"
 #include "model/graphics/LMImportGraphic.h"
+#include "model/graphics/LMImportSound.h"
 #include "model/lines/LMImportBPF.h"
 #include "model/text/LMDimText.h"
 #include "platform/graphics/PictureImage.h"
@@ -179,7 +180,14 @@ std::shared_ptr<LMImage> ScoreDrops::createGraphicForDraggedFileWithIconAt(
         }
         return text;
     }
-    case FileKind::Sound: why = "sound files cannot be placed in a score yet"; return nullptr;
+    case FileKind::Sound: {
+        auto sound = LMImportSound::initWithContentsOfFile(path.string());
+        if (!Chooser::placeImportSoundAtInScore(sound, point, m_score)) {
+            why = "no staff or measure lies under the drop point";
+            return nullptr;
+        }
+        return sound;
+    }
     case FileKind::BreakPoints: {
         auto function = LMImportBPF::initWithContentsOfFile(path, &m_score, &why);
         if (!function)

@@ -1,5 +1,8 @@
 #include "interaction/panels/CustomNoteHeadEditor.h"
 
+#include "editing/commands/PictureEdits.h"
+#include "editing/undo/UndoKind.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -98,15 +101,20 @@ CustomNoteHead CustomNoteHeadEditor::notehead() const
     return head;
 }
 
-bool CustomNoteHeadEditor::setInScore(ScoreView* score)
+bool CustomNoteHeadEditor::setInScore(ScoreView* score, std::string* error)
 {
     const int32_t slot = m_saveWhich - 1;
-    if (!noteHeadEditorValidSlot(slot))
+    if (!noteHeadEditorValidSlot(slot)) {
+        if (error != nullptr)
+            *error = "Notehead " + std::to_string(m_saveWhich) + " is outside the slots 1-" +
+                std::to_string(CustomNoteHead::slotCount) + ".";
         return false;
-    std::fprintf(stderr, "Set in score %d\n", slot);
+    }
     if (score != nullptr) {
+        PictureEdits::recordNoteHeadSlots(*score, UndoKind::customNoteHeadSet);
         const CustomNoteHead head = notehead();
         score->setCustomNoteHead(&head, slot);
+        score->flushCache();
     }
     m_cells[static_cast<std::size_t>(slot)] = m_image ? std::make_shared<PictureImage>(*m_image) : nullptr;
     return true;
@@ -181,6 +189,7 @@ bool CustomNoteHeadEditor::decodeNoteheads(ScoreView& score, const std::vector<u
         if (!std::dynamic_pointer_cast<CustomNoteHead>(entry) && !std::dynamic_pointer_cast<ArchivedString>(entry))
             return fail("not a custom notehead file: an entry is neither a notehead nor empty");
     }
+    PictureEdits::recordNoteHeadSlots(score, UndoKind::customNoteHeadsRead);
     for (std::size_t slot = 0; slot < list->objects().size(); ++slot) {
         const auto head = std::dynamic_pointer_cast<CustomNoteHead>(list->objects()[slot]);
         score.setCustomNoteHead(head.get(), static_cast<int32_t>(slot));

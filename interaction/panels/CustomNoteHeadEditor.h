@@ -68,8 +68,9 @@ public:
     CustomNoteHead notehead() const;
     // The working copy stored into the written slot of the score (when one is
     // open), and the slot's cell shows the well's picture. False, changing
-    // nothing, for a written slot outside 1-240.
-    bool setInScore(ScoreView* score);
+    // nothing, for a written slot outside 1-240 (the reason in error). The
+    // score's slots change as one undo step and the score is marked changed.
+    bool setInScore(ScoreView* score, std::string* error = nullptr);
     // Applies a slot to the selected notes: its notehead type, through the
     // editor's notehead change and its undo record, when the slot holds a
     // notehead with a picture; otherwise nothing. Answers whether it applied.

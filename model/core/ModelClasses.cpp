@@ -5,6 +5,7 @@
 #include "model/beams/LMTremoloBeam.h"
 #include "model/core/LMImage.h"
 #include "model/graphics/LMImportGraphic.h"
+#include "model/graphics/LMImportSound.h"
 #include "model/lines/BreakPoint.h"
 #include "model/lines/LMCurve.h"
 #include "model/lines/LMExtendedPedal.h"
@@ -211,6 +212,7 @@ void registerModelClasses(ClassRegistry& registry)
     LMKillFwdText::registerClass(registry);
     // Pictures on the page.
     LMImportGraphic::registerClass(registry);
+    LMImportSound::registerClass(registry);
 }
 
 }  // namespace tessarel

@@ -341,6 +341,24 @@ std::shared_ptr<PictureImage> LMImportGraphic::decodePictureData(Coder& coder, b
     return image;
 }
 
+ArchivablePtr LMImportGraphic::archivedImageObjectOf(const PictureImage* image)
+{
+    if (image == nullptr || image->firstRepresentation() == nullptr)
+        return nullptr;
+    return std::make_shared<ArchivedData>(image->firstRepresentation()->bytes);
+}
+
+std::shared_ptr<PictureImage> LMImportGraphic::pictureOfArchivedImageObject(const ArchivablePtr& object)
+{
+    const auto* bytes = importGraphicDataIn(object, 0);
+    if (bytes == nullptr)
+        return nullptr;
+    auto image = PictureImage::fromBytes(*bytes, PictureReader::installed());
+    if (!image)
+        return nullptr;
+    return std::make_shared<PictureImage>(std::move(*image));
+}
+
 std::vector<std::uint8_t> LMImportGraphic::PNGRepresentationOfImage(const PictureImage& image, const PictureReader* reader)
 {
     const auto width = static_cast<int>(image.size().width);

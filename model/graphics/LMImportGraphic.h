@@ -126,6 +126,11 @@ public:
     // an archived image object's first block of bytes; its size is left to
     // the caller. Data of another class where picture data belongs is refused.
     static std::shared_ptr<PictureImage> decodePictureData(Coder& coder, bool oldImageObject);
+    // An image as an archived image object (its first representation's
+    // bytes), nil without one; and a picture of the data found in any archived
+    // image object by its first bytes, null when none is there or it cannot be drawn.
+    static ArchivablePtr archivedImageObjectOf(const PictureImage* image);
+    static std::shared_ptr<PictureImage> pictureOfArchivedImageObject(const ArchivablePtr& object);
     std::string_view archiveClassName() const override { return "LMImportGraphic"; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;

@@ -7,6 +7,7 @@
 #include "model/beams/LMTuplet.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
+#include "model/graphics/LMImportSound.h"
 #include "model/lines/LMImportBPF.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
@@ -482,6 +483,9 @@ bool Measure::removeImage(const LMImage& image)
     // A break-point function's lock leaves the page with it.
     if (auto* function = dynamic_cast<LMImportBPF*>(const_cast<LMImage*>(&image)); found && function != nullptr)
         function->detachButton();
+    // So does a sound file's volume slider.
+    if (auto* sound = dynamic_cast<LMImportSound*>(const_cast<LMImage*>(&image)); found && sound != nullptr)
+        sound->detachSlider();
     auto* note = dynamic_cast<LMNote*>(const_cast<LMImage*>(&image));
     if (note == nullptr)
         return found;

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "editing/commands/Editor.h"
+#include "editing/undo/UndoKind.h"
+#include "editing/undo/Undoer.h"
 #include "interaction/panels/CustomNoteHeadEditor.h"
 #include "platform/archive/ArchivedArray.h"
 #include "platform/archive/ArchivedString.h"
@@ -283,6 +285,66 @@ TEST(CustomNoteHeadEditor, ThePreviewIsTheScoresRuleAt96Points)
     EXPECT_EQ(shown[1], (Rect {152, 20, 20, 12}));
     EXPECT_EQ(shown[2], (Rect {230, 130, 20, 12}));
     EXPECT_EQ(shown[3], (Rect {290, 166, 20, 12}));
+}
+
+// Setting a slot and reading a file are edits of the score: each one undo
+// step that puts every slot back, and the score is marked changed.
+TEST(CustomNoteHeadEditor, SetAndReadAreEachOneUndoStep)
+{
+    const auto path = noteheadFolder() / "undo.qch";
+    {
+        EditorScore from;
+        const CustomNoteHead head = headWith(7, 80, {1, 0}, false);
+        from.score.setCustomNoteHead(&head, 5);
+        std::string error;
+        ASSERT_TRUE(CustomNoteHeadEditor::saveCustomNoteheads(from.score, path, &error)) << error;
+    }
+    struct Case {
+        const char* what;
+        int32_t undoKind;
+    };
+    for (const Case c : {Case {"set", UndoKind::customNoteHeadSet}, Case {"read", UndoKind::customNoteHeadsRead}}) {
+        SCOPED_TRACE(c.what);
+        EditorScore s;
+        const CustomNoteHead before = headWith(2, 100, {0, 0}, false);
+        s.score.setCustomNoteHead(&before, 0);
+        s.score.setDirty(false);
+        const int32_t records = s.score.undoer().recordCount();
+        std::string error;
+        if (c.undoKind == UndoKind::customNoteHeadSet) {
+            const PictureImage picture = headPicture(9);
+            s.editor.updateImageNumber(&s.score, 1);
+            s.editor.setImage(&picture);
+            ASSERT_TRUE(s.editor.setInScore(&s.score, &error)) << error;
+            EXPECT_TRUE(s.score.getNoteHeadAt(0)->headImage()->sameDataAs(picture));
+        } else {
+            ASSERT_TRUE(s.editor.readNoteheadFile(&s.score, path, &error)) << error;
+            EXPECT_NE(s.score.getNoteHeadAt(5), nullptr);
+            EXPECT_EQ(s.score.getNoteHeadAt(0), nullptr) << "the file's empty slot";
+        }
+        EXPECT_TRUE(s.score.dirty());
+        ASSERT_EQ(s.score.undoer().recordCount(), records + 1);
+        ASSERT_TRUE(s.score.undoer().chooseUndo());
+        ASSERT_NE(s.score.getNoteHeadAt(0), nullptr);
+        EXPECT_TRUE(s.score.getNoteHeadAt(0)->headImage()->sameDataAs(headPicture(2))) << "the old head is back";
+        EXPECT_EQ(s.score.getNoteHeadAt(5), nullptr);
+    }
+}
+
+TEST(CustomNoteHeadEditor, ASlotOutsideTheScoresIsRefusedWithAMessage)
+{
+    EditorScore s;
+    const PictureImage picture = headPicture(3);
+    s.editor.setImage(&picture);
+    const int32_t records = s.score.undoer().recordCount();
+    for (const int32_t number : {0, 241}) {
+        s.editor.updateImageNumber(&s.score, number);
+        std::string error;
+        EXPECT_FALSE(s.editor.setInScore(&s.score, &error));
+        EXPECT_NE(error.find(std::to_string(number)), std::string::npos) << error;
+        EXPECT_NE(error.find("1-240"), std::string::npos) << error;
+    }
+    EXPECT_EQ(s.score.undoer().recordCount(), records) << "nothing to undo";
 }
 
 }  // namespace custom_note_head_editor_test

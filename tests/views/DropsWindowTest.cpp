@@ -19,6 +19,7 @@
 
 #include "document/files/ScoreFile.h"
 #include "model/graphics/LMImportGraphic.h"
+#include "model/graphics/LMImportSound.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/signs/LMLyric.h"
@@ -186,10 +187,15 @@ TEST(DropsWindowTest, FilesThatGiveNothingAreNamedWithTheirReason)
     const auto missing = folder.path / "missing.png";
     ASSERT_TRUE(dropFiles(w, {binary, good, broken, sound, missing}, w.pointAt(1, 0.0f, 12.0f)));
     EXPECT_EQ(dropsObjectsOf<LMImportGraphic>(w.score()).size(), 1u);
+    // A sound file the reader cannot take still gives its box, of length 0.
+    const auto sounds = dropsObjectsOf<LMImportSound>(w.score());
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds.front()->soundfileDuration(), 0.0f);
     const std::string message = w.window->pageView()->lastDropMessage().toStdString();
-    for (const char* name : {"data.xyz", "broken.png", "song.wav", "missing.png"})
+    for (const char* name : {"data.xyz", "broken.png", "missing.png"})
         EXPECT_NE(message.find(name), std::string::npos) << name << " in: " << message;
-    EXPECT_EQ(message.find("good.png"), std::string::npos) << message;
+    for (const char* name : {"good.png", "song.wav"})
+        EXPECT_EQ(message.find(name), std::string::npos) << name << " in: " << message;
 }
 
 TEST(DropsWindowTest, TypingGoesIntoTheTextOnThePageAndAnEmptyTextIsRemoved)

@@ -255,8 +255,11 @@ void CustomNoteHeadPanel::shiftDownStem(int tag)
 void CustomNoteHeadPanel::setInScore()
 {
     const int32_t slot = m_editor.saveWhich() - 1;
-    if (m_editor.setInScore(m_controller.scoreView()))
+    std::string error;
+    if (m_editor.setInScore(m_controller.scoreView(), &error))
         showCell(slot);
+    else
+        alert(QString::fromStdString(error));
 }
 
 void CustomNoteHeadPanel::changeNotehead(int row, int column)

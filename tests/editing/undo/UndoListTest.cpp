@@ -314,9 +314,11 @@ TEST(UndoKindTexts, TextsAndKindsAfter)
         {187, "Set Custom Staff", 187},
         {188, "Change Beam Shape", 189},
         {189, "Undo Beam Shape", 188},
-        {190, "No Undo", UndoKind::noProcedure},
-        {203, "Beat Grouping", 203},
-        {204, "No Undo", UndoKind::noProcedure},
+        {190, "Change Sound File Volume", 190},
+        {191, "Set Custom Notehead", 191},
+        {192, "Load Custom Noteheads", 192},
+        {193, "Beat Grouping", 193},
+        {194, "No Undo", UndoKind::noProcedure},
         {-1, "No Undo", UndoKind::noProcedure},
     };
     for (const Row& row : rows) {
