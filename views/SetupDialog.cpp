@@ -25,7 +25,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <array>
 
 #include "app/Controller.h"
@@ -34,6 +33,7 @@
 #include "settings/MeasurementUnits.h"
 #include "settings/Preferences.h"
 #include "settings/SetupTemplate.h"
+#include "interaction/panels/TimeSigChoices.h"
 #include "interaction/panels/TimeSigViewModels.h"
 #include "views/MiniPageWidget.h"
 #include "views/panels/ImageView.h"
@@ -238,8 +238,9 @@ QWidget* SetupDialog::buildMainPage()
     m_numerator = setupDialogCount(systemBox, 1, 34, "numerator");
     m_numerator->setToolTip(QStringLiteral("33 for cut time, 34 for common time"));
     m_denominator = new QComboBox(systemBox);
-    for (int unit : {1, 2, 4, 8, 16, 32})
-        m_denominator->addItem(QString::number(unit));
+    // Each item carries its exponent, as the meter preview shows it.
+    for (int exponent = 0; exponent <= 5; ++exponent)
+        m_denominator->addItem(QString::number(TimeSigChoices::denominatorOfExponent(exponent)), exponent);
     m_numerator->setObjectName(QStringLiteral("numeratorOutlet"));
     m_denominator->setObjectName(QStringLiteral("denominatorOutlet"));
     // The preview draws the miniature page again after each choice.
@@ -411,8 +412,9 @@ void SetupDialog::connectControls()
     connect(m_systemDistance, &QDoubleSpinBox::valueChanged, this,
         edited([this](double typed) { m_preview->preview().setSystemDistanceFromField(static_cast<float>(typed)); }, true, false));
     const auto meter = [this](int) {
-        m_setup.setMeter(m_numerator->value(), 1 << m_denominator->currentIndex());
-        m_timeSigView->drawTS(m_numerator->value(), m_denominator->currentIndex());
+        const int exponent = m_denominator->currentData().toInt();
+        m_setup.setMeter(m_numerator->value(), TimeSigChoices::denominatorOfExponent(exponent));
+        m_timeSigView->drawTS(m_numerator->value(), exponent);
     };
     connect(m_numerator, &QSpinBox::valueChanged, this, edited(meter, true, false));
     connect(m_denominator, &QComboBox::currentIndexChanged, this, edited(meter, true, false));
@@ -510,7 +512,8 @@ void SetupDialog::showValues()
     m_staffDistance->setValue(m_setup.staffDistance());
     m_systemDistance->setValue(m_setup.systemDistance());
     // The previews take the set-up's meter and key, and their controls show them.
-    m_timeSigView->setInitialValues(m_setup.typedNumerator(), 1 << std::clamp(m_setup.denominatorIndex(), 0, 5));
+    m_timeSigView->setInitialValues(
+        m_setup.typedNumerator(), TimeSigChoices::denominatorOfExponent(m_setup.denominatorIndex()));
     m_keySigView->setKeyTo(m_setup.keySignature());
     m_keySigView->update();
     m_key->setValue(m_setup.keySignature());
