@@ -26,6 +26,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
 #include <QUrl>
@@ -35,6 +36,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -132,6 +134,7 @@
 #include "editing/commands/Editor.h"
 #include "model/text/LMText.h"
 #include "views/panels/ObjectInfoPanel.h"
+#include "views/panels/ImageView2.h"
 #include "views/panels/MidiRecorderWindow.h"
 #include "devices/DLSController.h"
 #include "editing/entry/Chooser.h"
@@ -298,6 +301,7 @@ QVApp::~QVApp()
     m_controller->setShellHost(nullptr);
     m_controller->setPanelHost(nullptr);
     m_controller->setCustomPanelHandlers({}, {});
+    m_controller->entryState().setImageSizeView({});
     m_controller->setOverviewUpdater({});
     delete m_controlPanel;
     delete m_editPanel;
@@ -503,10 +507,16 @@ ScoreWindow* QVApp::newScore()
 SetupDialog& QVApp::setupDialog()
 {
     if (!m_setupDialog) {
-        m_setupDialog = std::make_unique<SetupDialog>(m_controller->drawer());
+        m_setupDialog = std::make_unique<SetupDialog>(m_controller->drawer(), m_controller.get());
         connect(m_setupDialog.get(), &QDialog::accepted, this, [this] { newScoreFromSetup(); });
         SetupDialog* dialog = m_setupDialog.get();
         dialog->setController(m_controller.get());
+        // A size chosen in the set-up shows in the inspector's image-size view.
+        dialog->setImageSizeListener([this](ImageView& chosen) {
+            if (m_controlPanel != nullptr)
+                if (auto* view = m_controlPanel->findChild<ImageView2*>())
+                    view->updateView(chosen);
+        });
         connect(dialog, &SetupDialog::customizeScore, this, [this] { m_controller->customizeScore(); });
         connect(dialog, &SetupDialog::setCustomSystem, this,
             [this, dialog] { m_controller->setCustomSystem(dialog->setup()); });
@@ -519,7 +529,7 @@ SetupDialog& QVApp::setupDialog()
 QuickScorePanel& QVApp::showQuickScorePanel()
 {
     if (!m_quickScorePanel) {
-        m_quickScorePanel = std::make_unique<QuickScorePanel>(m_controller->drawer());
+        m_quickScorePanel = std::make_unique<QuickScorePanel>(m_controller->drawer(), &m_controller->timeSigViews());
         m_quickScorePanel->setCreateAction([this](QuickScoreController& assistant) {
             // The window came up when the score was made; it shows the staves,
             // keys and texts set afterwards once laid out again.
@@ -549,7 +559,14 @@ void QVApp::showNewScoreSetup()
 ScoreWindow* QVApp::newScoreFromSetup()
 {
     DocumentController::Document& document = m_documents->newDocument(setupDialog().setup());
-    return initializeNewDocument(*document.score);
+    ScoreWindow* window = initializeNewDocument(*document.score);
+    // Its objects are entered at the size chosen beside the miniature page.
+    if (const ImageView* chosen = setupDialog().imageView()) {
+        document.score->setImageSize(static_cast<float>(chosen->pSize()));
+        if (m_controller->scoreView() == document.score.get())
+            m_controller->entryState().setImageSize(static_cast<float>(chosen->pSize()));
+    }
+    return window;
 }
 
 ScoreWindow* QVApp::openFile(const std::filesystem::path& path)
@@ -1468,7 +1485,8 @@ void QVApp::registerPanels()
     });
     // ---- MIDI recorder ----
     m_panels->registerPanel(ShellPanel::MidiRecorder, [this] {
-        return static_cast<QWidget*>(new MidiRecorderWindow(midiRecorder()));
+        return static_cast<QWidget*>(
+            new MidiRecorderWindow(midiRecorder(), m_controller->drawer(), m_controller->timeSigViews()));
     });
 }
 
@@ -1637,6 +1655,27 @@ void QVApp::runStartupStage(StartupStage stage)
             m_editPanel->setPaneContent(4, staves);
             m_editPanel->setPaneContent(6, layout);
             routePaneCommands(*timeSigs, *keySigs, *barlines, *numbers, *staves, *layout);
+        }
+        if (m_controlPanel->paneContent(1) == nullptr || m_controlPanel->paneContent(1)->findChild<ImageView2*>() == nullptr) {
+            // The image-size pane: the size the main score's objects are
+            // entered with, which the controller shows here as it changes.
+            auto* pane = new QWidget;
+            auto* size = new QSpinBox(pane);
+            size->setObjectName(QStringLiteral("pointSizeOutlet"));
+            size->setRange(4, 96);
+            auto* view = new ImageView2(m_controller->drawer(), *m_controller, pane);
+            view->setImageSizeTo(m_controller->entryState().imageView() < 4 ? 24 : m_controller->entryState().imageView());
+            view->setPointSizeOutlet(size);
+            auto* row = new QHBoxLayout(pane);
+            row->addWidget(new QLabel(QStringLiteral("Size:"), pane));
+            row->addWidget(size);
+            row->addWidget(view);
+            row->addStretch(1);
+            m_controlPanel->setPaneContent(1, pane);
+            m_controller->entryState().setImageSizeView([view = QPointer<ImageView2>(view)](int32_t points) {
+                if (view != nullptr)
+                    view->setImageSizeTo(points);
+            });
         }
         fillSelectionPanes();
         m_controlPanel->syncFromPanes();

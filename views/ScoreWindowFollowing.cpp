@@ -13,6 +13,7 @@
 #include "document/files/PageViewState.h"
 #include "interaction/display/PageDisplay.h"
 #include "model/pages/Page.h"
+#include "views/PageTextEditor.h"
 #include "views/PageView.h"
 #include "views/RulerWidget.h"
 
@@ -31,6 +32,10 @@ ScoreWindowFollowing::ScoreWindowFollowing(QScrollArea& scrollArea, PageView& pa
     m_remote.setHooks({[this] { redrawPages(); }, [this] { pageChanged(); }});
     m_playback.setFlushWindow([this] { m_pageView.redrawMarked(); });
     m_pageView.setOverlays(&m_remote, &m_playback, &m_rulers);
+    // A text taking the keyboard takes the rulers: the page's guides are
+    // kept in its lists first (nothing while the rulers are hidden).
+    if (PageTextEditor* editor = m_pageView.textEditor())
+        editor->setCheckRulerGuides([this] { m_rulers.saveGuides(); });
     m_horizontalRuler = new RulerWidget(m_rulers, GuideRulers::Axis::Horizontal, &m_scrollArea);
     m_verticalRuler = new RulerWidget(m_rulers, GuideRulers::Axis::Vertical, &m_scrollArea);
     for (RulerWidget* ruler : {m_horizontalRuler, m_verticalRuler}) {
@@ -47,6 +52,8 @@ ScoreWindowFollowing::ScoreWindowFollowing(QScrollArea& scrollArea, PageView& pa
 ScoreWindowFollowing::~ScoreWindowFollowing()
 {
     m_pageView.setOverlays(nullptr, nullptr, nullptr);
+    if (PageTextEditor* editor = m_pageView.textEditor())
+        editor->setCheckRulerGuides({});
     // The rulers read the guides this owns.
     delete m_horizontalRuler;
     delete m_verticalRuler;

@@ -33,9 +33,14 @@
 #include "settings/MeasurementUnits.h"
 #include "settings/Preferences.h"
 #include "settings/SetupTemplate.h"
+#include "interaction/panels/TimeSigChoices.h"
+#include "interaction/panels/TimeSigViewModels.h"
 #include "views/MiniPageWidget.h"
+#include "views/panels/ImageView.h"
+#include "views/panels/KeySigView.h"
 #include "views/panels/QtFontPanel.h"
 #include "views/panels/StaffSizeView.h"
+#include "views/panels/TSView.h"
 
 namespace tessarel {
 
@@ -75,11 +80,14 @@ QString setupDialogNumber(double value)
 
 }  // namespace
 
-SetupDialog::SetupDialog(Drawer& drawer, QWidget* parent)
+SetupDialog::SetupDialog(Drawer& drawer, Controller* controller, QWidget* parent)
     : QDialog(parent)
     , m_drawer(drawer)
+    , m_controller(controller)
     , m_fontPanel(new QtFontPanel(this))
 {
+    if (m_controller == nullptr)
+        m_ownMeters = std::make_unique<TimeSigViewModels>();
     setWindowTitle(QStringLiteral("New Score Set-up"));
     setObjectName(QStringLiteral("SetupPanel"));
     auto* tabs = new QTabWidget(this);
@@ -230,16 +238,37 @@ QWidget* SetupDialog::buildMainPage()
     m_numerator = setupDialogCount(systemBox, 1, 34, "numerator");
     m_numerator->setToolTip(QStringLiteral("33 for cut time, 34 for common time"));
     m_denominator = new QComboBox(systemBox);
-    for (int unit : {1, 2, 4, 8, 16, 32})
-        m_denominator->addItem(QString::number(unit));
+    // Each item carries its exponent, as the meter preview shows it.
+    for (int exponent = 0; exponent <= 5; ++exponent)
+        m_denominator->addItem(QString::number(TimeSigChoices::denominatorOfExponent(exponent)), exponent);
+    m_numerator->setObjectName(QStringLiteral("numeratorOutlet"));
+    m_denominator->setObjectName(QStringLiteral("denominatorOutlet"));
+    // The preview draws the miniature page again after each choice.
+    const auto redrawPage = [this] { m_preview->update(); };
+    m_timeSigView = new TSView(m_drawer, m_controller != nullptr ? m_controller->timeSigViews() : *m_ownMeters,
+        redrawPage, systemBox);
+    m_timeSigView->setObjectName(QStringLiteral("timeSigViewOutlet"));
+    m_timeSigView->setNumSlider1(m_numerator);
+    m_timeSigView->setDenomSlider1(m_denominator);
     auto* meterRow = new QHBoxLayout;
     meterRow->addWidget(m_numerator);
     meterRow->addWidget(new QLabel(QStringLiteral("/"), systemBox));
     meterRow->addWidget(m_denominator);
-    systemForm->addRow(QStringLiteral("Meter:"), meterRow);
-    m_key = setupDialogCount(systemBox, -7, 9, "key");
+    auto* meterColumn = new QVBoxLayout;
+    meterColumn->addLayout(meterRow);
+    meterColumn->addWidget(m_timeSigView);
+    systemForm->addRow(QStringLiteral("Meter:"), meterColumn);
+    m_key = setupDialogCount(systemBox, -7, 9, "keySigScrollOutlet");
     m_key->setToolTip(QStringLiteral("Flats below 0, sharps above; 8 and 9 the custom keys"));
-    systemForm->addRow(QStringLiteral("Key signature:"), m_key);
+    m_keySigView = new KeySigView(
+        m_drawer, [this]() -> const ScoreView* { return m_controller != nullptr ? m_controller->scoreView() : nullptr; },
+        redrawPage, systemBox);
+    m_keySigView->setObjectName(QStringLiteral("keySigViewOutlet"));
+    m_keySigView->setKeySigOutlet(m_key);
+    auto* keyColumn = new QVBoxLayout;
+    keyColumn->addWidget(m_key);
+    keyColumn->addWidget(m_keySigView);
+    systemForm->addRow(QStringLiteral("Key signature:"), keyColumn);
 
     auto* clefBox = new QGroupBox(QStringLiteral("Clefs and groups"), page);
     auto* clefForm = new QFormLayout(clefBox);
@@ -277,8 +306,26 @@ QWidget* SetupDialog::buildMainPage()
     auto* labelFont = new QPushButton(QStringLiteral("Label Font..."), page);
     labelFont->setObjectName(QStringLiteral("setStaffFont"));
     connect(labelFont, &QPushButton::clicked, this, [this] { setStaffFont(); });
+    // The size the new score's objects are entered with, beside the page.
+    m_imageView = new ImageView(m_drawer, page);
+    m_imageSize = setupDialogCount(page, 6, 72, "pointSizeOutlet");
+    m_imageSize->setValue(m_imageView->pSize());
+    m_imageView->setPointSizeOutlet(m_imageSize);
+    m_imageView->setMiniPageOutlet([this](ImageView&) {
+        m_preview->preview().fitOnPage();
+        showValues();
+    });
+    m_imageView->setControllerOutlet([this](ImageView& view) {
+        if (m_imageSizeListener)
+            m_imageSizeListener(view);
+    });
+    auto* imageRow = new QHBoxLayout;
+    imageRow->addWidget(new QLabel(QStringLiteral("Entry size:"), page));
+    imageRow->addWidget(m_imageSize);
+    imageRow->addWidget(m_imageView);
     auto* previews = new QVBoxLayout;
     previews->addWidget(m_preview);
+    previews->addLayout(imageRow);
     previews->addWidget(m_printView);
     previews->addWidget(labelFont);
     previews->addStretch(1);
@@ -365,7 +412,9 @@ void SetupDialog::connectControls()
     connect(m_systemDistance, &QDoubleSpinBox::valueChanged, this,
         edited([this](double typed) { m_preview->preview().setSystemDistanceFromField(static_cast<float>(typed)); }, true, false));
     const auto meter = [this](int) {
-        m_setup.setMeter(m_numerator->value(), 1 << m_denominator->currentIndex());
+        const int exponent = m_denominator->currentData().toInt();
+        m_setup.setMeter(m_numerator->value(), TimeSigChoices::denominatorOfExponent(exponent));
+        m_timeSigView->drawTS(m_numerator->value(), exponent);
     };
     connect(m_numerator, &QSpinBox::valueChanged, this, edited(meter, true, false));
     connect(m_denominator, &QComboBox::currentIndexChanged, this, edited(meter, true, false));
@@ -462,8 +511,11 @@ void SetupDialog::showValues()
     m_measures->setValue(m_setup.measuresPerSystem());
     m_staffDistance->setValue(m_setup.staffDistance());
     m_systemDistance->setValue(m_setup.systemDistance());
-    m_numerator->setValue(m_setup.typedNumerator());
-    m_denominator->setCurrentIndex(m_setup.denominatorIndex());
+    // The previews take the set-up's meter and key, and their controls show them.
+    m_timeSigView->setInitialValues(
+        m_setup.typedNumerator(), TimeSigChoices::denominatorOfExponent(m_setup.denominatorIndex()));
+    m_keySigView->setKeyTo(m_setup.keySignature());
+    m_keySigView->update();
     m_key->setValue(m_setup.keySignature());
     for (std::size_t staff = 0; staff < m_clefs.size(); ++staff)
         m_clefs[staff]->setCurrentIndex(m_setup.clefChoice(static_cast<int32_t>(staff)));

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,10 +28,14 @@ namespace tessarel {
 
 class Controller;
 class Drawer;
+class ImageView;
+class KeySigView;
 class MiniPageWidget;
 class QtFontPanel;
 class ScoreView;
 class StaffSizeView;
+class TSView;
+struct TimeSigViewModels;
 
 // The new-score set-up dialog: a page of paper, page, system, meter, key, clef
 // and grouping controls with the miniature page, and a custom page of per-staff
@@ -39,8 +45,10 @@ class StaffSizeView;
 class SetupDialog : public QDialog {
     Q_OBJECT
 public:
-    // The drawer must outlive the dialog.
-    explicit SetupDialog(Drawer& drawer, QWidget* parent = nullptr);
+    // The drawer must outlive the dialog. The meter preview shares the
+    // ordinary meter of the controller's time-signature views (without a
+    // controller, one of the dialog's own).
+    explicit SetupDialog(Drawer& drawer, Controller* controller = nullptr, QWidget* parent = nullptr);
     ~SetupDialog() override;
 
     SetupController& setup() { return m_setup; }
@@ -77,6 +85,16 @@ public:
     QtFontPanel& fontPanel() const { return *m_fontPanel; }
     // The staff-size sample at the size the reduction prints.
     StaffSizeView* printView() const { return m_printView; }
+    // The meter and key previews beside their controls, and the size new
+    // objects of the score are entered with, beside the miniature page.
+    TSView* timeSigViewOutlet() const { return m_timeSigView; }
+    KeySigView* keySigViewOutlet() const { return m_keySigView; }
+    QSpinBox* numeratorOutlet() const { return m_numerator; }
+    QComboBox* denominatorOutlet() const { return m_denominator; }
+    QSpinBox* keySigScrollOutlet() const { return m_key; }
+    ImageView* imageView() const { return m_imageView; }
+    // Told of every size chosen in the image-size view.
+    void setImageSizeListener(std::function<void(ImageView&)> listener) { m_imageSizeListener = std::move(listener); }
 
 signals:
     // Customize... and the custom page's confirm; the owner hands them to the
@@ -138,6 +156,12 @@ private:
     StaffSizeView* m_printView = nullptr;
     Controller* m_controller = nullptr;
     QtFontPanel* m_fontPanel = nullptr;
+    std::unique_ptr<TimeSigViewModels> m_ownMeters;
+    TSView* m_timeSigView = nullptr;
+    KeySigView* m_keySigView = nullptr;
+    ImageView* m_imageView = nullptr;
+    QSpinBox* m_imageSize = nullptr;
+    std::function<void(ImageView&)> m_imageSizeListener;
 };
 
 }  // namespace tessarel

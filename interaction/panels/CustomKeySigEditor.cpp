@@ -191,12 +191,34 @@ void CustomKeySigEditor::drawKeySigView(
     drawer.PSDrawCustomKeySig(canvas, midX - 24.0f, midY - 15.0f, keySigViewTrebleClef, keySigViewSize, entries);
 }
 
+void CustomKeySigEditor::drawAcc(
+    Drawer& drawer, Canvas& canvas, int32_t type, int32_t index, int32_t pitch, float midX, float midY)
+{
+    const int32_t symbol = symbolOfType(type);
+    if (symbol < 0)
+        return;
+    drawer.placeMusicCharCodeAt(canvas, symbol, 1, midX - 24.0f + 7.2f * static_cast<float>(index),
+        midY - 15.0f + 3.0f * static_cast<float>(pitch), keySigViewSize);
+}
+
 void CustomKeySigEditor::draw(Drawer& drawer, Canvas& canvas, const Rect& bounds) const
 {
     const Point middle = keySigViewStaff(drawer, canvas, bounds);
-    for (const Placement& placement : placements(static_cast<float>(middle.x), static_cast<float>(middle.y))) {
-        canvas.setFillColor(placement.pending ? Color {1.0f, 0.0f, 0.0f, 1.0f} : Color::black());
-        drawer.placeMusicCharCodeAt(canvas, placement.symbol, 1, placement.x, placement.y, keySigViewSize);
+    const auto midX = static_cast<float>(middle.x);
+    const auto midY = static_cast<float>(middle.y);
+    canvas.setFillColor(Color::black());
+    int32_t used = 0;
+    for (const CustomKeySig::Entry& entry : m_keySig.getAccArray()) {
+        if (entry.accType == CustomKeySig::emptyType)
+            break;
+        drawAcc(drawer, canvas, entry.accType, used, entry.accPitch, midX, midY);
+        ++used;
+    }
+    // The accidental about to be added after the filled ones, in red; a
+    // filled entry shows only what it holds.
+    if (m_entry >= used && m_entry < CustomKeySig::entryCount) {
+        canvas.setFillColor({1.0f, 0.0f, 0.0f, 1.0f});
+        drawAcc(drawer, canvas, m_type, m_entry, m_pitch, midX, midY);
     }
     canvas.setFillColor(Color::black());
 }

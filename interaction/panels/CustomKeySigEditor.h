@@ -86,6 +86,9 @@ public:
     // The key view: `key` -7..7 a standard key, 8 the score's first custom
     // key and anything higher its second (nothing after the clef without a score).
     static void drawKeySigView(Drawer& drawer, Canvas& canvas, const Rect& bounds, int32_t key, const ScoreView* score);
+    // One accidental of type 0-8 in entry place `index` at staff step
+    // `pitch` (1 the bottom line), in the colour set; other types draw nothing.
+    static void drawAcc(Drawer& drawer, Canvas& canvas, int32_t type, int32_t index, int32_t pitch, float midX, float midY);
     // The editor's view: the entries and the pending accidental.
     void draw(Drawer& drawer, Canvas& canvas, const Rect& bounds) const;
 

@@ -13,8 +13,7 @@ namespace {
 constexpr std::array<int32_t, PercussionMapStaff::rowCount> percussionStaffKeys {
     81, 79, 77, 76, 74, 72, 71, 69, 67, 65, 64, 62, 60};
 
-constexpr std::array<std::string_view, PercussionMapStaff::lastNamedKey - PercussionMapStaff::firstNamedKey + 1>
-    percussionKeyNames {"Acoustic Bass Drum", "Bass Drum 1", "Side Stick", "Acoustic Snare", "Hand Clap",
+constexpr std::array<std::string_view, PercussionMapStaff::namedKeyCount> percussionKeyNames {"Acoustic Bass Drum", "Bass Drum 1", "Side Stick", "Acoustic Snare", "Hand Clap",
         "Electric Snare", "Lo Floor Tom", "Closed Hi Hat", "Hi Floor Tom", "Pedal Hi Hat", "Lo Tom Tom",
         "Open Hi Hat", "Low -Mid Tom Tom", "Hi Mid Tom Tom", "Crash Cymbal 1", "Hi Tom Tom", "Ride Cymbal 1",
         "Chinese Cymbal", "Ride Bell", "Tambourine", "Splash Cymbal", "Cowbell", "Crash Cymbal 2", "Vibraslap",
@@ -64,6 +63,11 @@ constexpr int percussionQuarterHead = 75;
 int32_t PercussionMapStaff::staffKeyOfRow(int32_t row)
 {
     return row >= 0 && row < rowCount ? percussionStaffKeys[static_cast<std::size_t>(row)] : 0;
+}
+
+const std::array<std::string_view, PercussionMapStaff::namedKeyCount>& PercussionMapStaff::percNames()
+{
+    return percussionKeyNames;
 }
 
 std::string_view PercussionMapStaff::nameOfKey(int32_t key)
@@ -149,23 +153,38 @@ void PercussionMapStaff::draw(Drawer& drawer, Canvas& canvas, const Rect& bounds
     canvas.setLineWidth(1.0);
     canvas.strokePath(path);
 
-    // Where ledger lines would stand, marked in red at the right.
+    drawLedgers(canvas, bounds);
+    drawPitches(drawer, canvas, bounds);
+    drawNoteHead(drawer, canvas);
+}
+
+void PercussionMapStaff::drawLedgers(Canvas& canvas, const Rect& bounds)
+{
+    const double x2 = bounds.maxX() - 30.0;
     Path ledgers;
     for (double y = -15.0; y <= 209.0; y += 32.0) {
         ledgers.moveTo({x2, y});
         ledgers.lineTo({x2 + 10.0, y});
     }
     canvas.setStrokeColor({1.0f, 0.0f, 0.0f, 1.0f});
+    canvas.setLineWidth(1.0);
     canvas.strokePath(ledgers);
     canvas.setStrokeColor(Color::black());
+}
 
+void PercussionMapStaff::drawPitches(Drawer& drawer, Canvas& canvas, const Rect& bounds)
+{
+    // Black whatever colour is current.
     const DrawerFont labelFont = drawer.makeFont("Lucida Grande", 12.0f);
     for (int32_t row = rowCount - 1; row >= 0; --row) {
         const auto y = static_cast<float>(12.0 + 16.0 * (rowCount - 1 - row));
         drawer.placeColouredCharAt(canvas, std::to_string(staffKeyOfRow(row)), static_cast<float>(bounds.maxX() - 20.0),
             y, labelFont, Color::black());
     }
+}
 
+void PercussionMapStaff::drawNoteHead(Drawer& drawer, Canvas& canvas) const
+{
     canvas.setFillColor({0.0f, 0.0f, 1.0f, 1.0f});
     drawer.setMusicFont(percussionStaffSize);
     const Point head = noteHeadAt(m_row);

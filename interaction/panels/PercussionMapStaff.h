@@ -30,6 +30,9 @@ public:
 
     // The MIDI key a row stands for; 0 outside 0-12.
     static int32_t staffKeyOfRow(int32_t row);
+    static constexpr std::size_t namedKeyCount = lastNamedKey - firstNamedKey + 1;
+    // The General MIDI names of the percussion keys 35-87, in order.
+    static const std::array<std::string_view, namedKeyCount>& percNames();
     // The General MIDI name of a percussion key, "undefined..." outside 35-87.
     static std::string_view nameOfKey(int32_t key);
     // The output a device menu index plays on: 0 the MIDI output, n above 0
@@ -71,6 +74,12 @@ public:
     // The picture in `bounds` for a staff-kind index: lines, red ledger
     // marks, the pitch labels and the marked pitch's notehead in blue.
     void draw(Drawer& drawer, Canvas& canvas, const Rect& bounds, int32_t staffIndex) const;
+    // Its steps after the lines: red marks at the right where ledger lines
+    // would stand, the keys the rows stand for beside them, and the blue
+    // notehead on the marked row.
+    static void drawLedgers(Canvas& canvas, const Rect& bounds);
+    static void drawPitches(Drawer& drawer, Canvas& canvas, const Rect& bounds);
+    void drawNoteHead(Drawer& drawer, Canvas& canvas) const;
 
 private:
     std::optional<int32_t> assign(int32_t key, int32_t row);

@@ -23,16 +23,9 @@ void timeSigPreviewFrame(Drawer& drawer, Canvas& canvas, const Rect& bounds)
     drawer.setMusicFont(timeSigPreviewSize);
 }
 
-// One meter at x: the two signs by symbol, any other numerator as figures.
-void timeSigPreviewPart(Drawer& drawer, Canvas& canvas, int32_t numerator, int32_t denominator, float x, float midY,
-    bool signs)
+// A meter as figures alone, whatever its numerator.
+void timeSigPreviewFigures(Drawer& drawer, Canvas& canvas, int32_t numerator, int32_t denominator, float x, float midY)
 {
-    if (signs && (numerator == TimeSigChoices::commonTime || numerator == TimeSigChoices::cutTime)) {
-        drawer.placeMusicCharCodeAt(canvas,
-            numerator == TimeSigChoices::commonTime ? timeSigCommonSymbol : timeSigCutSymbol, 1, x - 4.0f, midY,
-            timeSigPreviewSize);
-        return;
-    }
     drawer.setMusicFont(timeSigPreviewSize);
     drawer.PSDrawTS(canvas, numerator, denominator, 0, x, midY, timeSigPreviewSize);
 }
@@ -114,13 +107,43 @@ int32_t TimeSigChoices::Additive::denominator() const
            (m_third ? partBase * partBase * m_denominators[2] : 0);
 }
 
+void TimeSigChoices::drawTimeSigAt(Drawer& drawer, Canvas& canvas, int32_t numerator, int32_t denominator, float x, float midY)
+{
+    if (numerator == commonTime)
+        drawCommonAt(drawer, canvas, x, midY);
+    else if (numerator == cutTime)
+        drawCutAt(drawer, canvas, x, midY);
+    else
+        timeSigPreviewFigures(drawer, canvas, numerator, denominator, x, midY);
+}
+
+void TimeSigChoices::drawCommonAt(Drawer& drawer, Canvas& canvas, float x, float midY)
+{
+    drawer.placeMusicCharCodeAt(canvas, timeSigCommonSymbol, 1, x - 4.0f, midY, timeSigPreviewSize);
+}
+
+void TimeSigChoices::drawCutAt(Drawer& drawer, Canvas& canvas, float x, float midY)
+{
+    drawer.placeMusicCharCodeAt(canvas, timeSigCutSymbol, 1, x - 4.0f, midY, timeSigPreviewSize);
+}
+
+void TimeSigChoices::drawCommon(Drawer& drawer, Canvas& canvas, const Rect& bounds)
+{
+    drawCommonAt(drawer, canvas, static_cast<float>(bounds.x + bounds.width / 2.0), static_cast<float>(bounds.y + bounds.height / 2.0));
+}
+
+void TimeSigChoices::drawCut(Drawer& drawer, Canvas& canvas, const Rect& bounds)
+{
+    drawCutAt(drawer, canvas, static_cast<float>(bounds.x + bounds.width / 2.0), static_cast<float>(bounds.y + bounds.height / 2.0));
+}
+
 void TimeSigChoices::drawOrdinary(Drawer& drawer, Canvas& canvas, const Rect& bounds, Meter meter)
 {
     timeSigPreviewFrame(drawer, canvas, bounds);
     const auto midX = static_cast<float>(bounds.x + bounds.width / 2.0);
     const auto midY = static_cast<float>(bounds.y + bounds.height / 2.0);
     drawer.PSStaff(canvas, midX - 32.0f, midY - 16.0f, midX + 32.0f, timeSigPreviewSize);
-    timeSigPreviewPart(drawer, canvas, meter.numerator, meter.denominator, midX, midY, true);
+    drawTimeSigAt(drawer, canvas, meter.numerator, meter.denominator, midX, midY);
 }
 
 void TimeSigChoices::drawIrrational(Drawer& drawer, Canvas& canvas, const Rect& bounds, Meter meter)
@@ -129,7 +152,7 @@ void TimeSigChoices::drawIrrational(Drawer& drawer, Canvas& canvas, const Rect& 
     const auto midX = static_cast<float>(bounds.x + bounds.width / 2.0);
     const auto midY = static_cast<float>(bounds.y + bounds.height / 2.0);
     drawer.PSStaff(canvas, midX - 32.0f, midY - 16.0f, midX + 32.0f, timeSigPreviewSize);
-    timeSigPreviewPart(drawer, canvas, meter.numerator, meter.denominator, midX, midY, false);
+    timeSigPreviewFigures(drawer, canvas, meter.numerator, meter.denominator, midX, midY);
 }
 
 void TimeSigChoices::drawAdditive(Drawer& drawer, Canvas& canvas, const Rect& bounds, const Additive& meter)
@@ -148,7 +171,7 @@ void TimeSigChoices::drawAdditive(Drawer& drawer, Canvas& canvas, const Rect& bo
         if (part > 0)
             drawer.placeCharAt(canvas, "+", left + plusX[at], midY - 5.0f, plus);
         const Meter shown = meter.part(part);
-        timeSigPreviewPart(drawer, canvas, shown.numerator, shown.denominator, left + partX[at], midY, true);
+        drawTimeSigAt(drawer, canvas, shown.numerator, shown.denominator, left + partX[at], midY);
     }
 }
 

@@ -68,6 +68,15 @@ public:
     static void drawOrdinary(Drawer& drawer, Canvas& canvas, const Rect& bounds, Meter meter);
     static void drawIrrational(Drawer& drawer, Canvas& canvas, const Rect& bounds, Meter meter);
     static void drawAdditive(Drawer& drawer, Canvas& canvas, const Rect& bounds, const Additive& meter);
+    // The drawing steps under those: one meter at x on the staff's middle
+    // line (the two signs by symbol for numerators 34 and 33, any other as
+    // figures), and the two signs alone. The signs stand 4 points left of x.
+    static void drawTimeSigAt(Drawer& drawer, Canvas& canvas, int32_t numerator, int32_t denominator, float x, float midY);
+    static void drawCommonAt(Drawer& drawer, Canvas& canvas, float x, float midY);
+    static void drawCutAt(Drawer& drawer, Canvas& canvas, float x, float midY);
+    // The signs at the centre of a view's bounds.
+    static void drawCommon(Drawer& drawer, Canvas& canvas, const Rect& bounds);
+    static void drawCut(Drawer& drawer, Canvas& canvas, const Rect& bounds);
 };
 
 }  // namespace tessarel

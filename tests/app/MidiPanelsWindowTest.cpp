@@ -171,7 +171,7 @@ TEST(MidiPanelsWindow, ThePercussionMapIsUsedClearedAndSounded)
     auto* panel = qobject_cast<MidiSetupPanel*>(program.run.app.panels().panel(ShellPanel::MidiSetup));
     ASSERT_NE(panel, nullptr);
     const PercussionMap& map = window->score()->fields().percMap;
-    EXPECT_EQ(panel->percussionDevice()->currentIndex(), 1) << "a new map's set names no entry: entry 1";
+    EXPECT_EQ(panel->deviceOutlet()->currentIndex(), 1) << "a new map's set names no entry: entry 1";
 
     panel->percussionData(12)->setValue(36);
     EXPECT_EQ(map.active, 0) << "editing keeps the score's switch";
@@ -180,14 +180,14 @@ TEST(MidiPanelsWindow, ThePercussionMapIsUsedClearedAndSounded)
     EXPECT_EQ(map.data[0], 36);
     EXPECT_EQ(map.checkPercussionMap(60, 10, 0), 36);
 
-    panel->percussionChannel()->setValue(9);
+    panel->channelOutlet()->setValue(9);
     panel->clearPercussionButton()->click();
     EXPECT_EQ(map.active, 0);
     EXPECT_EQ(map.channel, 10);
     EXPECT_EQ(map.bank, 0);
     EXPECT_EQ(map.set, 1);
     EXPECT_EQ(map.data, PercussionMap::whiteKeys);
-    EXPECT_EQ(panel->percussionChannel()->value(), 10) << "the panel shows the cleared map";
+    EXPECT_EQ(panel->channelOutlet()->value(), 10) << "the panel shows the cleared map";
     EXPECT_EQ(panel->percussionData(12)->value(), 60);
 
     // Entry 1 plays on sampler module 1: the chosen key sounds there.
@@ -211,14 +211,14 @@ TEST(MidiPanelsWindow, TransferredMapsShowTheirBankAndSetOnlyInRange)
     shown.bank = 4;
     shown.set = 7;
     panel->transferPercussionMapFrom(shown);
-    EXPECT_EQ(panel->percussionChannel()->value(), 3);
-    EXPECT_EQ(panel->percussionBank()->value(), 4);
-    EXPECT_EQ(panel->percussionDevice()->currentIndex(), 7);
+    EXPECT_EQ(panel->channelOutlet()->value(), 3);
+    EXPECT_EQ(panel->bankMatrix()->value(), 4);
+    EXPECT_EQ(panel->deviceOutlet()->currentIndex(), 7);
     shown.bank = 40;
     shown.set = 14;
     panel->transferPercussionMapFrom(shown);
-    EXPECT_EQ(panel->percussionBank()->value(), 4) << "a bank past 8 leaves the bank shown";
-    EXPECT_EQ(panel->percussionDevice()->currentIndex(), 1);
+    EXPECT_EQ(panel->bankMatrix()->value(), 4) << "a bank past 8 leaves the bank shown";
+    EXPECT_EQ(panel->deviceOutlet()->currentIndex(), 1);
 }
 
 // A note of key 64 and a rest, both selected, and the inspectors filled.

@@ -218,18 +218,18 @@ TEST(ShellFilesTest, TheMidiSetupShowsAndEditsTheMainScoresPercussionMap)
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->percussionData(0)->value(), 81) << "the highest key on top";
     EXPECT_EQ(panel->percussionData(12)->value(), 60);
-    EXPECT_EQ(panel->percussionChannel()->value(), 10);
+    EXPECT_EQ(panel->channelOutlet()->value(), 10);
 
     panel->percussionData(12)->setValue(35);
     EXPECT_EQ(window->score()->fields().percMap.data[0], 35);
-    panel->percussionChannel()->setValue(9);
+    panel->channelOutlet()->setValue(9);
     EXPECT_EQ(window->score()->fields().percMap.channel, 9);
 
     // Another score becoming main shows its own map.
     ScoreWindow* other = program.app.newScore();
     program.app.windowBecameMain(other);
     EXPECT_EQ(panel->percussionData(12)->value(), 60);
-    EXPECT_EQ(panel->percussionChannel()->value(), 10);
+    EXPECT_EQ(panel->channelOutlet()->value(), 10);
 }
 
 // The percussion map's staff: a pitch marked with its round button, a

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "playback/RBConductor.h"
 #include "tests/document/DocumentScore.h"
 #include "views/panels/MeasureBeatView.h"
+#include "views/panels/TSView.h"
 
 namespace tessarel {
 namespace {
@@ -63,7 +65,7 @@ struct RecorderDesk {
         input.passNoteOn = [this](int32_t key, int32_t velocity) { recorder->passNoteOn(key, velocity); };
         input.passNoteOff = [this](int32_t key) { recorder->passNoteOff(key); };
         player.setImmediateServices(std::move(input));
-        window = std::make_unique<MidiRecorderWindow>(*recorder);
+        window = std::make_unique<MidiRecorderWindow>(*recorder, doc.controller.drawer(), doc.controller.timeSigViews());
     }
     ~RecorderDesk()
     {
@@ -153,6 +155,33 @@ TEST(MidiRecorderWindow, RecordPlayQuantizeAndTransferATakeIntoTrackTwo)
     desk.window->clearTrackButton()->click();
     EXPECT_TRUE(desk.recorder->midiScore()->parts()[2]->isEmpty());
     EXPECT_EQ(desk.window->allTracksOutlet()->item(0, 1)->checkState(), Qt::Unchecked);
+}
+
+TEST(MidiRecorderWindow, TheMetronomesMeterShowsInItsPreviewAndItsFields)
+{
+    RecorderDesk desk;
+    MidiRecorderWindow& window = *desk.window;
+    ASSERT_NE(window.timeSigOutlet(), nullptr);
+    desk.recorder->controls().timeSigNumerator = 6;
+    desk.recorder->controls().timeSigDenominator = 8;
+    window.showControls();
+    EXPECT_EQ(window.numeratorOutlet()->value(), 6);
+    EXPECT_EQ(window.denominatorOutlet()->currentText(), QStringLiteral("8"));
+    EXPECT_EQ(window.timeSigOutlet()->numerator(), 6);
+    EXPECT_EQ(window.timeSigOutlet()->denominator(), 8);
+    // A denominator chosen in the menu reaches the recorder and the preview.
+    struct Case {
+        const char* shown;
+        int denominator;
+    };
+    for (const Case c : {Case {"16", 16}, Case {"2", 2}, Case {"1", 1}, Case {"32", 32}}) {
+        window.denominatorOutlet()->setCurrentIndex(window.denominatorOutlet()->findText(QString::fromLatin1(c.shown)));
+        EXPECT_EQ(desk.recorder->controls().timeSigDenominator, c.denominator) << c.shown;
+        EXPECT_EQ(window.timeSigOutlet()->denominator(), c.denominator) << c.shown;
+    }
+    window.numeratorOutlet()->setValue(5);
+    EXPECT_EQ(desk.recorder->controls().timeSigNumerator, 5);
+    EXPECT_EQ(window.timeSigOutlet()->numerator(), 5);
 }
 
 }  // namespace midi_recorder_window_test

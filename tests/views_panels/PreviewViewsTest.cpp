@@ -9,6 +9,7 @@
 #include <QDoubleSpinBox>
 #include <QFontDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>

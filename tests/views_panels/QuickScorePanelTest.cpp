@@ -19,7 +19,9 @@
 #include "settings/InstrumentData.h"
 #include "settings/QuickScoreController.h"
 #include "tests/support/TestFonts.h"
+#include "views/panels/KeySigView.h"
 #include "views/panels/QuickScorePanel.h"
+#include "views/panels/TSView.h"
 
 namespace tessarel {
 namespace {
@@ -111,9 +113,13 @@ TEST(QuickScorePanel, ControlsEditTheAssistant)
     EXPECT_EQ(p.panel.printDisplayOutlet()->value(), 80);
     p.panel.denominatorSlider()->setValue(3);
     EXPECT_EQ(p.assistant->timeViewDenominator(), 8);
-    EXPECT_EQ(p.panel.timeView()->text(), QStringLiteral("4/8"));
+    EXPECT_EQ(p.panel.timeView()->toolTip(), QStringLiteral("4/8"));
+    EXPECT_EQ(p.panel.timeView()->numerator(), 4);
+    EXPECT_EQ(p.panel.timeView()->denominator(), 8) << "the meter preview answers the meter shown";
+    EXPECT_EQ(p.panel.denominatorSlider()->value(), 3);
     p.panel.keySigSlider()->setValue(-3);
     EXPECT_EQ(p.assistant->keySig(), -3);
+    EXPECT_EQ(p.panel.keyView()->keySig(), -3);
     // A top margin that leaves no height is refused and said.
     p.pick(3, "Piano");
     p.panel.pageMarginOutlet(0)->setValue(20.0);

@@ -57,6 +57,7 @@ CustomStaffPanel::CustomStaffPanel(Controller& controller, Drawer& drawer, QWidg
     // The switches stand beside the rows they draw: row r's line is 41 + 8r
     // points from the picture's top.
     auto* column = new QWidget(this);
+    column->setObjectName(QStringLiteral("staffLineButtons"));
     column->setFixedSize(customStaffSwitchWidth, customStaffViewHeight);
     for (int row = 0; row < CustomStaffEditor::rowCount; ++row) {
         auto* button = new QToolButton(column);

@@ -30,6 +30,8 @@ public:
 
     CustomStaffEditor& editor() { return m_editor; }
     QToolButton* staffLineButton(int row) const;
+    // The column of switches, row 0 the highest line position.
+    const std::array<QToolButton*, CustomStaffEditor::rowCount>& staffLineButtons() const { return m_rows; }
     QPushButton* lineColorWell() const { return m_lineWell; }
     QPushButton* backgroundColorWell() const { return m_backgroundWell; }
     // The custom staff (0-3) that Load from Score and Set in Score name.

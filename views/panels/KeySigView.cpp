@@ -1,6 +1,8 @@
 #include "views/panels/KeySigView.h"
 
+#include <QAbstractSlider>
 #include <QPainter>
+#include <QSpinBox>
 
 #include "interaction/panels/CustomKeySigEditor.h"
 #include "platform/qt/QtPainterCanvas.h"
@@ -20,6 +22,17 @@ void KeySigView::drawKeySig(int key)
     update();
     if (m_redrawSetup)
         m_redrawSetup();
+}
+
+void KeySigView::setKeySigOutlet(QWidget* control)
+{
+    if (m_keySigOutlet != nullptr)
+        disconnect(m_keySigOutlet, nullptr, this, nullptr);
+    m_keySigOutlet = control;
+    if (auto* box = qobject_cast<QSpinBox*>(control))
+        connect(box, &QSpinBox::valueChanged, this, &KeySigView::drawKeySig);
+    else if (auto* slider = qobject_cast<QAbstractSlider*>(control))
+        connect(slider, &QAbstractSlider::valueChanged, this, &KeySigView::drawKeySig);
 }
 
 void KeySigView::drawPicture(Drawer& drawer, Canvas& canvas, const Rect& bounds) const

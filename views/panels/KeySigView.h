@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -27,6 +28,10 @@ public:
     int keySig() const { return m_keySig; }
     // The key chosen in a control: drawn, then the miniature page.
     virtual void drawKeySig(int key);
+    // The control choosing the key (a spin box or a slider): each value it
+    // takes is drawn with `drawKeySig`.
+    void setKeySigOutlet(QWidget* control);
+    QWidget* keySigOutlet() const { return m_keySigOutlet; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -37,6 +42,7 @@ protected:
 
 private:
     std::function<void()> m_redrawSetup;
+    QPointer<QWidget> m_keySigOutlet;
     int m_keySig = 0;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include <array>
 
 #include "views/panels/TSView.h"
@@ -29,12 +31,19 @@ public:
     int numerator() const override;
     int denominator() const override;
 
+    // The first part's box: always on, so nothing reads it.
+    void setCheckOutlet(QWidget* box) { m_checkOutlet = box; }
+    QWidget* checkOutlet() const { return m_checkOutlet; }
+
 signals:
     // The parts and their boxes changed: the controls show them again.
     void partsChanged();
 
 protected:
     void drawTimeSig(Drawer& drawer, Canvas& canvas, const Rect& bounds) const override;
+
+private:
+    QPointer<QWidget> m_checkOutlet;
 };
 
 }  // namespace tessarel

@@ -16,8 +16,10 @@
 #include <algorithm>
 #include <string>
 
+#include "interaction/panels/TimeSigChoices.h"
 #include "playback/MidiRecorderPanel.h"
 #include "views/panels/MeasureBeatView.h"
+#include "views/panels/TSView.h"
 
 namespace tessarel {
 
@@ -37,7 +39,8 @@ std::string recorderWindowString(const QString& text)
 
 }  // namespace
 
-MidiRecorderWindow::MidiRecorderWindow(MidiRecorderPanel& recorder, QWidget* parent)
+MidiRecorderWindow::MidiRecorderWindow(
+    MidiRecorderPanel& recorder, Drawer& drawer, TimeSigViewModels& meters, QWidget* parent)
     : QWidget(parent), m_recorder(recorder)
 {
     setObjectName("MidiRecorderPanel");
@@ -45,7 +48,7 @@ MidiRecorderWindow::MidiRecorderWindow(MidiRecorderPanel& recorder, QWidget* par
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildTransport());
     auto* middle = new QHBoxLayout();
-    middle->addWidget(buildMetronome());
+    middle->addWidget(buildMetronome(drawer, meters));
     middle->addWidget(buildQuantize());
     layout->addLayout(middle);
     layout->addWidget(buildTracks());
@@ -122,7 +125,7 @@ QWidget* MidiRecorderWindow::buildTransport()
     return box;
 }
 
-QWidget* MidiRecorderWindow::buildMetronome()
+QWidget* MidiRecorderWindow::buildMetronome(Drawer& drawer, TimeSigViewModels& meters)
 {
     auto* box = new QGroupBox(tr("Metronome"));
     auto* grid = new QGridLayout(box);
@@ -131,10 +134,19 @@ QWidget* MidiRecorderWindow::buildMetronome()
     m_metroOn = new QCheckBox(tr("Click"));
     m_pickup = new QLineEdit();
     m_numerator = new QSpinBox();
+    m_numerator->setObjectName("numeratorOutlet");
     m_numerator->setRange(1, 32);
     m_denominator = new QComboBox();
-    for (int denominator : {1, 2, 4, 8, 16, 32})
-        m_denominator->addItem(QString::number(denominator), denominator);
+    m_denominator->setObjectName("denominatorOutlet");
+    for (int exponent = 0; exponent <= 5; ++exponent)
+        m_denominator->addItem(QString::number(TimeSigChoices::denominatorOfExponent(exponent)), exponent);
+    m_timeSig = new TSView(drawer, meters);
+    m_timeSig->setObjectName("timeSigOutlet");
+    m_timeSig->setNumSlider1(m_numerator);
+    m_timeSig->setDenomSlider1(m_denominator);
+    const auto drawMeter = [this] { m_timeSig->drawTS(m_numerator->value(), m_denominator->currentData().toInt()); };
+    connect(m_numerator, &QSpinBox::valueChanged, this, drawMeter);
+    connect(m_denominator, &QComboBox::currentIndexChanged, this, drawMeter);
     m_counter = new MeasureBeatView();
     m_counter->setObjectName("measureBeatCounter");
     m_light = new QLabel();
@@ -150,6 +162,7 @@ QWidget* MidiRecorderWindow::buildMetronome()
     meter->addWidget(m_numerator);
     meter->addWidget(new QLabel("/"));
     meter->addWidget(m_denominator);
+    meter->addWidget(m_timeSig);
     grid->addLayout(meter, 1, 1);
     grid->addWidget(new QLabel(tr("Count-in measures")), 1, 2);
     grid->addWidget(m_pickup, 1, 3);
@@ -243,8 +256,8 @@ void MidiRecorderWindow::showControls()
     m_volume->setText(recorderWindowText(c.metroVolume));
     m_metroOn->setChecked(c.metroOn);
     m_pickup->setText(recorderWindowText(c.pickup));
-    m_numerator->setValue(c.timeSigNumerator);
-    m_denominator->setCurrentIndex(std::max(0, m_denominator->findData(c.timeSigDenominator)));
+    // The preview takes the meter and shows it in both controls.
+    m_timeSig->setInitialValues(c.timeSigNumerator, c.timeSigDenominator);
     m_counter->setMeasureBeat(c.counterMeasure, static_cast<float>(c.counterBeat));
     const bool metronomeShown = c.clickImage != "ltMetronomeBlank.tiff";
     const char* colour = !metronomeShown ? "transparent" : c.clickState == 1 ? "#e03030" : c.clickState == -1 ? "#e0a030" : "#404040";
@@ -295,8 +308,10 @@ void MidiRecorderWindow::readControls()
     c.metroVolume = recorderWindowString(m_volume->text());
     c.metroOn = m_metroOn->isChecked();
     c.pickup = recorderWindowString(m_pickup->text());
+    // The fields, not the preview: the preview's meter is shared with every
+    // other ordinary meter view and may have been chosen elsewhere since.
     c.timeSigNumerator = m_numerator->value();
-    c.timeSigDenominator = m_denominator->currentData().toInt();
+    c.timeSigDenominator = TimeSigChoices::denominatorOfExponent(m_denominator->currentData().toInt());
     c.noteTypeTag = m_noteType->currentIndex();
     for (int column = 0; column <= MidiRecorderPanel::trackCount; ++column) {
         const auto index = static_cast<std::size_t>(column);

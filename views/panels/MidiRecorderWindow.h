@@ -15,7 +15,10 @@ class QTableWidget;
 
 namespace tessarel {
 
+class Drawer;
 class MeasureBeatView;
+class TSView;
+struct TimeSigViewModels;
 
 class MidiRecorderPanel;
 
@@ -29,8 +32,9 @@ class MidiRecorderPanel;
 class MidiRecorderWindow : public QWidget {
     Q_OBJECT
 public:
-    // The model outlives the window.
-    explicit MidiRecorderWindow(MidiRecorderPanel& recorder, QWidget* parent = nullptr);
+    // The model, the drawer and the time-signature views' meters outlive
+    // the window; its meter preview shares the ordinary meter.
+    MidiRecorderWindow(MidiRecorderPanel& recorder, Drawer& drawer, TimeSigViewModels& meters, QWidget* parent = nullptr);
     ~MidiRecorderWindow() override;
 
     // The model's controls into the widgets, and back.
@@ -50,6 +54,11 @@ public:
     QLineEdit* metroTextOutlet() const { return m_tempo; }
     QLineEdit* pickupOutlet() const { return m_pickup; }
     MeasureBeatView* measureBeatCounter() const { return m_counter; }
+    // The metronome's meter: the preview, its numerator and its denominator
+    // (an item per power of two, its data the exponent).
+    TSView* timeSigOutlet() const { return m_timeSig; }
+    QSpinBox* numeratorOutlet() const { return m_numerator; }
+    QComboBox* denominatorOutlet() const { return m_denominator; }
     QLabel* clickButton() const { return m_light; }
     QLabel* textOutlet() const { return m_progress; }
     QTableWidget* allTracksOutlet() const { return m_tracks; }
@@ -59,7 +68,7 @@ private:
     template <class Action>
     void act(Action action);
     QWidget* buildTransport();
-    QWidget* buildMetronome();
+    QWidget* buildMetronome(Drawer& drawer, TimeSigViewModels& meters);
     QWidget* buildQuantize();
     QWidget* buildTracks();
     QWidget* buildTransfer();
@@ -82,6 +91,7 @@ private:
     QLineEdit* m_pickup = nullptr;
     QSpinBox* m_numerator = nullptr;
     QComboBox* m_denominator = nullptr;
+    TSView* m_timeSig = nullptr;
     MeasureBeatView* m_counter = nullptr;
     QLabel* m_light = nullptr;
     QComboBox* m_grid = nullptr;

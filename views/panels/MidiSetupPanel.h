@@ -45,9 +45,10 @@ public:
     // What the percussion fields hold now.
     PercussionPanelValues percussionValues() const;
 
-    QSpinBox* percussionChannel() const { return m_channel; }
-    QSpinBox* percussionBank() const { return m_bank; }
-    QComboBox* percussionDevice() const { return m_device; }
+    // The test sound's channel, bank and output device.
+    QSpinBox* channelOutlet() const { return m_channel; }
+    QSpinBox* bankMatrix() const { return m_bank; }
+    QComboBox* deviceOutlet() const { return m_device; }
     QSpinBox* percussionData(int row) const;
     // The map's Use and Clear buttons (setPercussion:, clearPercussionMap:).
     QPushButton* setPercussionButton() const { return m_use; }

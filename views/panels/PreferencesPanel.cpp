@@ -135,7 +135,12 @@ QWidget* PreferencesPanel::makeControl(const PreferencesPanelControls::Control& 
             auto* bar = new QSlider(Qt::Horizontal);
             bar->setRange(copy.low, copy.high);
             bar->setObjectName(QString::fromStdString(name + "Slider"));
-            connect(bar, &QSlider::valueChanged, field, &QSpinBox::setValue);
+            if (copy.field == "prefMNDist")
+                connect(bar, &QSlider::valueChanged, this, &PreferencesPanel::updateDistance);
+            else if (copy.field == "prefMNHorOff")
+                connect(bar, &QSlider::valueChanged, this, &PreferencesPanel::updateHorOffset);
+            else
+                connect(bar, &QSlider::valueChanged, field, &QSpinBox::setValue);
             m_sliders.emplace(name, bar);
         }
         break;
@@ -362,6 +367,20 @@ void PreferencesPanel::buildExtras(const std::function<QFormLayout*(std::string_
 
     m_prefMNView = new PrefMNumView;
     formFor("Numbers")->addRow("Preview", m_prefMNView);
+}
+
+void PreferencesPanel::updateDistance(int value)
+{
+    if (auto* field = qobject_cast<QSpinBox*>(control("prefMNDist")))
+        field->setValue(value);
+    drawMNumber();
+}
+
+void PreferencesPanel::updateHorOffset(int value)
+{
+    if (auto* field = qobject_cast<QSpinBox*>(control("prefMNHorOff")))
+        field->setValue(value);
+    drawMNumber();
 }
 
 void PreferencesPanel::drawMNumber()

@@ -94,6 +94,10 @@ public:
     // whenever one changes and after showing.
     PrefMNumView* prefMNView() const { return m_prefMNView; }
     void drawMNumber();
+    // The distance and offset sliders: the value into its field, then the
+    // preview drawn again.
+    void updateDistance(int value);
+    void updateHorOffset(int value);
     // The drawer at the panel's foot holding the articulations' velocities
     // and durations; OK and Cancel close it.
     QWidget* velocityDrawer() const { return m_velocityDrawer; }

@@ -24,13 +24,16 @@
 #include <string>
 
 #include "drawing/MiniPageView2.h"
+#include "interaction/panels/TimeSigViewModels.h"
 #include "platform/qt/QtPainterCanvas.h"
 #include "settings/InstrumentController.h"
 #include "settings/InstrumentData.h"
 #include "settings/MeasurementUnits.h"
 #include "settings/QuickScoreController.h"
 #include "settings/SetupController.h"
+#include "views/panels/KeySigView.h"
 #include "views/panels/StaffSizeView.h"
+#include "views/panels/TSView.h"
 
 namespace tessarel {
 
@@ -99,8 +102,14 @@ void QuickScorePageWidget::paintEvent(QPaintEvent*)
 
 // ---- The panel -----------------------------------------------------------------------------
 
-QuickScorePanel::QuickScorePanel(Drawer& drawer, QWidget* parent) : QWidget(parent, Qt::Window), m_musicDrawer(drawer)
+QuickScorePanel::QuickScorePanel(Drawer& drawer, TimeSigViewModels* meters, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_musicDrawer(drawer)
 {
+    if (meters == nullptr) {
+        m_ownMeters = std::make_unique<TimeSigViewModels>();
+        meters = m_ownMeters.get();
+    }
     setObjectName(QStringLiteral("quickScorePanel"));
     setWindowTitle(QStringLiteral("New Score from Instruments"));
     auto* outer = new QHBoxLayout(this);
@@ -182,7 +191,7 @@ QuickScorePanel::QuickScorePanel(Drawer& drawer, QWidget* parent) : QWidget(pare
     m_transpose->addButton(concert, 1);
     settings->addWidget(transposed, 0, 2);
     settings->addWidget(concert, 0, 3);
-    m_timeView = new QLabel(this);
+    m_timeView = new TSView(m_musicDrawer, *meters, {}, this);
     m_timeView->setObjectName(QStringLiteral("timeView"));
     m_numerator = new QSlider(Qt::Horizontal, this);
     m_numerator->setObjectName(QStringLiteral("numeratorSlider"));
@@ -190,11 +199,13 @@ QuickScorePanel::QuickScorePanel(Drawer& drawer, QWidget* parent) : QWidget(pare
     m_denominator = new QSlider(Qt::Horizontal, this);
     m_denominator->setObjectName(QStringLiteral("denominatorSlider"));
     m_denominator->setRange(0, 5);
+    m_timeView->setNumSlider1(m_numerator);
+    m_timeView->setDenomSlider1(m_denominator);
     settings->addWidget(new QLabel(QStringLiteral("Meter:"), this), 1, 0);
     settings->addWidget(m_timeView, 1, 1);
     settings->addWidget(m_numerator, 1, 2);
     settings->addWidget(m_denominator, 1, 3);
-    m_keyView = new QLabel(this);
+    m_keyView = new KeySigView(m_musicDrawer, {}, {}, this);
     m_keyView->setObjectName(QStringLiteral("keyView"));
     m_keySig = new QSlider(Qt::Horizontal, this);
     m_keySig->setObjectName(QStringLiteral("keySigSlider"));
@@ -500,10 +511,12 @@ void QuickScorePanel::showPage()
 void QuickScorePanel::showMeter()
 {
     const QuickScoreController& a = *m_assistant;
-    m_timeView->setText(quickScoreMeterName(a.timeViewNumerator(), a.timeViewDenominator()));
-    m_keyView->setText(quickScoreKeyName(a.keySig()));
-    m_numerator->setValue(a.timeViewNumerator());
-    m_denominator->setValue(static_cast<int>(std::log2(std::max(1, a.timeViewDenominator()))));
+    // The meter preview puts the meter into both sliders.
+    m_timeView->setInitialValues(a.timeViewNumerator(), a.timeViewDenominator());
+    m_timeView->setToolTip(quickScoreMeterName(a.timeViewNumerator(), a.timeViewDenominator()));
+    m_keyView->setKeyTo(a.keySig());
+    m_keyView->setToolTip(quickScoreKeyName(a.keySig()));
+    m_keyView->update();
     m_keySig->setValue(a.keySig());
 }
 

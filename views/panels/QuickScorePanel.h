@@ -23,9 +23,12 @@ class QVBoxLayout;
 namespace tessarel {
 
 class Drawer;
+class KeySigView;
 class MiniPageView2;
 class QuickScoreController;
 class StaffSizeView;
+class TSView;
+struct TimeSigViewModels;
 
 // Draws the assistant's miniature page (MiniPageView2 draws it).
 class QuickScorePageWidget : public QWidget {
@@ -50,8 +53,10 @@ private:
 class QuickScorePanel : public QWidget {
     Q_OBJECT
 public:
-    // The drawer must outlive the panel.
-    QuickScorePanel(Drawer& drawer, QWidget* parent = nullptr);
+    // The drawer must outlive the panel; so must the time-signature views'
+    // meters when given (the meter preview shares the ordinary one), else
+    // the panel keeps its own.
+    QuickScorePanel(Drawer& drawer, TimeSigViewModels* meters = nullptr, QWidget* parent = nullptr);
     ~QuickScorePanel() override;
 
     // The assistant shown from now on (shared: the panel keeps it alive while a
@@ -96,8 +101,9 @@ public:
     QLabel* inchOutlet(int index) const { return m_unitLabels.at(static_cast<std::size_t>(index)); }
     QDoubleSpinBox* customSizeMatrix(int index) const { return m_customSize.at(static_cast<std::size_t>(index)); }
     QuickScorePageWidget* miniPageViewOutlet() const { return m_miniPage; }
-    QLabel* timeView() const { return m_timeView; }
-    QLabel* keyView() const { return m_keyView; }
+    // The meter and key previews; each names what it shows in its tool tip.
+    TSView* timeView() const { return m_timeView; }
+    KeySigView* keyView() const { return m_keyView; }
     QSlider* numeratorSlider() const { return m_numerator; }
     QSlider* denominatorSlider() const { return m_denominator; }
     QSlider* keySigSlider() const { return m_keySig; }
@@ -140,8 +146,9 @@ private:
     std::array<QLabel*, 7> m_unitLabels {};
     std::array<QDoubleSpinBox*, 2> m_customSize {};
     QuickScorePageWidget* m_miniPage = nullptr;
-    QLabel* m_timeView = nullptr;
-    QLabel* m_keyView = nullptr;
+    std::unique_ptr<TimeSigViewModels> m_ownMeters;
+    TSView* m_timeView = nullptr;
+    KeySigView* m_keyView = nullptr;
     QSlider* m_numerator = nullptr;
     QSlider* m_denominator = nullptr;
     QSlider* m_keySig = nullptr;

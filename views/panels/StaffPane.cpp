@@ -19,6 +19,7 @@
 #include "editing/structure/ClefCommands.h"
 #include "interaction/panels/StaffKindPreview.h"
 #include "model/signs/LMClef.h"
+#include "views/panels/ClefView.h"
 #include "views/panels/CustomStaffPanel.h"
 #include "views/panels/StaffView.h"
 
@@ -360,10 +361,19 @@ QWidget* StaffPane::buildClef()
     m_clefBeats->setDecimals(2);
     m_clefBeats->setValue(4.0);
     m_clefBeats->setSuffix(QStringLiteral(" quarters"));
+    // The menu's item data is the clef kind the sample draws (the first, 0,
+    // the sample's own at its start).
+    m_clefView = new ClefView(m_drawer, [this] { m_controller.activateMainWindow(); }, page);
+    m_clefView->setObjectName(QStringLiteral("clefView"));
+    connect(m_clefType, &QComboBox::currentIndexChanged, this,
+        [this] { m_clefView->drawClef(m_clefType->currentData().toInt()); });
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Clef:"), m_clefType);
     form->addRow(QStringLiteral("Insert:"), m_clefAdjust);
     form->addRow(QStringLiteral("Change for:"), m_clefBeats);
+    auto* top = new QHBoxLayout;
+    top->addLayout(form, 1);
+    top->addWidget(m_clefView, 0, Qt::AlignTop);
     auto* insert = staffPaneButton(QStringLiteral("Insert Clef"), page, [this] { insertClef(); });
     insert->setObjectName(QStringLiteral("insertClef"));
     auto* change = staffPaneButton(QStringLiteral("Change Clef"), page, [this] { changeClef(); });
@@ -376,7 +386,7 @@ QWidget* StaffPane::buildClef()
     buttons->addWidget(change);
     buttons->addWidget(insert);
     auto* layout = new QVBoxLayout(page);
-    layout->addLayout(form);
+    layout->addLayout(top);
     layout->addLayout(buttons);
     layout->addStretch(1);
     return page;

@@ -12,6 +12,7 @@ class QSpinBox;
 
 namespace tessarel {
 
+class ClefView;
 class Controller;
 class CustomStaffPanel;
 class Drawer;
@@ -46,6 +47,8 @@ public:
     QComboBox* clefTypeOutlet() const { return m_clefType; }
     QComboBox* clefAdjustOutlet() const { return m_clefAdjust; }
     QDoubleSpinBox* clefBeatsOutlet() const { return m_clefBeats; }
+    // The clef chosen in the menu, on a short staff.
+    ClefView* clefView() const { return m_clefView; }
     // The custom staff editor, made on first use: hidden when shown, else
     // brought to the front. A staff it installs shows in both staff views.
     void showCustomStaffPanel();
@@ -112,6 +115,7 @@ private:
     QComboBox* m_clefType = nullptr;
     QComboBox* m_clefAdjust = nullptr;
     QDoubleSpinBox* m_clefBeats = nullptr;
+    ClefView* m_clefView = nullptr;
     CustomStaffPanel* m_customStaff = nullptr;
     QSpinBox* m_sizeStaff = nullptr;
     QSpinBox* m_sizeSize = nullptr;

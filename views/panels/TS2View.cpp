@@ -12,7 +12,7 @@ TS2View::TS2View(Drawer& drawer, TimeSigViewModels& models, QWidget* parent) : T
 void TS2View::setInitialValues(int numerator, int denominator)
 {
     m_models.irrational = {numerator, denominator};
-    emit controlsChanged(numerator, denominator);
+    showControls(numerator, denominator);
     redrawKind();
 }
 

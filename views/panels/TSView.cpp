@@ -1,13 +1,36 @@
 #include "views/panels/TSView.h"
 
+#include <QAbstractSlider>
 #include <QApplication>
+#include <QComboBox>
 #include <QPainter>
+#include <QSignalBlocker>
+#include <QSpinBox>
 
 #include "interaction/panels/TimeSigViewModels.h"
 #include "model/core/Utilities.h"
 #include "platform/qt/QtPainterCanvas.h"
 
 namespace tessarel {
+
+namespace {
+
+void tsViewShow(QWidget* control, int value)
+{
+    if (control == nullptr)
+        return;
+    const QSignalBlocker quiet(control);
+    if (auto* box = qobject_cast<QSpinBox*>(control)) {
+        box->setValue(value);
+    } else if (auto* slider = qobject_cast<QAbstractSlider*>(control)) {
+        slider->setValue(value);
+    } else if (auto* menu = qobject_cast<QComboBox*>(control)) {
+        const int item = menu->findData(value);
+        menu->setCurrentIndex(item >= 0 ? item : value);
+    }
+}
+
+}  // namespace
 
 TSView::TSView(Drawer& drawer, TimeSigViewModels& models, std::function<void()> redrawSetup, QWidget* parent)
     : QWidget(parent), m_drawer(drawer), m_models(models), m_redrawSetup(std::move(redrawSetup))
@@ -19,8 +42,15 @@ TSView::TSView(Drawer& drawer, TimeSigViewModels& models, std::function<void()> 
 void TSView::setInitialValues(int numerator, int denominator)
 {
     m_models.ordinary = {numerator, denominator};
-    emit controlsChanged(numerator, denomSlider(denominator));
+    showControls(numerator, denomSlider(denominator));
     redrawKind();
+}
+
+void TSView::showControls(int numeratorShown, int denominatorShown)
+{
+    tsViewShow(m_numSlider1, numeratorShown);
+    tsViewShow(m_denomSlider1, denominatorShown);
+    emit controlsChanged(numeratorShown, denominatorShown);
 }
 
 void TSView::drawTS(int numeratorControl, int denominatorControl)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -38,6 +39,14 @@ public:
     virtual int numerator() const;
     virtual int denominator() const;
 
+    // The controls `setInitialValues` shows the meter in, quietly (a spin
+    // box or slider takes the number, a menu the item whose data it is, or
+    // else the item at that index); none set, only `controlsChanged` tells.
+    void setNumSlider1(QWidget* control) { m_numSlider1 = control; }
+    void setDenomSlider1(QWidget* control) { m_denomSlider1 = control; }
+    QWidget* numSlider1() const { return m_numSlider1; }
+    QWidget* denomSlider1() const { return m_denomSlider1; }
+
 signals:
     // The values the numerator and denominator controls should show.
     void controlsChanged(int numeratorShown, int denominatorShown);
@@ -46,11 +55,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     // Every view of this kind drawn again.
     void redrawKind() const;
+    // The two values into the controls and out through `controlsChanged`.
+    void showControls(int numeratorShown, int denominatorShown);
     virtual void drawTimeSig(Drawer& drawer, Canvas& canvas, const Rect& bounds) const;
 
     Drawer& m_drawer;
     TimeSigViewModels& m_models;
     std::function<void()> m_redrawSetup;
+
+private:
+    QPointer<QWidget> m_numSlider1;
+    QPointer<QWidget> m_denomSlider1;
 };
 
 }  // namespace tessarel

@@ -198,6 +198,7 @@ QWidget* TimeSigPane::buildAdditive()
     // The first part is always there.
     m_partChecks[0]->setChecked(true);
     m_partChecks[0]->setEnabled(false);
+    m_additivePreview->setCheckOutlet(m_partChecks[0]);
     for (int tag = 1; tag <= 2; ++tag)
         connect(m_partChecks[static_cast<std::size_t>(tag)], &QCheckBox::toggled, this,
             [this, tag](bool on) { m_additivePreview->setCheck(tag, on); });
