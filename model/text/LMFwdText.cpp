@@ -176,7 +176,6 @@ void LMFwdText::calcOffsets()
 {
     LMMaxText::calcOffsets();
     setBeatPos(s_lockGFWDBeats ? roundTwo(beatPos()) : roundThree(beatPos()));
-    calculateDuration();
 }
 
 void LMFwdText::afterMove()

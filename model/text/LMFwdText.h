@@ -53,8 +53,7 @@ public:
     // kinds on the nearest quarter beat of their measure.
     float adjustToClosestPoint(float x) const;
     // The measure and beat under the text, the beat rounded to the quarter
-    // while the program locks action beats and to the thousandth otherwise;
-    // then the bar's end.
+    // while the program locks action beats and to the thousandth otherwise.
     void calcOffsets() override;
     // A drop settles on its beat (unless beats are locked) and places again.
     void afterMove() override;
