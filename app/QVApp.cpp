@@ -2,6 +2,10 @@
 #include "app/AppAntescofoHost.h"
 #include "interaction/panels/AntescofoController.h"
 #include "views/panels/AntescofoPanel.h"
+#include "editing/BreakPointEditor.h"
+#include "model/lines/LMImportBPF.h"
+#include "model/text/LMFwdText.h"
+#include "views/panels/BreakPointPanel.h"
 #include "views/panels/GFWDEditorPanel.h"
 #include "views/panels/GFWDNotePanel.h"
 #include "app/AppTransport.h"
@@ -901,8 +905,13 @@ void QVApp::showGFWDEditor()
         score->syncToGFWDEditor();
     if (m_actionLibrary == nullptr) {
         m_actionLibrary = new GFWDEditorPanel(*m_controller->gfwdController(), [this] {
-            if (ScoreView* score = m_controller->scoreView())
-                score->syncFromGFWDEditor();
+            // The main score takes the library back and its page's group and
+            // loop texts measure themselves again.
+            if (ScoreView* score = m_controller->scoreView()) {
+                score->updateGFWDsThisPage();
+                if (ScoreWindow* window = windowOf(score))
+                    window->refresh();
+            }
         });
         m_actionLibrary->setAttribute(Qt::WA_DeleteOnClose, false);
         m_actionLibrary->setWindowFlag(Qt::Tool);
@@ -910,6 +919,48 @@ void QVApp::showGFWDEditor()
     m_actionLibrary->showRows();
     m_actionLibrary->show();
     m_actionLibrary->raise();
+}
+
+void QVApp::showBreakPointEditor()
+{
+    if (m_breakPoints != nullptr && m_breakPoints->isVisible()) {
+        m_breakPoints->hide();
+        return;
+    }
+    if (m_breakPoints == nullptr) {
+        if (!m_breakPointEditor)
+            m_breakPointEditor = std::make_unique<BreakPointEditor>();
+        m_breakPoints = new BreakPointPanel(
+            *m_breakPointEditor, drawer(),
+            [this] {
+                ScoreView* score = m_controller->scoreView();
+                return score != nullptr ? score->editList() : ScoreView::ImageList {};
+            },
+            [this] { pasteBPF(); });
+        m_breakPoints->setWindowFlag(Qt::Tool);
+    }
+    m_breakPoints->show();
+    m_breakPoints->raise();
+}
+
+BreakPointPanel* QVApp::breakPointPanel() const
+{
+    return m_breakPoints.data();
+}
+
+void QVApp::pasteBPF()
+{
+    ScoreWindow* window = m_controller->scoreView() != nullptr ? windowOf(m_controller->scoreView()) : nullptr;
+    if (window == nullptr || !m_breakPointEditor)
+        return;
+    ScoreView& score = *window->score();
+    auto function = m_breakPointEditor->functionForPaste(score.nextID());
+    if (!function)
+        return;
+    // Copied as the whole selection, then pasted exactly at the cursor.
+    score.setEditList(ScoreView::ImageList {function});
+    if (performEdit(*window, EditCommands::Item::Copy))
+        performEdit(*window, EditCommands::Item::ExactPaste);
 }
 
 void QVApp::showGFWDNoteEditor()
@@ -924,11 +975,8 @@ void QVApp::showGFWDNoteEditor()
                 if (ScoreWindow* window = windowOf(score))
                     window->refresh();
         });
-        m_actionData->setWindowFlag(Qt::Tool);
     }
-    m_actionData->show();
-    m_actionData->raise();
-    m_actionData->loadSelectedNotes();
+    m_actionData->openGFWDNotePanel();
 }
 
 void QVApp::showAntescofoTransportPanel()
@@ -2220,6 +2268,14 @@ void QVApp::buildMenus(ScoreWindow& window)
     QAction* actionData = windowMenu->addAction(QStringLiteral("Action Data"));
     actionData->setObjectName(QStringLiteral("showGFWDNoteEditor"));
     connect(actionData, &QAction::triggered, this, [this] { showGFWDNoteEditor(); });
+    QAction* breakPoints = windowMenu->addAction(QStringLiteral("Break-Point Functions"));
+    breakPoints->setObjectName(QStringLiteral("showBreakPointEditor"));
+    connect(breakPoints, &QAction::triggered, this, [this] { showBreakPointEditor(); });
+    QAction* lockBeats = windowMenu->addAction(QStringLiteral("Lock Action Beats"));
+    lockBeats->setObjectName(QStringLiteral("lockGFWDBeats"));
+    lockBeats->setCheckable(true);
+    lockBeats->setChecked(LMFwdText::lockGFWDBeats());
+    connect(lockBeats, &QAction::toggled, this, [](bool on) { LMFwdText::setLockGFWDBeats(on); });
     QAction* followerMessages = windowMenu->addAction(QStringLiteral("Follower Messages"));
     followerMessages->setObjectName(QStringLiteral("showAntescofoPanel"));
     connect(followerMessages, &QAction::triggered, this, [this] { showAntescofoPanel(); });

@@ -60,6 +60,8 @@ class RemoteCommandService;
 class NetworkPortPanel;
 class FollowerMessageEditor;
 class AppAntescofoHost;
+class BreakPointEditor;
+class BreakPointPanel;
 class GFWDEditorPanel;
 class GFWDNotePanel;
 class AntescofoController;
@@ -398,6 +400,8 @@ private:
     // first showing and deleted with the program.
     QPointer<GFWDEditorPanel> m_actionLibrary;
     QPointer<GFWDNotePanel> m_actionData;
+    std::unique_ptr<BreakPointEditor> m_breakPointEditor;
+    QPointer<BreakPointPanel> m_breakPoints;
     std::unique_ptr<QtTimerService> m_antescofoTimers;
     std::unique_ptr<AntescofoController> m_antescofoController;
 
@@ -419,6 +423,11 @@ public:
     // shown, or hidden when shown.
     void showGFWDEditor();
     void showGFWDNoteEditor();
+    // The break-point function editor: shown or hidden; its edited function
+    // pasted into the main score at the cursor, exactly where it was made.
+    void showBreakPointEditor();
+    BreakPointPanel* breakPointPanel() const;
+    void pasteBPF();
     AntescofoController* antescofoController() const { return m_antescofoController.get(); }
 
 private:

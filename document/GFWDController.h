@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/files/FollowerLibrary.h"
+#include "model/text/GFWDCodeLibrary.h"
 
 namespace tessarel {
 
@@ -24,7 +25,7 @@ class ScoreView;
 //
 // Toolkit-free: a panel shows the rows and is told of changes through the
 // change handler; requests to show a row go through the focus handler.
-class GFWDController {
+class GFWDController : public GFWDCodeLibrary {
 public:
     enum Type : int32_t { GroupType = 0, LoopType = 1, MacroType = 2, FunctionType = 3 };
 
@@ -87,9 +88,9 @@ public:
     // Index of the first entry of the name, -1 when none.
     int32_t alreadyExists(std::string_view name) const;
     // The code of the first row of the name, spare rows included.
-    std::optional<std::string> findCodeWithName(std::string_view name) const;
+    std::optional<std::string> findCodeWithName(std::string_view name) const override;
     // The first entry of the name takes the code; nothing when none.
-    void updateCodeWithNameWith(std::string_view name, std::string_view code);
+    void updateCodeWithNameWith(std::string_view name, std::string_view code) override;
     // Duration of the code of the first row of the name; 0 when none.
     float calculateDurationOf(std::string_view name) const;
     // Sum of the numbers leading the code's lines, as a plain timed text sums.

@@ -9,6 +9,7 @@
 #include "model/measures/MeasureInfo.h"
 #include "model/signs/LMLyric.h"
 #include "settings/Preferences.h"
+#include "model/text/LMGFwdText.h"
 #include "model/text/LMHeaderText.h"
 #include "model/text/LMTempoText.h"
 #include "model/text/LMText.h"
@@ -36,6 +37,13 @@ void scoreViewTextsRemove(std::vector<std::shared_ptr<LMText>>& list, const LMTe
 void ScoreView::addText(LMText& text)
 {
     scoreViewTextsAddOnce(m_textList, text);
+    // A group or loop text coming onto the pages (made, pasted, read, undone
+    // back) shows its library button on the page of its measure.
+    if (auto* group = dynamic_cast<LMGFwdText*>(&text)) {
+        if (group->gfwdButton() == nullptr)
+            group->initGFWDButton();
+        group->attachButton();
+    }
 }
 
 void ScoreView::addTitleText(LMText& text)
@@ -51,6 +59,9 @@ void ScoreView::removeFromTextList(LMText& text)
     }
     if (auto* tempo = dynamic_cast<LMTempoText*>(&text); tempo != nullptr && tempo->measureLink() > 0)
         m_tempoMap.removeRow(tempo->measureLink(), tempo->beatLink());
+    // Leaving the pages closes its editor window, its code kept.
+    if (auto* group = dynamic_cast<LMGFwdText*>(&text))
+        group->detachButton();
     scoreViewTextsRemove(m_textList, text);
 }
 

@@ -9,6 +9,7 @@
 #include "document/playback/StaffRouting.h"
 #include "model/beams/LMTremoloBeam.h"
 #include "model/core/Utilities.h"
+#include "model/lines/LMImportBPF.h"
 #include "model/signs/LMFermata.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
@@ -183,6 +184,18 @@ void AntescofoConverter::collectObject(
             running.end = running.start;
             newInsertASData(AntescofoType::FwdKind + (code - LMFwdText::fwdTextCode), 0, false, action->string(),
                 running.start, 0.0f, action->y1(), 0, false, 1, 1);
+        }
+    } else if (code == LMImportBPF::bpfCode && m_options.asShouldIncludeBPF) {
+        // A played function becomes one plain action per layer, sampled at the
+        // chosen resolution; the top layer is filed first.
+        const auto* function = dynamic_cast<const LMImportBPF*>(&image);
+        if (function != nullptr && function->shouldPlayBPF()) {
+            running.start = startOf();
+            running.end = running.start;
+            for (int32_t layer = function->numLayers() - 1; layer >= 0; --layer)
+                newInsertASData(AntescofoType::FwdKind, 0, false,
+                    function->generateGFWDAtResolutionInLayer(m_options.asBPFBeatResolution, layer), running.start,
+                    0.0f, function->y1(), 0, false, 1, 1);
         }
     }
 }

@@ -23,12 +23,15 @@
 #include "interaction/tools/BPFMarkerDrag.h"
 #include "interaction/tools/LayoutButtonDrag.h"
 #include "interaction/tools/PageTools.h"
+#include "document/GFWDController.h"
 #include "document/ScoreView.h"
 #include "interaction/display/SelectionDisplay.h"
 #include "model/pages/Page.h"
 #include "interaction/drops/ScoreDrops.h"
 #include "document/EntryContext.h"
+#include "model/text/LMGFwdText.h"
 #include "model/text/LMText.h"
+#include "views/AttachedWindow.h"
 #include "views/PageTextEditor.h"
 #include "views/VolumeSliderLayer.h"
 #include "editing/commands/PictureEdits.h"
@@ -325,6 +328,10 @@ void PageView::mousePressEvent(QMouseEvent* event)
     // The bar's own boxes come before any tool, and only the view follows a bar drag.
     if (cursorBarPressed(page, point))
         return;
+    if (!doubleClick && libraryButtonPressed(page, point)) {
+        emit pressEnded();
+        return;
+    }
     if (layoutButtonPressed(page, point, pageViewModifiers(event->modifiers())))
         return;
     if (m_score != nullptr && !doubleClick) {
@@ -410,6 +417,26 @@ void PageView::showLayoutButtonCursor(QPointF widgetPoint)
     } else {
         setCursor(m_cursorBeforeButton);
     }
+}
+
+bool PageView::libraryButtonPressed(int32_t page, Point point)
+{
+    // The last text drawn lies on top.
+    const auto& texts = m_score->textList();
+    for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+        auto* group = dynamic_cast<LMGFwdText*>(it->get());
+        const GFWDButton* button = group != nullptr ? group->gfwdButton() : nullptr;
+        if (button == nullptr || button->pageView() != page || !button->contains(point))
+            continue;
+        // Held: closing redraws, which may reorder the list.
+        const std::shared_ptr<LMText> held = *it;
+        GFWDController* library = m_score->controller() != nullptr ? m_score->controller()->gfwdController() : nullptr;
+        group->toggleWindow(AttachedWindow::openerFor(*this), library);
+        redrawMarked();
+        update();
+        return true;
+    }
+    return false;
 }
 
 bool PageView::cursorBarPressed(int32_t page, Point point)

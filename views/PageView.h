@@ -170,6 +170,9 @@ private:
     // A press took the cursor bar by its grab box: the moves drag the bar.
     bool m_draggingBar = false;
     bool cursorBarPressed(int32_t page, Point point);
+    // A press on a group or loop text's library button opens or closes its
+    // editor window.
+    bool libraryButtonPressed(int32_t page, Point point);
     // The tool the gesture runs, for the menu it pops up.
     int32_t m_trackedMode = 0;
     QPointer<QMenu> m_editPopup;

@@ -1,5 +1,6 @@
 #include "views/ScoreWindow.h"
 
+#include "document/GFWDWindows.h"
 #include "editing/commands/PictureEdits.h"
 #include "model/graphics/LMImportSound.h"
 
@@ -70,6 +71,13 @@ ScoreWindow::ScoreWindow(QWidget* parent)
         setTitle();
     });
     connect(m_scrollArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ScoreWindow::scrolled);
+    // Open editor windows of group and loop texts stay at their buttons.
+    const auto followButtons = [this] {
+        if (m_score != nullptr)
+            GFWDWindows::checkGFWDInScroll(*m_score);
+    };
+    connect(m_scrollArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, followButtons);
+    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, followButtons);
     m_autoSaveRef = new QTimer(this);
     connect(m_autoSaveRef, &QTimer::timeout, this, [this] { autosave(); });
     buildCommandBar();

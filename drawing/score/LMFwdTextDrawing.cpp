@@ -74,6 +74,7 @@ void LMFwdText::drawImage(const DrawContext& context)
     if (drawsBar())
         drawDuration(context);
     drawCP(context.drawer, context.canvas);
+    drawLibraryButton(context);
 }
 
 void LMFwdText::printText(const DrawContext& context)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "document/GFWDWindows.h"
 #include "document/files/PageViewState.h"
 #include "document/ScoreView.h"
 #include "model/core/LMImage.h"
@@ -374,6 +375,8 @@ void PageDisplay::jumpPage(int32_t page)
         multiPageSwitchTo(page);
         return;
     }
+    // Leaving the page ends its texts' editing, their editor windows too.
+    GFWDWindows::deselectTextOnPage(m_score, cPage());
     saveOldPageValues();
     m_score.setCursor(page, m_score.cMeasure());
     getNewPageValues();

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "model/core/Score.h"
+#include "model/core/Utilities.h"
+#include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
@@ -160,6 +162,32 @@ void LMFwdText::calculateDuration()
         const float top = there != nullptr ? there->y1() : staff->y1();
         m_yBarEnd = top + staff->staffSpace() * static_cast<float>(steps()) - pointSize() / 8.0f;
     }
+}
+
+float LMFwdText::adjustToClosestPoint(float x) const
+{
+    if (routineCode() == fwdTextCode || score() == nullptr)
+        return x;
+    const MSpine* spine = score()->spineFromMeasure(measureNum());
+    return spine != nullptr ? spine->closestQuarterBeatTo(x) : x;
+}
+
+void LMFwdText::calcOffsets()
+{
+    LMMaxText::calcOffsets();
+    setBeatPos(s_lockGFWDBeats ? roundTwo(beatPos()) : roundThree(beatPos()));
+}
+
+void LMFwdText::afterMove()
+{
+    if (!s_lockGFWDBeats)
+        setx1(adjustToClosestPoint(x1()));
+    if (score() != nullptr) {
+        const float ps = pointSize();
+        score()->setNeedsDisplayInRect(bounds().insetBy(-1.25 * ps, -1.25 * ps));
+    }
+    setCoords();
+    calcOffsets();
 }
 
 void LMFwdText::forceRedraw()

@@ -44,6 +44,19 @@ public:
 
     // The kind's duration rule, then the bar's end.
     virtual void calcFWDDuration();
+    // The program's lock on action beats: while on, dropped action texts stay
+    // where they fall and their beats round to the nearest quarter. One switch
+    // for every score, as the program shows one.
+    static bool lockGFWDBeats() { return s_lockGFWDBeats; }
+    static void setLockGFWDBeats(bool locked) { s_lockGFWDBeats = locked; }
+    // Where a drop at x settles: a plain text where it is dropped, the other
+    // kinds on the nearest quarter beat of their measure.
+    float adjustToClosestPoint(float x) const;
+    // The measure and beat under the text, the beat rounded to the quarter
+    // while the program locks action beats and to the thousandth otherwise.
+    void calcOffsets() override;
+    // A drop settles on its beat (unless beats are locked) and places again.
+    void afterMove() override;
     // Where the bar ends, from the duration: the measure, x and, on another
     // system, the height there.
     virtual void calculateDuration();
@@ -78,6 +91,8 @@ public:
     void drawDuration(const DrawContext& context) const;
     // The bar's continuation on a later page whose first measure is given.
     void drawPartialFWDFrom(const DrawContext& context, int32_t firstMeasure) const;
+    // Group and loop texts paint their library button on the screen.
+    virtual void drawLibraryButton(const DrawContext& context) { (void)context; }
     // The kind's bar colour, and its frame colour and least frame width.
     Color barColour() const;
     Color frameColour() const;
@@ -104,6 +119,7 @@ private:
     float m_xBarEnd = 0.0f;
     float m_yBarEnd = 0.0f;
     int32_t m_measureNum2 = 0;
+    static inline bool s_lockGFWDBeats = false;
     // The length the duration was last computed for: -1 for a new text, so
     // its first display computes it.
     int32_t m_lastLength = -1;

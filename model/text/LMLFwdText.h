@@ -28,6 +28,9 @@ public:
     std::shared_ptr<LMImage> copyWithZone() const override;
     std::string_view archiveClassName() const override { return "LMLFwdText"; }
     static void registerClass(ClassRegistry& registry);
+
+private:
+    std::string_view buttonImage() const override { return "lfwdButton"; }
 };
 
 }  // namespace tessarel

@@ -13,7 +13,11 @@
 #include "drawing/FontFinder.h"
 #include "model/text/LMFwdText.h"
 #include "model/text/LMGFwdText.h"
+#include "model/text/LMKillFwdText.h"
 #include "model/text/LMLFwdText.h"
+#include "model/text/LMPFwdText.h"
+#include "model/pages/MSpine.h"
+#include "document/GFWDWindows.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "tests/document/DocumentScore.h"
@@ -177,6 +181,207 @@ namespace {
         text->getExtendedEraseRect();
         const std::vector<Rect> segments = barSegments(drawnPage(s, 0));
         EXPECT_LE(segments.size(), 2u);
+    }
+
+
+    // An editor window that keeps what it is told, standing in for the one
+    // the window system opens.
+    struct Opened {
+        std::vector<AttachedEditorRequest> requests;
+        std::vector<Point> attachedAt;
+        std::string typed;
+        int edits = 0;
+        int closes = 0;
+    };
+    class RecordingEditor : public AttachedEditor {
+    public:
+        RecordingEditor(Opened& log, const AttachedEditorRequest& request) : m_log(log)
+        {
+            m_log.requests.push_back(request);
+            m_log.typed = request.code;
+        }
+        std::string code() const override { return m_log.typed; }
+        void attachToPoint(int32_t, Point point, int32_t side) override
+        {
+            EXPECT_EQ(side, AttachedEditor::rightSide);
+            m_log.attachedAt.push_back(point);
+        }
+        void prepareEdit() override { ++m_log.edits; }
+        void close() override { ++m_log.closes; }
+
+    private:
+        Opened& m_log;
+    };
+    AttachedEditorOpener openerInto(Opened& log)
+    {
+        return [&log](const AttachedEditorRequest& request) -> std::unique_ptr<AttachedEditor> {
+            return std::make_unique<RecordingEditor>(log, request);
+        };
+    }
+
+    TEST(FwdTextLibrary, TheButtonStandsRightOfTheTextOnItsMeasuresPage)
+    {
+        DocumentShape shape;
+        shape.pages = 2;
+        DocumentScore s(shape);
+        auto group = fwdText<LMGFwdText>(s, 8, 0.0f, "A");
+        auto loop = fwdText<LMLFwdText>(s, 0, 0.0f, "L*2");
+        ASSERT_NE(group->gfwdButton(), nullptr) << "a group text on the pages shows its button";
+        EXPECT_EQ(group->gfwdButton()->pageView(), 1);
+        const Rect frame = group->gfwdButton()->frame();
+        EXPECT_NEAR(frame.x, group->x1() + 32.0, 1e-3);
+        EXPECT_NEAR(frame.y, group->y2(), 1e-3);
+        EXPECT_NEAR(frame.width, 36.0, 1e-3);
+        EXPECT_NEAR(frame.height, 12.0, 1e-3);
+        EXPECT_EQ(group->gfwdButton()->image(), "gfwdButton");
+        EXPECT_EQ(loop->gfwdButton()->image(), "lfwdButton");
+        EXPECT_EQ(loop->gfwdButton()->alternateImage(), "lfwdButtonH");
+        // Moved, it takes its button along.
+        group->setx1(group->x1() + 20.0f);
+        EXPECT_NEAR(group->gfwdButton()->frame().x, group->x1() + 32.0, 1e-3);
+        EXPECT_EQ(group->gfwdButton()->buttonRect(), group->gfwdButton()->frame());
+    }
+
+    TEST(FwdTextLibrary, TheWindowOpensAtTheButtonAndStoresTheCodeOnClosing)
+    {
+        DocumentScore s;
+        GFWDController& library = *s.controller.gfwdController();
+        library.appendNewGFWD("A", "1 x\n2 y", GFWDController::GroupType);
+        auto group = fwdText<LMGFwdText>(s, 0, 0.0f, "A");
+        group->setIsLocked(true);
+        Opened log;
+        group->toggleWindow(openerInto(log), &library);
+        ASSERT_NE(group->attachedWindow(), nullptr);
+        ASSERT_EQ(log.requests.size(), 1u);
+        const AttachedEditorRequest& asked = log.requests[0];
+        EXPECT_EQ(asked.title, "A");
+        EXPECT_EQ(asked.code, "1 x\n2 y");
+        EXPECT_EQ(asked.page, 0);
+        EXPECT_NEAR(asked.point.x, group->gfwdButton()->frame().x + 18.0, 1e-3);
+        EXPECT_NEAR(asked.point.y, group->gfwdButton()->frame().y + 6.0, 1e-3);
+        EXPECT_FLOAT_EQ(asked.viewHeight, 5 * 12.25f);
+        EXPECT_EQ(log.edits, 1) << "it opens ready for typing";
+        EXPECT_TRUE(group->gfwdButton()->state());
+
+        log.typed = "1 x\n2 y\n4 z";
+        group->toggleWindow(openerInto(log), &library);
+        EXPECT_EQ(group->attachedWindow(), nullptr);
+        EXPECT_EQ(log.closes, 1);
+        EXPECT_EQ(library.findCodeWithName("A"), "1 x\n2 y\n4 z");
+        EXPECT_FLOAT_EQ(group->fwdDuration(), 7.0f) << "closing measures the text again";
+        EXPECT_FALSE(group->gfwdButton()->state());
+    }
+
+    TEST(FwdTextLibrary, AWindowOfANameNoEntryHoldsOpensEmptyAndStoresNothing)
+    {
+        DocumentScore s;
+        GFWDController& library = *s.controller.gfwdController();
+        auto group = fwdText<LMGFwdText>(s, 0, 0.0f, "nobody");
+        Opened log;
+        group->toggleWindow(openerInto(log), &library);
+        ASSERT_EQ(log.requests.size(), 1u);
+        EXPECT_EQ(log.requests[0].code, "");
+        log.typed = "1 lost";
+        group->forceWindowClose();
+        EXPECT_EQ(group->attachedWindow(), nullptr);
+        EXPECT_EQ(library.dataCount(), 0);
+        EXPECT_EQ(library.findCodeWithName("nobody"), std::nullopt);
+    }
+
+    TEST(FwdTextLibrary, WindowsFollowScrollingAndCloseWhenTheTextLeavesOrThePageIsLeft)
+    {
+        DocumentScore s;
+        GFWDController& library = *s.controller.gfwdController();
+        library.appendNewGFWD("A", "1", GFWDController::GroupType);
+        library.appendNewGFWD("B", "1", GFWDController::LoopType);
+        auto a = fwdText<LMGFwdText>(s, 0, 0.0f, "A");
+        auto b = fwdText<LMLFwdText>(s, 1, 0.0f, "B");
+        Opened log;
+        a->toggleWindow(openerInto(log), &library);
+        b->toggleWindow(openerInto(log), &library);
+        const std::size_t before = log.attachedAt.size();
+        GFWDWindows::checkGFWDInScroll(s.score);
+        EXPECT_EQ(log.attachedAt.size(), before + 2) << "each open window goes back to its button";
+
+        log.typed = "2";
+        s.score.removeFromTextList(*a);
+        EXPECT_EQ(a->attachedWindow(), nullptr);
+        EXPECT_EQ(a->gfwdButton()->pageView(), -1);
+        EXPECT_EQ(library.findCodeWithName("A"), "2") << "the code typed is kept";
+        s.score.addText(*a);
+        EXPECT_EQ(a->gfwdButton()->pageView(), 0) << "back on the pages, the button is back";
+
+        log.typed = "3";
+        GFWDWindows::deselectTextOnPage(s.score, 1);
+        EXPECT_NE(b->attachedWindow(), nullptr) << "another page's texts keep theirs";
+        GFWDWindows::deselectTextOnPage(s.score, 0);
+        EXPECT_EQ(b->attachedWindow(), nullptr);
+        EXPECT_EQ(library.findCodeWithName("B"), "3");
+    }
+
+    TEST(FwdTextLibrary, TheCodeViewIsTwelveAndAQuarterPointsALineFromFiveToTwentyFourLines)
+    {
+        struct Case {
+            std::string code;
+            int lines;
+        };
+        std::string thirty;
+        for (int i = 0; i < 30; ++i)
+            thirty += "1 x\n";
+        const std::vector<Case> cases {
+            {"", 5}, {"1 x", 5}, {"1\n2\n3\n4\n5\n6", 6}, {"1\n2\n3\n4\n5\n6\n", 6}, {"\n\n\n\n\n\n\n", 7}, {thirty, 24}};
+        for (const Case& c : cases)
+            EXPECT_FLOAT_EQ(LMGFwdText::viewHeightFrom(c.code), static_cast<float>(c.lines) * 12.25f) << c.code;
+    }
+
+    // A text dropped a little after beat 1 of the second measure.
+    template <class Kind>
+    std::shared_ptr<Kind> dropped(DocumentScore& s)
+    {
+        auto text = fwdText<Kind>(s, 1, 1.0f, "2 go");
+        text->setx1(s.xAt(1, 1.0f) + 0.3f * (s.xAt(1, 2.0f) - s.xAt(1, 1.0f)));
+        text->afterMove();
+        return text;
+    }
+
+    TEST(FwdTextLibrary, DropsSettleOnQuarterBeatsUnlessBeatsAreLocked)
+    {
+        struct Case {
+            int32_t code;
+            bool locked;
+            bool snaps;
+            float beat;
+        };
+        // 0.3 of a beat: the nearest quarter of a beat is 0.25; locked beats
+        // round the beat itself to 0.25 and leave the text where it fell.
+        const std::vector<Case> cases {
+            {LMFwdText::fwdTextCode, false, false, 1.3f},
+            {LMFwdText::pFwdTextCode, false, true, 1.25f},
+            {LMFwdText::gFwdTextCode, false, true, 1.25f},
+            {LMFwdText::lFwdTextCode, false, true, 1.25f},
+            {LMFwdText::killFwdTextCode, false, true, 1.25f},
+            {LMFwdText::fwdTextCode, true, false, 1.25f},
+            {LMFwdText::gFwdTextCode, true, false, 1.25f},
+            {LMFwdText::killFwdTextCode, true, false, 1.25f},
+        };
+        for (const Case& c : cases) {
+            DocumentScore s;
+            LMFwdText::setLockGFWDBeats(c.locked);
+            std::shared_ptr<LMFwdText> text;
+            switch (c.code) {
+            case LMFwdText::pFwdTextCode: text = dropped<LMPFwdText>(s); break;
+            case LMFwdText::gFwdTextCode: text = dropped<LMGFwdText>(s); break;
+            case LMFwdText::lFwdTextCode: text = dropped<LMLFwdText>(s); break;
+            case LMFwdText::killFwdTextCode: text = dropped<LMKillFwdText>(s); break;
+            default: text = dropped<LMFwdText>(s); break;
+            }
+            const float fell = s.xAt(1, 1.0f) + 0.3f * (s.xAt(1, 2.0f) - s.xAt(1, 1.0f));
+            const float quarter = s.score.spineFromMeasure(1)->closestQuarterBeatTo(fell);
+            EXPECT_NEAR(text->x1(), c.snaps ? quarter : fell, 1e-3) << c.code << ' ' << c.locked;
+            EXPECT_NEAR(text->beatPos(), c.beat, 2e-3) << c.code << ' ' << c.locked;
+            EXPECT_FLOAT_EQ(text->adjustToClosestPoint(fell), c.code == LMFwdText::fwdTextCode ? fell : quarter);
+        }
+        LMFwdText::setLockGFWDBeats(false);
     }
 
     TEST(FwdTextLibrary, EachScoreKeepsItsOwnLibraryWhileMain)

@@ -16,6 +16,7 @@
 #include "interchange/AntescofoActionWriter.h"
 #include "interchange/gmn/GuidoConverter.h"
 #include "model/beams/LMTremoloBeam.h"
+#include "model/lines/LMImportBPF.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
@@ -311,6 +312,68 @@ TEST(AntescofoExportEvents, ActionsStandByStartThenFromTheHighestDown)
         order.push_back(*event->message());
     EXPECT_EQ(order, (std::vector<std::string> {"b", "c", "d", "a"}));
     EXPECT_TRUE(converter.asArray().empty());
+}
+
+// A played function of two layers in the second measure of a 4/4 score.
+std::shared_ptr<LMImportBPF> placeFunction(ScoreView& score, bool played)
+{
+    auto function = std::make_shared<LMImportBPF>();
+    function->setMeasureNum(1);
+    function->setBeatPos(2.0f);
+    function->setDomain(100.0f);
+    function->setRange(1.0f);
+    function->setBPFDuration(1.0f);
+    function->copyBPFArrayFrom({BreakPoint(0.0f, 0.0f), BreakPoint(100.0f, 1.0f)});
+    function->copyBPF2ArrayFrom({BreakPoint(0.0f, 0.5f)});
+    function->setShouldPlayBPF(played);
+    function->setCoords(40.0f, 300.0f, 80.0f, 332.0f);
+    score.measureMaster().measureAt(0, 1)->addImageAt(function, 2.0f);
+    return function;
+}
+
+std::vector<std::pair<float, std::string>> actionsOf(const ScoreView& score, AntescofoOptions options)
+{
+    AntescofoConverter converter;
+    converter.setOptions(options);
+    converter.collect(score);
+    std::vector<std::pair<float, std::string>> found;
+    for (const auto& event : converter.exportState().gfwdArray)
+        found.emplace_back(event->startPos(), event->message().value_or(""));
+    return found;
+}
+
+TEST(AntescofoExportEvents, APlayedFunctionIsOneActionPerLayerAtItsStart)
+{
+    auto score = gmnScore("[ c1/1 c1/1 ]");
+    ASSERT_TRUE(score);
+    const auto function = placeFunction(*score, true);
+    AntescofoOptions options;
+    options.asShouldIncludeBPF = true;
+    options.asBPFBeatResolution = 0.5f;
+    const auto found = actionsOf(*score, options);
+    // Filed from the top layer down at one start and height, each going
+    // before the one filed before it: the actions read from layer 0 up.
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_FLOAT_EQ(found[0].first, 6.0f);
+    EXPECT_EQ(found[0].second, function->generateGFWDAtResolutionInLayer(0.5f, 0));
+    EXPECT_EQ(found[1].second, function->generateGFWDAtResolutionInLayer(0.5f, 1));
+    EXPECT_NE(found[1].second.find('\n'), std::string::npos);
+}
+
+TEST(AntescofoExportEvents, FunctionsStayOutUnlessAskedForAndPlayed)
+{
+    struct Case {
+        bool include;
+        bool played;
+    };
+    for (const Case c : {Case {false, true}, Case {true, false}, Case {false, false}}) {
+        auto score = gmnScore("[ c1/1 c1/1 ]");
+        ASSERT_TRUE(score);
+        placeFunction(*score, c.played);
+        AntescofoOptions options;
+        options.asShouldIncludeBPF = c.include;
+        EXPECT_TRUE(actionsOf(*score, options).empty()) << c.include << ' ' << c.played;
+    }
 }
 
 TEST(AntescofoExportEvents, EventsPastTenThousandBeatsAreSliced)

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -95,6 +96,13 @@ QPlainTextEdit* GFWDEditorPanel::codeView(int row) const
     return row >= 0 && row < rowCount() ? m_codes[static_cast<std::size_t>(row)] : nullptr;
 }
 
+QFont GFWDEditorPanel::editorFont()
+{
+    QFont font(QStringLiteral("Helvetica"));
+    font.setPointSizeF(11.0);
+    return font;
+}
+
 void GFWDEditorPanel::addRowViews()
 {
     const int index = rowCount();
@@ -107,11 +115,13 @@ void GFWDEditorPanel::addRowViews()
     label->setFont(big);
     auto* name = new QLineEdit(band);
     name->setFixedWidth(106);
+    name->setFont(editorFont());
     left->addWidget(label);
     left->addWidget(name);
     left->addStretch(1);
     auto* code = new QPlainTextEdit(band);
     code->setFixedHeight(84);
+    code->setFont(editorFont());
     row->addLayout(left);
     row->addWidget(code, 1);
     m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, band);

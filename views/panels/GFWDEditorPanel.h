@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class QFont;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -35,6 +36,11 @@ public:
     int rowCount() const { return static_cast<int>(m_names.size()); }
     QLineEdit* nameField(int row) const;
     QPlainTextEdit* codeView(int row) const;
+    const std::vector<QLineEdit*>& gfwdNameFields() const { return m_names; }
+    const std::vector<QPlainTextEdit*>& gfwdCodeFields() const { return m_codes; }
+    QScrollArea* gfwdScrollView() const { return m_scroll; }
+    // Names and codes: Helvetica, 11 points.
+    static QFont editorFont();
 
     // Library files: false after the user was told why.
     bool loadFile(const std::string& path);

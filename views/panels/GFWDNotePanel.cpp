@@ -15,6 +15,7 @@
 #include "app/Controller.h"
 #include "document/ScoreView.h"
 #include "editing/GFWDNoteController.h"
+#include "views/panels/GFWDTableView.h"
 #include "views/panels/RBFieldEditor.h"
 
 namespace tessarel {
@@ -79,7 +80,7 @@ GFWDNotePanel::GFWDNotePanel(
         m_notes.setGroupName(text.toStdString());
     });
 
-    m_table = new QTableWidget(0, static_cast<int>(GFWDNoteController::columnIdentifiers.size()), this);
+    m_table = new GFWDTableView(0, static_cast<int>(GFWDNoteController::columnIdentifiers.size()), this);
     QStringList headers;
     for (const char* title : columnTitles)
         headers << QString::fromLatin1(title);
@@ -179,6 +180,18 @@ void GFWDNotePanel::reloadData()
         }
     }
     m_reloading = false;
+}
+
+void GFWDNotePanel::openGFWDNotePanel()
+{
+    if (isVisible()) {
+        hide();
+        return;
+    }
+    setWindowFlag(Qt::Tool);
+    show();
+    raise();
+    loadSelectedNotes();
 }
 
 void GFWDNotePanel::loadSelectedNotes()

@@ -41,6 +41,26 @@ public:
     // Fill field of tag 1-9, check box of tag 2-9.
     QLineEdit* fillField(int tag) const;
     QCheckBox* checkBox(int tag) const;
+    QLineEdit* fillNameOutlet() const { return fillField(1); }
+    QLineEdit* fillPitchOutlet() const { return fillField(2); }
+    QLineEdit* fillVelOutlet() const { return fillField(3); }
+    QLineEdit* fillDurOutlet() const { return fillField(4); }
+    QLineEdit* fillP1Outlet() const { return fillField(5); }
+    QLineEdit* fillP2Outlet() const { return fillField(6); }
+    QLineEdit* fillP3Outlet() const { return fillField(7); }
+    QLineEdit* fillP4Outlet() const { return fillField(8); }
+    QLineEdit* fillP5Outlet() const { return fillField(9); }
+    QCheckBox* pitchCheck() const { return checkBox(2); }
+    QCheckBox* velCheck() const { return checkBox(3); }
+    QCheckBox* durCheck() const { return checkBox(4); }
+    QCheckBox* par1Check() const { return checkBox(5); }
+    QCheckBox* par2Check() const { return checkBox(6); }
+    QCheckBox* par3Check() const { return checkBox(7); }
+    QCheckBox* par4Check() const { return checkBox(8); }
+    QCheckBox* par5Check() const { return checkBox(9); }
+    // Shown hides it; hidden, it floats in front, holding the selected notes.
+    void openGFWDNotePanel();
+    QWidget* gfwdNotePanel() { return this; }
     // The cell editor while a cell is edited, else none.
     RBFieldEditor* myFieldEditor() const { return m_fieldEditor; }
     // Starts editing a cell with its text selected, as a move of the cell
