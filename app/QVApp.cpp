@@ -2716,20 +2716,7 @@ BeamView& QVApp::beamView()
 
 MeasureAsk QVApp::measureAlertAsk()
 {
-    return [this](const MeasureAlert& alert) {
-        QMessageBox box(dialogParent());
-        box.setIcon(QMessageBox::Warning);
-        box.setText(QString::fromStdString(alert.message));
-        box.setInformativeText(QString::fromStdString(alert.informativeText));
-        std::vector<QAbstractButton*> buttons;
-        for (const std::string& title : alert.buttons)
-            buttons.push_back(box.addButton(QString::fromStdString(title), QMessageBox::AcceptRole));
-        box.exec();
-        for (std::size_t i = 0; i < buttons.size(); ++i)
-            if (box.clickedButton() == buttons[i])
-                return static_cast<int>(i);
-        return -1;
-    };
+    return measureAlertOn(dialogParent());
 }
 
 InspectorPanel* QVApp::getInspectorPanel()

@@ -4,6 +4,7 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include "app/Controller.h"
@@ -16,24 +17,10 @@ namespace tessarel {
 
 namespace {
 
-// An alert on the window, its buttons in the order given; the answer is the
-// index of the one chosen.
+// An alert on the window.
 MeasureAsk measuresMenuAsk(ScoreWindow& window)
 {
-    return [&window](const MeasureAlert& alert) {
-        QMessageBox box(&window);
-        box.setIcon(QMessageBox::Warning);
-        box.setText(QString::fromStdString(alert.message));
-        box.setInformativeText(QString::fromStdString(alert.informativeText));
-        std::vector<QAbstractButton*> buttons;
-        for (const std::string& title : alert.buttons)
-            buttons.push_back(box.addButton(QString::fromStdString(title), QMessageBox::AcceptRole));
-        box.exec();
-        for (std::size_t i = 0; i < buttons.size(); ++i)
-            if (box.clickedButton() == buttons[i])
-                return static_cast<int>(i);
-        return -1;
-    };
+    return measureAlertOn(&window);
 }
 
 // The window's score made the main score for the action, then the window
@@ -113,6 +100,24 @@ void buildMeasuresMenu(QMenu& menu, ScoreWindow& window, Controller& controller)
         for (QAction* action : menu.actions())
             action->setEnabled(target->score() != nullptr);
     });
+}
+
+MeasureAsk measureAlertOn(QWidget* parent)
+{
+    return [parent = QPointer<QWidget>(parent)](const MeasureAlert& alert) {
+        QMessageBox box(parent);
+        box.setIcon(QMessageBox::Warning);
+        box.setText(QString::fromStdString(alert.message));
+        box.setInformativeText(QString::fromStdString(alert.informativeText));
+        std::vector<QAbstractButton*> buttons;
+        for (const std::string& title : alert.buttons)
+            buttons.push_back(box.addButton(QString::fromStdString(title), QMessageBox::AcceptRole));
+        box.exec();
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            if (box.clickedButton() == buttons[i])
+                return static_cast<int>(i);
+        return -1;
+    };
 }
 
 }  // namespace tessarel

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/MeasureActions.h"
+
 class QMenu;
+class QWidget;
 
 namespace tessarel {
 
@@ -20,5 +23,8 @@ BlankPagePanel* blankPagePanel(ScoreWindow& window);
 // Insert Blank Page: the panel, made on first use, comes to the front; its OK
 // puts the page into the window's score.
 BlankPagePanel& insertBlankPage(ScoreWindow& window, Controller& controller);
+// A measure action's question as a warning alert over the widget, its buttons
+// in the order given; the answer is the index of the one chosen (-1 none).
+MeasureAsk measureAlertOn(QWidget* parent);
 
 }  // namespace tessarel

@@ -1,5 +1,7 @@
 #include "model/graphics/LMImportGraphic.h"
 
+#include "model/graphics/BoxEdges.h"
+
 #include <fstream>
 #include <iterator>
 
@@ -187,34 +189,22 @@ void LMImportGraphic::sety1(float y)
 
 void LMImportGraphic::setx2(float x)
 {
-    if (x - x1() < minimumSide) {
-        LMImage::setx2(x1() + minimumSide);
-        m_bounds.width = minimumSide;
-    } else {
-        LMImage::setx2(x);
-        m_bounds.width = x - x1();
-    }
+    BoxEdges::setRight(*this, m_bounds, x, minimumSide);
 }
 
 void LMImportGraphic::sety2(float y)
 {
-    if (y - y1() < minimumSide) {
-        LMImage::sety2(y1() + minimumSide);
-        m_bounds.height = minimumSide;
-    } else {
-        LMImage::sety2(y);
-        m_bounds.height = y - y1();
-    }
+    BoxEdges::setBottom(*this, m_bounds, y, minimumSide);
 }
 
 void LMImportGraphic::setX2FromWidth()
 {
-    LMImage::setx2(x1() + static_cast<float>(m_bounds.width));
+    BoxEdges::placeRightFromWidth(*this, m_bounds);
 }
 
 void LMImportGraphic::setY2FromHeight()
 {
-    LMImage::sety2(y1() + static_cast<float>(m_bounds.height));
+    BoxEdges::placeBottomFromHeight(*this, m_bounds);
 }
 
 void LMImportGraphic::adjustToNewPoint(const Point& point)

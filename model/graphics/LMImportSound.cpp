@@ -1,5 +1,7 @@
 #include "model/graphics/LMImportSound.h"
 
+#include "model/graphics/BoxEdges.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -107,34 +109,22 @@ void LMImportSound::sety1(float y)
 
 void LMImportSound::setx2(float x)
 {
-    if (x - x1() < minimumSide) {
-        LMImage::setx2(x1() + minimumSide);
-        m_bounds.width = minimumSide;
-    } else {
-        LMImage::setx2(x);
-        m_bounds.width = x - x1();
-    }
+    BoxEdges::setRight(*this, m_bounds, x, minimumSide);
 }
 
 void LMImportSound::sety2(float y)
 {
-    if (y - y1() < minimumSide) {
-        LMImage::sety2(y1() + minimumSide);
-        m_bounds.height = minimumSide;
-    } else {
-        LMImage::sety2(y);
-        m_bounds.height = y - y1();
-    }
+    BoxEdges::setBottom(*this, m_bounds, y, minimumSide);
 }
 
 void LMImportSound::setX2FromWidth()
 {
-    LMImage::setx2(x1() + static_cast<float>(m_bounds.width));
+    BoxEdges::placeRightFromWidth(*this, m_bounds);
 }
 
 void LMImportSound::setY2FromHeight()
 {
-    LMImage::sety2(y1() + static_cast<float>(m_bounds.height));
+    BoxEdges::placeBottomFromHeight(*this, m_bounds);
 }
 
 void LMImportSound::adjustToNewPoint(const Point& point)
