@@ -12,33 +12,11 @@
 
 #include "document/ScoreView.h"
 #include "editing/undo/Undoer.h"
-#include "platform/qt/QtPainterCanvas.h"
+#include "views/panels/FigureView.h"
 
 namespace tessarel {
 
 namespace {
-
-class AncientFigureView : public QWidget {
-public:
-    AncientFigureView(AncientView& view, Drawer& drawer, QWidget* parent)
-        : QWidget(parent), m_view(view), m_drawer(drawer)
-    {
-        setObjectName(QStringLiteral("ancientFigures"));
-        setFixedSize(200, 200);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        QtPainterCanvas canvas(painter, height(), true);
-        m_view.drawRect(m_drawer, canvas, {0.0, 0.0, static_cast<double>(width()), static_cast<double>(height())});
-    }
-
-private:
-    AncientView& m_view;
-    Drawer& m_drawer;
-};
 
 QPushButton* ancientPanelButton(const QString& text, const QString& name)
 {
@@ -71,7 +49,8 @@ AncientPanel::AncientPanel(Drawer& drawer, Hooks hooks, QWidget* parent)
     setObjectName(QStringLiteral("AncientChinesePanel"));
     setWindowTitle(QStringLiteral("Early Notation"));
     auto* row = new QHBoxLayout(this);
-    m_figures = new AncientFigureView(m_view, m_drawer, this);
+    m_figures = new FigureView(QStringLiteral("ancientFigures"), QSize(200, 200),
+        [this](Canvas& canvas, const Rect& bounds) { m_view.drawRect(m_drawer, canvas, bounds); }, this);
     row->addWidget(m_figures, 0, Qt::AlignTop);
     auto* grid = new QGridLayout;
     row->addLayout(grid);

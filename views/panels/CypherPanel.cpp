@@ -17,43 +17,11 @@
 #include "document/ScoreView.h"
 #include "editing/undo/Undoer.h"
 #include "model/notes/CypherStruct.h"
-#include "platform/qt/QtPainterCanvas.h"
+#include "views/panels/FigureView.h"
 
 namespace tessarel {
 
 namespace {
-
-// The composing area: the note drawn by the model, clicks and drags placing
-// free symbols, in view points with y up.
-class CypherFigureView : public QWidget {
-public:
-    CypherFigureView(CypherView& view, Drawer& drawer, QWidget* parent)
-        : QWidget(parent), m_view(view), m_drawer(drawer)
-    {
-        setObjectName(QStringLiteral("cypherFigures"));
-        setFixedSize(300, 260);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        QtPainterCanvas canvas(painter, height(), true);
-        m_view.drawRect(m_drawer, canvas, bounds());
-    }
-    void mousePressEvent(QMouseEvent* event) override { m_view.placeSymbolAt(flipped(*event), bounds()); }
-    void mouseMoveEvent(QMouseEvent* event) override { m_view.dragSymbolTo(flipped(*event), bounds()); }
-
-private:
-    Rect bounds() const { return {0.0, 0.0, static_cast<double>(width()), static_cast<double>(height())}; }
-    Point flipped(const QMouseEvent& event) const
-    {
-        return {event.position().x(), static_cast<double>(height()) - event.position().y()};
-    }
-
-    CypherView& m_view;
-    Drawer& m_drawer;
-};
 
 QPushButton* cypherPanelButton(const QString& text, const QString& name)
 {
@@ -78,7 +46,12 @@ CypherPanel::CypherPanel(Drawer& drawer, Hooks hooks, QWidget* parent)
     setObjectName(QStringLiteral("CypherPanel"));
     setWindowTitle(QStringLiteral("Numbered Notation"));
     auto* row = new QHBoxLayout(this);
-    m_figures = new CypherFigureView(m_view, m_drawer, this);
+    // The composing area: clicks and drags place the free symbols.
+    auto* figures = new FigureView(QStringLiteral("cypherFigures"), QSize(300, 260),
+        [this](Canvas& canvas, const Rect& bounds) { m_view.drawRect(m_drawer, canvas, bounds); }, this);
+    figures->setTouches([this](Point at, const Rect& bounds) { m_view.placeSymbolAt(at, bounds); },
+        [this](Point at, const Rect& bounds) { m_view.dragSymbolTo(at, bounds); });
+    m_figures = figures;
     row->addWidget(m_figures, 0, Qt::AlignTop);
     auto* grid = new QGridLayout;
     row->addLayout(grid);

@@ -12,34 +12,11 @@
 #include <utility>
 
 #include "document/ScoreView.h"
-#include "platform/qt/QtPainterCanvas.h"
+#include "views/panels/FigureView.h"
 
 namespace tessarel {
 
 namespace {
-
-// The row of figures, drawn by the tuplet view in view points with y up.
-class TupletFigureView : public QWidget {
-public:
-    TupletFigureView(TupletView& view, Drawer& drawer, QWidget* parent)
-        : QWidget(parent), m_view(view), m_drawer(drawer)
-    {
-        setObjectName(QStringLiteral("tupletFigures"));
-        setFixedSize(460, 90);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        QtPainterCanvas canvas(painter, height(), true);
-        m_view.drawRect(m_drawer, canvas, {0.0, 0.0, static_cast<double>(width()), static_cast<double>(height())});
-    }
-
-private:
-    TupletView& m_view;
-    Drawer& m_drawer;
-};
 
 QSpinBox* tupletEditorField(const QString& name)
 {
@@ -64,7 +41,9 @@ TupletEditorPanel::TupletEditorPanel(Drawer& drawer, Hooks hooks, QWidget* paren
     setObjectName(QStringLiteral("TupletEditor"));
     setWindowTitle(QStringLiteral("Tuplet Editor"));
     auto* column = new QVBoxLayout(this);
-    m_figures = new TupletFigureView(m_view, m_drawer, this);
+    // The row of figures the tuplet view draws.
+    m_figures = new FigureView(QStringLiteral("tupletFigures"), QSize(460, 90),
+        [this](Canvas& canvas, const Rect& bounds) { m_view.drawRect(m_drawer, canvas, bounds); }, this);
     column->addWidget(m_figures);
 
     auto* mainRow = new QHBoxLayout;
