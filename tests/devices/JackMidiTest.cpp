@@ -59,9 +59,15 @@ TEST(JackMidi, NotesWeSendReachAJackClientAndNotesAJackClientSendsReachThePlayer
     EXPECT_EQ(jackListed(controller.driversIn(), MIDIController::clientName), -1);
 
     const int slot = jackListed(controller.driversOut(), "midi-monitor");
-    controller.playMidiOnDevice(0x90, 64, 80, 19, slot);  // channel 19 goes out on 3
-    controller.playMidiOnDevice(0x80, 64, 0, 3, slot);
-    EXPECT_TRUE(test::JackMidiTestServer::waitFor([&server] {
+    // The connection to the monitor is made by the server in its own time:
+    // on a busy machine a note sent at once can go out before it holds, so
+    // the pair is sent again every half second until the monitor shows it.
+    int polls = 0;
+    EXPECT_TRUE(test::JackMidiTestServer::waitFor([&] {
+        if (polls++ % 25 == 0) {
+            controller.playMidiOnDevice(0x90, 64, 80, 19, slot);  // channel 19 goes out on 3
+            controller.playMidiOnDevice(0x80, 64, 0, 3, slot);
+        }
         const std::string dump = server.read("dump.txt");
         return dump.find("92 40 50") != std::string::npos && dump.find("82 40 00") != std::string::npos;
     })) << server.read("dump.txt");
