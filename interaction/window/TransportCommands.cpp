@@ -180,10 +180,7 @@ void TransportCommands::playScore()
 {
     if (!m_host.hasMainScore())
         return;
-    m_playingScore = true;
-    setIfPresent(m_tool.play, !m_tool.play.on);
-    setIfPresent(m_temp.play, !m_temp.play.on);
-    setIfPresent(m_control.play, !m_control.play.on);
+    togglePlayButtons();
     if (m_control.play.on)
         m_host.sendImmediateMessage("play");
     m_host.playAllVoicesFrom(playStart(m_playFromField));
@@ -201,12 +198,17 @@ void TransportCommands::recordToDiskFromCursor()
         record(std::max(m_host.cursorMeasure(), 0));
 }
 
-void TransportCommands::record(int32_t from)
+void TransportCommands::togglePlayButtons()
 {
     m_playingScore = true;
     setIfPresent(m_tool.play, !m_tool.play.on);
     setIfPresent(m_temp.play, !m_temp.play.on);
     setIfPresent(m_control.play, !m_control.play.on);
+}
+
+void TransportCommands::record(int32_t from)
+{
+    togglePlayButtons();
     if (const std::optional<TransportHost::RecordTarget> target = m_host.recordPath())
         m_host.recordAllVoicesFromIntoWithType(from, *target);
 }

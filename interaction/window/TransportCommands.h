@@ -191,6 +191,9 @@ public:
 private:
     void setNoteType(int32_t noteValue);
     void takeDocTempo(float tempo);
+    // The tool bar's, playback view's and control panel's play buttons toggled,
+    // the main score taken as the playing one.
+    void togglePlayButtons();
     void record(int32_t from);
     void copyPlayButtons(int32_t tag, bool on);
     void copyPlayFromButtons(int32_t tag, bool on);
