@@ -161,8 +161,12 @@ DocumentController::Document* DocumentController::open(const std::filesystem::pa
         return nullptr;
     if (Document* shown = findDocWindow(path))
         return shown;
-    if (ScoreImport::isGmnPath(path) || ScoreImport::isMusicXMLPath(path) || ScoreImport::isLumoraPath(path))
-        return importGmn(path, report);
+    if (ScoreImport::isMusicXMLPath(path))
+        return importFile(path, ScoreImport::Kind::MusicXML, report);
+    if (ScoreImport::isLumoraPath(path))
+        return importFile(path, ScoreImport::Kind::Lumora, report);
+    if (ScoreImport::isGmnPath(path))
+        return importFile(path, ScoreImport::Kind::Guido, report);
     if (!documentControllerIsScoreFile(path)) {
         if (report)
             m_dialogs->showAlert(std::string(ScoreFile::couldNotOpen) + " " + path.filename().string() +
@@ -179,12 +183,13 @@ DocumentController::Document* DocumentController::open(const std::filesystem::pa
     return &present(std::move(score), path);
 }
 
-DocumentController::Document* DocumentController::importGmn(const std::filesystem::path& path, bool report)
+DocumentController::Document* DocumentController::importFile(
+    const std::filesystem::path& path, ScoreImport::Kind kind, bool report)
 {
     GmnImportOptions options;
     options.guidoDataType = m_controller.getPreferences().gmnOptions().guidoDataType();
     std::string error;
-    std::unique_ptr<ScoreView> score = ScoreImport::open(path, &error, options, &m_controller);
+    std::unique_ptr<ScoreView> score = ScoreImport::importAs(kind, path, &error, options, &m_controller);
     if (!score) {
         if (report)
             m_dialogs->showAlert(std::string(ScoreFile::couldNotOpen) + " " + path.filename().string() + " could not be imported: " + error);
@@ -196,6 +201,36 @@ DocumentController::Document* DocumentController::importGmn(const std::filesyste
     document.score->setHasPath(false);
     document.score->setDirty(true);
     return &document;
+}
+
+DocumentController::Document* DocumentController::importThroughPanel(ScoreImport::Kind kind,
+    const std::string& title, const std::vector<std::string>& extensions, const ScoreView* mainScore)
+{
+    const std::vector<std::filesystem::path> chosen =
+        m_dialogs->askOpenFiles(title, extensions, currentDirectory(mainScore), "", false);
+    if (chosen.empty() || chosen.front().empty())
+        return nullptr;
+    m_hasOpenedFiles = true;
+    m_scoreFilePath = chosen.front();
+    if (Document* shown = findDocWindow(chosen.front()))
+        return shown;
+    return importFile(chosen.front(), kind, true);
+}
+
+DocumentController::Document* DocumentController::importGuido(const ScoreView* mainScore)
+{
+    return importThroughPanel(ScoreImport::Kind::Guido, "Import GMN", {"gmn", "txt"}, mainScore);
+}
+
+DocumentController::Document* DocumentController::importXML(const ScoreView* mainScore)
+{
+    return importThroughPanel(ScoreImport::Kind::MusicXML, "Import MusicXML", {"xml", "musicxml", "mxl", "txt"}, mainScore);
+}
+
+DocumentController::Document* DocumentController::importLumora(const ScoreView* mainScore)
+{
+    // The empty type admits the files the other platform wrote without an extension.
+    return importThroughPanel(ScoreImport::Kind::Lumora, "Import Lumora", {"lmr", ""}, mainScore);
 }
 
 DocumentController::Document& DocumentController::present(std::unique_ptr<ScoreView> score, const std::filesystem::path& path)

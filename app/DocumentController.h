@@ -10,6 +10,7 @@
 
 #include "app/ScoreWriters.h"
 #include "interaction/window/WindowRestoration.h"
+#include "interchange/ScoreImport.h"
 
 namespace tessarel {
 
@@ -110,6 +111,17 @@ public:
     // the home folder.
     std::filesystem::path currentDirectory(const ScoreView* mainScore);
 
+    // ---- Imports ----
+    // File > Import: an open panel of the kind's types (GMN: "gmn", "txt";
+    // MusicXML: "xml", "musicxml", "mxl", "txt"; Lumora: "lmr" and files
+    // without an extension) starting in the current directory. The chosen
+    // file is read as that kind whatever its name and comes up as a new,
+    // unsaved score; nothing when the panel is cancelled or the file fails
+    // (said in an alert).
+    Document* importGuido(const ScoreView* mainScore);
+    Document* importXML(const ScoreView* mainScore);
+    Document* importLumora(const ScoreView* mainScore);
+
     // ---- Exports (DocumentControllerExport.cpp) ----
     // MusicXML Export: the score as a MusicXML file chosen in a save panel
     // ("xml"); the chosen path becomes the current file path. A place that
@@ -195,8 +207,10 @@ public:
 private:
     Document& adopt(std::unique_ptr<ScoreView> score);
     Document* open(const std::filesystem::path& path, bool report);
-    // A GMN text read into a new, unsaved score.
-    Document* importGmn(const std::filesystem::path& path, bool report);
+    // A GMN, MusicXML or Lumora file read into a new, unsaved score.
+    Document* importFile(const std::filesystem::path& path, ScoreImport::Kind kind, bool report);
+    Document* importThroughPanel(ScoreImport::Kind kind, const std::string& title,
+        const std::vector<std::string>& extensions, const ScoreView* mainScore);
     // A score just read takes its file's name and comes on screen.
     Document& present(std::unique_ptr<ScoreView> score, const std::filesystem::path& path);
 

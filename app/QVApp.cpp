@@ -2056,27 +2056,18 @@ void QVApp::buildMenus(ScoreWindow& window)
     connect(recent, &QMenu::aboutToShow, this, [this, recent] { buildRecentMenu(*recent); });
     buildRecentMenu(*recent);
     QMenu* import = file->addMenu(QStringLiteral("Import"));
-    QAction* importGmn = import->addAction(QStringLiteral("GMN..."));
-    connect(importGmn, &QAction::triggered, this, [this] {
-        const QString chosen = QFileDialog::getOpenFileName(dialogParent(), QStringLiteral("Import GMN"), QString(),
-            QStringLiteral("GMN texts (*.gmn *.txt)"));
-        if (!chosen.isEmpty())
-            openFile(chosen.toStdString());
-    });
-    QAction* importMusicXML = import->addAction(QStringLiteral("MusicXML..."));
-    connect(importMusicXML, &QAction::triggered, this, [this] {
-        const QString chosen = QFileDialog::getOpenFileName(dialogParent(), QStringLiteral("Import MusicXML"),
-            QString(), QStringLiteral("MusicXML files (*.xml *.musicxml *.mxl)"));
-        if (!chosen.isEmpty())
-            openFile(chosen.toStdString());
-    });
-    QAction* importLumora = import->addAction(QStringLiteral("Lumora..."));
-    connect(importLumora, &QAction::triggered, this, [this] {
-        const QString chosen = QFileDialog::getOpenFileName(dialogParent(), QStringLiteral("Import Lumora"),
-            QString(), QStringLiteral("Lumora scores (*.lmr)"));
-        if (!chosen.isEmpty())
-            openFile(chosen.toStdString());
-    });
+    using Importer = DocumentController::Document* (DocumentController::*)(const ScoreView*);
+    const auto addImport = [this, import](const QString& title, Importer importer) {
+        connect(import->addAction(title), &QAction::triggered, this, [this, importer] {
+            auto* active = qobject_cast<ScoreWindow*>(dialogParent());
+            if (DocumentController::Document* document =
+                    (m_documents.get()->*importer)(active != nullptr ? active->score() : nullptr))
+                initializeNewDocument(*document->score);
+        });
+    };
+    addImport(QStringLiteral("GMN..."), &DocumentController::importGuido);
+    addImport(QStringLiteral("MusicXML..."), &DocumentController::importXML);
+    addImport(QStringLiteral("Lumora..."), &DocumentController::importLumora);
     QAction* close = file->addAction(QStringLiteral("Close"));
     close->setShortcut(QKeySequence::Close);
     connect(close, &QAction::triggered, target, &QWidget::close);

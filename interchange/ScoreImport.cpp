@@ -32,16 +32,30 @@ std::unique_ptr<ScoreView> ScoreImport::open(const std::filesystem::path& path, 
     const GmnImportOptions& options, ProgramServices* controller)
 {
     if (isMusicXMLPath(path))
+        return importAs(Kind::MusicXML, path, error, options, controller);
+    if (isLumoraPath(path))
+        return importAs(Kind::Lumora, path, error, options, controller);
+    if (isGmnPath(path))
+        return importAs(Kind::Guido, path, error, options, controller);
+    return ScoreFile::open(path, error, controller);
+}
+
+std::unique_ptr<ScoreView> ScoreImport::importAs(Kind kind, const std::filesystem::path& path, std::string* error,
+    const GmnImportOptions& options, ProgramServices* controller)
+{
+    switch (kind) {
+    case Kind::MusicXML:
         return XMLConverter::readXMLFile(path, error, options, controller);
-    if (isLumoraPath(path)) {
+    case Kind::Lumora: {
         std::string reason;
         std::unique_ptr<ScoreView> score = LumoraConverter(controller).readLumora(path, &reason);
         if (!score && error != nullptr)
             *error = "error: " + reason;
         return score;
     }
-    if (!isGmnPath(path))
-        return ScoreFile::open(path, error, controller);
+    case Kind::Guido:
+        break;
+    }
     std::vector<uint8_t> bytes;
     if (!ScoreFile::readWholeFile(path, bytes, error))
         return nullptr;

@@ -17,10 +17,17 @@ class ScoreView;
 // import's error names its place ("line L, column C: message").
 class ScoreImport {
 public:
+    // What the user said a file is, where its name may not say it: Import's
+    // panels take GMN and MusicXML from "txt" files and Lumora files without
+    // an extension.
+    enum class Kind { Guido, MusicXML, Lumora };
+
     static bool isGmnPath(const std::filesystem::path& path);
     static bool isMusicXMLPath(const std::filesystem::path& path);
     static bool isLumoraPath(const std::filesystem::path& path);
     static std::unique_ptr<ScoreView> open(const std::filesystem::path& path, std::string* error,
+        const GmnImportOptions& options = {}, ProgramServices* controller = nullptr);
+    static std::unique_ptr<ScoreView> importAs(Kind kind, const std::filesystem::path& path, std::string* error,
         const GmnImportOptions& options = {}, ProgramServices* controller = nullptr);
 };
 

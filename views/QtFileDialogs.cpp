@@ -129,8 +129,10 @@ namespace {
 QString qtFileDialogsFilter(const std::vector<std::string>& extensions)
 {
     QStringList patterns;
+    // The empty type stands for files without an extension, which no
+    // pattern picks out alone: every file is offered and the reader judges.
     for (const std::string& extension : extensions)
-        patterns << QStringLiteral("*.%1").arg(QString::fromStdString(extension));
+        patterns << (extension.empty() ? QStringLiteral("*") : QStringLiteral("*.%1").arg(QString::fromStdString(extension)));
     return QStringLiteral("Files (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 

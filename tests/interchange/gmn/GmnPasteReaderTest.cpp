@@ -54,6 +54,34 @@ TEST_F(PlainTextPaste, ARefusedTextNamesItsLineAndChangesNothing)
     EXPECT_EQ(on.score.undoer().recordCount(), 0);
 }
 
+// Chords the paste forms carry tuplets and beams laid over them afterwards:
+// undo must take back every note of them and redo bring back the same bytes.
+TEST_F(PlainTextPaste, UndoAndRedoOfChordsUnderTupletsAndBeamsGiveTheirBytesBack)
+{
+    on.paste.setPlainTextReader(GmnPasteReader::reader());
+    const std::string_view texts[] = {
+        "[ {c/8,e} {d,f} {e,g} {f,a} ]",
+        "[ \\beam( {c/8,e} {d,f} ) {e/4,g} ]",
+        "[ \\tuplet<\"-3-\">( {c/12,e} {d,f} {e,g} ) ]",
+        "[ \\tuplet<\"-3-\">( {c/12,e,g} d/12 {e/12,g} ) {f/8,a} {g/8,b} ]",
+        "{ [ \\beam( \\tuplet<\"-3-\">( {c/12,e} {d,f} {e,g} ) ) {f/4,a} ], [ \\beam( {c0/8,g0} {d0,a0} ) e0/4 ] }",
+    };
+    for (const std::string_view text : texts) {
+        SCOPED_TRACE(std::string(text));
+        on.cursorAt(1, 0.0f, 0);
+        const auto before = on.bytes();
+        const EditorPaste::Outcome outcome = pasteText(text);
+        ASSERT_TRUE(outcome.pasted) << outcome.error;
+        const auto pasted = on.bytes();
+        ASSERT_NE(pasted, before);
+        on.score.undoer().undoLast();
+        EXPECT_EQ(on.bytes(), before);
+        on.score.undoer().redoLast();
+        EXPECT_EQ(on.bytes(), pasted);
+        on.score.undoer().undoLast();
+    }
+}
+
 }  // namespace gmn_paste_reader_test
 }  // namespace
 }  // namespace tessarel
