@@ -327,6 +327,10 @@ public:
     bool showCopyTypesPanel() { return togglePanel(ShellPanel::CopyTypes); }
     bool showGuidoPanel() { return togglePanel(ShellPanel::GmnPanel); }
     bool showPanicPanel() { return togglePanel(ShellPanel::PanicPanel); }
+    bool showQListPanel() { return togglePanel(ShellPanel::QListPanel); }
+    bool showExtendedNotePanel() { return togglePanel(ShellPanel::ExtendedNotes); }
+    // The percussion map is edited in the MIDI set-up panel.
+    bool showPercussionMapPanel() { return showMidiSetupPanel(); }
     // The transport panel: shown floating, or hidden when it is on screen.
     bool showTransportPanel() { return togglePanel(ShellPanel::Transport); }
     // The velocity editor's panel, brought to the front.

@@ -1119,6 +1119,39 @@ bool QVApp::showSoundLibraryPanel()
     return m_controller->togglePanel(ShellPanel::SoundLibrary);
 }
 
+void QVApp::showMidiPorts()
+{
+    if (!m_controller->togglePanel(ShellPanel::MidiPorts))
+        return;
+    if (auto* panel = qobject_cast<MidiPortsPanel*>(m_panels->panel(ShellPanel::MidiPorts)))
+        panel->mapMidiPorts();
+}
+
+void QVApp::loadMidiSetupPanel()
+{
+    if (!m_panels->panelExists(ShellPanel::MidiSetup) && m_panels->loadPanel(ShellPanel::MidiSetup))
+        percussionMapChanged();
+    if (!m_panels->panelExists(ShellPanel::MidiPorts))
+        m_panels->loadPanel(ShellPanel::MidiPorts);
+}
+
+void QVApp::showControlPanel()
+{
+    if (m_controlPanel != nullptr)
+        m_controlPanel->setVisible(!m_controlPanel->isVisible());
+    if (ScoreWindow* window = windowOf(m_controller->scoreView())) {
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+void QVApp::removeControlPane(int tag)
+{
+    m_controller->controlInspectorView().setListed(tag, false);
+    if (m_controlPanel != nullptr)
+        m_controlPanel->syncFromPanes();
+}
+
 void QVApp::chooseMidiSystem(int32_t api)
 {
     MidiSystemChoice::write(*m_defaults, api);
@@ -2217,12 +2250,7 @@ void QVApp::buildMenus(ScoreWindow& window)
     });
     // ---- MIDI ports ----
     QAction* midiPorts = windowMenu->addAction(QStringLiteral("MIDI Ports"));
-    connect(midiPorts, &QAction::triggered, this, [this] {
-        if (m_controller->togglePanel(ShellPanel::MidiPorts)) {
-            if (auto* panel = qobject_cast<MidiPortsPanel*>(m_panels->panel(ShellPanel::MidiPorts)))
-                panel->mapMidiPorts();
-        }
-    });
+    connect(midiPorts, &QAction::triggered, this, [this] { showMidiPorts(); });
     // ---- Instrument chains ----
     QAction* audioUnits = windowMenu->addAction(QStringLiteral("Audio Units"));
     connect(audioUnits, &QAction::triggered, this, [this] {

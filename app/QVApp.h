@@ -469,6 +469,17 @@ public:
     // The MIDI ports panel's system choice (0 automatic, 1 ALSA, 2 JACK):
     // kept in the preferences, and the client opened again on it at once.
     void chooseMidiSystem(int32_t api);
+    // Window > MIDI Ports: hidden when visible, else shown with the ports
+    // read from the devices (no routing changes).
+    void showMidiPorts();
+    // The MIDI set-up panel (with the percussion map, showing the main
+    // score's) and the ports panel, made once without being shown.
+    void loadMidiSetupPanel();
+    // The control inspector shown, or hidden when visible; the main window
+    // comes forward as the key window either way.
+    void showControlPanel();
+    // The control inspector without its pane `tag`.
+    void removeControlPane(int tag);
 
     // ---- Sound: the audio graph, its sampler modules and the device they
     // play on, started in the audio stage of the start (before the

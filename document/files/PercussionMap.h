@@ -10,6 +10,8 @@ namespace tessarel {
 // keys). Held by value in the score and archived as "{iiiii[13i]}".
 struct PercussionMap {
     static constexpr std::array<int32_t, 13> whiteKeys {60, 62, 64, 65, 67, 69, 71, 72, 74, 76, 77, 79, 81};
+    // The identity pitches a new or cleared map holds: each key sounds itself.
+    static constexpr std::array<int32_t, 13> percDefault = whiteKeys;
 
     int32_t channel = 10;
     int32_t bank = 0;
@@ -17,7 +19,7 @@ struct PercussionMap {
     int32_t set = 16385;
     int32_t reserved = 0;
     int32_t active = 0;
-    std::array<int32_t, 13> data = whiteKeys;
+    std::array<int32_t, 13> data = percDefault;
 
     // The defaults: channel 10, bank 0, off, every key sounding itself.
     void initPercussionMap() { *this = PercussionMap {}; }

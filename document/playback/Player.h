@@ -279,6 +279,7 @@ public:
     // The bank table: each bank 0-7's output port (a slot of the MIDI
     // client), -1 for none.
     int32_t bankPort(int32_t bank) const;
+    const std::array<int32_t, 8>& bankArray() const { return m_bankPorts; }
     // At start-up: the table from the stored port map; a port the client
     // does not have loses its bank in the store too. Two ports naming one
     // bank: the higher wins.
@@ -286,6 +287,11 @@ public:
     void changeMidiOutPort(int32_t port, int32_t bank) { setBankPort(bank, port); }
     void clearActiveMidi();
     void calcActiveMidiOuts() {}
+    // Calls kept from an older output layer, which held objects of its own:
+    // nothing is held by them here, and each says so in the log.
+    void sendMidiPatchTo(int32_t patch, int32_t channel, int32_t port);
+    void disposeAllMidiObjects();
+    void clearMidiOutputs();
     // The client lists its sources and destinations again.
     void loadDrivers();
     // A playing score is stopped through its conductor first, then the input

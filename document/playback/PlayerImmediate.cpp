@@ -8,6 +8,8 @@
 #include "model/notes/LMNote.h"
 #include "model/staves/LMStaff.h"
 #include "platform/SystemLog.h"
+
+#include <string>
 #include "platform/TimerService.h"
 
 #include <algorithm>
@@ -393,6 +395,22 @@ int32_t Player::bankPort(int32_t bank) const
 void Player::clearActiveMidi()
 {
     m_bankPorts.fill(-1);
+}
+
+void Player::sendMidiPatchTo(int32_t patch, int32_t channel, int32_t port)
+{
+    systemLog("sendMidiPatchTo(" + std::to_string(patch) + ", " + std::to_string(channel) + ", " +
+              std::to_string(port) + "): programs go out with the performance's channel messages");
+}
+
+void Player::disposeAllMidiObjects()
+{
+    systemLog("disposeAllMidiObjects: the MIDI client holds the ports for the program's life");
+}
+
+void Player::clearMidiOutputs()
+{
+    systemLog("clearMidiOutputs: outputs are chosen per message by the bank table");
 }
 
 void Player::readMidiOutPreferences()

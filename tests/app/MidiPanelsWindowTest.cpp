@@ -192,9 +192,48 @@ TEST(MidiPanelsWindow, ThePercussionMapIsUsedClearedAndSounded)
 
     // Entry 1 plays on sampler module 1: the chosen key sounds there.
     AudioGraph& graph = program.run.app.sound()->graph();
-    panel->percSlider()->setValue(38);
+    panel->percussionSlider()->setValue(38);
     EXPECT_TRUE(processEventsUntil([&] { return graph.peakPowerDb(0) > -40.0f; }))
         << "the key did not sound: peak " << graph.peakPowerDb(0) << " dB";
+}
+
+// The panel actions of the MIDI side: the ports panel comes and goes with its
+// ports read, the set-up panels are made once without showing, the
+// percussion map's panel is the set-up panel, and a pane taken from the
+// control inspector stays out of it.
+TEST(MidiPanelsWindow, PanelActionsShowHideAndLoadTheirPanels)
+{
+    MidiProgram program;
+    program.run.app.setSoundBackend(AudioOutput::Backend::none);
+    ASSERT_TRUE(startProgram(program.run.app));
+    ScoreWindow* window = program.run.app.newScore();
+    ASSERT_NE(window, nullptr);
+    program.run.app.windowBecameMain(window);
+    PanelRegistry& panels = program.run.app.panels();
+
+    program.run.app.loadMidiSetupPanel();
+    EXPECT_TRUE(panels.panelExists(ShellPanel::MidiSetup));
+    EXPECT_TRUE(panels.panelExists(ShellPanel::MidiPorts));
+    EXPECT_FALSE(panels.isPanelVisible(ShellPanel::MidiSetup));
+    EXPECT_FALSE(panels.isPanelVisible(ShellPanel::MidiPorts));
+
+    program.run.app.showMidiPorts();
+    EXPECT_TRUE(panels.isPanelVisible(ShellPanel::MidiPorts));
+    auto* ports = qobject_cast<MidiPortsPanel*>(panels.panel(ShellPanel::MidiPorts));
+    ASSERT_NE(ports, nullptr);
+    EXPECT_TRUE(ports->midiPortMatrix(-1)->isEnabled()) << "the no-input row is always there";
+    program.run.app.showMidiPorts();
+    EXPECT_FALSE(panels.isPanelVisible(ShellPanel::MidiPorts));
+
+    EXPECT_TRUE(program.run.app.controller().showPercussionMapPanel());
+    EXPECT_TRUE(panels.isPanelVisible(ShellPanel::MidiSetup));
+    program.run.app.controller().showPercussionMapPanel();
+    EXPECT_FALSE(panels.isPanelVisible(ShellPanel::MidiSetup));
+
+    InspectorPanes& control = program.run.app.controller().controlInspectorView();
+    control.setListed(3, true);
+    program.run.app.removeControlPane(3);
+    EXPECT_FALSE(control.isListed(3));
 }
 
 TEST(MidiPanelsWindow, TransferredMapsShowTheirBankAndSetOnlyInRange)

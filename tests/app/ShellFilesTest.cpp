@@ -249,9 +249,9 @@ TEST(ShellFilesTest, ThePercussionStaffMarksAPitchAndSoundsItsNewKey)
     // Row 3 (E5, key 76) marked: its key shows, nothing sounds.
     panel->checkMatrix()->button(3)->click();
     EXPECT_EQ(panel->mapStaff().markedRow(), 3);
-    EXPECT_EQ(panel->percSlider()->value(), 76);
+    EXPECT_EQ(panel->percussionSlider()->value(), 76);
     EXPECT_TRUE(sounded.empty());
-    panel->percSlider()->setValue(38);
+    panel->percussionSlider()->setValue(38);
     EXPECT_EQ(panel->percussionData(3)->value(), 38);
     EXPECT_EQ(window->score()->fields().percMap.data[9], 38);
     EXPECT_EQ(panel->patchDisplay()->text(), QStringLiteral("Acoustic Snare"));

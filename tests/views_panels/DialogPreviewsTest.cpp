@@ -216,10 +216,10 @@ TEST(PercussionPanelControls, TheTestSoundTakesTheBankChannelAndDeviceShown)
     panel.bankMatrix()->setValue(2);
     panel.channelOutlet()->setValue(10);
     panel.deviceOutlet()->setCurrentIndex(0);
-    panel.percSlider()->setValue(38);
+    panel.percussionSlider()->setValue(38);
     panel.deviceOutlet()->setCurrentIndex(1);
-    panel.percSlider()->setValue(38);
-    panel.percSlider()->setValue(40);
+    panel.percussionSlider()->setValue(38);
+    panel.percussionSlider()->setValue(40);
     ASSERT_EQ(sounded.size(), 2u) << "the same key again sounds nothing";
     EXPECT_EQ(sounded[0], (std::vector<int> {38, 2, 10, 0}));
     EXPECT_EQ(sounded[1], (std::vector<int> {40, 2, 10, 2})) << "the first sampler module";

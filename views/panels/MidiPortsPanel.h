@@ -38,6 +38,8 @@ public:
     QRadioButton* midiOutButtons(int row, int column) const;
     QLabel* midiOutPorts(int row) const { return m_outPorts[static_cast<std::size_t>(row)]; }
     QRadioButton* midiPortMatrix(int source) const;  // -1: no input
+    // The input sources' names: the input choice's cells carry them.
+    QRadioButton* midiInPorts(int source) const { return midiPortMatrix(source); }
 
     // The MIDI system the client opens (0 automatic: the ALSA sequencer,
     // else JACK; 1 ALSA; 2 JACK), shown without telling anyone; the user's

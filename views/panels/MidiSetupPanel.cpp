@@ -80,7 +80,7 @@ MidiSetupPanel::MidiSetupPanel(Controller& controller, Drawer& drawer, QWidget* 
     });
     m_staffView = new StaffView2(drawer, m_mapStaff);
     m_slider = new QSlider(Qt::Horizontal);
-    m_slider->setObjectName(QStringLiteral("percSlider"));
+    m_slider->setObjectName(QStringLiteral("percussionSlider"));
     m_slider->setRange(PercussionMapStaff::firstNamedKey, PercussionMapStaff::lastNamedKey);
     m_patchName = new QLabel;
     m_patchName->setObjectName(QStringLiteral("patchDisplay"));

@@ -55,7 +55,7 @@ public:
     QPushButton* clearPercussionButton() const { return m_clear; }
     // The pitch being assigned (checkMatrix), its key slider and name.
     QButtonGroup* checkMatrix() const { return m_check; }
-    QSlider* percSlider() const { return m_slider; }
+    QSlider* percussionSlider() const { return m_slider; }
     QLabel* patchDisplay() const { return m_patchName; }
     StaffView2* staffView() const { return m_staffView; }
     const PercussionMapStaff& mapStaff() const { return m_mapStaff; }
