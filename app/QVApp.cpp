@@ -857,12 +857,19 @@ void QVApp::startNetworkOutput()
     });
     // The main score as OM text in one bundle on channel 1.
     router.setWindowCommand("sendToOM:", [this](const CommandRouter::Call&) {
-        if (const ScoreView* score = m_controller->scoreView()) {
-            std::string text;
-            Converter::convertToOMWithScore(text, *score);
-            m_netConnector->sendOMScore(score->scoreTitle(), text, *score);
-        }
+        if (ScoreView* score = m_controller->scoreView())
+            sendOMFromScore(*score);
     });
+    // Scores whose automatic update is on go to OM after their edits, from
+    // this timer rather than from a drawing pass, so a burst of edits sends once.
+    auto* omUpdates = new QTimer(this);
+    omUpdates->setInterval(1000);
+    connect(omUpdates, &QTimer::timeout, this, [this] {
+        for (ScoreWindow* window : m_windows)
+            if (window->score() != nullptr)
+                doOMUpdate(*window->score());
+    });
+    omUpdates->start();
     // The selected notes' keys on channel 1, connecting first when needed.
     router.setWindowCommand("sendSelectedNotes:", [this](const CommandRouter::Call&) {
         const ScoreView* score = m_controller->scoreView();
@@ -1070,8 +1077,7 @@ void QVApp::startRemoteControl()
     target.setAlignment = [this](bool on, ScoreView& score) {
         // The window's own toggle, so that its bar and the page agree.
         if (ScoreWindow* window = windowOf(&score); window != nullptr && window->controlsBar() != nullptr)
-            if (QCheckBox* toggle = window->controlsBar()->alignmentOutlet())
-                toggle->setChecked(on);
+            window->controlsBar()->updateVABar(on);
     };
     // The follower's reports reach the monitor, made (not shown) on the first.
     target.followerMonitor = [this]() -> FollowerMonitor* {
@@ -1117,6 +1123,24 @@ void QVApp::startSound()
 bool QVApp::showSoundLibraryPanel()
 {
     return m_controller->togglePanel(ShellPanel::SoundLibrary);
+}
+
+void QVApp::sendOMFromScore(ScoreView& score)
+{
+    // Exporting: archives written meanwhile take the export's forms.
+    m_controller->setActivity(Activity::SavingScore);
+    std::string text;
+    Converter::convertToOMWithScore(text, score);
+    m_netConnector->sendOMScore(score.scoreTitle(), text, score);
+    m_controller->setActivity(Activity::Idle);
+}
+
+void QVApp::doOMUpdate(ScoreView& score)
+{
+    if (!score.omDirty())
+        return;
+    sendOMFromScore(score);
+    score.setOMDirty(false);
 }
 
 void QVApp::showMidiPorts()

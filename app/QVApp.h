@@ -469,6 +469,12 @@ public:
     // The MIDI ports panel's system choice (0 automatic, 1 ALSA, 2 JACK):
     // kept in the preferences, and the client opened again on it at once.
     void chooseMidiSystem(int32_t api);
+    // The score as OM text to OpenMusic under its title (Send to OM, and the
+    // automatic update); nothing reported: the connection is the network's.
+    void sendOMFromScore(ScoreView& score);
+    // Sends the score when it changed since it was last sent and its
+    // automatic update is on, then counts it as sent.
+    void doOMUpdate(ScoreView& score);
     // Window > MIDI Ports: hidden when visible, else shown with the ports
     // read from the devices (no routing changes).
     void showMidiPorts();

@@ -93,6 +93,7 @@ ScoreWindow::ScoreWindow(QWidget* parent)
         m_pageView->redrawMarked();
     });
     connect(m_controlsBar, &ScoreWindowControlsBar::commandChanged, this, &ScoreWindow::showCommand);
+    connect(m_controlsBar, &ScoreWindowControlsBar::pagesChanged, this, &ScoreWindow::refresh);
     buildControlBars();
     m_transport = new ScoreWindowTransport(*this);
 

@@ -176,6 +176,20 @@ ScoreWindowControlsBar::ScoreWindowControlsBar(QWidget* parent)
         if (!m_showing && m_entry != nullptr)
             m_entry->controls().setAutoPageTurns(on);
     });
+    m_taddelGrid[0] = toggle(QStringLiteral("Grid 1"));
+    m_taddelGrid[1] = toggle(QStringLiteral("Grid 2"));
+    for (int tag = 1; tag <= 2; ++tag) {
+        connect(m_taddelGrid[static_cast<std::size_t>(tag - 1)], &QCheckBox::clicked, this, [this, tag] {
+            if (!m_showing)
+                taddelGrid(tag);
+        });
+    }
+    m_omAutoUpdate = toggle(QStringLiteral("OM Update"));
+    m_omAutoUpdate->setToolTip(QStringLiteral("Send the score to OpenMusic after each change"));
+    connect(m_omAutoUpdate, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_showing && m_score != nullptr)
+            m_score->setOMAutoUpdate(on);
+    });
 
     addSeparator();
     const QString tupletLabels[] {QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("n")};
@@ -306,6 +320,23 @@ void ScoreWindowControlsBar::positionEdited(QObject* field)
     emit cursorMoved();
 }
 
+void ScoreWindowControlsBar::updateVABar(bool on)
+{
+    m_alignmentOutlet->setChecked(on);
+}
+
+void ScoreWindowControlsBar::taddelGrid(int tag)
+{
+    if (tag == 1 || tag == 2)
+        m_taddelGrid[static_cast<std::size_t>(2 - tag)]->setChecked(false);
+    if (m_score == nullptr)
+        return;
+    m_score->setTaddelGridType(m_taddelGrid[0]->isChecked() ? 1 : m_taddelGrid[1]->isChecked() ? 2 : 0);
+    // The grid stands under every system: every page is drawn again.
+    m_score->clearCache();
+    emit pagesChanged();
+}
+
 void ScoreWindowControlsBar::setAllControls()
 {
     if (m_score == nullptr || m_entry == nullptr)
@@ -325,6 +356,9 @@ void ScoreWindowControlsBar::setAllControls()
     m_alignmentOutlet->setChecked(controls.alignmentOn());
     m_incrementOutlet->setChecked(controls.autoIncrement());
     m_autoPageTurnOutlet->setChecked(controls.autoPageTurns());
+    m_taddelGrid[0]->setChecked(m_score->taddelGridType() == 1);
+    m_taddelGrid[1]->setChecked(m_score->taddelGridType() == 2);
+    m_omAutoUpdate->setChecked(m_score->omAutoUpdate());
     for (int tag = 0; tag < 3; ++tag)
         m_tuplets[tag]->setChecked(controls.tupletOn(static_cast<ScoreWindowControls::TupletKind>(tag)));
     m_tuplet1Form->setValue(controls.scoreTuplet1Form());

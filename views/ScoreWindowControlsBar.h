@@ -52,6 +52,17 @@ public:
     QCheckBox* alignmentOutlet() const { return m_alignmentOutlet; }
     QCheckBox* incrementOutlet() const { return m_incrementOutlet; }
     QCheckBox* autoPageTurnOutlet() const { return m_autoPageTurnOutlet; }
+    // The alignment switch set from outside (a remote command): the insertion
+    // bar follows as when the user clicks the switch.
+    void updateVABar(bool on);
+    // The two grid switches over the systems, at most one on, and the switch
+    // of the score's automatic updates to OpenMusic.
+    QCheckBox* taddelGrid1Button() const { return m_taddelGrid[0]; }
+    QCheckBox* taddelGrid2Button() const { return m_taddelGrid[1]; }
+    QCheckBox* omAutoUpdateButton() const { return m_omAutoUpdate; }
+    // A grid switch clicked (tag 1 or 2, on or off): the other goes off and
+    // the pages are drawn again with the grid chosen.
+    void taddelGrid(int tag);
     QToolButton* scoreTripletOutlet() const { return m_tuplets[0]; }
     QToolButton* scoreQuintupletOutlet() const { return m_tuplets[1]; }
     QToolButton* scoreTupletOutlet() const { return m_tuplets[2]; }
@@ -81,6 +92,8 @@ signals:
     void commandChanged();
     // The user put the error indicator out.
     void errorCleared();
+    // What the pages show changed (a grid switch): they are drawn again.
+    void pagesChanged();
     // A toolbar hot button clicked: its code (0-3) and the button.
     void passHotButton(int code, QAbstractButton* button);
 
@@ -117,6 +130,8 @@ private:
     QToolButton* m_errorButton = nullptr;
     bool m_errorShown = false;
     std::array<QToolButton*, 4> m_hotButtons {};
+    std::array<QCheckBox*, 2> m_taddelGrid {};
+    QCheckBox* m_omAutoUpdate = nullptr;
 };
 
 }  // namespace tessarel

@@ -119,6 +119,24 @@ TEST(ShellTest, GmnFilesNamedOnTheCommandLineAreImported)
     fs::remove_all(folder);
 }
 
+// A score whose automatic update is on goes to OM once after its edits, from
+// the update, and counts as sent; with the update off an edit marks nothing.
+TEST(ShellTest, AChangedScoreIsSentToOMOnceWhileItsUpdateIsOn)
+{
+    Program program;
+    program.app.start({});
+    ScoreWindow* window = program.app.newScore();
+    ASSERT_NE(window, nullptr);
+    ScoreView& score = *window->score();
+    score.setOMDirty(true);
+    EXPECT_FALSE(score.omDirty()) << "the update is off";
+    score.setOMAutoUpdate(true);
+    score.setOMDirty(true);
+    program.app.doOMUpdate(score);
+    EXPECT_FALSE(score.omDirty());
+    EXPECT_EQ(program.app.controller().activity(), Activity::Idle) << "the export's activity is over";
+}
+
 // The toggle cells open the panels the window side builds.
 TEST(ShellTest, TheToggleCellsOpenThePreferencesGmnAndTransportPanels)
 {

@@ -264,5 +264,42 @@ TEST(CursorBarWindowTest, TheEntryTogglesAndTupletButtonsChangeWhatTheBarShowsAn
     EXPECT_NE(w.shownAt(inside), QColor(Qt::white));
 }
 
+// The grid switches exclude each other and the pages are drawn again with the
+// grid chosen; the OM switch is the score's automatic update; the alignment
+// set from outside hides the bar as the user's click does.
+TEST(CursorBarWindowTest, GridSwitchesRedrawThePagesAndTheOMSwitchIsTheScoresUpdate)
+{
+    BarWindow w;
+    ScoreWindowControlsBar& bar = *w.window.controlsBar();
+    QApplication::processEvents();
+    const QImage plain = w.view().grab().toImage();
+
+    bar.taddelGrid1Button()->click();
+    EXPECT_EQ(w.score().taddelGridType(), 1);
+    QApplication::processEvents();
+    const QImage first = w.view().grab().toImage();
+    EXPECT_NE(first, plain) << "the grid is drawn at once";
+    bar.taddelGrid2Button()->click();
+    EXPECT_FALSE(bar.taddelGrid1Button()->isChecked());
+    EXPECT_EQ(w.score().taddelGridType(), 2);
+    bar.taddelGrid2Button()->click();
+    EXPECT_EQ(w.score().taddelGridType(), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(w.view().grab().toImage(), plain) << "no grid: the page as it was";
+
+    EXPECT_FALSE(bar.omAutoUpdateButton()->isChecked());
+    bar.omAutoUpdateButton()->setChecked(true);
+    EXPECT_TRUE(w.score().omAutoUpdate());
+    w.score().setOMDirty(true);
+    EXPECT_TRUE(w.score().omDirty());
+    bar.omAutoUpdateButton()->setChecked(false);
+    EXPECT_FALSE(w.score().omAutoUpdate());
+
+    bar.updateVABar(false);
+    EXPECT_FALSE(w.window.keyboardEntry()->controls().alignmentOn());
+    bar.updateVABar(true);
+    EXPECT_TRUE(w.window.keyboardEntry()->controls().alignmentOn());
+}
+
 }  // namespace
 }  // namespace tessarel
