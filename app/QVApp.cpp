@@ -695,6 +695,8 @@ bool QVApp::closeScoreWindow(ScoreWindow& window)
     std::erase(m_windows, &window);
     if (&window == m_mainWindow)
         m_mainWindow = nullptr;
+    // The control panel's buttons no longer act on the closed score.
+    updateControllerUndoButtons();
     window.hide();
     window.deleteLater();
     return true;
@@ -1928,6 +1930,10 @@ void QVApp::updateControls(ScoreWindow& window)
         if (found->second.redo != nullptr)
             found->second.redo->setEnabled(state->canRedo);
     }
+    if (auto* edits = m_controlPanel != nullptr ? qobject_cast<EditPane*>(m_controlPanel->paneContent(8)) : nullptr)
+        edits->setUndoEnabled(state->canUndo, state->canRedo);
+    if (auto* spatial = qobject_cast<SpatialScorePanel*>(spatialPanel()))
+        spatial->refresh();
 }
 
 bool QVApp::showHelp()

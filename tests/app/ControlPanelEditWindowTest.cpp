@@ -141,6 +141,16 @@ TEST(ControlPanelEditWindow, UndoAndRedoButtonsFollowTheMainScoresUndoList)
     EXPECT_EQ(p.first->direction(), -up);
     EXPECT_TRUE(undo->isEnabled());
 
+    // Another window made main: the buttons follow its score, and back.
+    ScoreWindow* other = p.run.app.newScore();
+    ASSERT_NE(other, nullptr);
+    p.run.app.windowBecameMain(other);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    p.run.app.windowBecameMain(p.window);
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_TRUE(redo->isEnabled());
+
     // Without a main score both go off, and a click changes nothing.
     p.run.app.controller().setMainWindowScore(nullptr);
     p.run.app.updateEditItems(*p.window);
