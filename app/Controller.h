@@ -377,6 +377,8 @@ public:
     static std::string_view commandText(int tag);
     bool showCommandList() { return togglePanel(ShellPanel::CommandList); }
     bool showErrorPanel() { return togglePanel(ShellPanel::ErrorCheck); }
+    // The spatial-score panel: made on first use, hidden when visible, else brought forward.
+    bool showSpatialPanel() { return togglePanel(ShellPanel::SpatialScore); }
     // A cell chosen: a tag in 0-95 switches the main score to insert mode and
     // enters its command; with `hideAfterChoice` the list is ordered out; the
     // main window becomes key. True when a command was entered.

@@ -94,6 +94,7 @@
 #include "interaction/cursor/Navigation.h"
 #include "interaction/keys/DeviceEntry.h"
 #include "interaction/keys/KeyboardEntry.h"
+#include "interaction/window/HotButtonOutlets.h"
 #include "interaction/window/HotButtons.h"
 #include "model/notes/LMLute.h"
 #include "document/ScoreView.h"
@@ -170,6 +171,8 @@
 #include "views/QtMusicFontAlert.h"
 #include "platform/text/RichText.h"
 #include "views/panels/ErrorCheckPanel.h"
+#include "views/panels/EditPane.h"
+#include "views/panels/SpatialScorePanel.h"
 #include "views/panels/ExtractPanel.h"
 #include "views/panels/PartCleanupPanel.h"
 #include "views/panels/LumoraPanel.h"
@@ -692,6 +695,8 @@ bool QVApp::closeScoreWindow(ScoreWindow& window)
     std::erase(m_windows, &window);
     if (&window == m_mainWindow)
         m_mainWindow = nullptr;
+    // The control panel's buttons no longer act on the closed score.
+    updateControllerUndoButtons();
     window.hide();
     window.deleteLater();
     return true;
@@ -1783,6 +1788,7 @@ void QVApp::runStartupStage(StartupStage stage)
             });
         }
         fillSelectionPanes();
+        holdHotButtonOutlets();
         m_controlPanel->syncFromPanes();
         m_editPanel->syncFromPanes();
         break;
@@ -1981,6 +1987,10 @@ void QVApp::updateControls(ScoreWindow& window)
         if (found->second.redo != nullptr)
             found->second.redo->setEnabled(state->canRedo);
     }
+    if (auto* edits = m_controlPanel != nullptr ? qobject_cast<EditPane*>(m_controlPanel->paneContent(8)) : nullptr)
+        edits->setUndoEnabled(state->canUndo, state->canRedo);
+    if (auto* spatial = qobject_cast<SpatialScorePanel*>(spatialPanel()))
+        spatial->refresh();
 }
 
 bool QVApp::showHelp()
@@ -2578,6 +2588,7 @@ void QVApp::updateEditItems(ScoreWindow& window)
                 commands != nullptr && commands->validate(static_cast<EditCommands::Item>(static_cast<int32_t>(index))));
     }
     window.updateControlBars();
+    updateControllerUndoButtons();
 }
 
 void QVApp::buildEditMenu(QMenu& edit, ScoreWindow& window)
@@ -2807,6 +2818,19 @@ void QVApp::installCommandRouting()
     router.setWindowCommand("displayBeam:", [this](const CommandRouter::Call&) { beamView().displayBeam(); });
     router.setWindowCommand("changeBeam:", [this](const CommandRouter::Call&) { beamView().changeBeam(); });
     router.setWindowCommand("loadNextBeam:", [this](const CommandRouter::Call&) { beamView().loadNextBeam(); });
+    // Revert, Cancel and Done of the set-up dialog, once it was made.
+    router.setWindowCommand("revert:", [this](const CommandRouter::Call&) {
+        if (SetupDialog* dialog = setupControl())
+            dialog->revertValues();
+    });
+    router.setWindowCommand("cancel:", [this](const CommandRouter::Call&) {
+        if (SetupDialog* dialog = setupControl())
+            dialog->reject();
+    });
+    router.setWindowCommand("done:", [this](const CommandRouter::Call&) {
+        if (SetupDialog* dialog = setupControl())
+            dialog->accept();
+    });
     router.setWindowCommand("doZoom:", [mainWindow](const CommandRouter::Call& call) {
         ScoreWindow* window = mainWindow();
         if (window == nullptr || window->display() == nullptr)
@@ -2830,6 +2854,26 @@ void QVApp::installCommandRouting()
     router.setWindowCommand("spatialPasteData:", withEdits([this](ScoreWindow& window, EditCommands& commands, const Call&) {
         commands.paste().spatialPaste(*window.score(), m_controller->spatialTimeView().settings());
     }));
+    // The spatial-score panel acts on the main score; it follows the main
+    // score whenever it comes forward.
+    m_panels->registerPanel(ShellPanel::SpatialScore, [this] {
+        SpatialScorePanel::Hooks hooks;
+        hooks.mainScore = [this] { return m_controller->scoreView(); };
+        hooks.paste = [this] {
+            if (ScoreWindow* window = windowOf(m_controller->scoreView())) {
+                m_controller->commandRouter().run("spatialPasteData:", {});
+                window->refresh();
+                updateEditItems(*window);
+            }
+        };
+        hooks.changed = [this] {
+            if (ScoreWindow* window = windowOf(m_controller->scoreView())) {
+                window->refresh();
+                window->setTitle();
+            }
+        };
+        return static_cast<QWidget*>(new SpatialScorePanel(std::move(hooks)));
+    });
     router.setWindowCommand("clearEditRect", withEdits([](ScoreWindow& window, EditCommands&, const Call&) {
         window.display()->selectionDisplay().removeEditRect();
     }));
@@ -2915,6 +2959,43 @@ void QVApp::installCommandRouting()
 
 // ---- The selection's panes -------------------------------------------------------------
 
+QPushButton* QVApp::controllerUndoOutlet() const
+{
+    const auto* pane = m_controlPanel != nullptr ? qobject_cast<EditPane*>(m_controlPanel->paneContent(8)) : nullptr;
+    return pane != nullptr ? pane->controllerUndoOutlet() : nullptr;
+}
+
+QPushButton* QVApp::controllerRedoOutlet() const
+{
+    const auto* pane = m_controlPanel != nullptr ? qobject_cast<EditPane*>(m_controlPanel->paneContent(8)) : nullptr;
+    return pane != nullptr ? pane->controllerRedoOutlet() : nullptr;
+}
+
+void QVApp::updateControllerUndoButtons()
+{
+    auto* pane = m_controlPanel != nullptr ? qobject_cast<EditPane*>(m_controlPanel->paneContent(8)) : nullptr;
+    if (pane == nullptr)
+        return;
+    const ScoreView* main = m_controller->scoreView();
+    pane->setUndoEnabled(main != nullptr && main->undoer().canUndo(), main != nullptr && main->undoer().canRedo());
+}
+
+void QVApp::holdHotButtonOutlets()
+{
+    // Only the controller's own panels: the preferences and the keyboard
+    // hold their hot buttons themselves.
+    HotButtonOutlets& outlets = m_controller->hotButtons().outlets();
+    for (InspectorWindow* panel : {m_controlPanel, m_editPanel}) {
+        if (panel == nullptr)
+            continue;
+        for (QAbstractButton* button : panel->findChildren<QAbstractButton*>()) {
+            const std::string name = button->objectName().toStdString();
+            if (HotButtonOutlets::codeOfOutlet(name))
+                outlets.connect(name, hotButtonLightOf(*button));
+        }
+    }
+}
+
 InspectorPaneHost QVApp::selectionPaneHost()
 {
     InspectorPaneHost host;
@@ -2955,6 +3036,22 @@ void QVApp::fillSelectionPanes()
     m_controlPanel->setPaneContent(4, graphics);
     m_controlPanel->setPaneContent(5, marks);
     m_editPanel->setPaneContent(7, actions);
+    EditPane::Actions edits;
+    edits.undo = [this] {
+        if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+            undoOrRedo(*window, true);
+    };
+    edits.redo = [this] {
+        if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+            undoOrRedo(*window, false);
+    };
+    const InspectorPaneHost host = selectionPaneHost();
+    edits.slur = [this, done = host.done] {
+        if (m_controller->commandRouter().run("slurNotes:", {}) == CommandRouter::Outcome::ran && done)
+            done();
+    };
+    m_controlPanel->setPaneContent(8, new EditPane(std::move(edits), host));
+    updateControllerUndoButtons();
     notes->routeCommands(router);
     accidentals->routeCommands(router);
     graphics->routeCommands(router);
@@ -3174,6 +3271,14 @@ void QVApp::connectSelectionControls(ScoreWindow& window, QMenu& windowMenu)
         QAction* item = windowMenu.addAction(QString::fromUtf8(title));
         connect(item, &QAction::triggered, this, [this, panel = which] { m_controller->togglePanel(panel); });
     }
+    QAction* spatial = windowMenu.addAction(QStringLiteral("Spatial Score"));
+    spatial->setObjectName(QStringLiteral("showSpatialPanel"));
+    connect(spatial, &QAction::triggered, this, [this] { m_controller->showSpatialPanel(); });
+}
+
+QWidget* QVApp::spatialPanel() const
+{
+    return m_panels != nullptr ? m_panels->panel(ShellPanel::SpatialScore) : nullptr;
 }
 
 // ---- Transport ----
@@ -3268,7 +3373,7 @@ void QVApp::startTransport()
     m_antescofoTimers = std::make_unique<QtTimerService>();
     m_antescofoController = std::make_unique<AntescofoController>(*m_antescofoHost, *m_antescofoTimers);
     m_panels->registerPanel(ShellPanel::FollowerTransport,
-        [this] { return static_cast<QWidget*>(new AntescofoPanel(*m_antescofoController)); });
+        [this] { return static_cast<QWidget*>(new AntescofoPanel(*m_antescofoController, m_controller.get())); });
     m_panels->registerPanel(ShellPanel::FollowerMessages, [this] {
         return static_cast<QWidget*>(new FollowerMessageWindow(
             *m_followerMessages, [this] { return m_controller->scoreView(); },

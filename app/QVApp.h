@@ -26,6 +26,7 @@ class QAction;
 class QKeyEvent;
 class QMainWindow;
 class QMenu;
+class QPushButton;
 #include <QStringList>
 
 namespace tessarel {
@@ -342,6 +343,15 @@ public:
     // A hot button clicked: its code armed, the button lit (none for a
     // button the window side does not show).
     void armHotButton(int32_t code, QAbstractButton* button);
+    // The control panel's Undo and Redo buttons (its edit pane), on the main
+    // score; null before the control panel was made.
+    QPushButton* controllerUndoOutlet() const;
+    QPushButton* controllerRedoOutlet() const;
+    // The set-up dialog as the hot buttons' receiver of Revert, Cancel and
+    // Done; null until the dialog was first made.
+    SetupDialog* setupControl() const { return m_setupDialog.get(); }
+    // The spatial-score panel; null before it was first shown.
+    QWidget* spatialPanel() const;
 
 private:
     // The controller's hooks into the windows: the toolbar's hot buttons and
@@ -355,6 +365,10 @@ private:
     // The control inspector's notes, accidental, graphics and marks panes and
     // the edit inspector's first action pane, once; their commands routed.
     void fillSelectionPanes();
+    // The control panel's undo and redo buttons as the main score's undo list allows.
+    void updateControllerUndoButtons();
+    // The controller's panels' hot buttons held under their outlet names.
+    void holdHotButtonOutlets();
     // What those panes reach of the main window.
     InspectorPaneHost selectionPaneHost();
     // The fermata, symbol, glissando and filter panels on the main score,

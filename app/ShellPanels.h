@@ -73,6 +73,9 @@ enum class ShellPanel {
     // The entry panels of numbered and early notation.
     CypherPanel,
     AncientPanel,
+    // The spatial-score panel: the main score's proportional-time switch and
+    // the paste by the spatial beat grid.
+    SpatialScore,
 };
 
 // Where the panels live: the window side registers a maker for each panel it

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "interaction/window/HotButtonOutlets.h"
+
 namespace tessarel {
 
 // One lit button that arming a hot button turns on and the next arming turns
@@ -81,6 +83,10 @@ public:
     // the command fired (also when the host swallowed it).
     std::optional<Command> hotAction(Host& host) const;
 
+    // The controller's panels' hot buttons, held by outlet name.
+    HotButtonOutlets& outlets() { return m_outlets; }
+    const HotButtonOutlets& outlets() const { return m_outlets; }
+
     // Buttons whose action only lights them.
     static void turnOnButton() { }
     static void turnOffButton() { }
@@ -88,6 +94,7 @@ public:
 private:
     int32_t m_hotButton = 0;
     std::shared_ptr<HotButtonLight> m_lastHotButton;
+    HotButtonOutlets m_outlets;
 };
 
 }  // namespace tessarel

@@ -256,6 +256,28 @@ TEST(CommandRouting, PanelTypeCodesFireWithoutASelectedTag)
     }
 }
 
+// Tags 40001 and 40002 run one command, which reads the item's tag: the
+// beam of the selected note extends on the left or on the right.
+TEST(CommandRouting, TheBeamExtensionsTellLeftFromRightByTheirTag)
+{
+    struct Case {
+        int32_t tag;
+        int32_t left;
+        int32_t right;
+    };
+    for (const Case& row : std::vector<Case> {{40001, 1, 0}, {40002, 0, 1}}) {
+        RoutedSample s;
+        s.select({s.run[0]});
+        EXPECT_EQ(s.controller().doMenuWith(row.tag), CommandRouter::Outcome::ran) << row.tag;
+        ASSERT_EQ(s.seen.size(), 1u);
+        EXPECT_EQ(s.seen[0].command, "extendBeam:");
+        EXPECT_EQ(s.beam->beamExtensionLeft(), row.left) << row.tag;
+        EXPECT_EQ(s.beam->beamExtensionRight(), row.right) << row.tag;
+        s.undoer().undoLast();
+        EXPECT_EQ(s.beam->beamExtensionLeft() + s.beam->beamExtensionRight(), 0) << "one undo step";
+    }
+}
+
 TEST(CommandRouting, ValidationFollowsTheMainScoreAndItsUndoList)
 {
     RoutedSample s;

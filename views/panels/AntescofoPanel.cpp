@@ -1,5 +1,7 @@
 #include "views/panels/AntescofoPanel.h"
 
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -8,13 +10,15 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "app/Controller.h"
 #include "interaction/panels/AntescofoController.h"
 
 namespace tessarel {
 
-AntescofoPanel::AntescofoPanel(AntescofoController& controller, QWidget* parent)
+AntescofoPanel::AntescofoPanel(AntescofoController& controller, Controller* exportOptions, QWidget* parent)
     : QWidget(parent, Qt::Tool)
     , m_controller(controller)
+    , m_options(exportOptions)
 {
     setObjectName(QString::fromLatin1(AntescofoController::autosaveName));
     setWindowTitle(QStringLiteral("Antescofo"));
@@ -73,6 +77,28 @@ AntescofoPanel::AntescofoPanel(AntescofoController& controller, QWidget* parent)
     fileRow->addWidget(m_save);
     fileRow->addWidget(m_link);
     layout->addLayout(fileRow);
+    if (m_options != nullptr) {
+        // What Save writes of the break-point functions.
+        auto* options = new QHBoxLayout;
+        m_includeBPF = new QCheckBox(QStringLiteral("Break-point functions as actions"), this);
+        m_includeBPF->setObjectName(QStringLiteral("asShouldIncludeBFPOutlet"));
+        m_bpfResolution = new QDoubleSpinBox(this);
+        m_bpfResolution->setObjectName(QStringLiteral("asBPFBeatResolutionOutlet"));
+        // A step of zero would write no steps at all; the finest is a
+        // thousandth of a beat.
+        m_bpfResolution->setRange(0.001, 16.0);
+        m_bpfResolution->setDecimals(3);
+        m_bpfResolution->setSingleStep(0.125);
+        m_bpfResolution->setSuffix(QStringLiteral(" beat"));
+        connect(m_includeBPF, &QCheckBox::toggled, this, [this](bool on) { m_options->setAsShouldIncludeBPF(on); });
+        connect(m_bpfResolution, &QDoubleSpinBox::valueChanged, this,
+            [this](double beats) { m_options->setAsBPFBeatResolution(static_cast<float>(beats)); });
+        options->addWidget(m_includeBPF);
+        options->addWidget(new QLabel(QStringLiteral("every"), this));
+        options->addWidget(m_bpfResolution);
+        options->addStretch(1);
+        layout->addLayout(options);
+    }
     m_network = new QLabel(this);
     m_network->setObjectName(QStringLiteral("networkOutlet"));
     layout->addWidget(m_network);
@@ -120,6 +146,12 @@ void AntescofoPanel::refresh()
         m_path->setText(path);
     }
     m_network->setText(QString::fromStdString(m_controller.networkOutlet()));
+    if (m_options != nullptr) {
+        const QSignalBlocker quietSwitch(m_includeBPF);
+        const QSignalBlocker quietField(m_bpfResolution);
+        m_includeBPF->setChecked(m_options->asShouldIncludeBPF());
+        m_bpfResolution->setValue(static_cast<double>(m_options->asBPFBeatResolution()));
+    }
 }
 
 }  // namespace tessarel
