@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QCheckBox>
 #include <QComboBox>
@@ -362,6 +363,121 @@ TEST(EntryPanelsTest, APointBelongsToTheKeyWhoseLeftAndBottomEdgesHoldIt)
     };
     for (const auto& c : cases)
         EXPECT_EQ(PianoOctave::keyAt(rects, c.point), c.key) << c.point.x << ", " << c.point.y;
+}
+
+
+void entryPanelsType(ScoreWindow& window, int key, const QString& text)
+{
+    QWidget* page = window.pageView();
+    ASSERT_NE(page, nullptr);
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, key, Qt::NoModifier, text);
+        QApplication::sendEvent(page, &event);
+    }
+    QApplication::processEvents();
+}
+
+TEST(EntryPanelsTest, KeysTypedInTheScoreReachTheShowingPanel)
+{
+    test::QuietProgram run;
+    QVApp& app = run.app;
+    ScoreWindow* window = app.newScore();
+    ASSERT_NE(window, nullptr);
+    ScoreView& score = *window->score();
+    score.entryContext().setCursor(0, 0.0f);
+    EXPECT_EQ(app.cypherPanel(), nullptr) << "made on its first showing";
+    ASSERT_TRUE(app.controller().showCypherPanel());
+    CypherPanel* panel = app.cypherPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+
+    // The typed command reaches the panel; the digit and Return are the panel's.
+    entryPanelsType(*window, Qt::Key_Q, QStringLiteral("q"));
+    entryPanelsType(*window, Qt::Key_Period, QStringLiteral("."));
+    EXPECT_EQ(panel->cypherView().durationTag(), 3);
+    entryPanelsType(*window, Qt::Key_6, QStringLiteral("6"));
+    EXPECT_EQ(panel->cypherView().mainCypher()->scaleDegree(), 6);
+    EXPECT_EQ(window->keyboardEntry()->chooser().commandField(), "q.") << "the digit is not typed into the command";
+    const int32_t records = score.undoer().recordCount();
+    entryPanelsType(*window, Qt::Key_Return, QStringLiteral("\r"));
+    const auto note = std::dynamic_pointer_cast<LMCypher>(entryPanelsFirstOf(score, 485));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->cypher()->scaleDegree(), 6);
+    EXPECT_NEAR(note->noteDuration(), 1.5f, 1e-6);
+    EXPECT_EQ(score.undoer().recordCount(), records + 1);
+    entryPanelsUndo(app, *window);
+    EXPECT_EQ(entryPanelsFirstOf(score, 485), nullptr);
+
+    // Hidden, the numbered panel gives the keys to the early one.
+    ASSERT_TRUE(app.controller().showCypherPanel());
+    EXPECT_FALSE(panel->isVisible());
+    ASSERT_TRUE(app.controller().showAncientChinesePanel());
+    AncientPanel* early = app.ancientChinesePanel();
+    ASSERT_NE(early, nullptr);
+    entryPanelsType(*window, Qt::Key_9, QStringLiteral("9"));
+    EXPECT_EQ(early->ancientView().mainAncient()->pitch(), 72);
+    entryPanelsType(*window, Qt::Key_Enter, QStringLiteral("\r"));
+    const auto entered = std::dynamic_pointer_cast<LMAncient>(entryPanelsFirstOf(score, 486));
+    ASSERT_NE(entered, nullptr);
+    EXPECT_EQ(entered->pitch(), 72);
+    entryPanelsUndo(app, *window);
+    EXPECT_EQ(entryPanelsFirstOf(score, 486), nullptr);
+}
+
+TEST(EntryPanelsTest, EachConversionOfThePanelsIsOneUndoStep)
+{
+    test::QuietProgram run;
+    QVApp& app = run.app;
+    ScoreWindow* window = app.newScore();
+    ASSERT_NE(window, nullptr);
+    ScoreView& score = *window->score();
+    const auto first = entryPanelsEnterNote(*window, 0.0f, 67);
+    const auto second = entryPanelsEnterNote(*window, 1.0f, 71);
+    score.clearEditListAndUpdate();
+    score.appendToEditList(first);
+    score.appendToEditList(second);
+    app.controller().setMainWindowScore(&score);
+    ASSERT_TRUE(app.controller().showCypherPanel());
+    CypherPanel* panel = app.cypherPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->keySlider()->setValue(1);
+    panel->symbolMatrix()->setCurrentIndex(20);
+    panel->symbolMatrix()->activated(20);
+    EXPECT_EQ(panel->cypherView().symbolView().getSymbolType(), 20);
+    panel->convertToCypherButton()->click();
+    const auto numbered = std::dynamic_pointer_cast<LMCypher>(entryPanelsFirstOf(score, 485));
+    ASSERT_NE(numbered, nullptr);
+    EXPECT_EQ(numbered->cypher()->scaleDegree(), 1) << "G in G";
+    EXPECT_TRUE(entryPanelsNotes(score).empty());
+    entryPanelsKeep(*panel, "numbered-panel-keys.png");
+    entryPanelsKeep(*window, "numbered-converted.png");
+    entryPanelsUndo(app, *window);
+    EXPECT_EQ(entryPanelsFirstOf(score, 485), nullptr);
+    EXPECT_EQ(entryPanelsNotes(score).size(), 2u) << "one undo gives both western notes back";
+
+    // The cursor fields move the main score's cursor and follow it.
+    panel->measureOutlet()->setValue(3);
+    EXPECT_EQ(score.cMeasure(), 2);
+    panel->beatOutlet()->setValue(2);
+    EXPECT_FLOAT_EQ(score.fields().beatCounter, 1.0f);
+    panel->incementCursorButton(-1)->click();
+    EXPECT_FLOAT_EQ(score.fields().beatCounter, 2.0f);
+    EXPECT_EQ(panel->beatOutlet()->value(), 3) << "the field follows the cursor";
+
+    ASSERT_TRUE(app.controller().showAncientChinesePanel());
+    AncientPanel* early = app.ancientChinesePanel();
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(early->measureOutlet()->value(), 3);
+    score.clearEditListAndUpdate();
+    score.appendToEditList(first);
+    score.appendToEditList(second);
+    early->convertToAncientButton()->click();
+    ASSERT_NE(entryPanelsFirstOf(score, 486), nullptr);
+    EXPECT_TRUE(entryPanelsNotes(score).empty());
+    entryPanelsKeep(*early, "early-panel-converted.png");
+    entryPanelsUndo(app, *window);
+    EXPECT_EQ(entryPanelsFirstOf(score, 486), nullptr);
+    EXPECT_EQ(entryPanelsNotes(score).size(), 2u);
 }
 
 }  // namespace entry_panels_test
