@@ -78,7 +78,7 @@ CypherPanel::CypherPanel(Drawer& drawer, Hooks hooks, QWidget* parent)
     m_symbol->setFocusPolicy(Qt::NoFocus);
     for (int type = 0; type <= SymbolView::lastSymbolType; ++type)
         m_symbol->addItem(QStringLiteral("Symbol %1").arg(type));
-    m_palette = new FigureView(QStringLiteral("symbolView"), QSize(100, 100),
+    m_palette = new FigureView(QStringLiteral("symbolView"), QSize(150, 150),
         [this](Canvas& canvas, const Rect& bounds) { m_view.symbolView().drawRect(m_drawer, canvas, bounds); }, this);
     m_symbolSize = new QLabel;
     m_symbolSize->setObjectName(QStringLiteral("symbolSizeOutlet"));
