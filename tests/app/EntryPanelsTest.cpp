@@ -408,6 +408,12 @@ TEST(EntryPanelsTest, KeysTypedInTheScoreReachTheShowingPanel)
     entryPanelsUndo(app, *window);
     EXPECT_EQ(entryPanelsFirstOf(score, 485), nullptr);
 
+    // A key typed while the panel has the focus is typed into the score,
+    // which hands it back to the showing panel.
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"));
+    QApplication::sendEvent(panel, &typed);
+    EXPECT_EQ(panel->cypherView().mainCypher()->scaleDegree(), 2);
+
     // Hidden, the numbered panel gives the keys to the early one.
     ASSERT_TRUE(app.controller().showCypherPanel());
     EXPECT_FALSE(panel->isVisible());
