@@ -42,6 +42,7 @@
 #include "views/panels/AncientPanel.h"
 #include "views/panels/ClavierPanel.h"
 #include "views/panels/CypherPanel.h"
+#include "views/panels/KeySigView.h"
 #include "views/panels/PianoOctave.h"
 #include "views/panels/TupletEditorPanel.h"
 #include "tests/support/QuietProgram.h"
@@ -264,7 +265,9 @@ TEST(EntryPanelsTest, TheNumberedPanelEntersAndReturnsEachAsOneUndoStep)
     // Loaded, changed and written back as one step; one undo brings the note back.
     score.clearEditListAndUpdate();
     score.appendToEditList(note);
+    panel->keySlider()->setValue(0);
     panel->loadButton()->click();
+    EXPECT_EQ(panel->keyView()->keySig(), 1) << "a loaded note shows its key on the staff";
     panel->digitButton(3)->click();
     panel->returnButton()->click();
     const auto written = std::dynamic_pointer_cast<LMCypher>(entryPanelsFirstOf(score, 485));
@@ -447,6 +450,7 @@ TEST(EntryPanelsTest, EachConversionOfThePanelsIsOneUndoStep)
     CypherPanel* panel = app.cypherPanel();
     ASSERT_NE(panel, nullptr);
     panel->keySlider()->setValue(1);
+    EXPECT_EQ(panel->keyView()->keySig(), 1) << "the staff shows the key the slider chose";
     panel->symbolMatrix()->setCurrentIndex(20);
     panel->symbolMatrix()->activated(20);
     EXPECT_EQ(panel->cypherView().symbolView().getSymbolType(), 20);
