@@ -321,6 +321,8 @@ public:
     // The show operations, each a toggle of its panel and cell; false when
     // the program has no such panel (yet).
     bool clavier() { return togglePanel(ShellPanel::Keyboard); }
+    bool showCypherPanel() { return togglePanel(ShellPanel::CypherPanel); }
+    bool showAncientChinesePanel() { return togglePanel(ShellPanel::AncientPanel); }
     bool lyricPanel() { return togglePanel(ShellPanel::LyricPanel); }
     bool showImageLibrary() { return togglePanel(ShellPanel::ImageLibrary); }
     bool showMidiSetupPanel() { return togglePanel(ShellPanel::MidiSetup); }

@@ -201,6 +201,7 @@
 #include "views/panels/ClavierPanel.h"
 #include "views/panels/CypherPanel.h"
 #include "views/panels/AncientPanel.h"
+#include "views/panels/EntryPanelRouter.h"
 #include "views/ScoreWindow.h"
 #include "views/ScoreWindowDrawers.h"
 #include "views/ScoreWindowFollowing.h"
@@ -310,6 +311,9 @@ QVApp::~QVApp()
     m_controller->setCustomPanelHandlers({}, {});
     m_controller->entryState().setImageSizeView({});
     m_controller->setOverviewUpdater({});
+    // The entry panels go with the registry: no cursor reaches them after.
+    m_controller->setCypherView({});
+    m_controller->setAncientView({});
     delete m_controlPanel;
     delete m_editPanel;
     // Its beam pane lets go of the editor first.
@@ -422,6 +426,19 @@ ScoreWindow* QVApp::initializeNewDocument(ScoreView& score)
         window->setAutoSaveWriter([this](ScoreView& due) { return m_controller->performAutoSaveWith(due); });
         setUpPageView(*window);
         if (window->keyboardEntry() != nullptr) {
+            // Keys typed in the score reach the entry panels while they show.
+            if (!m_entryPanelKeys)
+                m_entryPanelKeys = std::make_unique<EntryPanelRouter>(
+                    [this] { return cypherPanel(); }, [this] { return ancientChinesePanel(); });
+            window->keyboardEntry()->keyHandler().setEntryPanels(m_entryPanelKeys.get());
+            // The entry panels' measure and beat fields follow the main score's cursor.
+            ScoreView* reporting = &score;
+            window->keyboardEntry()->insertionCursor().setCursorReport([this, reporting](int32_t measure, float beat) {
+                if (m_controller->scoreView() != reporting)
+                    return;
+                m_controller->passToCypherView(measure, beat);
+                m_controller->passToAncientView(measure, beat);
+            });
             window->keyboardEntry()->insertionCursor().setImageSizeIsLocked(m_controller->imageSizeIsLocked());
             // The control panel's tempo follows the window's second tempo display.
             window->keyboardEntry()->controls().setTempoReport(
@@ -1392,24 +1409,45 @@ void QVApp::registerPanels()
         if (ScoreWindow* window = windowOf(m_controller->scoreView()))
             window->refresh();
     };
-    m_panels->registerPanel(ShellPanel::CypherPanel, [this, mainChooser, refreshMain] {
+    const auto mainEntry = [this]() -> KeyboardEntry* {
+        ScoreWindow* window = windowOf(m_controller->scoreView());
+        return window != nullptr ? window->keyboardEntry() : nullptr;
+    };
+    const auto mainPage = [this]() -> QWidget* {
+        ScoreWindow* window = windowOf(m_controller->scoreView());
+        return window != nullptr ? window->pageView() : nullptr;
+    };
+    m_panels->registerPanel(ShellPanel::CypherPanel, [this, mainChooser, refreshMain, mainEntry, mainPage] {
         CypherPanel::Hooks hooks;
         hooks.mainScore = [this] { return m_controller->scoreView(); };
         hooks.chooser = mainChooser;
+        hooks.mainEntry = mainEntry;
         hooks.changed = refreshMain;
+        hooks.scoreKeys = mainPage;
         auto* panel = new CypherPanel(m_controller->drawer(), std::move(hooks));
         // The controller hands the fields' values, counted from 1.
-        m_controller->setCypherView([panel](int32_t measure, float beat) {
-            panel->cypherView().passCursorPosition(measure - 1, beat - 1.0f);
-        });
+        m_controller->setCypherView(
+            [panel](int32_t measure, float beat) { panel->passCursorPosition(measure - 1, beat - 1.0f); });
+        // Made after the cursor last moved, it starts where the cursor stands.
+        if (const ScoreView* score = m_controller->scoreView())
+            panel->passCursorPosition(score->cMeasure(), score->fields().beatCounter);
         return static_cast<QWidget*>(panel);
     });
-    m_panels->registerPanel(ShellPanel::AncientPanel, [this, mainChooser, refreshMain] {
+    m_panels->registerPanel(ShellPanel::AncientPanel, [this, mainChooser, refreshMain, mainEntry, mainPage] {
         AncientPanel::Hooks hooks;
         hooks.mainScore = [this] { return m_controller->scoreView(); };
         hooks.chooser = mainChooser;
+        hooks.mainEntry = mainEntry;
         hooks.changed = refreshMain;
-        return static_cast<QWidget*>(new AncientPanel(m_controller->drawer(), std::move(hooks)));
+        hooks.scoreKeys = mainPage;
+        auto* panel = new AncientPanel(m_controller->drawer(), std::move(hooks));
+        // Its measure and beat fields follow the cursor as the numbered panel's do.
+        m_controller->setAncientView(
+            [panel](int32_t measure, float beat) { panel->passCursorPosition(measure - 1, beat - 1.0f); });
+        // Made after the cursor last moved, it starts where the cursor stands.
+        if (const ScoreView* score = m_controller->scoreView())
+            panel->passCursorPosition(score->cMeasure(), score->fields().beatCounter);
+        return static_cast<QWidget*>(panel);
     });
     // The on-screen keyboard sounds its keys and enters them at the main
     // window's insertion cursor, spelling black keys as it is set.
@@ -3513,6 +3551,16 @@ TempoView& QVApp::tempoView()
         m_tempoWindow.reset(window);
     }
     return *m_tempoView;
+}
+
+CypherPanel* QVApp::cypherPanel() const
+{
+    return m_panels != nullptr ? qobject_cast<CypherPanel*>(m_panels->panel(ShellPanel::CypherPanel)) : nullptr;
+}
+
+AncientPanel* QVApp::ancientChinesePanel() const
+{
+    return m_panels != nullptr ? qobject_cast<AncientPanel*>(m_panels->panel(ShellPanel::AncientPanel)) : nullptr;
 }
 
 }  // namespace tessarel

@@ -57,6 +57,9 @@ class Editor;
 class Chooser;
 class NetFollowerSettings;
 class QtNetListeners;
+class EntryPanelRouter;
+class CypherPanel;
+class AncientPanel;
 class RemoteCommandService;
 class NetworkPortPanel;
 class FollowerMessageEditor;
@@ -106,6 +109,9 @@ public:
     DocumentController& documents() { return *m_documents; }
     Drawer& drawer() { return m_controller->drawer(); }
     PanelRegistry& panels() { return *m_panels; }
+    // The numbered and early-notation panels, or none before their first showing.
+    CypherPanel* cypherPanel() const;
+    AncientPanel* ancientChinesePanel() const;
 
     // The program's version number as other programs ask it.
     static constexpr int tessarelVersion = 21090;
@@ -298,6 +304,8 @@ private:
     InspectorWindow* m_editPanel = nullptr;
     InspectorPanel* m_inspectorPanel = nullptr;
     std::unique_ptr<BeamViewHost> m_beamHost;
+    // The entry panels as every score window's key handler sees them.
+    std::unique_ptr<EntryPanelRouter> m_entryPanelKeys;
     std::unique_ptr<BeamView> m_beamView;
     bool m_closingWithoutAsking = false;
     void registerPanels();

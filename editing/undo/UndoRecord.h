@@ -85,6 +85,11 @@ public:
     // back): its runs exchange each pair in the score, whatever its kind.
     bool exchangesImages() const { return m_exchangesImages; }
     void setExchangesImages(bool exchanges) { m_exchangesImages = exchanges; }
+    // The record is one part of a command that wrote several: undoing it
+    // undoes the record older than it too, and redoing that older one redoes
+    // this one after it.
+    bool undoneWithOlder() const { return m_undoneWithOlder; }
+    void setUndoneWithOlder(bool joined) { m_undoneWithOlder = joined; }
 
     // A chord's own values and its members' as they stood at one moment: copies
     // of each, given back to the very same objects.
@@ -351,6 +356,7 @@ private:
     std::vector<std::shared_ptr<KeptBeam>> m_keptBeams;
     bool m_keepsBeams = false;
     bool m_exchangesImages = false;
+    bool m_undoneWithOlder = false;
     std::vector<FormedChord> m_formedChords;
     std::vector<JoinedChord> m_joinedChords;
     std::vector<KeptChordState> m_keptChordStates;

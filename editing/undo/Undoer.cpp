@@ -81,7 +81,12 @@ void Undoer::setMeasureNum(int32_t measure)
 void Undoer::undoLast()
 {
     m_fillingRecord = nullptr;
-    if (m_currentUndoPos < recordCount() && chooseUndo()) {
+    // A joined record takes the one older than it along.
+    bool more = true;
+    while (more && m_currentUndoPos < recordCount()) {
+        more = m_undoList[static_cast<std::size_t>(m_currentUndoPos)]->undoneWithOlder();
+        if (!chooseUndo())
+            break;
         ++m_currentUndoPos;
         m_score->markChanged();
     }
@@ -91,14 +96,38 @@ void Undoer::undoLast()
 void Undoer::redoLast()
 {
     m_fillingRecord = nullptr;
-    if (m_currentUndoPos > 0) {
+    while (m_currentUndoPos > 0) {
         --m_currentUndoPos;
-        if (chooseUndo())
-            m_score->markChanged();
-        else
+        if (!chooseUndo()) {
             ++m_currentUndoPos;
+            break;
+        }
+        m_score->markChanged();
+        // The newer records joined to this one are redone after it.
+        if (m_currentUndoPos == 0 || !m_undoList[static_cast<std::size_t>(m_currentUndoPos - 1)]->undoneWithOlder())
+            break;
     }
     setControls(true, m_currentUndoPos > 0);
+}
+
+const UndoRecord* Undoer::newestRecord() const
+{
+    return m_currentUndoPos < recordCount() ? m_undoList[static_cast<std::size_t>(m_currentUndoPos)].get() : nullptr;
+}
+
+int32_t Undoer::joinRecordsSince(const UndoRecord* newestBefore)
+{
+    // The command's records stand in front of the one it found.
+    int32_t written = 0;
+    while (written < recordCount() && m_undoList[static_cast<std::size_t>(written)].get() != newestBefore)
+        ++written;
+    if (written == recordCount() && newestBefore != nullptr)
+        return 0;
+    if (m_currentUndoPos != 0)
+        return 0;
+    for (int32_t index = 0; index + 1 < written; ++index)
+        m_undoList[static_cast<std::size_t>(index)]->setUndoneWithOlder(true);
+    return written;
 }
 
 void Undoer::setUndoText(int32_t kind)

@@ -66,8 +66,17 @@ public:
     // nullptr when every record has been undone or the list is empty.
     UndoRecord* undoObject() const;
     void setMeasureNum(int32_t measure);
+    // Each undoes or redoes one step: a record, or every record of a
+    // command joined into one (joinRecordsSince).
     void undoLast();
     void redoLast();
+    // The newest record that is not undone; nullptr when there is none.
+    const UndoRecord* newestRecord() const;
+    // Every record written since `newestBefore` (what newestRecord answered
+    // before the command) becomes one step. Answers how many records the
+    // step holds; a record list that no longer holds `newestBefore` joins
+    // nothing.
+    int32_t joinRecordsSince(const UndoRecord* newestBefore);
     bool canUndo() const { return !m_undoList.empty() && m_currentUndoPos < recordCount(); }
     bool canRedo() const { return !m_undoList.empty() && m_currentUndoPos > 0; }
     // Every record goes, done and undone: a change that moved measures without

@@ -58,6 +58,8 @@ void InsertionCursor::place(bool scroll)
         score.setNeedsDisplayInRect(m_placed ? before.united(after) : after);
     }
     m_placed = true;
+    if (m_cursorReport)
+        m_cursorReport(measure, fields.beatCounter);
     if (!scroll || !m_jumpToVABar || score.isBeingPlayed() || !m_visible || !m_scrollRectToVisible)
         return;
     if (const auto target = scrollTarget(m_visible(), after))

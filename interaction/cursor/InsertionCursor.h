@@ -51,6 +51,8 @@ public:
     // Whether the palette's image size is locked; unlocked, the size of new
     // objects follows the staff the bar moves onto.
     void setImageSizeIsLocked(bool locked) { m_imageSizeIsLocked = locked; }
+    // Told the measure index and beat, from 0, wherever the bar is placed.
+    void setCursorReport(std::function<void(int32_t, float)> report) { m_cursorReport = std::move(report); }
     // The control panel's follow-cursor option.
     void setJumpToVABar(bool on) { m_jumpToVABar = on; }
     // As positionCursorOnStaffAtMeasureAtBeat, but nothing when the cursor
@@ -107,6 +109,7 @@ private:
     Point m_lastDrag;
     std::function<Rect()> m_visible;
     std::function<void(const Rect&)> m_scrollRectToVisible;
+    std::function<void(int32_t, float)> m_cursorReport;
     bool m_jumpToVABar = true;
     bool m_imageSizeIsLocked = false;
     void place(bool scroll);

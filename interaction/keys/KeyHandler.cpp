@@ -1,8 +1,11 @@
 #include "interaction/keys/KeyHandler.h"
 
+#include <string>
+
 #include "interaction/cursor/Navigation.h"
 #include "document/ScoreView.h"
 #include "editing/entry/Chooser.h"
+#include "interaction/keys/EntryPanelKeys.h"
 #include "interaction/keys/StepEntry.h"
 #include "model/core/Utilities.h"
 #include "settings/Preferences.h"
@@ -83,10 +86,26 @@ void KeyHandler::switchMode()
     m_chooser->setClearCommand(true);
 }
 
+void KeyHandler::processKey(const KeyEvent& event)
+{
+    const std::string before = m_chooser->commandField();
+    m_entry->processKey(event);
+    if (m_panels == nullptr)
+        return;
+    // Return ends the command even when it leaves the text as it was.
+    const std::string& after = m_chooser->commandField();
+    if (after != before || event.character == KeyEvent::returnCharacter)
+        m_panels->passMessage(after);
+}
+
 KeyHandler::Rule KeyHandler::keyDown(const KeyEvent& event)
 {
     m_state.toolMode = m_score->whatFlag();
     m_state.quickKeysOn = m_score->preferences().useQuickKeys();
+    if (m_panels != nullptr) {
+        m_state.cypherPanelVisible = m_panels->cypherPanelVisible();
+        m_state.ancientPanelVisible = m_panels->ancientPanelVisible();
+    }
     const Rule rule = classify(event, m_state);
     const auto call = [](const auto& service, auto... arguments) {
         if (service)
@@ -96,8 +115,15 @@ KeyHandler::Rule KeyHandler::keyDown(const KeyEvent& event)
     case Rule::deleteSelection:
     case Rule::controlDelete: call(m_services.doDelete); break;
     case Rule::switchMode: switchMode(); break;
-    case Rule::cypherPanel: call(m_services.cypherKeyStroke, event.character); break;
-    case Rule::ancientPanel: call(m_services.ancientKeyStroke, event.character); break;
+    // The panel keys are arrows, digits, Return and Enter: all fit 16 bits.
+    case Rule::cypherPanel:
+        if (m_panels != nullptr)
+            m_panels->cypherKeyStroke(static_cast<char16_t>(event.character));
+        break;
+    case Rule::ancientPanel:
+        if (m_panels != nullptr)
+            m_panels->ancientKeyStroke(static_cast<char16_t>(event.character));
+        break;
     case Rule::moveCursor: m_navigation->vaAdjust(whichArrowKey(event.character)); break;
     case Rule::selectNext: call(m_services.selectNextImage); break;
     case Rule::arrowMove: call(m_services.arrowMove, whichArrowKey(event.character)); break;
@@ -106,11 +132,11 @@ KeyHandler::Rule KeyHandler::keyDown(const KeyEvent& event)
     case Rule::homeKey: call(m_services.processHomeKey, event.character, event.shift()); break;
     case Rule::processKey:
     case Rule::processKeyInMode:
-    case Rule::processSpace: m_entry->processKey(event); break;
+    case Rule::processSpace: processKey(event); break;
     case Rule::insertThenProcessKey:
         changeMode(insertMode);
         m_chooser->setClearCommand(true);
-        m_entry->processKey(event);
+        processKey(event);
         break;
     }
     return rule;

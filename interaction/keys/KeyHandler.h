@@ -8,6 +8,7 @@
 namespace tessarel {
 
 class Chooser;
+class EntryPanelKeys;
 class Navigation;
 class ScoreView;
 class StepEntry;
@@ -51,8 +52,6 @@ public:
     // cursor and entry; an empty one lets its keys go unused.
     struct Services {
         std::function<void()> doDelete;
-        std::function<void(char32_t)> cypherKeyStroke;
-        std::function<void(char32_t)> ancientKeyStroke;
         std::function<void()> selectNextImage;
         std::function<void(int32_t)> arrowMove;
         std::function<void(char32_t)> sendNoteIds;
@@ -73,6 +72,11 @@ public:
 
     State& state() { return m_state; }
     Services& services() { return m_services; }
+    // The entry panels: whether they show decides the panel rules, they take
+    // the panel keys, and the numbered one follows the typed command. None:
+    // the panels count as hidden.
+    void setEntryPanels(EntryPanelKeys* panels) { m_panels = panels; }
+    EntryPanelKeys* entryPanels() const { return m_panels; }
 
     // Decides and carries out; answers the rule that took the key.
     Rule keyDown(const KeyEvent& event);
@@ -82,6 +86,7 @@ public:
 private:
     void switchMode();
     void changeMode(int32_t mode);
+    void processKey(const KeyEvent& event);
 
     ScoreView* m_score;
     Chooser* m_chooser;
@@ -89,6 +94,7 @@ private:
     StepEntry* m_entry;
     State m_state;
     Services m_services;
+    EntryPanelKeys* m_panels = nullptr;
 };
 
 }  // namespace tessarel

@@ -1,6 +1,7 @@
 #include "interaction/panels/AncientView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "document/ScoreView.h"
 #include "drawing/DrawContext.h"
@@ -11,6 +12,7 @@
 #include "model/notes/AncientStruct.h"
 #include "model/notes/CypherStruct.h"
 #include "model/notes/LMAncient.h"
+#include "platform/SystemLog.h"
 #include "platform/graphics/Canvas.h"
 
 namespace tessarel {
@@ -74,6 +76,7 @@ void AncientView::sendAccidentalTagValue(int32_t accidental)
 
 void AncientView::tieCypherNotes(int32_t value)
 {
+    systemLog("tieCypherNotes\n");
     if (value == 0 || value == 1)
         m_mainAncient->setHasTie(value == 1);
     redisplay();
@@ -165,6 +168,7 @@ void AncientView::loadFromScore(ScoreView* score)
     if (score == nullptr)
         return;
     m_savedImage = CypherView::nextInSelection(*score, m_savedImage, ancientViewRoutineCode);
+    systemLog("loadFromScore\n");
 }
 
 void AncientView::drawRect(Drawer& drawer, Canvas& canvas, const Rect& bounds) const
@@ -191,6 +195,59 @@ void AncientView::drawRect(Drawer& drawer, Canvas& canvas, const Rect& bounds) c
     figure.drawMainAncient(context, *shown, origin, origin);
     if (m_mainAncient->hasTie())
         drawer.placeAncientGlyphAt(canvas, "uni0092", origin + 1.25f * size, origin - 0.9f * size, 1.5f * size);
+}
+
+void AncientView::returnToScore() { systemLog("returnToScore\n"); }
+
+Editor::NotationConversion AncientView::convertToAncient(ScoreView* score)
+{
+    systemLog("convertToAncient\n");
+    Editor::NotationConversion result;
+    if (score == nullptr)
+        return result;
+    const Editor::ImageList selection = score->editList();
+    CypherView::asOneStep(*score, [&] { result = Editor().convertToAncient(selection, *score); });
+    return result;
+}
+
+Editor::NotationConversion AncientView::convertToWestern(Chooser& chooser, ScoreView* score)
+{
+    systemLog("convertToWestern\n");
+    Editor::NotationConversion result;
+    if (score == nullptr)
+        return result;
+    const Editor::ImageList selection = score->editList();
+    CypherView::asOneStep(*score, [&] { result = Editor().convertToWesternFromAncient(selection, chooser, *score); });
+    return result;
+}
+
+Editor::NotationConversion AncientView::convertToCypher(Chooser& chooser, ScoreView* score)
+{
+    systemLog("convertToCypher\n");
+    Editor::NotationConversion result;
+    if (score == nullptr)
+        return result;
+    const Editor::ImageList selection = score->editList();
+    CypherView::asOneStep(*score, [&] { result = Editor().convertToCyperFromAncient(selection, chooser, *score); });
+    return result;
+}
+
+bool AncientView::doUndo(ScoreView* score)
+{
+    systemLog("doUndo\n");
+    return CypherView::doUndo(score);
+}
+
+bool AncientView::doRedo(ScoreView* score)
+{
+    systemLog("doRedo\n");
+    return CypherView::doRedo(score);
+}
+
+void AncientView::passCursorPosition(int32_t measure, float beat)
+{
+    m_measureField = measure + 1;
+    m_beatField = static_cast<int32_t>(std::floor(beat)) + 1;
 }
 
 }  // namespace tessarel

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "editing/commands/Editor.h"
 #include "platform/graphics/Geometry.h"
 
 namespace tessarel {
@@ -63,6 +64,23 @@ public:
     // remembered last; deselects the selection.
     void loadFromScore(ScoreView* score);
     const std::shared_ptr<LMImage>& savedImage() const { return m_savedImage; }
+    // Nothing is written back: the panel shows nothing of the note it loaded.
+    void returnToScore();
+
+    // ---- The selection, the cursor and the undo list of the main score ---------------------------
+    // Each conversion is one undo step of the score; nothing without a score.
+    // The selection's western notes and rests as early notes.
+    Editor::NotationConversion convertToAncient(ScoreView* score);
+    // The selection's early notes as western notes, or through them as
+    // numbered notes in C.
+    Editor::NotationConversion convertToWestern(Chooser& chooser, ScoreView* score);
+    Editor::NotationConversion convertToCypher(Chooser& chooser, ScoreView* score);
+    bool doUndo(ScoreView* score);
+    bool doRedo(ScoreView* score);
+    // The cursor's place, counted from 0; the fields count from 1.
+    void passCursorPosition(int32_t measure, float beat);
+    int32_t measureField() const { return m_measureField; }
+    int32_t beatField() const { return m_beatField; }
 
     // Axes through (56, 56) and the note being composed, drawn by the score's
     // own early-note drawing at size 64, with the panel's tie mark.
@@ -78,6 +96,8 @@ private:
     bool m_triplet = false;
     bool m_quintuplet = false;
     std::shared_ptr<LMImage> m_savedImage;
+    int32_t m_measureField = 1;
+    int32_t m_beatField = 1;
 };
 
 }  // namespace tessarel

@@ -11,6 +11,7 @@
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/UndoRecord.h"
 #include "editing/undo/Undoer.h"
+#include "interaction/cursor/Navigation.h"
 #include "model/notes/CypherStruct.h"
 #include "model/notes/CypherSymbol.h"
 #include "model/notes/LMCypher.h"
@@ -322,8 +323,8 @@ void CypherView::placeSymbolAt(Point point, const Rect& bounds)
     if (!m_mainCypher)
         return;
     CypherSymbol symbol;
-    symbol.setType(m_symbolType);
-    symbol.setRelativeSize(m_symbolSize);
+    symbol.setType(m_symbolView.getSymbolType());
+    symbol.setRelativeSize(m_symbolView.getRelativeSize());
     m_mainCypher->addSymbol(symbol);
     m_lastDrag = {std::nan(""), std::nan("")};
     dragSymbolTo(point, bounds);
@@ -517,6 +518,86 @@ bool CypherView::returnToScore(ScoreView* score)
     Editor::setRedrawMeasuresInScore({edited}, *score);
     startNewNote(copy->scaleDegree(), octave);
     resetInterface();
+    return true;
+}
+
+// ---- The selection, the cursor and the undo list of the main score -------------------------------
+
+void CypherView::asOneStep(ScoreView& score, const std::function<void()>& command)
+{
+    Undoer& undoer = score.undoer();
+    const UndoRecord* newestBefore = undoer.newestRecord();
+    command();
+    undoer.joinRecordsSince(newestBefore);
+}
+
+Editor::NotationConversion CypherView::convertToCypher(ScoreView* score)
+{
+    Editor::NotationConversion result;
+    if (score == nullptr)
+        return result;
+    const Editor::ImageList selection = score->editList();
+    asOneStep(*score, [&] { result = Editor().convertToCypherInKey(selection, m_key, *score); });
+    return result;
+}
+
+Editor::NotationConversion CypherView::convertToWestern(Chooser& chooser, ScoreView* score)
+{
+    Editor::NotationConversion result;
+    if (score == nullptr)
+        return result;
+    const Editor::ImageList selection = score->editList();
+    asOneStep(*score, [&] { result = Editor().convertToWestern(selection, chooser, *score); });
+    return result;
+}
+
+bool CypherView::tieCypherNotes(ScoreView* score)
+{
+    if (score == nullptr)
+        return false;
+    Editor::ImageList selection = score->editList();
+    const UndoRecord* newestBefore = score->undoer().newestRecord();
+    Editor().tieCypherNotes(selection, false, false, *score);
+    return score->undoer().newestRecord() != newestBefore;
+}
+
+bool CypherView::setMeasure(Navigation* navigation, int32_t fieldMeasure)
+{
+    if (navigation == nullptr)
+        return false;
+    navigation->setScoreMeasure(fieldMeasure);
+    return true;
+}
+
+bool CypherView::setBeat(Navigation* navigation, float fieldBeat)
+{
+    if (navigation == nullptr)
+        return false;
+    navigation->setScoreBeat(fieldBeat);
+    return true;
+}
+
+bool CypherView::incementCursor(Navigation* navigation, int32_t direction)
+{
+    if (navigation == nullptr || (direction != 1 && direction != -1))
+        return false;
+    navigation->scoreNextSubBeat(direction);
+    return true;
+}
+
+bool CypherView::doUndo(ScoreView* score)
+{
+    if (score == nullptr)
+        return false;
+    score->undoer().undoLast();
+    return true;
+}
+
+bool CypherView::doRedo(ScoreView* score)
+{
+    if (score == nullptr)
+        return false;
+    score->undoer().redoLast();
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string_view>
 
+#include "editing/commands/Editor.h"
+#include "interaction/panels/SymbolView.h"
 #include "platform/graphics/Geometry.h"
 
 namespace tessarel {
@@ -16,6 +18,7 @@ class CypherStruct;
 class Drawer;
 class LMCypher;
 class LMImage;
+class Navigation;
 class OrnStruct;
 class ScoreView;
 
@@ -94,8 +97,11 @@ public:
     void passCursorPosition(int32_t measure, float beat);
 
     // ---- Free symbols ------------------------------------------------------------------------
-    int32_t symbolType() const { return m_symbolType; }
-    void passSymTag(int32_t type) { m_symbolType = type; }
+    // The palette shows the symbol a click places next, at its own size.
+    SymbolView& symbolView() { return m_symbolView; }
+    const SymbolView& symbolView() const { return m_symbolView; }
+    int32_t symbolType() const { return m_symbolView.getSymbolType(); }
+    void passSymTag(int32_t type) { m_symbolView.passSymTag(type); }
     float symbolSize() const { return m_symbolSize; }
     // The size field stepped by quarter steps, held within 0.25-4.0; the last
     // placed symbol takes it.
@@ -122,6 +128,26 @@ public:
     // Answers whether it did.
     bool returnToScore(ScoreView* score);
     const std::shared_ptr<LMImage>& savedImage() const { return m_savedImage; }
+
+    // ---- The selection, the cursor and the undo list of the main score ---------------------------
+    // Nothing happens without a score. Each conversion, whatever records it
+    // writes, is one step of the score's undo list.
+    // The selection's western notes and rests in the key view's key.
+    Editor::NotationConversion convertToCypher(ScoreView* score);
+    // The selection's numbered notes as western notes.
+    Editor::NotationConversion convertToWestern(Chooser& chooser, ScoreView* score);
+    // Ties the selected numbered notes (one alone to the one before it);
+    // answers whether anything was tied.
+    bool tieCypherNotes(ScoreView* score);
+    // The cursor's measure and beat as the fields count them, from 1, and one
+    // sub-beat step (-1 forward, 1 back, as the space bar steps).
+    static bool setMeasure(Navigation* navigation, int32_t fieldMeasure);
+    static bool setBeat(Navigation* navigation, float fieldBeat);
+    static bool incementCursor(Navigation* navigation, int32_t direction);
+    static bool doUndo(ScoreView* score);
+    static bool doRedo(ScoreView* score);
+    // Runs a command of the score as one undo step, however many records it writes.
+    static void asOneStep(ScoreView& score, const std::function<void()>& command);
 
     // ---- Drawing (view points, y up, size 64) ------------------------------------------------
     int32_t ornHook() const { return m_ornHook; }
@@ -162,7 +188,7 @@ private:
     int32_t m_key = 0;
     int32_t m_measureField = 1;
     int32_t m_beatField = 1;
-    int32_t m_symbolType = 0;
+    SymbolView m_symbolView;
     float m_symbolSize = 1.0f;
     Point m_lastDrag {};
     int32_t m_ornHook = 0;

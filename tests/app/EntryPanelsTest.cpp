@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,6 +42,7 @@
 #include "views/panels/AncientPanel.h"
 #include "views/panels/ClavierPanel.h"
 #include "views/panels/CypherPanel.h"
+#include "views/panels/KeySigView.h"
 #include "views/panels/PianoOctave.h"
 #include "views/panels/TupletEditorPanel.h"
 #include "tests/support/QuietProgram.h"
@@ -263,7 +265,9 @@ TEST(EntryPanelsTest, TheNumberedPanelEntersAndReturnsEachAsOneUndoStep)
     // Loaded, changed and written back as one step; one undo brings the note back.
     score.clearEditListAndUpdate();
     score.appendToEditList(note);
+    panel->keySlider()->setValue(0);
     panel->loadButton()->click();
+    EXPECT_EQ(panel->keyView()->keySig(), 1) << "a loaded note shows its key on the staff";
     panel->digitButton(3)->click();
     panel->returnButton()->click();
     const auto written = std::dynamic_pointer_cast<LMCypher>(entryPanelsFirstOf(score, 485));
@@ -362,6 +366,128 @@ TEST(EntryPanelsTest, APointBelongsToTheKeyWhoseLeftAndBottomEdgesHoldIt)
     };
     for (const auto& c : cases)
         EXPECT_EQ(PianoOctave::keyAt(rects, c.point), c.key) << c.point.x << ", " << c.point.y;
+}
+
+
+void entryPanelsType(ScoreWindow& window, int key, const QString& text)
+{
+    QWidget* page = window.pageView();
+    ASSERT_NE(page, nullptr);
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, key, Qt::NoModifier, text);
+        QApplication::sendEvent(page, &event);
+    }
+    QApplication::processEvents();
+}
+
+TEST(EntryPanelsTest, KeysTypedInTheScoreReachTheShowingPanel)
+{
+    test::QuietProgram run;
+    QVApp& app = run.app;
+    ScoreWindow* window = app.newScore();
+    ASSERT_NE(window, nullptr);
+    ScoreView& score = *window->score();
+    score.entryContext().setCursor(0, 0.0f);
+    EXPECT_EQ(app.cypherPanel(), nullptr) << "made on its first showing";
+    ASSERT_TRUE(app.controller().showCypherPanel());
+    CypherPanel* panel = app.cypherPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+
+    // The typed command reaches the panel; the digit and Return are the panel's.
+    entryPanelsType(*window, Qt::Key_Q, QStringLiteral("q"));
+    entryPanelsType(*window, Qt::Key_Period, QStringLiteral("."));
+    EXPECT_EQ(panel->cypherView().durationTag(), 3);
+    entryPanelsType(*window, Qt::Key_6, QStringLiteral("6"));
+    EXPECT_EQ(panel->cypherView().mainCypher()->scaleDegree(), 6);
+    EXPECT_EQ(window->keyboardEntry()->chooser().commandField(), "q.") << "the digit is not typed into the command";
+    const int32_t records = score.undoer().recordCount();
+    entryPanelsType(*window, Qt::Key_Return, QStringLiteral("\r"));
+    const auto note = std::dynamic_pointer_cast<LMCypher>(entryPanelsFirstOf(score, 485));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->cypher()->scaleDegree(), 6);
+    EXPECT_NEAR(note->noteDuration(), 1.5f, 1e-6);
+    EXPECT_EQ(score.undoer().recordCount(), records + 1);
+    entryPanelsUndo(app, *window);
+    EXPECT_EQ(entryPanelsFirstOf(score, 485), nullptr);
+
+    // A key typed while the panel has the focus is typed into the score,
+    // which hands it back to the showing panel.
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"));
+    QApplication::sendEvent(panel, &typed);
+    EXPECT_EQ(panel->cypherView().mainCypher()->scaleDegree(), 2);
+
+    // Hidden, the numbered panel gives the keys to the early one.
+    ASSERT_TRUE(app.controller().showCypherPanel());
+    EXPECT_FALSE(panel->isVisible());
+    ASSERT_TRUE(app.controller().showAncientChinesePanel());
+    AncientPanel* early = app.ancientChinesePanel();
+    ASSERT_NE(early, nullptr);
+    entryPanelsType(*window, Qt::Key_9, QStringLiteral("9"));
+    EXPECT_EQ(early->ancientView().mainAncient()->pitch(), 72);
+    entryPanelsType(*window, Qt::Key_Enter, QStringLiteral("\r"));
+    const auto entered = std::dynamic_pointer_cast<LMAncient>(entryPanelsFirstOf(score, 486));
+    ASSERT_NE(entered, nullptr);
+    EXPECT_EQ(entered->pitch(), 72);
+    entryPanelsUndo(app, *window);
+    EXPECT_EQ(entryPanelsFirstOf(score, 486), nullptr);
+}
+
+TEST(EntryPanelsTest, EachConversionOfThePanelsIsOneUndoStep)
+{
+    test::QuietProgram run;
+    QVApp& app = run.app;
+    ScoreWindow* window = app.newScore();
+    ASSERT_NE(window, nullptr);
+    ScoreView& score = *window->score();
+    const auto first = entryPanelsEnterNote(*window, 0.0f, 67);
+    const auto second = entryPanelsEnterNote(*window, 1.0f, 71);
+    score.clearEditListAndUpdate();
+    score.appendToEditList(first);
+    score.appendToEditList(second);
+    app.controller().setMainWindowScore(&score);
+    ASSERT_TRUE(app.controller().showCypherPanel());
+    CypherPanel* panel = app.cypherPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->keySlider()->setValue(1);
+    EXPECT_EQ(panel->keyView()->keySig(), 1) << "the staff shows the key the slider chose";
+    panel->symbolMatrix()->setCurrentIndex(20);
+    panel->symbolMatrix()->activated(20);
+    EXPECT_EQ(panel->cypherView().symbolView().getSymbolType(), 20);
+    panel->convertToCypherButton()->click();
+    const auto numbered = std::dynamic_pointer_cast<LMCypher>(entryPanelsFirstOf(score, 485));
+    ASSERT_NE(numbered, nullptr);
+    EXPECT_EQ(numbered->cypher()->scaleDegree(), 1) << "G in G";
+    EXPECT_TRUE(entryPanelsNotes(score).empty());
+    entryPanelsKeep(*panel, "numbered-panel-keys.png");
+    entryPanelsKeep(*window, "numbered-converted.png");
+    entryPanelsUndo(app, *window);
+    EXPECT_EQ(entryPanelsFirstOf(score, 485), nullptr);
+    EXPECT_EQ(entryPanelsNotes(score).size(), 2u) << "one undo gives both western notes back";
+
+    // The cursor fields move the main score's cursor and follow it.
+    panel->measureOutlet()->setValue(3);
+    EXPECT_EQ(score.cMeasure(), 2);
+    panel->beatOutlet()->setValue(2);
+    EXPECT_FLOAT_EQ(score.fields().beatCounter, 1.0f);
+    panel->incementCursorButton(-1)->click();
+    EXPECT_FLOAT_EQ(score.fields().beatCounter, 2.0f);
+    EXPECT_EQ(panel->beatOutlet()->value(), 3) << "the field follows the cursor";
+
+    ASSERT_TRUE(app.controller().showAncientChinesePanel());
+    AncientPanel* early = app.ancientChinesePanel();
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(early->measureOutlet()->value(), 3);
+    score.clearEditListAndUpdate();
+    score.appendToEditList(first);
+    score.appendToEditList(second);
+    early->convertToAncientButton()->click();
+    ASSERT_NE(entryPanelsFirstOf(score, 486), nullptr);
+    EXPECT_TRUE(entryPanelsNotes(score).empty());
+    entryPanelsKeep(*early, "early-panel-converted.png");
+    entryPanelsUndo(app, *window);
+    EXPECT_EQ(entryPanelsFirstOf(score, 486), nullptr);
+    EXPECT_EQ(entryPanelsNotes(score).size(), 2u);
 }
 
 }  // namespace entry_panels_test

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "interaction/keys/EntryPanelKeys.h"
 #include "interaction/keys/KeyHandler.h"
 #include "interaction/cursor/Navigation.h"
 #include "interaction/window/ScoreWindowControls.h"
@@ -166,6 +168,75 @@ TEST(KeyHandlerTest, ServicesReceiveTheirKeys)
     EXPECT_EQ(moved, 2);
     // An unset service lets its key go unused.
     EXPECT_EQ(s.handler.keyDown(key(rightArrowFunctionKey, control)), Rule::selectNext);
+}
+
+// The entry panels as the handler sees them: what shows, what reached each.
+struct PanelsDouble : EntryPanelKeys {
+    bool cypherShows = false;
+    bool ancientShows = false;
+    std::u16string cypherKeys;
+    std::u16string ancientKeys;
+    std::vector<std::string> messages;
+    bool cypherPanelVisible() const override { return cypherShows; }
+    bool ancientPanelVisible() const override { return ancientShows; }
+    void cypherKeyStroke(char16_t k) override { cypherKeys += k; }
+    void ancientKeyStroke(char16_t k) override { ancientKeys += k; }
+    void passMessage(std::string_view command) override { messages.emplace_back(command); }
+};
+
+TEST(KeyHandlerTest, TheShowingPanelTakesDigitsArrowsAndReturn)
+{
+    struct Case {
+        const char* name;
+        bool cypherShows;
+        bool ancientShows;
+        char32_t ch;
+        const char16_t* cypher;
+        const char16_t* ancient;
+    };
+    const Case cases[] {
+        {"a digit to the numbered panel", true, false, U'5', u"5", u""},
+        {"the numbered panel before the early one", true, true, U'7', u"7", u""},
+        {"a digit to the early panel", false, true, U'9', u"", u"9"},
+        {"Return to the early panel", false, true, 13, u"", u"\r"},
+        {"Enter to the numbered panel", true, false, 3, u"\x03", u""},
+        {"an arrow to the numbered panel", true, false, upArrowFunctionKey, u"\xF700", u""},
+        {"a letter to neither", true, true, U'q', u"", u""},
+        {"nothing while both hide", false, false, U'5', u"", u""},
+    };
+    for (const Case& c : cases) {
+        KeyedScore s;
+        PanelsDouble panels;
+        panels.cypherShows = c.cypherShows;
+        panels.ancientShows = c.ancientShows;
+        s.handler.setEntryPanels(&panels);
+        s.doc.score.setWhatFlag(0);
+        s.handler.keyDown(key(c.ch));
+        EXPECT_EQ(panels.cypherKeys, std::u16string(c.cypher)) << c.name;
+        EXPECT_EQ(panels.ancientKeys, std::u16string(c.ancient)) << c.name;
+    }
+}
+
+TEST(KeyHandlerTest, TheNumberedPanelFollowsEveryKeyThatEditsTheCommand)
+{
+    KeyedScore s;
+    s.controls.setAlignmentOn(false);
+    PanelsDouble panels;
+    s.handler.setEntryPanels(&panels);
+    s.doc.score.setWhatFlag(0);
+    s.handler.keyDown(key('q'));
+    s.handler.keyDown(key('.'));
+    s.handler.keyDown(key(127));
+    const std::vector<std::string> typed {"q", "q.", "q"};
+    EXPECT_EQ(panels.messages, typed);
+    // A space moves the cursor and leaves the command: no message.
+    s.handler.keyDown(key(' '));
+    EXPECT_EQ(panels.messages.size(), 3u);
+    // A digit typed while the panel shows is the panel's, not the command's.
+    panels.cypherShows = true;
+    s.handler.keyDown(key('4'));
+    EXPECT_EQ(panels.messages.size(), 3u);
+    EXPECT_EQ(s.chooser.commandField(), "q");
 }
 
 }  // namespace

@@ -1,17 +1,22 @@
 #include "views/panels/AncientPanel.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <utility>
 
 #include "document/ScoreView.h"
-#include "editing/undo/Undoer.h"
+#include "interaction/cursor/InsertionCursor.h"
+#include "interaction/keys/KeyboardEntry.h"
+#include "interaction/panels/CypherView.h"
 #include "views/panels/FigureView.h"
 
 namespace tessarel {
@@ -108,43 +113,96 @@ AncientPanel::AncientPanel(Drawer& drawer, Hooks hooks, QWidget* parent)
             m_triplet->setChecked(false);
     });
 
-    auto* actions = new QWidget;
-    auto* actionRow = new QHBoxLayout(actions);
-    actionRow->setContentsMargins(0, 0, 0, 0);
+    // The main score's cursor, counted from 1 as the score window counts.
+    m_measure = new QSpinBox;
+    m_measure->setObjectName(QStringLiteral("measureOutlet"));
+    m_measure->setRange(1, 9999);
+    m_beat = new QSpinBox;
+    m_beat->setObjectName(QStringLiteral("beatOutlet"));
+    m_beat->setRange(1, 64);
+    m_back = ancientPanelButton(QStringLiteral("\u25C0"), QStringLiteral("incementCursorBack"));
+    m_forward = ancientPanelButton(QStringLiteral("\u25B6"), QStringLiteral("incementCursorForward"));
+    auto* cursor = new QWidget;
+    auto* cursorRow = new QHBoxLayout(cursor);
+    cursorRow->setContentsMargins(0, 0, 0, 0);
+    cursorRow->addWidget(m_measure);
+    cursorRow->addWidget(new QLabel(QStringLiteral("Beat")));
+    cursorRow->addWidget(m_beat);
+    cursorRow->addWidget(m_back);
+    cursorRow->addWidget(m_forward);
+    add(QStringLiteral("Measure"), cursor);
+    connect(m_measure, &QSpinBox::valueChanged, this, [this](int measure) {
+        if (!m_showing && CypherView::setMeasure(mainNavigation(), measure))
+            cursorMoved();
+    });
+    connect(m_beat, &QSpinBox::valueChanged, this, [this](int beat) {
+        if (!m_showing && CypherView::setBeat(mainNavigation(), static_cast<float>(beat)))
+            cursorMoved();
+    });
+    for (const auto& [button, direction] : {std::pair {m_back, 1}, std::pair {m_forward, -1}}) {
+        connect(button, &QPushButton::clicked, this, [this, direction] {
+            if (CypherView::incementCursor(mainNavigation(), direction))
+                cursorMoved();
+        });
+    }
+
+    const auto buttonRow = [](std::initializer_list<QPushButton*> buttons) {
+        auto* row = new QWidget;
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        for (QPushButton* button : buttons)
+            layout->addWidget(button);
+        layout->addStretch(1);
+        return row;
+    };
     m_enter = ancientPanelButton(QStringLiteral("Enter"), QStringLiteral("enterCypher"));
     m_rest = ancientPanelButton(QStringLiteral("Rest"), QStringLiteral("enterRest"));
     auto* load = ancientPanelButton(QStringLiteral("Load"), QStringLiteral("loadFromScore"));
+    auto* back = ancientPanelButton(QStringLiteral("Return"), QStringLiteral("returnToScore"));
     auto* undo = ancientPanelButton(QStringLiteral("Undo"), QStringLiteral("doUndo"));
     auto* redo = ancientPanelButton(QStringLiteral("Redo"), QStringLiteral("doRedo"));
-    for (QPushButton* button : {m_enter, m_rest, load, undo, redo})
-        actionRow->addWidget(button);
-    grid->addWidget(actions, line++, 0, 1, 8);
+    grid->addWidget(buttonRow({m_enter, m_rest, load, back, undo, redo}), line++, 0, 1, 8);
+    m_toAncient = ancientPanelButton(QStringLiteral("To Early"), QStringLiteral("convertToAncient"));
+    m_toWestern = ancientPanelButton(QStringLiteral("To Western"), QStringLiteral("convertToWestern"));
+    m_toCypher = ancientPanelButton(QStringLiteral("To Numbered"), QStringLiteral("convertToCypher"));
+    grid->addWidget(buttonRow({m_toAncient, m_toWestern, m_toCypher}), line++, 0, 1, 8);
+    m_message = new QLabel;
+    m_message->setObjectName(QStringLiteral("conversionMessage"));
+    m_message->setWordWrap(true);
+    grid->addWidget(m_message, line++, 0, 1, 8);
+
     const auto chooser = [this] { return m_hooks.chooser ? m_hooks.chooser() : nullptr; };
-    const auto score = [this] { return m_hooks.mainScore ? m_hooks.mainScore() : nullptr; };
-    connect(m_enter, &QPushButton::clicked, this, [this, chooser, score] {
-        if (Chooser* c = chooser(); c != nullptr && m_view.enterCypher(*c, score()))
+    connect(m_enter, &QPushButton::clicked, this, [this, chooser] {
+        if (Chooser* c = chooser(); c != nullptr && m_view.enterCypher(*c, mainScore()))
             changed();
     });
-    connect(m_rest, &QPushButton::clicked, this, [this, chooser, score] {
-        if (Chooser* c = chooser(); c != nullptr && m_view.enterRest(*c, score()))
+    connect(m_rest, &QPushButton::clicked, this, [this, chooser] {
+        if (Chooser* c = chooser(); c != nullptr && m_view.enterRest(*c, mainScore()))
             changed();
     });
-    connect(load, &QPushButton::clicked, this, [this, score] {
-        m_view.loadFromScore(score());
+    connect(load, &QPushButton::clicked, this, [this] {
+        m_view.loadFromScore(mainScore());
         changed();
     });
-    connect(undo, &QPushButton::clicked, this, [this, score] {
-        if (ScoreView* s = score()) {
-            s->undoer().undoLast();
+    connect(back, &QPushButton::clicked, this, [this] { m_view.returnToScore(); });
+    connect(undo, &QPushButton::clicked, this, [this] {
+        if (m_view.doUndo(mainScore()))
             changed();
-        }
     });
-    connect(redo, &QPushButton::clicked, this, [this, score] {
-        if (ScoreView* s = score()) {
-            s->undoer().redoLast();
+    connect(redo, &QPushButton::clicked, this, [this] {
+        if (m_view.doRedo(mainScore()))
             changed();
-        }
     });
+    connect(m_toAncient, &QPushButton::clicked, this, [this] { converted(m_view.convertToAncient(mainScore())); });
+    connect(m_toWestern, &QPushButton::clicked, this, [this, chooser] {
+        if (Chooser* c = chooser())
+            converted(m_view.convertToWestern(*c, mainScore()));
+    });
+    connect(m_toCypher, &QPushButton::clicked, this, [this, chooser] {
+        if (Chooser* c = chooser())
+            converted(m_view.convertToCypher(*c, mainScore()));
+    });
+    showCursor();
 }
 
 QPushButton* AncientPanel::degreeButton(int degree) const
@@ -152,12 +210,61 @@ QPushButton* AncientPanel::degreeButton(int degree) const
     return degree >= 0 && degree < 16 ? m_degrees[static_cast<std::size_t>(degree)] : nullptr;
 }
 
+void AncientPanel::keyPressEvent(QKeyEvent* event)
+{
+    QWidget* score = mainScore() != nullptr && m_hooks.scoreKeys ? m_hooks.scoreKeys() : nullptr;
+    if (score != nullptr) {
+        QApplication::sendEvent(score, event);
+        return;
+    }
+    const QString text = event->text();
+    if (text.isEmpty()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    passKeyStroke(text.at(0).unicode());
+}
+
 void AncientPanel::passKeyStroke(char16_t key)
 {
     Chooser* chooser = m_hooks.chooser ? m_hooks.chooser() : nullptr;
-    if (chooser != nullptr && m_view.passKeyStroke(key, *chooser, m_hooks.mainScore ? m_hooks.mainScore() : nullptr)
-        && (key == 13 || key == 3))
+    if (chooser != nullptr && m_view.passKeyStroke(key, *chooser, mainScore()) && (key == 13 || key == 3))
         changed();
+}
+
+void AncientPanel::passCursorPosition(int measure, float beat)
+{
+    m_view.passCursorPosition(measure, beat);
+    showCursor();
+}
+
+ScoreView* AncientPanel::mainScore() const { return m_hooks.mainScore ? m_hooks.mainScore() : nullptr; }
+
+Navigation* AncientPanel::mainNavigation() const
+{
+    KeyboardEntry* entry = m_hooks.mainEntry ? m_hooks.mainEntry() : nullptr;
+    return entry != nullptr && mainScore() != nullptr ? &entry->navigation() : nullptr;
+}
+
+void AncientPanel::cursorMoved()
+{
+    if (KeyboardEntry* entry = m_hooks.mainEntry ? m_hooks.mainEntry() : nullptr)
+        entry->insertionCursor().setCursor();
+    changed();
+}
+
+void AncientPanel::converted(const Editor::NotationConversion& result)
+{
+    m_message->setText(QString::fromStdString(result.message));
+    changed();
+}
+
+void AncientPanel::showCursor()
+{
+    m_showing = true;
+    m_measure->setValue(m_view.measureField());
+    m_beat->setValue(m_view.beatField());
+    m_showing = false;
 }
 
 void AncientPanel::changed()
