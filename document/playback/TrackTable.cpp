@@ -127,6 +127,31 @@ void TrackTable::passSoundMessage(int32_t staff, int32_t code, TrackSounds* soun
     }
 }
 
+void TrackTable::updateDLSAndAUTracks(TrackSounds* sounds)
+{
+    if (sounds == nullptr)
+        return;
+    for (int32_t t = 0; t < tracks; ++t) {
+        Track& row = track(t);
+        if (!row.enabled)
+            continue;
+        const int32_t device = soundMessageOnTrack(t);
+        if (device >= 2 && device <= 7) {
+            const int32_t channel = retrieveAndCheckChannel(t);
+            sounds->selectInstrumentWithPatchNumOnChannelInModule(std::max(row.program, 1), row.soundBank, channel, device - 2);
+            row.instrumentText = sounds->instrumentNameOnChannelInModule(channel, device - 2);
+            row.synthText = "DLSMusicDevice";
+            row.colour = TrackColour::dls;
+        } else if (device >= 8 && device <= 13) {
+            const int32_t channel = device == 8 ? row.channel : retrieveAndCheckChannel(t);
+            sounds->auSelectInstrumentWithPatchNumOnChannel(device - 8, row.program, row.soundBank, channel);
+            row.instrumentText = sounds->auInstrumentNameOnChannel(device - 8, channel);
+            row.synthText = sounds->getSynthName(device - 8);
+            row.colour = TrackColour::au;
+        }
+    }
+}
+
 void TrackTable::setSoundMessageAt(int32_t code, int32_t t)
 {
     if (t < 0 || t >= tracks)

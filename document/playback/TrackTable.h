@@ -101,6 +101,13 @@ public:
     // chosen for.
     void passDLSInstrument(int32_t program, int32_t bank, const std::string& name);
     void passAUInstrument(int32_t program, int32_t bank, const std::string& name, TrackSounds* sounds);
+    // Every enabled track on a sampler module or an instrument chain selects
+    // its program there again and shows the device's instrument and synth
+    // names in its colour (after the sound settings change, and after the
+    // stored arrays are read). A module takes at least program 1; the first
+    // chain takes the channel cell as it is, every other track its checked
+    // channel. Without sounds nothing changes.
+    void updateDLSAndAUTracks(TrackSounds* sounds);
     // A network channel typed into a network track's cell.
     void changeNetwork(int32_t t, int32_t channel);
     int32_t whichDLSStaff = 0;

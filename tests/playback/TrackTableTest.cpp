@@ -211,5 +211,44 @@ TEST(TrackTable, BankLettersNamesAndTheProtocolReachTheArrays)
     EXPECT_EQ(again.qtSynth, fields.qtSynth);
 }
 
+// Enabled module and chain tracks select their programs again; a module
+// never gets program 0; the first chain keeps its channel cell as it is;
+// other devices and disabled tracks are left alone.
+TEST(TrackTable, SamplerAndChainTracksSelectTheirProgramsAgain)
+{
+    TrackTable table;
+    for (int32_t t = 5; t < TrackTable::tracks; ++t)
+        table.track(t).enabled = false;
+    table.setSoundMessageOnTrack(3, 0);
+    table.track(0).program = 0;
+    table.track(0).channel = 20;
+    table.setSoundMessageOnTrack(8, 1);
+    table.track(1).program = 7;
+    table.track(1).channel = 20;
+    table.setSoundMessageOnTrack(9, 2);
+    table.track(2).program = 0;
+    table.track(2).channel = 0;
+    table.track(2).soundBank = 2;
+    table.setSoundMessageOnTrack(0, 3);
+    table.track(3).instrumentText = "Patch 5";
+    table.setSoundMessageOnTrack(4, 5);
+    RecordingSounds sounds;
+    table.updateDLSAndAUTracks(&sounds);
+    EXPECT_EQ(sounds.selected,
+        (std::vector<std::string> {"module 1 p1 b0 ch16", "chain 0 p7 b0 ch20", "chain 1 p0 b2 ch1"}));
+    EXPECT_EQ(table.track(0).instrumentText, "module 1 voice 16");
+    EXPECT_EQ(table.track(0).synthText, "DLSMusicDevice");
+    EXPECT_EQ(table.track(0).colour, Colour::dls);
+    EXPECT_EQ(table.track(1).instrumentText, "chain 0 voice 20");
+    EXPECT_EQ(table.track(1).synthText, "synth 0");
+    EXPECT_EQ(table.track(1).colour, Colour::au);
+    EXPECT_EQ(table.track(3).instrumentText, "Patch 5") << "a MIDI track is left alone";
+    EXPECT_EQ(table.track(5).instrumentText, "") << "a disabled track is left alone";
+
+    const std::vector<std::string> before = sounds.selected;
+    table.updateDLSAndAUTracks(nullptr);
+    EXPECT_EQ(sounds.selected, before);
+}
+
 }  // namespace
 }  // namespace tessarel::test
