@@ -271,7 +271,7 @@ bool ScoreWriters::write(
         const std::vector<uint8_t> bytes = ScoreFile::encode(score, kind);
         return AtomicFile::writeFile(path, std::span<const std::uint8_t>(bytes), error);
     }
-    case Midi: return ScoreMidiFile::write(score, path, error);
+    case Midi: return ScoreMidiFile::saveAsMidiFile(score, path, error);
     case Gmn: return saveAsGuidoFile(score, path, context, error);
     case MusicXml: return saveXMLFile(score, path, error);
     case Pdf: return saveAsPDFFile(score, path, context, error);

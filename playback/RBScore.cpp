@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "playback/RBMidiFileWriter.h"
+#include "playback/RBOpenFileStreamForWriting.h"
 
 namespace tessarel {
 
@@ -156,6 +157,13 @@ void RBScore::writeMidifileStream(std::vector<std::uint8_t>& data)
         writePart(part);
     }
     writer.writeFileEnd(data);
+}
+
+bool RBScore::writeMidifile(const std::filesystem::path& path, std::string* error)
+{
+    std::vector<std::uint8_t> data;
+    writeMidifileStream(data);
+    return RBOpenFileStreamForWriting(path, "mid", data, error);
 }
 
 }  // namespace tessarel

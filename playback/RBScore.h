@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "playback/RBPart.h"
@@ -59,6 +61,10 @@ public:
     // Appends the performance as a Standard MIDI File (format 1, 1024 ticks
     // per quarter note, one track per part that has events).
     void writeMidifileStream(std::vector<std::uint8_t>& data);
+    // The same file written to the path (with the extension "mid" added
+    // unless it ends in it) in one atomic write; false, with *error set when
+    // asked, for an empty path or a file that cannot be written.
+    bool writeMidifile(const std::filesystem::path& path, std::string* error = nullptr);
     const RBMidiFileWriter* midiFileWriter() const { return m_midiFileWriter.get(); }
 
 private:

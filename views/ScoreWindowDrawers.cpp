@@ -9,11 +9,28 @@
 #include <QToolBar>
 
 #include "document/ScoreView.h"
+#include "document/playback/TrackDrawer.h"
+#include "document/playback/TrackTable.h"
 #include "interaction/panels/ScoreDrawers.h"
+#include "views/NetworkDrawerView.h"
 #include "views/PerformanceMapDrawerView.h"
 #include "views/TempoMapDrawerView.h"
+#include "views/TrackDrawerView.h"
 
 namespace tessarel {
+
+namespace {
+
+constexpr std::array<ScoreDrawers::Drawer, ScoreDrawers::count> scoreWindowDrawerOrder {
+    ScoreDrawers::TempoMapDrawer, ScoreDrawers::TrackDrawer, ScoreDrawers::PerformanceMapDrawer, ScoreDrawers::NetworkDrawer};
+
+const char* const scoreWindowDrawerTitles[] = {"Tempo Map", "Tracks", "Performance Map", "Network"};
+const char* const scoreWindowDrawerButtons[] = {"miniTempo", "miniTrack", "miniRepeat", "miniNetwork"};
+
+// The network drawer's content size, which its show action gives it.
+constexpr ScoreDrawers::Size networkDrawerSize {275.0f, 720.0f};
+
+}  // namespace
 
 ScoreWindowDrawers::ScoreWindowDrawers(QMainWindow& window, ScoreView& score, std::function<void()> redisplay)
     : QObject(&window), m_window(window), m_score(score)
@@ -22,6 +39,10 @@ ScoreWindowDrawers::ScoreWindowDrawers(QMainWindow& window, ScoreView& score, st
     hooks.durationsNeedUpdating = [this] { m_score.setDurationsNeedUpdating(true); };
     hooks.redisplay = std::move(redisplay);
     m_drawers = std::make_unique<ScoreDrawers>(std::move(hooks));
+    m_trackTable = std::make_unique<TrackTable>();
+    // No sound library here: the track drawer stores what it is told, and
+    // the next performance selects it on the devices.
+    m_trackDrawer = std::make_unique<TrackDrawer>(score, *m_trackTable, nullptr);
 
     m_dock = new QDockWidget(QStringLiteral("Playback Maps"), &window);
     m_dock->setObjectName(QStringLiteral("scoreDrawerDock"));
@@ -29,9 +50,13 @@ ScoreWindowDrawers::ScoreWindowDrawers(QMainWindow& window, ScoreView& score, st
     m_dock->setFeatures(QDockWidget::DockWidgetClosable);
     auto* stack = new QStackedWidget(m_dock);
     m_tempo = new TempoMapDrawerView(score.tempoMap(), stack);
+    m_tracksView = new TrackDrawerView(score, *m_trackTable, *m_trackDrawer, stack);
     m_performance = new PerformanceMapDrawerView(score, stack);
+    m_network = new NetworkDrawerView(score, stack);
     stack->addWidget(m_tempo);
+    stack->addWidget(m_tracksView);
     stack->addWidget(m_performance);
+    stack->addWidget(m_network);
     m_dock->setWidget(stack);
     window.addDockWidget(Qt::RightDockWidgetArea, m_dock);
     m_dock->hide();
@@ -39,74 +64,96 @@ ScoreWindowDrawers::ScoreWindowDrawers(QMainWindow& window, ScoreView& score, st
     connect(m_dock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
         if (visible || m_window.isHidden())
             return;
-        if (m_drawers->isOpen(ScoreDrawers::TempoMapDrawer))
-            closeTempoMap();
-        else if (m_drawers->isOpen(ScoreDrawers::PerformanceMapDrawer))
-            closePerformanceMap();
+        for (std::size_t drawer = 0; drawer < ScoreDrawers::count; ++drawer)
+            if (m_drawers->isOpen(scoreWindowDrawerOrder[drawer]))
+                close(static_cast<int>(drawer));
     });
 
-    m_bar = window.addToolBar(QStringLiteral("Drawers"));
-    m_bar->setObjectName(QStringLiteral("drawerButtons"));
-    m_miniTempo = m_bar->addAction(QStringLiteral("Tempo Map"));
-    m_miniTempo->setObjectName(QStringLiteral("miniTempoButton"));
-    m_miniTempo->setCheckable(true);
-    connect(m_miniTempo, &QAction::triggered, this, [this] { showTempoMap(); });
-    m_miniRepeat = m_bar->addAction(QStringLiteral("Performance Map"));
-    m_miniRepeat->setObjectName(QStringLiteral("miniRepeatButton"));
-    m_miniRepeat->setCheckable(true);
-    connect(m_miniRepeat, &QAction::triggered, this, [this] { showPerformanceMap(); });
+    for (std::size_t bar = 0; bar < m_bars.size(); ++bar) {
+        m_bars[bar] = new QToolBar(bar == 0 ? QStringLiteral("Drawers") : QStringLiteral("Drawers Below"), &window);
+        m_bars[bar]->setObjectName(bar == 0 ? QStringLiteral("drawerButtons") : QStringLiteral("drawerButtons2"));
+        window.addToolBar(bar == 0 ? Qt::TopToolBarArea : Qt::BottomToolBarArea, m_bars[bar]);
+        for (std::size_t drawer = 0; drawer < ScoreDrawers::count; ++drawer) {
+            QAction* button = m_bars[bar]->addAction(QString::fromLatin1(scoreWindowDrawerTitles[drawer]));
+            button->setObjectName(QString::fromLatin1(scoreWindowDrawerButtons[drawer]) + (bar == 0 ? "Button" : "2Button"));
+            button->setCheckable(true);
+            connect(button, &QAction::triggered, this, [this, drawer] { toggle(static_cast<int>(drawer)); });
+            m_buttons[bar][drawer] = button;
+        }
+    }
+    m_bars[0]->addSeparator();
+    m_metronome = m_bars[0]->addAction(QStringLiteral("Metronome"));
+    m_metronome->setObjectName(QStringLiteral("metronomeOutlet"));
+    m_metronome->setCheckable(true);
+    m_metronome->setChecked(score.fields().metronomeOn);
+    connect(m_metronome, &QAction::toggled, this, [this](bool on) { setMetronome(on); });
 }
 
 ScoreWindowDrawers::~ScoreWindowDrawers()
 {
     // The dock and the buttons belong to the window; they go with the score.
     delete m_dock;
-    delete m_bar;
+    for (QToolBar* bar : m_bars)
+        delete bar;
 }
 
-void ScoreWindowDrawers::showTempoMap()
+void ScoreWindowDrawers::toggle(int drawer)
 {
+    switch (scoreWindowDrawerOrder[static_cast<std::size_t>(drawer)]) {
     // A map changed elsewhere (a tempo text moved) shows as it is now.
-    m_tempo->showMap();
-    m_drawers->showTempoMap();
+    case ScoreDrawers::TempoMapDrawer: m_tempo->showMap(); break;
+    case ScoreDrawers::PerformanceMapDrawer: m_performance->showMap(); break;
+    // The stored arrays may have changed since (a score-data file read).
+    case ScoreDrawers::TrackDrawer: m_tracksView->localTransferMidiSettings(); break;
+    case ScoreDrawers::NetworkDrawer: m_network->showChannels(); break;
+    }
+    m_drawers->show(scoreWindowDrawerOrder[static_cast<std::size_t>(drawer)]);
     showState();
 }
 
-void ScoreWindowDrawers::closeTempoMap()
+void ScoreWindowDrawers::close(int drawer)
 {
-    if (!m_drawers->isOpen(ScoreDrawers::TempoMapDrawer))
+    if (!m_drawers->isOpen(scoreWindowDrawerOrder[static_cast<std::size_t>(drawer)]))
         return;
-    m_drawers->closeTempoMap();
+    m_drawers->close(scoreWindowDrawerOrder[static_cast<std::size_t>(drawer)]);
     showState();
 }
 
-void ScoreWindowDrawers::showPerformanceMap()
-{
-    m_performance->showMap();
-    m_drawers->showPerformanceMap();
-    showState();
-}
+void ScoreWindowDrawers::showTempoMap() { toggle(ScoreDrawers::TempoMapDrawer); }
+void ScoreWindowDrawers::closeTempoMap() { close(ScoreDrawers::TempoMapDrawer); }
+void ScoreWindowDrawers::showPerformanceMap() { toggle(ScoreDrawers::PerformanceMapDrawer); }
+void ScoreWindowDrawers::closePerformanceMap() { close(ScoreDrawers::PerformanceMapDrawer); }
+void ScoreWindowDrawers::showTracks() { toggle(ScoreDrawers::TrackDrawer); }
+void ScoreWindowDrawers::closeTrackDrawer() { close(ScoreDrawers::TrackDrawer); }
+void ScoreWindowDrawers::showNetworkPanel() { toggle(ScoreDrawers::NetworkDrawer); }
+void ScoreWindowDrawers::closeNetworkPanel() { close(ScoreDrawers::NetworkDrawer); }
 
-void ScoreWindowDrawers::closePerformanceMap()
+void ScoreWindowDrawers::setMetronome(bool on)
 {
-    if (!m_drawers->isOpen(ScoreDrawers::PerformanceMapDrawer))
-        return;
-    m_drawers->closePerformanceMap();
-    showState();
+    m_score.fields().metronomeOn = on;
+    if (m_metronome->isChecked() != on) {
+        const QSignalBlocker quiet(m_metronome);
+        m_metronome->setChecked(on);
+    }
 }
 
 void ScoreWindowDrawers::showState()
 {
-    const bool tempo = m_drawers->isOpen(ScoreDrawers::TempoMapDrawer);
-    const bool performance = m_drawers->isOpen(ScoreDrawers::PerformanceMapDrawer);
-    m_miniTempo->setChecked(m_drawers->buttonsOn(ScoreDrawers::TempoMapDrawer));
-    m_miniRepeat->setChecked(m_drawers->buttonsOn(ScoreDrawers::PerformanceMapDrawer));
+    int open = -1;
+    for (std::size_t drawer = 0; drawer < ScoreDrawers::count; ++drawer) {
+        const ScoreDrawers::Drawer which = scoreWindowDrawerOrder[drawer];
+        for (const auto& bar : m_buttons)
+            bar[drawer]->setChecked(m_drawers->buttonsOn(which));
+        if (m_drawers->isOpen(which))
+            open = static_cast<int>(drawer);
+    }
     auto* stack = qobject_cast<QStackedWidget*>(m_dock->widget());
-    if (tempo || performance) {
+    if (open >= 0) {
+        const ScoreDrawers::Drawer which = scoreWindowDrawerOrder[static_cast<std::size_t>(open)];
         const ScoreDrawers::Size size =
-            ScoreDrawers::contentSize(tempo ? ScoreDrawers::TempoMapDrawer : ScoreDrawers::PerformanceMapDrawer);
-        stack->setCurrentWidget(tempo ? static_cast<QWidget*>(m_tempo) : static_cast<QWidget*>(m_performance));
-        m_dock->setWindowTitle(tempo ? QStringLiteral("Tempo Map") : QStringLiteral("Performance Map"));
+            which == ScoreDrawers::NetworkDrawer ? networkDrawerSize : ScoreDrawers::contentSize(which);
+        stack->setCurrentIndex(open);
+        m_dock->setWindowTitle(QString::fromLatin1(scoreWindowDrawerTitles[open]));
         // The drawer's size in points, or what its table needs to show every column.
         stack->setMinimumWidth(std::max(static_cast<int>(size.width), stack->currentWidget()->sizeHint().width()));
         m_dock->show();

@@ -473,12 +473,16 @@ void ScoreViewArchive::decodeTyped(Coder& coder, ScoreView& score, int32_t versi
     // Rows an older file lacks keep the empty row.
     ScoreArchiveTempoControl tempoControl = scoreArchiveEmptyTempoControl();
     ScoreArchiveTempoNotes tempoNotes = scoreArchiveEmptyTempoNotes();
-    if (version >= tempoTables360)
+    if (version >= tempoTables360) {
         coder.decodeArrayOfObjCType("f", scoreViewFirst(tempoControl, 360));
-    else if (version >= tempoControl120)
+    } else if (version >= tempoControl120) {
         coder.decodeArrayOfObjCType("f", scoreViewFirst(tempoControl, 120));
-    else
+        initExtendedTempoControl2(tempoControl);
+    } else {
         coder.decodeArrayOfObjCType("f", scoreViewFirst(tempoControl, 60));
+        initExtendedTempoControl(tempoControl);
+        initExtendedTempoControl2(tempoControl);
+    }
     item.at("tempoMap");
     if (version >= tempoTables360) {
         coder.decodeArrayOfObjCType("i", scoreViewFirst(f.tempoMap, 120));

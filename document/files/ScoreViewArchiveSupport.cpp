@@ -91,6 +91,29 @@ ScoreArchiveTempoControl scoreArchiveEmptyTempoControl()
     return control;
 }
 
+namespace {
+
+void scoreArchiveEmptyTempoRows(ScoreArchiveTempoControl& control, std::size_t first, std::size_t last)
+{
+    for (std::size_t row = first; row < last && row < scoreArchiveTempoRows; ++row) {
+        control[3 * row] = 0.0f;
+        control[3 * row + 1] = 1.0f;
+        control[3 * row + 2] = 0.0f;
+    }
+}
+
+}  // namespace
+
+void initExtendedTempoControl(ScoreArchiveTempoControl& control)
+{
+    scoreArchiveEmptyTempoRows(control, 20, 40);
+}
+
+void initExtendedTempoControl2(ScoreArchiveTempoControl& control)
+{
+    scoreArchiveEmptyTempoRows(control, 40, scoreArchiveTempoRows);
+}
+
 ScoreArchiveTempoNotes scoreArchiveEmptyTempoNotes()
 {
     ScoreArchiveTempoNotes notes {};

@@ -138,6 +138,10 @@ inline constexpr std::size_t scoreArchiveTempoRows = 120;
 using ScoreArchiveTempoControl = std::array<float, 3 * scoreArchiveTempoRows>;
 using ScoreArchiveTempoNotes = std::array<int32_t, scoreArchiveTempoRows>;
 ScoreArchiveTempoControl scoreArchiveEmptyTempoControl();
+// Files that kept fewer rows: rows 20-39 (files of 20 rows), and rows
+// 40-119 (files of 20 or 40 rows), back to the empty row (0, 1, 0).
+void initExtendedTempoControl(ScoreArchiveTempoControl& control);
+void initExtendedTempoControl2(ScoreArchiveTempoControl& control);
 ScoreArchiveTempoNotes scoreArchiveEmptyTempoNotes();
 void scoreArchiveTempoTables(const TempoMap& map, ScoreArchiveTempoControl& control, ScoreArchiveTempoNotes& notes);
 // Row 0 always; further rows up to the first of measure 0, which ends the map.

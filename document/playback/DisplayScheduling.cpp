@@ -19,6 +19,7 @@ DisplayScheduling::Layout DisplayScheduling::layoutOf(const ScoreView& score)
         return page != nullptr ? page->pageNumber() : -1;
     };
     layout.measureInfo = [&score](int32_t measure) -> const MeasureInfo* { return score.measureInfo(measure); };
+    layout.pageCount = static_cast<int32_t>(score.pageList().size());
     return layout;
 }
 
@@ -32,7 +33,6 @@ std::string DisplayScheduling::beatMessage(int32_t measureBeat, float thousandth
 void DisplayScheduling::addScrollPagesWithInScore(Player& player, int32_t startMeasure, int32_t lastMeasure,
     const std::vector<int32_t>& order, float delay, const Layout& layout, const Options& options)
 {
-    Scheduler& scheduler = player.scheduler();
     int32_t previousPage = layout.pageOfMeasure ? layout.pageOfMeasure(startMeasure) : -1;
     float t = delay;
     for (const int32_t measure : order) {
@@ -44,7 +44,7 @@ void DisplayScheduling::addScrollPagesWithInScore(Player& player, int32_t startM
         const int32_t page = layout.pageOfMeasure ? layout.pageOfMeasure(measure) : -1;
         // A repeat back over a page turn turns back as well as forward.
         if (page != previousPage && page != -1) {
-            scheduler.addEventAtWith(Scheduler::PageTurn, t, page);
+            player.addScrollToAt(page, t, layout.pageCount);
             previousPage = page;
         }
         player.addTimeSig(t, measure, *info);

@@ -29,6 +29,9 @@ public:
         std::function<int32_t(int32_t measure)> pageOfMeasure;
         // The measure's information; null stops the walk.
         std::function<const MeasureInfo*(int32_t measure)> measureInfo;
+        // The score's pages; a turn to a page past them is dropped. Below 0:
+        // not known, every turn stands.
+        int32_t pageCount = -1;
     };
     struct Options {
         int32_t flashType = MeasureFlashes;

@@ -362,6 +362,19 @@ std::vector<CTStaff> PerformanceBuilder::buildDynamicsFromWithDelay(
     return staves;
 }
 
+void PerformanceBuilder::sendDynamicsOnCTStaff(const CTStaff& staff, const ScoreView& score, Player& player)
+{
+    staff.sendDynamics([&](float value, float time) {
+        player.addDynamicAtInVoiceInScore(staff.staffID(), value, time, staff.staffID() * ScoreView::voicesPerStaff, score);
+    });
+}
+
+void PerformanceBuilder::addContimbreDynamics(const std::vector<CTStaff>& contimbreList, const ScoreView& score, Player& player)
+{
+    for (const CTStaff& staff : contimbreList)
+        sendDynamicsOnCTStaff(staff, score, player);
+}
+
 PerformanceBuilder::Result PerformanceBuilder::createAllVoicesFromWithDelay(
     ScoreView& score, Player& player, int32_t start, float delay, const Options& options)
 {
@@ -443,10 +456,7 @@ PerformanceBuilder::Result PerformanceBuilder::createAllVoicesFromWithDelay(
     player.addLastMessageAt(result.endTime);
     BuilderTempoSink sink(player);
     score.tempoMap().addModifiedTempoFromWithDelay(start, result.lastMeasure, delay, result.order, frame, sink);
-    for (const CTStaff& staff : dynamics)
-        staff.sendDynamics([&](float value, float time) {
-            player.addDynamicAtInVoiceInScore(staff.staffID(), value, time, staff.staffID() * ScoreView::voicesPerStaff, score);
-        });
+    addContimbreDynamics(dynamics, score, player);
     // The audible metronome plays in a part of its own, one past the last voice.
     if (score.fields().metronomeOn)
         DisplayScheduling::addMetronomeFromWithInVoice(

@@ -82,6 +82,11 @@ public:
     // The dynamics of the playing staves along the order, one CTStaff each.
     static std::vector<CTStaff> buildDynamicsFromWithDelay(
         const ScoreView& score, const std::vector<int32_t>& order, float delay, const Options& options);
+    // A staff's markers as volume events (controller 7) in its first voice's
+    // part: each dynamic at its level, each hairpin a ramp to the next level.
+    static void sendDynamicsOnCTStaff(const CTStaff& staff, const ScoreView& score, Player& player);
+    // The volume events of every staff the build collected, in order.
+    static void addContimbreDynamics(const std::vector<CTStaff>& contimbreList, const ScoreView& score, Player& player);
 };
 
 }  // namespace tessarel

@@ -318,6 +318,9 @@ public:
     // 1 once sub-beat flashes are scheduled: the display follows in eighths of a beat.
     int32_t precision() const { return m_precision; }
     void addFlashAt(int32_t measure, float beat);
+    // A page turn to the page index at the time; nothing for an index outside
+    // the score's pages (a page count below 0 bounds nothing).
+    void addScrollToAt(int32_t page, float time, int32_t pageCount);
     void addFlashBeatAt(int32_t measure, int32_t beat, float beatTime);
     // Eight sub-beat flashes, an eighth of the beat apart.
     void addFlashSubBeatAtInScore(int32_t measure, int32_t beat, float beatLength, float beatTime);

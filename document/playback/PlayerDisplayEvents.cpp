@@ -35,6 +35,13 @@ void Player::addFlashAt(int32_t measure, float beat)
     m_scheduler->addEventAtWith(Scheduler::MeasureFlash, beat, measure);
 }
 
+void Player::addScrollToAt(int32_t page, float time, int32_t pageCount)
+{
+    if (page < 0 || (pageCount >= 0 && page >= pageCount))
+        return;
+    m_scheduler->addEventAtWith(Scheduler::PageTurn, time, page);
+}
+
 void Player::addFlashBeatAt(int32_t measure, int32_t beat, float beatTime)
 {
     m_scheduler->addEventAtWith(Scheduler::BeatFlash, beatTime, measure * 100 + beat);

@@ -1,12 +1,10 @@
 #include "document/playback/ScoreMidiFile.h"
 
-#include <span>
-
 #include "document/ScoreView.h"
 #include "document/playback/PerformanceBuilder.h"
 #include "document/playback/Player.h"
 #include "model/core/ArchiveContext.h"
-#include "platform/AtomicFile.h"
+#include "playback/RBOpenFileStreamForWriting.h"
 #include "playback/RBScore.h"
 
 namespace tessarel {
@@ -32,22 +30,17 @@ std::vector<std::uint8_t> ScoreMidiFile::encode(ScoreView& score, int32_t startM
 
 std::filesystem::path ScoreMidiFile::pathWithExtension(const std::filesystem::path& path)
 {
-    if (path.extension() == ".mid")
-        return path;
-    std::filesystem::path extended = path;
-    extended += ".mid";
-    return extended;
+    return RBFileStreamPathWithExtension(path, "mid");
 }
 
-bool ScoreMidiFile::write(ScoreView& score, const std::filesystem::path& path, std::string* error)
+bool ScoreMidiFile::saveAsMidiFile(ScoreView& score, const std::filesystem::path& path, std::string* error)
 {
     if (path.empty()) {
         if (error != nullptr)
             *error = "no path to write the MIDI file to";
         return false;
     }
-    const std::vector<std::uint8_t> bytes = encode(score);
-    return AtomicFile::writeFile(pathWithExtension(path), std::span<const std::uint8_t>(bytes), error);
+    return perform(score)->writeMidifile(path, error);
 }
 
 }  // namespace tessarel

@@ -20,10 +20,11 @@ public:
     static std::shared_ptr<RBScore> perform(ScoreView& score, int32_t startMeasure = 0);
     // The file's bytes, the performance from the start measure index on.
     static std::vector<std::uint8_t> encode(ScoreView& score, int32_t startMeasure = 0);
-    // Written through AtomicFile; the extension "mid" is added to a path
-    // without it (compared exactly). False with *error set when the path is
-    // empty or the file cannot be written.
-    static bool write(ScoreView& score, const std::filesystem::path& path, std::string* error);
+    // Save To's MIDI file: the performance from the first measure written
+    // through AtomicFile; the extension "mid" is added to a path without it
+    // (compared exactly). False with *error set when the path is empty or the
+    // file cannot be written.
+    static bool saveAsMidiFile(ScoreView& score, const std::filesystem::path& path, std::string* error);
     static std::filesystem::path pathWithExtension(const std::filesystem::path& path);
 };
 

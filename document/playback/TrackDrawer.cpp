@@ -35,6 +35,20 @@ std::vector<int32_t> TrackDrawer::enableTracks(int32_t n)
     return touched;
 }
 
+void TrackDrawer::clearMuteButtons()
+{
+    const auto staves = static_cast<int32_t>(m_score.voices().size()) / ScoreView::voicesPerStaff;
+    for (int32_t staff = 0; staff < staves; ++staff)
+        m_score.setMuteTrackTo(staff, false);
+}
+
+void TrackDrawer::clearSoloButtons()
+{
+    const auto staves = static_cast<int32_t>(m_score.voices().size()) / ScoreView::voicesPerStaff;
+    for (int32_t staff = 0; staff < staves; ++staff)
+        m_score.setSoloTrackTo(staff, false);
+}
+
 void TrackDrawer::loadTrackLabels()
 {
     const System* first = m_score.findSystemFromMeasure(0);

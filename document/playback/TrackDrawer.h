@@ -37,6 +37,9 @@ public:
     // led by the second text of the staff before it.
     void loadTrackLabels();
     const std::string& trackLabel(int32_t track) const { return m_labels[static_cast<std::size_t>(track)]; }
+    // Every staff's mute (solo) flag off, with its buttons on every page.
+    void clearMuteButtons();
+    void clearSoloButtons();
 
     // ---- Instrument drawer ----
     // Opens the drawer on the track's module (0 when its device is no

@@ -127,6 +127,31 @@ void TrackTable::passSoundMessage(int32_t staff, int32_t code, TrackSounds* soun
     }
 }
 
+void TrackTable::updateDLSAndAUTracks(TrackSounds* sounds)
+{
+    if (sounds == nullptr)
+        return;
+    for (int32_t t = 0; t < tracks; ++t) {
+        Track& row = track(t);
+        if (!row.enabled)
+            continue;
+        const int32_t device = soundMessageOnTrack(t);
+        if (device >= 2 && device <= 7) {
+            const int32_t channel = retrieveAndCheckChannel(t);
+            sounds->selectInstrumentWithPatchNumOnChannelInModule(std::max(row.program, 1), row.soundBank, channel, device - 2);
+            row.instrumentText = sounds->instrumentNameOnChannelInModule(channel, device - 2);
+            row.synthText = "DLSMusicDevice";
+            row.colour = TrackColour::dls;
+        } else if (device >= 8 && device <= 13) {
+            const int32_t channel = device == 8 ? row.channel : retrieveAndCheckChannel(t);
+            sounds->auSelectInstrumentWithPatchNumOnChannel(device - 8, row.program, row.soundBank, channel);
+            row.instrumentText = sounds->auInstrumentNameOnChannel(device - 8, channel);
+            row.synthText = sounds->getSynthName(device - 8);
+            row.colour = TrackColour::au;
+        }
+    }
+}
+
 void TrackTable::setSoundMessageAt(int32_t code, int32_t t)
 {
     if (t < 0 || t >= tracks)
@@ -223,8 +248,9 @@ void TrackTable::changeNetwork(int32_t t, int32_t channel)
     }
 }
 
-void TrackTable::copyToFields(ScoreDocumentFields& fields) const
+void TrackTable::localLoadMidiSettings(ScoreDocumentFields& fields, int32_t messageProtocol) const
 {
+    fields.whichMessageProtocol = messageProtocol;
     for (int32_t t = 0; t < tracks; ++t) {
         const Track& row = track(t);
         const auto index = static_cast<std::size_t>(t);
@@ -232,15 +258,17 @@ void TrackTable::copyToFields(ScoreDocumentFields& fields) const
         fields.midiChannels[index] = row.channel;
         fields.midiTranspose[index] = row.transposition;
         fields.midiPatches[index] = row.program;
-        fields.midiBanks[index] = row.bankLetter.empty() ? 'a' : static_cast<unsigned char>(row.bankLetter[0]);
+        fields.midiBanks[index] = row.bankLetter.empty() ? 0 : static_cast<unsigned char>(row.bankLetter[0]);
         fields.dlsBanks[index] = row.soundBank;
         fields.networkChannel[index] = row.networkChannel;
         fields.midiVolume[index] = row.volume;
         fields.midiPan[index] = row.pan;
+        ScoreDocumentFields::setName(fields.qtInstrument, index, row.instrumentText);
+        ScoreDocumentFields::setName(fields.qtSynth, index, row.synthText);
     }
 }
 
-void TrackTable::copyFromFields(const ScoreDocumentFields& fields)
+void TrackTable::localTransferMidiSettings(const ScoreDocumentFields& fields)
 {
     for (int32_t t = 0; t < tracks; ++t) {
         Track& row = track(t);
@@ -248,11 +276,14 @@ void TrackTable::copyFromFields(const ScoreDocumentFields& fields)
         row.channel = fields.midiChannels[index];
         row.transposition = fields.midiTranspose[index];
         row.program = fields.midiPatches[index];
-        row.bankLetter = std::string(1, static_cast<char>(fields.midiBanks[index] & 0xFF));
+        const char letter = static_cast<char>(fields.midiBanks[index] & 0xFF);
+        row.bankLetter = letter != 0 ? std::string(1, letter) : std::string();
         row.soundBank = fields.dlsBanks[index];
         row.networkChannel = fields.networkChannel[index];
         row.volume = fields.midiVolume[index];
         row.pan = fields.midiPan[index];
+        row.instrumentText = ScoreDocumentFields::nameAt(fields.qtInstrument, index);
+        row.synthText = ScoreDocumentFields::nameAt(fields.qtSynth, index);
         setSoundMessageAt(fields.soundMessageData[index], t);
     }
 }

@@ -32,7 +32,7 @@ public:
 // output device chosen in the track's pop-up, the instrument and synth texts
 // with their colour, volume, pan and network channel. Channel, volume and pan
 // are read from here while playing; the rest reaches playback through the
-// score's stored arrays (copyToFields). Track numbers are the global staff
+// score's stored arrays (localLoadMidiSettings). Track numbers are the global staff
 // numbers; each query says how it treats 80 and above.
 class TrackTable {
 public:
@@ -89,7 +89,7 @@ public:
     // ---- Sound messages ----
     // Applies a device (by its code) to a track: the program is selected on
     // the device and the row shows device and instrument. The code itself is
-    // stored only by the next copyToFields.
+    // stored only by the next localLoadMidiSettings.
     void passSoundMessage(int32_t staff, int32_t code, TrackSounds* sounds);
     // Shows a stored code in the row: the pop-up's entry and the colour, no
     // instrument selected; for a sum of codes the lowest device wins.
@@ -101,6 +101,13 @@ public:
     // chosen for.
     void passDLSInstrument(int32_t program, int32_t bank, const std::string& name);
     void passAUInstrument(int32_t program, int32_t bank, const std::string& name, TrackSounds* sounds);
+    // Every enabled track on a sampler module or an instrument chain selects
+    // its program there again and shows the device's instrument and synth
+    // names in its colour (after the sound settings change, and after the
+    // stored arrays are read). A module takes at least program 1; the first
+    // chain takes the channel cell as it is, every other track its checked
+    // channel. Without sounds nothing changes.
+    void updateDLSAndAUTracks(TrackSounds* sounds);
     // A network channel typed into a network track's cell.
     void changeNetwork(int32_t t, int32_t channel);
     int32_t whichDLSStaff = 0;
@@ -108,9 +115,14 @@ public:
 
     // ---- The stored arrays ----
     // The table into the score's arrays (devices as codes, bank letters as
-    // character codes) and back.
-    void copyToFields(ScoreDocumentFields& fields) const;
-    void copyFromFields(const ScoreDocumentFields& fields);
+    // the character code of their first character, 0 for an empty cell;
+    // names cut to the 31 bytes a slot keeps, never inside a character),
+    // with the application's network message protocol, before a build or a
+    // save.
+    void localLoadMidiSettings(ScoreDocumentFields& fields, int32_t messageProtocol) const;
+    // The arrays into the table after a score is read: every row, then each
+    // stored device shown in its row.
+    void localTransferMidiSettings(const ScoreDocumentFields& fields);
 
 private:
     static int32_t rowOf(int32_t staff) { return staff >= 0 && staff < tracks ? staff : 0; }

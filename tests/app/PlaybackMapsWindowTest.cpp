@@ -1,6 +1,7 @@
-// The tempo-map and performance-map drawers of a score window (offscreen):
-// opened from the Window menu, one at a time, their buttons following them,
-// and what is typed into them heard in the next performance.
+// The playback drawers of a score window (offscreen): tempo map, performance
+// map, tracks and network, opened from the Window menu or their buttons, one
+// at a time, their buttons following them, and what is typed into them heard
+// in the next performance.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -11,18 +12,25 @@
 #include <QTableWidget>
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "app/Controller.h"
 #include "app/QVApp.h"
 #include "document/ScoreView.h"
 #include "document/playback/PerformanceBuilder.h"
+#include "document/playback/ScoreMidiFile.h"
 #include "platform/DefaultsStore.h"
+#include "playback/RBNote.h"
+#include "playback/RBPart.h"
+#include "playback/RBScore.h"
 #include "playback/TempoMap.h"
 #include "views/PerformanceMapDrawerView.h"
 #include "views/ScoreWindow.h"
 #include "views/ScoreWindowDrawers.h"
+#include "views/NetworkDrawerView.h"
 #include "views/TempoMapDrawerView.h"
+#include "views/TrackDrawerView.h"
 
 namespace tessarel {
 namespace {
@@ -38,6 +46,17 @@ QAction* windowMenuItem(ScoreWindow& window, const QString& item)
                 return action;
     }
     return nullptr;
+}
+
+// The tempo events at the start of the performance the next build makes.
+std::vector<double> tempiAtTheStart(ScoreView& score)
+{
+    std::vector<double> tempi;
+    const std::shared_ptr<RBScore> performance = ScoreMidiFile::perform(score);
+    for (const std::shared_ptr<RBNote>& note : performance->parts().front()->notes())
+        if (note->noteType() == RBNote::tempoChangeType && note->timeTag() == 0.0)
+            tempi.push_back(note->tempo());
+    return tempi;
 }
 
 struct MapsProgram {
@@ -69,6 +88,7 @@ TEST(PlaybackMapsWindow, TheDrawersOpenOneAtATimeAndTheNextPerformanceHearsThem)
     EXPECT_TRUE(drawers->tempoDrawer()->isVisible());
     EXPECT_TRUE(drawers->miniTempoButton()->isChecked());
 
+    EXPECT_EQ(tempiAtTheStart(score), std::vector<double> {120.0}) << "the panel's tempo while the map is off";
     // A second entry at measure 3, beat 1, tempo 90, and the map switched on.
     TempoMapDrawerView& tempo = *drawers->tempoDrawer();
     QTableWidget& cells = *tempo.tempoAllOutlet(0);
@@ -84,6 +104,7 @@ TEST(PlaybackMapsWindow, TheDrawersOpenOneAtATimeAndTheNextPerformanceHearsThem)
     EXPECT_TRUE(score.tempoMap().isOn());
     EXPECT_FLOAT_EQ(score.tempoMap().getTempoAt(1, 3.0f, true, frame), 60.0f);
     EXPECT_FLOAT_EQ(score.tempoMap().getTempoAt(2, 0.0f, true, frame), 90.0f);
+    EXPECT_EQ(tempiAtTheStart(score), std::vector<double> {60.0}) << "the next build starts at the typed tempo";
 
     const std::filesystem::path folder = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "panels";
     std::filesystem::create_directories(folder);
@@ -124,6 +145,37 @@ TEST(PlaybackMapsWindow, TheDrawersOpenOneAtATimeAndTheNextPerformanceHearsThem)
     QApplication::processEvents();
     EXPECT_FALSE(drawers->dock()->isVisible());
     EXPECT_FALSE(drawers->miniRepeatButton()->isChecked());
+
+    // The track drawer from the bottom bar: both its buttons on, and a
+    // channel typed into a row is what the next build plays on.
+    drawers->miniTrack2Button()->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(drawers->trackDrawer()->isVisible());
+    EXPECT_TRUE(drawers->miniTrackButton()->isChecked());
+    EXPECT_TRUE(drawers->miniTrack2Button()->isChecked());
+    EXPECT_FALSE(drawers->miniRepeat2Button()->isChecked());
+    drawers->trackDrawer()->midiSetupArray()->item(0, TrackDrawerView::ChannelColumn)->setText(QStringLiteral("7"));
+    EXPECT_EQ(score.fields().midiChannels[0], 7);
+    EXPECT_TRUE(window->grab().save(QString::fromStdString((folder / "track-drawer-window.png").string())));
+
+    // The network drawer takes its place.
+    drawers->miniNetworkButton()->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(drawers->networkDrawer()->isVisible());
+    EXPECT_FALSE(drawers->trackDrawer()->isVisible());
+    EXPECT_FALSE(drawers->miniTrackButton()->isChecked());
+    EXPECT_TRUE(drawers->miniNetwork2Button()->isChecked());
+    drawers->closeNetworkPanel();
+    QApplication::processEvents();
+    EXPECT_FALSE(drawers->dock()->isVisible());
+    EXPECT_FALSE(drawers->miniNetworkButton()->isChecked());
+
+    // The metronome switch sets the score's flag, which the next build reads.
+    EXPECT_FALSE(score.fields().metronomeOn);
+    drawers->metronomeOutlet()->trigger();
+    EXPECT_TRUE(score.fields().metronomeOn);
+    drawers->setMetronome(false);
+    EXPECT_FALSE(drawers->metronomeOutlet()->isChecked());
 }
 
 }  // namespace playback_maps_window_test

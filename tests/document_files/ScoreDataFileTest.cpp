@@ -2,6 +2,7 @@
 // must be refused with a message and no change.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "document/files/ScoreDataFile.h"
@@ -187,6 +188,29 @@ TEST(ScoreDataFile, BadFilesAreRefusedWithAMessageAndChangeNothing)
 
 namespace tessarel {
 namespace {
+
+// Files of 20 or 40 tempo rows: the rows they lack read as empty rows, the
+// ones they kept stay as read.
+TEST(ScorePlaybackSettings, TempoRowsAFileLackedAreEmpty)
+{
+    ScoreArchiveTempoControl control {};
+    control.fill(7.0f);
+    initExtendedTempoControl(control);
+    const auto row = [&control](std::size_t k) {
+        return std::array<float, 3> {control[3 * k], control[3 * k + 1], control[3 * k + 2]};
+    };
+    const std::array<float, 3> read {7.0f, 7.0f, 7.0f};
+    const std::array<float, 3> empty {0.0f, 1.0f, 0.0f};
+    EXPECT_EQ(row(19), read);
+    EXPECT_EQ(row(20), empty);
+    EXPECT_EQ(row(39), empty);
+    EXPECT_EQ(row(40), read);
+    initExtendedTempoControl2(control);
+    EXPECT_EQ(row(39), empty);
+    EXPECT_EQ(row(40), empty);
+    EXPECT_EQ(row(119), empty);
+    EXPECT_EQ(row(0), read);
+}
 
 TEST(ScorePlaybackSettings, OldDeviceCodesUpgradeInTurn)
 {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/Controller.h"
@@ -100,6 +101,27 @@ TEST(DisplayScheduling, ARepeatBackOverAPageTurnTurnsBackAndForwardAgain)
     EXPECT_TRUE(stage.eventsOf(Scheduler::MeasureFlash).empty()) << "flash type 2 flashes nothing";
     EXPECT_EQ(stage.partEvents(1, RBNote::pauseHookType).size(), 9u * 2u * 8u) << "the walk stops at -1";
     EXPECT_FALSE(stage.eventsOf(Scheduler::StrongLight).empty()) << "metronome lights come with every flash type";
+}
+
+// A page turn goes only to a page the score has.
+TEST(DisplayScheduling, APageTurnPastTheScoresPagesIsDropped)
+{
+    DisplayStage stage;
+    for (const auto& [page, count, added] : std::vector<std::tuple<int32_t, int32_t, bool>> {
+             {0, 2, true}, {1, 2, true}, {2, 2, false}, {-1, 2, false}, {5, -1, true}}) {
+        SCOPED_TRACE(testing::Message() << page << " of " << count);
+        const std::size_t before = stage.eventsOf(Scheduler::PageTurn).size();
+        stage.player.addScrollToAt(page, 4.0f, count);
+        EXPECT_EQ(stage.eventsOf(Scheduler::PageTurn).size(), before + (added ? 1u : 0u));
+    }
+
+    // The walk over measures of pages 0 and 1 of a one-page score turns nowhere.
+    DisplayStage walk;
+    walk.meter(0, 19, 4, 4);
+    walk.layout.pageCount = 1;
+    DisplayScheduling::addScrollPagesWithInScore(
+        walk.player, 3, 19, measuresFrom(3, 19), 0.0f, walk.layout, {DisplayScheduling::MeasureFlashes, false});
+    EXPECT_TRUE(walk.eventsOf(Scheduler::PageTurn).empty());
 }
 
 TEST(DisplayScheduling, BeatFlashesIn3Over8SendBeatMessagesInThousandths)

@@ -2,12 +2,17 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "playback/RBMidiFileWriter.h"
+#include "playback/RBOpenFileStreamForWriting.h"
 #include "playback/RBScore.h"
+#include "tests/support/TestPaths.h"
 
 namespace tessarel::test {
 namespace {
@@ -156,6 +161,49 @@ TEST(MidiFile, PartsWithoutEventsGiveNoTrackAndAnEmptyFirstPartEndsTheFile)
     EXPECT_EQ(write(silent), expected);
     EXPECT_EQ(named->score(), &silent) << "a part added to another score moves there";
     EXPECT_EQ(score.partCount(), 2u);
+}
+
+Bytes readBack(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The extension goes on unless the path ends in exactly it; an empty path
+// writes nothing.
+TEST(MidiFile, TheFileGetsItsExtensionUnlessItEndsInIt)
+{
+    const std::filesystem::path folder = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "midi-file-paths";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    RBScore score;
+    auto part = std::make_shared<RBPart>();
+    part->addNote(event(RBNote::noteOnType, 0.0, 60, 100));
+    part->addNote(event(RBNote::noteOffType, 1.0, 60));
+    score.addPart(part);
+    const Bytes expected = write(score);
+    const struct {
+        const char* given;
+        const char* written;
+    } cases[] = {{"plain", "plain.mid"}, {"take.mid", "take.mid"}, {"take.MID", "take.MID.mid"},
+        {"take.midi", "take.midi.mid"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        std::string error;
+        ASSERT_TRUE(score.writeMidifile(folder / c.given, &error)) << error;
+        EXPECT_EQ(readBack(folder / c.written), expected);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "plain.mid.mid"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "take.mid.mid"));
+
+    std::string error;
+    EXPECT_FALSE(score.writeMidifile(std::filesystem::path(), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(score.writeMidifile(folder / "no-such-folder" / "x", &error)) << "a folder that is not there fails";
+
+    // Without an extension to add the path is used as it is.
+    EXPECT_TRUE(RBOpenFileStreamForWriting(folder / "raw.bin", "", expected));
+    EXPECT_EQ(readBack(folder / "raw.bin"), expected);
 }
 
 TEST(RBPartOrder, EventsSortByTimeThenByTheOrderTheyWereAdded)

@@ -495,6 +495,47 @@ TEST(PerformanceBuilder, AStaffStartsAtItsLastDynamicWhenDynamicsPlay)
     EXPECT_EQ(StaffRouting::volumeOnAtOnDevice(*score, 85, 2, 0, true, scale), 80);
 }
 
+// The collected markers of each staff become volume events in its first
+// voice's part, on the staff's channel, staff by staff in the list's order.
+TEST(PerformanceBuilder, EachStaffsMarkersBecomeVolumeEventsInItsFirstVoice)
+{
+    BuildStage stage;
+    std::vector<CTStaff> staves;
+    staves.emplace_back(1);
+    // f at beat 3 on the outside player's scale, then a crescendo from 4 to 8
+    // with nothing after it.
+    staves.back().addDynamicMarker(43, CTStaff::outsidePlayerBit, 3.0f);
+    staves.back().addCrescMarker(4.0f, 4.0f);
+    staves.emplace_back(0);
+    staves.back().addDynamicMarker(46, CTStaff::outsidePlayerBit, 2.0f);
+    PerformanceBuilder::addContimbreDynamics(staves, stage.score, stage.player);
+
+    const auto second = stage.eventsOf(3, RBNote::controllerType);
+    ASSERT_FALSE(second.empty());
+    EXPECT_NEAR(second.front()->timeTag(), 2.95, 1e-5);
+    EXPECT_EQ(second.front()->value1(), 7);
+    EXPECT_EQ(second.front()->value2(), 96);
+    EXPECT_EQ(second.front()->midiChan(), 3) << "volume goes on the staff's own channel";
+    // The ramp from 96 towards 112, an event every 0.05 beat placed 0.05 earlier.
+    EXPECT_GE(second.size(), 1u + 80u);
+    EXPECT_LE(second.size(), 1u + 81u);
+    EXPECT_NEAR(second[1]->timeTag(), 3.95, 1e-5);
+    EXPECT_EQ(second[1]->value2(), 96);
+    EXPECT_EQ(second.back()->value2(), 111);
+    EXPECT_TRUE(stage.eventsOf(4, RBNote::controllerType).empty()) << "only the staff's first voice";
+
+    const auto first = stage.eventsOf(0, RBNote::controllerType);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0]->value2(), 48);
+    EXPECT_EQ(first[0]->midiChan(), 2);
+
+    // One staff alone gives the same events as the list holding only it.
+    BuildStage alone;
+    PerformanceBuilder::sendDynamicsOnCTStaff(staves.front(), alone.score, alone.player);
+    EXPECT_EQ(alone.eventsOf(3, RBNote::controllerType).size(), second.size());
+    EXPECT_TRUE(alone.eventsOf(0, RBNote::controllerType).empty());
+}
+
 TEST(PerformanceBuilder, AMaxTextSendsItsLinesOnTheStaffsNetworkChannelAtItsBeat)
 {
     auto score = performanceBuildImport("[ c d e f | g a b c2 ]");

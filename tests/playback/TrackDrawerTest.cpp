@@ -92,6 +92,24 @@ TEST(TrackDrawer, EnablingTracksTouchesOnlyRowsThatChange)
     EXPECT_EQ(fixture.drawer->enableTracks(6), std::vector<int32_t> {4});
 }
 
+TEST(TrackDrawer, ClearingMutesAndSolosReachesEveryStaffAndOnlyItsKind)
+{
+    DrawerFixture fixture;
+    ASSERT_NE(fixture.drawer, nullptr);
+    ScoreView& score = *fixture.score;
+    score.setMuteTrackTo(0, true);
+    score.setMuteTrackTo(2, true);
+    score.setSoloTrackTo(1, true);
+    fixture.drawer->clearMuteButtons();
+    for (int32_t staff = 0; staff < 3; ++staff)
+        EXPECT_FALSE(score.muteIsOnStaff(staff)) << staff;
+    EXPECT_TRUE(score.soloIsOnStaff(1)) << "solos stay";
+    score.setMuteTrackTo(2, true);
+    fixture.drawer->clearSoloButtons();
+    EXPECT_FALSE(score.soloIsOnStaff(1));
+    EXPECT_TRUE(score.muteIsOnStaff(2)) << "mutes stay";
+}
+
 TEST(TrackDrawer, LabelsTakeTheSecondTextOfTheStaffBefore)
 {
     DrawerFixture fixture;

@@ -77,7 +77,7 @@ TEST(TrackTable, PassingASoundMessageSelectsAndShowsTheDevice)
         EXPECT_EQ(table.soundMessageOnTrack(7), row.device);
         EXPECT_EQ(table.soundMessageAt(7), outputDeviceCode(row.device));
         ScoreDocumentFields fields;
-        table.copyToFields(fields);
+        table.localLoadMidiSettings(fields, 0);
         EXPECT_EQ(fields.soundMessageData[7], outputDeviceCode(row.device)) << "stored at the next copy";
     }
 }
@@ -157,11 +157,11 @@ TEST(TrackTable, TheTableAndTheStoredArraysCopyBothWays)
     track.networkChannel = 3;
     table.setSoundMessageOnTrack(15, 12);
     ScoreDocumentFields fields;
-    table.copyToFields(fields);
+    table.localLoadMidiSettings(fields, 0);
     EXPECT_EQ(fields.midiBanks[12], 'h');
     EXPECT_EQ(fields.soundMessageData[12], 32768);
     TrackTable back;
-    back.copyFromFields(fields);
+    back.localTransferMidiSettings(fields);
     const TrackTable::Track& read = back.track(12);
     EXPECT_EQ(read.channel, 4);
     EXPECT_EQ(read.bankLetter, "h");
@@ -174,6 +174,80 @@ TEST(TrackTable, TheTableAndTheStoredArraysCopyBothWays)
     EXPECT_EQ(read.instrumentText, "Network 3");
     back.changeNetwork(12, 9);
     EXPECT_EQ(back.track(12).instrumentText, "Network 9");
+}
+
+// Bank cells: "c" stores 99, an empty cell 0 (and reads back empty); names
+// up to 31 bytes go and come back unchanged, longer ones are cut before the
+// character that does not fit; the message protocol is the application's.
+TEST(TrackTable, BankLettersNamesAndTheProtocolReachTheArrays)
+{
+    TrackTable table;
+    table.track(0).bankLetter = "c";
+    table.track(1).bankLetter = "";
+    const std::string thirtyOne(31, 'x');
+    table.track(2).instrumentText = thirtyOne;
+    table.track(2).synthText = "Synth \xC3\xA9";
+    // 30 ASCII bytes then a two-byte character: the character does not fit.
+    table.track(3).instrumentText = std::string(30, 'y') + "\xC3\xA9" + "z";
+    ScoreDocumentFields fields;
+    table.localLoadMidiSettings(fields, 2);
+    EXPECT_EQ(fields.midiBanks[0], 99);
+    EXPECT_EQ(fields.midiBanks[1], 0);
+    EXPECT_EQ(fields.whichMessageProtocol, 2);
+    EXPECT_EQ(ScoreDocumentFields::nameAt(fields.qtInstrument, 2), thirtyOne);
+    EXPECT_EQ(ScoreDocumentFields::nameAt(fields.qtSynth, 2), "Synth \xC3\xA9");
+    EXPECT_EQ(ScoreDocumentFields::nameAt(fields.qtInstrument, 3), std::string(30, 'y'));
+
+    TrackTable back;
+    back.localTransferMidiSettings(fields);
+    EXPECT_EQ(back.track(0).bankLetter, "c");
+    EXPECT_EQ(back.track(1).bankLetter, "");
+    EXPECT_EQ(back.track(2).instrumentText, thirtyOne);
+    EXPECT_EQ(back.track(2).synthText, "Synth \xC3\xA9");
+    ScoreDocumentFields again;
+    back.localLoadMidiSettings(again, 2);
+    EXPECT_EQ(again.midiBanks, fields.midiBanks);
+    EXPECT_EQ(again.qtInstrument, fields.qtInstrument);
+    EXPECT_EQ(again.qtSynth, fields.qtSynth);
+}
+
+// Enabled module and chain tracks select their programs again; a module
+// never gets program 0; the first chain keeps its channel cell as it is;
+// other devices and disabled tracks are left alone.
+TEST(TrackTable, SamplerAndChainTracksSelectTheirProgramsAgain)
+{
+    TrackTable table;
+    for (int32_t t = 5; t < TrackTable::tracks; ++t)
+        table.track(t).enabled = false;
+    table.setSoundMessageOnTrack(3, 0);
+    table.track(0).program = 0;
+    table.track(0).channel = 20;
+    table.setSoundMessageOnTrack(8, 1);
+    table.track(1).program = 7;
+    table.track(1).channel = 20;
+    table.setSoundMessageOnTrack(9, 2);
+    table.track(2).program = 0;
+    table.track(2).channel = 0;
+    table.track(2).soundBank = 2;
+    table.setSoundMessageOnTrack(0, 3);
+    table.track(3).instrumentText = "Patch 5";
+    table.setSoundMessageOnTrack(4, 5);
+    RecordingSounds sounds;
+    table.updateDLSAndAUTracks(&sounds);
+    EXPECT_EQ(sounds.selected,
+        (std::vector<std::string> {"module 1 p1 b0 ch16", "chain 0 p7 b0 ch20", "chain 1 p0 b2 ch1"}));
+    EXPECT_EQ(table.track(0).instrumentText, "module 1 voice 16");
+    EXPECT_EQ(table.track(0).synthText, "DLSMusicDevice");
+    EXPECT_EQ(table.track(0).colour, Colour::dls);
+    EXPECT_EQ(table.track(1).instrumentText, "chain 0 voice 20");
+    EXPECT_EQ(table.track(1).synthText, "synth 0");
+    EXPECT_EQ(table.track(1).colour, Colour::au);
+    EXPECT_EQ(table.track(3).instrumentText, "Patch 5") << "a MIDI track is left alone";
+    EXPECT_EQ(table.track(5).instrumentText, "") << "a disabled track is left alone";
+
+    const std::vector<std::string> before = sounds.selected;
+    table.updateDLSAndAUTracks(nullptr);
+    EXPECT_EQ(sounds.selected, before);
 }
 
 }  // namespace
