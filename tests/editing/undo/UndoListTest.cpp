@@ -6,6 +6,7 @@
 
 #include "UndoTestScore.h"
 #include "document/ImageTransfer.h"
+#include "document/files/PageViewState.h"
 #include "editing/undo/UndoKind.h"
 
 namespace tessarel {
@@ -333,6 +334,29 @@ TEST(UndoKindTexts, TextsAndKindsAfter)
             EXPECT_TRUE(after >= 0 || after == UndoKind::keepsLabel) << kind;
         }
     }
+}
+
+// An entry at the end of a page steps the cursor onto the next page, which
+// stores in the page it leaves where the cursor was. The score did not grow,
+// yet undo gives the page its place back and redo the entry's.
+TEST(UndoList, APageTurnWithoutGrowthGoesBackAndForthWithItsRecord)
+{
+    UndoSampleScore s;
+    s.score.addMissingPageViews();
+    PageViewState* view = s.score.cPageView(0);
+    ASSERT_NE(view, nullptr);
+    view->setPageValues(0, 0, 0.0f);
+    resizeDynamic(s, 30.0f);
+    view->setPageValues(1, UndoSampleScore::measures - 1, 2.0f);
+
+    s.undoer().undoLast();
+    EXPECT_EQ(view->cStaff(), 0);
+    EXPECT_EQ(view->cMeasure(), 0);
+    EXPECT_FLOAT_EQ(view->cBeatPos(), 0.0f);
+    s.undoer().redoLast();
+    EXPECT_EQ(view->cStaff(), 1);
+    EXPECT_EQ(view->cMeasure(), UndoSampleScore::measures - 1);
+    EXPECT_FLOAT_EQ(view->cBeatPos(), 2.0f);
 }
 
 }  // namespace
