@@ -3,6 +3,7 @@
 // pieces later pages continue, the selection of a function by its end, and the
 // links between loop texts and the stop texts that end them.
 #include <algorithm>
+#include <utility>
 
 #include "document/GFWDController.h"
 #include "document/ScoreView.h"
@@ -185,8 +186,16 @@ void ScoreView::syncToGFWDEditor()
 
 void ScoreView::syncFromGFWDEditor()
 {
-    if (const GFWDController* library = m_controller != nullptr ? m_controller->gfwdController() : nullptr)
-        m_fields.gfwdData = library->scoreLibrary();
+    const GFWDController* library = m_controller != nullptr ? m_controller->gfwdController() : nullptr;
+    if (library == nullptr)
+        return;
+    FollowerLibrary taken = library->scoreLibrary();
+    // An empty editor over a score with no entries hands back nothing: the
+    // score keeps what it stores (no lists at all, as a new score has) and
+    // reads the same.
+    if (taken.dataCount == 0 && m_fields.gfwdData.dataCount == 0)
+        return;
+    m_fields.gfwdData = std::move(taken);
 }
 
 void ScoreView::updateGFWDsThisPage()

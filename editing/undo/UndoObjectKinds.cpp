@@ -397,6 +397,10 @@ void UndoObjectKinds::copyPositionData(const LMImage& source, LMImage& target, b
     target.setBeatPos(source.beatPos());
     copyStaffAssociation(source, target);
     target.setSteps(source.steps());
+    // A press of the drag tool keeps the place the drag starts from in the
+    // object, and files hold it: an undone drag, or a click that moved
+    // nothing, gives back the value from before.
+    target.setPasteOffset(source.pasteOffset());
     for (const Row& row : undoObjectKindRows) {
         if (row.copyExtra != nullptr && row.applies(source))
             row.copyExtra(source, target);

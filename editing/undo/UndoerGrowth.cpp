@@ -90,22 +90,28 @@ void Undoer::takeGrownEnd(UndoRecord& record, const std::vector<UndoRecord::Grow
         return;
     MeasureMaster& store = view->measureMaster();
     const auto& pages = view->pageList();
+    // A change that turned the page without growing the score (an entry
+    // stepping onto a page that already stood) still left the cursor's place
+    // in the page it left: that place goes back and forth with the record.
+    const auto tradePlacesOnly = [&] {
+        undoerTradePlaces(view->fields().pageViewList, end.places);
+    };
     const int32_t measures = store.measureCount();
     const auto pageCount = static_cast<int32_t>(pages.size());
     if (measures <= end.measures || end.measures < 1 || end.pages < 1 || pageCount < end.pages)
-        return;
+        return tradePlacesOnly();
     // Only an end that holds nothing goes: what the change put there has just
     // left with the undo, and music there came from elsewhere.
     for (const auto& voice : store.voiceList())
         for (auto m = static_cast<std::size_t>(end.measures); m < voice.size(); ++m)
             if (voice[m] && !voice[m]->noteList().empty())
-                return;
+                return tradePlacesOnly();
     // Measures the change spread onto the old last page stay: only whole pages
     // and the store's tail past the old end are taken. A page added may show
     // measures that waited past the last page before the change: they stay in
     // the store, waiting again.
     if (pages[static_cast<std::size_t>(end.pages - 1)]->lastMeasure() >= end.measures)
-        return;
+        return tradePlacesOnly();
     while (static_cast<int32_t>(view->pageList().size()) > end.pages) {
         end.pageList.insert(end.pageList.begin(), view->pageList().back());
         view->removePageAt(view->pageList().size() - 1);

@@ -219,6 +219,12 @@ void Undoer::addNextImage(const std::shared_ptr<LMImage>& image)
             saveCopyOnce(*record, image, true);
         return;
     }
+    // Objects put back by time cannot tell apart two on one beat (two empty
+    // text boxes at one place): a removal keeps the order of the lists it
+    // takes from, so that undo gives each list back as it stood.
+    const int32_t kind = record->undoType();
+    if (image && (kind == UndoKind::cut || kind == UndoKind::deleteImages))
+        keepMeasureOrder(image->voiceNum(), image->measureNum());
     record->addImageOnce(image);
 }
 

@@ -10,6 +10,7 @@
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/ExtendedData.h"
+#include "model/notes/LMChord.h"
 #include "model/notes/Pitch.h"
 #include "model/signs/LMFermata.h"
 #include "model/staves/LMStaff.h"
@@ -147,7 +148,12 @@ void LMNote::checkOtherAccidentals()
         if (!image || !isAnyNote(image->routineCode()))
             continue;
         auto& note = static_cast<LMNote&>(*image);
-        note.calcAccidental(note.keySigInMeasure(), check);
+        // A chord decides for each of its notes; its own fields are the note it
+        // was made from and show nothing.
+        if (auto* chord = dynamic_cast<LMChord*>(image.get()); chord != nullptr && isAChord(image->routineCode()))
+            chord->calcAccidental(note.keySigInMeasure(), check);
+        else
+            note.calcAccidental(note.keySigInMeasure(), check);
     }
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/Controller.h"
+#include "document/ScoreView.h"
 #include "platform/archive/ArchivedArray.h"
 #include "platform/archive/ArchivedString.h"
 #include "platform/archive/ArchivedValue.h"
@@ -254,6 +256,27 @@ namespace {
         EXPECT_EQ(editor.dataCount(), 1);
         EXPECT_EQ(editor.codeAt(0), "");
         EXPECT_EQ(editor.typeAt(0), GFWDController::GroupType);
+    }
+
+    // Handing the library back from an editor holding nothing leaves a score
+    // without entries storing what it stored; an entry still reaches it.
+    TEST(ScoreFollowerLibrary, AnEmptyEditorLeavesTheScoresLibraryAsItWas)
+    {
+        Controller controller;
+        ScoreView score {&controller};
+        GFWDController* editor = controller.gfwdController();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_FALSE(score.fields().gfwdData.nameList);
+        score.syncFromGFWDEditor();
+        EXPECT_EQ(score.fields().gfwdData.dataCount, 0);
+        EXPECT_FALSE(score.fields().gfwdData.nameList);
+        EXPECT_FALSE(score.fields().gfwdData.codeList);
+        EXPECT_FALSE(score.fields().gfwdData.typeList);
+
+        editor->appendNewGFWD("intro", "play", GFWDController::GroupType);
+        score.syncFromGFWDEditor();
+        EXPECT_EQ(score.fields().gfwdData.dataCount, 1);
+        EXPECT_TRUE(score.fields().gfwdData.nameList);
     }
 
 }  // namespace

@@ -660,5 +660,30 @@ TEST(EditorRests, InsertRestsOutsideACompleteRangeOpensNoRecord)
     EXPECT_EQ(s.score.editMode(), 0);
 }
 
+// A chord takes whether it shows its sign from the note it was made from, which
+// is not what working it out again gives. With the chord itself selected (as a
+// paste leaves it), undo of an accidental gives that flag back as it was.
+TEST(EditorAccidentalUndo, AChordSelectedWholeGetsBackWhetherItShowedItsSign)
+{
+    UndoSampleScore s;
+    settleAccidentals(s);
+    s.chord->setAccOn(true);
+    Editor editor;
+    const std::vector<uint8_t> before = s.archive();
+    select(s, {s.chord});
+    editor.editAddAccidental(accidentalFlat, s.score);
+    settleAll(s);
+    const std::vector<uint8_t> after = s.archive();
+    ASSERT_NE(before, after) << "the command changed nothing";
+
+    s.undoer().undoLast();
+    settleAll(s);
+    EXPECT_TRUE(s.chord->accOn());
+    EXPECT_TRUE(test::sameBytes(s.archive(), before));
+    s.undoer().redoLast();
+    settleAll(s);
+    EXPECT_TRUE(test::sameBytes(s.archive(), after));
+}
+
 }  // namespace
 }  // namespace tessarel

@@ -6,7 +6,9 @@
 
 #include "UndoTestScore.h"
 #include "document/ImageTransfer.h"
+#include "document/files/PageViewState.h"
 #include "editing/undo/UndoKind.h"
+#include "model/signs/LMDynamics.h"
 
 namespace tessarel {
 namespace {
@@ -333,6 +335,54 @@ TEST(UndoKindTexts, TextsAndKindsAfter)
             EXPECT_TRUE(after >= 0 || after == UndoKind::keepsLabel) << kind;
         }
     }
+}
+
+// An entry at the end of a page steps the cursor onto the next page, which
+// stores in the page it leaves where the cursor was. The score did not grow,
+// yet undo gives the page its place back and redo the entry's.
+TEST(UndoList, APageTurnWithoutGrowthGoesBackAndForthWithItsRecord)
+{
+    UndoSampleScore s;
+    s.score.addMissingPageViews();
+    PageViewState* view = s.score.cPageView(0);
+    ASSERT_NE(view, nullptr);
+    view->setPageValues(0, 0, 0.0f);
+    resizeDynamic(s, 30.0f);
+    view->setPageValues(1, UndoSampleScore::measures - 1, 2.0f);
+
+    s.undoer().undoLast();
+    EXPECT_EQ(view->cStaff(), 0);
+    EXPECT_EQ(view->cMeasure(), 0);
+    EXPECT_FLOAT_EQ(view->cBeatPos(), 0.0f);
+    s.undoer().redoLast();
+    EXPECT_EQ(view->cStaff(), 1);
+    EXPECT_EQ(view->cMeasure(), UndoSampleScore::measures - 1);
+    EXPECT_FLOAT_EQ(view->cBeatPos(), 2.0f);
+}
+
+// Two marks on one beat at one place cannot be told apart by time: undo of their
+// deletion gives the measure its list in the order it had, and redo takes them
+// out again.
+TEST(UndoList, UndoingADeletionGivesTheMeasureItsOrderAmongObjectsOnOneBeat)
+{
+    UndoSampleScore s;
+    auto second = std::make_shared<LMDynamics>(LMDynamics::firstCode);
+    s.prepare(*second, 2, 0, 0.0f, -6);
+    s.measure(2, 0).addImage(second);
+    const std::vector<std::shared_ptr<LMImage>> order = s.measure(2, 0).noteList();
+    const std::vector<uint8_t> before = s.archive();
+    // Taken in the measure's order, as a deletion over a range finds them.
+    const std::vector<std::shared_ptr<LMImage>> doomed = s.measure(2, 0).noteList();
+    ASSERT_EQ(doomed.size(), 3u);
+    s.undoer().recordRemovedImages(UndoKind::deleteImages, doomed);
+    ImageTransfer::extractImages(s.score, doomed);
+    ASSERT_TRUE(s.measure(2, 0).noteList().empty());
+
+    s.undoer().undoLast();
+    EXPECT_EQ(s.measure(2, 0).noteList(), order);
+    EXPECT_TRUE(test::sameBytes(s.archive(), before));
+    s.undoer().redoLast();
+    EXPECT_TRUE(s.measure(2, 0).noteList().empty());
 }
 
 }  // namespace

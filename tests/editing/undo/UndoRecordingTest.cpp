@@ -73,6 +73,29 @@ TEST(UndoRecording, UndoingTheMoveOfOneBeamedNoteRestoresItsWholeBeam)
     EXPECT_EQ(s.run[1]->steps(), 3);
 }
 
+// A press of the drag tool records the note, then keeps in it the place the
+// drag starts from. Undo gives back the place it held before, which the score's
+// file holds; redo the drag's.
+TEST(UndoRecording, UndoingADragGivesTheNoteBackThePlaceItsDragStartedFrom)
+{
+    UndoSampleScore s;
+    const std::shared_ptr<LMNote>& note = s.run[3];
+    note->setPasteOffset(0.0f);
+    const std::vector<uint8_t> before = s.archive();
+    s.undoer().setUndoType(UndoKind::imageMoved);
+    s.undoer().copyImage(note);
+    note->saveXPos();
+    ASSERT_NE(note->pasteOffset(), 0.0f);
+    const float started = note->pasteOffset();
+
+    s.undoer().undoLast();
+    s.settle();
+    EXPECT_FLOAT_EQ(note->pasteOffset(), 0.0f);
+    EXPECT_TRUE(test::sameBytes(s.archive(), before));
+    s.undoer().redoLast();
+    EXPECT_FLOAT_EQ(note->pasteOffset(), started);
+}
+
 TEST(UndoRecording, ABeamedChordIsRecordedByItsNotes)
 {
     UndoSampleScore s;

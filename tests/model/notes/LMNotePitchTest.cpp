@@ -5,6 +5,7 @@
 #include "model/measures/CustomKeySig.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/notes/LMChord.h"
 #include "model/notes/ExtendedData.h"
 #include "model/notes/Pitch.h"
 #include "model/signs/LMFermata.h"
@@ -330,6 +331,29 @@ struct NotesInAMeasure {
         return note;
     }
 };
+
+// A chord after the changed note decides again for each of its notes; its own
+// fields (the note it was made from) are left as they are.
+TEST(LMNotePitch, AChangedAccidentalReChecksTheNotesOfAChordAfterIt)
+{
+    NotesInAMeasure in;
+    auto first = in.add(0.0f, 1);
+    auto member = in.add(1.0f, 0);
+    auto second = in.add(1.0f, 0);
+    ASSERT_EQ(in.measure->noteList().size(), 2u);
+    auto* chord = dynamic_cast<LMChord*>(in.measure->noteList().back().get());
+    ASSERT_NE(chord, nullptr) << "two notes on one beat make a chord";
+    ASSERT_TRUE(chord->hasMember(*member));
+    member->calcAcc();
+    ASSERT_TRUE(member->accOn()) << "the natural after the sharp is shown";
+    chord->setAccOn(true);
+
+    first->changeAccidentalTo(0, 0, {});
+    EXPECT_FALSE(member->accOn()) << "the chord's natural now repeats the natural before it";
+    EXPECT_TRUE(chord->accOn()) << "the chord's own flag is not worked out from its own fields";
+    first->rotateAccidental(1, 0, {});
+    EXPECT_TRUE(member->accOn());
+}
 
 TEST(LMNotePitch, AChangedAccidentalReChecksTheOtherNotesOfItsMeasure)
 {
