@@ -73,6 +73,7 @@ void PopplerPicture::drawVectors(Canvas& canvas, const Rect& rect) const
 {
     if (rect.isEmpty())
         return;
+    std::unique_lock lock(m_lock);
     if (!m_recording) {
         m_recording = std::make_unique<RecordingCanvas>();
         CanvasPaintDevice device(*m_recording, m_size);
@@ -87,7 +88,11 @@ void PopplerPicture::drawVectors(Canvas& canvas, const Rect& rect) const
     canvas.translate(rect.x, rect.maxY());
     canvas.scale(rect.width / m_size.width, -rect.height / m_size.height);
     canvas.clipToRect({0.0, 0.0, m_size.width, m_size.height});
-    m_recording->replay(canvas);
+    // The recording is complete once made and never changed: the canvas may
+    // take its time without holding others up.
+    const RecordingCanvas& recording = *m_recording;
+    lock.unlock();
+    recording.replay(canvas);
     canvas.restoreState();
 }
 
@@ -95,6 +100,7 @@ std::shared_ptr<const RasterImage> PopplerPicture::raster(int width, int height)
 {
     if (width <= 0 || height <= 0 || std::int64_t {width} * height > maximumRasterPixels)
         return nullptr;
+    const std::lock_guard lock(m_lock);
     if (m_raster && m_raster->width() == width && m_raster->height() == height)
         return m_raster;
     m_document->setRenderBackend(Poppler::Document::SplashBackend);

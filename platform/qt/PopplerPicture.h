@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 
@@ -56,6 +57,9 @@ private:
     std::unique_ptr<Poppler::Document> m_document;
     std::unique_ptr<Poppler::Page> m_page;
     Size m_size;
+    // Poppler's document is not to be used from two threads at once; the
+    // caches are made under the same lock.
+    mutable std::mutex m_lock;
     mutable std::unique_ptr<RecordingCanvas> m_recording;
     mutable std::shared_ptr<const RasterImage> m_raster;
 };

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/graphics/EPSConverter.h"
+#include "platform/graphics/FontManager.h"
 #include "platform/graphics/PdfCanvas.h"
 #include "platform/graphics/PictureImage.h"
 #include "platform/graphics/RecordingCanvas.h"
@@ -174,6 +175,44 @@ TEST(PopplerPicture, AScreenCanvasDrawsThePixels)
     EXPECT_EQ(picture->raster(200, 100) != nullptr, true);
     EXPECT_EQ(image.pixelColor(40, 20), QColor(255, 0, 0));
     EXPECT_EQ(image.pixelColor(180, 20), QColor(255, 255, 255));
+}
+
+// Text in a picture reaches the canvas as glyph outlines in the text's own
+// colour: a PDF picture with a word and a note prints the same without images.
+TEST(PopplerPicture, TextArrivesAsFilledOutlinesInItsColour)
+{
+    const auto helvetica = FontManager::shared().font("Helvetica", 30);
+    const auto bravura = FontManager::shared().font("Bravura", 40);
+    ASSERT_TRUE(helvetica.has_value());
+    ASSERT_TRUE(bravura.has_value());
+    PdfCanvas pdf(Size {160.0, 60.0});
+    pdf.setFillColor(Color {0.0f, 0.5f, 0.0f, 1.0f});
+    pdf.drawText("Adagio", *helvetica, {5.0, 20.0});
+    const GlyphId head = bravura->glyphForCharacter(U'\U0000E0A4');
+    const Point at {130.0, 20.0};
+    pdf.drawGlyphs(*bravura, std::span<const GlyphId>(&head, 1), std::span<const Point>(&at, 1));
+    std::string error;
+    ASSERT_TRUE(pdf.finish(&error)) << error;
+    const auto picture = PopplerPicture::fromPDF(pdf.bytes(), &error);
+    ASSERT_NE(picture, nullptr) << error;
+
+    RecordingCanvas recording;
+    picture->drawVectors(recording, {0.0, 0.0, 160.0, 60.0});
+    EXPECT_EQ(callsOf(recording, CanvasCall::Kind::DrawImage), 0u);
+    EXPECT_GE(callsOf(recording, CanvasCall::Kind::FillPath), 1u);
+    // Replayed on a page image, the word and the note show in green.
+    QtImageCanvas page(Size {160.0, 60.0}, 2.0);
+    recording.replay(page);
+    const QImage& image = page.image();
+    image.save(QString::fromStdString((std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "poppler-text.png").string()));
+    int green = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.green() > 80 && c.red() < 60 && c.blue() < 60)
+                ++green;
+        }
+    EXPECT_GT(green, 400) << "the text and the notehead are drawn, in their colour";
 }
 
 // Exported pages keep a PDF or EPS picture as vectors and a bitmap as an
