@@ -2565,6 +2565,10 @@ bool QVApp::performEdit(ScoreWindow& window, EditCommands::Item item)
     const EditorPaste::Outcome outcome = m_controller->notationActions().runClipboard(*commands, item);
     window.refresh();
     updateEditItems(window);
+    // Pasted sound-file boxes whose files are gone are asked for once the
+    // paste is done, as after opening a score.
+    if (outcome.soundFilesToLocate > 0)
+        window.askForMissingSoundFiles();
     return outcome.error.empty();
 }
 

@@ -31,3 +31,6 @@ target_link_libraries(tessarel_platform PRIVATE PkgConfig::LILV)
 # OSC messages and bundles to other programs: liblo, kept out of every header.
 pkg_check_modules(LIBLO REQUIRED IMPORTED_TARGET liblo)
 target_link_libraries(tessarel_platform PRIVATE PkgConfig::LIBLO)
+# PDF and EPS pictures drawn as vectors: poppler's Qt 6 binding, linked only into the Qt
+# back ends (platform/qt) below and kept out of every header.
+pkg_check_modules(POPPLER_QT6 REQUIRED IMPORTED_TARGET poppler-qt6)

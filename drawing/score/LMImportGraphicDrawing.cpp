@@ -24,12 +24,19 @@ void LMImportGraphic::drawImage(const DrawContext& context)
     }
     m_image->setSize({frame.width, frame.height});
     const std::optional<PictureKind> kind = m_image->firstKind();
-    if (kind == PictureKind::PDF) {
+    const bool isDocument = kind == PictureKind::PDF || kind == PictureKind::EPS;
+    if (isDocument) {
         // A PDF may draw past its box: it is kept inside the picture's frame.
         canvas.saveState();
         canvas.clipToRect(frame);
     }
-    if (const auto bitmap = m_image->bitmap(PictureReader::installed()))
+    const PictureReader* reader = PictureReader::installed();
+    // A PDF or EPS is drawn as its page's drawing (vectors when printed or
+    // exported); a bitmap that came with it stands in when no reader takes it.
+    const auto vector = isDocument ? m_image->vectorPicture(reader) : nullptr;
+    if (vector)
+        canvas.drawPicture(*vector, frame);
+    else if (const auto bitmap = m_image->bitmap(reader))
         canvas.drawImage(*bitmap, frame);
     else if (onScreen) {
         // No reader draws this form here (PDF, EPS, PICT): its place is shown.
@@ -38,7 +45,7 @@ void LMImportGraphic::drawImage(const DrawContext& context)
         context.drawer.PSFrameRectWithWidth(canvas, 0.5f, frame);
         canvas.restoreState();
     }
-    if (kind == PictureKind::PDF)
+    if (isDocument)
         canvas.restoreState();
     if (m_isGlobal && onScreen) {
         canvas.saveState();

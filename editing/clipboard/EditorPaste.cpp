@@ -23,6 +23,7 @@
 #include "model/core/Utilities.h"
 #include "model/lines/LMGraphics.h"
 #include "model/graphics/LMImportGraphic.h"
+#include "model/graphics/LMImportSound.h"
 #include "model/lines/LMImportBPF.h"
 #include "model/lines/LMSlur.h"
 #include "model/lines/LMSmartSlur.h"
@@ -821,7 +822,16 @@ EditorPaste::Outcome EditorPaste::placeList(
     if (outcome.clamped > 0)
         systemLog(std::to_string(outcome.clamped)
             + " pasted objects fell before the start of the score and were placed at its start");
+    outcome.soundFilesToLocate = countSoundFilesToLocate(list);
     return outcome;
+}
+
+std::size_t EditorPaste::countSoundFilesToLocate(const ImageList& list)
+{
+    return static_cast<std::size_t>(std::count_if(list.begin(), list.end(), [](const std::shared_ptr<LMImage>& image) {
+        const auto* sound = dynamic_cast<const LMImportSound*>(image.get());
+        return sound != nullptr && sound->needsLocating() && sound->score() != nullptr;
+    }));
 }
 
 EditorPaste::Outcome EditorPaste::pasteImages(const ImageList& list, ScoreView& score)

@@ -59,6 +59,9 @@ public:
         // Objects left out: their place lay past what the score may grow to,
         // or outside the grid a spatial paste maps onto.
         std::size_t leftOut = 0;
+        // Sound-file boxes placed whose file was missing: marked lost, their
+        // files for the window to ask for (a paste never asks; tools never do).
+        std::size_t soundFilesToLocate = 0;
     };
 
     // Where a note of a pasted list stands: notes that share it share a chord.
@@ -75,6 +78,9 @@ public:
     // The output index of the note or chord standing at each place.
     using PlaceTable = std::unordered_map<Place, std::size_t, PlaceHash>;
     static Place placeOf(const LMImage& image);
+    // How many sound-file boxes of the list are in a score with their file
+    // still to be asked for.
+    static std::size_t countSoundFilesToLocate(const ImageList& list);
 
     EditorPaste(Editor& editor, Chooser& chooser, Pasteboard& pasteboard)
         : m_editor(editor)

@@ -107,6 +107,7 @@ EditorPaste::Outcome EditorPaste::placeExactly(
     if (outcome.leftOut > 0)
         systemLog(std::to_string(outcome.leftOut)
             + " pasted objects lay past the end the score may grow to and were left out\n");
+    outcome.soundFilesToLocate = countSoundFilesToLocate(list);
     return outcome;
 }
 

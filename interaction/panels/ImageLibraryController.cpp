@@ -160,17 +160,20 @@ bool ImageLibraryController::readImageLibraryData(std::span<const std::uint8_t> 
     // Read whole before any slot changes.
     while (slotCount() < count)
         increaseImageLibrary();
-    for (int32_t slot = 0; slot < count; ++slot) {
-        const ArchivablePtr& object = objects[static_cast<std::size_t>(slot)];
-        std::shared_ptr<PictureImage> image;
-        if (object && !std::dynamic_pointer_cast<ArchivedString>(object)) {
-            image = LMImportGraphic::pictureOfArchivedImageObject(object);
-            if (!image)
-                systemLog("image library slot " + std::to_string(slot) + " holds no picture this program reads\n");
-        }
-        setSlotImage(slot, std::move(image));
-    }
+    for (int32_t slot = 0; slot < count; ++slot)
+        readImageLibraryField(objects[static_cast<std::size_t>(slot)], slot);
     return true;
+}
+
+void ImageLibraryController::readImageLibraryField(const ArchivablePtr& object, int32_t slot)
+{
+    std::shared_ptr<PictureImage> image;
+    if (object && !std::dynamic_pointer_cast<ArchivedString>(object)) {
+        image = LMImportGraphic::pictureOfArchivedImageObject(object);
+        if (!image)
+            systemLog("image library slot " + std::to_string(slot) + " holds no picture this program reads\n");
+    }
+    setSlotImage(slot, std::move(image));
 }
 
 bool ImageLibraryController::readImageLibrary(const std::filesystem::path& path, std::string* error)

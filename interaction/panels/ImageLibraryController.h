@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/archive/Archivable.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/PictureImage.h"
 
@@ -77,6 +78,10 @@ public:
     // more than mostSlots slots or ends early.
     bool readImageLibrary(const std::filesystem::path& path, std::string* error);
     bool readImageLibraryData(std::span<const std::uint8_t> bytes, std::string* error);
+    // One slot of a library file: a picture found in the archived image
+    // object fills it; "none", or an object holding no picture this program
+    // reads, empties it.
+    void readImageLibraryField(const ArchivablePtr& object, int32_t slot);
 
     // ---- The score ------------------------------------------------------------------------------------
     // The selected slot's picture at the insertion cursor (one undo step),

@@ -359,10 +359,14 @@ std::vector<std::uint8_t> LMImportGraphic::PNGRepresentationOfImage(const Pictur
     constexpr int largestSide = 16384;
     if (width > largestSide || height > largestSide)
         return {};
-    const auto bitmap = image.bitmap(reader);
-    if (!bitmap)
-        return {};
-    return reader->pngOf(*bitmap, width, height);
+    if (const auto bitmap = image.bitmap(reader))
+        return reader->pngOf(*bitmap, width, height);
+    // A PDF or EPS picture's pixels are its page drawn at the picture's size.
+    if (const auto vector = image.vectorPicture(reader)) {
+        if (const auto raster = vector->raster(width, height))
+            return reader->pngOf(*raster, width, height);
+    }
+    return {};
 }
 
 void LMImportGraphic::encodeWithCoder(Coder& coder)

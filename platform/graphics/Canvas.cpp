@@ -1,6 +1,13 @@
 #include "platform/graphics/Canvas.h"
 
+#include "platform/graphics/VectorPicture.h"
+
 namespace tessarel {
+
+void Canvas::drawPicture(const VectorPicture& picture, const Rect& rect)
+{
+    picture.drawVectors(*this, rect);
+}
 
 void Canvas::drawText(std::string_view utf8, const Font& font, Point origin)
 {

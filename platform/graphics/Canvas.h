@@ -11,6 +11,8 @@
 
 namespace tessarel {
 
+class VectorPicture;
+
 enum class LineCap : std::uint8_t { Butt, Round, Square };
 enum class LineJoin : std::uint8_t { Miter, Round, Bevel };
 // How fills and strokes meet what is already drawn: painted over it, or
@@ -73,6 +75,10 @@ public:
     virtual void noteRequestedFont(std::string_view family, double pointSize);
     // The image scaled into the rectangle, its top row at the rectangle's top.
     virtual void drawImage(const RasterImage& image, const Rect& rect) = 0;
+    // A vector picture's page scaled into the rectangle. Outputs that keep
+    // vectors get its drawing, which the default sends through this canvas's
+    // own calls; a screen may draw pixels made at the scale it shows.
+    virtual void drawPicture(const VectorPicture& picture, const Rect& rect);
 
     // True when the output is a screen, false for printing, PDF and image export.
     virtual bool isDrawingToScreen() const = 0;

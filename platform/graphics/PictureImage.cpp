@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/graphics/EPSConverter.h"
+
 namespace tessarel {
 
 namespace {
@@ -112,6 +114,9 @@ void PictureImage::addRepresentation(PictureKind kind, std::vector<std::uint8_t>
     m_representations.push_back({kind, std::move(bytes)});
     m_bitmap.reset();
     m_bitmapTried = false;
+    m_vector.reset();
+    m_convertedPDF.reset();
+    m_vectorTried = false;
 }
 
 std::optional<PictureKind> PictureImage::firstKind() const
@@ -140,6 +145,29 @@ std::shared_ptr<const RasterImage> PictureImage::bitmap(const PictureReader* rea
         break;
     }
     return m_bitmap;
+}
+
+std::shared_ptr<const VectorPicture> PictureImage::vectorPicture(const PictureReader* reader) const
+{
+    if (m_vector || m_vectorTried || reader == nullptr)
+        return m_vector;
+    const PictureRepresentation* first = firstRepresentation();
+    if (first == nullptr || (first->kind != PictureKind::PDF && first->kind != PictureKind::EPS))
+        return nullptr;
+    m_vectorTried = true;
+    std::string error;
+    if (first->kind == PictureKind::EPS) {
+        // The EPS program runs once per picture, in Ghostscript's own
+        // process; a failure is remembered so a page redraw does not run it again.
+        auto converted = EPSConverter::convertToPDF(first->bytes, &error);
+        if (!converted)
+            return nullptr;
+        m_convertedPDF = std::make_shared<const std::vector<std::uint8_t>>(std::move(*converted));
+        m_vector = reader->readVectorPicture(*m_convertedPDF, &error);
+    } else {
+        m_vector = reader->readVectorPicture(first->bytes, &error);
+    }
+    return m_vector;
 }
 
 bool PictureImage::sameDataAs(const PictureImage& other) const

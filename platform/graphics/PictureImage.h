@@ -9,6 +9,7 @@
 
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/RasterImage.h"
+#include "platform/graphics/VectorPicture.h"
 
 namespace tessarel {
 
@@ -58,6 +59,15 @@ public:
     // the picture has no bitmap, no reader is given or the reader refuses it.
     std::shared_ptr<const RasterImage> bitmap(const PictureReader* reader) const;
 
+    // The first representation's page as drawing, made once through the
+    // reader: a PDF's own, an EPS's through the PDF Ghostscript makes of it.
+    // Null for other kinds, without a reader, or when either refuses the data.
+    std::shared_ptr<const VectorPicture> vectorPicture(const PictureReader* reader) const;
+    // The PDF an EPS picture became, kept with the picture (never archived:
+    // the archive keeps the EPS itself); null before the first attempt to
+    // draw it, for other kinds and when the conversion failed.
+    std::shared_ptr<const std::vector<std::uint8_t>> convertedPDF() const { return m_convertedPDF; }
+
     // Equal pictures hold the same representations; size and name aside.
     bool sameDataAs(const PictureImage& other) const;
 
@@ -69,6 +79,11 @@ private:
     // changed once made, so a copy resized on its own does not touch them).
     mutable std::shared_ptr<const RasterImage> m_bitmap;
     mutable bool m_bitmapTried = false;
+    // The first representation's drawing and, for an EPS, the PDF it was
+    // made from; shared by copies as the pixels are.
+    mutable std::shared_ptr<const VectorPicture> m_vector;
+    mutable std::shared_ptr<const std::vector<std::uint8_t>> m_convertedPDF;
+    mutable bool m_vectorTried = false;
 };
 
 // The platform's image service: reads bitmap data of any kind it knows, under
@@ -88,6 +103,17 @@ public:
     // PNG bytes of the image drawn at width × height pixels, without
     // properties; empty for an empty image or a size not above zero.
     virtual std::vector<std::uint8_t> pngOf(const RasterImage& image, int width, int height) const = 0;
+
+    // The first page of a PDF document as drawing; null, with the reason in
+    // error, for data it cannot read. The default reads none.
+    virtual std::shared_ptr<const VectorPicture> readVectorPicture(std::span<const std::uint8_t> pdf,
+        std::string* error) const
+    {
+        (void)pdf;
+        if (error != nullptr)
+            *error = "no PDF reader is installed";
+        return nullptr;
+    }
 
     // The file extensions (lower case, no dot) of the bitmap forms it reads.
     virtual std::vector<std::string> bitmapExtensions() const { return {}; }

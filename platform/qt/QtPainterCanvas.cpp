@@ -13,6 +13,9 @@
 #include <string>
 #include <utility>
 
+#include "platform/graphics/VectorPicture.h"
+#include "platform/qt/PopplerPicture.h"
+
 namespace tessarel {
 
 namespace {
@@ -403,6 +406,34 @@ void QtPainterCanvas::drawImage(const RasterImage& image, const Rect& rect)
     m_painter.setWorldTransform(flipY, true);
     m_painter.drawImage(QRectF(rect.x, -rect.maxY(), rect.width, rect.height), wrapped);
     m_painter.restore();
+}
+
+void QtPainterCanvas::drawPicture(const VectorPicture& picture, const Rect& rect)
+{
+    if (rect.isEmpty() || !isActive())
+        return;
+    if (!m_drawingToScreen) {
+        // Printing and Qt's PDF writer get the page's own paths and glyph
+        // outlines through this canvas, as our PDF writer does.
+        Canvas::drawPicture(picture, rect);
+        return;
+    }
+    // The pixels the rectangle covers on the device (a high-density screen
+    // counts its own), so the picture is drawn sharp at every zoom.
+    const QRectF onDevice = m_painter.combinedTransform().mapRect(QRectF(rect.x, rect.y, rect.width, rect.height));
+    const double ratio = m_painter.device() != nullptr ? m_painter.device()->devicePixelRatioF() : 1.0;
+    double width = std::ceil(onDevice.width() * ratio);
+    double height = std::ceil(onDevice.height() * ratio);
+    const double pixels = width * height;
+    const auto limit = static_cast<double>(PopplerPicture::maximumRasterPixels);
+    if (pixels > limit) {
+        // Past the limit the picture is shown coarser rather than not at all.
+        const double shrink = std::sqrt(limit / pixels);
+        width = std::floor(width * shrink);
+        height = std::floor(height * shrink);
+    }
+    if (const auto raster = picture.raster(std::max(1, static_cast<int>(width)), std::max(1, static_cast<int>(height))))
+        drawImage(*raster, rect);
 }
 
 } // namespace tessarel

@@ -50,6 +50,8 @@ public:
     void clipToRect(const Rect& rect) override;
     void drawGlyphs(const Font& font, std::span<const GlyphId> glyphs, std::span<const Point> positions) override;
     void drawImage(const RasterImage& image, const Rect& rect) override;
+    // On screen the picture's pixels at the scale shown; elsewhere its vectors.
+    void drawPicture(const VectorPicture& picture, const Rect& rect) override;
     bool isDrawingToScreen() const override { return m_drawingToScreen; }
 
 protected:

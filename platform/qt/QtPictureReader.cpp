@@ -8,6 +8,7 @@
 #include <QImageReader>
 
 #include "platform/DecodeBudget.h"
+#include "platform/qt/PopplerPicture.h"
 
 namespace tessarel {
 
@@ -103,6 +104,12 @@ std::vector<std::uint8_t> QtPictureReader::pngOf(const RasterImage& image, int w
     if (!drawn.save(&buffer, "PNG"))
         return {};
     return {png.begin(), png.end()};
+}
+
+std::shared_ptr<const VectorPicture> QtPictureReader::readVectorPicture(std::span<const std::uint8_t> pdf,
+    std::string* error) const
+{
+    return PopplerPicture::fromPDF(pdf, error);
 }
 
 }  // namespace tessarel

@@ -17,6 +17,9 @@ public:
     std::optional<Size> bitmapSize(std::span<const std::uint8_t> bytes) const override;
     std::optional<RasterImage> readBitmap(std::span<const std::uint8_t> bytes, std::string* error) const override;
     std::vector<std::string> bitmapExtensions() const override;
+    // Through poppler (PopplerPicture).
+    std::shared_ptr<const VectorPicture> readVectorPicture(std::span<const std::uint8_t> pdf,
+        std::string* error) const override;
     std::vector<std::uint8_t> pngOf(const RasterImage& image, int width, int height) const override;
 };
 

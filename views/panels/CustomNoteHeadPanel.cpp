@@ -137,6 +137,7 @@ CustomNoteHeadPanel::CustomNoteHeadPanel(Controller& controller, Drawer& drawer,
 
     auto* matrix = new QWidget(this);
     matrix->setObjectName(QStringLiteral("buttonMatrix"));
+    m_currentMatrix = matrix;
     auto* cells = new QGridLayout(matrix);
     cells->setSpacing(1);
     cells->setContentsMargins(0, 0, 0, 0);

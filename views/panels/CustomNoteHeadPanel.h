@@ -32,6 +32,8 @@ public:
 
     CustomNoteHeadEditor& editor() { return m_editor; }
     QToolButton* matrixCell(int32_t slot) const;
+    // The 20 × 12 cells, the one of the slot shown checked.
+    QWidget* currentMatrix() const { return m_currentMatrix; }
     QSlider* numberSlider() const { return m_numberSlider; }
     QSpinBox* saveWhichDisplay() const { return m_saveWhich; }
     QSlider* percentageSlider() const { return m_percentageSlider; }
@@ -74,6 +76,7 @@ private:
     QSlider* m_numberSlider = nullptr;
     QSpinBox* m_saveWhich = nullptr;
     std::array<QToolButton*, CustomNoteHead::slotCount> m_cells {};
+    QWidget* m_currentMatrix = nullptr;
 };
 
 }  // namespace tessarel

@@ -36,7 +36,8 @@ ImageLibraryPanel::ImageLibraryPanel(Controller& controller, QWidget* parent)
     m_imageScrollView->setWidgetResizable(true);
     m_imageScrollView->setMinimumSize(300, 320);
     layout->addWidget(m_imageScrollView, 1);
-    for (int tag = 0; tag < m_library.slotCount(); ++tag)
+    static_assert(imageLib19 - imageLib0 + 1 == ImageLibraryController::firstSlots);
+    for (int tag = imageLib0; tag <= imageLib19; ++tag)
         addSlotView(tag);
 
     m_path = new QLabel;
@@ -77,6 +78,17 @@ ImageLibraryPanel::ImageLibraryPanel(Controller& controller, QWidget* parent)
     button(score, QStringLiteral("\u2192"), QStringLiteral("shiftRight"), [this] { shiftImageHor(1); });
     layout->addLayout(score);
     showSlots();
+}
+
+void ImageLibraryPanel::showImageLibraryPanel()
+{
+    if (isVisible()) {
+        hide();
+        return;
+    }
+    show();
+    raise();
+    activateWindow();
 }
 
 void ImageLibraryPanel::addSlotView(int tag)

@@ -26,7 +26,14 @@ class PDFImageView;
 class ImageLibraryPanel : public QWidget {
     Q_OBJECT
 public:
+    // The slots the panel is made with, first and last; rows added later
+    // follow them.
+    enum MadeSlot : int { imageLib0 = 0, imageLib19 = 19 };
+
     explicit ImageLibraryPanel(Controller& controller, QWidget* parent = nullptr);
+
+    // Hides the panel when it is shown, otherwise shows it in front.
+    void showImageLibraryPanel();
 
     ImageLibraryController& imageLibraryController() { return m_library; }
     const std::vector<PDFImageView*>& imageArray() const { return m_imageArray; }

@@ -58,8 +58,12 @@ void PDFImageView::paintEvent(QPaintEvent* event)
     if (m_picture) {
         // Drawn at its natural size at the view's origin (bottom left, y up).
         QtPainterCanvas canvas(painter, height(), true);
-        if (const auto bitmap = m_picture->bitmap(PictureReader::installed()))
-            canvas.drawImage(*bitmap, {0.0, 0.0, m_picture->size().width, m_picture->size().height});
+        const PictureReader* reader = PictureReader::installed();
+        const Rect frame {0.0, 0.0, m_picture->size().width, m_picture->size().height};
+        if (const auto vector = m_picture->vectorPicture(reader))
+            canvas.drawPicture(*vector, frame);
+        else if (const auto bitmap = m_picture->bitmap(reader))
+            canvas.drawImage(*bitmap, frame);
     }
     if (m_isSelected) {
         QRect shown = visibleRegion().boundingRect();
