@@ -208,6 +208,15 @@ constexpr std::array<UndoKindRow, UndoKind::count> undoKindRows {{
     {"Set Custom Notehead", 191},  // 191
     {"Load Custom Noteheads", 192},  // 192
     {"Beat Grouping", 193},  // 193
+    {"No Undo", UndoKind::noProcedure},  // 194
+    {"No Undo", UndoKind::noProcedure},  // 195
+    {"No Undo", UndoKind::noProcedure},  // 196
+    {"No Undo", UndoKind::noProcedure},  // 197
+    {"No Undo", UndoKind::noProcedure},  // 198
+    {"No Undo", UndoKind::noProcedure},  // 199
+    {"No Undo", UndoKind::noProcedure},  // 200
+    {"No Undo", UndoKind::noProcedure},  // 201
+    {"Change Pedal Depths", 202},  // 202
 }};
 
 }  // namespace

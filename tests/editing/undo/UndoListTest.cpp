@@ -319,6 +319,7 @@ TEST(UndoKindTexts, TextsAndKindsAfter)
         {192, "Load Custom Noteheads", 192},
         {193, "Beat Grouping", 193},
         {194, "No Undo", UndoKind::noProcedure},
+        {202, "Change Pedal Depths", 202},
         {-1, "No Undo", UndoKind::noProcedure},
     };
     for (const Row& row : rows) {
