@@ -73,6 +73,9 @@ enum class ShellPanel {
     // The entry panels of numbered and early notation.
     CypherPanel,
     AncientPanel,
+    // The performance options: pedal release depths of the selection, the
+    // dynamics' velocities and the performed ornaments.
+    PedalControlPanel,
 };
 
 // Where the panels live: the window side registers a maker for each panel it
