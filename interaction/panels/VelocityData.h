@@ -9,9 +9,9 @@ class LMImage;
 
 // One note (or chord) in the velocity editor: where it stands on the
 // editor's time axis, the velocity being edited beside the one it was loaded
-// with, and whether the buttons and the select tool act on it. The note is
-// not owned by the editor in spirit (the score keeps it); the editor only
-// changes it on a save and while it plays the edited velocities.
+// with, and whether the buttons and the select tool act on it. The editor
+// changes the note itself only on a save and while it plays the edited
+// velocities.
 struct VelocityData {
     std::shared_ptr<LMImage> note;
     // Beats from the first edited note, before magnification.
