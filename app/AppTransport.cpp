@@ -349,6 +349,25 @@ void AppTransport::showToolView()
         display->showPlaybackView(false);
 }
 
+std::optional<int32_t> AppTransport::playingScoreToolMode() const
+{
+    if (m_playing == nullptr)
+        return std::nullopt;
+    return m_playing->whatFlag();
+}
+
+void AppTransport::addTextToView()
+{
+    if (m_playing != nullptr)
+        m_playing->addTextToView(m_playing->cPage());
+}
+
+void AppTransport::removeTextFromView()
+{
+    if (m_playing != nullptr)
+        m_playing->removeTextFromView();
+}
+
 void AppTransport::playSelectedNotes()
 {
     ScoreView* score = m_controller.scoreView();

@@ -125,6 +125,9 @@ public:
     void passScoreTempo(float tempo) override;
     void updateTempoNoteTag(int32_t noteValue) override;
     int32_t playingScoreTempoNote() const override;
+    std::optional<int32_t> playingScoreToolMode() const override;
+    void addTextToView() override;
+    void removeTextFromView() override;
 
     // ---- SchedulerDisplay ----
     void jumpPage(int32_t page) override;

@@ -16,6 +16,7 @@
 #include "views/panels/TransportController.h"
 #include "views/panels/QListPanel.h"
 #include "views/panels/VelocityPanel.h"
+#include "views/panels/PedalControlPanel.h"
 #include "interaction/panels/QListPanelControls.h"
 #include "platform/qt/QtTimerService.h"
 
@@ -3426,6 +3427,21 @@ void QVApp::startTransport()
     });
     m_panels->registerPanel(ShellPanel::NetworkPorts,
         [this] { return static_cast<QWidget*>(new NetworkPortWindow(*m_networkPortPanel)); });
+    m_panels->registerPanel(ShellPanel::PedalControlPanel, [this] {
+        PedalControlPanel::Handlers handlers;
+        handlers.mainScore = [this] { return m_controller->scoreView(); };
+        handlers.changed = [this](ScoreView& score) {
+            if (ScoreWindow* window = windowOf(&score)) {
+                if (window->display() != nullptr)
+                    window->display()->selectionDisplay().removeEditRect();
+                window->refresh();
+                updateEditItems(*window);
+            }
+        };
+        handlers.store = [this] { return m_defaults.get(); };
+        handlers.saveFailed = [this](const std::string& failure) { m_documents->dialogs().showAlert(failure); };
+        return static_cast<QWidget*>(new PedalControlPanel(m_controller->getPreferences(), std::move(handlers)));
+    });
     m_panels->registerPanel(ShellPanel::QListPanel, [this] {
         auto* panel = new QListPanel(m_controller->qlistPanel());
         connect(panel, &QListPanel::choicesChanged, this,
@@ -3529,6 +3545,9 @@ void QVApp::connectTransport(ScoreWindow& window, QMenu& playMenu)
     connect(panel, &QAction::triggered, this, [this] { m_controller->showTransportPanel(); });
     QAction* velocities = playMenu.addAction(QStringLiteral("Velocity Editor"));
     connect(velocities, &QAction::triggered, this, [this] { m_controller->showVelocityPanel(); });
+    QAction* performance = playMenu.addAction(QStringLiteral("Performance Options..."));
+    performance->setObjectName(QStringLiteral("pedalControlPanel"));
+    connect(performance, &QAction::triggered, this, [this] { m_controller->togglePanel(ShellPanel::PedalControlPanel); });
     QAction* qlist = playMenu.addAction(QStringLiteral("Max QList Settings..."));
     connect(qlist, &QAction::triggered, this, [this] { m_controller->togglePanel(ShellPanel::QListPanel); });
     ScoreWindowTransport* buttons = window.transport();

@@ -76,6 +76,9 @@ enum class ShellPanel {
     // The spatial-score panel: the main score's proportional-time switch and
     // the paste by the spatial beat grid.
     SpatialScore,
+    // The performance options: pedal release depths of the selection, the
+    // dynamics' velocities and the performed ornaments.
+    PedalControlPanel,
 };
 
 // Where the panels live: the window side registers a maker for each panel it

@@ -239,12 +239,12 @@ void ScoreDurations::buildFromMap(const TempoLookup& map, const std::vector<Meas
     float sum = 0.0f;
     for (std::size_t m = 0; m < measures.size(); ++m) {
         const auto measure = static_cast<int32_t>(m);
-        calcTempoChangesIn(map, measure, measure - 1, sum, measures[m]);
+        calcTempoChangesInAtWith(map, measure, measure - 1, sum, measures[m]);
         sum += measures[m].length;
     }
 }
 
-void ScoreDurations::calcTempoChangesIn(
+void ScoreDurations::calcTempoChangesInAtWith(
     const TempoLookup& map, int32_t measure, int32_t previous, float start, const Measure& info)
 {
     const int32_t interp = map.findTempoInterp(measure, 0.0f);
@@ -252,7 +252,7 @@ void ScoreDurations::calcTempoChangesIn(
     if (interp != -1) {
         // Later entries of the measure are not added: the staircase runs on
         // to the path's end, which is what the display needs.
-        createInterpolationForDisplay(map, interp, measure, start, info, 0.0f);
+        createInterpolationForDisplayAtWithStartingBeat(map, interp, measure, start, info, 0.0f);
     } else if (first != -1) {
         checkNextTempoForDisplay(map, first, start, measure, info);
         for (int32_t j = first + 1; j < map.entryCount(); ++j) {
@@ -271,14 +271,14 @@ void ScoreDurations::checkNextTempoForDisplay(
     const float beat = map.entryBeat(entry);
     const float tempo = map.modifiedTempo(entry);
     if (entry + 1 < map.entryCount() && map.pathKind(entry) != 0 && beat != 0.0f) {
-        createInterpolationForDisplay(map, entry + 1, measure, start, info, beat);
+        createInterpolationForDisplayAtWithStartingBeat(map, entry + 1, measure, start, info, beat);
         return;
     }
     if (tempo != 0.0f)
         append(tempo, start + beat * info.beatMultiplier);
 }
 
-void ScoreDurations::createInterpolationForDisplay(
+void ScoreDurations::createInterpolationForDisplayAtWithStartingBeat(
     const TempoLookup& map, int32_t entry, int32_t measure, float start, const Measure& info, float startingBeat)
 {
     append(map.interpolateBetweenAndWith(entry - 1, entry, measure, startingBeat), start + startingBeat * info.beatMultiplier);

@@ -122,9 +122,9 @@ public:
     std::vector<Span> spans(const std::vector<Measure>& measures) const;
 
 private:
-    void calcTempoChangesIn(const TempoLookup& map, int32_t measure, int32_t previous, float start, const Measure& info);
+    void calcTempoChangesInAtWith(const TempoLookup& map, int32_t measure, int32_t previous, float start, const Measure& info);
     void checkNextTempoForDisplay(const TempoLookup& map, int32_t entry, float start, int32_t measure, const Measure& info);
-    void createInterpolationForDisplay(
+    void createInterpolationForDisplayAtWithStartingBeat(
         const TempoLookup& map, int32_t entry, int32_t measure, float start, const Measure& info, float startingBeat);
 
     std::vector<float> m_tempoList;

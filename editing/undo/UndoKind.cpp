@@ -208,6 +208,7 @@ constexpr std::array<UndoKindRow, UndoKind::count> undoKindRows {{
     {"Set Custom Notehead", 191},  // 191
     {"Load Custom Noteheads", 192},  // 192
     {"Beat Grouping", 193},  // 193
+    {"Change Pedal Depths", 194},  // 194
 }};
 
 }  // namespace

@@ -117,7 +117,10 @@ public:
     // The beat arrays of measures given a grouping by the beat-grouping
     // editor, traded with the kept ones: its own opposite.
     static constexpr int32_t beatGrouping = 193;
-    static constexpr int32_t highest = 193;
+    // The release depth of the selected pedal-change markers set from the
+    // performance options: the pedal lines' markers traded with the copies.
+    static constexpr int32_t pedalOffVelocities = 194;
+    static constexpr int32_t highest = 194;
     static constexpr int32_t count = highest + 1;
 
     // What kindAfter answers besides a kind: the kind has no procedure at all,

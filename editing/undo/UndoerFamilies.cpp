@@ -163,6 +163,7 @@ constexpr std::array undoerFamilyRows {
     UndoerFamilyRow {191, &Undoer::tradeNoteHeadSlotsProc},
     UndoerFamilyRow {192, &Undoer::tradeNoteHeadSlotsProc},
     UndoerFamilyRow {193, &Undoer::tradeBeatGroupsProc},
+    UndoerFamilyRow {194, &Undoer::undoPedalMarkersProc},
 };
 
 }  // namespace

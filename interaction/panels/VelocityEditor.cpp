@@ -15,7 +15,7 @@ namespace tessarel {
 
 namespace {
 
-LMNote* velocityNoteOf(const VelocityEditor::VelocityData& data) { return dynamic_cast<LMNote*>(data.note.get()); }
+LMNote* velocityNoteOf(const VelocityData& data) { return dynamic_cast<LMNote*>(data.note.get()); }
 
 int32_t velocityHeld(int32_t velocity)
 {
@@ -57,40 +57,51 @@ void VelocityEditor::loadNotes(const ImageList& selection)
             if (image == nullptr || !isAnyNote(image->routineCode()))
                 continue;
             const auto* note = dynamic_cast<const LMNote*>(image.get());
+            // A tied note sounds as part of the first: only that one is edited.
             if (note == nullptr || note->tiedFrom() != nullptr)
                 continue;
-            VelocityData data;
-            data.note = image;
-            data.tempVel = data.originalVel = data.saveVel = note->velocity();
-            data.measureNum = note->measureNum();
-            if (const Score* score = note->score())
-                data.xLoc = score->calcDurFromToInScore(firstMeasure, firstBeat, note->measureNum(), note->beatPos());
-            m_localList.push_back(std::move(data));
+            m_localList.push_back(VelocityData::initWithNote(image, firstMeasure, firstBeat));
         }
     }
     calculateInitialMag();
-    // The barlines, each at the end of its measure.
-    if (m_localList.empty() || m_localList.front().note->score() == nullptr)
+    calculateMeasureData(selection, firstMeasure, firstBeat);
+}
+
+void VelocityEditor::calculateMeasureData(const ImageList& selection, int32_t /*firstMeasure*/, float firstBeat)
+{
+    if (m_localList.empty() || selection.empty() || selection.front() == nullptr)
         return;
-    const Score& score = *m_localList.front().note->score();
-    int32_t first = 0;
-    int32_t last = 0;
-    findFirstAndLast(first, last);
+    const Score* score = selection.front()->score();
+    if (score == nullptr)
+        return;
+    buildVelMeasure(*score, findFirstMeasure(), findLastMeasure(), firstBeat);
+}
+
+void VelocityEditor::buildVelMeasure(const Score& score, int32_t first, int32_t last, float firstBeat)
+{
+    m_measureList.clear();
     for (int32_t m = first; m <= last; ++m) {
         const MeasureInfo* info = score.measureInfo(m);
         const float beats = info != nullptr ? static_cast<float>(info->numBeats()) : 0.0f;
-        m_measureList.push_back({m, score.calcDurFromToInScore(firstMeasure, firstBeat, m, beats)});
+        m_measureList.push_back(
+            VelocityMeasure::initWithMeasureBeatPos(m, score.calcDurFromToInScore(first, firstBeat, m, beats)));
     }
 }
 
-void VelocityEditor::findFirstAndLast(int32_t& first, int32_t& last) const
+int32_t VelocityEditor::findFirstMeasure() const
 {
-    first = 10000;
-    last = 0;
-    for (const VelocityData& data : m_localList) {
+    int32_t first = 10000;
+    for (const VelocityData& data : m_localList)
         first = std::min(first, data.measureNum);
+    return first;
+}
+
+int32_t VelocityEditor::findLastMeasure() const
+{
+    int32_t last = 0;
+    for (const VelocityData& data : m_localList)
         last = std::max(last, data.measureNum);
-    }
+    return last;
 }
 
 void VelocityEditor::clearNotes()
@@ -131,10 +142,7 @@ VelocityEditor::ImageList VelocityEditor::playNotes()
     if (m_localList.empty() || m_localList.front().note->score() == nullptr)
         return playList;
     for (VelocityData& data : m_localList) {
-        if (LMNote* note = velocityNoteOf(data)) {
-            data.saveVel = note->velocity();
-            note->setNoteVelocity(data.tempVel);
-        }
+        data.swapVelocities();
         playList.push_back(data.note);
     }
     m_isPlaying = true;
@@ -145,8 +153,7 @@ void VelocityEditor::stopPlaying()
 {
     if (m_isPlaying)
         for (VelocityData& data : m_localList)
-            if (LMNote* note = velocityNoteOf(data))
-                note->setNoteVelocity(data.saveVel);
+            data.unswapVelocities();
     m_isPlaying = false;
 }
 
@@ -173,30 +180,54 @@ void VelocityEditor::setSelected(bool selected)
         data.selected = selected;
 }
 
+template <class Change>
+void VelocityEditor::scaleSelected(Change change)
+{
+    for (VelocityData& data : m_localList)
+        if (data.selected)
+            data.tempVel = change(data.tempVel);
+}
+
 void VelocityEditor::scaleVelocities(int32_t tag)
 {
-    for (VelocityData& data : m_localList) {
-        if (!data.selected)
-            continue;
-        int32_t v = data.tempVel;
-        switch (tag) {
-        case Add:
-            v = std::min(v + 10, highestVelocity);
-            break;
-        case Subtract:
-            v = v < 16 ? lowestVelocity : v - 10;
-            break;
-        case Expand:
-            v = velocityHeld(iRound(static_cast<float>((v - 64) * 1.25 + 64.0)));
-            break;
-        case Compress:
-            v = velocityHeld(iRound(static_cast<float>((v - 64) * 0.875 + 64.0)));
-            break;
-        default:
-            return;
-        }
-        data.tempVel = v;
+    switch (tag) {
+    case Add:
+        doAddition();
+        break;
+    case Subtract:
+        doSubtraction();
+        break;
+    case Expand:
+        doExpansion();
+        break;
+    case Compress:
+        doCompression();
+        break;
+    default:
+        break;
     }
+}
+
+void VelocityEditor::doAddition()
+{
+    scaleSelected([](int32_t v) { return std::min(v + 10, highestVelocity); });
+}
+
+void VelocityEditor::doSubtraction()
+{
+    scaleSelected([](int32_t v) { return v < 16 ? lowestVelocity : v - 10; });
+}
+
+// The product in double precision, rounded from single precision as the
+// program rounds: a half rounds down, so expanding 66 keeps 66.
+void VelocityEditor::doExpansion()
+{
+    scaleSelected([](int32_t v) { return velocityHeld(iRound(static_cast<float>((v - 64) * 1.25 + 64.0))); });
+}
+
+void VelocityEditor::doCompression()
+{
+    scaleSelected([](int32_t v) { return velocityHeld(iRound(static_cast<float>((v - 64) * 0.875 + 64.0))); });
 }
 
 void VelocityEditor::changeMagnification(int32_t tag)
@@ -233,66 +264,90 @@ void VelocityEditor::widen()
 
 // ---- Mouse ---------------------------------------------------------------------------
 
-void VelocityEditor::mouseDown(Point at)
+void VelocityEditor::mouseDown(Point at) { mouse(MousePhase::Down, at); }
+void VelocityEditor::mouseDragged(Point at) { mouse(MousePhase::Dragged, at); }
+void VelocityEditor::mouseUp(Point at) { mouse(MousePhase::Up, at); }
+
+void VelocityEditor::mouse(MousePhase phase, Point at)
 {
-    m_lastDrag = at;
     switch (m_selectedTool) {
     case DrawTool:
-        m_hit = findHitMarker(at);
+        drawMouse(phase, at);
         break;
     case SelectTool:
-        m_startPoint = at;
-        m_selectionRect = {at.x, at.y, 0.0, 0.0};
+        selectionMouse(phase, at);
         break;
     case LineTool:
+        lineMouse(phase, at);
+        break;
     case CurveTool:
-        m_startPoint = m_endPoint = at;
+        curveMouse(phase, at);
         break;
     default:
         break;
     }
 }
 
-void VelocityEditor::mouseDragged(Point at)
+void VelocityEditor::drawMouse(MousePhase phase, Point at)
 {
-    switch (m_selectedTool) {
-    case DrawTool:
+    switch (phase) {
+    case MousePhase::Down:
+        m_hit = findHitMarker(at);
+        break;
+    case MousePhase::Dragged:
         if (m_hit >= 0) {
             m_localList[static_cast<std::size_t>(m_hit)].tempVel = velocityAt(at.y);
             m_label = velocityAt(at.y);
         } else {
+            // Painting along the pointer's path; the label follows the
+            // pointer even outside the range.
             adjustVelsUsingTo(m_lastDrag, at);
             m_label = static_cast<int32_t>(std::clamp(at.y - static_cast<double>(velocityBase), -1e6, 1e6));
         }
-        m_lastDrag = at;
         break;
-    case SelectTool:
-        m_selectionRect = {std::min(m_startPoint.x, at.x), std::min(m_startPoint.y, at.y),
-            std::abs(at.x - m_startPoint.x), std::abs(at.y - m_startPoint.y)};
-        break;
-    case LineTool:
-    case CurveTool:
-        m_endPoint = at;
-        m_label = velocityAt(at.y);
-        break;
-    default:
-        break;
-    }
-}
-
-void VelocityEditor::mouseUp(Point at)
-{
-    switch (m_selectedTool) {
-    case DrawTool:
+    case MousePhase::Up:
         m_hit = -1;
         break;
-    case SelectTool:
-        mouseDragged(at);
+    }
+    m_lastDrag = at;
+}
+
+void VelocityEditor::selectionMouse(MousePhase phase, Point at)
+{
+    switch (phase) {
+    case MousePhase::Down:
+        m_startPoint = at;
+        m_selectionRect = {at.x, at.y, 0.0, 0.0};
+        break;
+    case MousePhase::Dragged:
+        drawEditRect(at);
+        break;
+    case MousePhase::Up:
+        drawEditRect(at);
         selectImagesInRect(m_selectionRect);
         m_selectionRect = {};
         m_startPoint = m_endPoint = {};
         break;
-    case LineTool: {
+    }
+}
+
+void VelocityEditor::drawEditRect(Point at)
+{
+    m_selectionRect = {std::min(m_startPoint.x, at.x), std::min(m_startPoint.y, at.y), std::abs(at.x - m_startPoint.x),
+        std::abs(at.y - m_startPoint.y)};
+}
+
+void VelocityEditor::lineMouse(MousePhase phase, Point at)
+{
+    switch (phase) {
+    case MousePhase::Down:
+        m_startPoint = m_endPoint = at;
+        break;
+    case MousePhase::Dragged:
+        m_endPoint = at;
+        m_label = velocityAt(at.y);
+        break;
+    case MousePhase::Up: {
         m_endPoint = at;
         // Applied from the left end to the right, whichever way it was drawn.
         const bool rightwards = m_startPoint.x <= m_endPoint.x;
@@ -300,17 +355,32 @@ void VelocityEditor::mouseUp(Point at)
         m_startPoint = m_endPoint = {};
         break;
     }
-    case CurveTool: {
+    }
+}
+
+void VelocityEditor::curveMouse(MousePhase phase, Point at)
+{
+    switch (phase) {
+    case MousePhase::Down:
+        m_startPoint = m_endPoint = at;
+        break;
+    case MousePhase::Dragged:
         m_endPoint = at;
-        const std::vector<Point> path = curvePoints(m_startPoint, m_endPoint);
-        for (std::size_t i = 1; i < path.size(); ++i)
-            adjustVelsUsingTo(path[i - 1], path[i]);
+        m_label = velocityAt(at.y);
+        break;
+    case MousePhase::Up:
+        m_endPoint = at;
+        checkForPointInCurve();
         m_startPoint = m_endPoint = {};
         break;
     }
-    default:
-        break;
-    }
+}
+
+void VelocityEditor::checkForPointInCurve()
+{
+    const std::vector<Point> path = curvePoints(m_startPoint, m_endPoint);
+    for (std::size_t i = 1; i < path.size(); ++i)
+        adjustVelsUsingTo(path[i - 1], path[i]);
 }
 
 void VelocityEditor::adjustVelsUsingTo(Point from, Point to)

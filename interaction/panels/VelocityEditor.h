@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "interaction/panels/VelocityData.h"
+#include "interaction/panels/VelocityMeasure.h"
 #include "platform/graphics/Geometry.h"
 
 namespace tessarel {
@@ -31,19 +33,10 @@ public:
     static constexpr float highestMagnification = 256.0f;
     static constexpr float handleHalf = 4.0f;
 
-    struct VelocityData {
-        std::shared_ptr<LMImage> note;
-        float xLoc = 0.0f;
-        int32_t tempVel = 0;
-        int32_t originalVel = 0;
-        int32_t saveVel = 0;
-        int32_t measureNum = 0;
-        bool selected = true;
-    };
-    struct VelocityMeasure {
-        int32_t measureNum = 0;
-        float xLoc = 0.0f;
-    };
+    using VelocityData = tessarel::VelocityData;
+    using VelocityMeasure = tessarel::VelocityMeasure;
+    // The phases of a mouse tool's drag.
+    enum class MousePhase { Down, Dragged, Up };
 
     const std::vector<VelocityData>& localList() const { return m_localList; }
     const std::vector<VelocityMeasure>& measureList() const { return m_measureList; }
@@ -63,6 +56,16 @@ public:
     // The notes and chords of the selection, not tied from an earlier note,
     // timed from the earliest; the barlines from its measure to the last.
     void loadNotes(const ImageList& selection);
+    // The barlines of the loaded notes' measures, when the selection's first
+    // object belongs to a score.
+    void calculateMeasureData(const ImageList& selection, int32_t firstMeasure, float firstBeat);
+    // One barline at the end of every measure from first to last, timed from
+    // (first, first beat).
+    void buildVelMeasure(const Score& score, int32_t first, int32_t last, float firstBeat);
+    // The smallest measure of the loaded notes (10000 with none) and the
+    // largest (0 with none).
+    int32_t findFirstMeasure() const;
+    int32_t findLastMeasure() const;
     void clearNotes();
     void revertNotes();
     // Writes the edited velocities into the notes as one undo step of kind 39.
@@ -77,7 +80,14 @@ public:
 
     void selectTool(int32_t tag);
     void setSelected(bool selected);
+    // Tag 0 add, 1 subtract, 2 expand, 3 compress; others nothing.
     void scaleVelocities(int32_t tag);
+    // On the selected notes: 10 louder (at most 127); 10 softer (5 below 16);
+    // spread from 64 by a quarter, or drawn to it by an eighth (within 5-127).
+    void doAddition();
+    void doSubtraction();
+    void doExpansion();
+    void doCompression();
     // Tag -1 halves the magnification, any other doubles it.
     void changeMagnification(int32_t tag);
     void calculateInitialMag();
@@ -86,6 +96,19 @@ public:
     void mouseDown(Point at);
     void mouseDragged(Point at);
     void mouseUp(Point at);
+    // Each tool's handling of a press, a drag and the release: the draw tool
+    // sets the note hit or paints along the pointer's path, the select tool
+    // drags a rubber band, the line and curve tools set the notes under the
+    // line or curve drawn, on release.
+    void drawMouse(MousePhase phase, Point at);
+    void selectionMouse(MousePhase phase, Point at);
+    void lineMouse(MousePhase phase, Point at);
+    void curveMouse(MousePhase phase, Point at);
+    // The rubber band from the start point to the pointer.
+    void drawEditRect(Point at);
+    // The curve from the start point to the end point applied segment by
+    // segment.
+    void checkForPointInCurve();
     // Sets every note within the segment's x range (4 points beyond either
     // end too) to the velocity of the segment there.
     void adjustVelsUsingTo(Point from, Point to);
@@ -98,7 +121,10 @@ public:
     static int32_t velocityAt(double y);
 
 private:
-    void findFirstAndLast(int32_t& first, int32_t& last) const;
+    void mouse(MousePhase phase, Point at);
+    // Every selected note's edited velocity through the change.
+    template <class Change>
+    void scaleSelected(Change change);
     void widen();
 
     std::vector<VelocityData> m_localList;

@@ -6,6 +6,7 @@
 
 #include "interaction/window/ScoreWindowControls.h"
 #include "model/core/Utilities.h"
+#include "platform/SystemLog.h"
 
 namespace tessarel {
 
@@ -277,6 +278,31 @@ void TransportCommands::shutOff()
     m_playingScore = false;
     if (played)
         m_host.showToolView();
+}
+
+void TransportCommands::changeAudioFileType() { systemLog(" changeAudioFileType removed because it seemed redundant"); }
+
+namespace {
+
+// Modes whose texts may be put on and taken off their pages by playback: the
+// text modes keep their texts editable whatever plays.
+bool transportTextsFollowPlayback(std::optional<int32_t> mode)
+{
+    return mode && *mode >= 0 && *mode <= 20 && *mode != 4 && *mode != 6 && *mode != 9;
+}
+
+}  // namespace
+
+void TransportCommands::enableTextDuringPlayback()
+{
+    if (transportTextsFollowPlayback(m_host.playingScoreToolMode()))
+        m_host.addTextToView();
+}
+
+void TransportCommands::disableTextAfterPlayback()
+{
+    if (transportTextsFollowPlayback(m_host.playingScoreToolMode()))
+        m_host.removeTextFromView();
 }
 
 void TransportCommands::forcePlayButtonsOff()

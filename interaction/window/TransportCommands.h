@@ -65,6 +65,11 @@ public:
     virtual void updateTempoNoteTag(int32_t /*noteValue*/) {}
     // The note value the playing score's second display counts in.
     virtual int32_t playingScoreTempoNote() const { return 3; }
+    // The playing score's tool mode (none when nothing plays) and its texts
+    // made editable on their pages again, or taken off them.
+    virtual std::optional<int32_t> playingScoreToolMode() const { return std::nullopt; }
+    virtual void addTextToView() {}
+    virtual void removeTextFromView() {}
 };
 
 // The transport commands without the toolkit: start, pause, resume and stop
@@ -99,6 +104,11 @@ public:
 
     // The control panel's buttons (play, play-from alias stop, pause).
     ButtonSet& controlPanel() { return m_control; }
+    // The control panel's play, play-from (its second button) and pause
+    // buttons.
+    Button& playButtonOutlet() { return m_control.play; }
+    Button& stopButtonOutlet() { return m_control.playFrom; }
+    Button& pauseButtonOutlet() { return m_control.pause; }
     // The transport panel: present once loaded; visible or not.
     ButtonSet& transportPanel() { return m_transport; }
     bool transportPanelExists() const { return m_transportExists; }
@@ -142,6 +152,10 @@ public:
     void recordToDisk();
     void recordToDiskFromCursor();
 
+    // Old interface files still send it: the file type is the record
+    // dialog's own choice now, so it only leaves a line in the log.
+    static void changeAudioFileType();
+
     // ---- Called by the player and others ----
     // Every control back to idle at the end of a performance.
     void shutOff();
@@ -153,6 +167,12 @@ public:
     bool externalChangeTempoTo(float tempo);
     void changeTempoFromTransport(float tempo);
     bool shouldTransportScroll(float delta);
+    // The playing score's texts during a performance: put on their pages
+    // (enable) or taken off (disable), only in a tool mode from 0 to 20 that
+    // is not a text mode (4 page text, 6 measure text, 9 Max text), where the
+    // mode itself keeps them.
+    void enableTextDuringPlayback();
+    void disableTextAfterPlayback();
     void tempoJumpUp();
     void tempoJumpDown();
     void resetTempo();

@@ -36,6 +36,10 @@
 #include "views/panels/MeasureBeatView.h"
 #include "views/panels/TransportController.h"
 #include "views/panels/VelocityPanel.h"
+#include "views/panels/PedalControlPanel.h"
+#include "editing/undo/Undoer.h"
+#include "settings/Preferences.h"
+#include <QCheckBox>
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
@@ -321,6 +325,31 @@ TEST(TransportWindow, TheVelocityEditorPlaysItsNotesAndGivesThemTheirVelocitiesB
     EXPECT_FALSE(panel->playButton()->isChecked());
     EXPECT_EQ(first.velocity(), before);
     EXPECT_FALSE(sample.window->transport()->toolPlay()->isChecked());
+}
+
+TEST(TransportWindow, PerformanceOptionsOpenFromThePlayMenuOverTheProgramsPreferences)
+{
+    PlayingSample sample;
+    ASSERT_NE(sample.window, nullptr);
+    QAction* options = playMenuEntry(*sample.window, QStringLiteral("Performance Options..."));
+    ASSERT_NE(options, nullptr);
+    options->trigger();
+    auto* panel = qobject_cast<PedalControlPanel*>(sample.run.app.panels().panel(ShellPanel::PedalControlPanel));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    Preferences& preferences = sample.run.app.controller().getPreferences();
+    QCheckBox* trills = panel->switchOutlet(PedalControl::performTrillsOutlet);
+    EXPECT_EQ(trills->isChecked(), preferences.shouldPerformTrill());
+    const bool was = preferences.shouldPerformTrill();
+    trills->click();
+    EXPECT_NE(preferences.shouldPerformTrill(), was) << "the builders read the switch at once";
+    // No pedal line is selected: the buttons leave the score and its undo list alone.
+    sample.score->setEditList({});
+    const int32_t records = sample.score->undoer().recordCount();
+    panel->zeroButton()->click();
+    EXPECT_EQ(sample.score->undoer().recordCount(), records);
+    options->trigger();
+    EXPECT_FALSE(panel->isVisible()) << "the menu item shows and hides the panel";
 }
 
 } // namespace transport_window_test

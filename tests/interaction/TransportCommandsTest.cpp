@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "interaction/window/TransportCommands.h"
+#include "platform/SystemLog.h"
 
 namespace tessarel::test {
 namespace {
@@ -34,6 +35,10 @@ public:
     }
     void sendImmediateMessage(const std::string& text) override { calls.push_back("send " + text); }
     void stopPlayingFromVelocityEditor() override { calls.push_back("velocity editor stop"); }
+    std::optional<int32_t> toolMode;
+    std::optional<int32_t> playingScoreToolMode() const override { return toolMode; }
+    void addTextToView() override { calls.push_back("texts on"); }
+    void removeTextFromView() override { calls.push_back("texts off"); }
     bool playerPlaying() const override { return playing; }
     bool pausePlayback() override
     {
@@ -296,6 +301,49 @@ TEST(TransportCommands, PlaySelectionTogglesTheToolBarAndControlPanelPlayButtons
     transport.playSelection();
     EXPECT_TRUE(host.calls.empty());
     EXPECT_FALSE(transport.toolBar().play.on);
+}
+
+TEST(TransportCommands, TextsFollowPlaybackOutsideTheTextModesOnly)
+{
+    const struct {
+        std::optional<int32_t> mode;
+        bool follows;
+    } rows[] = {
+        {0, true}, {3, true}, {20, true}, {4, false}, {6, false}, {9, false}, {21, false}, {-1, false},
+        {std::nullopt, false},
+    };
+    for (const auto& row : rows) {
+        TransportStage stage;
+        stage.host.toolMode = row.mode;
+        stage.transport.enableTextDuringPlayback();
+        stage.transport.disableTextAfterPlayback();
+        const std::vector<std::string> expected = row.follows ? std::vector<std::string> {"texts on", "texts off"}
+                                                              : std::vector<std::string> {};
+        EXPECT_EQ(stage.host.calls, expected) << row.mode.value_or(-99);
+    }
+}
+
+TEST(TransportCommands, TheControlPanelsOutletsAreItsButtonSet)
+{
+    TransportStage stage;
+    stage.transport.hitPlay({TransportCommands::ToolBar, true});
+    EXPECT_TRUE(stage.transport.playButtonOutlet().on);
+    stage.transport.hitPlayFrom({TransportCommands::ToolBar, true});
+    EXPECT_TRUE(stage.transport.stopButtonOutlet().on) << "the second button plays from the cursor";
+    stage.transport.pauseButtonOutlet().on = true;
+    stage.transport.shutOff();
+    EXPECT_FALSE(stage.transport.playButtonOutlet().on);
+    EXPECT_FALSE(stage.transport.stopButtonOutlet().on);
+    EXPECT_FALSE(stage.transport.pauseButtonOutlet().on);
+}
+
+TEST(TransportCommands, ChangeAudioFileTypeOnlyLogs)
+{
+    std::vector<std::string> logged;
+    const SystemLogSink was = setSystemLogSink([&logged](std::string_view line) { logged.emplace_back(line); });
+    TransportCommands::changeAudioFileType();
+    setSystemLogSink(was);
+    EXPECT_EQ(logged, std::vector<std::string> {" changeAudioFileType removed because it seemed redundant"});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "editing/undo/Undoer.h"
 #include "interaction/panels/NotePlaybackControls.h"
 #include "interaction/panels/VelocityEditor.h"
+#include "model/notes/LMRest.h"
 #include "platform/RoutineCodes.h"
 #include "tests/document/DocumentScore.h"
 
@@ -182,6 +183,115 @@ TEST(VelocityEditor, PlayingLendsTheEditedVelocitiesUntilTheStop)
     EXPECT_EQ(editor.localList().size(), 1u) << "another score closing leaves the editor alone";
     editor.scoreLeaving(&stage.doc.score);
     EXPECT_TRUE(editor.localList().empty());
+}
+
+TEST(VelocityEditor, EachNoteIsTimedFromTheFirstAndLendsItsEditedVelocityWhilePlaying)
+{
+    VelocityStage stage({60, 70, 80, 90, 100, 110});
+    const VelocityData data = VelocityData::initWithNote(stage.notes[5], 0, 1.0f);
+    EXPECT_EQ(data.note, stage.notes[5]);
+    EXPECT_FLOAT_EQ(data.xLoc, 4.0f) << "measure 1 beat 1 is four beats after measure 0 beat 1";
+    EXPECT_FLOAT_EQ(data.calcXLocFromScore(1, 0.0f), 1.0f);
+    EXPECT_EQ(data.tempVel, 110);
+    EXPECT_EQ(data.originalVel, 110);
+    EXPECT_EQ(data.saveVel, 110);
+    EXPECT_EQ(data.measureNum, 1);
+    EXPECT_TRUE(data.selected);
+
+    VelocityData lent = data;
+    lent.tempVel = 40;
+    lent.swapVelocities();
+    EXPECT_EQ(stage.velocityOf(5), 40);
+    EXPECT_EQ(lent.saveVel, 110);
+    lent.unswapVelocities();
+    EXPECT_EQ(stage.velocityOf(5), 110);
+
+    const VelocityMeasure barline = VelocityMeasure::initWithMeasureBeatPos(3, 12.5f);
+    EXPECT_EQ(barline.measureNum, 3);
+    EXPECT_FLOAT_EQ(barline.xLoc, 12.5f);
+}
+
+TEST(VelocityEditor, BarlinesRunFromTheFirstMeasureOfTheNotesToTheLast)
+{
+    VelocityEditor empty;
+    EXPECT_EQ(empty.findFirstMeasure(), 10000);
+    EXPECT_EQ(empty.findLastMeasure(), 0);
+
+    // Notes in measures 1 and 2 only, the first at beat 2 of measure 1.
+    VelocityStage stage({60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60});
+    const VelocityEditor::ImageList chosen {stage.notes[6], stage.notes[9], stage.notes[10]};
+    VelocityEditor editor;
+    editor.loadNotes(chosen);
+    EXPECT_EQ(editor.findFirstMeasure(), 1);
+    EXPECT_EQ(editor.findLastMeasure(), 2);
+    ASSERT_EQ(editor.measureList().size(), 2u);
+    EXPECT_EQ(editor.measureList()[0].measureNum, 1);
+    EXPECT_FLOAT_EQ(editor.measureList()[0].xLoc, 2.0f) << "the end of measure 1, two beats after the first note";
+    EXPECT_FLOAT_EQ(editor.measureList()[1].xLoc, 6.0f);
+
+    editor.buildVelMeasure(stage.doc.score, 0, 0, 0.0f);
+    ASSERT_EQ(editor.measureList().size(), 1u);
+    EXPECT_FLOAT_EQ(editor.measureList()[0].xLoc, 4.0f);
+
+    // A selection without notes loads nothing and draws no barlines.
+    auto rest = stage.doc.place<LMRest>(RoutineCode::HalfRest, 3, 0.0f);
+    editor.loadNotes(VelocityEditor::ImageList {rest});
+    EXPECT_TRUE(editor.localList().empty());
+    EXPECT_TRUE(editor.measureList().empty());
+}
+
+TEST(VelocityEditor, ATiedNoteIsEditedThroughTheFirstOfTheTie)
+{
+    VelocityStage stage({60, 70, 80});
+    auto& first = dynamic_cast<LMNote&>(*stage.notes[0]);
+    auto& second = dynamic_cast<LMNote&>(*stage.notes[1]);
+    first.setTiedTo(std::dynamic_pointer_cast<LMNote>(stage.notes[1]));
+    second.setTiedFrom(&first);
+    VelocityEditor editor;
+    editor.loadNotes(stage.notes);
+    EXPECT_EQ(stage.edited(editor), (std::vector<int32_t> {60, 80}));
+    second.setTiedFrom(nullptr);
+    first.setTiedTo(nullptr);
+}
+
+TEST(VelocityEditor, ThirtyBeatsGetMagnification16AndAView540PointsWide)
+{
+    VelocityStage stage(std::vector<int32_t>(31, 60));
+    VelocityEditor editor;
+    editor.setScrollWidth(300.0f);
+    editor.loadNotes({stage.notes[0], stage.notes[30]});
+    EXPECT_FLOAT_EQ(editor.maxLoc(), 30.0f);
+    EXPECT_EQ(editor.magScale(), 16.0f);
+    EXPECT_FLOAT_EQ(editor.viewWidth(), 540.0f);
+    VelocityEditor wide;
+    wide.setScrollWidth(800.0f);
+    wide.loadNotes({stage.notes[0], stage.notes[30]});
+    EXPECT_FLOAT_EQ(wide.viewWidth(), 800.0f) << "never narrower than its scroll view";
+}
+
+TEST(VelocityEditor, TheCurveSetsItsEndsAndRisesSlowerThanTheLineAtFirst)
+{
+    VelocityStage stage({60, 60, 60, 60, 60});
+    // Notes at x 30, 62, 94, 126, 158; the curve from velocity 20 to 100.
+    const auto drawn = [&](int32_t tool) {
+        VelocityEditor editor;
+        editor.loadNotes(stage.notes);
+        editor.selectTool(tool);
+        editor.mouseDown({30.0, 25.0});
+        editor.mouseDragged({100.0, 60.0});
+        EXPECT_EQ(editor.endPoint(), (Point {100.0, 60.0}));
+        editor.mouseUp({158.0, 105.0});
+        EXPECT_EQ(editor.startPoint(), Point {}) << "the drag state clears on release";
+        return stage.edited(editor);
+    };
+    const std::vector<int32_t> line = drawn(VelocityEditor::LineTool);
+    const std::vector<int32_t> curve = drawn(VelocityEditor::CurveTool);
+    EXPECT_EQ(line, (std::vector<int32_t> {20, 40, 60, 80, 100}));
+    EXPECT_EQ(curve.front(), 20);
+    EXPECT_EQ(curve.back(), 100);
+    EXPECT_LT(curve[1], line[1]);
+    for (std::size_t i = 1; i < curve.size(); ++i)
+        EXPECT_GE(curve[i], curve[i - 1]) << i;
 }
 
 TEST(NotePlaybackControls, RelativeDurationsCutToEighthsAndDynamicsOutsideTheChooserKeepTheVelocity)

@@ -76,28 +76,8 @@ void VelocityView::paintEvent(QPaintEvent*)
     for (const double y : {133.0, 10.0})
         painter.drawLine(at(20.0, y), at(w - 10.0, y));
 
-    // The velocities: stems with a dot on top; with the select tool the
-    // unselected ones grey.
-    const bool selecting = m_editor.selectedTool() == VelocityEditor::SelectTool;
-    for (const VelocityEditor::VelocityData& data : m_editor.localList()) {
-        const double x = m_editor.xOf(data);
-        const double top = data.tempVel + VelocityEditor::velocityBase;
-        const QColor colour = !selecting || data.selected ? QColor(Qt::red) : velocityGrey(85);
-        painter.setPen(QPen(colour, 1.0));
-        painter.drawLine(at(x, VelocityEditor::velocityBase), at(x, top));
-        painter.setBrush(colour);
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(at(x, top), 3.0, 3.0);
-    }
-    painter.setBrush(Qt::NoBrush);
-
-    // The barlines, each labelled with the measure that begins there.
-    painter.setPen(QPen(measureColor(), 0.5));
-    for (const VelocityEditor::VelocityMeasure& measure : m_editor.measureList()) {
-        const double x = measure.xLoc * m_editor.magScale() + VelocityEditor::leftOffset - 0.2 * m_editor.magScale();
-        painter.drawLine(at(x, 5.0), at(x, 138.0));
-        painter.drawText(at(x + 2.0, 136.0), QString::number(measure.measureNum + 2));
-    }
+    drawVelocities(painter);
+    drawMeasures(painter);
 
     // The tools' overlays.
     switch (m_editor.selectedTool()) {
@@ -116,22 +96,55 @@ void VelocityView::paintEvent(QPaintEvent*)
         }
         break;
     case VelocityEditor::CurveTool:
-        if (m_editor.startPoint().y != 0.0) {
-            const std::vector<Point> points = VelocityEditor::curvePoints(m_editor.startPoint(), m_editor.endPoint());
-            QPainterPath path;
-            for (std::size_t i = 0; i < points.size(); ++i) {
-                if (i == 0)
-                    path.moveTo(widgetPoint(points[i]));
-                else
-                    path.lineTo(widgetPoint(points[i]));
-            }
-            painter.setPen(QPen(Qt::black, 3.0));
-            painter.drawPath(path);
-        }
+        drawCurve(painter);
         break;
     default:
         break;
     }
+}
+
+void VelocityView::drawVelocities(QPainter& painter) const
+{
+    // With the select tool the unselected notes are grey.
+    const bool selecting = m_editor.selectedTool() == VelocityEditor::SelectTool;
+    for (const VelocityData& data : m_editor.localList()) {
+        const double x = m_editor.xOf(data);
+        const double top = data.tempVel + VelocityEditor::velocityBase;
+        const QColor colour = !selecting || data.selected ? QColor(Qt::red) : velocityGrey(85);
+        painter.setPen(QPen(colour, 1.0));
+        painter.drawLine(widgetPoint({x, VelocityEditor::velocityBase}), widgetPoint({x, top}));
+        painter.setBrush(colour);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(widgetPoint({x, top}), 3.0, 3.0);
+    }
+    painter.setBrush(Qt::NoBrush);
+}
+
+void VelocityView::drawMeasures(QPainter& painter) const
+{
+    painter.setPen(QPen(measureColor(), 0.5));
+    for (const VelocityMeasure& measure : m_editor.measureList()) {
+        const double x = measure.xLoc * m_editor.magScale() + VelocityEditor::leftOffset - 0.2 * m_editor.magScale();
+        painter.drawLine(widgetPoint({x, 5.0}), widgetPoint({x, 138.0}));
+        painter.drawText(widgetPoint({x + 2.0, 136.0}), QString::number(measure.measureNum + 2));
+    }
+}
+
+void VelocityView::drawCurve(QPainter& painter) const
+{
+    // A drag is under way while the start point is off the axis.
+    if (m_editor.startPoint().y == 0.0)
+        return;
+    const std::vector<Point> points = VelocityEditor::curvePoints(m_editor.startPoint(), m_editor.endPoint());
+    QPainterPath path;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i == 0)
+            path.moveTo(widgetPoint(points[i]));
+        else
+            path.lineTo(widgetPoint(points[i]));
+    }
+    painter.setPen(QPen(Qt::black, 3.0));
+    painter.drawPath(path);
 }
 
 void VelocityView::mousePressEvent(QMouseEvent* event)

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 #include "interaction/panels/VelocityEditor.h"
 
 namespace tessarel {
@@ -40,6 +42,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The stems and dots of the notes, the barlines with the numbers of the
+    // measures that begin there, and the curve tool's curve while it is drawn.
+    void drawVelocities(QPainter& painter) const;
+    void drawMeasures(QPainter& painter) const;
+    void drawCurve(QPainter& painter) const;
+
     VelocityEditor& m_editor;
     bool m_tracking = false;
 };

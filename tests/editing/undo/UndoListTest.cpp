@@ -320,7 +320,8 @@ TEST(UndoKindTexts, TextsAndKindsAfter)
         {191, "Set Custom Notehead", 191},
         {192, "Load Custom Noteheads", 192},
         {193, "Beat Grouping", 193},
-        {194, "No Undo", UndoKind::noProcedure},
+        {194, "Change Pedal Depths", 194},
+        {195, "No Undo", UndoKind::noProcedure},
         {-1, "No Undo", UndoKind::noProcedure},
     };
     for (const Row& row : rows) {
