@@ -354,6 +354,11 @@ public:
     }
     // The MIDI set-up panel ordered out and its cell (3) turned off.
     void closeMidiSetup();
+    // The main score's selection lined up on its first object: vertically
+    // (each takes its x, a column) or horizontally (its y, a row), one undo
+    // step; nothing without a main score.
+    void alignVertical();
+    void alignHorizontal();
     // The main score's tool mode: insert (0) becomes select (2), any other
     // mode insert; nothing without a main score.
     void toggleTool();

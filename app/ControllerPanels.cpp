@@ -1,6 +1,7 @@
 // The application controller's panel toggles: the panel-button row, the
 // show operations behind it and the small actions next to them.
 #include "app/Controller.h"
+#include "app/NotationActions.h"
 
 #include "document/ScoreView.h"
 
@@ -97,6 +98,18 @@ void Controller::toggleSpacingPanel(bool cellOn)
 void Controller::toggleImageLibrary(bool)
 {
     showImageLibrary();
+}
+
+void Controller::alignVertical()
+{
+    if (ScoreView* score = scoreView())
+        notationActions().editor().editAlignVertical(*score);
+}
+
+void Controller::alignHorizontal()
+{
+    if (ScoreView* score = scoreView())
+        notationActions().editor().editAlignHorizontal(*score);
 }
 
 void Controller::closeMidiSetup()

@@ -184,6 +184,11 @@ ScoreWindowControlsBar::ScoreWindowControlsBar(QWidget* parent)
                 taddelGrid(tag);
         });
     }
+    m_lockCresc = toggle(QStringLiteral("Lock Cresc"));
+    connect(m_lockCresc, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_showing && m_score != nullptr)
+            m_score->setCrescLocked(on);
+    });
     m_omAutoUpdate = toggle(QStringLiteral("OM Update"));
     m_omAutoUpdate->setToolTip(QStringLiteral("Send the score to OpenMusic after each change"));
     connect(m_omAutoUpdate, &QCheckBox::toggled, this, [this](bool on) {
@@ -359,6 +364,7 @@ void ScoreWindowControlsBar::setAllControls()
     m_taddelGrid[0]->setChecked(m_score->taddelGridType() == 1);
     m_taddelGrid[1]->setChecked(m_score->taddelGridType() == 2);
     m_omAutoUpdate->setChecked(m_score->omAutoUpdate());
+    m_lockCresc->setChecked(m_score->isCrescLocked());
     for (int tag = 0; tag < 3; ++tag)
         m_tuplets[tag]->setChecked(controls.tupletOn(static_cast<ScoreWindowControls::TupletKind>(tag)));
     m_tuplet1Form->setValue(controls.scoreTuplet1Form());

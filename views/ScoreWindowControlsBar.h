@@ -60,6 +60,9 @@ public:
     QCheckBox* taddelGrid1Button() const { return m_taddelGrid[0]; }
     QCheckBox* taddelGrid2Button() const { return m_taddelGrid[1]; }
     QCheckBox* omAutoUpdateButton() const { return m_omAutoUpdate; }
+    // The score's crescendo lock: hairpins drawn with the mouse keep their
+    // opening while it is on.
+    QCheckBox* lockCrescButton() const { return m_lockCresc; }
     // A grid switch clicked (tag 1 or 2, on or off): the other goes off and
     // the pages are drawn again with the grid chosen.
     void taddelGrid(int tag);
@@ -132,6 +135,7 @@ private:
     std::array<QToolButton*, 4> m_hotButtons {};
     std::array<QCheckBox*, 2> m_taddelGrid {};
     QCheckBox* m_omAutoUpdate = nullptr;
+    QCheckBox* m_lockCresc = nullptr;
 };
 
 }  // namespace tessarel

@@ -50,6 +50,27 @@ TEST(BeamActions, WithoutAMainScoreNothingHappens)
     EXPECT_EQ(s.undoer().recordCount(), records);
 }
 
+// The align actions line the main score's selection up on its first object
+// in one "Image Moved" step; without a main score they do nothing.
+TEST(BeamActions, AlignActionsLineTheSelectionUpOnItsFirstObject)
+{
+    MainSample s;
+    s.select({ s.run[0], s.dynamic });
+    const float noteX = s.run[0]->x1();
+    const float dynamicY = s.dynamic->y1();
+    ASSERT_NE(s.dynamic->x1(), noteX);
+    const int32_t records = s.undoer().recordCount();
+    s.fixture.controller.alignVertical();
+    EXPECT_FLOAT_EQ(s.dynamic->x1(), noteX);
+    EXPECT_FLOAT_EQ(s.dynamic->y1(), dynamicY) << "a column: only x moves";
+    EXPECT_EQ(s.undoer().recordCount(), records + 1);
+    EXPECT_EQ(s.undoer().recordAt(0).undoType(), UndoKind::imageMoved);
+
+    s.fixture.controller.setMainWindowScore(nullptr);
+    s.fixture.controller.alignHorizontal();
+    EXPECT_EQ(s.undoer().recordCount(), records + 1);
+}
+
 TEST(BeamActions, BothFlagsWithTag40001GoRightAndTheBeamExtendsLeftInOneStep)
 {
     MainSample s;

@@ -295,6 +295,11 @@ TEST(CursorBarWindowTest, GridSwitchesRedrawThePagesAndTheOMSwitchIsTheScoresUpd
     bar.omAutoUpdateButton()->setChecked(false);
     EXPECT_FALSE(w.score().omAutoUpdate());
 
+    bar.lockCrescButton()->setChecked(true);
+    EXPECT_TRUE(w.score().isCrescLocked());
+    bar.lockCrescButton()->setChecked(false);
+    EXPECT_FALSE(w.score().isCrescLocked());
+
     bar.updateVABar(false);
     EXPECT_FALSE(w.window.keyboardEntry()->controls().alignmentOn());
     bar.updateVABar(true);
