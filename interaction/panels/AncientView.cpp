@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "document/ScoreView.h"
 #include "drawing/DrawContext.h"
@@ -199,37 +201,43 @@ void AncientView::drawRect(Drawer& drawer, Canvas& canvas, const Rect& bounds) c
 
 void AncientView::returnToScore() { systemLog("returnToScore\n"); }
 
-Editor::NotationConversion AncientView::convertToAncient(ScoreView* score)
+namespace {
+
+// A conversion says its name in the log, as the panel's actions do, and runs
+// on the selection as one undo step; without a score it converts nothing.
+template <typename Convert>
+Editor::NotationConversion ancientViewConversion(std::string_view name, ScoreView* score, Convert convert)
 {
-    systemLog("convertToAncient\n");
+    systemLog(std::string(name) + "\n");
     Editor::NotationConversion result;
     if (score == nullptr)
         return result;
     const Editor::ImageList selection = score->editList();
-    CypherView::asOneStep(*score, [&] { result = Editor().convertToAncient(selection, *score); });
+    Editor editor;
+    CypherView::asOneStep(*score, [&] { result = convert(editor, selection, *score); });
     return result;
+}
+
+}  // namespace
+
+Editor::NotationConversion AncientView::convertToAncient(ScoreView* score)
+{
+    return ancientViewConversion("convertToAncient", score,
+        [](Editor& editor, const Editor::ImageList& selection, ScoreView& on) { return editor.convertToAncient(selection, on); });
 }
 
 Editor::NotationConversion AncientView::convertToWestern(Chooser& chooser, ScoreView* score)
 {
-    systemLog("convertToWestern\n");
-    Editor::NotationConversion result;
-    if (score == nullptr)
-        return result;
-    const Editor::ImageList selection = score->editList();
-    CypherView::asOneStep(*score, [&] { result = Editor().convertToWesternFromAncient(selection, chooser, *score); });
-    return result;
+    return ancientViewConversion("convertToWestern", score, [&](Editor& editor, const Editor::ImageList& selection, ScoreView& on) {
+        return editor.convertToWesternFromAncient(selection, chooser, on);
+    });
 }
 
 Editor::NotationConversion AncientView::convertToCypher(Chooser& chooser, ScoreView* score)
 {
-    systemLog("convertToCypher\n");
-    Editor::NotationConversion result;
-    if (score == nullptr)
-        return result;
-    const Editor::ImageList selection = score->editList();
-    CypherView::asOneStep(*score, [&] { result = Editor().convertToCyperFromAncient(selection, chooser, *score); });
-    return result;
+    return ancientViewConversion("convertToCypher", score, [&](Editor& editor, const Editor::ImageList& selection, ScoreView& on) {
+        return editor.convertToCyperFromAncient(selection, chooser, on);
+    });
 }
 
 bool AncientView::doUndo(ScoreView* score)

@@ -1,4 +1,5 @@
 #include "platform/qt/CanvasPaintDevice.h"
+#include "platform/qt/QtPictureReader.h"
 
 #include <algorithm>
 #include <climits>
@@ -95,18 +96,6 @@ Path canvasPathOf(const QPainterPath& path)
         }
     }
     return result;
-}
-
-RasterImage rasterOf(const QImage& source)
-{
-    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
-    RasterImage raster(image.width(), image.height());
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            raster.setPixel(x, y, row[x]);
-    }
-    return raster;
 }
 
 // The engine keeps two saved states on the canvas while painting: the outer
@@ -223,7 +212,7 @@ public:
                         static_cast<int>(std::lround(qAlpha(row[x]) * m_opacity)));
             }
         }
-        const RasterImage raster = rasterOf(part);
+        const RasterImage raster = QtPictureReader::rasterOf(part);
         // The canvas puts an image's top row at its rectangle's top in y-up
         // terms; here y runs down, so the unit square is turned over first.
         m_canvas.saveState();

@@ -10,6 +10,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/qt/CanvasPaintDevice.h"
+#include "platform/qt/QtPictureReader.h"
 
 namespace tessarel {
 
@@ -112,13 +113,7 @@ std::shared_ptr<const RasterImage> PopplerPicture::raster(int width, int height)
     QImage image = rendered.convertToFormat(QImage::Format_ARGB32);
     if (image.width() != width || image.height() != height)
         image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    auto raster = std::make_shared<RasterImage>(image.width(), image.height());
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            raster->setPixel(x, y, row[x]);
-    }
-    m_raster = raster;
+    m_raster = std::make_shared<RasterImage>(QtPictureReader::rasterOf(image));
     return m_raster;
 }
 

@@ -71,7 +71,12 @@ std::optional<RasterImage> QtPictureReader::readBitmap(std::span<const std::uint
         if (decoded > pixels)
             return fail("the image holds more pixels than it declares");
     }
-    image = image.convertToFormat(QImage::Format_ARGB32);
+    return rasterOf(image);
+}
+
+RasterImage QtPictureReader::rasterOf(const QImage& source)
+{
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
     RasterImage raster(image.width(), image.height());
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));

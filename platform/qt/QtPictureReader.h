@@ -2,6 +2,8 @@
 
 #include "platform/graphics/PictureImage.h"
 
+class QImage;
+
 namespace tessarel {
 
 // Bitmaps through Qt's image readers (every format its plugins read: PNG,
@@ -21,6 +23,8 @@ public:
     std::shared_ptr<const VectorPicture> readVectorPicture(std::span<const std::uint8_t> pdf,
         std::string* error) const override;
     std::vector<std::uint8_t> pngOf(const RasterImage& image, int width, int height) const override;
+    // A Qt image's pixels as ours (premultiplied or not, any format).
+    static RasterImage rasterOf(const QImage& image);
 };
 
 }  // namespace tessarel
