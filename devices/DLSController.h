@@ -180,6 +180,12 @@ public:
     void setupAudioUnitChains(Lv2World* world, DefaultsStore* defaults, const std::string& userPresetRoot = {});
     // Null for a chain outside 0-5 or before the chains are made.
     AudioSystem* audioSystemAt(int32_t chain);
+    AudioSystem* audioSystem() { return audioSystemAt(0); }
+    AudioSystem* audioSystem1() { return audioSystemAt(1); }
+    AudioSystem* audioSystem2() { return audioSystemAt(2); }
+    AudioSystem* audioSystem3() { return audioSystemAt(3); }
+    AudioSystem* audioSystem4() { return audioSystemAt(4); }
+    AudioSystem* audioSystem5() { return audioSystemAt(5); }
     void storeAUConfiguration();
     // Makes the chains once, over the installed plugins (a world of its own).
     void ensureAudioUnitChains(DefaultsStore* defaults);
