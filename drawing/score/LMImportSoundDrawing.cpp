@@ -50,23 +50,31 @@ void LMImportSound::displaySoundName(const DrawContext& context, float x, float 
     context.drawer.placeColouredStringAt(context.canvas, fileName(), x, y, font, Color {1.0f, 0.0f, 0.0f, 1.0f});
 }
 
+namespace {
+
+// The volume and the duration stand on one line near the box's foot.
+void soundBoxFigure(const DrawContext& context, const Rect& bounds, const char* text, float fromLeft)
+{
+    const DrawerFont font = context.drawer.makeFont("Helvetica", 10.0f);
+    context.drawer.placeColouredStringAt(context.canvas, text, static_cast<float>(bounds.x) + fromLeft,
+        static_cast<float>(bounds.y + bounds.height) - 12.0f, font, context.drawer.tolvekColor());
+}
+
+}  // namespace
+
 void LMImportSound::drawVolume(const DrawContext& context) const
 {
     // Whole numbers only: 79.6 shows as 79.
     char text[16];
     std::snprintf(text, sizeof text, "%d", static_cast<int>(m_volume));
-    const DrawerFont font = context.drawer.makeFont("Helvetica", 10.0f);
-    context.drawer.placeColouredStringAt(context.canvas, text, static_cast<float>(m_bounds.x) + 16.0f,
-        static_cast<float>(m_bounds.y + m_bounds.height) - 12.0f, font, context.drawer.tolvekColor());
+    soundBoxFigure(context, m_bounds, text, 16.0f);
 }
 
 void LMImportSound::drawDuration(const DrawContext& context) const
 {
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", static_cast<double>(m_duration));
-    const DrawerFont font = context.drawer.makeFont("Helvetica", 10.0f);
-    context.drawer.placeColouredStringAt(context.canvas, text, static_cast<float>(m_bounds.x) + 60.0f,
-        static_cast<float>(m_bounds.y + m_bounds.height) - 12.0f, font, context.drawer.tolvekColor());
+    soundBoxFigure(context, m_bounds, text, 60.0f);
 }
 
 void LMImportSound::drawAudioImage(const DrawContext& context) const

@@ -360,20 +360,14 @@ void VelocityEditor::lineMouse(MousePhase phase, Point at)
 
 void VelocityEditor::curveMouse(MousePhase phase, Point at)
 {
-    switch (phase) {
-    case MousePhase::Down:
-        m_startPoint = m_endPoint = at;
-        break;
-    case MousePhase::Dragged:
-        m_endPoint = at;
-        m_label = velocityAt(at.y);
-        break;
-    case MousePhase::Up:
-        m_endPoint = at;
-        checkForPointInCurve();
-        m_startPoint = m_endPoint = {};
-        break;
+    // A curve is drawn as a line is; only its release applies it otherwise.
+    if (phase != MousePhase::Up) {
+        lineMouse(phase, at);
+        return;
     }
+    m_endPoint = at;
+    checkForPointInCurve();
+    m_startPoint = m_endPoint = {};
 }
 
 void VelocityEditor::checkForPointInCurve()
