@@ -54,6 +54,7 @@ class OMConverter;
 class PerformanceOptions;
 class QListPanelControls;
 class QuickScoreController;
+class Player;
 class ScoreBuilder;
 class ScoreView;
 class SetupController;
@@ -793,6 +794,38 @@ public:
         m_meterTimers = timers;
     }
     DLSController* dlsController() override { return m_dlsController; }
+    // Every open score's instrument table reloaded (after a bank went into
+    // a module), or every enabled track's program selected again on its
+    // module or chain.
+    void reloadAllInstrumentTables();
+    void updateDLSAndAUTracks();
+    // The main score's sampler tracks take their module's instrument for
+    // the program (the preferences' default instrument); nothing without a
+    // main score.
+    void setAllDLSPatches(int32_t program);
+    // What the program can play on (the score's tracks answer the same):
+    // the MIDI output, the sampler modules and the instrument chains; no DSP,
+    // no system synthesizer, no outside sample player; new tracks' device code 4.
+    static constexpr bool midiOn() { return true; }
+    static constexpr bool dlsOn() { return true; }
+    static constexpr bool auOn() { return true; }
+    static constexpr bool dspOn() { return false; }
+    static constexpr bool quicktimeOn() { return false; }
+    static constexpr bool shouldPlayConTimbre() { return false; }
+    static constexpr int32_t soundWhat() { return 4; }
+    // The MIDI patch drawer: a program, a bank (its chooser's tag) and a
+    // channel handed to the player, whose MIDI output sends programs with the
+    // performance's channel messages instead.
+    struct MidiPatchDrawer {
+        bool open = false;
+        int32_t patchNumber = 1;
+        int32_t patchBank = 0;
+        int32_t patchChannel = 1;
+    };
+    MidiPatchDrawer& patchDrawer() { return m_patchDrawer; }
+    void showMidiPatchDrawer() { m_patchDrawer.open = true; }
+    void closePatch() { m_patchDrawer.open = false; }
+    void sendPatch(Player& player) const;
     // ---- Instrument chains: the first chain (made with the sound's chains on
     // first use; null without sound), and its instrument's editor, which the
     // toolbar's audio item opens through the window layer's editor windows ----
@@ -924,6 +957,7 @@ private:
     std::function<void(int32_t, float)> m_ancientView;
     // Sound services (not owned).
     DLSController* m_dlsController = nullptr;
+    MidiPatchDrawer m_patchDrawer;
     AUEditorWindows* m_chainEditorWindows = nullptr;
     TimerService* m_meterTimers = nullptr;
     bool m_imageSizeLocked = false;

@@ -11,6 +11,7 @@
 #include "interaction/display/PageDisplay.h"
 #include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
+#include "document/playback/TrackDrawer.h"
 #include "interchange/ScoreImport.h"
 #include "layout/LayoutContext.h"
 #include "layout/ScoreBuilder.h"
@@ -138,6 +139,10 @@ void DocumentController::prepareForDisplay(Document& document)
 {
     PageDisplay& display = *document.display;
     document.score->addMissingPageViews();
+    // The track drawer's working copy from the stored arrays, each track's
+    // program selected on its device.
+    document.score->trackDrawer().connectDLSInstrument();
+    document.score->trackDrawer().localTransferMidiSettings();
     if (display.multiPageDisplay())
         display.loadMultiPages();
     display.loadPageScale();

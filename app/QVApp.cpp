@@ -1608,6 +1608,10 @@ void QVApp::registerPanels()
             return chosen.empty() ? std::nullopt : std::optional<std::filesystem::path>(chosen.front());
         };
         hooks.alert = [this](const std::string& text) { m_documents->dialogs().showAlert(text); };
+        hooks.banksChanged = [this] {
+            m_controller->reloadAllInstrumentTables();
+            m_controller->updateDLSAndAUTracks();
+        };
         return new SoundLibraryPanel(m_sound->dlsController(), std::move(hooks));
     });
     // ---- MIDI ports ----

@@ -17,6 +17,8 @@
 
 #include "document/ProgramServices.h"
 #include "document/EntryContext.h"
+#include "document/playback/TrackDrawer.h"
+#include "document/playback/TrackTable.h"
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"
 #include "model/measures/KeySigType.h"
@@ -38,7 +40,8 @@ namespace tessarel {
 ScoreView::ScoreView(ProgramServices* controller)
     : m_controller(controller), m_measureMaster(std::make_shared<MeasureMaster>()),
       m_entryContext(std::make_unique<EntryContext>(*this)),
-      m_editing(ScoreEditing::make(*this, controller))
+      m_editing(ScoreEditing::make(*this, controller)), m_trackTable(std::make_unique<TrackTable>()),
+      m_trackDrawer(std::make_unique<TrackDrawer>(*this, *m_trackTable))
 {
     m_measureMaster->setQVScore(this);
 }

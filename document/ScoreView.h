@@ -25,6 +25,8 @@
 namespace tessarel {
 
 class ProgramServices;
+class TrackDrawer;
+class TrackTable;
 class AudioGraph;
 class EntryContext;
 class MeterDisplay;
@@ -720,6 +722,11 @@ public:
     int32_t staffNumber() const;
     // The playback panel's track rows: the first n are enabled, the rest not.
     void enableTracks(int32_t rows) { m_enabledTracks = rows < 0 ? 0 : rows; }
+    // The working copy of the score's 80 tracks while it is open (the stored
+    // arrays are its snapshot), and the drawer that keeps the sound devices
+    // in step with it.
+    TrackTable& trackTable() { return *m_trackTable; }
+    TrackDrawer& trackDrawer() { return *m_trackDrawer; }
     int32_t enabledTracks() const { return m_enabledTracks; }
     // Whether one more staff fits under maxStaves; logs the refusal otherwise.
     bool acceptsNewStaff() const;
@@ -1111,6 +1118,8 @@ private:
     bool m_drawButtons = false;
     std::unique_ptr<EntryContext> m_entryContext;
     std::unique_ptr<ScoreEditing> m_editing;
+    std::unique_ptr<TrackTable> m_trackTable;
+    std::unique_ptr<TrackDrawer> m_trackDrawer;
 
     ScoreSetup m_scoreSetup;
     Rect m_docRect {0.0f, 0.0f, 612.0f, 792.0f};

@@ -55,7 +55,32 @@ InstrumentDrawerView::InstrumentDrawerView(TrackDrawer& drawer, QWidget* parent)
     }
     piano->addStretch();
     layout->addLayout(piano);
+    auto* buttons = new QHBoxLayout;
+    m_back = new QPushButton(QStringLiteral("Tracks"), this);
+    m_back->setObjectName(QStringLiteral("closeDLSDrawer"));
+    connect(m_back, &QPushButton::clicked, this, [this] {
+        m_drawer.closeDLSDrawer();
+        if (m_afterBack)
+            m_afterBack();
+    });
+    m_done = new QPushButton(QStringLiteral("Done"), this);
+    m_done->setObjectName(QStringLiteral("finishDLSDrawer"));
+    connect(m_done, &QPushButton::clicked, this, [this] {
+        m_drawer.finishDLSDrawer();
+        if (m_afterDone)
+            m_afterDone();
+    });
+    buttons->addWidget(m_back);
+    buttons->addStretch(1);
+    buttons->addWidget(m_done);
+    layout->addLayout(buttons);
     reloadInstrumentTable();
+}
+
+void InstrumentDrawerView::setDrawerActions(std::function<void()> back, std::function<void()> done)
+{
+    m_afterBack = std::move(back);
+    m_afterDone = std::move(done);
 }
 
 void InstrumentDrawerView::reloadInstrumentTable()

@@ -42,10 +42,10 @@ PerformanceMapDrawerView::PerformanceMapDrawerView(ScoreView& score, QWidget* pa
             m_table->setItem(row, column, new QTableWidgetItem);
     connect(m_table, &QTableWidget::cellChanged, this, [this](int row, int column) { cellEdited(row, column); });
     layout->addWidget(m_table, 1);
-    showMap();
+    localTransferPerformanceData();
 }
 
-void PerformanceMapDrawerView::showMap()
+void PerformanceMapDrawerView::localTransferPerformanceData()
 {
     m_showing = true;
     const PerformanceMap map = performanceDrawerMap(m_score);

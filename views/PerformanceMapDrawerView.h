@@ -21,7 +21,7 @@ public:
     QCheckBox* perfMapUse() const { return m_use; }
     // Cells tagged 2r (from) and 2r + 1 (to) as row r, columns 0 and 1.
     QTableWidget* perfMapData() const { return m_table; }
-    void showMap();
+    void localTransferPerformanceData();
 
 private:
     void cellEdited(int row, int column);

@@ -12,6 +12,7 @@
 #include "document/playback/TrackDrawer.h"
 #include "document/playback/TrackTable.h"
 #include "interaction/panels/ScoreDrawers.h"
+#include "views/InstrumentDrawerView.h"
 #include "views/NetworkDrawerView.h"
 #include "views/PerformanceMapDrawerView.h"
 #include "views/TempoMapDrawerView.h"
@@ -39,10 +40,6 @@ ScoreWindowDrawers::ScoreWindowDrawers(QMainWindow& window, ScoreView& score, st
     hooks.durationsNeedUpdating = [this] { m_score.setDurationsNeedUpdating(true); };
     hooks.redisplay = std::move(redisplay);
     m_drawers = std::make_unique<ScoreDrawers>(std::move(hooks));
-    m_trackTable = std::make_unique<TrackTable>();
-    // No sound library here: the track drawer stores what it is told, and
-    // the next performance selects it on the devices.
-    m_trackDrawer = std::make_unique<TrackDrawer>(score, *m_trackTable, nullptr);
 
     m_dock = new QDockWidget(QStringLiteral("Playback Maps"), &window);
     m_dock->setObjectName(QStringLiteral("scoreDrawerDock"));
@@ -50,13 +47,27 @@ ScoreWindowDrawers::ScoreWindowDrawers(QMainWindow& window, ScoreView& score, st
     m_dock->setFeatures(QDockWidget::DockWidgetClosable);
     auto* stack = new QStackedWidget(m_dock);
     m_tempo = new TempoMapDrawerView(score.tempoMap(), stack);
-    m_tracksView = new TrackDrawerView(score, *m_trackTable, *m_trackDrawer, stack);
+    m_tracksView = new TrackDrawerView(score, score.trackTable(), score.trackDrawer(), stack);
+    m_instrumentsView = new InstrumentDrawerView(score.trackDrawer(), stack);
     m_performance = new PerformanceMapDrawerView(score, stack);
     m_network = new NetworkDrawerView(score, stack);
     stack->addWidget(m_tempo);
     stack->addWidget(m_tracksView);
     stack->addWidget(m_performance);
     stack->addWidget(m_network);
+    stack->addWidget(m_instrumentsView);
+    m_tracksView->setInstrumentDrawerOpener([this](int) { showInstruments(); });
+    m_instrumentsView->setDrawerActions(
+        [this] {
+            m_score.trackDrawer().localLoadMidiSettings();
+            m_tracksView->showTracks();
+            showState();
+        },
+        [this] {
+            m_score.trackDrawer().localLoadMidiSettings();
+            m_tracksView->showTracks();
+            closeTrackDrawer();
+        });
     m_dock->setWidget(stack);
     window.addDockWidget(Qt::RightDockWidgetArea, m_dock);
     m_dock->hide();
@@ -101,8 +112,8 @@ void ScoreWindowDrawers::toggle(int drawer)
 {
     switch (scoreWindowDrawerOrder[static_cast<std::size_t>(drawer)]) {
     // A map changed elsewhere (a tempo text moved) shows as it is now.
-    case ScoreDrawers::TempoMapDrawer: m_tempo->showMap(); break;
-    case ScoreDrawers::PerformanceMapDrawer: m_performance->showMap(); break;
+    case ScoreDrawers::TempoMapDrawer: m_tempo->localTransferTempoData(); break;
+    case ScoreDrawers::PerformanceMapDrawer: m_performance->localTransferPerformanceData(); break;
     // The stored arrays may have changed since (a score-data file read).
     case ScoreDrawers::TrackDrawer: m_tracksView->localTransferMidiSettings(); break;
     case ScoreDrawers::NetworkDrawer: m_network->showChannels(); break;
@@ -135,6 +146,18 @@ void ScoreWindowDrawers::setMetronome(bool on)
         const QSignalBlocker quiet(m_metronome);
         m_metronome->setChecked(on);
     }
+}
+
+TrackTable& ScoreWindowDrawers::trackTable() { return m_score.trackTable(); }
+
+void ScoreWindowDrawers::showInstruments()
+{
+    auto* stack = qobject_cast<QStackedWidget*>(m_dock->widget());
+    m_instrumentsView->reloadInstrumentTable();
+    stack->setCurrentWidget(m_instrumentsView);
+    m_dock->setWindowTitle(QStringLiteral("Instruments"));
+    stack->setMinimumWidth(m_instrumentsView->sizeHint().width());
+    m_dock->show();
 }
 
 void ScoreWindowDrawers::showState()

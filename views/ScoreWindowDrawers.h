@@ -13,6 +13,7 @@ class QToolBar;
 
 namespace tessarel {
 
+class InstrumentDrawerView;
 class NetworkDrawerView;
 class PerformanceMapDrawerView;
 class ScoreDrawers;
@@ -54,7 +55,8 @@ public:
     PerformanceMapDrawerView* perfMapDrawer() const { return m_performance; }
     TrackDrawerView* trackDrawer() const { return m_tracksView; }
     NetworkDrawerView* networkDrawer() const { return m_network; }
-    TrackTable& trackTable() { return *m_trackTable; }
+    TrackTable& trackTable();
+    InstrumentDrawerView* dlsDrawer() const { return m_instrumentsView; }
     QAction* miniTempoButton() const { return m_buttons[0][0]; }
     QAction* miniTrackButton() const { return m_buttons[0][1]; }
     QAction* miniRepeatButton() const { return m_buttons[0][2]; }
@@ -70,17 +72,18 @@ private:
     void close(int drawer);
     // The dock shows the open drawer, and the buttons its state.
     void showState();
+    // The instrument drawer in the track drawer's place, on the track chosen.
+    void showInstruments();
 
     QMainWindow& m_window;
     ScoreView& m_score;
     std::unique_ptr<ScoreDrawers> m_drawers;
-    std::unique_ptr<TrackTable> m_trackTable;
-    std::unique_ptr<TrackDrawer> m_trackDrawer;
     QDockWidget* m_dock = nullptr;
     TempoMapDrawerView* m_tempo = nullptr;
     PerformanceMapDrawerView* m_performance = nullptr;
     TrackDrawerView* m_tracksView = nullptr;
     NetworkDrawerView* m_network = nullptr;
+    InstrumentDrawerView* m_instrumentsView = nullptr;
     std::array<QToolBar*, 2> m_bars {};
     // Per bar, per drawer (tempo map, tracks, performance map, network).
     std::array<std::array<QAction*, 4>, 2> m_buttons {};

@@ -97,7 +97,7 @@ TempoMapDrawerView::TempoMapDrawerView(TempoMap& map, QWidget* parent)
     buttons->addWidget(clear);
     buttons->addStretch(1);
     layout->addLayout(buttons);
-    showMap();
+    localTransferTempoData();
 }
 
 TempoMapDrawerView::~TempoMapDrawerView() = default;
@@ -112,7 +112,7 @@ QComboBox* TempoMapDrawerView::pathPopUp(int section, int row) const
     return qobject_cast<QComboBox*>(tempoAllOutlet(section)->cellWidget(row, PathColumn));
 }
 
-void TempoMapDrawerView::showMap()
+void TempoMapDrawerView::localTransferTempoData()
 {
     m_showing = true;
     m_use->setChecked(m_map.isOn());
@@ -146,13 +146,13 @@ void TempoMapDrawerView::cellEdited(int section, int row, int column)
 void TempoMapDrawerView::sortTempoMap()
 {
     m_map.sortTempoMap();
-    showMap();
+    localTransferTempoData();
 }
 
 void TempoMapDrawerView::clearTempoMap()
 {
     m_map.clearTempoMap();
-    showMap();
+    localTransferTempoData();
 }
 
 }  // namespace tessarel

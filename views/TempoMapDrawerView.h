@@ -38,7 +38,7 @@ public:
     QComboBox* pathPopUp(int section, int row) const;
 
     // Every cell shown again from the map (after the map changed elsewhere).
-    void showMap();
+    void localTransferTempoData();
 
 private:
     void cellEdited(int section, int row, int column);

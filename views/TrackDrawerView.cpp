@@ -1,5 +1,6 @@
 #include "views/TrackDrawerView.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -95,6 +96,7 @@ TrackDrawerView::TrackDrawerView(ScoreView& score, TrackTable& tracks, TrackDraw
     m_volumes = trackDrawerTable("midiVolumeOutlet", {QStringLiteral("Vol")}, false, rows);
     m_pans = trackDrawerTable("panningOutlet", {QStringLiteral("Pan")}, false, rows);
     m_network = trackDrawerTable("netConnectOutlet", {QStringLiteral("Net")}, false, rows);
+    m_dlsButtons = trackDrawerTable("dlsButtonMatrix", {QStringLiteral("Choose")}, false, rows);
     for (int row = 0; row < TrackTable::tracks; ++row) {
         m_labels->item(row, 0)->setFlags(Qt::ItemIsEnabled);
         auto* devices = new QComboBox(m_devices);
@@ -103,6 +105,14 @@ TrackDrawerView::TrackDrawerView(ScoreView& score, TrackTable& tracks, TrackDraw
         m_devices->setCellWidget(row, 0, devices);
         connect(devices, &QComboBox::activated, this, [this, row](int entry) {
             deviceChosen(row, entry == 0 ? 0 : entry + 1);
+        });
+        auto* choose = new QPushButton(QStringLiteral("\u2026"), m_dlsButtons);
+        choose->setToolTip(QStringLiteral("Choose the track's sampler instrument"));
+        m_dlsButtons->setCellWidget(row, 0, choose);
+        connect(choose, &QPushButton::clicked, this, [this, row] {
+            m_drawer.chooseDLSPatch(row);
+            if (m_openInstruments)
+                m_openInstruments(row);
         });
     }
     for (QTableWidget* table : {m_setup, m_instruments, m_synths, m_volumes, m_pans, m_network}) {
@@ -113,6 +123,7 @@ TrackDrawerView::TrackDrawerView(ScoreView& score, TrackTable& tracks, TrackDraw
     }
     columns->insertWidget(0, m_labels);
     columns->insertWidget(2, m_devices);
+    columns->insertWidget(3, m_dlsButtons);
     columns->addStretch(1);
     m_scroll->setWidget(rows);
     layout->addWidget(m_scroll, 1);
@@ -135,9 +146,7 @@ TrackDrawerView::~TrackDrawerView() = default;
 
 void TrackDrawerView::localTransferMidiSettings()
 {
-    m_tracks.localTransferMidiSettings(m_score.fields());
-    m_drawer.enableTracks(std::min(m_score.totalNumberOfStaves(), TrackTable::tracks) + 1);
-    m_drawer.loadTrackLabels();
+    m_drawer.localTransferMidiSettings();
     showTracks();
 }
 
@@ -160,6 +169,11 @@ void TrackDrawerView::showTrack(int track)
     trackDrawerSetText(m_setup, track, SoundBankColumn, std::to_string(row.soundBank), on);
     trackDrawerSetText(m_instruments, track, 0, row.instrumentText, on);
     trackDrawerSetText(m_synths, track, 0, row.synthText, on);
+    // The names in the colour of the track's output kind.
+    const Color colour = TrackTable::textColour(row.colour);
+    const QColor shown = QColor::fromRgbF(colour.red, colour.green, colour.blue, colour.alpha);
+    m_instruments->item(track, 0)->setForeground(shown);
+    m_synths->item(track, 0)->setForeground(shown);
     trackDrawerSetText(m_volumes, track, 0, std::to_string(row.volume), on);
     trackDrawerSetText(m_pans, track, 0, std::to_string(row.pan), on);
     trackDrawerSetText(m_network, track, 0, std::to_string(row.networkChannel), on);
@@ -167,6 +181,8 @@ void TrackDrawerView::showTrack(int track)
         devices->setCurrentIndex(row.deviceEntry);
         devices->setEnabled(on);
     }
+    if (QWidget* choose = m_dlsButtons->cellWidget(track, 0))
+        choose->setEnabled(on);
     m_showing = false;
 }
 
@@ -219,14 +235,14 @@ void TrackDrawerView::deviceChosen(int track, int device)
 {
     if (m_showing)
         return;
-    // The row's names follow the device; no sound library is asked here.
-    m_tracks.passSoundMessage(track, outputDeviceCode(device), nullptr);
+    // The program is selected on the new device at once, and the row names it.
+    m_drawer.passSoundMessage(track, outputDeviceCode(device));
     store(track);
 }
 
 void TrackDrawerView::store(int track)
 {
-    m_tracks.localLoadMidiSettings(m_score.fields(), m_score.fields().whichMessageProtocol);
+    m_drawer.localLoadMidiSettings();
     showTrack(track);
 }
 

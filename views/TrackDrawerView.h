@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include <array>
 
 class QPushButton;
@@ -40,12 +42,16 @@ public:
     QTableWidget* midiVolumeOutlet() const { return m_volumes; }
     QTableWidget* panningOutlet() const { return m_pans; }
     QTableWidget* netConnectOutlet() const { return m_network; }
+    // A button per row that opens the instrument drawer on that track.
+    QTableWidget* dlsButtonMatrix() const { return m_dlsButtons; }
+    // What the window does once a row's instrument button chose its track.
+    void setInstrumentDrawerOpener(std::function<void(int)> open) { m_openInstruments = std::move(open); }
     QPushButton* clearMuteButton() const { return m_clearMutes; }
     QPushButton* clearSoloButton() const { return m_clearSolos; }
 
     // The score's stored arrays into the table and every row shown again,
-    // the score's staves enabled and labelled (after the score is read, and
-    // whenever the drawer opens).
+    // the score's staves enabled and labelled, each track's program selected
+    // on its device (after the score is read, and whenever the drawer opens).
     void localTransferMidiSettings();
     // Every row shown from the table as it is.
     void showTracks();
@@ -69,6 +75,8 @@ private:
     QTableWidget* m_volumes = nullptr;
     QTableWidget* m_pans = nullptr;
     QTableWidget* m_network = nullptr;
+    QTableWidget* m_dlsButtons = nullptr;
+    std::function<void(int)> m_openInstruments;
     QPushButton* m_clearMutes = nullptr;
     QPushButton* m_clearSolos = nullptr;
     bool m_showing = false;

@@ -11,6 +11,7 @@
 #include "document/ProgramServices.h"
 #include "document/files/DocumentClasses.h"
 #include "document/ScoreView.h"
+#include "document/playback/TrackDrawer.h"
 #include "document/files/ScoreViewArchive.h"
 #include "model/core/ArchiveContext.h"
 #include "model/measures/Measure.h"
@@ -82,6 +83,8 @@ ScoreFile::Kind ScoreFile::kindForPath(const std::filesystem::path& path)
 std::vector<uint8_t> ScoreFile::encode(ScoreView& score, Kind kind)
 {
     score.addMissingPageViews();
+    // The track drawer's settings are what the file keeps.
+    score.trackDrawer().localLoadMidiSettings();
     ScoreFileActivity activity(score.controller(), kind == Kind::Keyed ? WritingKeyedArchive : SavingScore);
     auto root = std::make_shared<ScoreViewArchive>(score);
     // The writers are sized by the score's measures and the objects in them, as

@@ -1,5 +1,7 @@
 #include "document/playback/PerformanceBuilder.h"
 
+#include "document/playback/TrackDrawer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include "document/playback/Player.h"
 #include "document/playback/PlayerBPFSink.h"
 #include "document/playback/StaffRouting.h"
+#include "document/playback/TrackDrawer.h"
 #include "model/core/ArchiveContext.h"
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"
@@ -379,6 +382,8 @@ PerformanceBuilder::Result PerformanceBuilder::createAllVoicesFromWithDelay(
     ScoreView& score, Player& player, int32_t start, float delay, const Options& options)
 {
     Result result;
+    // What the track drawer shows is what plays.
+    score.trackDrawer().localLoadMidiSettings();
     const float tempo = tempoOf(score, options);
     if (options.panelTempo > 0.0f)
         score.setScoreTempo(tempo);

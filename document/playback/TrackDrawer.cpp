@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "devices/DLSAudioSystem.h"
+#include "devices/AudioSystem.h"
 #include "devices/DLSController.h"
+#include "document/ProgramServices.h"
 #include "document/ScoreView.h"
 #include "document/files/ScoreDocumentFields.h"
+#include "document/playback/StaffRouting.h"
 #include "document/playback/TrackTable.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
@@ -16,6 +19,187 @@ namespace tessarel {
 TrackDrawer::TrackDrawer(ScoreView& score, TrackTable& tracks, DLSController* sound)
     : m_score(score), m_tracks(tracks), m_sound(sound), m_instruments(sound != nullptr ? sound->dlsAudioSystemAt(0) : nullptr)
 {
+}
+
+DLSController* TrackDrawer::soundLibrary()
+{
+    DLSController* sound = m_sound;
+    if (sound == nullptr && m_score.controller() != nullptr)
+        sound = m_score.controller()->dlsController();
+    // The instrument table shows module 0 until a track asks for another.
+    if (sound != nullptr && m_instruments.audioSystem() == nullptr)
+        m_instruments.replaceAudioSystem(sound->dlsAudioSystemAt(0));
+    return sound;
+}
+
+void TrackDrawer::connectDLSInstrument()
+{
+    soundLibrary();
+}
+
+// ---- Selecting programs ----
+
+void TrackDrawer::selectInstrumentWithPatchNumOnChannelInModule(int32_t program, int32_t bank, int32_t channel, int32_t module)
+{
+    DLSController* sound = soundLibrary();
+    if (sound == nullptr)
+        return;
+    DLSAudioSystem* target = sound->dlsAudioSystemAt(module >= 1 && module <= 5 ? module : 0);
+    m_selectedRow = -1;
+    if (module < 0 || target == nullptr)
+        return;
+    m_instruments.replaceAudioSystem(sound->dlsAudioSystemAt(module >= 6 ? 0 : module));
+    const int32_t highest = target->highestPatchNumber();
+    const int32_t low = program > highest ? 0 : program - 1;
+    const int32_t id = low + (bank > 0 ? bank * 256 : 0);
+    target->setInstrumentForChannel(static_cast<uint32_t>(id), channel - 1);
+}
+
+std::string TrackDrawer::instrumentNameOnChannelInModule(int32_t channel, int32_t module)
+{
+    DLSController* sound = soundLibrary();
+    return sound != nullptr ? sound->instrumentNameOnChannelInModule(channel, module) : std::string();
+}
+
+void TrackDrawer::auSelectInstrumentWithPatchNumOnChannel(int32_t chain, int32_t program, int32_t bank, int32_t channel)
+{
+    DLSController* sound = soundLibrary();
+    if (AudioSystem* target = sound != nullptr ? sound->audioSystemAt(chain) : nullptr)
+        target->auSelectInstrumentWithPatchNumOnChannel(program, bank, channel);
+}
+
+std::string TrackDrawer::auInstrumentNameOnChannel(int32_t chain, int32_t channel)
+{
+    DLSController* sound = soundLibrary();
+    AudioSystem* target = sound != nullptr ? sound->audioSystemAt(chain) : nullptr;
+    return target != nullptr ? target->auInstrumentNameOnChannel(channel) : std::string();
+}
+
+std::string TrackDrawer::getSynthName(int32_t chain)
+{
+    DLSController* sound = soundLibrary();
+    AudioSystem* target = sound != nullptr ? sound->audioSystemAt(chain) : nullptr;
+    return target != nullptr ? target->getSynthName() : std::string();
+}
+
+// ---- Tracks on their devices ----
+
+void TrackDrawer::selectOnDevice(int32_t track, int32_t device, int32_t program)
+{
+    TrackTable::Track& row = m_tracks.track(track);
+    const int32_t channel = m_tracks.retrieveAndCheckChannel(track);
+    if (device >= 2 && device <= 7) {
+        selectInstrumentWithPatchNumOnChannelInModule(program, row.soundBank, channel, device - 2);
+        row.instrumentText = instrumentNameOnChannelInModule(channel, device - 2);
+        row.synthText = "DLSMusicDevice";
+    } else if (device >= 8 && device <= 13) {
+        auSelectInstrumentWithPatchNumOnChannel(device - 8, program, row.soundBank, channel);
+        row.instrumentText = auInstrumentNameOnChannel(device - 8, channel);
+        row.synthText = getSynthName(device - 8);
+    }
+}
+
+void TrackDrawer::updateAllDLSTracks()
+{
+    if (soundLibrary() == nullptr)
+        return;
+    for (int32_t track = 0; track < TrackTable::tracks; ++track) {
+        const int32_t device = m_tracks.soundMessageOnTrack(track);
+        if (m_tracks.track(track).enabled && device >= 2 && device <= 7)
+            selectOnDevice(track, device, m_tracks.track(track).program);
+    }
+}
+
+void TrackDrawer::updateAllTracks()
+{
+    if (soundLibrary() == nullptr)
+        return;
+    for (int32_t track = 0; track < TrackTable::tracks; ++track) {
+        const int32_t device = m_tracks.soundMessageOnTrack(track);
+        if (m_tracks.track(track).enabled && device >= 8 && device <= 13)
+            selectOnDevice(track, device, m_tracks.track(track).program);
+    }
+}
+
+void TrackDrawer::setAllDLSPatches(int32_t program)
+{
+    DLSController* sound = soundLibrary();
+    if (sound == nullptr)
+        return;
+    for (int32_t track = 0; track < TrackTable::tracks; ++track) {
+        const int32_t device = StaffRouting::outputDeviceOnStaff(m_score, track);
+        if (device < 2 || device > 7)
+            continue;
+        const int32_t channel = m_tracks.retrieveAndCheckChannel(track);
+        const int32_t number = sound->instrumentNumberAtPatchInModule(program, device - 2);
+        TrackTable::Track& row = m_tracks.track(track);
+        selectInstrumentWithPatchNumOnChannelInModule(number, 0, channel, device - 2);
+        row.instrumentText = instrumentNameOnChannelInModule(channel, device - 2);
+        row.program = number;
+        row.synthText = "DLSMusicDevice";
+    }
+}
+
+void TrackDrawer::setPatch(int32_t track)
+{
+    if (track < 0 || track >= TrackTable::tracks)
+        return;
+    TrackTable::Track& row = m_tracks.track(track);
+    const int32_t device = StaffRouting::outputDeviceOnStaff(m_score, track);
+    const auto numbered = [](const char* lead, int32_t value) { return std::string(lead) + std::to_string(value); };
+    switch (device) {
+    case 0:
+        row.instrumentText = numbered("Patch ", row.program);
+        row.synthText = "Midi Bank " + row.bankLetter;
+        break;
+    case 1:
+        row.instrumentText.clear();
+        row.synthText = "Default Synth";
+        break;
+    case 14:
+        row.instrumentText = numbered("Audio ", m_tracks.retrieveAndCheckChannel(track));
+        row.synthText = "Audio Track";
+        break;
+    case 15:
+        row.instrumentText = numbered("Network ", row.networkChannel);
+        row.synthText = "Network Track";
+        break;
+    case 16:
+        row.instrumentText = "Contimbre";
+        row.synthText = "ePlayer";
+        break;
+    case 17:
+        row.instrumentText = "No Patch";
+        row.synthText = "No Output";
+        break;
+    default: selectOnDevice(track, device, row.program); break;
+    }
+}
+
+void TrackDrawer::transferMidiSettings()
+{
+    DLSController* sound = soundLibrary();
+    if (sound == nullptr)
+        return;
+    sound->checkSoundFonts(m_score.fields().soundFontArray);
+    sound->updateInstrumentDisplay();
+    updateDLSAndAUTracks();
+}
+
+void TrackDrawer::localTransferMidiSettings()
+{
+    m_tracks.localTransferMidiSettings(m_score.fields());
+    m_holdsScoreTracks = true;
+    enableTracks(std::min(m_score.totalNumberOfStaves(), TrackTable::tracks) + 1);
+    loadTrackLabels();
+    transferMidiSettings();
+}
+
+void TrackDrawer::localLoadMidiSettings()
+{
+    if (!m_holdsScoreTracks)
+        return;
+    m_tracks.localLoadMidiSettings(m_score.fields(), m_score.fields().whichMessageProtocol);
 }
 
 // ---- Track drawer ----
@@ -74,9 +258,9 @@ void TrackDrawer::loadTrackLabels()
 
 // ---- Instrument drawer ----
 
-int32_t TrackDrawer::activeModule() const
+int32_t TrackDrawer::activeModule()
 {
-    const int32_t active = m_sound != nullptr ? m_sound->activeDLS() : 0;
+    const int32_t active = soundLibrary() != nullptr ? soundLibrary()->activeDLS() : 0;
     return active >= 1 && active <= 5 ? active : 0;
 }
 
@@ -95,26 +279,26 @@ void TrackDrawer::chooseDLSPatch(int32_t track)
 
 void TrackDrawer::switchDisplayToModule(int32_t module)
 {
-    if (m_sound == nullptr || module == m_sound->activeDLS())
+    if (soundLibrary() == nullptr || module == soundLibrary()->activeDLS())
         return;
     m_selectedRow = -1;
     if (module >= 0 && module <= 5)
-        m_instruments.replaceAudioSystem(m_sound->dlsAudioSystemAt(module));
-    m_sound->setActiveDLS(module);
+        m_instruments.replaceAudioSystem(soundLibrary()->dlsAudioSystemAt(module));
+    soundLibrary()->setActiveDLS(module);
     updateInstrument();
 }
 
 void TrackDrawer::switchDisplayToModuleWithPatch(int32_t module, int32_t program)
 {
-    if (m_sound == nullptr)
+    if (soundLibrary() == nullptr)
         return;
     // The module shown is shared by every score; one already shown keeps its selection.
-    if (module == m_sound->activeDLS())
+    if (module == soundLibrary()->activeDLS())
         return;
     m_selectedRow = -1;
     if (module >= 0 && module <= 5)
-        m_instruments.replaceAudioSystem(m_sound->dlsAudioSystemAt(module));
-    m_sound->setActiveDLS(module);
+        m_instruments.replaceAudioSystem(soundLibrary()->dlsAudioSystemAt(module));
+    soundLibrary()->setActiveDLS(module);
     if (m_instruments.numberOfRows() > 0)
         m_selectedRow = m_instruments.findPatchNumber(program);
     updateInstrument();
@@ -128,9 +312,9 @@ void TrackDrawer::selectRow(int32_t row)
 
 void TrackDrawer::updateInstrument()
 {
-    if (m_sound == nullptr || m_selectedRow < 0)
+    if (soundLibrary() == nullptr || m_selectedRow < 0)
         return;
-    DLSAudioSystem* module = m_sound->dlsAudioSystemAt(activeModule());
+    DLSAudioSystem* module = soundLibrary()->dlsAudioSystemAt(activeModule());
     if (module == nullptr)
         return;
     const uint32_t id = module->instrumentIDAtIndex(m_selectedRow);
@@ -140,12 +324,12 @@ void TrackDrawer::updateInstrument()
 
 void TrackDrawer::updateMIDIDetails()
 {
-    if (m_sound == nullptr || m_selectedRow < 0)
+    if (soundLibrary() == nullptr || m_selectedRow < 0)
         return;
-    const int32_t active = m_sound->activeDLS();
+    const int32_t active = soundLibrary()->activeDLS();
     if (active < 0 || active > 5)
         return;
-    DLSAudioSystem* module = m_sound->dlsAudioSystemAt(active);
+    DLSAudioSystem* module = soundLibrary()->dlsAudioSystemAt(active);
     const uint32_t id = module->instrumentIDAtIndex(m_selectedRow);
     const DLSAudioSystem::BankAndProgram pair = DLSAudioSystem::instrumentIDToInstrumentRB(id);
     m_tracks.whichDLSStaff = m_whichDLSStaff;
@@ -154,14 +338,14 @@ void TrackDrawer::updateMIDIDetails()
 
 void TrackDrawer::takeDLSKeyFrom(int32_t tag, int32_t value, bool pressed)
 {
-    if (m_sound == nullptr)
+    if (soundLibrary() == nullptr)
         return;
     const int32_t key = value + 12 * tag + lowestKey;
     const int32_t channel = std::clamp(m_whichDLSChannel, 1, 16);
     if (pressed)
-        m_sound->playScreenNoteInModule(key, 100, channel, m_whichDLSModule);
+        soundLibrary()->playScreenNoteInModule(key, 100, channel, m_whichDLSModule);
     else
-        m_sound->lastNoteOffInModule(channel, m_whichDLSModule);
+        soundLibrary()->lastNoteOffInModule(channel, m_whichDLSModule);
 }
 
 void TrackDrawer::closeDLSDrawer()
@@ -174,6 +358,7 @@ void TrackDrawer::finishDLSDrawer()
 {
     m_dlsDrawer = DrawerState::closed;
     m_trackDrawer = DrawerState::closed;
+    updateAllDLSTracks();
 }
 
 // ---- Network drawer ----
@@ -227,6 +412,16 @@ void TrackDrawer::showNetworkPanel()
 void TrackDrawer::closeNetworkPanel()
 {
     m_networkDrawer = DrawerState::closed;
+}
+
+std::string TrackDrawer::getFirstNetworkAddress() const
+{
+    return m_score.fields().ipAddress[0];
+}
+
+int32_t TrackDrawer::getFirstNetworkPort() const
+{
+    return m_score.fields().ipPort[0];
 }
 
 }  // namespace tessarel

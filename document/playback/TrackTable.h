@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/graphics/Geometry.h"
 #include "playback/OutputDevice.h"
 
 namespace tessarel {
@@ -40,6 +41,30 @@ public:
     // The colours a row's texts take, by device; the views map them to the
     // application's device colours.
     enum class TrackColour { midi, qt, dls, au, audio, network, systemRed, nothing };
+    // The application's colours of the output kinds, which a row's texts
+    // are drawn in.
+    static constexpr Color midiColor {0.5f, 0.0f, 0.0f, 1.0f};
+    static constexpr Color qtColor {0.5f, 0.0f, 0.5f, 1.0f};
+    static constexpr Color dlsColor {0.25f, 0.0f, 0.5f, 1.0f};
+    static constexpr Color auColor {0.0f, 0.0f, 0.5f, 1.0f};
+    static constexpr Color audioColor {0.0f, 0.5f, 0.5f, 1.0f};
+    static constexpr Color networkColor {0.0f, 0.5f, 0.0f, 1.0f};
+    static constexpr Color nothingColor {0.5f, 0.5f, 0.5f, 1.0f};
+    static constexpr Color systemRedColor {1.0f, 0.0f, 0.0f, 1.0f};
+    static constexpr Color textColour(TrackColour colour)
+    {
+        switch (colour) {
+        case TrackColour::midi: return midiColor;
+        case TrackColour::qt: return qtColor;
+        case TrackColour::dls: return dlsColor;
+        case TrackColour::au: return auColor;
+        case TrackColour::audio: return audioColor;
+        case TrackColour::network: return networkColor;
+        case TrackColour::systemRed: return systemRedColor;
+        case TrackColour::nothing: return nothingColor;
+        }
+        return midiColor;
+    }
 
     struct Track {
         int32_t channel = 1;

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QTableWidget>
 
 #include <chrono>
 #include <cstdlib>
@@ -46,6 +47,10 @@
 #include "views/PanelRegistry.h"
 #include "views/ScoreWindow.h"
 #include "views/panels/SoundLibraryPanel.h"
+#include "views/InstrumentDrawerView.h"
+#include "views/ScoreWindowDrawers.h"
+#include "views/TrackDrawerView.h"
+#include "document/playback/TrackTable.h"
 
 namespace tessarel {
 namespace {
@@ -374,6 +379,69 @@ TEST(ProgramSoundWindow, TheSoundLibraryPanelSetsTheReverbAndTheBanks)
     EXPECT_EQ(sound.getFontItemForMenu(2), static_cast<uint32_t>(timGM)) << "the orchestra brings the bank back";
     EXPECT_EQ(popup->currentIndex(), timGM);
     std::filesystem::remove(dialogs.file);
+}
+
+TEST(ProgramSoundWindow, TheTrackDrawerSelectsProgramsOnTheSamplersAndFollowsANewBank)
+{
+    test::QuietProgram run;
+    run.app.setSoundBackend(AudioOutput::Backend::none);
+    ASSERT_TRUE(startProgram(run.app));
+    ScoreWindow* window = run.app.newScore();
+    ASSERT_NE(window, nullptr);
+    run.app.windowBecameMain(window);
+    ScoreWindowDrawers* drawers = window->drawers();
+    ASSERT_NE(drawers, nullptr);
+    DLSController& sound = run.app.sound()->dlsController();
+    ScoreView& score = *window->score();
+    EXPECT_EQ(&drawers->trackTable(), &score.trackTable()) << "the score holds its tracks, the window shows them";
+
+    // Staff 0 onto the second sampler: its program is selected there and the
+    // row names the module's instrument on the track's channel.
+    drawers->showTracks();
+    TrackDrawerView* tracks = drawers->trackDrawer();
+    auto* devices = qobject_cast<QComboBox*>(tracks->trackDevices()->cellWidget(0, 0));
+    ASSERT_NE(devices, nullptr);
+    devices->setCurrentIndex(2);
+    emit devices->activated(2);
+    const int32_t channel = score.trackTable().retrieveAndCheckChannel(0);
+    EXPECT_EQ(score.trackTable().soundMessageOnTrack(0), 3);
+    EXPECT_EQ(tracks->qtNameForm()->item(0, 0)->text().toStdString(), sound.instrumentNameOnChannelInModule(channel, 1));
+    EXPECT_EQ(tracks->synthNameForm()->item(0, 0)->text(), QStringLiteral("DLSMusicDevice"));
+
+    // A bank loaded into that module from the sound library renames the row.
+    run.app.controller().togglePanel(ShellPanel::SoundLibrary);
+    auto* panel = qobject_cast<SoundLibraryPanel*>(run.app.panels().panel(ShellPanel::SoundLibrary));
+    ASSERT_NE(panel, nullptr);
+    QComboBox* popup = panel->soundFontPopupAt(1);
+    const int timGM = popup->findText(QStringLiteral("TimGM6mb"));
+    if (timGM < 0)
+        GTEST_SKIP() << "the TimGM6mb SoundFont is not installed (package timgm6mb-soundfont)";
+    popup->setCurrentIndex(timGM);
+    emit popup->activated(timGM);
+    tracks->showTracks();
+    const std::string named = sound.instrumentNameOnChannelInModule(channel, 1);
+    EXPECT_NE(named, "No Instrument");
+    EXPECT_EQ(tracks->qtNameForm()->item(0, 0)->text().toStdString(), named);
+
+    // The row's button opens the instrument drawer on module 1; a row chosen
+    // there goes into the track and into the score's stored program.
+    auto* choose = qobject_cast<QPushButton*>(tracks->dlsButtonMatrix()->cellWidget(0, 0));
+    ASSERT_NE(choose, nullptr);
+    choose->click();
+    InstrumentDrawerView* instruments = drawers->dlsDrawer();
+    ASSERT_NE(instruments, nullptr);
+    EXPECT_TRUE(instruments->isVisible());
+    EXPECT_EQ(sound.activeDLS(), 1);
+    ASSERT_GT(instruments->instrumentsTable()->rowCount(), 6);
+    instruments->instrumentsTable()->selectRow(5);
+    const QString chosen = instruments->instrumentsTable()->item(5, 2)->text();
+    EXPECT_EQ(score.trackTable().track(0).program, 6);
+    EXPECT_EQ(QString::fromStdString(score.trackTable().track(0).instrumentText), chosen);
+    EXPECT_EQ(QString::fromStdString(sound.instrumentNameOnChannelInModule(channel, 1)), chosen) << "it sounds at once";
+    instruments->finishDLSDrawerButton()->click();
+    EXPECT_FALSE(instruments->isVisible());
+    EXPECT_FALSE(tracks->isVisible()) << "Done closes the drawer";
+    EXPECT_EQ(score.fields().midiPatches[0], 6) << "the next performance and the next save have it";
 }
 
 } // namespace program_sound_window_test

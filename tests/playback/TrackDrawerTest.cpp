@@ -16,6 +16,7 @@
 #include "model/staves/LMStaff.h"
 #include "platform/ManualTimers.h"
 #include "platform/audio/SamplerDevice.h"
+#include "playback/OutputDevice.h"
 #include "playback/PerformanceDevices.h"
 
 namespace tessarel {
@@ -198,6 +199,132 @@ TEST(TrackDrawer, RemotePatchesGoOutOnTheirNetworkChannels)
     fixture.drawer->loadAllRemotePatches();
     EXPECT_EQ(network.sent, (std::vector<std::string> {"4: loadPath /patches/bells.pd", "1: loadPath /a", "4: loadPath /patches/bells.pd"}));
     EXPECT_EQ(opened, 2);
+    // The score follower's peer is network channel 1.
+    fixture.score->fields().ipAddress[0] = "10.0.0.2";
+    fixture.score->fields().ipPort[0] = 9000;
+    EXPECT_EQ(fixture.drawer->getFirstNetworkAddress(), "10.0.0.2");
+    EXPECT_EQ(fixture.drawer->getFirstNetworkPort(), 9000);
+}
+
+TEST(TrackDrawer, ADeviceChoiceSelectsTheProgramOnItsModuleAndNamesIt)
+{
+    DrawerFixture fixture;
+    ASSERT_NE(fixture.drawer, nullptr);
+    struct Case {
+        int32_t device, program, bank;
+        int32_t module;  // -1: nothing selected
+        const char* messages;
+        const char* name;
+    };
+    // Channel 4 each time; a program past the module's last selects its first.
+    const Case cases[] = {
+        {4, 2, 0, 2, "B3 0 0,B3 32 0,C3 1 0", "Bright"},
+        {4, 4, 0, 2, "B3 0 0,B3 32 0,C3 0 0", "Piano"},
+        {2, 1, 2, 0, "B3 0 0,B3 32 2,C3 0 0", "Strings"},
+        {1, 2, 0, -1, "", ""},
+    };
+    for (const Case& c : cases) {
+        for (DrawerSampler& sampler : fixture.samplers)
+            sampler.log.clear();
+        TrackTable::Track& row = fixture.tracks.track(1);
+        row.channel = 4;
+        row.program = c.program;
+        row.soundBank = c.bank;
+        fixture.drawer->passSoundMessage(1, outputDeviceCode(c.device));
+        std::string sent;
+        for (int32_t module = 0; module < 6; ++module) {
+            if (module == c.module)
+                continue;
+            EXPECT_TRUE(fixture.samplers[module].log.empty()) << "device " << c.device << " reached module " << module;
+        }
+        if (c.module >= 0) {
+            for (const std::string& line : fixture.samplers[c.module].log)
+                sent += (sent.empty() ? "" : ",") + line;
+            EXPECT_EQ(sent, c.messages) << "device " << c.device;
+            EXPECT_EQ(row.instrumentText, c.name) << "device " << c.device;
+            EXPECT_EQ(row.synthText, "DLSMusicDevice");
+            EXPECT_EQ(row.colour, TrackTable::TrackColour::dls);
+        }
+    }
+    // A module past the sixth selects on the first.
+    fixture.samplers[0].log.clear();
+    fixture.drawer->selectInstrumentWithPatchNumOnChannelInModule(3, 0, 1, 7);
+    EXPECT_EQ(fixture.samplers[0].log, (std::vector<std::string> {"B0 0 0", "B0 32 0", "C0 2 0"}));
+    EXPECT_EQ(fixture.drawer->instrumentsDataSource().audioSystem(), fixture.sound.dlsAudioSystemAt(0));
+}
+
+TEST(TrackDrawer, AScoreReadSelectsEveryEnabledTracksStoredProgram)
+{
+    DrawerFixture fixture;
+    ASSERT_NE(fixture.drawer, nullptr);
+    ScoreDocumentFields& fields = fixture.score->fields();
+    // Staff 0 on module 1 with program 3 on channel 2; staff 5 (no staff of
+    // the score) on module 2.
+    fields.soundMessageData[0] = outputDeviceCode(3);
+    fields.midiPatches[0] = 3;
+    fields.midiChannels[0] = 2;
+    fields.soundMessageData[5] = outputDeviceCode(4);
+    fields.midiPatches[5] = 2;
+    fields.soundMessageData[1] = outputDeviceCode(0);
+    fields.midiPatches[1] = 7;
+    fixture.drawer->localTransferMidiSettings();
+    EXPECT_TRUE(fixture.tracks.track(2).enabled);
+    EXPECT_FALSE(fixture.tracks.track(5).enabled);
+    EXPECT_EQ(fixture.samplers[1].log, (std::vector<std::string> {"B1 0 0", "B1 32 0", "C1 2 0"}));
+    EXPECT_EQ(fixture.tracks.track(0).instrumentText, "Organ");
+    EXPECT_EQ(fixture.tracks.track(0).colour, TrackTable::TrackColour::dls);
+    EXPECT_TRUE(fixture.samplers[2].log.empty()) << "a disabled track selects nothing";
+    EXPECT_EQ(fixture.tracks.soundMessageOnTrack(1), 0);
+
+    // After the sound settings change the same programs are selected again.
+    fixture.samplers[1].log.clear();
+    fixture.drawer->transferMidiSettings();
+    EXPECT_EQ(fixture.samplers[1].log, (std::vector<std::string> {"B1 0 0", "B1 32 0", "C1 2 0"}));
+}
+
+TEST(TrackDrawer, TheDefaultInstrumentGoesToEveryTrackStoredOnAModule)
+{
+    DrawerFixture fixture;
+    ASSERT_NE(fixture.drawer, nullptr);
+    ScoreDocumentFields& fields = fixture.score->fields();
+    for (int32_t track = 0; track < TrackTable::tracks; ++track)
+        fields.soundMessageData[static_cast<std::size_t>(track)] = outputDeviceCode(0);
+    fields.soundMessageData[1] = outputDeviceCode(3);
+    fields.soundMessageData[70] = outputDeviceCode(2);
+    fixture.tracks.track(1).program = 1;
+    fixture.drawer->setAllDLSPatches(3);
+    EXPECT_EQ(fixture.tracks.track(1).program, 3);
+    EXPECT_EQ(fixture.tracks.track(1).instrumentText, "Organ");
+    EXPECT_EQ(fixture.tracks.track(70).program, 3) << "every stored sampler track, enabled or not";
+    EXPECT_EQ(fixture.tracks.track(0).instrumentText, "") << "a MIDI track keeps its program";
+
+    // One track again on its stored device.
+    fixture.tracks.track(0).program = 12;
+    fixture.tracks.track(0).bankLetter = "c";
+    fixture.drawer->setPatch(0);
+    EXPECT_EQ(fixture.tracks.track(0).instrumentText, "Patch 12");
+    EXPECT_EQ(fixture.tracks.track(0).synthText, "Midi Bank c");
+    fields.soundMessageData[0] = outputDeviceCode(17);
+    fixture.drawer->setPatch(0);
+    EXPECT_EQ(fixture.tracks.track(0).instrumentText, "No Patch");
+}
+
+TEST(TrackDrawer, FinishingTheInstrumentChoiceSelectsEverySamplerTrackAgain)
+{
+    DrawerFixture fixture;
+    ASSERT_NE(fixture.drawer, nullptr);
+    fixture.drawer->enableTracks(4);
+    fixture.tracks.setSoundMessageOnTrack(2, 0);
+    fixture.tracks.track(0).program = 2;
+    fixture.tracks.setSoundMessageOnTrack(0, 1);
+    fixture.tracks.track(1).instrumentText = "Patch 1";
+    fixture.samplers[0].log.clear();
+    fixture.drawer->chooseDLSPatch(0);
+    fixture.drawer->finishDLSDrawer();
+    EXPECT_EQ(fixture.drawer->dlsDrawerState(), TrackDrawer::DrawerState::closed);
+    EXPECT_EQ(fixture.tracks.track(0).instrumentText, "Bright");
+    EXPECT_EQ(fixture.tracks.track(1).instrumentText, "Patch 1") << "a MIDI track is not a sampler's";
+    EXPECT_EQ(fixture.samplers[0].log.back(), "C0 1 0");
 }
 
 }  // namespace track_drawer_test

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -86,6 +87,8 @@ TEST(TrackDrawerView, TypedSettingsReachTheStoredArraysAndTheNextPerformance)
     EXPECT_EQ(fields.midiTranspose[0], 0);
     EXPECT_EQ(cell(setup, 0, TrackDrawerView::TransposeColumn), QStringLiteral("0")) << "no number: the cell as it was";
     EXPECT_EQ(cell(view.qtNameForm(), 0), QStringLiteral("Patch 1")) << "the device's name for the row";
+    EXPECT_EQ(view.qtNameForm()->item(0, 0)->foreground().color(), QColor::fromRgbF(0.5f, 0.0f, 0.0f))
+        << "a MIDI track's names in the MIDI colour";
 
     typeInto(view.qtNameForm(), 1, 0, "Cello");
     typeInto(view.synthNameForm(), 1, 0, "My Synth");

@@ -156,6 +156,8 @@ void SoundLibraryPanel::soundFontSelected(int module, int index)
 {
     m_sound.soundFontSelected(module, index);
     showSoundOutput();
+    if (m_hooks.banksChanged)
+        m_hooks.banksChanged();
 }
 
 bool SoundLibraryPanel::saveDLSOrchestra()
@@ -182,6 +184,8 @@ bool SoundLibraryPanel::loadDLSOrchestra()
     if (!read && m_hooks.alert)
         m_hooks.alert(error);
     showSoundOutput();
+    if (read && m_hooks.banksChanged)
+        m_hooks.banksChanged();
     return read;
 }
 

@@ -35,6 +35,9 @@ public:
         std::function<std::optional<std::filesystem::path>()> askSaveOrchestra;
         std::function<std::optional<std::filesystem::path>()> askLoadOrchestra;
         std::function<void(const std::string&)> alert;
+        // A bank went into a module: every open score's instrument table and
+        // sampler tracks follow it.
+        std::function<void()> banksChanged;
     };
     static constexpr int moduleCount = 6;
 
