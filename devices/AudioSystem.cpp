@@ -734,7 +734,7 @@ AUEditController* AudioSystem::editClicked(Slot slot)
 {
     if (m_editors[slot] != nullptr && m_editors[slot]->window() != nullptr)
         return m_editors[slot].get();
-    m_editors[slot] = AUEditController::editorForAudioUnit(m_units[slot].get(), m_editorWindows);
+    m_editors[slot] = AUEditController::editorForAudioUnit(m_units[slot].get(), m_editorWindows, m_world);
     AUEditController* editor = m_editors[slot].get();
     if (editor == nullptr)
         return nullptr;
