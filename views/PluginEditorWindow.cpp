@@ -113,7 +113,12 @@ void PluginEditorWindow::rebuildView()
     }
     scroll->setWidget(view);
     m_view = view;
-    adjustSize();
+    // The window shows the whole view when the screen has room for it; the
+    // scroll bars are for the plugins with many controls.
+    const QMargins margins = layout()->contentsMargins();
+    const int border = 2 * scroll->frameWidth();
+    const QSize frame(margins.left() + margins.right() + border, margins.top() + margins.bottom() + border);
+    resize((view->sizeHint() + frame).boundedTo(QSize(maxViewWidth, maxViewHeight)));
 }
 
 void PluginEditorWindow::setTitle(const std::string& title)

@@ -24,6 +24,9 @@ public:
     static constexpr int sliderSteps = 1000;
     // How often a plugin's own editor gets its idle call.
     static constexpr int idleMilliseconds = 33;
+    // The largest a generic view makes its window.
+    static constexpr int maxViewWidth = 900;
+    static constexpr int maxViewHeight = 700;
 
     explicit PluginEditorWindow(AUEditController& controller);
 

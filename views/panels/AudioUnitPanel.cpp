@@ -2,10 +2,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +23,32 @@ namespace tessarel {
 namespace {
 
 const char* const auPanelSlotTitles[AudioUnitPanel::slotCount] = {"Instrument", "Effect 1", "Effect 2"};
+
+// The preset-name panel: the name, and the folder it goes to (the domain's
+// pop-up, its items tagged by domain).
+std::optional<AUPresetManager::PresetNameChoice> runPresetNamePanel(QWidget* parent, const AUPresetManager::PresetNameChoice& current)
+{
+    QDialog panel(parent);
+    panel.setObjectName(QStringLiteral("presetNamePanel"));
+    panel.setWindowTitle(QStringLiteral("Save Preset"));
+    auto* form = new QFormLayout(&panel);
+    auto* name = new QLineEdit(QString::fromStdString(current.name), &panel);
+    name->setObjectName(QStringLiteral("presetNameField"));
+    form->addRow(QStringLiteral("Preset name:"), name);
+    auto* domain = new QComboBox(&panel);
+    domain->setObjectName(QStringLiteral("presetDomainPopup"));
+    domain->addItem(QStringLiteral("For me only"), AUPresetManager::userDomain);
+    domain->addItem(QStringLiteral("For all users of this computer"), AUPresetManager::computerDomain);
+    domain->setCurrentIndex(current.domain == AUPresetManager::userDomain ? 0 : 1);
+    form->addRow(QStringLiteral("Save:"), domain);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &panel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &panel, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &panel, &QDialog::reject);
+    form->addRow(buttons);
+    if (panel.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return AUPresetManager::PresetNameChoice {name->text().toStdString(), domain->currentData().toInt()};
+}
 
 }  // namespace
 
@@ -99,13 +127,8 @@ AudioUnitPanel::AudioUnitPanel(std::array<AudioSystem*, chains> systems, QWidget
             continue;
         // The preset name panel and the save and open panels.
         system->setPresetPrompts(
-            [this](const std::string& current) -> std::optional<std::string> {
-                bool accepted = false;
-                const QString name = QInputDialog::getText(this, QStringLiteral("Save Preset"), QStringLiteral("Preset name:"),
-                    QLineEdit::Normal, QString::fromStdString(current), &accepted);
-                if (!accepted)
-                    return std::nullopt;
-                return name.toStdString();
+            [this](const AUPresetManager::PresetNameChoice& current) -> std::optional<AUPresetManager::PresetNameChoice> {
+                return runPresetNamePanel(this, current);
             },
             [this]() -> std::optional<std::string> {
                 const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Preset"), QString(),
