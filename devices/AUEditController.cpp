@@ -64,7 +64,7 @@ uintptr_t AUEditController::uiViewForAudioUnitWithSize(uintptr_t parentWindow)
         if (m_pluginUi != nullptr)
             error = "the editor " + m_ui->uri + " gave no window";
         m_pluginUi.reset();
-        systemLog("The plug-in's own editor cannot be shown (" + error + "); its controls are shown instead.");
+        systemLog("The plug-in's own editor cannot be shown (" + error + "); its controls are shown instead.\n");
         m_ui.reset();
         return 0;
     }

@@ -229,6 +229,7 @@ void AUPresetManager::loadPreset()
 
 void AUPresetManager::savePreset()
 {
+    m_lastError.clear();
     if (currentPresetIsFactory())
         return;
     forceSave();
@@ -236,6 +237,7 @@ void AUPresetManager::savePreset()
 
 void AUPresetManager::forceSave()
 {
+    m_lastError.clear();
     if (!m_namePrompt) {
         savePresetAnywhere();
         return;
@@ -245,7 +247,7 @@ void AUPresetManager::forceSave()
         return;
     m_domain = chosen->domain;
     if (!ok(chosen->name))
-        systemLog("The preset \"" + chosen->name + "\" was not saved: " + m_lastError);
+        systemLog("The preset \"" + chosen->name + "\" was not saved: " + m_lastError + "\n");
 }
 
 bool AUPresetManager::saveTo(const std::string& bundle, const std::string& fileName, const std::string& label)
@@ -274,6 +276,7 @@ bool AUPresetManager::ok(const std::string& name)
 
 void AUPresetManager::savePresetAnywhere()
 {
+    m_lastError.clear();
     if (currentPresetIsFactory() || !m_savePathPrompt)
         return;
     const std::optional<std::string> chosen = m_savePathPrompt();

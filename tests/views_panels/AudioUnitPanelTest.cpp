@@ -13,12 +13,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
 
 #include <filesystem>
+#include <fstream>
 
 #include "devices/AUEditController.h"
 #include "devices/AUPresetManager.h"
@@ -172,6 +174,47 @@ TEST(AudioUnitPanel, ThePresetNamePanelSavesInTheChosenFolderAndKeepsTheChoice)
     chain.saveAsSynthPreset();
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(manager->userPresets().size(), 1u);
+    std::filesystem::remove_all(folders);
+}
+
+TEST(AudioUnitPanel, APresetThatCannotBeSavedIsReported)
+{
+    Lv2World world;
+    if (world.plugin(panelDx10) == nullptr)
+        GTEST_SKIP() << "mda-lv2 is not installed";
+    const std::filesystem::path folders = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "au-panel-lost";
+    std::filesystem::remove_all(folders);
+    std::filesystem::create_directories(folders);
+    // A file stands where the computer's preset folder should be.
+    std::ofstream((folders / "computer").string()) << "not a folder";
+    DefaultsStore defaults;
+    defaults.setInteger("AUPresetDomain", AUPresetManager::computerDomain);
+    AudioSystem chain(0, &world, 44100.0, &defaults, nullptr, (folders / "user").string());
+    chain.setComputerPresetRoot((folders / "computer").string());
+    chain.awakeFromNib(true, true);
+    chain.synthComponentSelected(panelDx10);
+    AudioUnitPanel panel({&chain, nullptr, nullptr, nullptr, nullptr, nullptr});
+    QPushButton* save = nullptr;
+    for (QPushButton* button : panel.findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Save") && save == nullptr)
+            save = button;
+    ASSERT_NE(save, nullptr);
+    QString reported;
+    QTimer::singleShot(0, [&reported] {
+        auto* names = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(names, nullptr);
+        names->findChild<QLineEdit*>(QStringLiteral("presetNameField"))->setText(QStringLiteral("Lost"));
+        QTimer::singleShot(0, [&reported] {
+            auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(alert, nullptr);
+            reported = alert->text();
+            alert->accept();
+        });
+        names->accept();
+    });
+    save->click();
+    EXPECT_TRUE(reported.contains(QStringLiteral("not saved"))) << reported.toStdString();
+    EXPECT_TRUE(chain.presetManager(AudioSystem::synthSlot)->userPresets().empty());
     std::filesystem::remove_all(folders);
 }
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -115,6 +116,11 @@ AudioUnitPanel::AudioUnitPanel(std::array<AudioSystem*, chains> systems, QWidget
             });
             connect(save, &QPushButton::clicked, this, [this, chain, which] {
                 m_systems[static_cast<std::size_t>(chain)]->savePreset(which, false);
+                // A preset that was not written is not passed over in silence.
+                if (const AUPresetManager* manager = m_systems[static_cast<std::size_t>(chain)]->presetManager(which);
+                    manager != nullptr && !manager->lastError().empty())
+                    QMessageBox::warning(this, QStringLiteral("Save Preset"),
+                        QStringLiteral("The preset was not saved: %1.").arg(QString::fromStdString(manager->lastError())));
                 refreshChain(chain);
             });
             connect(load, &QPushButton::clicked, this, [this, chain, which] {
