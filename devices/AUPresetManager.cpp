@@ -131,6 +131,12 @@ bool AUPresetManager::ownsPresetFileWithPath(const std::string& path) const
     return plugin && *plugin == m_uri;
 }
 
+bool AUPresetManager::panelShouldShowFilename(const std::string& path) const
+{
+    std::error_code error;
+    return std::filesystem::is_directory(path, error) || ownsPresetFileWithPath(path);
+}
+
 std::vector<std::string> AUPresetManager::userPresets() const
 {
     namespace fs = std::filesystem;
@@ -223,7 +229,7 @@ void AUPresetManager::loadPreset()
 {
     if (!m_openPathPrompt)
         return;
-    if (const std::optional<std::string> path = m_openPathPrompt(); path && ownsPresetFileWithPath(*path))
+    if (const std::optional<std::string> path = m_openPathPrompt(*this); path && ownsPresetFileWithPath(*path))
         loadPresetWithPath(*path);
 }
 

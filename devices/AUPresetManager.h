@@ -36,6 +36,9 @@ public:
         int32_t domain = userDomain;
     };
     using NamePrompt = std::function<std::optional<PresetNameChoice>(const PresetNameChoice&)>;
+    // The open panel, shown for one manager: it starts in the manager's domain
+    // folder and shows what `panelShouldShowFilename` lets through.
+    using OpenPrompt = std::function<std::optional<std::string>(const AUPresetManager&)>;
     static constexpr std::size_t longestFileName = 117;
     static constexpr int32_t userDomain = 1;
     static constexpr int32_t computerDomain = 0;
@@ -103,7 +106,9 @@ public:
     // a path to open. nullopt: cancelled.
     void setNamePrompt(NamePrompt prompt) { m_namePrompt = std::move(prompt); }
     void setSavePathPrompt(std::function<std::optional<std::string>()> prompt) { m_savePathPrompt = std::move(prompt); }
-    void setOpenPathPrompt(std::function<std::optional<std::string>()> prompt) { m_openPathPrompt = std::move(prompt); }
+    void setOpenPathPrompt(OpenPrompt prompt) { m_openPathPrompt = std::move(prompt); }
+    // What the open panel shows: folders, and of the files only this plugin's presets.
+    bool panelShouldShowFilename(const std::string& path) const;
     void loadPreset();
     // Nothing while a factory preset is current.
     void savePreset();
@@ -136,7 +141,8 @@ private:
     std::string m_lastError;
     std::function<void(const AUPresetManager&)> m_delegate;
     NamePrompt m_namePrompt;
-    std::function<std::optional<std::string>()> m_savePathPrompt, m_openPathPrompt;
+    std::function<std::optional<std::string>()> m_savePathPrompt;
+    OpenPrompt m_openPathPrompt;
 };
 
 }  // namespace tessarel

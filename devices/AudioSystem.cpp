@@ -641,7 +641,7 @@ void AudioSystem::makePresetManager(Slot slot)
 }
 
 void AudioSystem::setPresetPrompts(AUPresetManager::NamePrompt name, std::function<std::optional<std::string>()> savePath,
-    std::function<std::optional<std::string>()> openPath)
+    AUPresetManager::OpenPrompt openPath)
 {
     m_namePrompt = std::move(name);
     m_savePathPrompt = std::move(savePath);

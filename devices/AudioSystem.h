@@ -220,7 +220,7 @@ public:
     void updateOnWindowClose(const Lv2Instance* unit);
     // The user-preset prompts handed to every new preset manager.
     void setPresetPrompts(AUPresetManager::NamePrompt name, std::function<std::optional<std::string>()> savePath,
-        std::function<std::optional<std::string>()> openPath);
+        AUPresetManager::OpenPrompt openPath);
     // The computer's preset folder for the managers made from now on ("" for
     // the standard one).
     void setComputerPresetRoot(std::string root) { m_computerPresetRoot = std::move(root); }
@@ -316,7 +316,8 @@ private:
     std::function<void()> m_editorClosed;
     std::function<void()> m_configChanged;
     AUPresetManager::NamePrompt m_namePrompt;
-    std::function<std::optional<std::string>()> m_savePathPrompt, m_openPathPrompt;
+    std::function<std::optional<std::string>()> m_savePathPrompt;
+    AUPresetManager::OpenPrompt m_openPathPrompt;
     // Cleared when the chain goes, so a timer that fires later does nothing.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     // Audio-thread scratch, made once.

@@ -145,6 +145,39 @@ TEST(ChainPresetDomains, AFolderThatCannotBeMadeFailsTheSaveAndSaysWhy)
     EXPECT_TRUE(dx.manager->userPresets().empty());
 }
 
+TEST(ChainPresetDomains, TheOpenPanelShowsFoldersAndOnlyThisPluginsPresets)
+{
+    Dx10Domains dx;
+    if (dx.manager == nullptr)
+        GTEST_SKIP() << "mda-lv2 is not installed";
+    ASSERT_TRUE(dx.manager->ok("Own")) << dx.manager->lastError();
+    std::unique_ptr<Lv2Instance> other = dx.world.instantiate("http://drobilla.net/plugins/mda/Overdrive", 44100.0);
+    ASSERT_NE(other, nullptr);
+    auto otherManager = AUPresetManager::initWithAudioUnit(dx.world, other.get(), dx.folders.user(), dx.folders.computer(), nullptr);
+    ASSERT_TRUE(otherManager->ok("Theirs"));
+    const std::string own = dx.manager->userPresets().at(0);
+    const std::string theirs = otherManager->userPresets().at(0);
+    EXPECT_TRUE(dx.manager->panelShouldShowFilename(dx.folders.user()));
+    EXPECT_TRUE(dx.manager->panelShouldShowFilename(own));
+    EXPECT_FALSE(dx.manager->panelShouldShowFilename(theirs));
+    EXPECT_FALSE(dx.manager->panelShouldShowFilename((dx.folders.base / "missing.ttl").string()));
+
+    // The panel is shown for this manager; another plugin's file chosen anyway loads nothing.
+    std::string chosen = theirs;
+    const AUPresetManager* shownFor = nullptr;
+    dx.manager->setOpenPathPrompt([&chosen, &shownFor](const AUPresetManager& manager) {
+        shownFor = &manager;
+        return std::optional<std::string>(chosen);
+    });
+    dx.manager->setPresetName("Before");
+    dx.manager->loadPreset();
+    EXPECT_EQ(shownFor, dx.manager.get());
+    EXPECT_EQ(dx.manager->presetName(), "Before");
+    chosen = own;
+    dx.manager->loadPreset();
+    EXPECT_EQ(dx.manager->presetName(), "Own");
+}
+
 }  // namespace chain_preset_domains_test
 }  // namespace
 }  // namespace tessarel

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -24,6 +26,39 @@ namespace tessarel {
 namespace {
 
 const char* const auPanelSlotTitles[AudioUnitPanel::slotCount] = {"Instrument", "Effect 1", "Effect 2"};
+
+// The open panel's view of a folder: folders, and only the plugin's own presets.
+class PresetFileFilter : public QSortFilterProxyModel {
+public:
+    PresetFileFilter(const AUPresetManager& manager, QObject* parent) : QSortFilterProxyModel(parent), m_manager(manager) {}
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (files == nullptr)
+            return true;
+        return m_manager.panelShouldShowFilename(files->filePath(files->index(row, 0, parent)).toStdString());
+    }
+
+private:
+    const AUPresetManager& m_manager;
+};
+
+// The open panel for a user preset, starting in the folder of the domain chosen last.
+std::optional<std::string> runPresetOpenPanel(QWidget* parent, const AUPresetManager& manager)
+{
+    QFileDialog panel(parent, QStringLiteral("Load Preset"));
+    panel.setOption(QFileDialog::DontUseNativeDialog);
+    panel.setFileMode(QFileDialog::ExistingFile);
+    panel.setNameFilter(QStringLiteral("LV2 presets (*.ttl)"));
+    const std::optional<std::string> folder = manager.defaultSaveDirectoryWithDomain(manager.domainPreference());
+    panel.setDirectory(QString::fromStdString(folder.value_or(manager.presetRoot())));
+    panel.setProxyModel(new PresetFileFilter(manager, &panel));
+    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+        return std::nullopt;
+    return panel.selectedFiles().front().toStdString();
+}
 
 // The preset-name panel: the name, and the folder it goes to (the domain's
 // pop-up, its items tagged by domain).
@@ -143,13 +178,7 @@ AudioUnitPanel::AudioUnitPanel(std::array<AudioSystem*, chains> systems, QWidget
                     return std::nullopt;
                 return path.toStdString();
             },
-            [this]() -> std::optional<std::string> {
-                const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Load Preset"),
-                    QString::fromStdString(AUPresetManager::userPresetRoot()), QStringLiteral("LV2 presets (*.ttl)"));
-                if (path.isEmpty())
-                    return std::nullopt;
-                return path.toStdString();
-            });
+            [this](const AUPresetManager& manager) -> std::optional<std::string> { return runPresetOpenPanel(this, manager); });
     }
     refresh();
 }
