@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sys/stat.h>
+
+#include "platform/DefaultsStore.h"
+#include "platform/SystemLog.h"
 
 namespace tessarel {
 
@@ -28,17 +32,49 @@ std::string presetFolderSafe(const std::string& text)
 
 }  // namespace
 
-std::unique_ptr<AUPresetManager> AUPresetManager::initWithAudioUnit(Lv2World& world, Lv2Instance* unit, std::string userRoot)
+std::unique_ptr<AUPresetManager> AUPresetManager::initWithAudioUnit(
+    Lv2World& world, Lv2Instance* unit, std::string userRoot, std::string computerRoot, DefaultsStore* defaults)
 {
     if (unit == nullptr)
         return nullptr;
-    return std::make_unique<AUPresetManager>(world, *unit, std::move(userRoot));
+    return std::make_unique<AUPresetManager>(world, *unit, std::move(userRoot), std::move(computerRoot), defaults);
 }
 
-AUPresetManager::AUPresetManager(Lv2World& world, Lv2Instance& unit, std::string userRoot)
-    : m_world(world), m_unit(&unit), m_uri(unit.uri()), m_root(userRoot.empty() ? userPresetRoot() : std::move(userRoot))
+AUPresetManager::AUPresetManager(
+    Lv2World& world, Lv2Instance& unit, std::string userRoot, std::string computerRoot, DefaultsStore* defaults)
+    : m_world(world)
+    , m_unit(&unit)
+    , m_uri(unit.uri())
+    , m_root(userRoot.empty() ? userPresetRoot() : std::move(userRoot))
+    , m_computerRoot(computerRoot.empty() ? computerPresetRoot() : std::move(computerRoot))
+    , m_defaults(defaults)
 {
+    if (m_defaults != nullptr && m_defaults->contains(domainKey))
+        m_domain = m_defaults->integerForKey(domainKey);
+    // The presets saved in either domain are the user's, not the plugin's own.
     m_factoryPresets = m_world.factoryPresets(m_uri, m_root);
+    const std::string computerPrefix = "file://" + std::filesystem::absolute(m_computerRoot).lexically_normal().string();
+    std::erase_if(m_factoryPresets, [&computerPrefix](const Lv2PresetInfo& preset) { return preset.uri.starts_with(computerPrefix); });
+}
+
+std::optional<std::string> AUPresetManager::ensurePresetDirectoryExistsWithLibraryPath(const std::string& library)
+{
+    namespace fs = std::filesystem;
+    if (library.empty())
+        return std::nullopt;
+    std::error_code error;
+    const fs::file_status status = fs::status(library, error);
+    if (fs::exists(status))
+        return fs::is_directory(status) ? std::optional<std::string>(library) : std::nullopt;
+    if (!fs::create_directories(library, error) || error)
+        return std::nullopt;
+    fs::permissions(library, static_cast<fs::perms>(0775), error);
+    return library;
+}
+
+std::optional<std::string> AUPresetManager::defaultSaveDirectoryWithDomain(int32_t domain) const
+{
+    return ensurePresetDirectoryExistsWithLibraryPath(domain == userDomain ? m_root : m_computerRoot);
 }
 
 std::string AUPresetManager::userPresetRoot()
@@ -95,32 +131,43 @@ bool AUPresetManager::ownsPresetFileWithPath(const std::string& path) const
     return plugin && *plugin == m_uri;
 }
 
+bool AUPresetManager::panelShouldShowFilename(const std::string& path) const
+{
+    std::error_code error;
+    return std::filesystem::is_directory(path, error) || ownsPresetFileWithPath(path);
+}
+
 std::vector<std::string> AUPresetManager::userPresets() const
 {
     namespace fs = std::filesystem;
-    std::vector<std::pair<std::string, std::string>> found;
-    std::error_code error;
-    if (!fs::is_directory(m_root, error))
-        return {};
+    // Relative path to full path: the computer's folder is walked second, so
+    // its file stands for a user's file of the same path.
+    std::map<std::string, std::string> found;
     // Bounded: a preset folder holds bundles of a file or two each.
     constexpr int maxEntries = 100000;
-    int seen = 0;
-    for (fs::recursive_directory_iterator it(m_root, fs::directory_options::skip_permission_denied, error), end;
-         !error && it != end && seen < maxEntries; it.increment(error), ++seen) {
-        const fs::path& path = it->path();
-        // Bundles being written or replaced are not presets yet.
-        if (it->is_directory(error) && path.filename().string().starts_with(".")) {
-            it.disable_recursion_pending();
+    for (const std::string& root : {m_root, m_computerRoot}) {
+        std::error_code error;
+        if (!fs::is_directory(root, error))
             continue;
+        int seen = 0;
+        for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
+             !error && it != end && seen < maxEntries; it.increment(error), ++seen) {
+            const fs::path& path = it->path();
+            // Bundles being written or replaced are not presets yet.
+            if (it->is_directory(error) && path.filename().string().starts_with(".")) {
+                it.disable_recursion_pending();
+                continue;
+            }
+            if (!it->is_regular_file(error) || path.extension() != ".ttl" || path.filename() == "manifest.ttl")
+                continue;
+            if (ownsPresetFileWithPath(path.string()))
+                found[fs::relative(path, root, error).string()] = path.string();
         }
-        if (!it->is_regular_file(error) || path.extension() != ".ttl" || path.filename() == "manifest.ttl")
-            continue;
-        if (ownsPresetFileWithPath(path.string()))
-            found.emplace_back(fs::relative(path, m_root, error).string(), path.string());
     }
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return presetLowered(a.first) < presetLowered(b.first); });
+    std::vector<std::pair<std::string, std::string>> ordered(found.begin(), found.end());
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return presetLowered(a.first) < presetLowered(b.first); });
     std::vector<std::string> paths;
-    for (const auto& entry : found)
+    for (const auto& entry : ordered)
         paths.push_back(entry.second);
     return paths;
 }
@@ -172,22 +219,23 @@ std::string AUPresetManager::presetFileName(const std::string& name)
     return file;
 }
 
-std::string AUPresetManager::presetBundleFor(const std::string& fileName) const
+std::string AUPresetManager::presetBundleFor(const std::string& fileName, const std::string& folder) const
 {
     const std::optional<std::string> name = audioUnitName();
-    return m_root + "/" + presetFolderSafe(name.value_or("plugin")) + "_" + presetFolderSafe(fileName) + ".preset.lv2";
+    return folder + "/" + presetFolderSafe(name.value_or("plugin")) + "_" + presetFolderSafe(fileName) + ".preset.lv2";
 }
 
 void AUPresetManager::loadPreset()
 {
     if (!m_openPathPrompt)
         return;
-    if (const std::optional<std::string> path = m_openPathPrompt(); path && ownsPresetFileWithPath(*path))
+    if (const std::optional<std::string> path = m_openPathPrompt(*this); path && ownsPresetFileWithPath(*path))
         loadPresetWithPath(*path);
 }
 
 void AUPresetManager::savePreset()
 {
+    m_lastError.clear();
     if (currentPresetIsFactory())
         return;
     forceSave();
@@ -195,12 +243,17 @@ void AUPresetManager::savePreset()
 
 void AUPresetManager::forceSave()
 {
+    m_lastError.clear();
     if (!m_namePrompt) {
         savePresetAnywhere();
         return;
     }
-    if (const std::optional<std::string> name = m_namePrompt(m_current.name); name && !name->empty())
-        ok(*name);
+    const std::optional<PresetNameChoice> chosen = m_namePrompt({m_current.name, m_domain});
+    if (!chosen || chosen->name.empty())
+        return;
+    m_domain = chosen->domain;
+    if (!ok(chosen->name))
+        systemLog("The preset \"" + chosen->name + "\" was not saved: " + m_lastError + "\n");
 }
 
 bool AUPresetManager::saveTo(const std::string& bundle, const std::string& fileName, const std::string& label)
@@ -211,9 +264,16 @@ bool AUPresetManager::saveTo(const std::string& bundle, const std::string& fileN
 
 bool AUPresetManager::ok(const std::string& name)
 {
+    if (m_defaults != nullptr)
+        m_defaults->setInteger(domainKey, m_domain);
     setPresetName(name);
     const std::string fileName = presetFileName(name);
-    if (!saveTo(presetBundleFor(fileName), fileName, name))
+    const std::optional<std::string> folder = defaultSaveDirectoryWithDomain(m_domain);
+    if (!folder) {
+        m_lastError = "the preset folder " + (m_domain == userDomain ? m_root : m_computerRoot) + " cannot be made";
+        return false;
+    }
+    if (!saveTo(presetBundleFor(fileName, *folder), fileName, name))
         return false;
     // The new file joins the listings.
     presetChanged();
@@ -222,6 +282,7 @@ bool AUPresetManager::ok(const std::string& name)
 
 void AUPresetManager::savePresetAnywhere()
 {
+    m_lastError.clear();
     if (currentPresetIsFactory() || !m_savePathPrompt)
         return;
     const std::optional<std::string> chosen = m_savePathPrompt();

@@ -441,8 +441,13 @@ void AudioSystem::auPlayNoteFor(int32_t key, int32_t, int32_t channel, float sec
     std::weak_ptr<bool> alive = m_alive;
     m_timers->scheduleOnce(seconds, [this, alive, key, channel] {
         if (const auto living = alive.lock(); living && *living)
-            send3(channelStatus(0x90, channel), static_cast<uint8_t>(key), 0);
+            auDonePlayNoteFor(key, channel);
     });
+}
+
+void AudioSystem::auDonePlayNoteFor(int32_t key, int32_t channel)
+{
+    send3(channelStatus(0x90, channel), static_cast<uint8_t>(key), 0);
 }
 
 void AudioSystem::playATune()
@@ -619,7 +624,8 @@ void AudioSystem::makePresetManager(Slot slot)
 {
     m_presetManagers[slot].reset();
     if (m_world != nullptr)
-        m_presetManagers[slot] = AUPresetManager::initWithAudioUnit(*m_world, m_units[slot].get(), m_userPresetRoot);
+        m_presetManagers[slot] = AUPresetManager::initWithAudioUnit(
+            *m_world, m_units[slot].get(), m_userPresetRoot, m_computerPresetRoot, m_defaults);
     if (AUPresetManager* manager = m_presetManagers[slot].get()) {
         manager->setDelegate([this](const AUPresetManager& changed) { presetDidChangeForAudioUnitManager(&changed); });
         if (m_namePrompt)
@@ -634,8 +640,8 @@ void AudioSystem::makePresetManager(Slot slot)
         m_presetMenus[slot] = PresetMenu {{{PresetMenuItem::Kind::plain, "Untitled", -1, {}}}, 0};
 }
 
-void AudioSystem::setPresetPrompts(std::function<std::optional<std::string>(const std::string&)> name,
-    std::function<std::optional<std::string>()> savePath, std::function<std::optional<std::string>()> openPath)
+void AudioSystem::setPresetPrompts(AUPresetManager::NamePrompt name, std::function<std::optional<std::string>()> savePath,
+    AUPresetManager::OpenPrompt openPath)
 {
     m_namePrompt = std::move(name);
     m_savePathPrompt = std::move(savePath);
@@ -657,6 +663,12 @@ void AudioSystem::updatePresetMenuWithManager(const AUPresetManager* manager)
         ++slot;
     if (slot == 3)
         return;
+    m_presetMenus[slot] = updatePresetMenuUsingPresetManager(*manager);
+}
+
+PresetMenu AudioSystem::updatePresetMenuUsingPresetManager(const AUPresetManager& presets)
+{
+    const AUPresetManager* manager = &presets;
     PresetMenu menu;
     menu.items.push_back({PresetMenuItem::Kind::plain, "Untitled", -1, {}});
     if (const auto names = manager->factoryPresetNames()) {
@@ -681,7 +693,7 @@ void AudioSystem::updatePresetMenuWithManager(const AUPresetManager* manager)
     }
     const auto selected = titled();
     menu.selected = selected == menu.items.end() ? -1 : static_cast<int32_t>(selected - menu.items.begin());
-    m_presetMenus[slot] = std::move(menu);
+    return menu;
 }
 
 void AudioSystem::postInitialize()
@@ -734,7 +746,7 @@ AUEditController* AudioSystem::editClicked(Slot slot)
 {
     if (m_editors[slot] != nullptr && m_editors[slot]->window() != nullptr)
         return m_editors[slot].get();
-    m_editors[slot] = AUEditController::editorForAudioUnit(m_units[slot].get(), m_editorWindows);
+    m_editors[slot] = AUEditController::editorForAudioUnit(m_units[slot].get(), m_editorWindows, m_world);
     AUEditController* editor = m_editors[slot].get();
     if (editor == nullptr)
         return nullptr;

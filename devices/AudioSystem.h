@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "devices/AUPresetManager.h"
 #include "platform/audio/AudioSource.h"
 #include "playback/PerformanceDevices.h"
 
 namespace tessarel {
 
 class AUEditController;
-class AUPresetManager;
 class AudioGraph;
 class DefaultsStore;
 class Lv2Instance;
@@ -149,6 +149,8 @@ public:
     void auTurnChannelNoteOffFrac(int32_t key, int32_t channel, float fraction) override;
     // Sounds at velocity 100; each note's own timer ends that note on its own channel.
     void auPlayNoteFor(int32_t key, int32_t velocity, int32_t channel, float seconds);
+    // The timed note's end: its own key off on its own channel.
+    void auDonePlayNoteFor(int32_t key, int32_t channel);
     void auPlayPercussion(int32_t key, int32_t velocity, int32_t channel);
     void auPlayScreenNote(int32_t key, int32_t velocity, int32_t channel);
     void auLastNoteOff(int32_t channel);
@@ -199,6 +201,8 @@ public:
     AUPresetManager* presetManager(Slot slot) const { return m_presetManagers[slot].get(); }
     const PresetMenu& presetMenu(Slot slot) const { return m_presetMenus[slot]; }
     void updatePresetMenuWithManager(const AUPresetManager* manager);
+    // A preset menu as the manager's presets give it.
+    static PresetMenu updatePresetMenuUsingPresetManager(const AUPresetManager& manager);
     void presetDidChangeForAudioUnitManager(const AUPresetManager* manager) { updatePresetMenuWithManager(manager); }
     void postInitialize();
     // A preset menu item chosen (its index in the slot's menu).
@@ -215,8 +219,11 @@ public:
     void setInstrumentEditorClosedHandler(std::function<void()> handler) { m_editorClosed = std::move(handler); }
     void updateOnWindowClose(const Lv2Instance* unit);
     // The user-preset prompts handed to every new preset manager.
-    void setPresetPrompts(std::function<std::optional<std::string>(const std::string&)> name,
-        std::function<std::optional<std::string>()> savePath, std::function<std::optional<std::string>()> openPath);
+    void setPresetPrompts(AUPresetManager::NamePrompt name, std::function<std::optional<std::string>()> savePath,
+        AUPresetManager::OpenPrompt openPath);
+    // The computer's preset folder for the managers made from now on ("" for
+    // the standard one).
+    void setComputerPresetRoot(std::string root) { m_computerPresetRoot = std::move(root); }
 
     // ---- The panel's controls by slot ----
     AUEditController* editSynthClicked() { return editClicked(synthSlot); }
@@ -285,6 +292,7 @@ private:
     DefaultsStore* m_defaults;
     TimerService* m_timers;
     std::string m_userPresetRoot;
+    std::string m_computerPresetRoot;
     AudioGraph* m_graph = nullptr;
     std::array<std::string, 3> m_selected;
     std::array<bool, 3> m_isSelected {};
@@ -307,8 +315,9 @@ private:
     class AUEditorWindows* m_editorWindows = nullptr;
     std::function<void()> m_editorClosed;
     std::function<void()> m_configChanged;
-    std::function<std::optional<std::string>(const std::string&)> m_namePrompt;
-    std::function<std::optional<std::string>()> m_savePathPrompt, m_openPathPrompt;
+    AUPresetManager::NamePrompt m_namePrompt;
+    std::function<std::optional<std::string>()> m_savePathPrompt;
+    AUPresetManager::OpenPrompt m_openPathPrompt;
     // Cleared when the chain goes, so a timer that fires later does nothing.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     // Audio-thread scratch, made once.

@@ -3,11 +3,14 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -23,12 +26,50 @@ PluginEditorWindow::PluginEditorWindow(AUEditController& controller) : QWidget(n
     scroll->setObjectName(QStringLiteral("uiAUViewContainer"));
     scroll->setWidgetResizable(true);
     layout->addWidget(scroll);
-    rebuildView();
+    // The controller builds the view once the window is made.
+}
+
+bool PluginEditorWindow::embedPluginView(QScrollArea* scroll)
+{
+    // Only an X11 desktop can hold a plugin's X11 editor.
+    if (m_controller == nullptr || !m_controller->wantsPluginView() || QGuiApplication::platformName() != QStringLiteral("xcb"))
+        return false;
+    auto* host = new QWidget;
+    host->setObjectName(QStringLiteral("pluginView"));
+    host->setAttribute(Qt::WA_NativeWindow);
+    scroll->setWidget(host);
+    const uintptr_t made = m_controller->uiViewForAudioUnitWithSize(static_cast<uintptr_t>(host->winId()));
+    Lv2PluginUi* ui = m_controller->pluginView();
+    if (made == 0 || ui == nullptr)
+        return false;
+    QSize size(ui->requestedWidth(), ui->requestedHeight());
+    if (size.width() <= 0 || size.height() <= 0) {
+        // The editor did not ask: take the size of the window it made.
+        if (QWindow* foreign = QWindow::fromWinId(static_cast<WId>(made))) {
+            size = foreign->geometry().size();
+            delete foreign;
+        }
+    }
+    if (size.width() > 0 && size.height() > 0)
+        host->setFixedSize(size);
+    ui->setResizeHandler([host](int width, int height) { host->setFixedSize(width, height); });
+    auto* idle = new QTimer(host);
+    connect(idle, &QTimer::timeout, this, [this] {
+        Lv2PluginUi* running = m_controller != nullptr ? m_controller->pluginView() : nullptr;
+        if (running != nullptr && !running->idle())
+            close();
+    });
+    idle->start(idleMilliseconds);
+    m_view = host;
+    adjustSize();
+    return true;
 }
 
 void PluginEditorWindow::rebuildView()
 {
     auto* scroll = findChild<QScrollArea*>(QStringLiteral("uiAUViewContainer"));
+    if (embedPluginView(scroll))
+        return;
     auto* view = new QWidget;
     auto* form = new QFormLayout(view);
     if (m_controller != nullptr) {
@@ -72,7 +113,12 @@ void PluginEditorWindow::rebuildView()
     }
     scroll->setWidget(view);
     m_view = view;
-    adjustSize();
+    // The window shows the whole view when the screen has room for it; the
+    // scroll bars are for the plugins with many controls.
+    const QMargins margins = layout()->contentsMargins();
+    const int border = 2 * scroll->frameWidth();
+    const QSize frame(margins.left() + margins.right() + border, margins.top() + margins.bottom() + border);
+    resize((view->sizeHint() + frame).boundedTo(QSize(maxViewWidth, maxViewHeight)));
 }
 
 void PluginEditorWindow::setTitle(const std::string& title)

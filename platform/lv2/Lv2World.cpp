@@ -10,6 +10,7 @@
 #include <lv2/midi/midi.h>
 #include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
+#include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
 namespace tessarel {
@@ -379,6 +380,36 @@ bool Lv2World::savePreset(Lv2Instance& instance, const std::string& label, const
     }
     fs::remove_all(earlier, moved);
     return true;
+}
+
+std::optional<Lv2UiInfo> Lv2World::x11Ui(const std::string& uri) const
+{
+    Lv2Node uriNode(lilv_new_uri(m_world, uri.c_str()));
+    const LilvPlugin* found = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(m_world), uriNode.node);
+    if (found == nullptr)
+        return std::nullopt;
+    Lv2Node x11Class(lilv_new_uri(m_world, LV2_UI__X11UI));
+    std::optional<Lv2UiInfo> result;
+    LilvUIs* uis = lilv_plugin_get_uis(found);
+    LILV_FOREACH (uis, iterator, uis) {
+        const LilvUI* ui = lilv_uis_get(uis, iterator);
+        if (!lilv_ui_is_a(ui, x11Class.node))
+            continue;
+        char* binary = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr);
+        char* bundle = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_bundle_uri(ui)), nullptr);
+        if (binary != nullptr && bundle != nullptr) {
+            std::string bundlePath = bundle;
+            if (!bundlePath.empty() && bundlePath.back() != '/')
+                bundlePath += '/';
+            result = Lv2UiInfo {lv2TextOf(lilv_ui_get_uri(ui)), binary, bundlePath};
+        }
+        lilv_free(binary);
+        lilv_free(bundle);
+        if (result)
+            break;
+    }
+    lilv_uis_free(uis);
+    return result;
 }
 
 }  // namespace tessarel

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/lv2/Lv2Instance.h"
+#include "platform/lv2/Lv2PluginUi.h"
 #include "platform/lv2/Lv2UridMap.h"
 
 struct LilvWorldImpl;
@@ -64,6 +65,9 @@ public:
     // `fileName` (with its own manifest). False with `error` when it cannot.
     bool savePreset(Lv2Instance& instance, const std::string& label, const std::string& bundleDir, const std::string& fileName,
         std::string* error = nullptr);
+
+    // The plugin's own X11 editor, when its bundle describes one.
+    std::optional<Lv2UiInfo> x11Ui(const std::string& uri) const;
 
     Lv2UridMap& urids() { return m_urids; }
 

@@ -199,10 +199,10 @@ TEST(ChainPresets, WithAFactoryPresetCurrentSavingAsksNothingButForceSaveAsks)
         GTEST_SKIP() << "mda-lv2 is not installed";
     int asked = 0;
     int pathsAsked = 0;
-    dx.manager->setNamePrompt([&asked](const std::string& current) {
+    dx.manager->setNamePrompt([&asked](const AUPresetManager::PresetNameChoice& current) {
         ++asked;
-        EXPECT_EQ(current, "Harp");
-        return std::optional<std::string>("My Harp");
+        EXPECT_EQ(current.name, "Harp");
+        return std::optional<AUPresetManager::PresetNameChoice>({"My Harp", current.domain});
     });
     dx.manager->setSavePathPrompt([&pathsAsked]() { ++pathsAsked; return std::optional<std::string>(); });
     ASSERT_TRUE(dx.manager->loadFactoryPresetWithName("Harp"));

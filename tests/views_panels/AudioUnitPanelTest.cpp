@@ -9,17 +9,23 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 
 #include <filesystem>
+#include <fstream>
 
 #include "devices/AUEditController.h"
 #include "devices/AUPresetManager.h"
 #include "devices/AudioSystem.h"
+#include "platform/DefaultsStore.h"
 #include "platform/lv2/Lv2World.h"
 #include "views/PluginEditorWindow.h"
 #include "views/PluginEditorWindows.h"
@@ -122,6 +128,94 @@ TEST(AudioUnitPanel, ChoosingEditingBypassingAndPresets)
         open->close();
     QApplication::processEvents();
     std::filesystem::remove_all(presets);
+}
+
+TEST(AudioUnitPanel, ThePresetNamePanelSavesInTheChosenFolderAndKeepsTheChoice)
+{
+    Lv2World world;
+    if (world.plugin(panelDx10) == nullptr)
+        GTEST_SKIP() << "mda-lv2 is not installed";
+    const std::filesystem::path folders = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "au-panel-domains";
+    std::filesystem::remove_all(folders);
+    DefaultsStore defaults;
+    AudioSystem chain(0, &world, 44100.0, &defaults, nullptr, (folders / "user").string());
+    chain.setComputerPresetRoot((folders / "computer").string());
+    chain.awakeFromNib(true, true);
+    chain.synthComponentSelected(panelDx10);
+    AudioUnitPanel panel({&chain, nullptr, nullptr, nullptr, nullptr, nullptr});
+    int shown = 0;
+    // The panel runs modally: fill it in once it is up.
+    const auto answer = [&shown](const QString& name, int domainRow) {
+        QTimer::singleShot(0, [&shown, name, domainRow] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_EQ(dialog->objectName(), QStringLiteral("presetNamePanel"));
+            ++shown;
+            dialog->findChild<QLineEdit*>(QStringLiteral("presetNameField"))->setText(name);
+            dialog->findChild<QComboBox*>(QStringLiteral("presetDomainPopup"))->setCurrentIndex(domainRow);
+            dialog->accept();
+        });
+    };
+    answer(QStringLiteral("For Everyone"), 1);
+    chain.saveAsSynthPreset();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(defaults.integerForKey("AUPresetDomain"), AUPresetManager::computerDomain);
+    const AUPresetManager* manager = chain.presetManager(AudioSystem::synthSlot);
+    EXPECT_TRUE(std::filesystem::exists(
+        std::filesystem::path(manager->presetBundleFor("For Everyone", (folders / "computer").string())) / "For Everyone.ttl"));
+    // The next save starts on the folder chosen last.
+    QTimer::singleShot(0, [&shown] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ++shown;
+        EXPECT_EQ(dialog->findChild<QComboBox*>(QStringLiteral("presetDomainPopup"))->currentIndex(), 1);
+        dialog->reject();
+    });
+    chain.saveAsSynthPreset();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(manager->userPresets().size(), 1u);
+    std::filesystem::remove_all(folders);
+}
+
+TEST(AudioUnitPanel, APresetThatCannotBeSavedIsReported)
+{
+    Lv2World world;
+    if (world.plugin(panelDx10) == nullptr)
+        GTEST_SKIP() << "mda-lv2 is not installed";
+    const std::filesystem::path folders = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "au-panel-lost";
+    std::filesystem::remove_all(folders);
+    std::filesystem::create_directories(folders);
+    // A file stands where the computer's preset folder should be.
+    std::ofstream((folders / "computer").string()) << "not a folder";
+    DefaultsStore defaults;
+    defaults.setInteger("AUPresetDomain", AUPresetManager::computerDomain);
+    AudioSystem chain(0, &world, 44100.0, &defaults, nullptr, (folders / "user").string());
+    chain.setComputerPresetRoot((folders / "computer").string());
+    chain.awakeFromNib(true, true);
+    chain.synthComponentSelected(panelDx10);
+    AudioUnitPanel panel({&chain, nullptr, nullptr, nullptr, nullptr, nullptr});
+    QPushButton* save = nullptr;
+    for (QPushButton* button : panel.findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Save") && save == nullptr)
+            save = button;
+    ASSERT_NE(save, nullptr);
+    QString reported;
+    QTimer::singleShot(0, [&reported] {
+        auto* names = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(names, nullptr);
+        names->findChild<QLineEdit*>(QStringLiteral("presetNameField"))->setText(QStringLiteral("Lost"));
+        QTimer::singleShot(0, [&reported] {
+            auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(alert, nullptr);
+            reported = alert->text();
+            alert->accept();
+        });
+        names->accept();
+    });
+    save->click();
+    EXPECT_TRUE(reported.contains(QStringLiteral("not saved"))) << reported.toStdString();
+    EXPECT_TRUE(chain.presetManager(AudioSystem::synthSlot)->userPresets().empty());
+    std::filesystem::remove_all(folders);
 }
 
 }  // namespace audio_unit_panel_test

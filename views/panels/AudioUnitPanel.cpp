@@ -2,14 +2,19 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -21,6 +26,65 @@ namespace tessarel {
 namespace {
 
 const char* const auPanelSlotTitles[AudioUnitPanel::slotCount] = {"Instrument", "Effect 1", "Effect 2"};
+
+// The open panel's view of a folder: folders, and only the plugin's own presets.
+class PresetFileFilter : public QSortFilterProxyModel {
+public:
+    PresetFileFilter(const AUPresetManager& manager, QObject* parent) : QSortFilterProxyModel(parent), m_manager(manager) {}
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (files == nullptr)
+            return true;
+        return m_manager.panelShouldShowFilename(files->filePath(files->index(row, 0, parent)).toStdString());
+    }
+
+private:
+    const AUPresetManager& m_manager;
+};
+
+// The open panel for a user preset, starting in the folder of the domain chosen last.
+std::optional<std::string> runPresetOpenPanel(QWidget* parent, const AUPresetManager& manager)
+{
+    QFileDialog panel(parent, QStringLiteral("Load Preset"));
+    panel.setOption(QFileDialog::DontUseNativeDialog);
+    panel.setFileMode(QFileDialog::ExistingFile);
+    panel.setNameFilter(QStringLiteral("LV2 presets (*.ttl)"));
+    const std::optional<std::string> folder = manager.defaultSaveDirectoryWithDomain(manager.domainPreference());
+    panel.setDirectory(QString::fromStdString(folder.value_or(manager.presetRoot())));
+    panel.setProxyModel(new PresetFileFilter(manager, &panel));
+    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+        return std::nullopt;
+    return panel.selectedFiles().front().toStdString();
+}
+
+// The preset-name panel: the name, and the folder it goes to (the domain's
+// pop-up, its items tagged by domain).
+std::optional<AUPresetManager::PresetNameChoice> runPresetNamePanel(QWidget* parent, const AUPresetManager::PresetNameChoice& current)
+{
+    QDialog panel(parent);
+    panel.setObjectName(QStringLiteral("presetNamePanel"));
+    panel.setWindowTitle(QStringLiteral("Save Preset"));
+    auto* form = new QFormLayout(&panel);
+    auto* name = new QLineEdit(QString::fromStdString(current.name), &panel);
+    name->setObjectName(QStringLiteral("presetNameField"));
+    form->addRow(QStringLiteral("Preset name:"), name);
+    auto* domain = new QComboBox(&panel);
+    domain->setObjectName(QStringLiteral("presetDomainPopup"));
+    domain->addItem(QStringLiteral("For me only"), AUPresetManager::userDomain);
+    domain->addItem(QStringLiteral("For all users of this computer"), AUPresetManager::computerDomain);
+    domain->setCurrentIndex(current.domain == AUPresetManager::userDomain ? 0 : 1);
+    form->addRow(QStringLiteral("Save:"), domain);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &panel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &panel, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &panel, &QDialog::reject);
+    form->addRow(buttons);
+    if (panel.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return AUPresetManager::PresetNameChoice {name->text().toStdString(), domain->currentData().toInt()};
+}
 
 }  // namespace
 
@@ -87,6 +151,11 @@ AudioUnitPanel::AudioUnitPanel(std::array<AudioSystem*, chains> systems, QWidget
             });
             connect(save, &QPushButton::clicked, this, [this, chain, which] {
                 m_systems[static_cast<std::size_t>(chain)]->savePreset(which, false);
+                // A preset that was not written is not passed over in silence.
+                if (const AUPresetManager* manager = m_systems[static_cast<std::size_t>(chain)]->presetManager(which);
+                    manager != nullptr && !manager->lastError().empty())
+                    QMessageBox::warning(this, QStringLiteral("Save Preset"),
+                        QStringLiteral("The preset was not saved: %1.").arg(QString::fromStdString(manager->lastError())));
                 refreshChain(chain);
             });
             connect(load, &QPushButton::clicked, this, [this, chain, which] {
@@ -99,13 +168,8 @@ AudioUnitPanel::AudioUnitPanel(std::array<AudioSystem*, chains> systems, QWidget
             continue;
         // The preset name panel and the save and open panels.
         system->setPresetPrompts(
-            [this](const std::string& current) -> std::optional<std::string> {
-                bool accepted = false;
-                const QString name = QInputDialog::getText(this, QStringLiteral("Save Preset"), QStringLiteral("Preset name:"),
-                    QLineEdit::Normal, QString::fromStdString(current), &accepted);
-                if (!accepted)
-                    return std::nullopt;
-                return name.toStdString();
+            [this](const AUPresetManager::PresetNameChoice& current) -> std::optional<AUPresetManager::PresetNameChoice> {
+                return runPresetNamePanel(this, current);
             },
             [this]() -> std::optional<std::string> {
                 const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Preset"), QString(),
@@ -114,13 +178,7 @@ AudioUnitPanel::AudioUnitPanel(std::array<AudioSystem*, chains> systems, QWidget
                     return std::nullopt;
                 return path.toStdString();
             },
-            [this]() -> std::optional<std::string> {
-                const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Load Preset"),
-                    QString::fromStdString(AUPresetManager::userPresetRoot()), QStringLiteral("LV2 presets (*.ttl)"));
-                if (path.isEmpty())
-                    return std::nullopt;
-                return path.toStdString();
-            });
+            [this](const AUPresetManager& manager) -> std::optional<std::string> { return runPresetOpenPanel(this, manager); });
     }
     refresh();
 }
