@@ -54,6 +54,8 @@ public:
     QButtonGroup* reverbTypeMatrix() const { return m_reverbType; }
     QSlider* reverbMixSlider() const { return m_reverbMix; }
     QComboBox* soundFontPopupAt(int module) const;
+    // Fills a module's bank menu from the bank list and selects its bank.
+    void buildFontListOnTag(QComboBox* menu, int module);
     QLabel* fontDisplayAt(int module) const;
 
 private:
