@@ -1630,7 +1630,10 @@ void QVApp::registerPanels()
         // What the panel plays is heard on the staves routed there too.
         if (m_sound && m_midiPlayer)
             m_sound->attachChains(*m_midiPlayer);
-        return static_cast<QWidget*>(new AudioUnitPanel(chains));
+        auto* panel = new AudioUnitPanel(chains);
+        if (m_controller->audioSystem() != nullptr)
+            panel->setResetAudioUnits([this] { m_controller->dlsController()->resetAudioUnits(); });
+        return static_cast<QWidget*>(panel);
     });
     // ---- MIDI recorder ----
     m_panels->registerPanel(ShellPanel::MidiRecorder, [this] {
