@@ -1139,6 +1139,9 @@ void QVApp::startSound()
     m_soundTimers = std::make_unique<QtTimerService>();
     m_sound = std::make_unique<ProgramSound>(*m_soundTimers, m_soundBackend);
     m_controller->setSoundServices(&m_sound->dlsController(), m_soundTimers.get());
+    // A bank that changes under the scores' tracks reaches every open score.
+    m_sound->dlsController().setApplicationCalls({[this] { m_controller->reloadAllInstrumentTables(); },
+        [this] { m_controller->updateDLSAndAUTracks(); }});
     if (m_midiPlayer)
         m_sound->attach(*m_midiPlayer);
 }
@@ -1608,10 +1611,7 @@ void QVApp::registerPanels()
             return chosen.empty() ? std::nullopt : std::optional<std::filesystem::path>(chosen.front());
         };
         hooks.alert = [this](const std::string& text) { m_documents->dialogs().showAlert(text); };
-        hooks.banksChanged = [this] {
-            m_controller->reloadAllInstrumentTables();
-            m_controller->updateDLSAndAUTracks();
-        };
+        hooks.banksChanged = [this] { m_controller->updateDLSAndAUTracks(); };
         return new SoundLibraryPanel(m_sound->dlsController(), std::move(hooks));
     });
     // ---- MIDI ports ----
@@ -1634,7 +1634,10 @@ void QVApp::registerPanels()
         // What the panel plays is heard on the staves routed there too.
         if (m_sound && m_midiPlayer)
             m_sound->attachChains(*m_midiPlayer);
-        return static_cast<QWidget*>(new AudioUnitPanel(chains));
+        auto* panel = new AudioUnitPanel(chains);
+        if (m_controller->audioSystem() != nullptr)
+            panel->setResetAudioUnits([this] { m_controller->dlsController()->resetAudioUnits(); });
+        return static_cast<QWidget*>(panel);
     });
     // ---- MIDI recorder ----
     m_panels->registerPanel(ShellPanel::MidiRecorder, [this] {

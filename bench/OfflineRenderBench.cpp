@@ -3,7 +3,8 @@
 // that change every quarter second (36 notes sounding, some 200 voices with
 // the releases), half of them a quarter tone up, the reverb unit in the path.
 // Ten seconds of audio per iteration; the counter "realtime" is seconds of
-// audio rendered per second. The goal is 10 or more (Release).
+// audio rendered per second. The goal is 10 or more (Release). The second case
+// is the usual score: one module plays, the other five sleep.
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +20,7 @@ namespace {
 constexpr double offlineRate = 44100.0;
 constexpr double offlineSeconds = 10.0;
 
-void offlineRenderSixModules(benchmark::State& state)
+void offlineRender(benchmark::State& state, int32_t modulesPlaying)
 {
     AudioGraph graph(offlineRate);
     DLSController controller(&graph, nullptr);
@@ -33,7 +34,7 @@ void offlineRenderSixModules(benchmark::State& state)
     int32_t root = 48;
     for (auto _ : state) {
         for (int chord = 0; chord < static_cast<int>(offlineSeconds * 4); ++chord) {
-            for (int32_t module = 0; module < 6; ++module)
+            for (int32_t module = 0; module < modulesPlaying; ++module)
                 for (int32_t channel = 1; channel <= 2; ++channel)
                     for (const int32_t interval : {0, 4, 7}) {
                         controller.turnChannelNoteOffFracInModule(root + interval + channel * 3, channel, 0.25f * (module % 2), module);
@@ -49,7 +50,18 @@ void offlineRenderSixModules(benchmark::State& state)
     state.counters["realtime"] =
         benchmark::Counter(offlineSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+void offlineRenderSixModules(benchmark::State& state)
+{
+    offlineRender(state, 6);
+}
 BENCHMARK(offlineRenderSixModules)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void offlineRenderOneModule(benchmark::State& state)
+{
+    offlineRender(state, 1);
+}
+BENCHMARK(offlineRenderOneModule)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tessarel

@@ -28,6 +28,7 @@ public:
     // The sampler is not owned; null until passSampler.
     void passSampler(SamplerDevice* sampler) { m_sampler = sampler; }
     SamplerDevice* sampler() const { return m_sampler; }
+    SamplerDevice* getDLSSynth() const { return m_sampler; }
     void setGraphRunning(bool running) { m_graphRunning = running; }
     bool graphRunning() const { return m_graphRunning; }
     // Told whenever a channel's instrument changes (the "instrumentChanged" notice).

@@ -43,12 +43,20 @@ DLSController::DLSController(AudioGraph* graph, TimerService* timers)
         system.loadQTSynth();
         m_soundFontNames[static_cast<std::size_t>(module)] = systemBankTitle;
     }
-    if (graph != nullptr) {
-        graph->setUsesSimpleReverb(m_usesSimpleReverb);
-        resume();
-        setReverbType(m_reverbType);
-        setReverbMix(m_reverbMix);
-    }
+    buildMasterGraph();
+}
+
+// The preferences are not read yet when the graph is built: it starts with
+// the samplers' own reverb, type 0 and mix 0, and applyStoredReverbSettings
+// brings in the stored ones once they load.
+void DLSController::buildMasterGraph()
+{
+    if (m_graph == nullptr)
+        return;
+    m_graph->setUsesSimpleReverb(m_usesSimpleReverb);
+    resume();
+    setReverbType(m_reverbType);
+    setReverbMix(m_reverbMix);
 }
 
 DLSController::~DLSController()
@@ -150,11 +158,19 @@ void DLSController::playNoteForInModule(int32_t key, int32_t, int32_t channel, f
     if (m_timers == nullptr)
         return;
     std::weak_ptr<bool> alive = m_alive;
+    // Each timer carries its own note, so overlapping timed notes end on
+    // their own channels and modules.
     m_timers->scheduleOnce(seconds, [this, alive, key, channel, moduleIndex] {
         if (alive.expired())
             return;
-        turnChannelNoteOffInModule(key, channel, moduleIndex);
+        donePlayNoteFor(key, channel, moduleIndex);
     });
+}
+
+void DLSController::donePlayNoteFor(int32_t key, int32_t channel, int32_t module)
+{
+    if (module >= 0 && module < moduleCount)
+        send(&m_modules[static_cast<std::size_t>(module)], 0x90, channel, key, 0);
 }
 
 void DLSController::playPercussionInModule(int32_t key, int32_t, int32_t channel, int32_t module)
@@ -250,6 +266,11 @@ void DLSController::disconnectMixerChannel(int32_t bus)
 {
     if (m_graph != nullptr)
         m_graph->disconnect(bus);
+}
+
+void DLSController::disconnectNodeOnMixerChannel(AudioSource*, int32_t bus)
+{
+    disconnectMixerChannel(bus);
 }
 
 void DLSController::clearAllMixerConnections()
@@ -394,7 +415,7 @@ const std::string& DLSController::soundFontName(int32_t module) const
     return m_soundFontNames[static_cast<std::size_t>(module >= 1 && module <= 5 ? module : 0)];
 }
 
-bool DLSController::loadSoundFontAtPath(const std::string& path, int32_t module)
+bool DLSController::loadSoundFontAtPathInModule(const std::string& path, int32_t module)
 {
     m_activeDLS = module;
     if (module < 0 || module >= moduleCount)
@@ -425,12 +446,12 @@ bool DLSController::loadSoundFontAtPath(const std::string& path, int32_t module)
     return loaded;
 }
 
-bool DLSController::loadSoundFontWithTitle(const std::string& title, int32_t module)
+bool DLSController::loadSoundFontWithTitleInModule(const std::string& title, int32_t module)
 {
     const int32_t index = menuIndexForTitle(title);
     if (index < 1 || module < 0 || module >= moduleCount)
         return false;
-    return loadSoundFontAtPath(m_allSoundFonts[static_cast<std::size_t>(index - 1)], module);
+    return loadSoundFontAtPathInModule(m_allSoundFonts[static_cast<std::size_t>(index - 1)], module);
 }
 
 void DLSController::checkSoundFonts(const std::vector<std::string>& paths)
@@ -446,7 +467,7 @@ void DLSController::loadSoundFonts(const std::vector<std::string>& paths)
     for (std::size_t module = 0; module < count; ++module) {
         const int32_t index = menuIndexForTitle(dlsTitleOf(paths[module]));
         if (index > 0 && static_cast<uint32_t>(index) != m_modules[module].currentSoundFontItem())
-            loadSoundFontAtPath(paths[module], static_cast<int32_t>(module));
+            loadSoundFontAtPathInModule(paths[module], static_cast<int32_t>(module));
     }
 }
 
@@ -464,7 +485,7 @@ std::vector<std::string> DLSController::orchestraTitles() const
 void DLSController::loadDLSUsing(const std::vector<std::string>& titles)
 {
     for (std::size_t module = 0; module < titles.size() && module < moduleCount; ++module)
-        loadSoundFontWithTitle(titles[module], static_cast<int32_t>(module));
+        loadSoundFontWithTitleInModule(titles[module], static_cast<int32_t>(module));
 }
 
 void DLSController::loadSoundFontInModule(int32_t module, int32_t index)
@@ -476,15 +497,22 @@ void DLSController::loadSoundFontInModule(int32_t module, int32_t index)
     if (index < 0 || static_cast<std::size_t>(index) >= titles.size())
         return;
     m_soundFontNames[static_cast<std::size_t>(module)] = titles[static_cast<std::size_t>(index)];
-    if (index == 0)
-        return;
     if (index == 1) {
         halt();
         m_modules[static_cast<std::size_t>(module)].loadQTSynth();
         resume();
-        return;
+    } else if (index > 1) {
+        loadSoundFontAtPathInModule(m_allSoundFonts[static_cast<std::size_t>(index - 1)], module);
     }
-    loadSoundFontAtPath(m_allSoundFonts[static_cast<std::size_t>(index - 1)], module);
+    // The instrument tables list the module's bank: show them anew.
+    if (m_application.reloadAllInstrumentTables)
+        m_application.reloadAllInstrumentTables();
+}
+
+void DLSController::updateAllTracks()
+{
+    if (m_application.updateDLSAndAUTracks)
+        m_application.updateDLSAndAUTracks();
 }
 
 bool DLSController::saveOrchestraUsing(const std::string& path, std::string* error) const
@@ -598,6 +626,18 @@ AudioSystem* DLSController::audioSystemAt(int32_t chain)
     if (chain < 0 || chain >= moduleCount)
         return nullptr;
     return m_chains[static_cast<std::size_t>(chain)].get();
+}
+
+void DLSController::resetAudioUnits()
+{
+    bool any = false;
+    for (const std::unique_ptr<AudioSystem>& chain : m_chains)
+        if (chain != nullptr) {
+            chain->resetThisAudioUnit();
+            any = true;
+        }
+    if (any)
+        storeAUConfiguration();
 }
 
 void DLSController::storeAUConfiguration()

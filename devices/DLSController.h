@@ -68,6 +68,9 @@ public:
     // Sounds at velocity 100 whatever the velocity; each note's own timer ends
     // that note (its key, channel and module).
     void playNoteForInModule(int32_t key, int32_t velocity, int32_t channel, float seconds, int32_t module);
+    // The timer's end of a timed note: the note-off of that key, channel and
+    // module (module 0-5; others end nothing).
+    void donePlayNoteFor(int32_t key, int32_t channel, int32_t module);
     void playPercussionInModule(int32_t key, int32_t velocity, int32_t channel, int32_t module);
     void playScreenNoteInModule(int32_t key, int32_t velocity, int32_t channel, int32_t module);
     void lastNoteOffInModule(int32_t channel, int32_t module);
@@ -87,6 +90,8 @@ public:
     // Master-mixer buses.
     void connectSubGraph(AudioSource* source, int32_t bus);
     void disconnectMixerChannel(int32_t bus);
+    // The bus alone says what goes; the source is not looked at.
+    void disconnectNodeOnMixerChannel(AudioSource* source, int32_t bus);
     void clearAllMixerConnections();
     float getVolumeOnMixerChannel(int32_t bus) const;
     void setVolumeOnMixerChannel(float volume, int32_t bus);
@@ -151,9 +156,9 @@ public:
     // shows its title and loads nothing, 1 the system bank, others their bank.
     void loadSoundFontInModule(int32_t module, int32_t index);
     void soundFontSelected(int32_t module, int32_t index) { loadSoundFontInModule(module, index); }
-    bool loadSoundFontAtPath(const std::string& path, int32_t module);
+    bool loadSoundFontAtPathInModule(const std::string& path, int32_t module);
     // Loads the bank of the menu item with that title; false when none has it.
-    bool loadSoundFontWithTitle(const std::string& title, int32_t module);
+    bool loadSoundFontWithTitleInModule(const std::string& title, int32_t module);
     // A score's banks, module by module, at most six.
     void checkSoundFonts(const std::vector<std::string>& paths);
     void loadSoundFonts(const std::vector<std::string>& paths);
@@ -172,6 +177,17 @@ public:
     std::string instrumentNameAtPatchInModule(int32_t patch, int32_t module);
     std::string instrumentNameOnChannelInModule(int32_t channel, int32_t module);
 
+    // What the sound side asks of the application: the instrument tables
+    // shown anew after a bank is chosen for a module, and every score's
+    // sampler and chain tracks brought up to date. Either may be empty.
+    struct ApplicationCalls {
+        std::function<void()> reloadAllInstrumentTables;
+        std::function<void()> updateDLSAndAUTracks;
+    };
+    void setApplicationCalls(ApplicationCalls calls) { m_application = std::move(calls); }
+    // The panel's "update all tracks".
+    void updateAllTracks();
+
     // ---- Instrument chains ----
     // Makes the six chains on the graph: each reads its stored plugins, takes
     // its effect configuration from "AUConfiguration" and joins master-mixer
@@ -187,10 +203,15 @@ public:
     AudioSystem* audioSystem4() { return audioSystemAt(4); }
     AudioSystem* audioSystem5() { return audioSystemAt(5); }
     void storeAUConfiguration();
+    // Every chain back to its default plugins with both effects bypassed (the
+    // running plugins stay until the next choice); the configuration is stored.
+    void resetAudioUnits();
     // Makes the chains once, over the installed plugins (a world of its own).
     void ensureAudioUnitChains(DefaultsStore* defaults);
 
 private:
+    // Sets the graph up as the stored reverb settings say and starts it.
+    void buildMasterGraph();
     DLSAudioSystem* selectModule(int32_t module);
     DLSAudioSystem& queryModule(int32_t module);
     void send(DLSAudioSystem* target, uint8_t status, int32_t channel, int32_t data1, int32_t data2);
@@ -211,6 +232,7 @@ private:
     float m_reverbMix = 0.0f;
     // Cleared when the controller goes, so a timer that fires later does nothing.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    ApplicationCalls m_application;
     DefaultsStore* m_chainDefaults = nullptr;
     std::unique_ptr<Lv2World> m_chainWorld;
     // Last, so that the chains leave the graph before anything else goes.

@@ -28,7 +28,12 @@ FilePlayer::~FilePlayer()
 bool FilePlayer::loadAudioFileFromPath(const std::string& path)
 {
     m_soundFilePath = path;
-    if (!m_source->open(path))
+    return m_source->open(path) && getAudioFileFormat();
+}
+
+bool FilePlayer::getAudioFileFormat()
+{
+    if (!m_source->isOpen())
         return false;
     m_frames = m_source->frames();
     m_channels = m_source->channels();
@@ -102,7 +107,7 @@ void FilePlayer::stop()
     m_source->stopPlaying();
     m_regionRunning = false;
     if (m_controller != nullptr && m_mixerBus != 0)
-        m_controller->disconnectMixerChannel(static_cast<int32_t>(m_mixerBus));
+        m_controller->disconnectNodeOnMixerChannel(m_source.get(), static_cast<int32_t>(m_mixerBus));
     m_mixerBus = 0;
     m_status = stopped;
     if (m_delegate)

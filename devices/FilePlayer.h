@@ -33,6 +33,8 @@ public:
     FilePlayer& operator=(const FilePlayer&) = delete;
 
     bool loadAudioFileFromPath(const std::string& path);
+    // Frames, channels and duration of the open file; false when none is open.
+    bool getAudioFileFormat();
     // Takes the bus and connects the player to it.
     void createAudioUnitInGraphOnBus(int32_t bus);
     void prepare();

@@ -546,7 +546,7 @@ int main(int argc, char** argv)
     if (mode == "--render") {
         graph = std::make_unique<AudioGraph>(renderRate);
         sound = std::make_unique<DLSController>(graph.get(), nullptr);
-        if (!soundFont.empty() && !sound->loadSoundFontAtPath(soundFont, 0)) {
+        if (!soundFont.empty() && !sound->loadSoundFontAtPathInModule(soundFont, 0)) {
             std::fprintf(stderr, "score-perform: %s: not a sound bank the sampler reads\n", soundFont.c_str());
             return 1;
         }

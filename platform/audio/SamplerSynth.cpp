@@ -3,6 +3,7 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 namespace tessarel {
@@ -32,6 +33,7 @@ struct SamplerSynth::Synth {
 
 SamplerSynth::SamplerSynth(double sampleRate)
     : m_synth(std::make_unique<Synth>())
+    , m_sleepAfterFrames(static_cast<int64_t>(sleepAfterSeconds * sampleRate))
 {
     silenceFluidSynthLogs();
     m_synth->settings = new_fluid_settings();
@@ -63,6 +65,7 @@ SamplerSynth::~SamplerSynth()
 
 void SamplerSynth::sendChannelMessage(uint8_t status, uint8_t data1, uint8_t data2)
 {
+    wake();
     fluid_synth_t* synth = m_synth->synth;
     const int32_t channel = status & 0x0F;
     const uint8_t kind = status & 0xF0;
@@ -91,6 +94,7 @@ void SamplerSynth::startNote(int32_t channel, int32_t key, int32_t velocity, flo
 {
     if (channel < 0 || channel > 15 || key < 0 || key > 127 || pitchClass < 0 || pitchClass >= pitchClasses)
         return;
+    wake();
     const int synthChan = synthChannel(channel, pitchClass);
     fluid_synth_noteoff(m_synth->synth, synthChan, key);
     const int keys[1] = {key};
@@ -103,11 +107,13 @@ void SamplerSynth::stopNote(int32_t channel, int32_t key, int32_t pitchClass)
 {
     if (channel < 0 || channel > 15 || key < 0 || key > 127 || pitchClass < 0 || pitchClass >= pitchClasses)
         return;
+    wake();
     fluid_synth_noteoff(m_synth->synth, synthChannel(channel, pitchClass), key);
 }
 
 bool SamplerSynth::loadBank(const std::string& path)
 {
+    wake();
     if (m_synth->bankId >= 0) {
         fluid_synth_sfunload(m_synth->synth, m_synth->bankId, 1);
         m_synth->bankId = -1;
@@ -142,12 +148,25 @@ std::vector<SamplerInstrument> SamplerSynth::instruments() const
 
 void SamplerSynth::setUsesInternalReverb(bool on)
 {
+    wake();
     fluid_synth_reverb_on(m_synth->synth, -1, on ? 1 : 0);
 }
 
 void SamplerSynth::render(float* left, float* right, int frames) noexcept
 {
+    int64_t quiet = m_quietFrames.load(std::memory_order_relaxed);
+    if (m_woken.exchange(false, std::memory_order_acq_rel)) {
+        quiet = 0;
+    } else if (quiet >= m_sleepAfterFrames) {
+        std::fill(left, left + frames, 0.0f);
+        std::fill(right, right + frames, 0.0f);
+        return;
+    }
     fluid_synth_write_float(m_synth->synth, frames, left, 0, 1, right, 0, 1);
+    float peak = 0.0f;
+    for (int frame = 0; frame < frames; ++frame)
+        peak = std::max({peak, std::fabs(left[frame]), std::fabs(right[frame])});
+    m_quietFrames.store(peak < sleepLevel ? quiet + frames : 0, std::memory_order_relaxed);
 }
 
 int32_t SamplerSynth::activeVoices() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +18,18 @@ namespace tessarel {
 //
 // Control calls come from one thread; render() runs on the audio thread, and
 // FluidSynth hands the control calls to it through its own queue.
+//
+// Most scores use one or two of the six samplers. A sampler whose output has
+// stayed below sleepLevel (about -140 dB) for sleepAfterSeconds since the last
+// call made to it sleeps: it renders silence without running FluidSynth until
+// the next call wakes it, in time for that call's block. Notes still held but
+// silent (a channel at volume 0) wait while it sleeps and go on when it wakes.
 class SamplerSynth : public SamplerDevice {
 public:
     // FluidSynth channels per sampler: 16 channels of 4 pitch classes.
     static constexpr int32_t synthChannels = 16 * pitchClasses;
+    static constexpr float sleepLevel = 1.0e-7f;
+    static constexpr double sleepAfterSeconds = 2.0;
 
     explicit SamplerSynth(double sampleRate);
     ~SamplerSynth() override;
@@ -40,11 +50,21 @@ public:
     // Voices sounding now (for tests and the level of activity).
     int32_t activeVoices() const;
     const std::string& bankPath() const { return m_bankPath; }
+    // Whether the last render found the sampler asleep.
+    bool asleep() const { return m_quietFrames.load(std::memory_order_relaxed) >= m_sleepAfterFrames; }
 
 private:
+    // Every call that may change what FluidSynth renders wakes the sampler
+    // first, so the render that takes the call's event is a real one.
+    void wake() { m_woken.store(true, std::memory_order_release); }
+
     struct Synth;
     std::unique_ptr<Synth> m_synth;
     std::string m_bankPath;
+    int64_t m_sleepAfterFrames;
+    std::atomic<bool> m_woken {true};
+    // Frames rendered below sleepLevel since the last wake; the audio thread's.
+    std::atomic<int64_t> m_quietFrames {0};
 };
 
 }  // namespace tessarel

@@ -288,5 +288,24 @@ TEST(AudioSystem, TheSoundControllerMakesSixChainsOnTheirBusesAndStoresTheirConf
     EXPECT_EQ(stored[0], std::optional<int32_t>(3));
 }
 
+TEST(AudioSystem, ResettingTheChainsBypassesEveryEffectAndStoresIt)
+{
+    AudioGraph graph;
+    DefaultsStore defaults;
+    DLSController::calcAUConfiguration(defaults, {3, 0, 2, 0, 0, 1});
+    DLSController sound(&graph, nullptr);
+    sound.resetAudioUnits();  // no chains yet: nothing to reset or store
+    EXPECT_EQ(defaults.integerForKey("AUConfiguration"), 3 + 2 * 16 + 1 * 1024);
+    sound.setupAudioUnitChains(&systemWorld(), &defaults, std::filesystem::temp_directory_path().string());
+    sound.resetAudioUnits();
+    for (int32_t chain = 0; chain < 6; ++chain) {
+        AudioSystem* system = sound.audioSystemAt(chain);
+        EXPECT_EQ(system->getConfig(), 0) << chain;
+        EXPECT_TRUE(system->bypassEffect1Checkbox()) << chain;
+        EXPECT_EQ(system->synthComponentDescription(), system->defaultComponent(AudioSystem::synthSlot)) << chain;
+    }
+    EXPECT_EQ(defaults.integerForKey("AUConfiguration"), 0);
+}
+
 }  // namespace
 }  // namespace tessarel

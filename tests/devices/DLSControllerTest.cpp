@@ -163,6 +163,17 @@ TEST(DLSControllerTrace, OverlappingTimedNotesEachEndTheirOwnNote)
     EXPECT_EQ(traced.log(3), (Lines {"91 64 100", "91 64 0"}));
 }
 
+TEST(DLSControllerTrace, TheTimersNoteOffTakesModules0To5Only)
+{
+    TracedController traced;
+    traced.controller.donePlayNoteFor(61, 3, 2);
+    traced.controller.donePlayNoteFor(62, 1, 6);
+    traced.controller.donePlayNoteFor(63, 1, -1);
+    EXPECT_EQ(traced.log(2), (Lines {"92 61 0"}));
+    for (int module : {0, 1, 3, 4, 5})
+        EXPECT_TRUE(traced.log(module).empty()) << module;
+}
+
 TEST(DLSControllerTrace, PercussionSoundsAtVelocity100ForHalfASecond)
 {
     TracedController traced;
@@ -395,15 +406,15 @@ TEST(DLSControllerBanks, MenusLoadsAndOrchestras)
     EXPECT_TRUE(traced.samplers[2].banks.empty());
 
     // Loads by title reach the first item of that title.
-    EXPECT_TRUE(controller.loadSoundFontWithTitle("Strings", 2));
+    EXPECT_TRUE(controller.loadSoundFontWithTitleInModule("Strings", 2));
     EXPECT_EQ(traced.samplers[2].banks.back(), (folder / "one" / "Strings.sf2").string());
     EXPECT_EQ(controller.getFontItemForMenu(2), 3u);
     EXPECT_EQ(controller.fontDisplayAt(2), "Strings");
-    EXPECT_FALSE(controller.loadSoundFontWithTitle("Woodwinds", 2));
+    EXPECT_FALSE(controller.loadSoundFontWithTitleInModule("Woodwinds", 2));
 
     // A refused bank falls back to the system bank; the panel keeps its show.
     traced.samplers[3].loadAnswer = false;
-    EXPECT_FALSE(controller.loadSoundFontAtPath((folder / "one" / "Brass.SF2").string(), 3));
+    EXPECT_FALSE(controller.loadSoundFontAtPathInModule((folder / "one" / "Brass.SF2").string(), 3));
     EXPECT_EQ(traced.samplers[3].banks.back(), DLSAudioSystem::systemBankPath());
     EXPECT_EQ(controller.getFontItemForMenu(3), 1u);
 
@@ -419,12 +430,38 @@ TEST(DLSControllerBanks, MenusLoadsAndOrchestras)
     // The orchestra: written, then read back onto the modules.
     const std::string orchestra = (folder / "set.qorc").string();
     ASSERT_TRUE(controller.saveOrchestraUsing(orchestra));
-    controller.loadSoundFontWithTitle("Strings", 0);
+    controller.loadSoundFontWithTitleInModule("Strings", 0);
     ASSERT_TRUE(controller.readOrchestra(orchestra));
     EXPECT_EQ(controller.fontDisplayAt(0), "Brass");
     std::string error;
     EXPECT_FALSE(controller.readOrchestra((folder / "one" / "notes.txt").string(), &error));
     EXPECT_NE(error.find("Could not open file"), std::string::npos);
+}
+
+TEST(DLSControllerBanks, AChosenBankReloadsTheInstrumentTables)
+{
+    dls_controller_test::TracedController traced;
+    DLSController& controller = traced.controller;
+    controller.loadAllFonts({});
+    int reloads = 0;
+    int trackUpdates = 0;
+    controller.setApplicationCalls({[&reloads] { ++reloads; }, [&trackUpdates] { ++trackUpdates; }});
+    controller.loadSoundFontInModule(1, 0);  // "Choose SoundFont": nothing loaded, the tables still asked
+    EXPECT_EQ(reloads, 1);
+    controller.loadSoundFontInModule(1, 1);
+    EXPECT_EQ(reloads, 2);
+    EXPECT_EQ(traced.samplers[1].banks.back(), DLSAudioSystem::systemBankPath());
+    controller.loadSoundFontInModule(7, 1);  // no such module
+    controller.loadSoundFontInModule(1, 9);  // no such item
+    EXPECT_EQ(reloads, 2);
+    EXPECT_EQ(trackUpdates, 0);
+    controller.updateAllTracks();
+    EXPECT_EQ(trackUpdates, 1);
+    // Without the application's calls nothing is asked.
+    controller.setApplicationCalls({});
+    controller.loadSoundFontInModule(1, 1);
+    controller.updateAllTracks();
+    EXPECT_EQ(reloads, 2);
 }
 
 }  // namespace dls_controller_banks_test

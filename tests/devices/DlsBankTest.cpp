@@ -129,7 +129,7 @@ TEST(DlsBank, ASmallBankPlaysAtExactPitches)
     }
     AudioGraph graph;
     DLSController controller(&graph, nullptr);
-    if (!controller.loadSoundFontAtPath(path.string(), 0))
+    if (!controller.loadSoundFontAtPathInModule(path.string(), 0))
         GTEST_SKIP() << "this FluidSynth reads no DLS banks (built without libinstpatch)";
     const std::vector<SamplerInstrument> instruments = graph.sampler(0).instruments();
     ASSERT_EQ(instruments.size(), 1u);

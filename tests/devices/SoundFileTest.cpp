@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -151,6 +153,85 @@ TEST(FilePlayer, RefusesWhatIsNotASoundFile)
     EXPECT_FALSE(player.loadAudioFileFromPath((folder / "text.wav").string()));
     EXPECT_FALSE(player.loadAudioFileFromPath((folder / "missing.wav").string()));
     EXPECT_EQ(player.soundFilePath(), (folder / "missing.wav").string());
+}
+
+// The access mode this process holds a file open with (O_RDONLY, O_WRONLY or
+// O_RDWR), from /proc/self/fdinfo; -1 when it does not hold the file open.
+int accessModeOfOpenFile(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::filesystem::path wanted = std::filesystem::canonical(path, error);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code linkError;
+        if (std::filesystem::read_symlink(entry.path(), linkError) != wanted || linkError)
+            continue;
+        std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+        for (std::string key; info >> key;)
+            if (key == "flags:") {
+                std::string octal;
+                info >> octal;
+                return static_cast<int>(std::stol(octal, nullptr, 8)) & O_ACCMODE;
+            }
+    }
+    return -1;
+}
+
+TEST(FilePlayer, HoldsItsFileForReadingOnly)
+{
+    const auto folder = soundFileFolder("read-only");
+    const auto path = folder / "tone.wav";
+    writeTone(path, 4410);
+    FilePlayer player(nullptr);
+    ASSERT_TRUE(player.loadAudioFileFromPath(path.string()));
+    EXPECT_EQ(accessModeOfOpenFile(path), O_RDONLY);
+}
+
+// A mono 16-bit CAF whose data runs past 2^32 frames: the header is written,
+// the data is a hole in a sparse file, so nothing is stored.
+TEST(FilePlayer, FramesOfLongFilesCountIn64Bits)
+{
+    const auto folder = soundFileFolder("long");
+    const auto path = folder / "long.caf";
+    constexpr uint64_t frames = (uint64_t {1} << 32) + 1000;
+    std::string header;
+    const auto bigEndian = [&header](uint64_t value, int bytes) {
+        for (int byte = bytes - 1; byte >= 0; --byte)
+            header.push_back(static_cast<char>((value >> (8 * byte)) & 0xFF));
+    };
+    header += "caff";
+    bigEndian(1, 2);
+    bigEndian(0, 2);
+    header += "desc";
+    bigEndian(32, 8);
+    const double rate = 44100.0;
+    uint64_t rateBits = 0;
+    std::memcpy(&rateBits, &rate, sizeof rateBits);
+    bigEndian(rateBits, 8);
+    header += "lpcm";
+    bigEndian(0, 4);  // big-endian signed integers
+    bigEndian(2, 4);  // bytes per packet
+    bigEndian(1, 4);  // frames per packet
+    bigEndian(1, 4);  // channels
+    bigEndian(16, 4);  // bits
+    header += "data";
+    bigEndian(4 + 2 * frames, 8);
+    bigEndian(0, 4);  // edit count
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << header;
+    }
+    std::error_code error;
+    std::filesystem::resize_file(path, header.size() + 2 * frames, error);
+    if (error)
+        GTEST_SKIP() << "no sparse file of 8 GB here: " << error.message();
+    FilePlayer player(nullptr);
+    ASSERT_TRUE(player.loadAudioFileFromPath(path.string()));
+    EXPECT_EQ(player.frames(), frames);
+    EXPECT_NEAR(player.duration(), static_cast<double>(frames) / rate, 1.0);
+    player.prepare();
+    EXPECT_EQ(player.scheduledStartFrame(), 0u);
+    EXPECT_EQ(player.scheduledFrameCount(), frames + FilePlayer::regionExtraFrames);
+    std::filesystem::remove(path, error);
 }
 
 TEST(OutputCapturer, FormatsOfTheFourTypes)

@@ -48,7 +48,7 @@ TEST(SoundRender, NotesSoundAtTheirExactPitch)
         float fraction;
     };
     SoundStage stage;
-    ASSERT_TRUE(stage.controller.loadSoundFontAtPath(timGmBank, 0));
+    ASSERT_TRUE(stage.controller.loadSoundFontAtPathInModule(timGmBank, 0));
     // TimGM6mb's piano is in tune within 0.1 % over its range (its reed
     // organ's A4 sample sounds an octave low).
     for (const int32_t patch : {1}) {
@@ -92,7 +92,7 @@ TEST(SoundRender, OfflineOnsetsFallWithinABlockOfTheirTimes)
     if (!std::filesystem::exists(timGmBank))
         GTEST_SKIP() << "TimGM6mb is not installed (Debian timgm6mb-soundfont)";
     SoundStage stage;
-    ASSERT_TRUE(stage.controller.loadSoundFontAtPath(timGmBank, 0));
+    ASSERT_TRUE(stage.controller.loadSoundFontAtPathInModule(timGmBank, 0));
     stage.controller.changePatchInModule(1, 1, 0);
     // No sampler reverb or chorus, so a note's end is silence.
     stage.controller.changeControllerInModule(91, 0, 1, 0);
@@ -158,7 +158,7 @@ TEST(SoundRender, MetersFollowTheMasterMix)
     if (!std::filesystem::exists(timGmBank))
         GTEST_SKIP() << "TimGM6mb is not installed (Debian timgm6mb-soundfont)";
     SoundStage stage;
-    ASSERT_TRUE(stage.controller.loadSoundFontAtPath(timGmBank, 0));
+    ASSERT_TRUE(stage.controller.loadSoundFontAtPathInModule(timGmBank, 0));
     stage.render(0.1);
     EXPECT_LT(stage.graph.peakPowerDb(0), -90.0f);
     stage.controller.turnChannelNoteOnInModule(60, 120, 1, 0);
@@ -181,7 +181,7 @@ TEST(SoundRender, ReverbUnitAddsATailInItsMode)
     // The tail after a short note, with the reverb unit in the path and out.
     auto tailEnergy = [](bool simple) {
         SoundStage stage;
-        stage.controller.loadSoundFontAtPath(timGmBank, 0);
+        stage.controller.loadSoundFontAtPathInModule(timGmBank, 0);
         stage.controller.applyStoredReverbSettings(!simple, 5, 80);
         stage.controller.changePatchInModule(20, 1, 0);
         stage.controller.changeControllerInModule(91, 0, 1, 0);  // no sampler reverb send

@@ -15,12 +15,15 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "devices/AUEditController.h"
 #include "devices/AUPresetManager.h"
@@ -216,6 +219,50 @@ TEST(AudioUnitPanel, APresetThatCannotBeSavedIsReported)
     EXPECT_TRUE(reported.contains(QStringLiteral("not saved"))) << reported.toStdString();
     EXPECT_TRUE(chain.presetManager(AudioSystem::synthSlot)->userPresets().empty());
     std::filesystem::remove_all(folders);
+}
+
+TEST(AudioUnitPanel, ResetAllPutsEveryChainBackAndScrollsItsRows)
+{
+    Lv2World world;
+    std::array<std::unique_ptr<AudioSystem>, AudioUnitPanel::chains> made;
+    std::array<AudioSystem*, AudioUnitPanel::chains> systems {};
+    for (int chain = 0; chain < 2; ++chain) {
+        made[static_cast<std::size_t>(chain)] = std::make_unique<AudioSystem>(chain, &world, 44100.0, nullptr, nullptr);
+        made[static_cast<std::size_t>(chain)]->awakeFromNib(false, false);
+        made[static_cast<std::size_t>(chain)]->setupAudioInMainGraph(nullptr);
+        systems[static_cast<std::size_t>(chain)] = made[static_cast<std::size_t>(chain)].get();
+    }
+    AudioUnitPanel panel(systems);
+    EXPECT_FALSE(panel.bypassBox(1, 1)->isChecked());
+    EXPECT_FALSE(panel.resetButton()->isEnabled());
+    panel.resetButton()->click();  // no reset given: nothing happens
+    EXPECT_EQ(systems[1]->getConfig(), 3);
+
+    int resets = 0;
+    panel.setResetAudioUnits([&] {
+        ++resets;
+        for (AudioSystem* system : systems)
+            if (system != nullptr)
+                system->resetThisAudioUnit();
+    });
+    ASSERT_TRUE(panel.resetButton()->isEnabled());
+    panel.resetButton()->click();
+    EXPECT_EQ(resets, 1);
+    for (int chain = 0; chain < 2; ++chain) {
+        EXPECT_TRUE(panel.bypassBox(chain, 0)->isChecked()) << chain;
+        EXPECT_TRUE(panel.bypassBox(chain, 1)->isChecked()) << chain;
+    }
+
+    // The six rows scroll inside the panel.
+    ASSERT_NE(panel.auScrollView(), nullptr);
+    EXPECT_TRUE(panel.auScrollView()->isAncestorOf(panel.bypassBox(5, 1)));
+    panel.show();
+    QApplication::processEvents();
+    panel.resize(panel.minimumSizeHint());
+    keepShot(panel, "au-panel-scrolled.png");
+    QWidget* rows = panel.auScrollView()->widget();
+    EXPECT_LT(panel.auScrollView()->viewport()->height(), rows->height());
+    EXPECT_GE(rows->width(), rows->sizeHint().width()) << "the rows are not squeezed";
 }
 
 }  // namespace audio_unit_panel_test

@@ -9,14 +9,19 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "devices/AUPresetManager.h"
 #include "devices/AudioSystem.h"
@@ -93,9 +98,25 @@ AudioUnitPanel::AudioUnitPanel(std::array<AudioSystem*, chains> systems, QWidget
 {
     setWindowTitle(QStringLiteral("Audio Units"));
     setObjectName(QStringLiteral("AUMain"));
-    auto* layout = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("auScrollView"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    auto* rows = new QWidget(m_scroll);
+    auto* layout = new QVBoxLayout(rows);
+    outer->addWidget(m_scroll, 1);
+    m_reset = new QPushButton(QStringLiteral("Reset All"), this);
+    m_reset->setObjectName(QStringLiteral("resetAudioUnits"));
+    m_reset->setToolTip(QStringLiteral("Every chain back to the default plugins, both effects bypassed"));
+    m_reset->setEnabled(false);
+    connect(m_reset, &QPushButton::clicked, this, [this] { resetAudioUnits(); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_reset);
+    outer->addLayout(buttons);
     for (int chain = 0; chain < chains; ++chain) {
-        auto* box = new QGroupBox(QStringLiteral("Chain %1").arg(chain + 1), this);
+        auto* box = new QGroupBox(QStringLiteral("Chain %1").arg(chain + 1), rows);
         auto* grid = new QGridLayout(box);
         AudioSystem* system = m_systems[static_cast<std::size_t>(chain)];
         box->setEnabled(system != nullptr);
@@ -180,6 +201,24 @@ AudioUnitPanel::AudioUnitPanel(std::array<AudioSystem*, chains> systems, QWidget
             },
             [this](const AUPresetManager& manager) -> std::optional<std::string> { return runPresetOpenPanel(this, manager); });
     }
+    m_scroll->setWidget(rows);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Three chains fit at once; the others scroll into view.
+    m_scroll->setMinimumHeight(std::min(rows->sizeHint().height(), rows->sizeHint().height() / 2 + 12));
+    refresh();
+}
+
+void AudioUnitPanel::setResetAudioUnits(std::function<void()> reset)
+{
+    m_resetAudioUnits = std::move(reset);
+    m_reset->setEnabled(static_cast<bool>(m_resetAudioUnits));
+}
+
+void AudioUnitPanel::resetAudioUnits()
+{
+    if (!m_resetAudioUnits)
+        return;
+    m_resetAudioUnits();
     refresh();
 }
 
@@ -187,6 +226,24 @@ void AudioUnitPanel::refresh()
 {
     for (int chain = 0; chain < chains; ++chain)
         refreshChain(chain);
+}
+
+// The rows' sizes are only right once the style has polished them.
+void AudioUnitPanel::showEvent(QShowEvent* event)
+{
+    fitRows();
+    QWidget::showEvent(event);
+}
+
+// The rows scroll up and down only: the area is as wide as their names and
+// menus now are.
+void AudioUnitPanel::fitRows()
+{
+    QWidget* rows = m_scroll->widget();
+    if (rows == nullptr)
+        return;
+    m_scroll->setMinimumWidth(rows->sizeHint().width() + m_scroll->verticalScrollBar()->sizeHint().width()
+        + 2 * m_scroll->frameWidth());
 }
 
 void AudioUnitPanel::buildComponentMenu(int chain, int slot)
@@ -244,6 +301,7 @@ void AudioUnitPanel::refreshChain(int chain)
     m_bypass[static_cast<std::size_t>(chain * 2)]->setChecked(system->bypassEffectCheckbox());
     m_bypass[static_cast<std::size_t>(chain * 2 + 1)]->setChecked(system->bypassEffect1Checkbox());
     m_filling = false;
+    fitRows();
 }
 
 }  // namespace tessarel

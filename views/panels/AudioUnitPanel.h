@@ -9,6 +9,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 
 namespace tessarel {
@@ -31,6 +32,13 @@ public:
     // Every row shown anew from its chain.
     void refresh();
     void refreshChain(int chain);
+    // The "Reset All" button's action, the sound controller's reset of every
+    // chain; the button stays disabled until it is given.
+    void setResetAudioUnits(std::function<void()> reset);
+    void resetAudioUnits();
+    QPushButton* resetButton() const { return m_reset; }
+    // The scrolling area that holds the six chains' rows.
+    QScrollArea* auScrollView() const { return m_scroll; }
 
     QToolButton* componentPopup(int chain, int slot) const { return m_popups[index(chain, slot)]; }
     QComboBox* presetPopup(int chain, int slot) const { return m_presets[index(chain, slot)]; }
@@ -39,9 +47,13 @@ public:
     QPushButton* editButton(int chain, int slot) const { return m_edits[index(chain, slot)]; }
     QCheckBox* bypassBox(int chain, int effect) const { return m_bypass[static_cast<std::size_t>(chain * 2 + effect)]; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     static std::size_t index(int chain, int slot) { return static_cast<std::size_t>(chain * slotCount + slot); }
     void buildComponentMenu(int chain, int slot);
+    void fitRows();
 
     std::array<AudioSystem*, chains> m_systems;
     std::array<QToolButton*, chains * slotCount> m_popups {};
@@ -50,6 +62,9 @@ private:
     std::array<QLabel*, chains * slotCount> m_mfgNames {};
     std::array<QPushButton*, chains * slotCount> m_edits {};
     std::array<QCheckBox*, chains * 2> m_bypass {};
+    QScrollArea* m_scroll = nullptr;
+    QPushButton* m_reset = nullptr;
+    std::function<void()> m_resetAudioUnits;
     bool m_filling = false;
 };
 

@@ -118,18 +118,22 @@ void SoundLibraryPanel::showSoundOutput()
     if (QAbstractButton* room = m_reverbType->button(m_sound.getSelectedReverbType()))
         room->setChecked(true);
     m_reverbMix->setValue(m_sound.getSelectedReverbMix());
-    const std::vector<std::string> titles = m_sound.soundFontMenuTitles();
     for (int module = 0; module < moduleCount; ++module) {
-        QComboBox* popup = m_popups[static_cast<std::size_t>(module)];
-        const QSignalBlocker quiet(popup);
-        popup->clear();
-        for (const std::string& title : titles)
-            popup->addItem(audioUnitText(title));
-        const uint32_t item = m_sound.getFontItemForMenu(module);
-        popup->setCurrentIndex(item < titles.size() ? static_cast<int>(item) : 0);
+        buildFontListOnTag(m_popups[static_cast<std::size_t>(module)], module);
         m_names[static_cast<std::size_t>(module)]->setText(audioUnitText(m_sound.soundFontName(module)));
     }
     m_showing = false;
+}
+
+void SoundLibraryPanel::buildFontListOnTag(QComboBox* menu, int module)
+{
+    const std::vector<std::string> titles = m_sound.soundFontMenuTitles();
+    const QSignalBlocker quiet(menu);
+    menu->clear();
+    for (const std::string& title : titles)
+        menu->addItem(audioUnitText(title));
+    const uint32_t item = m_sound.getFontItemForMenu(module);
+    menu->setCurrentIndex(item < titles.size() ? static_cast<int>(item) : 0);
 }
 
 void SoundLibraryPanel::engageReverb(bool simple)

@@ -35,8 +35,8 @@ public:
         std::function<std::optional<std::filesystem::path>()> askSaveOrchestra;
         std::function<std::optional<std::filesystem::path>()> askLoadOrchestra;
         std::function<void(const std::string&)> alert;
-        // A bank went into a module: every open score's instrument table and
-        // sampler tracks follow it.
+        // A bank went into a module: every open score's sampler tracks
+        // select their programs in it again.
         std::function<void()> banksChanged;
     };
     static constexpr int moduleCount = 6;
@@ -57,6 +57,8 @@ public:
     QButtonGroup* reverbTypeMatrix() const { return m_reverbType; }
     QSlider* reverbMixSlider() const { return m_reverbMix; }
     QComboBox* soundFontPopupAt(int module) const;
+    // Fills a module's bank menu from the bank list and selects its bank.
+    void buildFontListOnTag(QComboBox* menu, int module);
     QLabel* fontDisplayAt(int module) const;
 
 private:
