@@ -13,16 +13,6 @@ bool editMenusIsArrow(int32_t tag)
 
 }  // namespace
 
-EditMenus::~EditMenus()
-{
-    // The panels may outlive this in a window's hands for a moment: their
-    // buttons must not reach a score that is gone.
-    if (m_editMenu)
-        m_editMenu->setDelegate(nullptr);
-    if (m_editMenu2)
-        m_editMenu2->setDelegate(nullptr);
-}
-
 void EditMenus::setEditMenu(std::unique_ptr<EditMenuController> menu)
 {
     if (m_editMenu) {

@@ -32,7 +32,7 @@ public:
     static constexpr int32_t lastTag = 27;
 
     EditMenus() = default;
-    ~EditMenus() override;
+    ~EditMenus() override = default;
     EditMenus(const EditMenus&) = delete;
     EditMenus& operator=(const EditMenus&) = delete;
 

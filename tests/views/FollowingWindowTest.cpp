@@ -247,11 +247,18 @@ TEST(FollowingWindow, ThePlaybackCursorLayerFollowsTheSubBeats)
     EXPECT_EQ(layer->animation().state(), QAbstractAnimation::Running);
     const Rect next = w.score().spineFromMeasure(1)->subBeatArea(2.0f);
     EXPECT_NEAR(layer->animation().endValue().toRect().x(), w.widgetPoint({next.x, next.maxY()}).x(), 1);
-    // Another pass over the page leaves the glide alone.
+    // Another pass over the page, some way into the glide, leaves it alone
+    // (started again it would begin where the layer stands now). The glide
+    // is stepped by hand: the clock of animations is the program's.
+    layer->animation().setCurrentTime(100);
+    const QVariant start = layer->animation().startValue();
     const QVariant end = layer->animation().endValue();
+    ASSERT_NE(layer->geometry(), start.toRect()) << "the glide is under way";
     w.shown();
+    EXPECT_GE(layer->animation().currentTime(), 100);
+    EXPECT_EQ(layer->animation().startValue(), start);
     EXPECT_EQ(layer->animation().endValue(), end);
-    EXPECT_EQ(layer->animation().state(), QAbstractAnimation::Running);
+    FollowWindow::save(w.window.grab().toImage(), "playback-cursor.png");
 
     w.following().playback().stopFlashMeasure();
     w.following().playback().resetAllPageCursors();
