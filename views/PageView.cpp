@@ -376,7 +376,7 @@ void PageView::followMouse()
     // Moves without a button reach the page only while a gesture follows them,
     // or while the layout buttons take presses, where they show their cursor.
     const bool layoutMode = m_layoutButtonsTakePresses && m_score != nullptr && m_score->shouldDrawButtons();
-    setMouseTracking((m_tools != nullptr && m_tools->followsMouseMoved()) || layoutMode);
+    setMouseTracking((m_tools != nullptr && m_tools->followsMouseMoved()) || layoutMode || m_rulerTracking != nullptr);
 }
 
 bool PageView::layoutButtonPressed(int32_t page, Point point, uint32_t modifiers)
@@ -454,6 +454,8 @@ bool PageView::cursorBarPressed(int32_t page, Point point)
 
 void PageView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_rulerTracking)
+        m_rulerTracking(event->position(), true);
     if (m_buttonDrag != nullptr && m_buttonDrag->tracking() && m_display != nullptr) {
         const Rect probe {event->position().x() - margin, event->position().y() - margin, 0.0, 0.0};
         const Rect inPage = m_display->pageRectFromView(m_trackedPage, probe);
@@ -544,6 +546,19 @@ void PageView::mouseReleaseEvent(QMouseEvent* event)
     openNewText(madeOnPage);
 }
 
+void PageView::leaveEvent(QEvent* event)
+{
+    if (m_rulerTracking)
+        m_rulerTracking({}, false);
+    QWidget::leaveEvent(event);
+}
+
+void PageView::setRulerTracking(RulerTracking tracking)
+{
+    m_rulerTracking = std::move(tracking);
+    followMouse();
+}
+
 void PageView::setOverlays(const RemoteDisplay* remote, PlaybackFollowing* playback, const GuideRulers* rulers)
 {
     m_remote = remote;
@@ -588,10 +603,15 @@ void PageView::showEditMenus()
             action->setChecked(menus->editLinkOn());
         }
         const int32_t tag = entry.tag;
-        connect(action, &QAction::triggered, this, [this, tag] {
+        const bool range = menus->editMenu2Visible();
+        connect(action, &QAction::triggered, this, [this, tag, range] {
             if (m_display == nullptr)
                 return;
-            m_display->selectionDisplay().editMenus().doEditOperation(tag);
+            // The panel hands its button to the score, its delegate.
+            EditMenus& score = m_display->selectionDisplay().editMenus();
+            const EditMenuController* panel = range ? score.editMenu2() : score.editMenu();
+            if (panel != nullptr)
+                panel->doAction(tag);
             redrawMarked();
             // The arrows bring the menu back where it stood; the others close it.
             QMetaObject::invokeMethod(this, [this] { showEditMenus(); }, Qt::QueuedConnection);

@@ -3,6 +3,7 @@
 #include "interaction/tools/ControlPointDrag.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -116,6 +117,11 @@ public:
     void setOverlays(const RemoteDisplay* remote, PlaybackFollowing* playback, const GuideRulers* rulers);
     // The part of the current page in view, in page points (y upwards).
     Rect documentUnscaledVisibleRect() const;
+    // While the rulers show, every move of the mouse over the pages (a button
+    // down or not) reaches them, and leaving the pages too (inside false), so
+    // their tracking lines follow; null stops it.
+    using RulerTracking = std::function<void(QPointF widgetPoint, bool inside)>;
+    void setRulerTracking(RulerTracking tracking);
 
     // ---- Drops ----
     // What the last drop had to say: the files it could not place and why;
@@ -143,6 +149,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -182,6 +189,7 @@ private:
     const RemoteDisplay* m_remote = nullptr;
     PlaybackFollowing* m_playback = nullptr;
     const GuideRulers* m_rulers = nullptr;
+    RulerTracking m_rulerTracking;
 
     // ---- Layout-mode buttons ----
     // Off by default for now: in layout mode a click on a beat handle records

@@ -15,7 +15,55 @@ constexpr double rulerWidgetMinTickGap = 4.0;
 // How far past the ruler's edge a dragged marker must go to be removed.
 constexpr double rulerWidgetRemoveDistance = 12.0;
 
+// The pointer of a guide marker in an image of the size given (points, two
+// pixels a point so it stays sharp when zoomed): tip down at the guide on the
+// horizontal ruler, 5 points in; lying, tip right towards the page, 5 points
+// down.
+QImage rulerWidgetPointer(int width, int height, bool lying)
+{
+    constexpr int pixelsPerPoint = 2;
+    QImage image(width * pixelsPerPoint, height * pixelsPerPoint, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(pixelsPerPoint);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double tip = 5.0;
+    QPainterPath pointer;
+    if (lying) {
+        pointer.moveTo(0.5, tip - 4.5);
+        pointer.lineTo(width * 0.55, tip - 4.5);
+        pointer.lineTo(width - 0.5, tip);
+        pointer.lineTo(width * 0.55, tip + 4.5);
+        pointer.lineTo(0.5, tip + 4.5);
+    } else {
+        pointer.moveTo(tip - 4.5, 0.5);
+        pointer.lineTo(tip + 4.5, 0.5);
+        pointer.lineTo(tip + 4.5, height * 0.55);
+        pointer.lineTo(tip, height - 0.5);
+        pointer.lineTo(tip - 4.5, height * 0.55);
+    }
+    pointer.closeSubpath();
+    painter.fillPath(pointer, QColor(0x40, 0x8c, 0xff));
+    painter.setPen(QPen(QColor(0x10, 0x40, 0x90), 0.8));
+    painter.drawPath(pointer);
+    return image;
+}
+
 }  // namespace
+
+const QImage& RulerWidget::vGuideImage()
+{
+    static const QImage image = rulerWidgetPointer(static_cast<int>(GuideRulers::guideMarkerWidth),
+        static_cast<int>(GuideRulers::guideMarkerHeight), false);
+    return image;
+}
+
+const QImage& RulerWidget::hGuideImage()
+{
+    static const QImage image = rulerWidgetPointer(static_cast<int>(GuideRulers::guideMarkerHeight),
+        static_cast<int>(GuideRulers::guideMarkerWidth), true);
+    return image;
+}
 
 RulerWidget::RulerWidget(GuideRulers& rulers, GuideRulers::Axis axis, QWidget* parent)
     : QWidget(parent)
@@ -99,26 +147,28 @@ void RulerWidget::paintEvent(QPaintEvent*)
         }
     }
 
-    // The guide markers: a blue pointer 12 x 20 points, tip on the guide.
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double markerWidth = GuideRulers::guideMarkerWidth;
-    for (const GuideRulers::Marker& marker : m_rulers.markers(m_axis)) {
-        if (!marker.isGuide() && horizontal)
-            continue;
+    // The guide markers, each image standing on its location by its origin
+    // ((5, 12) on the horizontal ruler, (8, 5) on the vertical one), and the
+    // new guide being dragged out.
+    const auto drawMarker = [&](const GuideRulers::Marker& marker) {
         const double at = m_toPixels(marker.location);
-        QPainterPath pointer;
         if (horizontal) {
-            pointer.moveTo(at, height());
-            pointer.lineTo(at - markerWidth / 2.0, height() - markerWidth);
-            pointer.lineTo(at + markerWidth / 2.0, height() - markerWidth);
+            const QImage& image = vGuideImage();
+            painter.drawImage(QPointF(at - GuideRulers::horizontalImageOrigin.x,
+                                  height() - GuideRulers::guideMarkerHeight),
+                image);
         } else {
-            pointer.moveTo(width(), at);
-            pointer.lineTo(width() - markerWidth, at - markerWidth / 2.0);
-            pointer.lineTo(width() - markerWidth, at + markerWidth / 2.0);
+            const QImage& image = hGuideImage();
+            painter.drawImage(QPointF(width() - GuideRulers::guideMarkerHeight,
+                                  at - GuideRulers::verticalImageOrigin.y),
+                image);
         }
-        pointer.closeSubpath();
-        painter.fillPath(pointer, QColor(0x40, 0x8c, 0xff));
-    }
+    };
+    for (const GuideRulers::Marker& marker : m_rulers.markers(m_axis))
+        if (marker.isGuide() || !horizontal)
+            drawMarker(marker);
+    if (m_pending)
+        drawMarker(*m_pending);
     // The mouse-tracking line.
     const float line = horizontal ? m_rulers.lastHorizontalLine() : m_rulers.lastVerticalLine();
     if (line != -1.0f) {
@@ -137,6 +187,7 @@ void RulerWidget::mousePressEvent(QMouseEvent* event)
         return;
     m_pressed = true;
     m_dragged.reset();
+    m_pending.reset();
     const double pixels = m_axis == GuideRulers::Axis::Horizontal ? event->position().x() : event->position().y();
     const auto& markers = m_rulers.markers(m_axis);
     for (std::size_t index = 0; index < markers.size(); ++index) {
@@ -148,6 +199,12 @@ void RulerWidget::mousePressEvent(QMouseEvent* event)
         }
     }
     m_dragAt = along(event->position());
+    // Not on a marker: a new guide comes out of the ruler with the mouse.
+    if (!m_dragged) {
+        m_pending = m_rulers.rulerViewHandleMouseDown(m_axis);
+        m_pending->location = static_cast<float>(m_dragAt);
+    }
+    update();
 }
 
 void RulerWidget::mouseMoveEvent(QMouseEvent* event)
@@ -155,6 +212,8 @@ void RulerWidget::mouseMoveEvent(QMouseEvent* event)
     if (!m_pressed)
         return;
     m_dragAt = along(event->position());
+    if (m_pending)
+        m_pending->location = static_cast<float>(m_dragAt);
     if (m_dragged && !offTheRuler(event->position())) {
         m_rulers.moveMarker(m_axis, *m_dragged, static_cast<float>(m_dragAt));
         if (m_guidesChanged)
@@ -174,10 +233,14 @@ void RulerWidget::mouseReleaseEvent(QMouseEvent* event)
             m_rulers.removeMarker(m_axis, *m_dragged);
         else
             m_rulers.moveMarker(m_axis, *m_dragged, location);
-    } else if (!offTheRuler(event->position())) {
-        m_rulers.addGuide(m_axis, location);
+    } else if (m_pending && !offTheRuler(event->position())
+        && m_rulers.rulerViewShouldAddMarker(m_axis, *m_pending)) {
+        GuideRulers::Marker dropped = *m_pending;
+        dropped.location = m_rulers.rulerViewWillAddMarkerAtLocation(m_axis, *m_pending, location);
+        m_rulers.rulerViewDidAddMarker(m_axis, dropped);
     }
     m_dragged.reset();
+    m_pending.reset();
     if (m_guidesChanged)
         m_guidesChanged();
     update();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include <QImage>
 #include <QWidget>
 
 #include "interaction/display/GuideRulers.h"
@@ -38,6 +39,14 @@ public:
 
     QSize sizeHint() const override;
 
+    // The guide markers' images, made once for all rulers: on the horizontal
+    // ruler a pointer 12 x 20 points (the size that tells a guide from another
+    // client's marker), on the vertical ruler the same lying on its side.
+    static const QImage& vGuideImage();
+    static const QImage& hGuideImage();
+    // A new guide dragged out of the ruler, not yet dropped.
+    const std::optional<GuideRulers::Marker>& pendingMarker() const { return m_pending; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -56,6 +65,7 @@ private:
     std::function<void()> m_guidesChanged;
     // The marker being dragged, or a new one (none) while the button is down.
     std::optional<std::size_t> m_dragged;
+    std::optional<GuideRulers::Marker> m_pending;
     bool m_pressed = false;
     double m_dragAt = 0.0;
 };

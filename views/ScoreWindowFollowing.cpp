@@ -15,6 +15,7 @@
 #include "model/pages/Page.h"
 #include "views/PageTextEditor.h"
 #include "views/PageView.h"
+#include "views/PlaybackCursorLayer.h"
 #include "views/RulerWidget.h"
 
 namespace tessarel {
@@ -31,6 +32,8 @@ ScoreWindowFollowing::ScoreWindowFollowing(QScrollArea& scrollArea, PageView& pa
     m_playback.setScroller(this);
     m_remote.setHooks({[this] { redrawPages(); }, [this] { pageChanged(); }});
     m_playback.setFlushWindow([this] { m_pageView.redrawMarked(); });
+    m_playback.setCursorObserver(
+        [this](int32_t page, const PlaybackCursor::Move& move) { moveCursorLayer(page, move); });
     m_pageView.setOverlays(&m_remote, &m_playback, &m_rulers);
     // A text taking the keyboard takes the rulers: the page's guides are
     // kept in its lists first (nothing while the rulers are hidden).
@@ -52,6 +55,10 @@ ScoreWindowFollowing::ScoreWindowFollowing(QScrollArea& scrollArea, PageView& pa
 ScoreWindowFollowing::~ScoreWindowFollowing()
 {
     m_pageView.setOverlays(nullptr, nullptr, nullptr);
+    m_pageView.setRulerTracking({});
+    m_playback.setCursorObserver({});
+    for (const QPointer<PlaybackCursorLayer>& layer : m_cursorLayers)
+        delete layer.data();
     if (PageTextEditor* editor = m_pageView.textEditor())
         editor->setCheckRulerGuides({});
     // The rulers read the guides this owns.
@@ -127,6 +134,7 @@ void ScoreWindowFollowing::animateScrollTo(Point origin, double seconds)
 void ScoreWindowFollowing::setRulersShown(bool shown, int32_t unit)
 {
     if (!shown) {
+        m_pageView.setRulerTracking({});
         m_rulers.removeRulers();
         m_horizontalRuler->hide();
         m_verticalRuler->hide();
@@ -140,12 +148,87 @@ void ScoreWindowFollowing::setRulersShown(bool shown, int32_t unit)
     m_rulers.createRulers(*client, unit);
     m_horizontalRuler->show();
     m_verticalRuler->show();
+    m_pageView.setRulerTracking([this](QPointF at, bool inside) { trackMouse(at, inside); });
     placeRulers();
     redrawPages();
 }
 
+void ScoreWindowFollowing::trackMouse(QPointF widgetPoint, bool inside)
+{
+    if (!m_rulers.shown())
+        return;
+    const int32_t before = m_rulers.trackingLineMoves();
+    int32_t page = -1;
+    Point point;
+    if (!inside || !m_pageView.pagePointAt(widgetPoint, page, point)) {
+        m_rulers.updateRulers({0.0, 0.0});
+    } else {
+        // Side by side the horizontal ruler runs along the row: a point of
+        // another page is counted from the rulers' page.
+        const PageViewState* at = m_display.score().cPageView(page);
+        const PageViewState* client = m_rulers.client();
+        if (m_rulers.sideBySide() && at != nullptr && client != nullptr && at != client)
+            point.x += at->multiPageStartX() - client->multiPageStartX();
+        m_rulers.updateRulers(point);
+    }
+    if (m_rulers.trackingLineMoves() != before) {
+        m_horizontalRuler->update();
+        m_verticalRuler->update();
+    }
+}
+
+// ---- Playback cursor -------------------------------------------------------------------------
+
+PlaybackCursorLayer* ScoreWindowFollowing::cursorLayer(int32_t page) const
+{
+    if (page < 0 || static_cast<std::size_t>(page) >= m_cursorLayers.size())
+        return nullptr;
+    return m_cursorLayers[static_cast<std::size_t>(page)].data();
+}
+
+void ScoreWindowFollowing::moveCursorLayer(int32_t page, const PlaybackCursor::Move& move)
+{
+    if (page < 0)
+        return;
+    PlaybackCursorLayer* layer = cursorLayer(page);
+    if (move.frame.isEmpty()) {
+        // Parked: only layers already made have anything to hide.
+        if (layer != nullptr)
+            layer->resetCursorRect();
+        return;
+    }
+    if (layer == nullptr) {
+        if (m_cursorLayers.size() <= static_cast<std::size_t>(page))
+            m_cursorLayers.resize(static_cast<std::size_t>(page) + 1);
+        layer = new PlaybackCursorLayer(m_pageView, [this, page](const Rect& rect) {
+            const Rect view = m_display.viewRectFromPage(page, rect);
+            return QRect(qRound(view.x) + PageView::margin, qRound(view.y) + PageView::margin,
+                std::max(1, qRound(view.width)), std::max(1, qRound(view.height)));
+        });
+        m_cursorLayers[static_cast<std::size_t>(page)] = layer;
+    }
+    // Each drawing pass of the page hands the cursor its place again; a
+    // glide already under way to it goes on undisturbed.
+    if (layer->isVisible() && layer->cursor().playbackCursor() == move.frame)
+        return;
+    layer->setPlayBackCursor(move.frame, 0.0f, 0.0f);
+    layer->raise();
+    if (!m_display.multiPageDisplay())
+        parkOtherCursors(page);
+}
+
+void ScoreWindowFollowing::parkOtherCursors(int32_t page)
+{
+    for (std::size_t index = 0; index < m_cursorLayers.size(); ++index)
+        if (static_cast<int32_t>(index) != page && m_cursorLayers[index] != nullptr
+            && m_cursorLayers[index]->isVisible())
+            m_cursorLayers[index]->resetCursorRect();
+}
+
 void ScoreWindowFollowing::pageChanged()
 {
+    if (!m_display.multiPageDisplay())
+        parkOtherCursors(m_display.cPage());
     if (!m_rulers.shown())
         return;
     if (PageViewState* client = m_display.score().cPageView(m_display.cPage())) {

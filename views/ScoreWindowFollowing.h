@@ -2,7 +2,10 @@
 
 #include <QAbstractAnimation>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
+
+#include <vector>
 
 #include "interaction/display/DocumentScroller.h"
 #include "interaction/display/GuideRulers.h"
@@ -16,6 +19,7 @@ namespace tessarel {
 
 class PageDisplay;
 class PageView;
+class PlaybackCursorLayer;
 class RulerWidget;
 
 // What a score window shows around the music for other programs and for
@@ -51,8 +55,14 @@ public:
     RulerWidget* horizontalRuler() const { return m_horizontalRuler; }
     RulerWidget* verticalRuler() const { return m_verticalRuler; }
     // Another page became current, or the view scrolled or changed scale:
-    // the rulers follow (and pass to the new page).
+    // the rulers follow (and pass to the new page); in single-page display
+    // the playback cursors of the pages not shown are parked.
     void pageChanged();
+
+    // ---- Playback cursor ----
+    // A page's cursor layer over the page view; null until playback first
+    // moved it.
+    PlaybackCursorLayer* cursorLayer(int32_t page) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,6 +75,12 @@ private:
     // The rulers count from the client page's lower left corner.
     void setRulerOffsets();
     void redrawPages();
+    // The mouse over the pages moves the rulers' tracking lines; leaving
+    // the pages takes them away.
+    void trackMouse(QPointF widgetPoint, bool inside);
+    // Playback moved a page's cursor: its layer follows (made on first use).
+    void moveCursorLayer(int32_t page, const PlaybackCursor::Move& move);
+    void parkOtherCursors(int32_t page);
 
     QScrollArea& m_scrollArea;
     PageView& m_pageView;
@@ -76,6 +92,7 @@ private:
     QPointer<QAbstractAnimation> m_animation;
     RulerWidget* m_horizontalRuler = nullptr;
     RulerWidget* m_verticalRuler = nullptr;
+    std::vector<QPointer<PlaybackCursorLayer>> m_cursorLayers;
 };
 
 }  // namespace tessarel

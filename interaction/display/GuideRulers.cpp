@@ -101,8 +101,9 @@ void GuideRulers::updateRuler(PageViewState& client)
 {
     if (!m_shown || m_client == &client)
         return;
-    // The ruler changes its client: the one leaving keeps its guides.
-    saveGuides();
+    // The rulers change their client: the one leaving keeps its guides.
+    rulerViewWillSetClientView(Axis::Horizontal);
+    rulerViewWillSetClientView(Axis::Vertical);
     clearMarkers();
     m_client = &client;
     loadGuides();
@@ -178,7 +179,7 @@ void GuideRulers::loadHGuides()
     const float offset = horizontalOffset();
     for (const auto& guide : m_client->hGuideList())
         if (guide)
-            m_horizontal.push_back({guide->getPosition() + offset});
+            m_horizontal.push_back(guideMarkerAt(Axis::Horizontal, guide->getPosition() + offset));
 }
 
 void GuideRulers::loadVGuides()
@@ -188,17 +189,67 @@ void GuideRulers::loadVGuides()
     // Heights need no page offset: the pages' bottoms are aligned.
     for (const auto& guide : m_client->vGuideList())
         if (guide)
-            m_vertical.push_back({guide->getPosition()});
+            m_vertical.push_back(guideMarkerAt(Axis::Vertical, guide->getPosition()));
 }
 
 // ---- Markers --------------------------------------------------------------------------------
 
 std::size_t GuideRulers::addGuide(Axis axis, float location)
 {
+    const Marker marker = rulerViewHandleMouseDown(axis);
+    if (!rulerViewShouldAddMarker(axis, marker))
+        return markers(axis).size();
+    Marker dropped = marker;
+    dropped.location = rulerViewWillAddMarkerAtLocation(axis, marker, location);
+    return rulerViewDidAddMarker(axis, dropped);
+}
+
+void GuideRulers::moveMarker(Axis axis, std::size_t index, float location)
+{
     std::vector<Marker>& markers = axis == Axis::Horizontal ? m_horizontal : m_vertical;
-    markers.push_back({location});
+    if (index >= markers.size() || !rulerViewShouldMoveMarker(axis, index))
+        return;
+    markers[index].location = rulerViewWillMoveMarkerToLocation(axis, index, location);
+    rulerViewDidMoveMarker(axis, index);
+}
+
+void GuideRulers::removeMarker(Axis axis, std::size_t index)
+{
+    std::vector<Marker>& markers = axis == Axis::Horizontal ? m_horizontal : m_vertical;
+    if (!rulerViewShouldRemoveMarker(axis, index))
+        return;
+    const Marker gone = markers[index];
+    markers.erase(markers.begin() + static_cast<std::ptrdiff_t>(index));
+    rulerViewDidRemoveMarker(axis, gone);
+}
+
+// ---- The rulers' client callbacks --------------------------------------------------------
+
+GuideRulers::Marker GuideRulers::guideMarkerAt(Axis axis, float location)
+{
+    // The vertical ruler's guide image lies on its side.
+    Marker marker;
+    marker.location = location;
+    if (axis == Axis::Vertical) {
+        marker.imageWidth = guideMarkerHeight;
+        marker.imageHeight = guideMarkerWidth;
+    }
+    marker.removable = true;
+    return marker;
+}
+
+GuideRulers::Marker GuideRulers::rulerViewHandleMouseDown(Axis axis) const
+{
+    return guideMarkerAt(axis, 0.0f);
+}
+
+std::size_t GuideRulers::rulerViewDidAddMarker(Axis axis, Marker marker)
+{
+    std::vector<Marker>& markers = axis == Axis::Horizontal ? m_horizontal : m_vertical;
+    marker.removable = true;
+    markers.push_back(marker);
     if (m_client != nullptr) {
-        const float stored = axis == Axis::Horizontal ? location - horizontalOffset() : location;
+        const float stored = axis == Axis::Horizontal ? marker.location - horizontalOffset() : marker.location;
         auto& list = axis == Axis::Horizontal ? m_client->hGuideList() : m_client->vGuideList();
         list.push_back(std::make_shared<GuidePoint>(stored));
         const Rect whole {0.0, 0.0, m_display.score().docRect().width, m_display.score().docRect().height};
@@ -207,27 +258,45 @@ std::size_t GuideRulers::addGuide(Axis axis, float location)
     return markers.size() - 1;
 }
 
-void GuideRulers::moveMarker(Axis axis, std::size_t index, float location)
+bool GuideRulers::rulerViewShouldMoveMarker(Axis axis, std::size_t index)
 {
-    std::vector<Marker>& markers = axis == Axis::Horizontal ? m_horizontal : m_vertical;
-    if (index >= markers.size())
-        return;
-    m_saveLocation = markers[index].location;
-    markers[index].location = location;
-    const float offset = axis == Axis::Horizontal ? horizontalOffset() : 0.0f;
-    invalidate(guideRulersStrip(axis, m_saveLocation - offset, 3.0f)
-                   .united(guideRulersStrip(axis, location - offset, 3.0f)));
+    const std::vector<Marker>& list = markers(axis);
+    if (index >= list.size())
+        return false;
+    m_saveLocation = list[index].location;
+    return true;
 }
 
-void GuideRulers::removeMarker(Axis axis, std::size_t index)
+void GuideRulers::rulerViewDidMoveMarker(Axis axis, std::size_t index)
 {
-    std::vector<Marker>& markers = axis == Axis::Horizontal ? m_horizontal : m_vertical;
-    if (index >= markers.size() || !markers[index].removable)
+    const std::vector<Marker>& list = markers(axis);
+    if (index >= list.size())
         return;
-    const float location = markers[index].location;
-    markers.erase(markers.begin() + static_cast<std::ptrdiff_t>(index));
     const float offset = axis == Axis::Horizontal ? horizontalOffset() : 0.0f;
-    invalidate(guideRulersStrip(axis, location - offset, 8.0f));
+    invalidate(guideRulersStrip(axis, m_saveLocation - offset, 3.0f)
+                   .united(guideRulersStrip(axis, list[index].location - offset, 3.0f)));
+}
+
+bool GuideRulers::rulerViewShouldRemoveMarker(Axis axis, std::size_t index) const
+{
+    const std::vector<Marker>& list = markers(axis);
+    return index < list.size() && list[index].removable;
+}
+
+void GuideRulers::rulerViewDidRemoveMarker(Axis axis, const Marker& marker)
+{
+    const float offset = axis == Axis::Horizontal ? horizontalOffset() : 0.0f;
+    invalidate(guideRulersStrip(axis, marker.location - offset, 8.0f));
+}
+
+void GuideRulers::rulerViewWillSetClientView(Axis axis)
+{
+    if (!m_shown || m_client == nullptr)
+        return;
+    if (axis == Axis::Horizontal)
+        saveHGuides();
+    else
+        saveVGuides();
 }
 
 // ---- Mouse-tracking lines ---------------------------------------------------------------------

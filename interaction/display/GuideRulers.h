@@ -53,6 +53,9 @@ public:
         bool isGuide() const { return imageWidth == guideMarkerWidth && imageHeight == guideMarkerHeight; }
     };
 
+    // A guide's marker on a ruler: the guide image, removable.
+    static Marker guideMarkerAt(Axis axis, float location);
+
     // The unit names and their length in points, by the preferences' value.
     static std::string_view unitName(int32_t unit);
     static double pointsPerUnit(int32_t unit);
@@ -96,7 +99,8 @@ public:
     // A marker of another client (a tab stop) on the horizontal ruler.
     void addForeignMarker(const Marker& marker) { m_horizontal.push_back(marker); }
     // A new guide dropped at a location: it enters the client's list at once
-    // and the page is redrawn. Answers its index.
+    // and the page is redrawn. Answers its index. (The whole exchange below,
+    // from the press to the drop.)
     std::size_t addGuide(Axis axis, float location);
     // A marker dragged along: the strips around the old and new place are
     // redrawn; the lists learn of it at the next save.
@@ -105,6 +109,31 @@ public:
     void removeMarker(Axis axis, std::size_t index);
     // Where a moved marker started (the last move's).
     float saveLocation() const { return m_saveLocation; }
+
+    // ---- What the rulers ask their client, and tell it ----
+    // A press in a ruler's marker area: a new guide marker at 0 for the ruler
+    // to drag out (with the guide image: 12 x 20 on the horizontal ruler).
+    Marker rulerViewHandleMouseDown(Axis axis) const;
+    // Every new marker is welcome, wherever it is dropped.
+    bool rulerViewShouldAddMarker(Axis, const Marker&) const { return m_shown; }
+    float rulerViewWillAddMarkerAtLocation(Axis, const Marker&, float location) const { return location; }
+    // The dropped marker stays on the ruler (removable) and its guide enters
+    // the client's list at once; the page is redrawn. Answers its index.
+    std::size_t rulerViewDidAddMarker(Axis axis, Marker marker);
+    // A marker taken up: where it stood is kept (saveLocation).
+    bool rulerViewShouldMoveMarker(Axis axis, std::size_t index);
+    float rulerViewWillMoveMarkerToLocation(Axis, std::size_t, float location) const { return location; }
+    // The strips 3 points wide around where the marker was taken up and where
+    // it stands now are redrawn; the lists wait for the next save.
+    void rulerViewDidMoveMarker(Axis axis, std::size_t index);
+    // A marker dragged off its ruler may go.
+    bool rulerViewShouldRemoveMarker(Axis axis, std::size_t index) const;
+    // The marker has left the ruler: the strip 8 points wide where it stood is
+    // redrawn; the lists wait for the next save.
+    void rulerViewDidRemoveMarker(Axis axis, const Marker& marker);
+    // The ruler passes to another client: this client's markers of that
+    // ruler are stored in its list first.
+    void rulerViewWillSetClientView(Axis axis);
 
     // ---- Mouse-tracking lines ----
     // The lines follow a page point; the zero point removes them.

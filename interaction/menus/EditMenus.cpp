@@ -1,52 +1,10 @@
 #include "interaction/menus/EditMenus.h"
 
-#include <array>
-
 #include "interaction/tools/ControlPointDrag.h"
 
 namespace tessarel {
 
 namespace {
-
-// Buttons for a selection of notes and objects.
-constexpr std::array editMenusFirst {
-    EditMenus::Entry {"Delete", 0},
-    EditMenus::Entry {"Cut", 1},
-    EditMenus::Entry {"Copy", 2},
-    EditMenus::Entry {"Paste", 3},
-    EditMenus::Entry {"Slur", 4},
-    EditMenus::Entry {"Beam", 5},
-    EditMenus::Entry {"Accent", 6},
-    EditMenus::Entry {"Staccato", 7},
-    EditMenus::Entry {"Tenuto", 8},
-    EditMenus::Entry {"Tie", 9},
-    EditMenus::Entry {"Show Accidentals", 10},
-    EditMenus::Entry {"Link Selections", EditMenus::linkTag},
-    EditMenus::Entry {"Move Down", 24},
-    EditMenus::Entry {"Move Up", 25},
-    EditMenus::Entry {"Move Right", 26},
-    EditMenus::Entry {"Move Left", 27},
-};
-
-// Buttons for a range: what spans time.
-constexpr std::array editMenusRange {
-    EditMenus::Entry {"Delete", 0},
-    EditMenus::Entry {"Cut", 1},
-    EditMenus::Entry {"Copy", 2},
-    EditMenus::Entry {"Paste", 3},
-    EditMenus::Entry {"Slur", 22},
-    EditMenus::Entry {"Crescendo", 11},
-    EditMenus::Entry {"Decrescendo", 12},
-    EditMenus::Entry {"Octava", 13},
-    EditMenus::Entry {"Octava Bassa", 14},
-    EditMenus::Entry {"Fill With Rests", 15},
-    EditMenus::Entry {"Measure Rests", 16},
-    EditMenus::Entry {"Pedal", 17},
-    EditMenus::Entry {"Trill", 18},
-    EditMenus::Entry {"Line Over Range", 19},
-    EditMenus::Entry {"Line", 20},
-    EditMenus::Entry {"Dashed Line", 21},
-};
 
 bool editMenusIsArrow(int32_t tag)
 {
@@ -55,20 +13,36 @@ bool editMenusIsArrow(int32_t tag)
 
 }  // namespace
 
-std::span<const EditMenus::Entry> EditMenus::editMenuEntries()
+void EditMenus::setEditMenu(std::unique_ptr<EditMenuController> menu)
 {
-    return editMenusFirst;
+    if (m_editMenu) {
+        m_editMenu->setDelegate(nullptr);
+        if (m_lastPlaced == m_editMenu.get())
+            m_lastPlaced = nullptr;
+    }
+    m_editMenu = std::move(menu);
+    if (m_editMenu)
+        m_editMenu->setDelegate(this);
 }
 
-std::span<const EditMenus::Entry> EditMenus::editMenu2Entries()
+void EditMenus::setEditMenu2(std::unique_ptr<EditMenu2Controller> menu)
 {
-    return editMenusRange;
+    if (m_editMenu2) {
+        m_editMenu2->setDelegate(nullptr);
+        if (m_lastPlaced == m_editMenu2.get())
+            m_lastPlaced = nullptr;
+    }
+    m_editMenu2 = std::move(menu);
+    if (m_editMenu2)
+        m_editMenu2->setDelegate(this);
 }
 
 void EditMenus::showEditMenuAt(const Rect& rect, int32_t page)
 {
     if (!m_shouldShowPopups)
         return;
+    if (!m_editMenu)
+        setEditMenu(std::make_unique<EditMenuController>());
     m_editMenuVisible = true;
     m_lastLocation = rect;
     m_lastPage = page;
@@ -79,52 +53,72 @@ void EditMenus::showEditMenu2At(const Rect& rect, int32_t page)
 {
     if (!m_shouldShowPopups)
         return;
+    if (!m_editMenu2)
+        setEditMenu2(std::make_unique<EditMenu2Controller>());
     m_editMenu2Visible = true;
     m_lastLocation = rect;
     m_lastPage = page;
     ++m_showCount;
 }
 
-EditMenus::Placement EditMenus::adjustFrameIn(const Rect& selection, const Rect& visible, Size panel)
+EditMenuController* EditMenus::shownMenu() const
 {
-    // The room test takes 100 points for the panel, whatever its height.
-    constexpr double assumedHeight = 100.0;
-    constexpr double clearance = 30.0;
-    constexpr double inset = 5.0;
-    Placement placed;
-    if (selection.maxY() + assumedHeight + clearance > visible.maxY()) {
-        placed.frame = {selection.center().x - 0.5 * panel.width, selection.minY() - assumedHeight - clearance,
-            panel.width, panel.height};
-        placed.arrowDirection = -1;
-    } else {
-        placed.frame = {selection.x + 0.5 * selection.width - 0.5 * panel.width, selection.maxY() + clearance,
-            panel.width, panel.height};
-        placed.arrowDirection = 1;
-    }
-    if (visible.minX() > placed.frame.x)
-        placed.frame.x = visible.minX() + inset;
-    if (placed.frame.maxX() > visible.maxX())
-        placed.frame.x = visible.maxX() - panel.width - inset;
-    return placed;
+    if (m_editMenu2Visible && m_editMenu2)
+        return m_editMenu2.get();
+    if (m_editMenuVisible && m_editMenu)
+        return m_editMenu.get();
+    return nullptr;
 }
 
 const EditMenus::Placement& EditMenus::placeMenu(const Rect& selection, const Rect& visible, Size panel)
 {
-    m_lastRect = selection;
-    m_placement = adjustFrameIn(selection, visible, panel);
-    return m_placement;
+    static const Placement none;
+    EditMenuController* menu = shownMenu();
+    if (menu == nullptr)
+        return none;
+    menu->setViewSize(panel);
+    m_lastPlaced = menu;
+    return menu->adjustFrameIn(selection, visible);
+}
+
+const EditMenus::Placement& EditMenus::placement() const
+{
+    static const Placement none;
+    return m_lastPlaced != nullptr ? m_lastPlaced->placement() : none;
+}
+
+const Rect& EditMenus::lastRect() const
+{
+    static const Rect none;
+    return m_lastPlaced != nullptr ? m_lastPlaced->lastRect() : none;
 }
 
 void EditMenus::scaleEditMenu(const Rect& visible, Size panel)
 {
-    if (m_editMenuVisible || m_editMenu2Visible)
-        placeMenu(m_lastRect, visible, panel);
+    if (EditMenuController* menu = shownMenu()) {
+        menu->setViewSize(panel);
+        m_lastPlaced = menu;
+        menu->scaleLocation(visible);
+    }
+}
+
+void EditMenus::enableEditMenuLink()
+{
+    if (m_editMenu)
+        m_editMenu->setLinkButton(true);
+}
+
+void EditMenus::disableEditMenuLink()
+{
+    if (m_editMenu)
+        m_editMenu->setLinkButton(false);
 }
 
 void EditMenus::hideEditMenu()
 {
     if (m_editMenuVisible) {
-        m_linkButton = false;
+        if (m_editMenu)
+            m_editMenu->setLinkButton(false);
         m_editLinkOn = false;
     }
     resetEditMenu();
@@ -154,7 +148,8 @@ void EditMenus::doEditOperation(int32_t tag)
 {
     if (tag == linkTag) {
         m_editLinkOn = !m_editLinkOn;
-        m_linkButton = m_editLinkOn;
+        if (m_editMenu)
+            m_editMenu->setLinkButton(m_editLinkOn);
         return;
     }
     if (tag > lastTag)

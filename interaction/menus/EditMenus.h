@@ -2,35 +2,51 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string_view>
 
+#include "interaction/menus/EditControllerDelegate.h"
+#include "interaction/menus/EditMenu2Controller.h"
+#include "interaction/menus/EditMenuController.h"
 #include "platform/graphics/Geometry.h"
 
 namespace tessarel {
 
 // The two small menus that pop up beside a selection of one score: the edit
 // menu after a click or rectangle selection, the range edit menu after a range
-// selection. Here they are descriptions and state, without the toolkit: which
-// buttons each has (a title and the tag the score runs), whether each is shown
-// and where, the link toggle that makes plain clicks add to the selection, and
-// what an operation does to the menus. A window shows them with its own menus
-// and hands the chosen tag back to doEditOperation.
+// selection. Here they are the score's side, without the toolkit: the two
+// panels (made at their first show, never while pop-ups are off), whether each
+// is shown and where, the link toggle that makes plain clicks add to the
+// selection, and what an operation does to the menus. The score is the
+// panels' delegate: a window shows them with its own menus and hands the
+// chosen tag back through the panel (doAction) to doEditOperation.
 //
 // Each score has its own menus and its own last place, so a menu stepped along
 // in one score never jumps to a place in another.
-class EditMenus {
+class EditMenus final : public EditControllerDelegate {
 public:
-    struct Entry {
-        std::string_view title;
-        int32_t tag = 0;
-    };
+    using Entry = EditMenuController::Entry;
+    using Placement = EditMenuController::Placement;
     static constexpr int32_t linkTag = 23;
     static constexpr int32_t lastTag = 27;
 
+    EditMenus() = default;
+    ~EditMenus() override = default;
+    EditMenus(const EditMenus&) = delete;
+    EditMenus& operator=(const EditMenus&) = delete;
+
     // The buttons of each menu, in the order shown.
-    static std::span<const Entry> editMenuEntries();
-    static std::span<const Entry> editMenu2Entries();
+    static std::span<const Entry> editMenuEntries() { return EditMenuController::editButtons(); }
+    static std::span<const Entry> editMenu2Entries() { return EditMenu2Controller::rangeButtons(); }
+
+    // The panels; null until first shown.
+    EditMenuController* editMenu() const { return m_editMenu.get(); }
+    EditMenu2Controller* editMenu2() const { return m_editMenu2.get(); }
+    // A panel handed in becomes this score's (its delegate); the one it
+    // replaces lets go of the score.
+    void setEditMenu(std::unique_ptr<EditMenuController> menu);
+    void setEditMenu2(std::unique_ptr<EditMenu2Controller> menu);
 
     bool editMenuVisible() const { return m_editMenuVisible; }
     bool editMenu2Visible() const { return m_editMenu2Visible; }
@@ -68,53 +84,40 @@ public:
     // The button of a tag pressed: its operation runs (when it applies), then
     // the menus close, stay (the link toggle, tags past the last) or come back
     // at the last place (the arrows, which step the selection).
-    void doEditOperation(int32_t tag);
+    void doEditOperation(int32_t tag) override;
 
     // ---- Placement beside the selection ----
-    // Where the panel stands against a selection rectangle, within the visible
-    // part of the page (both page points, y upwards) for a panel of the size
-    // given: above the selection, its bottom 30 points clear of it, or, when
-    // less than 130 points of the view lie above the selection, below it with
-    // its origin 130 points under the selection's bottom; then held 5 points
-    // inside the visible area's left edge, and its right edge (which wins for
-    // a panel wider than the view). The arrow points down at the selection
-    // from above (1) or up from below (-1).
-    struct Placement {
-        Rect frame;
-        int32_t arrowDirection = 1;
-        friend bool operator==(const Placement&, const Placement&) = default;
-    };
-    static Placement adjustFrameIn(const Rect& selection, const Rect& visible, Size panel);
-    // Places the menus against the rectangle and keeps it for scaleEditMenu.
+    static Placement adjustFrameIn(const Rect& selection, const Rect& visible, Size panel)
+    {
+        return EditMenuController::place(selection, visible, panel);
+    }
+    // Places the shown menu (the range menu while it is up, else the edit
+    // menu) against the rectangle, for a panel of the size given, and keeps
+    // the rectangle for scaleEditMenu.
     const Placement& placeMenu(const Rect& selection, const Rect& visible, Size panel);
-    const Placement& placement() const { return m_placement; }
-    const Rect& lastRect() const { return m_lastRect; }
-    // After a zoom, the shown edit menu places itself again against the same
+    // The last placement of either menu, and the rectangle it was placed by.
+    const Placement& placement() const;
+    const Rect& lastRect() const;
+    // After a zoom, the shown menu places itself again against the same
     // selection (scaleLocation); nothing while neither menu is shown.
     void scaleEditMenu(const Rect& visible, Size panel);
-    void scaleLocation(const Rect& visible, Size panel) { placeMenu(m_lastRect, visible, panel); }
-    int32_t arrowDirection() const { return m_placement.arrowDirection; }
+    int32_t arrowDirection() const { return placement().arrowDirection; }
 
-    // The first menu's link button: set on or off while the menu is shown,
-    // off when it hides; the link toggle itself (editLinkOn) is not changed.
-    bool linkButton() const { return m_linkButton; }
-    void enableEditMenuLink()
-    {
-        if (m_editMenuVisible)
-            m_linkButton = true;
-    }
-    void disableEditMenuLink()
-    {
-        if (m_editMenuVisible)
-            m_linkButton = false;
-    }
+    // The first menu's link button: set on or off once the menu exists, off
+    // when it hides; the link toggle itself (editLinkOn) is not changed.
+    bool linkButton() const { return m_editMenu != nullptr && m_editMenu->linkButton(); }
+    void enableEditMenuLink();
+    void disableEditMenuLink();
     void setEditMenuVisible(bool visible) { m_editMenuVisible = visible; }
     void setEditMenu2Visible(bool visible) { m_editMenu2Visible = visible; }
 
 private:
-    Placement m_placement;
-    Rect m_lastRect;
-    bool m_linkButton = false;
+    // The panel shown now: the range menu while it is up, else the edit menu.
+    EditMenuController* shownMenu() const;
+
+    std::unique_ptr<EditMenuController> m_editMenu;
+    std::unique_ptr<EditMenu2Controller> m_editMenu2;
+    const EditMenuController* m_lastPlaced = nullptr;
     bool m_editMenuVisible = false;
     bool m_editMenu2Visible = false;
     bool m_editLinkOn = false;

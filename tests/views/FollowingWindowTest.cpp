@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPropertyAnimation>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -23,6 +24,7 @@
 #include "settings/Preferences.h"
 #include "tests/document/DocumentScore.h"
 #include "views/PageView.h"
+#include "views/PlaybackCursorLayer.h"
 #include "views/RulerWidget.h"
 #include "views/ScoreWindow.h"
 #include "views/ScoreWindowFollowing.h"
@@ -218,6 +220,92 @@ TEST(FollowingWindow, ARemotePageTurnKeepsTheTitle)
     w.following().remote().perform("scrollTopMeasure", 20);
     ASSERT_NE(w.following().scrollAnimation(), nullptr);
     EXPECT_EQ(w.following().scrollAnimation()->duration(), 250);
+}
+
+// Playback's cursor style moves a layer over the page along the music: a
+// glide on one line, parked when playback stops.
+TEST(FollowingWindow, ThePlaybackCursorLayerFollowsTheSubBeats)
+{
+    FollowWindow w;
+    w.built.controller.getPreferences().setDisplayedValueForKey("FlashType", 3);
+    w.score().setBeingPlayed(true);
+    EXPECT_EQ(w.following().cursorLayer(0), nullptr);
+    w.following().playback().flashSubBeat(101.0f);
+    w.shown();
+    PlaybackCursorLayer* layer = w.following().cursorLayer(0);
+    ASSERT_NE(layer, nullptr) << "the drawing pass moved the cursor";
+    EXPECT_TRUE(layer->isVisible());
+    const Rect area = w.score().spineFromMeasure(1)->subBeatArea(1.0f);
+    const QPoint top = w.widgetPoint({area.x, area.maxY()});
+    EXPECT_NEAR(layer->geometry().x(), top.x(), 1);
+    EXPECT_NEAR(layer->geometry().y(), top.y(), 1);
+    EXPECT_NEAR(layer->geometry().height(), area.height, 1);
+
+    // Along the same line: the layer glides there.
+    w.following().playback().flashSubBeat(102.0f);
+    w.shown();
+    EXPECT_EQ(layer->animation().state(), QAbstractAnimation::Running);
+    const Rect next = w.score().spineFromMeasure(1)->subBeatArea(2.0f);
+    EXPECT_NEAR(layer->animation().endValue().toRect().x(), w.widgetPoint({next.x, next.maxY()}).x(), 1);
+    // Another pass over the page, some way into the glide, leaves it alone
+    // (started again it would begin where the layer stands now). The glide
+    // is stepped by hand: the clock of animations is the program's.
+    layer->animation().setCurrentTime(100);
+    const QVariant start = layer->animation().startValue();
+    const QVariant end = layer->animation().endValue();
+    ASSERT_NE(layer->geometry(), start.toRect()) << "the glide is under way";
+    w.shown();
+    EXPECT_GE(layer->animation().currentTime(), 100);
+    EXPECT_EQ(layer->animation().startValue(), start);
+    EXPECT_EQ(layer->animation().endValue(), end);
+    FollowWindow::save(w.window.grab().toImage(), "playback-cursor.png");
+
+    w.following().playback().stopFlashMeasure();
+    w.following().playback().resetAllPageCursors();
+    EXPECT_FALSE(layer->isVisible()) << "parked when playback stops";
+    w.score().setBeingPlayed(false);
+}
+
+// While the rulers show, the mouse over the page draws its tracking lines on
+// them; leaving the page takes them away.
+TEST(FollowingWindow, TheMouseOverThePageMovesTheRulersLines)
+{
+    FollowWindow w;
+    w.following().setRulersShown(true, 2);
+    EXPECT_TRUE(w.view().hasMouseTracking()) << "moves without a button reach the rulers";
+    const QPoint at = w.widgetPoint({200.0, 500.0});
+    w.send(w.view(), QEvent::MouseMove, at);
+    EXPECT_NEAR(w.following().rulers().lastHorizontalLine(), 200.0f, 1.0f);
+    EXPECT_NEAR(w.following().rulers().lastVerticalLine(), 500.0f, 1.0f);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&w.view(), &leave);
+    EXPECT_FLOAT_EQ(w.following().rulers().lastHorizontalLine(), -1.0f);
+    EXPECT_FLOAT_EQ(w.following().rulers().lastVerticalLine(), -1.0f);
+    w.following().setRulersShown(false, 2);
+    w.send(w.view(), QEvent::MouseMove, at);
+    EXPECT_FLOAT_EQ(w.following().rulers().lastHorizontalLine(), -1.0f) << "hidden rulers follow nothing";
+}
+
+// A guide dragged out of the ruler shows its marker while the button is
+// down and enters the page's list when let go; the markers are the guide
+// images, 12 x 20 points on the horizontal ruler.
+TEST(FollowingWindow, ANewGuideIsDraggedOutOfTheRuler)
+{
+    FollowWindow w;
+    EXPECT_EQ(RulerWidget::vGuideImage().deviceIndependentSize(), QSizeF(12.0, 20.0));
+    EXPECT_EQ(RulerWidget::hGuideImage().deviceIndependentSize(), QSizeF(20.0, 12.0));
+    w.following().setRulersShown(true, 2);
+    RulerWidget* ruler = w.following().horizontalRuler();
+    w.send(*ruler, QEvent::MouseButtonPress, QPoint(qRound(ruler->pixelOf(100.0)), 5));
+    ASSERT_TRUE(ruler->pendingMarker().has_value());
+    w.send(*ruler, QEvent::MouseMove, QPoint(qRound(ruler->pixelOf(180.0)), 6));
+    EXPECT_NEAR(ruler->pendingMarker()->location, 180.0f, 1.0f);
+    EXPECT_TRUE(w.score().cPageView(0)->hGuideList().empty()) << "not dropped yet";
+    w.send(*ruler, QEvent::MouseButtonRelease, QPoint(qRound(ruler->pixelOf(180.0)), 6));
+    EXPECT_FALSE(ruler->pendingMarker().has_value());
+    ASSERT_EQ(w.score().cPageView(0)->hGuideList().size(), 1u);
+    EXPECT_NEAR(w.score().cPageView(0)->hGuideList()[0]->getPosition(), 180.0f, 1.0f);
+    FollowWindow::save(ruler->grab().toImage(), "ruler-guide-marker.png");
 }
 
 }  // namespace
