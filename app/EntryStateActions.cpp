@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/Controller.h"
+#include "document/LyricVerses.h"
 #include "document/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/Undoer.h"
@@ -266,7 +267,7 @@ float EntryStateActions::setLeading(float value, bool fromSlider)
         m_leadingForm = leading;
     }
     if (ScoreView* main = m_controller.scoreView())
-        main->setVerseLeading(leading);
+        LyricVerses::setScoreLeading(*main, leading);
     m_controller.activateMainWindow();
     return leading;
 }
@@ -274,6 +275,8 @@ float EntryStateActions::setLeading(float value, bool fromSlider)
 void EntryStateActions::setVerse(int32_t verse)
 {
     m_verseForm = verse;
+    if (ScoreView* main = m_controller.scoreView())
+        LyricVerses::setScoreVerse(*main, verse);
     m_controller.activateMainWindow();
 }
 

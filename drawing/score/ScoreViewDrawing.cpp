@@ -6,10 +6,29 @@
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "model/pages/Page.h"
+#include "model/signs/LMLyric.h"
 #include "model/text/LMFwdText.h"
 #include "model/text/LMText.h"
 
 namespace tessarel {
+
+namespace {
+
+// A word hyphenated over a page turn: its syllable on this page draws the
+// hyphen leading into it from the start of its staff, the earlier syllable's
+// own hyphen having ended at its staff's end on the page before.
+void scoreViewDrawingEndDashes(const ScoreView& score, const DrawContext& context)
+{
+    for (const LMLyric* earlier : score.lyricList()) {
+        const LMLyric* target = earlier->hasDash() ? earlier->dashTo() : nullptr;
+        if (target == nullptr || score.pageIndexOfMeasure(target->measureNum()) != context.drawingPage
+            || score.pageIndexOfMeasure(earlier->measureNum()) == context.drawingPage)
+            continue;
+        target->drawEndDash(context.drawer, context.canvas);
+    }
+}
+
+}  // namespace
 
 void ScoreView::drawTextOnPage(const DrawContext& context) const
 {
@@ -23,6 +42,7 @@ void ScoreView::drawTextOnPage(const DrawContext& context) const
     drawFWDsCrossingPage(context);
     drawTitleText(context, context.drawingPage);
     drawHeaderTextInView(context);
+    scoreViewDrawingEndDashes(*this, context);
 }
 
 void ScoreView::drawFWDsCrossingPage(const DrawContext& context) const
@@ -58,6 +78,7 @@ void ScoreView::printTextOnPage(const DrawContext& context) const
         if (text->onPage() == context.drawingPage)
             text->printText(context);
     printHeaderTextOnly(context);
+    scoreViewDrawingEndDashes(*this, context);
 }
 
 void ScoreView::printHeaderTextOnly(const DrawContext& context) const

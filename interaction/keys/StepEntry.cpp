@@ -7,6 +7,7 @@
 #include "interaction/keys/KeyEvent.h"
 #include "interaction/cursor/Navigation.h"
 #include "document/ScoreView.h"
+#include "document/LyricVerses.h"
 #include "interaction/window/ScoreWindowControls.h"
 #include "editing/entry/Chooser.h"
 #include "editing/commands/Editor.h"
@@ -321,16 +322,31 @@ bool StepEntry::placeLyric(LMLyric& lyric, const LMStaff*& staff)
     return true;
 }
 
+void StepEntry::checkPrevLyric(const LMImage& image)
+{
+    if (const auto previous = m_prevLyric.lock(); previous && previous.get() == &image)
+        m_prevLyric.reset();
+}
+
 void StepEntry::fileLyric(const std::shared_ptr<LMLyric>& lyric)
 {
     ScoreView& score = *m_score;
-    if (auto previous = m_prevLyric.lock(); previous && previous->hasDash())
-        previous->setDashTo(lyric.get());
     Measure* home = score.measureMaster().measureAt(lyric->voiceNum(), lyric->measureNum());
     if (home == nullptr)
         return;
+    // A syllable deleted or undone since lives on in its undo record only,
+    // out of its measure: a new hyphen never reaches out of it.
+    if (const auto previous = m_prevLyric.lock()) {
+        const Measure* held = score.measureMaster().measureAt(previous->voiceNum(), previous->measureNum());
+        if (held == nullptr || !held->holds(*previous))
+            checkPrevLyric(*previous);
+        else if (previous->hasDash())
+            previous->setDashTo(lyric.get());
+    }
     home->addImage(lyric);
     score.addLyric(*lyric);
+    // The hyphen now reaching it is drawn anew.
+    LyricVerses::checkPreviousLyric(score, *lyric);
     m_prevLyric = lyric;
     score.setNeedsDisplayInRect(lyric->getEraseRect());
     selectEntered(lyric);

@@ -69,6 +69,11 @@ public:
     std::shared_ptr<LMFiguredBass> createFiguredBassFrom(std::string_view text);
     // The syllable or stack entered last, while the score still holds it.
     std::shared_ptr<LMLyric> prevLyric() const { return m_prevLyric.lock(); }
+    // The chain of hyphens breaks: the given object, when it is the syllable
+    // entered last, is forgotten (checkPrevLyric); or whatever was entered last
+    // is (clearPrevLyric, when entry turns to another window).
+    void checkPrevLyric(const LMImage& image);
+    void clearPrevLyric() { m_prevLyric.reset(); }
 
     // The cursor to the end of an object just entered, carried across
     // barlines; only with the cursor bar and automatic increment on, and

@@ -78,6 +78,14 @@ TEST(EntryStateActions, VoiceLeadingAndPlayFromField)
     EXPECT_FLOAT_EQ(entry.leadingForm(), 3.5f);
     EXPECT_FLOAT_EQ(s.score.verseLeading(), 3.5f);
     EXPECT_FLOAT_EQ(entry.setLeading(3.74f, false), 3.74f);
+    EXPECT_FLOAT_EQ(s.score.verseLeading(), 3.74f);
+
+    // The verse field counts from 1; the score's verses from 0.
+    entry.setVerse(3);
+    EXPECT_EQ(entry.verseForm(), 3);
+    EXPECT_EQ(s.score.fields().cVerse, 2);
+    entry.setVerse(1);
+    EXPECT_EQ(s.score.fields().cVerse, 0);
 
     // The field counts from 1 and stops at the score's last measure.
     const auto measures = static_cast<int32_t>(s.score.mInfoList().size());

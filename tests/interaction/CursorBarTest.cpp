@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "interaction/keys/KeyboardEntry.h"
+#include "document/LyricVerses.h"
 #include "interaction/display/PageDisplay.h"
 #include "document/files/PageViewState.h"
 #include "drawing/Drawer.h"
@@ -411,6 +412,117 @@ TEST(CursorBarTest, TheSizeOfNewObjectsFollowsTheStaffUnderTheCursorUnlessLocked
     s.cursor().setCursor();
     EXPECT_FLOAT_EQ(s.bar().pointSize(), 24.0f);
     EXPECT_FLOAT_EQ(s.score().currentImageSize(), 16.0f) << "a locked size stays";
+}
+
+}  // namespace
+}  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+bool cursorBarCovers(const Rect& outer, const Rect& inner)
+{
+    return outer.minX() <= inner.minX() && outer.minY() <= inner.minY() && outer.maxX() >= inner.maxX()
+        && outer.maxY() >= inner.maxY();
+}
+
+TEST(CursorBarTest, ASyllableTakenAwayIsNoLongerLinkedToTheNextOne)
+{
+    BarScore s;
+    for (float beat : {0.0f, 1.0f, 2.0f})
+        s.doc.place(RoutineCode::QuarterNote, 0, beat);
+    s.at(0, 0.0f);
+    StepEntry& entry = s.entry.stepEntry();
+    s.entry.chooser().setCommandField("Lla-");
+    entry.processReturn();
+    const auto taken = entry.prevLyric();
+    ASSERT_NE(taken, nullptr);
+    ASSERT_TRUE(taken->hasDash());
+    // Undone: the syllable lives on in its record only.
+    s.score().undoer().undoLast();
+    ASSERT_FALSE(s.score().measureMaster().measureAt(0, 0)->holds(*taken));
+
+    s.at(0, 1.0f);
+    s.entry.chooser().setCommandField("Lla");
+    entry.processReturn();
+    const auto next = entry.prevLyric();
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(next, taken);
+    EXPECT_EQ(taken->dashTo(), nullptr) << "a hyphen never reaches out of a syllable that is gone";
+    // Undoing and redoing the later syllable does not link them either.
+    s.score().undoer().undoLast();
+    s.score().undoer().redoLast();
+    EXPECT_EQ(taken->dashTo(), nullptr);
+}
+
+TEST(CursorBarTest, TheHyphenChainBreaksOnRequest)
+{
+    BarScore s;
+    for (float beat : {0.0f, 1.0f})
+        s.doc.place(RoutineCode::QuarterNote, 0, beat);
+    s.at(0, 0.0f);
+    StepEntry& entry = s.entry.stepEntry();
+    s.entry.chooser().setCommandField("Lla-");
+    entry.processReturn();
+    const auto first = entry.prevLyric();
+    ASSERT_NE(first, nullptr);
+    const auto note = s.doc.place(RoutineCode::QuarterNote, 1, 0.0f);
+    entry.checkPrevLyric(*note);
+    EXPECT_EQ(entry.prevLyric(), first) << "another object leaves the chain alone";
+    entry.checkPrevLyric(*first);
+    EXPECT_EQ(entry.prevLyric(), nullptr);
+    s.entry.chooser().setCommandField("Lla");
+    entry.processReturn();
+    EXPECT_EQ(first->dashTo(), nullptr);
+    ASSERT_NE(entry.prevLyric(), nullptr);
+    entry.clearPrevLyric();
+    EXPECT_EQ(entry.prevLyric(), nullptr);
+}
+
+TEST(CursorBarTest, LinkingASyllableRedrawsTheHyphenBeforeIt)
+{
+    BarScore s;
+    for (float beat : {0.0f, 1.0f})
+        s.doc.place(RoutineCode::QuarterNote, 0, beat);
+    s.at(0, 0.0f);
+    StepEntry& entry = s.entry.stepEntry();
+    s.entry.chooser().setCommandField("Lla-");
+    entry.processReturn();
+    const auto first = entry.prevLyric();
+    ASSERT_NE(first, nullptr);
+    // Nothing selected: only the link itself has the first syllable redrawn.
+    s.score().clearEditListAndUpdate();
+    s.score().takePendingRedraw();
+    s.entry.chooser().setCommandField("Lla");
+    entry.processReturn();
+    ASSERT_EQ(first->dashTo(), entry.prevLyric().get());
+    EXPECT_TRUE(cursorBarCovers(s.score().takePendingRedraw(), first->getEraseRect()));
+}
+
+TEST(CursorBarTest, SyllablesGoToTheVerseOfTheField)
+{
+    BarScore s;
+    for (float beat : {0.0f, 1.0f})
+        s.doc.place(RoutineCode::QuarterNote, 0, beat);
+    s.at(0, 0.0f);
+    StepEntry& entry = s.entry.stepEntry();
+    s.entry.chooser().setCommandField("Lla");
+    entry.processReturn();
+    const auto firstVerse = entry.prevLyric();
+    ASSERT_NE(firstVerse, nullptr);
+    EXPECT_EQ(firstVerse->verse(), 0);
+
+    LyricVerses::setScoreVerse(s.score(), 2);
+    s.at(0, 0.0f);
+    s.entry.chooser().setCommandField("Llo");
+    entry.processReturn();
+    const auto secondVerse = entry.prevLyric();
+    ASSERT_NE(secondVerse, nullptr);
+    EXPECT_EQ(secondVerse->verse(), 1);
+    EXPECT_FLOAT_EQ(secondVerse->y1(), firstVerse->y1() - s.score().verseLeading())
+        << "one leading from the first verse's line";
+    LyricVerses::setScoreVerse(s.score(), 1);
+    EXPECT_EQ(s.score().fields().cVerse, 0);
 }
 
 }  // namespace

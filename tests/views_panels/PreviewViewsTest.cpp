@@ -184,6 +184,21 @@ TEST(PreviewViews, TheLyricAndSetUpPanelsHandTheirPicksToTheController)
     EXPECT_EQ(p.controller.getPreferences().lyricFont().size, 13.0f) << "the lyric font stays";
 }
 
+TEST(PreviewViews, TheLyricPanelsFieldsSetTheMainScoresVerseAndLeading)
+{
+    Program p;
+    p.score.fields().cVerse = 1;
+    p.score.setVerseLeading(10.0f);
+    LyricPanel lyrics(p.controller);
+    EXPECT_EQ(lyrics.verseField()->value(), 2) << "the field counts verses from 1";
+    EXPECT_DOUBLE_EQ(lyrics.leadingField()->value(), 10.0);
+    lyrics.verseField()->setValue(3);
+    EXPECT_EQ(p.score.fields().cVerse, 2);
+    lyrics.leadingField()->setValue(14.5);
+    EXPECT_FLOAT_EQ(p.score.verseLeading(), 14.5f);
+    EXPECT_EQ(p.host.activations, 2) << "each change brings the score window forward";
+}
+
 TEST(PreviewViews, TheInspectorsImageSizeSetsTheMainScoreTheControllersSettingCallsNothingBack)
 {
     Program p;

@@ -4,7 +4,9 @@
 
 #include "settings/TextFontChoices.h"
 
+class QDoubleSpinBox;
 class QPushButton;
+class QSpinBox;
 
 namespace tessarel {
 
@@ -14,7 +16,9 @@ class QtFontPanel;
 // The lyrics panel ("LyricPanel"): it takes the keyboard so the font panel's
 // picks reach it, and hands them to the application controller, which
 // changes the font being changed (the lyric font once Font... was pressed).
-// Apply Font gives the preferences' lyric font to the selected lyrics.
+// Apply Font gives the preferences' lyric font to the selected lyrics. The
+// verse field (counted from 1) picks the verse new syllables go to, the
+// leading field the distance between verse lines of the main score.
 class LyricPanel : public QWidget {
     Q_OBJECT
 public:
@@ -32,12 +36,16 @@ public:
     QtFontPanel& fontPanel() const { return *m_fontPanel; }
     QPushButton* fontButton() const { return m_fontButton; }
     QPushButton* applyButton() const { return m_applyButton; }
+    QSpinBox* verseField() const { return m_verseField; }
+    QDoubleSpinBox* leadingField() const { return m_leadingField; }
 
 private:
     Controller& m_controller;
     QtFontPanel* m_fontPanel;
     QPushButton* m_fontButton;
     QPushButton* m_applyButton;
+    QSpinBox* m_verseField;
+    QDoubleSpinBox* m_leadingField;
 };
 
 }  // namespace tessarel
