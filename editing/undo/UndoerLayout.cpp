@@ -5,7 +5,9 @@
 #include "editing/undo/UndoCursor.h"
 #include "editing/undo/Undoer.h"
 #include "layout/LayoutContext.h"
+#include "layout/ObjectReplacer.h"
 #include "layout/PageMarginAdjuster.h"
+#include "layout/SystemFitter.h"
 #include "model/core/LMImage.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
@@ -37,9 +39,18 @@ bool Undoer::undoChangeBeatProc(const ImageList& images, const ImageList& copies
     if (spine == nullptr)
         return false;
     const float previous = spine->undoBeatButton(record->beatMarker(), record->buttonLocation());
-    if (previous != undoerLayoutNoButton)
-        record->setButtonLocation(previous);
-    return false;
+    if (previous == undoerLayoutNoButton)
+        return false;
+    record->setButtonLocation(previous);
+    if (System* system = spine->system()) {
+        const bool barline = record->beatMarker() == spine->numBeats() && system->getNextMeasure(spine) != nullptr;
+        const LayoutContext context = LayoutContext::of(*m_score);
+        ObjectReplacer(context).adjustGraphicsExcept(*system, spine->measureNum(), barline ? spine->measureNum() + 1 : -1);
+        SystemFitter(context).updateSingleSystem(*system);
+    }
+    // Ran: the spacing the drag kept (when it kept one) trades places with the
+    // present one, which gives back the exact beats and note places.
+    return true;
 }
 
 namespace {
