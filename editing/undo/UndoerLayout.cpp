@@ -27,7 +27,9 @@ constexpr float undoerLayoutNoButton = SystemButtonUndo::noButton;
 
 // A drag record keeps no objects: the button's place lives in the record, and
 // each run swaps it with the place the button leaves, so undo and redo are the
-// same step and neither relabels the record.
+// same step and neither relabels the record. A run that found its handle
+// answers true: the spacing a horizontal drag kept then trades places with the
+// present one.
 bool Undoer::undoChangeBeatProc(const ImageList& images, const ImageList& copies)
 {
     (void)images;
@@ -68,9 +70,10 @@ bool undoerLayoutSystemButton(UndoRecord* record, Score* score, UndoerLayoutSyst
         return false;
     const float previous = (SystemButtonUndo(LayoutContext::of(*score)).*operation)(
         *system, record->staffButtonNum(), record->buttonLocation());
-    if (previous != undoerLayoutNoButton)
-        record->setButtonLocation(previous);
-    return false;
+    if (previous == undoerLayoutNoButton)
+        return false;
+    record->setButtonLocation(previous);
+    return true;
 }
 
 using UndoerLayoutMargin = float (PageMarginAdjuster::*)(Page&, float) const;
@@ -85,9 +88,10 @@ bool undoerLayoutMargin(UndoRecord* record, Score* score, UndoerLayoutMargin mar
         return false;
     const PageMarginAdjuster adjuster(LayoutContext::of(*score));
     const float previous = (adjuster.*margin)(*pages[static_cast<std::size_t>(index)], record->buttonLocation());
-    if (previous != undoerLayoutNoButton)
-        record->setButtonLocation(previous);
-    return false;
+    if (previous == undoerLayoutNoButton)
+        return false;
+    record->setButtonLocation(previous);
+    return true;
 }
 
 }  // namespace
@@ -117,8 +121,10 @@ bool undoerLayoutSystemPosition(UndoRecord* record, Score* score, UndoerLayoutSy
         return false;
     if (System* system = score->findSystemFromMeasure(record->measureNum())) {
         const float previous = (SystemButtonUndo(LayoutContext::of(*score)).*operation)(*system, record->buttonLocation());
-        if (previous != undoerLayoutNoButton)
+        if (previous != undoerLayoutNoButton) {
             record->setButtonLocation(previous);
+            return true;
+        }
     }
     return false;
 }

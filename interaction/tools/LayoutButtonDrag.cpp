@@ -248,6 +248,7 @@ void LayoutButtonDrag::recordUndo(LayoutButton& button)
     case ButtonKind::SystemH:
         undoer.setUndoType(systemHorizontalUndo);
         undoer.moveSystemHButton(system->measureNum(), button.xPos());
+        undoer.keepSpineBeats(system->measureNum());
         break;
     case ButtonKind::SystemV:
         undoer.setUndoType(systemVerticalUndo);
@@ -275,6 +276,9 @@ void LayoutButtonDrag::recordUndo(LayoutButton& button)
             undoer.setUndoType(leftMarginUndo);
             undoer.movePageLButton(number, button.xPos());
         }
+        // Every system of the page is spread to the new width again.
+        for (const auto& each : page.systemList())
+            undoer.keepSpineBeats(each->firstMeasure());
         break;
     }
     default: break;

@@ -1,7 +1,8 @@
 // Layout mode in a new score's window, as a musician meets it: the handles
-// take the presses that land on them, and undo and redo of every handle's
-// step give back the score's bytes exactly, whether the handle was dragged or
-// only clicked.
+// take the presses that land on them, and undo and redo of a handle's step
+// give back the score's bytes exactly, whether the handle was dragged or only
+// clicked. (The top and bottom margins re-centre the page's systems, which
+// their undo re-centres again rather than putting back.)
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -66,6 +67,14 @@ const std::vector<LayoutUndoCase>& layoutUndoCases()
             {-9.0, 0.0}},
         {"staff label", 127, [](const ScoreView& s) { return layoutUndoFirstSystem(s).systemLabelButton(); },
             {-7.0, 0.0}},
+        {"system across", 129, [](const ScoreView& s) { return layoutUndoFirstSystem(s).systemButtonH(); },
+            {11.0, 0.0}},
+        {"right margin", 133, [](const ScoreView& s) { return s.pageList().front()->pageButtonR(); }, {-10.0, 0.0}},
+        {"left margin", 134, [](const ScoreView& s) { return s.pageList().front()->pageButtonL(); }, {14.0, 0.0}},
+        {"staff", 128, [](const ScoreView& s) { return layoutUndoFirstSystem(s).staffButtons().front().get(); },
+            {0.0, -13.0}},
+        {"system up and down", 130, [](const ScoreView& s) { return layoutUndoFirstSystem(s).systemButtonV(); },
+            {0.0, -17.0}},
     };
     return cases;
 }
