@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/core/LMImage.h"
+#include "model/core/Utilities.h"
 #include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
@@ -37,6 +38,18 @@ void ObjectReplacer::adjustNotesInMeasure(int32_t measure) const
     adjustAllFreeGraphicsInMeasure(measure);
     if (MeasureInfo* info = m_context.score.measureInfo(measure))
         info->adjustKeySig();
+}
+
+void ObjectReplacer::adjustGraphicsExcept(const System& system, int32_t measure, int32_t other) const
+{
+    for (int32_t m = system.firstMeasure(); m <= system.lastMeasure(); ++m) {
+        if (m == measure || m == other)
+            continue;
+        objectReplacerEachObject(m_context.score, m, [](LMImage& image) {
+            if (isAGraphic(image.routineCode()))
+                image.adjustToSpine();
+        });
+    }
 }
 
 void ObjectReplacer::adjustNotesInMeasureFrom(int32_t measure, float beat) const

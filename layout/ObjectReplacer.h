@@ -26,6 +26,9 @@ public:
     // Every object of measure m in every voice, the graphics of the system
     // that end there, then the measure's key signatures.
     void adjustNotesInMeasure(int32_t measure) const;
+    // The line graphics of every measure of the system but m (and n): those
+    // reach across the measure being re-spaced and follow its new beats.
+    void adjustGraphicsExcept(const System& system, int32_t measure, int32_t other = -1) const;
     // The objects of measure m at or after a beat position.
     void adjustNotesInMeasureFrom(int32_t measure, float beat) const;
     // Objects with the routine code anchored in an earlier measure of the

@@ -12,6 +12,7 @@
 #include "model/pages/System.h"
 #include "model/pages/SystemKeySig.h"
 #include "model/pages/SystemTimeSig.h"
+#include "model/signs/LMKeySig.h"
 #include "model/signs/LMTimeSig.h"
 
 namespace tessarel {
@@ -41,6 +42,12 @@ void SignatureBuilder::buildExistingKeySigInMeasure(int32_t measure) const
     if (info == nullptr)
         return;
     const auto keys = info->createKeySig();
+    // Measured as a move of their staff measures them again, which must find
+    // the area they already have.
+    if (keys)
+        for (const auto& signature : keys->keySigList())
+            if (signature)
+                signature->getExtendedEraseRect();
     const float width = keys ? keys->width() : 0.0f;
     if (width != 0.0f) {
         shiftSpine(measure, width);

@@ -207,6 +207,13 @@ void SystemFitter::calcSystemRect(System& system) const
     system.layout().systemRect = rect;
 }
 
+void SystemFitter::updateSingleSystem(System& system) const
+{
+    calcSystemRect(system);
+    const System::SystemRect& rect = system.layout().systemRect;
+    m_context.score.setNeedsDisplayInRect({rect.x, rect.y, rect.width, rect.height});
+}
+
 void SystemFitter::adjustSystemRect(System& system) const
 {
     const System::SystemRect previous = system.layout().systemRect;

@@ -20,6 +20,8 @@ class SystemFitter {
 public:
     explicit SystemFitter(const LayoutContext& context) : m_context(context) { }
 
+    // The system's area measured again and drawn again.
+    void updateSingleSystem(System& system) const;
     // The music ends at x: every measure scales by the same ratio, the
     // signatures before them keep their widths.
     void stretchMeasuresTo(System& system, float x) const;

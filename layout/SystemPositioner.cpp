@@ -115,7 +115,7 @@ void SystemPositioner::adjustStaff(System& system, LMStaff* staff, const LayoutB
     recalcAfterVerticalMove(system);
     system.setVerticalRows();
     if (const LMStaff* top = system.topStaff(); top != nullptr && system.systemButtonV() != nullptr) {
-        system.systemButtonV()->setYPos(top->top() + 5.5f);
+        system.systemButtonV()->setYPos(top->top());
     }
     system.resetSoloMuteYPos();
     system.recalcImages();

@@ -375,13 +375,13 @@ void PageView::followMouse()
 {
     // Moves without a button reach the page only while a gesture follows them,
     // or while the layout buttons take presses, where they show their cursor.
-    const bool layoutMode = m_layoutButtonsTakePresses && m_score != nullptr && m_score->shouldDrawButtons();
+    const bool layoutMode = m_score != nullptr && m_score->shouldDrawButtons();
     setMouseTracking((m_tools != nullptr && m_tools->followsMouseMoved()) || layoutMode || m_rulerTracking != nullptr);
 }
 
 bool PageView::layoutButtonPressed(int32_t page, Point point, uint32_t modifiers)
 {
-    if (!m_layoutButtonsTakePresses || m_score == nullptr || !m_score->shouldDrawButtons() || page < 0
+    if (m_score == nullptr || !m_score->shouldDrawButtons() || page < 0
         || static_cast<std::size_t>(page) >= m_score->pageList().size())
         return false;
     LayoutButton* button = LayoutButtonDrag::buttonAt(*m_score->pageList()[static_cast<std::size_t>(page)], point);
@@ -404,7 +404,7 @@ void PageView::showLayoutButtonCursor(QPointF widgetPoint)
 {
     int32_t page = 0;
     Point point;
-    const bool over = m_layoutButtonsTakePresses && m_score != nullptr && m_score->shouldDrawButtons()
+    const bool over = m_score != nullptr && m_score->shouldDrawButtons()
         && pagePointAt(widgetPoint, page, point)
         && static_cast<std::size_t>(page) < m_score->pageList().size()
         && LayoutButtonDrag::buttonAt(*m_score->pageList()[static_cast<std::size_t>(page)], point) != nullptr;

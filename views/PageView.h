@@ -192,16 +192,8 @@ private:
     RulerTracking m_rulerTracking;
 
     // ---- Layout-mode buttons ----
-    // Off by default for now: in layout mode a click on a beat handle records
-    // a beat step whose undo re-spaces the measure, which the window sessions'
-    // clicks do not expect yet. Whoever shows a window in layout mode for
-    // dragging turns it on.
-public:
-    void setLayoutButtonsTakePresses(bool on) { m_layoutButtonsTakePresses = on; }
-    bool layoutButtonsTakePresses() const { return m_layoutButtonsTakePresses; }
-
-private:
-    bool m_layoutButtonsTakePresses = false;
+    // While the score is in layout mode its handles take the presses that land
+    // on them, before any tool.
     // A press on a layout-mode button of the page: its drag or push runs
     // instead of the tools; false when the buttons leave the press to the page.
     bool layoutButtonPressed(int32_t page, Point point, uint32_t modifiers);

@@ -18,6 +18,13 @@ float SystemButtonUndo::undoStaffButton(System& system, int32_t staffIndex, floa
     const float previous = button.yPos();
     button.setYPos(y);
     SystemPositioner(m_context).adjustStaff(system, staves[static_cast<std::size_t>(staffIndex)].get(), &button);
+    // The staff's lyric line went along with the drag: it comes back as far
+    // as the staff's handle does.
+    const auto& lyrics = system.lyricButtons();
+    if (static_cast<std::size_t>(staffIndex) < lyrics.size() && lyrics[static_cast<std::size_t>(staffIndex)]) {
+        LayoutButton& lyric = *lyrics[static_cast<std::size_t>(staffIndex)];
+        lyric.setYPos(lyric.yPos() + (button.yPos() - previous));
+    }
     return previous;
 }
 

@@ -5,7 +5,9 @@
 #include "editing/undo/UndoCursor.h"
 #include "editing/undo/Undoer.h"
 #include "layout/LayoutContext.h"
+#include "layout/ObjectReplacer.h"
 #include "layout/PageMarginAdjuster.h"
+#include "layout/SystemFitter.h"
 #include "model/core/LMImage.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
@@ -25,7 +27,9 @@ constexpr float undoerLayoutNoButton = SystemButtonUndo::noButton;
 
 // A drag record keeps no objects: the button's place lives in the record, and
 // each run swaps it with the place the button leaves, so undo and redo are the
-// same step and neither relabels the record.
+// same step and neither relabels the record. A run that found its handle
+// answers true: the spacing a horizontal drag kept then trades places with the
+// present one.
 bool Undoer::undoChangeBeatProc(const ImageList& images, const ImageList& copies)
 {
     (void)images;
@@ -37,9 +41,18 @@ bool Undoer::undoChangeBeatProc(const ImageList& images, const ImageList& copies
     if (spine == nullptr)
         return false;
     const float previous = spine->undoBeatButton(record->beatMarker(), record->buttonLocation());
-    if (previous != undoerLayoutNoButton)
-        record->setButtonLocation(previous);
-    return false;
+    if (previous == undoerLayoutNoButton)
+        return false;
+    record->setButtonLocation(previous);
+    if (System* system = spine->system()) {
+        const bool barline = record->beatMarker() == spine->numBeats() && system->getNextMeasure(spine) != nullptr;
+        const LayoutContext context = LayoutContext::of(*m_score);
+        ObjectReplacer(context).adjustGraphicsExcept(*system, spine->measureNum(), barline ? spine->measureNum() + 1 : -1);
+        SystemFitter(context).updateSingleSystem(*system);
+    }
+    // Ran: the spacing the drag kept (when it kept one) trades places with the
+    // present one, which gives back the exact beats and note places.
+    return true;
 }
 
 namespace {
@@ -57,9 +70,10 @@ bool undoerLayoutSystemButton(UndoRecord* record, Score* score, UndoerLayoutSyst
         return false;
     const float previous = (SystemButtonUndo(LayoutContext::of(*score)).*operation)(
         *system, record->staffButtonNum(), record->buttonLocation());
-    if (previous != undoerLayoutNoButton)
-        record->setButtonLocation(previous);
-    return false;
+    if (previous == undoerLayoutNoButton)
+        return false;
+    record->setButtonLocation(previous);
+    return true;
 }
 
 using UndoerLayoutMargin = float (PageMarginAdjuster::*)(Page&, float) const;
@@ -74,9 +88,10 @@ bool undoerLayoutMargin(UndoRecord* record, Score* score, UndoerLayoutMargin mar
         return false;
     const PageMarginAdjuster adjuster(LayoutContext::of(*score));
     const float previous = (adjuster.*margin)(*pages[static_cast<std::size_t>(index)], record->buttonLocation());
-    if (previous != undoerLayoutNoButton)
-        record->setButtonLocation(previous);
-    return false;
+    if (previous == undoerLayoutNoButton)
+        return false;
+    record->setButtonLocation(previous);
+    return true;
 }
 
 }  // namespace
@@ -106,8 +121,10 @@ bool undoerLayoutSystemPosition(UndoRecord* record, Score* score, UndoerLayoutSy
         return false;
     if (System* system = score->findSystemFromMeasure(record->measureNum())) {
         const float previous = (SystemButtonUndo(LayoutContext::of(*score)).*operation)(*system, record->buttonLocation());
-        if (previous != undoerLayoutNoButton)
+        if (previous != undoerLayoutNoButton) {
             record->setButtonLocation(previous);
+            return true;
+        }
     }
     return false;
 }

@@ -10,6 +10,7 @@
 #include "interaction/display/PageDisplay.h"
 #include "interaction/tools/ControlPointDrag.h"
 #include "layout/Formatter.h"
+#include "layout/ObjectReplacer.h"
 #include "layout/PageMarginAdjuster.h"
 #include "layout/SystemPositioner.h"
 #include "model/pages/LayoutButton.h"
@@ -222,6 +223,10 @@ void LayoutButtonDrag::recordUndo(LayoutButton& button)
         const MSpine* spine = button.origSpine();
         undoer.setUndoType(beatPositionUndo);
         undoer.moveBeatButton(spine->measureNum(), spine->beatOfButton(&button), button.xPos());
+        // The spacing of the system's measures and where their notes stand, as
+        // they are: the beats follow the handles only to whole units, which
+        // would not give back the very places the formatter left.
+        undoer.keepSpineBeats(spine->measureNum());
         break;
     }
     case ButtonKind::SysLabel:
@@ -243,6 +248,7 @@ void LayoutButtonDrag::recordUndo(LayoutButton& button)
     case ButtonKind::SystemH:
         undoer.setUndoType(systemHorizontalUndo);
         undoer.moveSystemHButton(system->measureNum(), button.xPos());
+        undoer.keepSpineBeats(system->measureNum());
         break;
     case ButtonKind::SystemV:
         undoer.setUndoType(systemVerticalUndo);
@@ -270,6 +276,9 @@ void LayoutButtonDrag::recordUndo(LayoutButton& button)
             undoer.setUndoType(leftMarginUndo);
             undoer.movePageLButton(number, button.xPos());
         }
+        // Every system of the page is spread to the new width again.
+        for (const auto& each : page.systemList())
+            undoer.keepSpineBeats(each->firstMeasure());
         break;
     }
     default: break;
@@ -283,8 +292,15 @@ void LayoutButtonDrag::adjustOwner(ScoreView& score, LayoutButton& button, bool 
     switch (button.kind()) {
     case ButtonKind::Spine:
     case ButtonKind::Barline:
-        if (MSpine* spine = button.origSpine())
+        if (MSpine* spine = button.origSpine()) {
             spine->adjustBeatPos(&button);
+            // The graphics of the other measures reach into the re-spaced ones.
+            if (const System* owner = spine->system()) {
+                const bool barline = &button == spine->barlineButton() && owner->getNextMeasure(spine) != nullptr;
+                ObjectReplacer(context).adjustGraphicsExcept(
+                    *owner, spine->measureNum(), barline ? spine->measureNum() + 1 : -1);
+            }
+        }
         break;
     case ButtonKind::SysLabel:
         if (system != nullptr)

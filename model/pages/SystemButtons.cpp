@@ -242,7 +242,7 @@ void System::setLeftRows()
         m_systemButtonV->setXPos(top->x1() - 16.0f);
     }
     if (m_systemLabelButton) {
-        m_systemLabelButton->setXPos(top->x1() - (m_staffLabelOffset + handleHalf));
+        m_systemLabelButton->setXPos(top->x1() - m_staffLabelOffset);
     }
     if (m_lockButton) {
         m_lockButton->setXPos(top->x1() - 32.0f);
@@ -253,8 +253,9 @@ void System::recalcSystemButtons()
 {
     setVerticalRows();
     setLeftRows();
+    // The vertical handle's centre is on the top line, where it was made.
     if (const LMStaff* top = topStaff(); top != nullptr && m_systemButtonV) {
-        m_systemButtonV->setYPos(top->top() + handleHalf);
+        m_systemButtonV->setYPos(top->top());
     }
 }
 

@@ -384,6 +384,10 @@ void System::createBrace(int32_t kind)
         brace->setPointSize(top->pointSize());
         brace->setx1(top->x1());
         brace->setx2(top->x1());
+        // Where recalcBrace puts it, so that the first re-layout finds it there.
+        brace->sety1(top->top());
+        if (const LMStaff* bottom = bottomStaff())
+            brace->sety2(bottom->bottom());
         brace->setStaffAssocOnly(top);
     }
     m_brace = std::move(brace);

@@ -247,6 +247,8 @@ TEST(EditSessionWindowTest, ASecondTextToolClickDropsTheEmptyBoxInItsOwnUndoStep
         SCOPED_TRACE(mode);
         test::SessionWindow w;
         ASSERT_NE(w.window, nullptr);
+        // Out of layout mode: the boxes go where the beat handles stand.
+        w.score().setShowButtons(false);
         w.score().setWhatFlag(mode);
         const std::vector<uint8_t> empty = w.bytes();
         w.click(w.pointAt(0, 1.0f, 14.0f));
@@ -281,6 +283,8 @@ TEST(EditSessionWindowTest, UndoingAnInsertionPutsAShiftedTextBackWhereItStood)
 {
     test::SessionWindow w;
     ASSERT_NE(w.window, nullptr);
+    // Out of layout mode: the text goes where a beat handle stands.
+    w.score().setShowButtons(false);
     typeText(w.page(), "q");
     keypad(w.page(), 1);
     w.score().setWhatFlag(PageTools::FwdText);

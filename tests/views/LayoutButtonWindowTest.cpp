@@ -69,7 +69,6 @@ struct LayoutWindow {
         // As a document does when it opens its pages.
         score->linkAllButtons();
         window.setScoreDocument(score.get(), &display, &drawer);
-        window.pageView()->setLayoutButtonsTakePresses(true);
         window.show();
         QApplication::processEvents();
     }

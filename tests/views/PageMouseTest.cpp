@@ -166,6 +166,9 @@ TEST(PageMouse, TheToolbarSwitchesToolModes)
 TEST(PageMouse, TheInsertAndShapeToolsCreateInTheWindow)
 {
     MouseWindow w;
+    // Out of layout mode, where moves without a button are followed anyway to
+    // show the arrow over the handles.
+    w.score().setShowButtons(false);
     const LMStaff& staff = w.built.staffOf(1, 0);
     const Point at {w.built.xAt(1, 1.0f), staff.midLine()};
     // A line dragged on the page.

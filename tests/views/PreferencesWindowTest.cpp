@@ -71,7 +71,9 @@ TEST(PreferencesWindowTest, TheSettingsFileGivesTitleAutosaveAndTextFont)
     ASSERT_NE(w.window, nullptr);
     w.run.app.setDefaultsStore(std::make_unique<QtDefaultsStore>(QString::fromStdString(settings.string())));
 
-    // A text tool's click on the new score's page types in Times at 14 points.
+    // A text tool's click on the new score's page types in Times at 14 points
+    // (out of layout mode: the click goes where a beat handle stands).
+    w.score().setShowButtons(false);
     w.score().setWhatFlag(PageTools::PageText);
     w.click(w.pointAt(0, 1.0f, 14.0f));
     const std::vector<const LMText*> texts = textsOf(w.score());
