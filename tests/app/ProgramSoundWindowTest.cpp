@@ -436,6 +436,7 @@ TEST(ProgramSoundWindow, TheTrackDrawerSelectsProgramsOnTheSamplersAndFollowsANe
     instruments->instrumentsTable()->selectRow(5);
     const QString chosen = instruments->instrumentsTable()->item(5, 2)->text();
     EXPECT_EQ(score.trackTable().track(0).program, 6);
+    EXPECT_EQ(QString::number(score.trackTable().track(0).soundBank), instruments->instrumentsTable()->item(5, 1)->text());
     EXPECT_EQ(QString::fromStdString(score.trackTable().track(0).instrumentText), chosen);
     EXPECT_EQ(QString::fromStdString(sound.instrumentNameOnChannelInModule(channel, 1)), chosen) << "it sounds at once";
     instruments->finishDLSDrawerButton()->click();
