@@ -58,6 +58,7 @@ class Chooser;
 class NetFollowerSettings;
 class QtNetListeners;
 class EntryPanelRouter;
+class ToolCursors;
 class CypherPanel;
 class AncientPanel;
 class RemoteCommandService;
@@ -143,6 +144,8 @@ public:
     // its beam pane and the beam hot buttons drive.
     InspectorPanel* getInspectorPanel();
     BeamView& beamView();
+    // The page tools' cursors, drawn once at start-up.
+    const ToolCursors& toolCursors() const { return *m_toolCursors; }
     // The lute entry panel and the Lumora tools panel, made on first use.
     LutePanel* lutePanel();
     LumoraPanel* lumoraPanel();
@@ -295,6 +298,7 @@ private:
     MeasureAsk measureAlertAsk();
 
     std::unique_ptr<Controller> m_controller;
+    std::unique_ptr<ToolCursors> m_toolCursors;
     std::unique_ptr<FileDialogs> m_ownDialogs;
     std::unique_ptr<DocumentController> m_documents;
     PanelRegistry* m_panels = nullptr;
