@@ -1705,6 +1705,11 @@ MidiRecorderPanel& QVApp::midiRecorder()
     return *m_midiRecorder;
 }
 
+CopyTypesPanel* QVApp::copyTypesPanel()
+{
+    return qobject_cast<CopyTypesPanel*>(m_panels->ensure(ShellPanel::CopyTypes));
+}
+
 LutePanel* QVApp::lutePanel()
 {
     return qobject_cast<LutePanel*>(m_panels->ensure(ShellPanel::LutePanel));

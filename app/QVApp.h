@@ -59,6 +59,7 @@ class NetFollowerSettings;
 class QtNetListeners;
 class EntryPanelRouter;
 class ToolCursors;
+class CopyTypesPanel;
 class CypherPanel;
 class AncientPanel;
 class RemoteCommandService;
@@ -148,6 +149,8 @@ public:
     const ToolCursors& toolCursors() const { return *m_toolCursors; }
     // The lute entry panel and the Lumora tools panel, made on first use.
     LutePanel* lutePanel();
+    // The copy-types panel, made (not shown) on first use.
+    CopyTypesPanel* copyTypesPanel();
     LumoraPanel* lumoraPanel();
     // The help document in the data folder, opened by the desktop's viewer;
     // false (after telling the user) when it is missing or cannot be opened.

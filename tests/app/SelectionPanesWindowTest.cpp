@@ -476,9 +476,12 @@ TEST(SelectionPanesWindow, TheCopyTypesPanelChoosesCopyAllsForms)
     SelectionProgram p;
     ASSERT_NE(p.window, nullptr);
     Controller& controller = p.run.app.controller();
+    CopyTypesPanel* made = p.run.app.copyTypesPanel();
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(made->isVisible()) << "made, not shown";
     ASSERT_TRUE(controller.showCopyTypesPanel());
     auto* panel = qobject_cast<CopyTypesPanel*>(p.run.app.panels().panel(ShellPanel::CopyTypes));
-    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel, made);
     EXPECT_EQ(controller.toolbarCell(Controller::toolbarTagOf(ShellPanel::CopyTypes)), 1);
     NotationActions& actions = controller.notationActions();
     for (const int32_t tag : {0, 1, 2})
