@@ -6,6 +6,7 @@
 
 #include "app/Controller.h"
 #include "document/LyricVerses.h"
+#include "app/SpecialNotationActions.h"
 #include "document/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/Undoer.h"
@@ -14,6 +15,7 @@
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
 #include "model/core/Utilities.h"
+#include "model/signs/LMLyric.h"
 
 namespace tessarel {
 
@@ -57,13 +59,14 @@ void EntryStateActions::setPalette(std::string_view command, ScoreWindowControls
             m_natNoteButton = natNone;
         }
         window->clearScoreDots();
-        m_natDots = 2;
+        clearNatDots();
     }
     if (const auto step = entryStateStepFor(letter)) {
-        if (m_dulcimerIncrement)
-            m_dulcimerIncrement = *step;
-        if (m_guitarIncrement)
-            m_guitarIncrement = *step;
+        SpecialNotationActions& tablature = m_controller.specialNotationActions();
+        if (dulcimerPanel())
+            tablature.selectRhythm(SpecialNotationActions::Instrument::Dulcimer, *step);
+        if (guitarPanel())
+            tablature.selectRhythm(SpecialNotationActions::Instrument::Guitar, *step);
     }
 }
 
@@ -77,7 +80,7 @@ void EntryStateActions::setPalette2(std::string_view command, ScoreWindowControl
         constexpr std::string_view letters = "ldwhqes";
         const std::size_t at = letters.find(second);
         m_natNoteButton = at == std::string_view::npos ? natNone : static_cast<int32_t>(at);
-        m_natDots = 2;
+        clearNatDots();
         return;
     }
     if (second != '.')
@@ -85,8 +88,9 @@ void EntryStateActions::setPalette2(std::string_view command, ScoreWindowControl
     constexpr std::string_view dotted = "hqes";
     if (const std::size_t at = dotted.find(first); at != std::string_view::npos) {
         // The dulcimer panel's dotted steps, selected only once it exists.
-        if (m_dulcimerIncrement)
-            m_dulcimerIncrement = static_cast<int32_t>(at) * 2 + 1;
+        if (dulcimerPanel())
+            m_controller.specialNotationActions().selectRhythm(
+                SpecialNotationActions::Instrument::Dulcimer, static_cast<int32_t>(at) * 2 + 1);
         window->setPalette2(command);
     } else if (first == 'w' || first == 't') {
         window->setPalette2(command);
@@ -108,7 +112,7 @@ void EntryStateActions::passPalette(std::string_view duration, ScoreWindowContro
         m_natNoteButton = natNone;
     }
     window->clearScoreDots();
-    m_natDots = 2;
+    clearNatDots();
 }
 
 void EntryStateActions::clearPalette(ScoreWindowControls* window)
@@ -118,15 +122,55 @@ void EntryStateActions::clearPalette(ScoreWindowControls* window)
         window->clearScoreDots();
     }
     m_natNoteButton = natNone;
-    m_natDots = 2;
+    clearNatDots();
 }
 
 void EntryStateActions::changeNoteButtonsTo(ScoreWindowControls* window)
 {
     m_natNoteButton = natNone;
-    m_natDots = 2;
+    clearNatDots();
     if (window != nullptr)
         window->clearScoreDots();
+}
+
+void EntryStateActions::followTypedCommand(std::string_view command, ScoreWindowControls* window)
+{
+    // Characters, not bytes: an accented letter of a lyric counts once.
+    std::size_t length = 0;
+    for (const char byte : command)
+        length += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
+    if (length == 1)
+        setPalette(command, window);
+    else if (length == 2)
+        setPalette2(command, window);
+    else
+        clearPalette(window);
+}
+
+bool EntryStateActions::dulcimerPanel() const
+{
+    const PanelHost* panels = m_controller.panelHost();
+    return panels != nullptr && panels->panelExists(ShellPanel::DulcimerPanel);
+}
+
+bool EntryStateActions::guitarPanel() const
+{
+    const PanelHost* panels = m_controller.panelHost();
+    return panels != nullptr && panels->panelExists(ShellPanel::GuitarPanel);
+}
+
+std::optional<int32_t> EntryStateActions::dulcimerIncrement() const
+{
+    if (!dulcimerPanel())
+        return std::nullopt;
+    return m_controller.specialNotationActions().rhythmTag(SpecialNotationActions::Instrument::Dulcimer);
+}
+
+std::optional<int32_t> EntryStateActions::guitarIncrement() const
+{
+    if (!guitarPanel())
+        return std::nullopt;
+    return m_controller.specialNotationActions().rhythmTag(SpecialNotationActions::Instrument::Guitar);
 }
 
 void EntryStateActions::addDots(int32_t tag, Chooser& chooser)
@@ -163,6 +207,8 @@ void EntryStateActions::setTuplet(int32_t tag, bool state, ScoreWindowControls* 
     }
     if (window != nullptr)
         window->changeScoreTupletTo(tag, state);
+    if (m_showTuplets)
+        m_showTuplets();
 }
 
 void EntryStateActions::changeTupletTo(int32_t kind, bool state)
@@ -171,6 +217,8 @@ void EntryStateActions::changeTupletTo(int32_t kind, bool state)
         return;
     m_tupletButtons.fill(false);
     m_tupletButtons[static_cast<std::size_t>(kind)] = state;
+    if (m_showTuplets)
+        m_showTuplets();
 }
 
 void EntryStateActions::clearTuplets(ScoreWindowControls* window)
@@ -181,6 +229,8 @@ void EntryStateActions::clearTuplets(ScoreWindowControls* window)
         m_tupletButtons[0] = true;
     if (window != nullptr)
         window->clearScoreTuplets();
+    if (m_showTuplets)
+        m_showTuplets();
     m_controller.activateMainWindow();
 }
 
@@ -335,6 +385,18 @@ std::string EntryStateActions::activityDisplay() const
         return m_activityOverride;
     const ScoreView* main = m_controller.scoreView();
     return main != nullptr ? main->undoer().undoDisplayText() : std::string("No Undo");
+}
+
+// ---- MIDI processing ------------------------------------------------------------------------------
+
+int32_t EntryStateActions::midiProc() const { return m_controller.midiProc(); }
+
+void EntryStateActions::setMidiProc(int32_t state) { m_controller.setMidiProc(state); }
+
+bool EntryStateActions::receiveMidi() const
+{
+    // The player's switch is always on, so the mode alone decides.
+    return midiOn() && midiProc() == 1;
 }
 
 // ---- Walks through the selection ---------------------------------------------------------------------

@@ -31,19 +31,28 @@ public:
     // ---- Palettes ----
     // Natural-notation note buttons: l d w h q e s, 7 none.
     static constexpr int32_t natNone = 7;
+    // The natural-notation dot buttons: 0 one dot, 1 two, 2 none.
+    static constexpr int32_t natDotsNone = 2;
     // The score window's note-value buttons: 6 none.
     static constexpr int32_t scoreNoteNone = 6;
-    int32_t natNoteButton() const { return m_natNoteButton; }
-    bool natDotsCleared() const { return m_natDots == 2; }
-    // The dulcimer and guitar panels' entry-step matrices: nothing until the
-    // panel was first opened.
-    void openDulcimerPanel() { m_dulcimerIncrement = m_dulcimerIncrement.value_or(4); }
-    void openGuitarPanel() { m_guitarIncrement = m_guitarIncrement.value_or(4); }
-    std::optional<int32_t> dulcimerIncrement() const { return m_dulcimerIncrement; }
-    std::optional<int32_t> guitarIncrement() const { return m_guitarIncrement; }
+    int32_t natNoteButtons() const { return m_natNoteButton; }
+    int32_t natDotButtons() const { return m_natDots; }
+    void clearNatDots() { m_natDots = natDotsNone; }
+    // Whether the dulcimer and guitar panels were loaded: their entry-step
+    // matrices follow what is typed only from then on.
+    bool dulcimerPanel() const;
+    bool guitarPanel() const;
+    // The entry step selected in each panel (the special-notation actions
+    // keep it, the panels show it); nothing while the panel was never loaded.
+    std::optional<int32_t> dulcimerIncrement() const;
+    std::optional<int32_t> guitarIncrement() const;
     // The controller's own note-value matrix (the tablature panels' durations).
     int32_t noteButton() const { return m_noteButton; }
 
+    // The command being typed, as the object-entry service passes it on: one
+    // character to setPalette, two to setPalette2, any other length to
+    // clearPalette (lengths in characters, not bytes).
+    void followTypedCommand(std::string_view command, ScoreWindowControls* window);
     // A one-character command as it is typed: w h q e s t select their
     // note-value button (and entry steps 0 2 4 6 8 9 in the tablature panels),
     // anything else none; the dots clear.
@@ -68,6 +77,9 @@ public:
     // Any on: all off; none on: the triplet on. The window's buttons likewise.
     void clearTuplets(ScoreWindowControls* window);
     static int32_t getTuplet(const ScoreWindowControls* window);
+    // The inspector's tuplet buttons, when shown, follow every change (and
+    // call nothing back).
+    void setTupletView(std::function<void()> show) { m_showTuplets = std::move(show); }
 
     // ---- Cursor moves and entry toggles (through the window's navigation) ----
     // The voice field (from 1) onto the score, which clamps it. Refocus.
@@ -88,10 +100,11 @@ public:
     // The next voice of the staff (wrapping) as the score's stem direction.
     void incrementVoice();
     // A slider's value truncated to half points (written into the field); a
-    // typed value as it is. The value the score's leading takes.
+    // typed value as it is. The value the score's leading takes. Refocus.
     float setLeading(float value, bool fromSlider);
     float leadingForm() const { return m_leadingForm; }
-    // The verse counted from 1.
+    // The verse counted from 1: the field shows it, the score's lyric entry
+    // takes it (a value below 1 is the first verse). Refocus.
     void setVerse(int32_t verse);
     int32_t verseForm() const { return m_verseForm; }
     // The image-size field shows sizes as whole numbers; the inspector's
@@ -132,10 +145,14 @@ public:
     std::string activityDisplay() const;
     void undoDisplayChanged() { m_activityOverride.clear(); }
 
-    // ---- MIDI processing ----
-    int32_t midiProc() const { return m_midiProc; }
-    void setMidiProc(int32_t state) { m_midiProc = state; }
-    bool receiveMidi() const { return m_midiProc == 1; }
+    // ---- MIDI processing (the controller's mode) ----
+    int32_t midiProc() const;
+    void setMidiProc(int32_t state);
+    // The player's MIDI switch, which never goes off.
+    static constexpr bool midiOn() { return true; }
+    // Whether MIDI input plays live: the switch on and the mode 1, live
+    // keyboard playing.
+    bool receiveMidi() const;
 
     // ---- Walks through the selection ----
     // The beam of the first selected first-of-beam note after the one whose
@@ -147,10 +164,8 @@ public:
 private:
     Controller& m_controller;
     int32_t m_natNoteButton = natNone;
-    int32_t m_natDots = 2;
+    int32_t m_natDots = natDotsNone;
     int32_t m_noteButton = 2;
-    std::optional<int32_t> m_dulcimerIncrement;
-    std::optional<int32_t> m_guitarIncrement;
     std::array<bool, 3> m_tupletButtons {};
     float m_leadingForm = 0.0f;
     int32_t m_verseForm = 1;
@@ -158,8 +173,8 @@ private:
     int32_t m_playFrom = 1;
     bool m_errorButton = false;
     std::string m_activityOverride;
-    int32_t m_midiProc = 1;
     std::function<void(int32_t)> m_showImageSize;
+    std::function<void()> m_showTuplets;
 };
 
 }  // namespace tessarel

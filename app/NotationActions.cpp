@@ -73,10 +73,17 @@ int NotationActions::activityFor(EditCommands::Item item)
 
 EditorPaste::Outcome NotationActions::runClipboard(EditCommands& commands, EditCommands::Item item)
 {
+    commands.setCopyTypes(m_copyTypes);
     m_controller.setActivity(activityFor(item));
     EditorPaste::Outcome outcome = commands.perform(item);
     m_controller.setActivity(Activity::Idle);
     return outcome;
+}
+
+void NotationActions::setCopyType(int32_t tag, bool on)
+{
+    if (tag >= 0 && static_cast<std::size_t>(tag) < m_copyTypes.size())
+        m_copyTypes[static_cast<std::size_t>(tag)] = on;
 }
 
 // ---- Beams, ties, slurs and tuplets ------------------------------------------------------------

@@ -46,6 +46,14 @@ public:
     // Runs the item of a window's Edit menu under its activity code; the code
     // is 0 afterwards, whatever it was before.
     EditorPaste::Outcome runClipboard(EditCommands& commands, EditCommands::Item item);
+    // Which forms Copy All writes, by clipboard tag (0 our own music, 1 PDF,
+    // 2 TIFF, 4 the MIDI file as text, 6 qlist text, 8 GMN, 10 EPS), as the
+    // copy-types panel's boxes set them for every window: the first three
+    // until the user says otherwise.
+    const EditorClipboard::CopyTypes& copyTypes() const { return m_copyTypes; }
+    bool copyTypeAt(int32_t tag) const { return EditorClipboard::copyTypeAt(m_copyTypes, tag); }
+    // A tag past the clipboard's changes nothing.
+    void setCopyType(int32_t tag, bool on);
 
     // ---- Beams, ties, slurs, rests and tuplets ----
     void beamNotes();
@@ -370,6 +378,7 @@ private:
     std::function<void(float)> m_advanceCursor;
     std::function<void()> m_placeCursor;
     InspectorHooks m_inspector;
+    EditorClipboard::CopyTypes m_copyTypes {true, true, true};
 };
 
 }  // namespace tessarel

@@ -207,6 +207,8 @@
 #include "views/ScoreWindowDrawers.h"
 #include "views/ScoreWindowFollowing.h"
 #include "views/SetupDialog.h"
+#include "views/ToolCursors.h"
+#include "views/panels/CopyTypesPanel.h"
 #include "views/panels/QuickScorePanel.h"
 
 namespace tessarel {
@@ -235,6 +237,7 @@ float qvAppNextScale(float scale, int direction)
 QVApp::QVApp(int& argc, char** argv)
     : QApplication(argc, argv)
     , m_controller(std::make_unique<Controller>())
+    , m_toolCursors(std::make_unique<ToolCursors>())
 {
     setApplicationName(QStringLiteral("TessarelPro"));
     setOrganizationName(QStringLiteral("Tessarel"));
@@ -444,21 +447,24 @@ ScoreWindow* QVApp::initializeNewDocument(ScoreView& score)
             // The control panel's tempo follows the window's second tempo display.
             window->keyboardEntry()->controls().setTempoReport(
                 [this](int32_t noteValue, float tempo) { m_transport->commands().updateTempoFromScore(noteValue, tempo); });
+            // The controller's note, natural-notation and tablature-panel
+            // buttons follow what is typed into the main score, and the
+            // inspector's tuplet buttons the window's.
+            ScoreWindowControls* controls = &window->keyboardEntry()->controls();
+            controls->setTypedCommandReport([this, reporting, controls](std::string_view command) {
+                if (m_controller->scoreView() == reporting)
+                    m_controller->entryState().followTypedCommand(command, controls);
+            });
+            controls->setTupletReport([this, reporting](int32_t kind, bool state) {
+                if (m_controller->scoreView() == reporting)
+                    m_controller->entryState().changeTupletTo(kind, state);
+            });
         }
         QPointer<ScoreWindow> shown(window);
-        score.setCursorObserver([shown](ScoreView::PageCursor cursor) {
+        score.setCursorObserver([shown, cursors = m_toolCursors.get()](ScoreView::PageCursor cursor) {
             if (!shown || shown->pageView() == nullptr)
                 return;
-            Qt::CursorShape shape = Qt::CrossCursor;
-            switch (cursor) {
-            case ScoreView::PageCursor::Note: shape = Qt::CrossCursor; break;
-            case ScoreView::PageCursor::Move: shape = Qt::SizeAllCursor; break;
-            case ScoreView::PageCursor::Arrow: shape = Qt::ArrowCursor; break;
-            case ScoreView::PageCursor::IBeam: shape = Qt::IBeamCursor; break;
-            case ScoreView::PageCursor::Pencil: shape = Qt::PointingHandCursor; break;
-            case ScoreView::PageCursor::Cross: shape = Qt::CrossCursor; break;
-            }
-            shown->pageView()->setCursor(shape);
+            shown->pageView()->setCursor(cursors->cursorFor(cursor));
         });
         updateEditItems(*window);
         // The overview follows every scroll of the main score.
@@ -1301,6 +1307,8 @@ void QVApp::registerPanels()
     m_panels->registerPanel(ShellPanel::TextLibrary,
         [this] { return static_cast<QWidget*>(new TextLibraryPanel(*m_controller)); });
     m_panels->registerPanel(ShellPanel::LyricPanel, [this] { return static_cast<QWidget*>(new LyricPanel(*m_controller)); });
+    m_panels->registerPanel(
+        ShellPanel::CopyTypes, [this] { return static_cast<QWidget*>(new CopyTypesPanel(*m_controller)); });
     m_panels->registerPanel(ShellPanel::MidiSetup, [this] {
         auto* panel = new MidiSetupPanel(*m_controller, m_controller->drawer());
         // A key chosen for the map sounds at once on the map's output.
@@ -1526,7 +1534,14 @@ void QVApp::registerPanels()
             dulcimer ? actions.tabFormTie(stem) : actions.guitarFormTie(stem);
         };
         handlers.refocus = [this] { m_controller->activateMainWindow(); };
-        return static_cast<QWidget*>(new TablaturePanel(instrument, std::move(handlers)));
+        auto* panel = new TablaturePanel(instrument, std::move(handlers));
+        // The step follows what is typed into the main score.
+        panel->showRhythm(actions.rhythmTag(instrument));
+        actions.setRhythmView(instrument, [shown = QPointer<TablaturePanel>(panel)](int32_t tag) {
+            if (shown)
+                shown->showRhythm(tag);
+        });
+        return static_cast<QWidget*>(panel);
     };
     m_panels->registerPanel(
         ShellPanel::DulcimerPanel, [tablaturePanel] { return tablaturePanel(TablaturePanel::Instrument::Dulcimer); });
@@ -1695,6 +1710,11 @@ MidiRecorderPanel& QVApp::midiRecorder()
     services.midiRecorderTuplets = [this] { return m_controller->getPreferences().getMidiRecorderTuplets(); };
     m_midiRecorder = std::make_unique<MidiRecorderPanel>(conductor, m_recorderTimers.get(), std::move(services));
     return *m_midiRecorder;
+}
+
+CopyTypesPanel* QVApp::copyTypesPanel()
+{
+    return qobject_cast<CopyTypesPanel*>(m_panels->ensure(ShellPanel::CopyTypes));
 }
 
 LutePanel* QVApp::lutePanel()
@@ -2310,7 +2330,7 @@ void QVApp::buildMenus(ScoreWindow& window)
     windowMenu->addSeparator();
     const std::string_view gridTitle = m_controller->gridOn() ? Controller::gridOffTitle : Controller::gridOnTitle;
     QAction* grid = windowMenu->addAction(QString::fromUtf8(gridTitle.data(), static_cast<qsizetype>(gridTitle.size())));
-    grid->setObjectName(QStringLiteral("gridMenuItem"));
+    grid->setObjectName(QStringLiteral("gridMenu"));
     connect(grid, &QAction::triggered, this, [this, grid] { toggleGrid(grid); });
     connect(windowMenu, &QMenu::aboutToShow, grid, [this, grid] {
         const std::string_view title = m_controller->gridOn() ? Controller::gridOffTitle : Controller::gridOnTitle;
@@ -2603,6 +2623,7 @@ void QVApp::syncEditInputs(ScoreWindow& window, EditCommands& commands)
     commands.setShiftHeld((QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0);
     const PageView* view = window.pageView();
     commands.setGridOn(view != nullptr && view->gridOn());
+    commands.setCopyTypes(m_controller->notationActions().copyTypes());
 }
 
 void QVApp::undoOrRedo(ScoreWindow& window, bool undo)
@@ -2759,6 +2780,7 @@ void QVApp::routePaneCommands(TimeSigPane& timeSigs, KeySigPane& keySigs, Barlin
     route("doPageNumbers:", numbers, [pane = &numbers](const Call&) { pane->doPageNumbers(); });
     route("deleteLastPage:", numbers, [pane = &numbers](const Call&) { pane->deleteLastPage(); });
     route("sISChangeStaff:", staves, [pane = &staves](const Call&) { pane->sISChangeStaff(); });
+    route("changeStaffType:", staves, [pane = &staves](const Call&) { pane->changeStaffType(); });
     route("changeLabels:", staves, [pane = &staves](const Call&) { pane->changeLabels(); });
     route("addStaff:", staves, [pane = &staves](const Call&) { pane->addStaff(); });
     route("insertStaff:", staves, [pane = &staves](const Call&) { pane->insertStaff(); });
@@ -3054,6 +3076,10 @@ InspectorPaneHost QVApp::selectionPaneHost()
         return window != nullptr && window->keyboardEntry() != nullptr ? &window->keyboardEntry()->chooser() : nullptr;
     };
     host.armHotButton = [this](int32_t code, QAbstractButton* button) { armHotButton(code, button); };
+    host.controls = [this]() -> ScoreWindowControls* {
+        ScoreWindow* window = windowOf(m_controller->scoreView());
+        return window != nullptr && window->keyboardEntry() != nullptr ? &window->keyboardEntry()->controls() : nullptr;
+    };
     host.editCommands = [this]() -> EditCommands* {
         ScoreWindow* window = windowOf(m_controller->scoreView());
         EditCommands* commands = window != nullptr ? editCommandsOf(*window) : nullptr;

@@ -58,6 +58,8 @@ class Chooser;
 class NetFollowerSettings;
 class QtNetListeners;
 class EntryPanelRouter;
+class ToolCursors;
+class CopyTypesPanel;
 class CypherPanel;
 class AncientPanel;
 class RemoteCommandService;
@@ -143,8 +145,12 @@ public:
     // its beam pane and the beam hot buttons drive.
     InspectorPanel* getInspectorPanel();
     BeamView& beamView();
+    // The page tools' cursors, drawn once at start-up.
+    const ToolCursors& toolCursors() const { return *m_toolCursors; }
     // The lute entry panel and the Lumora tools panel, made on first use.
     LutePanel* lutePanel();
+    // The copy-types panel, made (not shown) on first use.
+    CopyTypesPanel* copyTypesPanel();
     LumoraPanel* lumoraPanel();
     // The help document in the data folder, opened by the desktop's viewer;
     // false (after telling the user) when it is missing or cannot be opened.
@@ -295,6 +301,7 @@ private:
     MeasureAsk measureAlertAsk();
 
     std::unique_ptr<Controller> m_controller;
+    std::unique_ptr<ToolCursors> m_toolCursors;
     std::unique_ptr<FileDialogs> m_ownDialogs;
     std::unique_ptr<DocumentController> m_documents;
     PanelRegistry* m_panels = nullptr;

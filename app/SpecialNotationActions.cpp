@@ -159,6 +159,13 @@ bool SpecialNotationActions::showLutePanel()
     return specialNotationToggle(m_controller, ShellPanel::LutePanel);
 }
 
+void SpecialNotationActions::selectRhythm(Instrument instrument, int32_t tag)
+{
+    m_rhythm[rhythmIndex(instrument)] = tag;
+    if (m_rhythmViews[rhythmIndex(instrument)])
+        m_rhythmViews[rhythmIndex(instrument)](tag);
+}
+
 void SpecialNotationActions::setRhythm(Instrument instrument, int32_t tag)
 {
     m_rhythm[instrument == Instrument::Dulcimer ? 0 : 1] = tag;

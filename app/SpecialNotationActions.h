@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -81,6 +82,16 @@ public:
     // The current increment of each panel's rhythm choice, in quarters.
     float dulcimerIncrement() const { return TablatureControls::increment(m_rhythm[0]); }
     float guitarIncrement() const { return TablatureControls::increment(m_rhythm[1]); }
+    // The rhythm tag a panel shows.
+    int32_t rhythmTag(Instrument instrument) const { return m_rhythm[rhythmIndex(instrument)]; }
+    // A step chosen by what is being typed: the panel shows it; no command
+    // is entered, the typed one stands.
+    void selectRhythm(Instrument instrument, int32_t tag);
+    // How a panel shows its step (set while the panel exists).
+    void setRhythmView(Instrument instrument, std::function<void(int32_t)> show)
+    {
+        m_rhythmViews[rhythmIndex(instrument)] = std::move(show);
+    }
     // A fret button: the character (and stem note) at the main score's
     // cursor, which moves on; nullptr when refused or without a main score.
     std::shared_ptr<LMTab> dulcimerEvent(const TablatureControls::Click& click, const std::array<int32_t, 6>& tunings,
@@ -99,6 +110,7 @@ public:
     int32_t getLuteString(int32_t index) const;
 
 private:
+    static std::size_t rhythmIndex(Instrument instrument) { return instrument == Instrument::Dulcimer ? 0 : 1; }
     ScoreView* main() const;
     void done() const;
     void enterCommand(ScoreView& score);
@@ -114,6 +126,7 @@ private:
     SpecialNotationCommands m_commands {m_editor, m_converter, m_chooser};
     // The dulcimer's and the guitar's rhythm tags (a quarter at first).
     std::array<int32_t, 2> m_rhythm {4, 4};
+    std::array<std::function<void(int32_t)>, 2> m_rhythmViews;
 };
 
 }  // namespace tessarel

@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
@@ -15,6 +16,7 @@
 #include "interaction/keys/KeyboardEntry.h"
 #include "document/ScoreView.h"
 #include "interaction/window/ScoreWindowControls.h"
+#include "editing/undo/Undoer.h"
 
 namespace tessarel {
 
@@ -253,6 +255,11 @@ ScoreWindowControlsBar::ScoreWindowControlsBar(QWidget* parent)
     m_errorButton->setFocusPolicy(Qt::NoFocus);
     m_errorButton->setEnabled(false);
     addWidget(m_errorButton);
+    m_newUndoDisplay = new QLabel(QStringLiteral("No Undo"), this);
+    m_newUndoDisplay->setObjectName(QStringLiteral("newUndoDisplay"));
+    m_newUndoDisplay->setToolTip(QStringLiteral("What Undo takes back"));
+    m_newUndoDisplay->setMinimumWidth(m_newUndoDisplay->fontMetrics().horizontalAdvance(QStringLiteral("Change Notehead Type")));
+    addWidget(m_newUndoDisplay);
     connect(m_errorButton, &QToolButton::clicked, this, [this] {
         setErrorShown(false);
         emit errorCleared();
@@ -292,6 +299,13 @@ void ScoreWindowControlsBar::setEntry(ScoreView* score, KeyboardEntry* entry)
     m_score = entry != nullptr ? score : nullptr;
     m_entry = m_score != nullptr ? entry : nullptr;
     setEnabled(m_entry != nullptr);
+    if (m_score != nullptr) {
+        // Each step recorded, undone or redone names itself here.
+        m_score->undoer().setDisplayObserver([bar = QPointer<ScoreWindowControlsBar>(this)](const Undoer& undoer) {
+            if (bar)
+                bar->m_newUndoDisplay->setText(QString::fromStdString(undoer.undoDisplayText()));
+        });
+    }
     setAllControls();
 }
 
@@ -379,6 +393,7 @@ void ScoreWindowControlsBar::setAllControls()
         m_noteButtons->setExclusive(true);
     }
     m_dotButton->setChecked(controls.scoreDotButton());
+    m_newUndoDisplay->setText(QString::fromStdString(m_score->undoer().undoDisplayText()));
     m_showing = false;
 }
 

@@ -77,6 +77,9 @@ public:
     QButtonGroup* accidentalButtons() const { return m_accidentalButtons; }
     // The error indicator, lit by the controller's flashError.
     QToolButton* errorButton() const { return m_errorButton; }
+    // The activity text: what Undo would take back, as the score's undo
+    // list names it at each step.
+    QLabel* newUndoDisplay() const { return m_newUndoDisplay; }
     void setErrorShown(bool shown);
     bool errorShown() const { return m_errorShown; }
     // The four hot buttons of codes 0 to 3 (scoreHB1 is code 0), lit as the
@@ -131,6 +134,7 @@ private:
     QToolButton* m_dotButton = nullptr;
     QButtonGroup* m_accidentalButtons = nullptr;
     QToolButton* m_errorButton = nullptr;
+    QLabel* m_newUndoDisplay = nullptr;
     bool m_errorShown = false;
     std::array<QToolButton*, 4> m_hotButtons {};
     std::array<QCheckBox*, 2> m_taddelGrid {};

@@ -78,6 +78,8 @@ void ScoreWindowControls::followTypedCommand(std::string_view command)
         setPalette2(command);
     else
         clearPalette();
+    if (m_typedReport)
+        m_typedReport(command);
 }
 
 void ScoreWindowControls::setPalette(std::string_view command)
@@ -214,6 +216,8 @@ void ScoreWindowControls::doScoreTuplet(int32_t tag, bool state)
     if (tag < 0 || tag > 2)
         return;
     changeScoreTupletTo(tag, state);
+    if (m_tupletReport)
+        m_tupletReport(tag, state);
 }
 
 void ScoreWindowControls::scoreUpdateTuplet(int32_t tag, int32_t value)

@@ -48,6 +48,8 @@ public:
     // letter selects none; a second character "." after one of them turns the
     // dot on; a longer command selects none and clears the dot.
     void followTypedCommand(std::string_view command);
+    // Told of each command followed (the controller's buttons follow too).
+    void setTypedCommandReport(std::function<void(std::string_view)> report) { m_typedReport = std::move(report); }
     void setPalette(std::string_view command);
     void setPalette2(std::string_view command);
     void clearPalette();
@@ -98,6 +100,8 @@ public:
     // A tuplet button of the window was set (tag 0 triplet, 1 quintuplet,
     // 2 free): the other two go off; other tags change no button.
     void doScoreTuplet(int32_t tag, bool state);
+    // Told when the window's own tuplet buttons change (the inspector's follow).
+    void setTupletReport(std::function<void(int32_t, bool)> report) { m_tupletReport = std::move(report); }
     // One of the free tuplet's fields was typed into: tag 0 the count, any
     // other tag the count it stands in the time of.
     void scoreUpdateTuplet(int32_t tag, int32_t value);
@@ -142,6 +146,8 @@ private:
     int32_t m_tempoNoteField = 60;
     float m_playbackTempo = 60.0f;
     TempoReport m_tempoReport;
+    std::function<void(std::string_view)> m_typedReport;
+    std::function<void(int32_t, bool)> m_tupletReport;
 };
 
 }  // namespace tessarel

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 
+#include "app/NotationActions.h"
 #include "interaction/menus/EditCommands.h"
 #include "editing/clipboard/EditorClipboard.h"
 #include "interaction/keys/KeyboardEntry.h"
@@ -224,11 +226,12 @@ TEST(EditMenuTest, CopyAllOffersTheSelectionAsText)
     ASSERT_NE(commands, nullptr);
     QAction* copyAll = editItem(*window, QStringLiteral("Copy All"));
     ASSERT_NE(copyAll, nullptr);
+    // The forms are the program's choice (the copy-types panel's), the same
+    // for every window.
+    NotationActions& forms = app.controller().notationActions();
     const auto copyWith = [&](std::initializer_list<int> tags) {
-        EditorClipboard::CopyTypes types {};
-        for (int tag : tags)
-            types[static_cast<std::size_t>(tag)] = true;
-        commands->setCopyTypes(types);
+        for (int tag = 0; tag < static_cast<int>(EditorClipboard::copyTagCount); ++tag)
+            forms.setCopyType(tag, std::find(tags.begin(), tags.end(), tag) != tags.end());
         // Copy All keeps the selection, so each copy takes the same notes.
         app.updateEditItems(*window);
         copyAll->trigger();

@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/Controller.h"
 #include "app/NotationActions.h"
+#include "app/SpecialNotationActions.h"
 #include "editing/undo/UndoRecord.h"
 #include "interaction/window/ScoreWindowControls.h"
 #include "model/beams/LMBeam.h"
 #include "model/notes/LMLumoraNote.h"
 #include "model/pages/Page.h"
+#include "model/signs/LMLyric.h"
 #include "model/staves/LMStaff.h"
 #include "tests/editing/undo/UndoTestScore.h"
 
@@ -19,17 +23,42 @@ namespace tessarel {
 namespace {
 namespace entry_state_test {
 
+// Panels that exist once they were loaded.
+struct EntryPanels : PanelHost {
+    std::set<ShellPanel> loaded;
+    bool panelExists(ShellPanel panel) const override { return loaded.contains(panel); }
+    bool isPanelVisible(ShellPanel panel) const override { return loaded.contains(panel); }
+    bool showPanel(ShellPanel panel) override
+    {
+        loaded.insert(panel);
+        return true;
+    }
+    void hidePanel(ShellPanel) override {}
+};
+
 struct EntrySample : test::UndoSampleScore {
-    EntrySample() { fixture.controller.setMainWindowScore(&score); }
+    EntrySample()
+    {
+        fixture.controller.setMainWindowScore(&score);
+        fixture.controller.setPanelHost(&panels);
+    }
+    ~EntrySample() { fixture.controller.setPanelHost(nullptr); }
     EntryStateActions& entry() { return fixture.controller.entryState(); }
     ScoreWindowControls window;
+    EntryPanels panels;
 };
 
 TEST(EntryStateActions, TypedCommandsSelectTheirButtons)
 {
     EntrySample s;
     auto& entry = s.entry();
-    entry.openDulcimerPanel();
+    std::vector<int32_t> shown;
+    s.fixture.controller.specialNotationActions().setRhythmView(
+        SpecialNotationActions::Instrument::Dulcimer, [&shown](int32_t tag) { shown.push_back(tag); });
+    entry.setPalette("e", &s.window);
+    EXPECT_FALSE(entry.dulcimerIncrement()) << "a panel never loaded selects nothing";
+    EXPECT_TRUE(shown.empty());
+    s.panels.loaded.insert(ShellPanel::DulcimerPanel);
     entry.setPalette("q", &s.window);
     EXPECT_EQ(s.window.currentNoteButton(), 2);
     EXPECT_FALSE(s.window.scoreDotButton());
@@ -38,14 +67,52 @@ TEST(EntryStateActions, TypedCommandsSelectTheirButtons)
     entry.setPalette2("q.", &s.window);
     EXPECT_TRUE(s.window.scoreDotButton());
     EXPECT_EQ(entry.dulcimerIncrement(), 3) << "the dotted quarter";
+    EXPECT_EQ(shown, (std::vector<int32_t> {4, 3})) << "the panel shows each step";
+    EXPECT_FLOAT_EQ(s.fixture.controller.specialNotationActions().dulcimerIncrement(), 1.5f)
+        << "the step the panel's frets enter";
+    s.panels.loaded.insert(ShellPanel::GuitarPanel);
+    entry.setPalette("t", &s.window);
+    EXPECT_EQ(entry.guitarIncrement(), 9);
+    EXPECT_EQ(entry.dulcimerIncrement(), 9);
     entry.setPalette2("nh", &s.window);
-    EXPECT_EQ(entry.natNoteButton(), 3);
+    EXPECT_EQ(entry.natNoteButtons(), 3);
     entry.setPalette("x", &s.window);
     EXPECT_EQ(s.window.currentNoteButton(), EntryStateActions::scoreNoteNone);
-    EXPECT_EQ(entry.natNoteButton(), EntryStateActions::natNone);
+    EXPECT_EQ(entry.natNoteButtons(), EntryStateActions::natNone);
+    EXPECT_EQ(entry.natDotButtons(), EntryStateActions::natDotsNone);
     entry.passPalette("w", &s.window);
     EXPECT_EQ(entry.noteButton(), 0) << "the controller's own buttons, not the window's";
     EXPECT_EQ(s.window.currentNoteButton(), EntryStateActions::scoreNoteNone);
+}
+
+// The command as typed: its length in characters picks the palette.
+TEST(EntryStateActions, TheTypedCommandsLengthPicksThePalette)
+{
+    EntrySample s;
+    auto& entry = s.entry();
+    struct Step {
+        const char* typed;
+        int32_t noteButton;
+        bool dot;
+        int32_t natural;
+    };
+    const Step steps[] = {
+        {"q", 2, false, EntryStateActions::natNone},
+        {"q.", 2, true, EntryStateActions::natNone},
+        {"n", EntryStateActions::scoreNoteNone, false, EntryStateActions::natNone},
+        {"ns", EntryStateActions::scoreNoteNone, false, 6},
+        {"nsx", EntryStateActions::scoreNoteNone, false, EntryStateActions::natNone},
+        {"h", 1, false, EntryStateActions::natNone},
+        // One accented letter is one character, not a two-character command.
+        {"\xC3\xA9", EntryStateActions::scoreNoteNone, false, EntryStateActions::natNone},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.typed);
+        entry.followTypedCommand(step.typed, &s.window);
+        EXPECT_EQ(s.window.currentNoteButton(), step.noteButton);
+        EXPECT_EQ(s.window.scoreDotButton(), step.dot);
+        EXPECT_EQ(entry.natNoteButtons(), step.natural);
+    }
 }
 
 TEST(EntryStateActions, TupletButtonsActAsARadioGroupAndClearToTheTriplet)
@@ -55,13 +122,78 @@ TEST(EntryStateActions, TupletButtonsActAsARadioGroupAndClearToTheTriplet)
     entry.clearTuplets(&s.window);
     EXPECT_TRUE(entry.tupletButton(0));
     EXPECT_TRUE(s.window.tupletOn(ScoreWindowControls::TupletKind::triplet));
+    int shown = 0;
+    entry.setTupletView([&shown] { ++shown; });
     entry.setTuplet(1, true, &s.window);
     EXPECT_FALSE(entry.tupletButton(0));
     EXPECT_TRUE(entry.tupletButton(1));
+    EXPECT_EQ(shown, 1) << "the inspector's buttons follow";
     // Switched off: the others stay as they are, the window's follows.
     entry.setTuplet(1, false, &s.window);
     EXPECT_FALSE(entry.tupletButton(1));
     EXPECT_FALSE(s.window.tupletOn(ScoreWindowControls::TupletKind::quintuplet));
+    // The window's own buttons changed: the inspector's take the same state.
+    shown = 0;
+    s.window.setTupletReport([&entry](int32_t kind, bool state) { entry.changeTupletTo(kind, state); });
+    s.window.doScoreTuplet(2, true);
+    EXPECT_TRUE(entry.tupletButton(2));
+    EXPECT_FALSE(entry.tupletButton(0));
+    s.window.doScoreTuplet(7, true);
+    EXPECT_TRUE(entry.tupletButton(2)) << "no such button: nothing changes";
+    EXPECT_EQ(shown, 1);
+}
+
+// The verse field is the one typed lyrics go to; a new leading moves the
+// syllables below the first verse.
+TEST(EntryStateActions, VerseAndLeadingReachTheScoresLyrics)
+{
+    EntrySample s;
+    auto& entry = s.entry();
+    entry.setVerse(3);
+    EXPECT_EQ(entry.verseForm(), 3);
+    EXPECT_EQ(s.score.fields().cVerse, 2) << "counted from 1 in the field";
+    entry.setVerse(0);
+    EXPECT_EQ(s.score.fields().cVerse, 0);
+
+    const auto lyricAt = [&s](int32_t verse) {
+        auto lyric = std::make_shared<LMLyric>();
+        s.prepare(*lyric, 0, 0, 0.0f, -8);
+        lyric->setLyricVerse(verse);
+        s.measure(0, 0).addImage(lyric);
+        if (s.score.lyricList().empty() || s.score.lyricList().back() != lyric.get())
+            s.score.addLyric(*lyric);
+        lyric->sety1(300.0f);
+        return lyric;
+    };
+    const auto first = lyricAt(0);
+    const auto third = lyricAt(2);
+    const float leading = s.score.verseLeading();
+    ASSERT_FLOAT_EQ(third->y1(), 300.0f - 2.0f * leading);
+    s.score.takePendingRedraw();
+    EXPECT_FLOAT_EQ(entry.setLeading(15.74f, true), 15.5f);
+    EXPECT_FLOAT_EQ(first->y1(), 300.0f);
+    EXPECT_FLOAT_EQ(third->y1(), 300.0f - 2.0f * 15.5f);
+    EXPECT_FALSE(s.score.takePendingRedraw().isEmpty());
+    // The same value again moves and redraws nothing.
+    entry.setLeading(15.5f, false);
+    EXPECT_FLOAT_EQ(third->y1(), 300.0f - 31.0f);
+    EXPECT_TRUE(s.score.takePendingRedraw().isEmpty());
+}
+
+// The MIDI mode is the controller's: the entry state reads and sets that one.
+TEST(EntryStateActions, TheMidiModeIsTheControllers)
+{
+    EntrySample s;
+    auto& entry = s.entry();
+    Controller& controller = s.fixture.controller;
+    for (const int32_t mode : {1, 2, 3, 1}) {
+        controller.setMidiProc(mode);
+        EXPECT_EQ(entry.midiProc(), mode);
+        EXPECT_EQ(entry.receiveMidi(), mode == 1) << mode;
+    }
+    entry.setMidiProc(3);
+    EXPECT_EQ(controller.midiProc(), 3);
+    EXPECT_TRUE(EntryStateActions::midiOn());
 }
 
 TEST(EntryStateActions, VoiceLeadingAndPlayFromField)

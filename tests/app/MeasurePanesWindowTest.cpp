@@ -29,6 +29,8 @@
 #include "model/pages/MSpine.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
+#include "app/CommandRouter.h"
+#include "editing/structure/StaffCommands.h"
 #include "platform/DefaultsStore.h"
 #include "views/InspectorWindow.h"
 #include "views/ScoreWindow.h"
@@ -331,6 +333,35 @@ TEST(MeasurePanesWindow, TheStaffPaneChangesAddsAndHidesStaves)
     EXPECT_EQ(system->staffCount(), staves + 1);
 }
 
+
+// Change Kind alone: the whole staff, or with "From the cursor" a change of
+// kind at the insertion cursor, the system's first kind kept.
+TEST(MeasurePanesWindow, TheStaffKindChangesFromTheCursorOrForTheWholeStaff)
+{
+    PanesProgram p;
+    ASSERT_NE(p.score, nullptr);
+    auto* pane = p.pane<StaffPane>(4);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(pane->changeFromCursorOutlet(), nullptr);
+    System* system = p.score->findSystemFromMeasure(1);
+    ASSERT_NE(system, nullptr);
+    LMStaff* staff = system->staffAt(0);
+    const int32_t before = staff->routineCode();
+    pane->staffNumberOutlet()->setValue(1);
+    pane->staffKindMenu()->setCurrentIndex(3);
+    pane->changeFromCursorOutlet()->setChecked(true);
+    p.score->setCursor(0, 1);
+    pane->findChild<QPushButton*>(QStringLiteral("changeStaffType"))->click();
+    staff = p.score->findSystemFromMeasure(1)->staffAt(0);
+    EXPECT_EQ(staff->firstStaffType(), before) << "the start of the system keeps its kind";
+    EXPECT_EQ(staff->lastStaffType(), StaffCommands::staffTypeAt(3)) << "three lines from the cursor";
+    // Without the box the staff's kind itself changes.
+    pane->changeFromCursorOutlet()->setChecked(false);
+    pane->staffKindMenu()->setCurrentIndex(1);
+    EXPECT_EQ(p.app.controller().commandRouter().run("changeStaffType:", {}), CommandRouter::Outcome::ran);
+    staff = p.score->findSystemFromMeasure(1)->staffAt(0);
+    EXPECT_EQ(staff->firstStaffType(), StaffCommands::staffTypeAt(1));
+}
 
 TEST(MeasurePanesWindow, TheClefTabInsertsAndRemovesAClefChangeAtTheCursor)
 {

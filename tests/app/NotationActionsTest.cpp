@@ -511,6 +511,31 @@ TEST(NotationActions, AfterAnExactPasteTheActivityCodeIsZero)
     EXPECT_EQ(controller.activity(), 0);
 }
 
+// Copy All writes the forms the controller's copy types name, whatever the
+// window's commands held.
+TEST(NotationActions, CopyAllWritesTheFormsOfTheControllersCopyTypes)
+{
+    test::MemoryPasteboard board;
+    test::ClipboardScore on {board};
+    PageDisplay display {on.score};
+    EditCommands commands {on.score, display, on.chooser, board};
+    Controller& controller = on.controller;
+    controller.setMainWindowScore(&on.score);
+    on.select({on.enter(1, 0.0f)});
+    NotationActions& actions = controller.notationActions();
+    for (const int32_t tag : {0, 1, 2})
+        EXPECT_TRUE(actions.copyTypeAt(tag)) << tag;
+    EXPECT_FALSE(actions.copyTypeAt(8));
+    actions.setCopyType(0, false);
+    actions.setCopyType(99, true);
+    actions.runClipboard(commands, EditCommands::Item::CopyAll);
+    EXPECT_FALSE(board.dataForType(Pasteboard::TessarelPboardType)) << "our own form switched off";
+    actions.setCopyType(0, true);
+    actions.runClipboard(commands, EditCommands::Item::CopyAll);
+    EXPECT_TRUE(board.dataForType(Pasteboard::TessarelPboardType));
+    EXPECT_EQ(commands.copyTypes(), actions.copyTypes());
+}
+
 }  // namespace notation_actions_test
 }  // namespace
 }  // namespace tessarel

@@ -19,6 +19,7 @@
 #include "tests/support/QuietProgram.h"
 #include "tests/support/TestPaths.h"
 #include "views/ScoreWindow.h"
+#include "views/ScoreWindowControlsBar.h"
 #include "views/panels/TransposerPanel.h"
 
 namespace tessarel {
@@ -65,6 +66,9 @@ TEST(NotesMenuTest, ToggleNoteheadAndUndoFromTheMenus)
     ASSERT_NE(toggle, nullptr);
     toggle->trigger();
     EXPECT_EQ(note->headType(), 3);
+    ASSERT_NE(window->controlsBar(), nullptr);
+    EXPECT_EQ(window->controlsBar()->newUndoDisplay()->text(), QStringLiteral("Change Notehead Type"))
+        << "the activity text names the step";
     QAction* undo = notesMenuAction(*window, QStringLiteral("Edit"), QStringLiteral("Undo"));
     ASSERT_NE(undo, nullptr);
     undo->trigger();

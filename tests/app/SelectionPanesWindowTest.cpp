@@ -26,7 +26,9 @@
 #include <vector>
 
 #include "app/Controller.h"
+#include "app/EntryStateActions.h"
 #include "app/NotationActions.h"
+#include "app/SpecialNotationActions.h"
 #include "app/QVApp.h"
 #include "document/ScoreView.h"
 #include "drawing/Drawer.h"
@@ -55,6 +57,12 @@
 #include "views/panels/NotesPane.h"
 #include "views/panels/PlaybackPane.h"
 #include "views/panels/PreferencesPanel.h"
+#include "views/panels/TablaturePanel.h"
+#include "views/panels/LyricPanel.h"
+#include "views/panels/CopyTypesPanel.h"
+#include <QCheckBox>
+#include "views/PanelRegistry.h"
+#include "views/ToolCursors.h"
 
 namespace tessarel {
 namespace {
@@ -374,6 +382,137 @@ TEST(SelectionPanesWindow, TheTupletButtonsClearedByTheirCommandFollowInTheWindo
     router.run("clearTuplets:", {});
     EXPECT_EQ(controls.getTuplet(), 0) << "one on: all off";
     EXPECT_FALSE(p.window->controlsBar()->scoreTripletOutlet()->isChecked());
+}
+
+// The inspector's tuplet buttons and the window's follow each other.
+TEST(SelectionPanesWindow, TheInspectorsTupletButtonsAndTheWindowsFollowEachOther)
+{
+    SelectionProgram p;
+    ASSERT_NE(p.window, nullptr);
+    auto* notes = p.control<NotesPane>(2);
+    ASSERT_NE(notes, nullptr);
+    ASSERT_NE(notes->quintOutlet(), nullptr);
+    const ScoreWindowControls& controls = p.window->keyboardEntry()->controls();
+    ScoreWindowControlsBar* bar = p.window->controlsBar();
+    notes->quintOutlet()->click();
+    EXPECT_TRUE(notes->quintOutlet()->isChecked());
+    EXPECT_EQ(controls.getTuplet(), 5);
+    EXPECT_TRUE(bar->scoreQuintupletOutlet()->isChecked());
+    notes->tripletOutlet()->click();
+    EXPECT_FALSE(notes->quintOutlet()->isChecked()) << "one at a time";
+    EXPECT_EQ(controls.getTuplet(), 3);
+    EXPECT_FALSE(bar->scoreQuintupletOutlet()->isChecked());
+    // The window's free-tuplet button: the inspector's follows.
+    bar->scoreTupletOutlet()->click();
+    EXPECT_TRUE(notes->tupletOutlet()->isChecked());
+    EXPECT_FALSE(notes->tripletOutlet()->isChecked());
+    // Clear with one on turns all off; with none on, the triplet on.
+    clickNamed(notes, "clearTuplets");
+    EXPECT_FALSE(notes->tupletOutlet()->isChecked());
+    EXPECT_EQ(controls.getTuplet(), 0);
+    clickNamed(notes, "clearTuplets");
+    EXPECT_TRUE(notes->tripletOutlet()->isChecked());
+    EXPECT_TRUE(bar->scoreTripletOutlet()->isChecked());
+    // A pane of its own, unfolded, shows the buttons as they stand.
+    NotesPane shown(p.run.app.controller(), InspectorPaneHost {});
+    EXPECT_TRUE(shown.tripletOutlet()->isChecked());
+    keepSelectionPicture(shown, "notes-pane-tuplets.png");
+}
+
+// Typing a note value into the score selects it in the window, in the
+// controller's buttons and in the loaded dulcimer panel.
+TEST(SelectionPanesWindow, TypedNoteValuesSelectTheirButtonsInThePanels)
+{
+    SelectionProgram p;
+    ASSERT_NE(p.window, nullptr);
+    Controller& controller = p.run.app.controller();
+    ASSERT_TRUE(controller.specialNotationActions().showDulcimer());
+    auto* dulcimer = qobject_cast<TablaturePanel*>(p.run.app.panels().panel(ShellPanel::DulcimerPanel));
+    ASSERT_NE(dulcimer, nullptr);
+    ASSERT_EQ(dulcimer->incrementOutlet()->checkedId(), 4) << "a quarter at first";
+    ASSERT_TRUE(p.window->keyboardEntry()->chooser().commandField().empty());
+    const auto type = [&p](Qt::Key key, const QString& text) {
+        for (const QEvent::Type kind : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(kind, key, Qt::NoModifier, text);
+            QApplication::sendEvent(p.window->pageView(), &event);
+        }
+        QApplication::processEvents();
+    };
+    type(Qt::Key_E, QStringLiteral("e"));
+    const ScoreWindowControls& controls = p.window->keyboardEntry()->controls();
+    EXPECT_EQ(controls.currentNoteButton(), 3);
+    EXPECT_EQ(dulcimer->incrementOutlet()->checkedId(), 6) << "the eighth";
+    type(Qt::Key_Period, QStringLiteral("."));
+    EXPECT_TRUE(controls.scoreDotButton());
+    EXPECT_EQ(dulcimer->incrementOutlet()->checkedId(), 5) << "the dotted eighth";
+    EXPECT_FLOAT_EQ(dulcimer->increment(), 0.75f);
+    EXPECT_EQ(controller.entryState().natNoteButtons(), EntryStateActions::natNone);
+}
+
+// The lyric panel's verse and leading go to the main score.
+TEST(SelectionPanesWindow, TheLyricPanelsVerseAndLeadingReachTheScore)
+{
+    SelectionProgram p;
+    ASSERT_NE(p.window, nullptr);
+    Controller& controller = p.run.app.controller();
+    ASSERT_TRUE(controller.lyricPanel());
+    auto* lyrics = qobject_cast<LyricPanel*>(p.run.app.panels().panel(ShellPanel::LyricPanel));
+    ASSERT_NE(lyrics, nullptr);
+    ScoreView& score = *p.window->score();
+    lyrics->verseForm()->setValue(2);
+    EXPECT_EQ(score.fields().cVerse, 1);
+    lyrics->leadingSlider()->setValue(1574);
+    EXPECT_DOUBLE_EQ(lyrics->leadingForm()->value(), 15.5);
+    EXPECT_FLOAT_EQ(score.verseLeading(), 15.5f);
+    lyrics->leadingForm()->setValue(15.74);
+    emit lyrics->leadingForm()->editingFinished();
+    EXPECT_FLOAT_EQ(score.verseLeading(), 15.74f);
+    keepSelectionPicture(*lyrics, "lyric-panel.png");
+}
+
+// The copy-types panel's boxes are the controller's choice of Copy All's forms.
+TEST(SelectionPanesWindow, TheCopyTypesPanelChoosesCopyAllsForms)
+{
+    SelectionProgram p;
+    ASSERT_NE(p.window, nullptr);
+    Controller& controller = p.run.app.controller();
+    CopyTypesPanel* made = p.run.app.copyTypesPanel();
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(made->isVisible()) << "made, not shown";
+    ASSERT_TRUE(controller.showCopyTypesPanel());
+    auto* panel = qobject_cast<CopyTypesPanel*>(p.run.app.panels().panel(ShellPanel::CopyTypes));
+    ASSERT_EQ(panel, made);
+    EXPECT_EQ(controller.toolbarCell(Controller::toolbarTagOf(ShellPanel::CopyTypes)), 1);
+    NotationActions& actions = controller.notationActions();
+    for (const int32_t tag : {0, 1, 2})
+        EXPECT_TRUE(panel->copyTypeBox(tag)->isChecked()) << tag;
+    EXPECT_FALSE(panel->copyTypeBox(8)->isChecked());
+    EXPECT_EQ(panel->copyTypeBox(3), nullptr) << "no form of that tag";
+    panel->copyTypeBox(1)->click();
+    panel->copyTypeBox(8)->click();
+    EXPECT_FALSE(actions.copyTypeAt(1));
+    EXPECT_TRUE(actions.copyTypeAt(8));
+    EXPECT_TRUE(actions.copyTypeAt(0));
+    EXPECT_FALSE(actions.copyTypeAt(11));
+    keepSelectionPicture(*panel, "copy-types-panel.png");
+}
+
+// The pages show the tool cursor of the score's tool mode.
+TEST(SelectionPanesWindow, ThePagesShowTheToolsCursor)
+{
+    SelectionProgram p;
+    ASSERT_NE(p.window, nullptr);
+    const ToolCursors& cursors = p.run.app.toolCursors();
+    ScoreView& score = *p.window->score();
+    for (const int32_t mode : {0, 2, 20}) {
+        const auto kind = ScoreView::cursorForMode(mode);
+        ASSERT_TRUE(kind) << mode;
+        score.setCursorInMode(mode);
+        const QCursor shown = p.window->pageView()->cursor();
+        const QCursor expected = cursors.cursorFor(*kind);
+        EXPECT_EQ(shown.shape(), expected.shape()) << mode;
+        EXPECT_EQ(shown.hotSpot(), expected.hotSpot()) << mode;
+    }
 }
 
 TEST(SelectionPanesWindow, NewGraphicsTakeTheGraphicsPanesValues)

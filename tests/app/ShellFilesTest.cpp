@@ -27,6 +27,7 @@
 #include "app/DocumentController.h"
 #include "app/FileDialogs.h"
 #include "document/ScoreView.h"
+#include "views/ToolCursors.h"
 #include "document/files/Autosave.h"
 #include "document/files/TextLibrary.h"
 #include "interaction/tools/PageTools.h"
@@ -352,22 +353,25 @@ TEST(ShellFilesTest, HeldModifiersShowTheCursorOfTheirTool)
         QEvent::Type type;
         Qt::Key key;
         Qt::KeyboardModifiers before;
-        Qt::CursorShape shape;
+        ScoreView::PageCursor shown;
     };
+    using Kind = ScoreView::PageCursor;
     const Row rows[] = {
-        {"Ctrl down: place the cursor", QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier, Qt::SizeAllCursor},
-        {"Ctrl up: insert again", QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier, Qt::CrossCursor},
-        {"Alt down: select", QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier, Qt::ArrowCursor},
-        {"Ctrl down with Alt: quick scrawl", QEvent::KeyPress, Qt::Key_Control, Qt::AltModifier,
-            Qt::PointingHandCursor},
-        {"Alt up, Ctrl held", QEvent::KeyRelease, Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier,
-            Qt::SizeAllCursor},
+        {"Ctrl down: place the cursor", QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier, Kind::Move},
+        {"Ctrl up: insert again", QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier, Kind::Note},
+        {"Alt down: select", QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier, Kind::Arrow},
+        {"Ctrl down with Alt: quick scrawl", QEvent::KeyPress, Qt::Key_Control, Qt::AltModifier, Kind::Pencil},
+        {"Alt up, Ctrl held", QEvent::KeyRelease, Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier, Kind::Move},
     };
+    const ToolCursors& cursors = program.app.toolCursors();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         QKeyEvent event(row.type, row.key, row.before);
         QApplication::sendEvent(window->pageView(), &event);
-        EXPECT_EQ(window->pageView()->cursor().shape(), row.shape);
+        const QCursor expected = cursors.cursorFor(row.shown);
+        EXPECT_EQ(window->pageView()->cursor().shape(), expected.shape());
+        EXPECT_EQ(window->pageView()->cursor().hotSpot(), expected.hotSpot());
+        EXPECT_EQ(window->pageView()->cursor().pixmap().toImage(), expected.pixmap().toImage());
         EXPECT_EQ(window->score()->whatFlag(), 0);
     }
 }

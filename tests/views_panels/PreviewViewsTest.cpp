@@ -190,11 +190,12 @@ TEST(PreviewViews, TheLyricPanelsFieldsSetTheMainScoresVerseAndLeading)
     p.score.fields().cVerse = 1;
     p.score.setVerseLeading(10.0f);
     LyricPanel lyrics(p.controller);
-    EXPECT_EQ(lyrics.verseField()->value(), 2) << "the field counts verses from 1";
-    EXPECT_DOUBLE_EQ(lyrics.leadingField()->value(), 10.0);
-    lyrics.verseField()->setValue(3);
+    EXPECT_EQ(lyrics.verseForm()->value(), 2) << "the field counts verses from 1";
+    EXPECT_DOUBLE_EQ(lyrics.leadingForm()->value(), 10.0);
+    lyrics.verseForm()->setValue(3);
     EXPECT_EQ(p.score.fields().cVerse, 2);
-    lyrics.leadingField()->setValue(14.5);
+    lyrics.leadingForm()->setValue(14.5);
+    emit lyrics.leadingForm()->editingFinished();
     EXPECT_FLOAT_EQ(p.score.verseLeading(), 14.5f);
     EXPECT_EQ(p.host.activations, 2) << "each change brings the score window forward";
 }

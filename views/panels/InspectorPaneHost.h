@@ -11,6 +11,7 @@ namespace tessarel {
 
 class Chooser;
 class EditCommands;
+class ScoreWindowControls;
 
 // What a control pane reaches of the main score's window: its entry chooser
 // (articulations and new graphics take their look from it), its clipboard
@@ -22,6 +23,8 @@ struct InspectorPaneHost {
     std::function<EditCommands*()> editCommands;
     std::function<void()> done;
     std::function<void(int32_t, QAbstractButton*)> armHotButton;
+    // The main window's own entry controls (its tuplet and note buttons).
+    std::function<ScoreWindowControls*()> controls;
 
     // A small hot button beside a pane's command, named "hotButton<code>":
     // a click arms the code, so the hot key runs the command with the pane's

@@ -1,15 +1,20 @@
 #include "views/panels/LyricPanel.h"
 
 #include <QDoubleSpinBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <cmath>
 
 #include "app/Controller.h"
 #include "app/EntryStateActions.h"
-#include "document/ScoreView.h"
 #include "app/NotationActions.h"
+#include "document/ScoreView.h"
 #include "settings/Preferences.h"
 #include "views/panels/QtFontPanel.h"
 
@@ -21,44 +26,76 @@ LyricPanel::LyricPanel(Controller& controller, QWidget* parent)
     , m_fontPanel(new QtFontPanel(this))
     , m_fontButton(new QPushButton(QStringLiteral("Font..."), this))
     , m_applyButton(new QPushButton(QStringLiteral("Apply Font"), this))
-    , m_verseField(new QSpinBox(this))
-    , m_leadingField(new QDoubleSpinBox(this))
+    , m_verseForm(new QSpinBox(this))
+    , m_leadingSlider(new QSlider(Qt::Horizontal, this))
+    , m_leadingForm(new QDoubleSpinBox(this))
 {
     setObjectName(QStringLiteral("LyricPanel"));
     setWindowTitle(QStringLiteral("Lyrics"));
     setFocusPolicy(Qt::StrongFocus);
     m_fontButton->setObjectName(QStringLiteral("selectNewFont"));
     m_applyButton->setObjectName(QStringLiteral("changeToNewFont"));
-    m_verseField->setObjectName(QStringLiteral("verseForm"));
-    m_leadingField->setObjectName(QStringLiteral("leadingForm"));
-    m_verseField->setRange(1, 99);
-    m_leadingField->setRange(0.0, 144.0);
-    m_leadingField->setSingleStep(0.5);
-    m_leadingField->setDecimals(1);
-    // A value counts once typed in full: each one brings the score window forward.
-    m_verseField->setKeyboardTracking(false);
-    m_leadingField->setKeyboardTracking(false);
-    // The fields open on the main score's own verse and leading.
-    if (const ScoreView* score = m_controller.scoreView()) {
-        m_verseField->setValue(score->fields().cVerse + 1);
-        m_leadingField->setValue(static_cast<double>(score->verseLeading()));
-    } else {
-        m_verseField->setValue(m_controller.entryState().verseForm());
-        m_leadingField->setValue(static_cast<double>(ScoreView::defaultVerseLeading));
-    }
-    auto* row = new QHBoxLayout(this);
+    auto* row = new QHBoxLayout;
     row->addWidget(m_fontButton);
     row->addWidget(m_applyButton);
-    row->addWidget(new QLabel(QStringLiteral("Verse"), this));
-    row->addWidget(m_verseField);
-    row->addWidget(new QLabel(QStringLiteral("Leading"), this));
-    row->addWidget(m_leadingField);
     connect(m_fontButton, &QPushButton::clicked, this, &LyricPanel::selectNewFont);
     connect(m_applyButton, &QPushButton::clicked, this, &LyricPanel::changeToNewFont);
-    connect(m_verseField, &QSpinBox::valueChanged, this,
-        [this](int verse) { m_controller.entryState().setVerse(verse); });
-    connect(m_leadingField, &QDoubleSpinBox::valueChanged, this,
-        [this](double leading) { m_controller.entryState().setLeading(static_cast<float>(leading), false); });
+
+    const EntryStateActions& entry = m_controller.entryState();
+    m_verseForm->setObjectName(QStringLiteral("verseForm"));
+    m_verseForm->setRange(1, 99);
+    const ScoreView* main = m_controller.scoreView();
+    // The field counts verses from 1; it shows the main score's own verse.
+    m_verseForm->setValue(main != nullptr ? main->fields().cVerse + 1 : entry.verseForm());
+    connect(m_verseForm, &QSpinBox::valueChanged, this, &LyricPanel::setVerse);
+    const double leading = main != nullptr ? main->verseLeading() : Score::defaultVerseLeading;
+    m_leadingForm->setObjectName(QStringLiteral("leadingForm"));
+    m_leadingForm->setRange(0.0, 72.0);
+    m_leadingForm->setDecimals(2);
+    m_leadingForm->setSuffix(QStringLiteral(" pt"));
+    m_leadingForm->setValue(leading);
+    connect(m_leadingForm, &QDoubleSpinBox::editingFinished, this, &LyricPanel::setLeadingFromField);
+    m_leadingSlider->setObjectName(QStringLiteral("leadingSlider"));
+    m_leadingSlider->setRange(0, 36 * leadingSliderScale);
+    m_leadingSlider->setValue(static_cast<int>(std::lround(leading * leadingSliderScale)));
+    connect(m_leadingSlider, &QSlider::valueChanged, this, &LyricPanel::setLeadingFromSlider);
+    auto* leadingRow = new QHBoxLayout;
+    leadingRow->addWidget(m_leadingSlider, 1);
+    leadingRow->addWidget(m_leadingForm);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Verse:"), m_verseForm);
+    form->addRow(QStringLiteral("Leading:"), leadingRow);
+
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(form);
+    column->addLayout(row);
+}
+
+void LyricPanel::redrawLyrics()
+{
+    ScoreView* main = m_controller.scoreView();
+    if (main != nullptr && m_controller.shellHost() != nullptr)
+        m_controller.shellHost()->redrawScore(*main);
+}
+
+void LyricPanel::setVerse(int value)
+{
+    m_controller.entryState().setVerse(value);
+}
+
+void LyricPanel::setLeadingFromSlider(int hundredths)
+{
+    const float leading = m_controller.entryState().setLeading(
+        static_cast<float>(hundredths) / static_cast<float>(leadingSliderScale), true);
+    const QSignalBlocker quiet(m_leadingForm);
+    m_leadingForm->setValue(leading);
+    redrawLyrics();
+}
+
+void LyricPanel::setLeadingFromField()
+{
+    m_controller.entryState().setLeading(static_cast<float>(m_leadingForm->value()), false);
+    redrawLyrics();
 }
 
 void LyricPanel::changeToNewFont()

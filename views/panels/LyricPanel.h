@@ -6,6 +6,7 @@
 
 class QDoubleSpinBox;
 class QPushButton;
+class QSlider;
 class QSpinBox;
 
 namespace tessarel {
@@ -16,9 +17,7 @@ class QtFontPanel;
 // The lyrics panel ("LyricPanel"): it takes the keyboard so the font panel's
 // picks reach it, and hands them to the application controller, which
 // changes the font being changed (the lyric font once Font... was pressed).
-// Apply Font gives the preferences' lyric font to the selected lyrics. The
-// verse field (counted from 1) picks the verse new syllables go to, the
-// leading field the distance between verse lines of the main score.
+// Apply Font gives the preferences' lyric font to the selected lyrics.
 class LyricPanel : public QWidget {
     Q_OBJECT
 public:
@@ -31,21 +30,32 @@ public:
     void selectNewFont();
     // A pick in the font panel, for the font being changed.
     void changeFont(const FontSpec& font);
+    // The verse typed lyrics go to, counted from 1.
+    void setVerse(int value);
+    // The distance between verses in points: the slider's value goes by half
+    // points into the field; a typed value is taken as it is.
+    void setLeadingFromSlider(int hundredths);
+    void setLeadingFromField();
     bool acceptsFirstResponder() const { return true; }
 
     QtFontPanel& fontPanel() const { return *m_fontPanel; }
     QPushButton* fontButton() const { return m_fontButton; }
     QPushButton* applyButton() const { return m_applyButton; }
-    QSpinBox* verseField() const { return m_verseField; }
-    QDoubleSpinBox* leadingField() const { return m_leadingField; }
+    QSpinBox* verseForm() const { return m_verseForm; }
+    QSlider* leadingSlider() const { return m_leadingSlider; }
+    QDoubleSpinBox* leadingForm() const { return m_leadingForm; }
+    // The slider's steps: hundredths of a point.
+    static constexpr int leadingSliderScale = 100;
 
 private:
     Controller& m_controller;
     QtFontPanel* m_fontPanel;
     QPushButton* m_fontButton;
     QPushButton* m_applyButton;
-    QSpinBox* m_verseField;
-    QDoubleSpinBox* m_leadingField;
+    QSpinBox* m_verseForm;
+    QSlider* m_leadingSlider;
+    QDoubleSpinBox* m_leadingForm;
+    void redrawLyrics();
 };
 
 }  // namespace tessarel

@@ -16,6 +16,7 @@
 #include "app/BeamActions.h"
 #include "app/CommandRouter.h"
 #include "app/Controller.h"
+#include "app/EntryStateActions.h"
 #include "app/NotationActions.h"
 #include "views/panels/ButtonMatrix.h"
 
@@ -175,7 +176,33 @@ NotesPane::NotesPane(Controller& controller, InspectorPaneHost host, QWidget* pa
     tuningLayout->addLayout(tuningValues);
     tuningLayout->addLayout(tuningButtons);
 
+    auto* tuplets = new QGroupBox(QStringLiteral("Tuplet entry"), this);
+    auto* tupletsLayout = new QHBoxLayout(tuplets);
+    const char* const tupletNames[] {"tripletOutlet", "quintOutlet", "tupletOutlet"};
+    const char* const tupletTexts[] {"3", "5", "n"};
+    const char* const tupletTips[] {"Enter triplets", "Enter quintuplets", "Enter the score window's free tuplet"};
+    for (int32_t tag = 0; tag < 3; ++tag) {
+        auto* button = new QToolButton(tuplets);
+        button->setObjectName(QString::fromUtf8(tupletNames[tag]));
+        button->setText(QString::fromUtf8(tupletTexts[tag]));
+        button->setToolTip(QString::fromUtf8(tupletTips[tag]));
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QToolButton::clicked, this, [this, tag](bool state) { setTuplet(tag, state); });
+        m_tuplets[static_cast<std::size_t>(tag)] = button;
+        tupletsLayout->addWidget(button);
+    }
+    tupletsLayout->addWidget(
+        paneButton(QStringLiteral("Clear"), QStringLiteral("clearTuplets"), tuplets, [this] { clearTuplets(); }));
+    tupletsLayout->addStretch(1);
+    m_controller.entryState().setTupletView([pane = QPointer<NotesPane>(this)] {
+        if (pane)
+            pane->showTuplets();
+    });
+    showTuplets();
+
     column->addWidget(values);
+    column->addWidget(tuplets);
     column->addWidget(heads);
     column->addWidget(tremolos);
     column->addWidget(playback);
@@ -276,6 +303,27 @@ void NotesPane::routeCommands(CommandRouter& router)
     route("setTuning:", [](NotesPane& p) { p.setTuning(); });
     route("clearTuning:", [](NotesPane& p) { p.clearTuning(); });
     route("loadNextTuning:", [](NotesPane& p) { p.loadNextTuning(); });
+}
+
+void NotesPane::setTuplet(int32_t tag, bool state)
+{
+    m_controller.entryState().setTuplet(tag, state, m_host.controls ? m_host.controls() : nullptr);
+    finish();
+}
+
+void NotesPane::clearTuplets()
+{
+    m_controller.entryState().clearTuplets(m_host.controls ? m_host.controls() : nullptr);
+    finish();
+}
+
+void NotesPane::showTuplets()
+{
+    const EntryStateActions& entry = m_controller.entryState();
+    for (std::size_t tag = 0; tag < m_tuplets.size(); ++tag) {
+        const QSignalBlocker quiet(m_tuplets[tag]);
+        m_tuplets[tag]->setChecked(entry.tupletButton(static_cast<int32_t>(tag)));
+    }
 }
 
 void NotesPane::finish()

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 
 #include "interaction/panels/NoteTuningField.h"
@@ -11,6 +12,7 @@ class QDoubleSpinBox;
 class QLabel;
 class QSlider;
 class QSpinBox;
+class QToolButton;
 
 namespace tessarel {
 
@@ -48,6 +50,14 @@ public:
     void loadNextTuning();
     // The commands of the hot buttons and menu tags that read this pane.
     void routeCommands(CommandRouter& router);
+    // The tuplet the next entered notes take: the triplet, quintuplet and
+    // free-tuplet buttons (tags 0, 1, 2), at most one on, which the main
+    // window's own tuplet buttons follow and are followed by; Clear turns
+    // them all off, or the triplet on when none was.
+    void setTuplet(int32_t tag, bool state);
+    void clearTuplets();
+    // The buttons as the controller holds them.
+    void showTuplets();
 
     ButtonMatrix* rhythmOutlet() const { return m_rhythm; }
     ButtonMatrix* noteheadOutlet() const { return m_notehead; }
@@ -57,6 +67,9 @@ public:
     QSlider* tuningSlider() const { return m_tuningSlider; }
     QSpinBox* tuningTextField() const { return m_tuningText; }
     QLabel* tuningNextNoteOutlet() const { return m_tuningNextNote; }
+    QToolButton* tripletOutlet() const { return m_tuplets[0]; }
+    QToolButton* quintOutlet() const { return m_tuplets[1]; }
+    QToolButton* tupletOutlet() const { return m_tuplets[2]; }
     const NoteTuningField& tuning() const { return m_tuning; }
 
 private:
@@ -74,6 +87,7 @@ private:
     QSlider* m_tuningSlider = nullptr;
     QSpinBox* m_tuningText = nullptr;
     QLabel* m_tuningNextNote = nullptr;
+    std::array<QToolButton*, 3> m_tuplets {};
 };
 
 }  // namespace tessarel

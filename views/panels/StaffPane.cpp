@@ -15,6 +15,7 @@
 
 #include "app/Controller.h"
 #include "app/LayoutActions.h"
+#include "app/NotationActions.h"
 #include "document/ScoreView.h"
 #include "editing/structure/ClefCommands.h"
 #include "interaction/panels/StaffKindPreview.h"
@@ -109,6 +110,9 @@ QWidget* StaffPane::buildChange()
     m_staffWhere->setObjectName(QStringLiteral("staffWhereOutlet"));
     m_dash = staffPaneChoice({"Solid", "Dotted"}, page);
     m_dash->setObjectName(QStringLiteral("staffLineDashOutlet"));
+    m_changeFromCursor = new QCheckBox(QStringLiteral("From the cursor"), page);
+    m_changeFromCursor->setObjectName(QStringLiteral("changeFromCursorOutlet"));
+    m_changeFromCursor->setToolTip(QStringLiteral("Change Kind starts the new kind at the insertion cursor"));
     m_mainLabel = new QLineEdit(page);
     m_mainLabel->setObjectName(QStringLiteral("sISStaffLabels"));
     m_shortLabel = new QLineEdit(page);
@@ -119,6 +123,7 @@ QWidget* StaffPane::buildChange()
     form->addRow(QStringLiteral("Kind:"), m_kind);
     form->addRow(QStringLiteral("Lines:"), m_dash);
     form->addRow(QStringLiteral("Where:"), m_staffWhere);
+    form->addRow(QString(), m_changeFromCursor);
     form->addRow(QStringLiteral("Label:"), m_mainLabel);
     form->addRow(QStringLiteral("Short label:"), m_shortLabel);
     form->addRow(QStringLiteral("Labels justified:"), m_justify);
@@ -134,6 +139,9 @@ QWidget* StaffPane::buildChange()
     buttons->addWidget(custom);
     buttons->addStretch(1);
     buttons->addWidget(staffPaneButton(QStringLiteral("Change Labels"), page, [this] { changeLabels(); }));
+    auto* kindOnly = staffPaneButton(QStringLiteral("Change Kind"), page, [this] { changeStaffType(); });
+    kindOnly->setObjectName(QStringLiteral("changeStaffType"));
+    buttons->addWidget(kindOnly);
     buttons->addWidget(change);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(top);
@@ -259,6 +267,13 @@ void StaffPane::changeStaffSize()
 {
     LayoutActions(m_controller)
         .changeStaffSize(m_sizeStaff->value(), m_sizeSize->value(), m_sizeWhere->currentIndex(), m_sizeAll->isChecked());
+    finish();
+}
+
+void StaffPane::changeStaffType()
+{
+    m_controller.notationActions().changeStaffType(m_staffView->staffType(), m_staffNumber->value(),
+        m_staffWhere->currentIndex(), m_changeFromCursor->isChecked(), m_dash->currentIndex());
     finish();
 }
 

@@ -31,6 +31,9 @@ public:
     StaffPane(Controller& controller, Drawer& drawer, std::function<void()> done, QWidget* parent = nullptr);
 
     void sISChangeStaff();
+    // The kind alone: the staff's whole kind, or with changeFromCursorOutlet
+    // a change from the insertion cursor on.
+    void changeStaffType();
     void changeLabels();
     void addStaff();
     void insertStaff();
@@ -59,6 +62,7 @@ public:
     QComboBox* staffKindMenu() const { return m_kind; }
     QComboBox* newStaffKindMenu() const { return m_newKind; }
     QSpinBox* staffNumberOutlet() const { return m_staffNumber; }
+    QCheckBox* changeFromCursorOutlet() const { return m_changeFromCursor; }
     QSpinBox* newStaffNumberOutlet() const { return m_newStaffNumber; }
     QSpinBox* showStaffIDOutlet() const { return m_showStaff; }
     QComboBox* newStaffClefOutlet() const { return m_newClef; }
@@ -97,6 +101,7 @@ private:
     QSpinBox* m_staffNumber = nullptr;
     QComboBox* m_staffWhere = nullptr;
     QComboBox* m_dash = nullptr;
+    QCheckBox* m_changeFromCursor = nullptr;
     QLineEdit* m_mainLabel = nullptr;
     QLineEdit* m_shortLabel = nullptr;
     QComboBox* m_justify = nullptr;

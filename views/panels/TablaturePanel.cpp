@@ -122,6 +122,12 @@ QAbstractButton* TablaturePanel::fretButton(int32_t string, int32_t fret) const
     return m_frets->button(fretTag(string, fret));
 }
 
+void TablaturePanel::showRhythm(int32_t tag)
+{
+    if (QAbstractButton* button = m_rhythm->button(tag))
+        button->setChecked(true);
+}
+
 float TablaturePanel::increment() const
 {
     return TablatureControls::increment(m_rhythm->checkedId());

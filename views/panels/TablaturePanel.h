@@ -50,6 +50,8 @@ public:
     QCheckBox* extendStemsOutlet() const { return m_extend; }
     // The current increment in quarters.
     float increment() const;
+    // A step chosen elsewhere (by what is typed) shown, calling nothing back.
+    void showRhythm(int32_t tag);
 
     void fretEvent(int32_t tag);
     void formSlur();
