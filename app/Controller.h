@@ -803,7 +803,7 @@ public:
     // the program (the preferences' default instrument); nothing without a
     // main score.
     void setAllDLSPatches(int32_t program);
-    // What the program can play on (the score's tracks answer the same):
+    // What the program and every score's tracks can play on:
     // the MIDI output, the sampler modules and the instrument chains; no DSP,
     // no system synthesizer, no outside sample player; new tracks' device code 4.
     static constexpr bool midiOn() { return true; }

@@ -99,26 +99,25 @@ void TrackDrawer::selectOnDevice(int32_t track, int32_t device, int32_t program)
     }
 }
 
-void TrackDrawer::updateAllDLSTracks()
+void TrackDrawer::reselectEnabledTracksOn(int32_t first, int32_t last)
 {
     if (soundLibrary() == nullptr)
         return;
     for (int32_t track = 0; track < TrackTable::tracks; ++track) {
         const int32_t device = m_tracks.soundMessageOnTrack(track);
-        if (m_tracks.track(track).enabled && device >= 2 && device <= 7)
+        if (m_tracks.track(track).enabled && device >= first && device <= last)
             selectOnDevice(track, device, m_tracks.track(track).program);
     }
 }
 
+void TrackDrawer::updateAllDLSTracks()
+{
+    reselectEnabledTracksOn(2, 7);
+}
+
 void TrackDrawer::updateAllTracks()
 {
-    if (soundLibrary() == nullptr)
-        return;
-    for (int32_t track = 0; track < TrackTable::tracks; ++track) {
-        const int32_t device = m_tracks.soundMessageOnTrack(track);
-        if (m_tracks.track(track).enabled && device >= 8 && device <= 13)
-            selectOnDevice(track, device, m_tracks.track(track).program);
-    }
+    reselectEnabledTracksOn(8, 13);
 }
 
 void TrackDrawer::setAllDLSPatches(int32_t program)

@@ -84,14 +84,7 @@ public:
     void clearMuteButtons();
     void clearSoloButtons();
 
-    // What the score's tracks can play on: the MIDI output, the sampler
-    // modules and the instrument chains; no DSP or system synthesizer; the
-    // instrument drawer's keyboard starts at octave 3.
-    static constexpr bool midiOn() { return true; }
-    static constexpr bool dlsOn() { return true; }
-    static constexpr bool auOn() { return true; }
-    static constexpr bool dspOn() { return false; }
-    static constexpr bool quicktimeOn() { return false; }
+    // The octave of the instrument drawer's first key.
     static constexpr int32_t octave() { return 3; }
 
     // ---- Instrument drawer ----
@@ -143,6 +136,8 @@ private:
     // The instrument text a module or chain gives a track's channel, and the
     // row's names as a refresh without colours writes them.
     void selectOnDevice(int32_t track, int32_t device, int32_t program);
+    // Every enabled track whose pop-up shows a device from first to last.
+    void reselectEnabledTracksOn(int32_t first, int32_t last);
 
     ScoreView& m_score;
     TrackTable& m_tracks;
