@@ -1,5 +1,6 @@
 #include "views/TrackDrawerView.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -169,9 +170,10 @@ void TrackDrawerView::showTrack(int track)
     trackDrawerSetText(m_setup, track, SoundBankColumn, std::to_string(row.soundBank), on);
     trackDrawerSetText(m_instruments, track, 0, row.instrumentText, on);
     trackDrawerSetText(m_synths, track, 0, row.synthText, on);
-    // The names in the colour of the track's output kind.
+    // The names in the colour of the track's output kind; a disabled row
+    // stays greyed like the rest of it.
     const Color colour = TrackTable::textColour(row.colour);
-    const QColor shown = QColor::fromRgbF(colour.red, colour.green, colour.blue, colour.alpha);
+    const QBrush shown = on ? QBrush(QColor::fromRgbF(colour.red, colour.green, colour.blue, colour.alpha)) : QBrush();
     m_instruments->item(track, 0)->setForeground(shown);
     m_synths->item(track, 0)->setForeground(shown);
     trackDrawerSetText(m_volumes, track, 0, std::to_string(row.volume), on);
