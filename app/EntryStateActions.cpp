@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "app/Controller.h"
-#include "document/LyricVerses.h"
 #include "app/SpecialNotationActions.h"
+#include "document/LyricVerses.h"
 #include "document/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/Undoer.h"
@@ -15,7 +15,7 @@
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
 #include "model/core/Utilities.h"
-#include "model/signs/LMLyric.h"
+#include "platform/text/Utf8Text.h"
 
 namespace tessarel {
 
@@ -136,9 +136,7 @@ void EntryStateActions::changeNoteButtonsTo(ScoreWindowControls* window)
 void EntryStateActions::followTypedCommand(std::string_view command, ScoreWindowControls* window)
 {
     // Characters, not bytes: an accented letter of a lyric counts once.
-    std::size_t length = 0;
-    for (const char byte : command)
-        length += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
+    const std::size_t length = utf8Length(command);
     if (length == 1)
         setPalette(command, window);
     else if (length == 2)

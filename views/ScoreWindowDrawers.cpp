@@ -47,7 +47,7 @@ ScoreWindowDrawers::ScoreWindowDrawers(QMainWindow& window, ScoreView& score, st
     m_dock->setFeatures(QDockWidget::DockWidgetClosable);
     auto* stack = new QStackedWidget(m_dock);
     m_tempo = new TempoMapDrawerView(score.tempoMap(), stack);
-    m_tracksView = new TrackDrawerView(score, score.trackTable(), score.trackDrawer(), stack);
+    m_tracksView = new TrackDrawerView(score.trackTable(), score.trackDrawer(), stack);
     m_instrumentsView = new InstrumentDrawerView(score.trackDrawer(), stack);
     m_performance = new PerformanceMapDrawerView(score, stack);
     m_network = new NetworkDrawerView(score, stack);

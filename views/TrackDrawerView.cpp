@@ -14,7 +14,6 @@
 #include <charconv>
 #include <string>
 
-#include "document/ScoreView.h"
 #include "document/playback/TrackDrawer.h"
 #include "document/playback/TrackTable.h"
 #include "playback/OutputDevice.h"
@@ -74,8 +73,8 @@ void trackDrawerSetText(QTableWidget* table, int row, int column, const std::str
 
 }  // namespace
 
-TrackDrawerView::TrackDrawerView(ScoreView& score, TrackTable& tracks, TrackDrawer& drawer, QWidget* parent)
-    : QWidget(parent), m_score(score), m_tracks(tracks), m_drawer(drawer)
+TrackDrawerView::TrackDrawerView(TrackTable& tracks, TrackDrawer& drawer, QWidget* parent)
+    : QWidget(parent), m_tracks(tracks), m_drawer(drawer)
 {
     setObjectName(QStringLiteral("trackDrawer"));
     auto* layout = new QVBoxLayout(this);

@@ -12,7 +12,6 @@ class QTableWidget;
 
 namespace tessarel {
 
-class ScoreView;
 class TrackDrawer;
 class TrackTable;
 
@@ -29,7 +28,7 @@ public:
     // Columns of midiSetupArray.
     enum SetupColumn : int { ChannelColumn = 0, BankColumn = 1, TransposeColumn = 2, ProgramColumn = 3, SoundBankColumn = 4 };
 
-    TrackDrawerView(ScoreView& score, TrackTable& tracks, TrackDrawer& drawer, QWidget* parent = nullptr);
+    TrackDrawerView(TrackTable& tracks, TrackDrawer& drawer, QWidget* parent = nullptr);
     ~TrackDrawerView() override;
 
     QScrollArea* midiScrollView() const { return m_scroll; }
@@ -63,7 +62,6 @@ private:
     // The table into the score's arrays, and the row as they now hold it.
     void store(int track);
 
-    ScoreView& m_score;
     TrackTable& m_tracks;
     TrackDrawer& m_drawer;
     QScrollArea* m_scroll = nullptr;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "devices/DLSAudioSystem.h"
 #include "devices/AudioSystem.h"
+#include "devices/DLSAudioSystem.h"
 #include "devices/DLSController.h"
 #include "document/ProgramServices.h"
 #include "document/ScoreView.h"
@@ -259,7 +259,8 @@ void TrackDrawer::loadTrackLabels()
 
 int32_t TrackDrawer::activeModule()
 {
-    const int32_t active = soundLibrary() != nullptr ? soundLibrary()->activeDLS() : 0;
+    DLSController* sound = soundLibrary();
+    const int32_t active = sound != nullptr ? sound->activeDLS() : 0;
     return active >= 1 && active <= 5 ? active : 0;
 }
 
@@ -278,26 +279,26 @@ void TrackDrawer::chooseDLSPatch(int32_t track)
 
 void TrackDrawer::switchDisplayToModule(int32_t module)
 {
-    if (soundLibrary() == nullptr || module == soundLibrary()->activeDLS())
+    DLSController* sound = soundLibrary();
+    if (sound == nullptr || module == sound->activeDLS())
         return;
     m_selectedRow = -1;
     if (module >= 0 && module <= 5)
-        m_instruments.replaceAudioSystem(soundLibrary()->dlsAudioSystemAt(module));
-    soundLibrary()->setActiveDLS(module);
+        m_instruments.replaceAudioSystem(sound->dlsAudioSystemAt(module));
+    sound->setActiveDLS(module);
     updateInstrument();
 }
 
 void TrackDrawer::switchDisplayToModuleWithPatch(int32_t module, int32_t program)
 {
-    if (soundLibrary() == nullptr)
-        return;
+    DLSController* sound = soundLibrary();
     // The module shown is shared by every score; one already shown keeps its selection.
-    if (module == soundLibrary()->activeDLS())
+    if (sound == nullptr || module == sound->activeDLS())
         return;
     m_selectedRow = -1;
     if (module >= 0 && module <= 5)
-        m_instruments.replaceAudioSystem(soundLibrary()->dlsAudioSystemAt(module));
-    soundLibrary()->setActiveDLS(module);
+        m_instruments.replaceAudioSystem(sound->dlsAudioSystemAt(module));
+    sound->setActiveDLS(module);
     if (m_instruments.numberOfRows() > 0)
         m_selectedRow = m_instruments.findPatchNumber(program);
     updateInstrument();
@@ -311,9 +312,10 @@ void TrackDrawer::selectRow(int32_t row)
 
 void TrackDrawer::updateInstrument()
 {
-    if (soundLibrary() == nullptr || m_selectedRow < 0)
+    DLSController* sound = soundLibrary();
+    if (sound == nullptr || m_selectedRow < 0)
         return;
-    DLSAudioSystem* module = soundLibrary()->dlsAudioSystemAt(activeModule());
+    DLSAudioSystem* module = sound->dlsAudioSystemAt(activeModule());
     if (module == nullptr)
         return;
     const uint32_t id = module->instrumentIDAtIndex(m_selectedRow);
@@ -323,12 +325,13 @@ void TrackDrawer::updateInstrument()
 
 void TrackDrawer::updateMIDIDetails()
 {
-    if (soundLibrary() == nullptr || m_selectedRow < 0)
+    DLSController* sound = soundLibrary();
+    if (sound == nullptr || m_selectedRow < 0)
         return;
-    const int32_t active = soundLibrary()->activeDLS();
+    const int32_t active = sound->activeDLS();
     if (active < 0 || active > 5)
         return;
-    DLSAudioSystem* module = soundLibrary()->dlsAudioSystemAt(active);
+    DLSAudioSystem* module = sound->dlsAudioSystemAt(active);
     const uint32_t id = module->instrumentIDAtIndex(m_selectedRow);
     const DLSAudioSystem::BankAndProgram pair = DLSAudioSystem::instrumentIDToInstrumentRB(id);
     m_tracks.whichDLSStaff = m_whichDLSStaff;
@@ -337,14 +340,15 @@ void TrackDrawer::updateMIDIDetails()
 
 void TrackDrawer::takeDLSKeyFrom(int32_t tag, int32_t value, bool pressed)
 {
-    if (soundLibrary() == nullptr)
+    DLSController* sound = soundLibrary();
+    if (sound == nullptr)
         return;
     const int32_t key = value + 12 * tag + lowestKey;
     const int32_t channel = std::clamp(m_whichDLSChannel, 1, 16);
     if (pressed)
-        soundLibrary()->playScreenNoteInModule(key, 100, channel, m_whichDLSModule);
+        sound->playScreenNoteInModule(key, 100, channel, m_whichDLSModule);
     else
-        soundLibrary()->lastNoteOffInModule(channel, m_whichDLSModule);
+        sound->lastNoteOffInModule(channel, m_whichDLSModule);
 }
 
 void TrackDrawer::closeDLSDrawer()

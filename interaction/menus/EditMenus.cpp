@@ -13,28 +13,27 @@ bool editMenusIsArrow(int32_t tag)
 
 }  // namespace
 
-void EditMenus::setEditMenu(std::unique_ptr<EditMenuController> menu)
+void EditMenus::handOver(EditMenuController* leaving, EditMenuController* coming)
 {
-    if (m_editMenu) {
-        m_editMenu->setDelegate(nullptr);
-        if (m_lastPlaced == m_editMenu.get())
+    if (leaving != nullptr) {
+        leaving->setDelegate(nullptr);
+        if (m_lastPlaced == leaving)
             m_lastPlaced = nullptr;
     }
+    if (coming != nullptr)
+        coming->setDelegate(this);
+}
+
+void EditMenus::setEditMenu(std::unique_ptr<EditMenuController> menu)
+{
+    handOver(m_editMenu.get(), menu.get());
     m_editMenu = std::move(menu);
-    if (m_editMenu)
-        m_editMenu->setDelegate(this);
 }
 
 void EditMenus::setEditMenu2(std::unique_ptr<EditMenu2Controller> menu)
 {
-    if (m_editMenu2) {
-        m_editMenu2->setDelegate(nullptr);
-        if (m_lastPlaced == m_editMenu2.get())
-            m_lastPlaced = nullptr;
-    }
+    handOver(m_editMenu2.get(), menu.get());
     m_editMenu2 = std::move(menu);
-    if (m_editMenu2)
-        m_editMenu2->setDelegate(this);
 }
 
 void EditMenus::showEditMenuAt(const Rect& rect, int32_t page)

@@ -114,6 +114,9 @@ public:
 private:
     // The panel shown now: the range menu while it is up, else the edit menu.
     EditMenuController* shownMenu() const;
+    // The menu leaving gives up this delegate (and its placement); the one
+    // coming takes it.
+    void handOver(EditMenuController* leaving, EditMenuController* coming);
 
     std::unique_ptr<EditMenuController> m_editMenu;
     std::unique_ptr<EditMenu2Controller> m_editMenu2;

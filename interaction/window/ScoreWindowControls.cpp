@@ -6,6 +6,7 @@
 #include "document/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "model/core/Utilities.h"
+#include "platform/text/Utf8Text.h"
 
 namespace tessarel {
 
@@ -69,9 +70,7 @@ void ScoreWindowControls::doScoreDotButton(Chooser& chooser)
 void ScoreWindowControls::followTypedCommand(std::string_view command)
 {
     // Characters, not bytes: an accented letter of a lyric counts once.
-    std::size_t length = 0;
-    for (const char byte : command)
-        length += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
+    const std::size_t length = utf8Length(command);
     if (length == 1)
         setPalette(command);
     else if (length == 2)

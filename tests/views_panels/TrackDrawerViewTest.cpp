@@ -59,7 +59,7 @@ TEST(TrackDrawerView, TypedSettingsReachTheStoredArraysAndTheNextPerformance)
     fields.midiChannels[1] = 9;
     TrackTable tracks;
     TrackDrawer drawer(*score, tracks, nullptr);
-    TrackDrawerView view(*score, tracks, drawer);
+    TrackDrawerView view(tracks, drawer);
     view.resize(900, 500);
     view.show();
     QApplication::processEvents();
