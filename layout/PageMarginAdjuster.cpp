@@ -191,6 +191,57 @@ float PageMarginAdjuster::undoPageBButton(Page& page, float value) const
     return previous;
 }
 
+PageMarginAdjuster::VerticalLayout PageMarginAdjuster::verticalLayout(const Page& page)
+{
+    VerticalLayout layout;
+    layout.top = page.topMargin();
+    layout.bottom = page.bottomMargin();
+    layout.topHandle = page.pageButtonT() != nullptr ? page.pageButtonT()->yPos() : layout.top;
+    layout.bottomHandle = page.pageButtonB() != nullptr ? page.pageButtonB()->yPos() : layout.bottom;
+    for (const auto& system : page.systemList()) {
+        const auto& staves = system->staffList();
+        const auto& lyrics = system->lyricButtons();
+        for (std::size_t i = 0; i < staves.size(); ++i) {
+            layout.staffLines.push_back(staves[i]->y1());
+            layout.lyricLines.push_back(i < lyrics.size() && lyrics[i] ? lyrics[i]->yPos() : 0.0f);
+        }
+    }
+    return layout;
+}
+
+bool PageMarginAdjuster::setVerticalLayout(Page& page, const VerticalLayout& layout) const
+{
+    if (static_cast<std::size_t>(page.countStaves()) != layout.staffLines.size()
+        || layout.lyricLines.size() != layout.staffLines.size()) {
+        return false;
+    }
+    page.setMargins(layout.top, layout.bottom, page.leftMargin(), page.rightMargin());
+    if (LayoutButton* handle = page.pageButtonT()) {
+        handle->setYPos(layout.topHandle);
+    }
+    if (LayoutButton* handle = page.pageButtonB()) {
+        handle->setYPos(layout.bottomHandle);
+    }
+    const VerticalSpacer spacer(m_context);
+    std::size_t next = 0;
+    for (const auto& system : page.systemList()) {
+        const std::size_t first = next;
+        for (const auto& staff : system->staffList()) {
+            staff->sety1(layout.staffLines[next++]);
+        }
+        spacer.replaceSystemParts(*system);
+        // The lyric handles followed their staves by the distance moved, which
+        // in floats need not land where they stood.
+        const auto& lyrics = system->lyricButtons();
+        for (std::size_t i = 0; i < lyrics.size() && first + i < next; ++i) {
+            if (lyrics[i]) {
+                lyrics[i]->setYPos(layout.lyricLines[first + i]);
+            }
+        }
+    }
+    return true;
+}
+
 void PageMarginAdjuster::newSize(Page& page, float width, float height) const
 {
     const float oldWidth = page.pageWidth();

@@ -39,6 +39,26 @@ public:
     // Keeps the top and right margins' distances from the top and right edges.
     void newSize(Page& page, float width, float height) const;
 
+    // Where a page's top and bottom margins put its staves. Spacing the page
+    // again for margins given back does not put the systems where they stood
+    // (the layout may never have spaced them so, and each spacing snaps the
+    // staves to their steps), so an undone margin drag gives back these.
+    struct VerticalLayout {
+        float top = 0.0f;
+        float bottom = 0.0f;
+        float topHandle = 0.0f;
+        float bottomHandle = 0.0f;
+        // Every staff's line of the page, system by system, and beside each
+        // its lyric line's handle (0 where the staff has none).
+        std::vector<float> staffLines;
+        std::vector<float> lyricLines;
+    };
+    static VerticalLayout verticalLayout(const Page& page);
+    // The margins, staves and lyric lines put back as kept, each system's parts
+    // following its staves. False, leaving the page as it is, when the page no
+    // longer holds as many staves as were kept.
+    bool setVerticalLayout(Page& page, const VerticalLayout& layout) const;
+
 private:
     void apply(Page& page, Margin margin, float wanted) const;
     void applyFromHere(Page& page, Margin margin, float position, bool optionKey) const;

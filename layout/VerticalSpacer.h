@@ -54,9 +54,10 @@ public:
     std::shared_ptr<System> removeLastSystem(Page& page, bool reposition) const;
     void deleteSystems(Page& page, int32_t count, bool reposition) const;
 
-private:
     // Brace, clefs, barlines, buttons and objects follow staves placed anew.
     void replaceSystemParts(System& system) const;
+
+private:
     void spaceAfter(Page& page, int32_t index, float distance, bool draw) const;
 
     LayoutContext m_context;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editing/undo/IdentitySet.h"
+#include "layout/PageMarginAdjuster.h"
 #include "model/core/ModelFwd.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/System.h"
@@ -199,6 +200,15 @@ public:
     bool keepsSpine(int32_t measure) const;
     void keepSpine(KeptSpine spine) { m_keptSpines.push_back(std::move(spine)); }
 
+    // The vertical layout of a page (by its index in the score) as a top or
+    // bottom margin drag found it, for the dragged page and each later one
+    // the drag may take along; each run trades it with the page's.
+    struct KeptPageLayout {
+        int32_t page = 0;
+        PageMarginAdjuster::VerticalLayout layout;
+    };
+    std::vector<KeptPageLayout>& keptPageLayouts() { return m_keptPageLayouts; }
+
     // The order of a measure's list in one voice, as it stood before the change
     // (and, once undone, after it): objects put back by time go before
     // everything on their beat (a note before its syllable), so each run gives
@@ -361,6 +371,7 @@ private:
     std::vector<JoinedChord> m_joinedChords;
     std::vector<KeptChordState> m_keptChordStates;
     std::vector<KeptSpine> m_keptSpines;
+    std::vector<KeptPageLayout> m_keptPageLayouts;
     std::vector<KeptOrder> m_keptOrders;
     std::set<std::pair<int32_t, int32_t>> m_keptOrderPlaces;
     std::vector<KeptTupletLink> m_keptTupletLinks;

@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <utility>
 
 #include "editing/undo/KeptNoteValues.h"
 #include "editing/undo/SystemButtonUndo.h"
 #include "editing/undo/UndoCursor.h"
+#include "editing/undo/UndoRecord.h"
 #include "editing/undo/Undoer.h"
 #include "layout/LayoutContext.h"
 #include "layout/ObjectReplacer.h"
@@ -94,6 +96,36 @@ bool undoerLayoutMargin(UndoRecord* record, Score* score, UndoerLayoutMargin mar
     return true;
 }
 
+// A vertical margin's record gives back each kept page's layout, trading
+// it with the one the page has; a record without them spaces the page again.
+bool undoerLayoutPageLayouts(UndoRecord* record, Score* score, UndoerLayoutMargin margin, bool top)
+{
+    if (record == nullptr || score == nullptr)
+        return false;
+    auto& kept = record->keptPageLayouts();
+    if (kept.empty())
+        return undoerLayoutMargin(record, score, margin);
+    const auto& pages = score->pageList();
+    // Every kept page must still be there with its staves: none is touched otherwise.
+    for (const auto& each : kept) {
+        if (each.page < 0 || static_cast<std::size_t>(each.page) >= pages.size()
+            || !pages[static_cast<std::size_t>(each.page)]
+            || static_cast<std::size_t>(pages[static_cast<std::size_t>(each.page)]->countStaves())
+                != each.layout.staffLines.size())
+            return false;
+    }
+    const PageMarginAdjuster adjuster(LayoutContext::of(*score));
+    for (auto& each : kept) {
+        Page& page = *pages[static_cast<std::size_t>(each.page)];
+        PageMarginAdjuster::VerticalLayout present = PageMarginAdjuster::verticalLayout(page);
+        if (each.page == record->pageNum())
+            record->setButtonLocation(top ? present.topHandle : present.bottomHandle);
+        adjuster.setVerticalLayout(page, each.layout);
+        each.layout = std::move(present);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool Undoer::undoChangeStaffPosProc(const ImageList& images, const ImageList& copies)
@@ -156,14 +188,14 @@ bool Undoer::undoChangePageTPosProc(const ImageList& images, const ImageList& co
 {
     (void)images;
     (void)copies;
-    return undoerLayoutMargin(undoObject(), m_score, &PageMarginAdjuster::undoPageTButton);
+    return undoerLayoutPageLayouts(undoObject(), m_score, &PageMarginAdjuster::undoPageTButton, true);
 }
 
 bool Undoer::undoChangePageBPosProc(const ImageList& images, const ImageList& copies)
 {
     (void)images;
     (void)copies;
-    return undoerLayoutMargin(undoObject(), m_score, &PageMarginAdjuster::undoPageBButton);
+    return undoerLayoutPageLayouts(undoObject(), m_score, &PageMarginAdjuster::undoPageBButton, false);
 }
 
 bool Undoer::undoChangePageRPosProc(const ImageList& images, const ImageList& copies)

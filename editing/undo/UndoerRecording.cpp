@@ -2,7 +2,9 @@
 
 #include "editing/undo/UndoCursor.h"
 #include "editing/undo/UndoKind.h"
+#include "editing/undo/UndoRecord.h"
 #include "editing/undo/Undoer.h"
+#include "layout/PageMarginAdjuster.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/TupletMember.h"
 #include "model/beams/LMBeam.h"
@@ -17,6 +19,7 @@
 #include "model/notes/LMRest.h"
 #include "model/text/LMDimText.h"
 #include "model/pages/MSpine.h"
+#include "model/pages/Page.h"
 #include "model/pages/System.h"
 
 namespace tessarel {
@@ -323,16 +326,39 @@ void Undoer::moveSysLabelButton(int32_t measure, float location)
         record->setButtonLocations(0, measure, 0, location);
 }
 
+namespace {
+
+// A vertical margin spaces its page's systems anew, and with the Option key
+// every later page's too: each of those pages' layout is kept as it stands.
+void undoerKeepPageLayouts(UndoRecord& record, const Score* score, int32_t page)
+{
+    auto& kept = record.keptPageLayouts();
+    kept.clear();
+    if (score == nullptr || page < 0)
+        return;
+    const auto& pages = score->pageList();
+    for (std::size_t index = static_cast<std::size_t>(page); index < pages.size(); ++index) {
+        if (pages[index])
+            kept.push_back({static_cast<int32_t>(index), PageMarginAdjuster::verticalLayout(*pages[index])});
+    }
+}
+
+}  // namespace
+
 void Undoer::movePageTButton(int32_t page, float location)
 {
-    if (UndoRecord* record = undoObject())
+    if (UndoRecord* record = undoObject()) {
         record->setButtonLocations(page, 0, 0, location);
+        undoerKeepPageLayouts(*record, m_score, page);
+    }
 }
 
 void Undoer::movePageBButton(int32_t page, float location)
 {
-    if (UndoRecord* record = undoObject())
+    if (UndoRecord* record = undoObject()) {
         record->setButtonLocations(page, 0, 0, location);
+        undoerKeepPageLayouts(*record, m_score, page);
+    }
 }
 
 void Undoer::movePageRButton(int32_t page, float location)

@@ -159,5 +159,52 @@ TEST_F(PageMargins, HorizontalMarginsTakeTheSystemsAlong)
     EXPECT_NEAR((600.0f - 16.0f) - system.topStaff()->y1(), system.bottomStaff()->y1() - 72.0f, 2.0f);
 }
 
+// The vertical layout kept before a margin drag and given back: staves,
+// lyric lines, margins and handles stand exactly where they stood, however the
+// page was spaced in between, and the systems' parts follow their staves. A
+// page that no longer holds the kept staves is left as it is.
+TEST_F(PageMargins, AKeptVerticalLayoutIsGivenBackExactly)
+{
+    SystemShape shape;
+    shape.staves = 2;
+    System& first = addLaidOutSystem(*page, score, shape);
+    shape.topY1 = 380.0f;
+    shape.firstMeasure = 3;
+    System& second = addLaidOutSystem(*page, score, shape);
+    for (System* system : {&first, &second}) {
+        if (system->systemButtonV() == nullptr) {
+            system->createButtons();
+        }
+    }
+    ASSERT_EQ(first.lyricButtons().size(), 2u);
+    // A lyric line at a distance that a staff moved away and back in floats
+    // does not bring it to again.
+    first.lyricButtons()[1]->setYPos(first.staffList()[1]->y1() - 23.37f);
+    const PageMarginAdjuster::VerticalLayout kept = PageMarginAdjuster::verticalLayout(*page);
+    adjuster.doTopMargin(*page, 651.3f);
+    adjuster.doBottomMargin(*page, 90.7f);
+    ASSERT_NE(PageMarginAdjuster::verticalLayout(*page).staffLines, kept.staffLines);
+
+    ASSERT_TRUE(adjuster.setVerticalLayout(*page, kept));
+    const PageMarginAdjuster::VerticalLayout given = PageMarginAdjuster::verticalLayout(*page);
+    EXPECT_EQ(given.staffLines, kept.staffLines);
+    EXPECT_EQ(given.lyricLines, kept.lyricLines);
+    EXPECT_EQ(given.top, kept.top);
+    EXPECT_EQ(given.bottom, kept.bottom);
+    EXPECT_EQ(given.topHandle, kept.topHandle);
+    EXPECT_EQ(given.bottomHandle, kept.bottomHandle);
+    EXPECT_EQ(second.staffButtons()[1]->yPos(), kept.staffLines[3]);
+    EXPECT_EQ(second.systemButtonV()->yPos(), second.topStaff()->top());
+
+    PageMarginAdjuster::VerticalLayout fewer = kept;
+    fewer.staffLines.pop_back();
+    fewer.lyricLines.pop_back();
+    adjuster.doTopMargin(*page, 700.0f);
+    const PageMarginAdjuster::VerticalLayout present = PageMarginAdjuster::verticalLayout(*page);
+    EXPECT_FALSE(adjuster.setVerticalLayout(*page, fewer));
+    EXPECT_EQ(PageMarginAdjuster::verticalLayout(*page).staffLines, present.staffLines);
+    EXPECT_EQ(page->topMargin(), 700.0f);
+}
+
 }  // namespace
 }  // namespace tessarel

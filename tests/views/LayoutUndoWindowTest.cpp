@@ -1,8 +1,8 @@
 // Layout mode in a new score's window, as a musician meets it: the handles
 // take the presses that land on them, and undo and redo of a handle's step
 // give back the score's bytes exactly, whether the handle was dragged or only
-// clicked. (The top and bottom margins re-centre the page's systems, which
-// their undo re-centres again rather than putting back.)
+// clicked. A top or bottom margin spaces the page's systems anew, and its
+// undo puts them back where they stood rather than spacing them again.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -75,6 +75,10 @@ const std::vector<LayoutUndoCase>& layoutUndoCases()
             {0.0, -13.0}},
         {"system up and down", 130, [](const ScoreView& s) { return layoutUndoFirstSystem(s).systemButtonV(); },
             {0.0, -17.0}},
+        {"top margin", 131, [](const ScoreView& s) { return s.pageList().front()->pageButtonT(); }, {0.0, -12.0}},
+        {"bottom margin", 132, [](const ScoreView& s) { return s.pageList().front()->pageButtonB(); }, {0.0, 15.0}},
+        {"lyric line", 135, [](const ScoreView& s) { return layoutUndoFirstSystem(s).lyricButtons().front().get(); },
+            {0.0, -9.0}},
     };
     return cases;
 }
