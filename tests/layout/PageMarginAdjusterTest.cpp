@@ -177,9 +177,9 @@ TEST_F(PageMargins, AKeptVerticalLayoutIsGivenBackExactly)
         }
     }
     ASSERT_EQ(first.lyricButtons().size(), 2u);
-    // A lyric line at a distance that a staff moved away and back in floats
-    // does not bring it to again.
-    first.lyricButtons()[1]->setYPos(first.staffList()[1]->y1() - 23.37f);
+    // A lyric line dragged far below its staff, where a float moved away by
+    // the staff's distance and back loses its last bits.
+    first.lyricButtons()[1]->setYPos(1.37f);
     const PageMarginAdjuster::VerticalLayout kept = PageMarginAdjuster::verticalLayout(*page);
     adjuster.doTopMargin(*page, 651.3f);
     adjuster.doBottomMargin(*page, 90.7f);

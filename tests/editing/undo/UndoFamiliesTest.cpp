@@ -19,6 +19,7 @@
 #include "model/measures/MeasureInfo.h"
 #include "model/pages/LayoutButton.h"
 #include "model/pages/MSpine.h"
+#include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
 #include "model/text/LMText.h"
@@ -649,6 +650,46 @@ TEST(UndoFamilies, ATopMarginDragIsUndoneAndRedone)
     EXPECT_EQ(s.undoer().recordAt(0).undoType(), 131);
     s.undoer().redoLast();
     EXPECT_FLOAT_EQ(page.topMargin(), dragged);
+}
+
+// A vertical margin spaces its page anew (and with the Option key every
+// later page too): undo puts back each page's margins, handles and staves as
+// they stood, which need not be where spacing would put them, and redo the
+// dragged ones, twice over.
+TEST(UndoFamilies, AVerticalMarginDragGivesBackEveryPageItTookAlong)
+{
+    UndoSampleScore s;
+    auto second = std::make_shared<Page>();
+    s.score.addPage(second);
+    second->createPageButtons();
+    Page& page = *s.page;
+    ASSERT_EQ(s.score.pageList().size(), 2u);
+    if (page.pageButtonT() == nullptr)
+        page.createPageButtons();
+    LayoutButton& handle = *page.pageButtonT();
+    const float start = page.topMargin();
+    const float handleStart = handle.yPos();
+    const float secondStart = second->topMargin();
+    const float staffStart = s.system->topStaff()->y1();
+    s.undoer().setUndoType(131);
+    s.undoer().movePageTButton(0, handleStart);
+    handle.setYPos(start - 40.0f);
+    PageMarginAdjuster(LayoutContext::of(s.score)).adjustMarginV(page, &handle, true);
+    ASSERT_EQ(second->topMargin(), start - 40.0f);
+    const float draggedStaff = s.system->topStaff()->y1();
+    ASSERT_NE(draggedStaff, staffStart);
+    for (int round = 0; round < 2; ++round) {
+        s.undoer().undoLast();
+        EXPECT_EQ(page.topMargin(), start);
+        EXPECT_EQ(handle.yPos(), handleStart);
+        EXPECT_EQ(second->topMargin(), secondStart);
+        EXPECT_EQ(s.system->topStaff()->y1(), staffStart);
+        EXPECT_EQ(s.system->staffButtons().front()->yPos(), staffStart);
+        s.undoer().redoLast();
+        EXPECT_EQ(page.topMargin(), start - 40.0f);
+        EXPECT_EQ(second->topMargin(), start - 40.0f);
+        EXPECT_EQ(s.system->topStaff()->y1(), draggedStaff);
+    }
 }
 
 // No command opens these two; a record that holds either still runs.
