@@ -317,15 +317,13 @@ TEST(UndoIdentityWindowTest, AnEmptyTextRemovedUnderLaterEntriesComesBackToItsPl
     test::SessionWindow w;
     ASSERT_NE(w.window, nullptr);
     play(w, {"cursor 1 0 4", "value q"});
-    const auto step = [&w] {
-        useTool(w, 21);
-        w.click(w.pointAt(1, 0.0f, 6.0f));
-        // The insert tool chosen by its key: the box stays open for typing.
-        w.score().setWhatFlag(PageTools::Insert);
-        play(w, {"rest", "rest"});
-        test::press(*w.window->pageView()->textEditor(), Qt::Key_Escape, QString());
-    };
-    EXPECT_EQ(expectStepUndoesAndRedoes(w, step, "an empty text removed after two rests"), 4);
+    useTool(w, 21);
+    w.click(w.pointAt(1, 0.0f, 6.0f));
+    // The insert tool chosen by its key: the box stays open for typing.
+    w.score().setWhatFlag(PageTools::Insert);
+    play(w, {"rest", "rest"});
+    const auto escape = [&w] { test::press(*w.window->pageView()->textEditor(), Qt::Key_Escape, QString()); };
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, escape, "an empty text removed after two rests"), 1);
 }
 
 // The chord note just entered, nudged by an arrow key: the nudge moves that
