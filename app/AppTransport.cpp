@@ -10,6 +10,7 @@
 #include "document/playback/DisplayScheduling.h"
 #include "document/playback/PerformanceBuilder.h"
 #include "document/playback/Player.h"
+#include "editing/entry/TextEditingEnd.h"
 #include "interaction/display/PlaybackFollowing.h"
 #include "interaction/panels/PerformanceOptions.h"
 #include "interaction/window/ScoreTransportDisplay.h"
@@ -364,8 +365,12 @@ void AppTransport::addTextToView()
 
 void AppTransport::removeTextFromView()
 {
-    if (m_playing != nullptr)
-        m_playing->removeTextFromView();
+    if (m_playing == nullptr)
+        return;
+    // An empty text box leaves with the record that made it, before the
+    // score's own end of editing finds it.
+    TextEditingEnd::endEditingInText(*m_playing);
+    m_playing->removeTextFromView();
 }
 
 void AppTransport::playSelectedNotes()

@@ -668,6 +668,8 @@ void QVApp::openDocument()
 
 bool QVApp::saveDocument(ScoreWindow& window)
 {
+    // A file never holds the empty text box being typed into.
+    window.pageView()->endTextEditing();
     if (window.score() == nullptr)
         return false;
     const bool saved = m_documents->saveThisDocument(*window.score());
@@ -679,6 +681,8 @@ bool QVApp::saveDocument(ScoreWindow& window)
 
 bool QVApp::saveAsDocument(ScoreWindow& window)
 {
+    // A file never holds the empty text box being typed into.
+    window.pageView()->endTextEditing();
     if (window.score() == nullptr)
         return false;
     const bool saved = m_documents->saveAsDocument(*window.score());
@@ -690,6 +694,8 @@ bool QVApp::saveAsDocument(ScoreWindow& window)
 
 bool QVApp::exportForIPad(ScoreWindow& window)
 {
+    // A file never holds the empty text box being typed into.
+    window.pageView()->endTextEditing();
     if (window.score() == nullptr)
         return false;
     const bool saved = m_documents->exportForIPad(*window.score());
@@ -701,6 +707,9 @@ bool QVApp::exportForIPad(ScoreWindow& window)
 
 bool QVApp::closeScoreWindow(ScoreWindow& window)
 {
+    // Before the question about unsaved changes: an empty text box being typed
+    // into goes first, and is not saved.
+    window.pageView()->endTextEditing();
     ScoreView* score = window.score();
     if (score != nullptr && !m_quitting && !m_closingWithoutAsking && !m_controller->windowShouldClose(*score))
         return false;
@@ -743,6 +752,8 @@ bool QVApp::quitRequested()
     const std::vector<RestorationRecord> records = windowRecords();
     std::vector<ScoreView*> scores;
     for (ScoreWindow* window : m_windows) {
+        // An empty text box being typed into is neither asked about nor saved.
+        window->pageView()->endTextEditing();
         if (window->score() != nullptr)
             scores.push_back(window->score());
     }

@@ -10,6 +10,7 @@
 
 #include "document/GFWDController.h"
 #include "document/ScoreView.h"
+#include "editing/entry/TextEditingEnd.h"
 #include "interaction/display/PageDisplay.h"
 #include "model/text/LMText.h"
 #include "views/PageView.h"
@@ -74,11 +75,12 @@ void PageTextEditor::end()
     m_text.reset();
     m_changed = false;
     hide();
-    // A text left empty stays until the score's end of text editing drops it
-    // (the next text tool click, or leaving the text tools), which records it
-    // for undo.
-    if (m_score != nullptr)
+    if (m_score != nullptr) {
         m_score->setNeedsDisplayInRect(text->getEraseRect());
+        // A text left empty goes now, and with it the record that made it:
+        // undo and redo never meet it again.
+        TextEditingEnd::endEditingInText(*m_score);
+    }
     if (auto* page = qobject_cast<PageView*>(parentWidget()))
         page->redrawMarked();
 }

@@ -16,9 +16,9 @@ class ScoreView;
 // Typing into a text on the page: a rich-text editor laid over the page view
 // at the text's frame, filled from the text's rich text and writing every
 // change back to it (the text refits its frame, and the editor follows).
-// Editing ends with Escape or a press anywhere on the page; the editor then
-// hides. A text left empty is dropped by the score's end of text editing (at
-// the next text tool click or on leaving the text tools), which records it.
+// Editing ends with Escape, a press anywhere on the page, leaving the text
+// tools, or saving or closing the window; the editor then hides, and a text
+// left empty leaves the score with the record that made it.
 class PageTextEditor : public QTextEdit {
     Q_OBJECT
 public:

@@ -83,6 +83,9 @@ PageView::~PageView() = default;
 
 void PageView::setDocument(ScoreView* score, PageDisplay* display, Drawer* drawer)
 {
+    // The typing ends while its score is still there.
+    if (score != m_score)
+        m_textEditor->end();
     m_tools.reset();
     m_bpfDrag.reset();
     m_trackedPage = -1;

@@ -457,6 +457,12 @@ void ScoreWindow::setScoreDocument(ScoreView* score, PageDisplay* display, Drawe
     m_toolbar = m_display != nullptr ? std::make_unique<WindowToolbar>(*m_score, *m_display) : nullptr;
     if (m_toolbar != nullptr && m_keyboardEntry != nullptr)
         m_toolbar->setNavigation(&m_keyboardEntry->navigation());
+    // Leaving the text tools ends the typing into a text on the page.
+    if (m_toolbar != nullptr)
+        m_toolbar->setTextEditingHandler([this](bool editable) {
+            if (!editable)
+                m_pageView->endTextEditing();
+        });
     m_toolsBar->setEnabled(m_toolbar != nullptr);
     showToolMode();
     m_pageView->setDocument(score, m_display, drawer);

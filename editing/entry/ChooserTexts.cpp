@@ -4,8 +4,8 @@
 
 #include "document/ScoreView.h"
 #include "editing/entry/Chooser.h"
+#include "editing/entry/TextEditingEnd.h"
 #include "document/EntryContext.h"
-#include "editing/undo/Undoer.h"
 #include "model/core/LabelFont.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
@@ -67,10 +67,9 @@ std::shared_ptr<LMImage> Chooser::createTextOfKind(int32_t code, Point point, in
     }
     if (home == nullptr)
         return nullptr;
-    // An empty text left from the last tool goes before the next one starts,
-    // as part of this change: its undo brings that text back.
-    std::vector<int32_t> droppedPlaces;
-    const std::vector<std::shared_ptr<LMText>> dropped = score.endEditingInText(&droppedPlaces);
+    // The click ends the typing into the last text: left empty, it goes the
+    // way every end of typing takes it, before the next one starts.
+    TextEditingEnd::endEditingInText(score);
     // A new text types in the preferences' text font until the user picks another.
     const Preferences::FontChoice font = score.preferences().textFont();
     text->initTextFrameInView(rect, page, LabelFont {font.name, font.size}, Colour::black());
@@ -98,8 +97,6 @@ std::shared_ptr<LMImage> Chooser::createTextOfKind(int32_t code, Point point, in
     score.appendToEditList(text);
     text->setIsSelected(true);
     imageToUndoer(text, score);
-    for (std::size_t index = 0; index < dropped.size(); ++index)
-        score.undoer().addRemovedImage(dropped[index], index < droppedPlaces.size() ? droppedPlaces[index] : -1);
     return text;
 }
 

@@ -65,6 +65,27 @@ void Undoer::dropRecords()
     setControls(false, false);
 }
 
+bool Undoer::takeBackAddition(const LMImage& image)
+{
+    UndoRecord* newest = undoObject();
+    if (newest == nullptr || newest->undoType() != UndoKind::imageAdded || newest->imageList().size() != 1
+        || newest->imageList().front().get() != &image || !newest->removedList().empty())
+        return false;
+    // Joined to an older record as one step, it goes alone: the older stays done.
+    newest->setUndoneWithOlder(false);
+    undoLast();
+    if (m_currentUndoPos == 0 || m_undoList[static_cast<std::size_t>(m_currentUndoPos - 1)].get() != newest)
+        return false;
+    while (m_currentUndoPos > 0 && !m_undoList.empty()) {
+        m_undoList.pop_front();
+        --m_currentUndoPos;
+    }
+    m_fillingRecord = nullptr;
+    setUndoText(m_undoList.empty() ? UndoKind::noUndo : m_undoList.front()->undoType());
+    setControls(!m_undoList.empty(), false);
+    return true;
+}
+
 UndoRecord* Undoer::undoObject() const
 {
     if (m_currentUndoPos < 0 || m_currentUndoPos >= recordCount())

@@ -82,6 +82,12 @@ public:
     // Every record goes, done and undone: a change that moved measures without
     // a record of its own leaves the older records naming the wrong measures.
     void dropRecords();
+    // The newest record, when it only added `image` and it is still standing,
+    // is undone and forgotten: the object leaves exactly as undo takes it, and
+    // no record refers to it afterwards, so neither undo nor redo brings it
+    // back (a text box its tool made and nobody typed into). Records undone
+    // before it go as a new change drops them. Answers whether it ran.
+    bool takeBackAddition(const LMImage& image);
     // A command that may grow the score's end before it opens its first record
     // (a paste over or insert measuring where its music ends) holds the end as
     // it finds it: the next record opened takes that end as its own, so its

@@ -469,7 +469,7 @@ bool Undoer::undoImageProc(const ImageList& images, const ImageList& copies)
         dissolveFormedChords();
         restoreJoinedChords(false);
         remeasureBeamGroups(beams);
-        // What the creation dropped (an empty text box left by the tool) comes back.
+        // What the creation took out (a rest its note replaced) comes back.
         if (record != nullptr && !record->removedList().empty()) {
             ImageTransfer::reinstateImagesAtPlaces(*m_score, record->removedList(), record->removedPlaces());
             setEraseRectInScore(record->removedList());

@@ -22,6 +22,7 @@
 #include "model/pages/Page.h"
 #include "model/text/LMText.h"
 #include "tests/views/SessionWindow.h"
+#include "views/PageTextEditor.h"
 
 namespace tessarel {
 namespace {
@@ -238,10 +239,10 @@ std::string describeTexts(const ScoreView& score)
     return out;
 }
 
-// A second click of a text tool drops the first box, still empty, in the same
-// change that makes the second: undo gives back the first box and redo the
-// second alone.
-TEST(EditSessionWindowTest, ASecondTextToolClickDropsTheEmptyBoxInItsOwnUndoStep)
+// A second click of a text tool drops the first box, still empty, together
+// with the record that made it: undo takes the second box and leaves the score
+// as it was before the first click, and redo brings the second box alone.
+TEST(EditSessionWindowTest, ASecondTextToolClickDropsTheEmptyBoxWithItsRecord)
 {
     for (const int32_t mode : {PageTools::PageText, PageTools::MaxText, PageTools::FwdText}) {
         SCOPED_TRACE(mode);
@@ -254,24 +255,21 @@ TEST(EditSessionWindowTest, ASecondTextToolClickDropsTheEmptyBoxInItsOwnUndoStep
         w.click(w.pointAt(0, 1.0f, 14.0f));
         const std::string firstBox = describeTexts(w.score());
         ASSERT_NE(firstBox, "");
-        const std::vector<uint8_t> oneBox = w.bytes();
         w.click(w.pointAt(1, 1.0f, 14.0f));
         const std::string secondBox = describeTexts(w.score());
         ASSERT_NE(secondBox, firstBox);
         EXPECT_EQ(std::count(secondBox.begin(), secondBox.end(), '\n'), 2) << secondBox << "one box, in a measure and listed";
         const std::vector<uint8_t> otherBox = w.bytes();
+        EXPECT_EQ(w.score().undoer().recordCount(), 1) << "the first box's record went with it";
 
-        w.undo();
-        EXPECT_EQ(describeTexts(w.score()), firstBox);
-        EXPECT_TRUE(w.bytes() == oneBox);
         w.undo();
         EXPECT_EQ(describeTexts(w.score()), "");
         EXPECT_TRUE(w.bytes() == empty);
-        w.redo();
-        EXPECT_EQ(describeTexts(w.score()), firstBox);
+        EXPECT_FALSE(w.score().undoer().canUndo());
         w.redo();
         EXPECT_EQ(describeTexts(w.score()), secondBox);
         EXPECT_TRUE(w.bytes() == otherBox);
+        EXPECT_FALSE(w.score().undoer().canRedo());
     }
 }
 
@@ -289,6 +287,8 @@ TEST(EditSessionWindowTest, UndoingAnInsertionPutsAShiftedTextBackWhereItStood)
     keypad(w.page(), 1);
     w.score().setWhatFlag(PageTools::FwdText);
     w.click(w.pointAt(1, 1.0f, 14.3f));
+    // Typed into: a box left empty would leave at the next press on the page.
+    typeText(*w.window->pageView()->textEditor(), "a tempo");
     const auto& texts = w.score().textList();
     ASSERT_EQ(texts.size(), 1u);
     const LMText* text = texts.front().get();

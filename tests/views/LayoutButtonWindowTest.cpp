@@ -16,6 +16,8 @@
 #include "app/Controller.h"
 #include "document/SampleScore.h"
 #include "document/ScoreView.h"
+#include "editing/undo/Undoer.h"
+#include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"
 #include "interaction/display/PageDisplay.h"

@@ -26,6 +26,7 @@
 #include "model/pages/MSpine.h"
 #include "model/pages/System.h"
 #include "tests/views/SessionWindow.h"
+#include "views/PageTextEditor.h"
 
 namespace tessarel {
 namespace {
@@ -56,7 +57,7 @@ void useTool(test::SessionWindow& w, int32_t mode)
 
 // Plays steps as the random session does, one a string: "value q.", "note 5v",
 // "rest", "chord 2", "accidental #", "arrow <", "cursor m b s", "select m b s",
-// "text mode m b s [m b s]", and the Edit items by their titles.
+// "text mode m b s [m b s] [=word]", and the Edit items by their titles.
 void play(test::SessionWindow& w, std::initializer_list<std::string> steps)
 {
     for (const std::string& step : steps) {
@@ -109,8 +110,17 @@ void play(test::SessionWindow& w, std::initializer_list<std::string> steps)
             int32_t mode = 0;
             in >> mode;
             useTool(w, mode);
-            while (in >> std::ws && !in.eof())
+            while (in >> std::ws && !in.eof()) {
+                // "=word" types into the box being typed into.
+                if (in.peek() == '=') {
+                    std::string word;
+                    in >> word;
+                    test::typeText(*w.window->pageView()->textEditor(), word.substr(1).c_str());
+                    continue;
+                }
                 w.click(point());
+            }
+            // Leaving the text tools ends the typing: a box left empty goes.
             useTool(w, PageTools::Insert);
         } else {
             QString title = QString::fromStdString(step);
@@ -170,6 +180,7 @@ using undo_identity_test::chordKey;
 using undo_identity_test::expectStepUndoesAndRedoes;
 using undo_identity_test::placeCursor;
 using undo_identity_test::play;
+using undo_identity_test::useTool;
 
 // A quarter on the last beat of the page's last measure ties over into a new
 // page: the tie's first note widens its measure and the system shares its
@@ -228,7 +239,7 @@ TEST(UndoIdentityWindowTest, AnArrowMoveOfATextBoxUndoesToWhereTheToolLeftIt)
 {
     test::SessionWindow w;
     ASSERT_NE(w.window, nullptr);
-    play(w, {"text 4 3 1 8"});
+    play(w, {"text 4 3 1 8 =dolce"});
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"arrow <"}); }, "a text box nudged"), 1);
 }
 
@@ -253,7 +264,7 @@ TEST(UndoIdentityWindowTest, AnArrowMoveOfAFollowerTextUndoesItsBeatAndFrameAsTh
     ASSERT_NE(w.window, nullptr);
     // The insert finds an empty pasteboard, whatever ran before.
     QApplication::clipboard()->clear();
-    play(w, {"text 21 8 2 17 5 3.5 0", "insert"});
+    play(w, {"text 21 8 2 17 5 3.5 0 =Lento", "insert"});
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"arrow >"}); }, "a follower text nudged"), 1);
 }
 
@@ -296,15 +307,23 @@ TEST(UndoIdentityWindowTest, ANoteJoiningAChordUndoesTheChordsLengthAndRedoesIts
     EXPECT_NE(test::describeVoice(w.score()).find("chord 0.5 7 7 7 11"), std::string::npos) << test::describeVoice(w.score());
 }
 
-// An empty action text, then rests entered on its measure's first beat, which
-// go before it in the measure: the next text click drops the empty one, and
-// undo puts it back where it stood among them, not before them.
-TEST(UndoIdentityWindowTest, ADroppedEmptyTextComesBackToItsPlaceInTheMeasure)
+// An empty action text, then rests entered on its measure's first beat while
+// it is still being typed into, which go before it in the measure: ending the
+// typing takes the box out with a removal of its own (the rests' records stand
+// over the one that made it), and undo puts it back where it stood among
+// them, not before them.
+TEST(UndoIdentityWindowTest, AnEmptyTextRemovedUnderLaterEntriesComesBackToItsPlaceInTheMeasure)
 {
     test::SessionWindow w;
     ASSERT_NE(w.window, nullptr);
-    play(w, {"text 21 1 0 6", "cursor 1 0 4", "value q", "rest"});
-    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"text 21 3 0 6"}); }, "a text dropping an empty one"), 1);
+    play(w, {"cursor 1 0 4", "value q"});
+    useTool(w, 21);
+    w.click(w.pointAt(1, 0.0f, 6.0f));
+    // The insert tool chosen by its key: the box stays open for typing.
+    w.score().setWhatFlag(PageTools::Insert);
+    play(w, {"rest", "rest"});
+    const auto escape = [&w] { test::press(*w.window->pageView()->textEditor(), Qt::Key_Escape, QString()); };
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, escape, "an empty text removed after two rests"), 1);
 }
 
 // The chord note just entered, nudged by an arrow key: the nudge moves that
@@ -370,7 +389,7 @@ TEST(UndoIdentityWindowTest, AnArrowMoveAfterACutAndEntryRedoesAsItMoved)
             expectStepUndoesAndRedoes(w, [&w, &step] { play(w, {step}); }, step);
     };
     play(w, {"note 5v", "paste over", "accidental #", "delete", "chord 3", "delete", "select 6 0 6", "insert", "insert",
-        "text 9 15 0.5 12", "value e", "text 4 9 2.5 12", "arrow <", "rest", "paste over", "cut", "chord 3", "accidental b",
+        "text 9 15 0.5 12 =pp", "value e", "text 4 9 2.5 12 =rit", "arrow <", "rest", "paste over", "cut", "chord 3", "accidental b",
         "rest"});
     each({"chord 4"});
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"arrow <"}); }, "a chord note nudged"), 1);
@@ -457,7 +476,7 @@ TEST(UndoIdentityWindowTest, AChordNoteRespacingASystemUndoesItsTextsFrameAndThe
     test::SessionWindow w;
     ASSERT_NE(w.window, nullptr);
     QApplication::clipboard()->clear();
-    play(w, {"text 21 4 2 16 5 3.5 8", "value q", "value h", "cursor 6 0.5 -2", "rest", "note 3^"});
+    play(w, {"text 21 4 2 16 5 3.5 8 =Adagio", "value q", "value h", "cursor 6 0.5 -2", "rest", "note 3^"});
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"chord 3"}); }, "a chord note"), 1);
 }
 
@@ -512,7 +531,7 @@ TEST(UndoIdentityWindowTest, AnInsertGrowingTheScoreUndoesTheMeasureItAdded)
     test::SessionWindow w;
     ASSERT_NE(w.window, nullptr);
     QApplication::clipboard()->clear();
-    play(w, {"text 21 7 2 3 6 3.5 -3", "cursor 15 2.5 -1", "copy", "value q", "value e", "rest"});
+    play(w, {"text 21 7 2 3 6 3.5 -3 =poco", "cursor 15 2.5 -1", "copy", "value q", "value e", "rest"});
     const int32_t measures = w.score().measureMaster().measureCount();
     EXPECT_GT(expectStepUndoesAndRedoes(w, [&w] { play(w, {"insert"}); }, "an insert"), 0);
     EXPECT_GT(w.score().measureMaster().measureCount(), measures);

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "editing/entry/TextEditingEnd.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/UndoRecord.h"
 #include "editing/undo/Undoer.h"
+#include "model/measures/Measure.h"
 #include "model/pages/MSpine.h"
 #include "model/text/LMFwdText.h"
 #include "model/text/LMGFwdText.h"
@@ -76,6 +78,125 @@ TEST(TextTools, AnActionTextSnapsToTheNearestBeatOfItsMeasure)
         std::dynamic_pointer_cast<LMGFwdText>(s.chooser.createLFWDTextWithInView({beat1, y}, 0, s.score));
     ASSERT_TRUE(loop);
     EXPECT_NE(loop->gfwdButton(), nullptr);
+}
+
+// The text tools' boxes each way typing ends: a box left empty leaves the
+// score together with the record that made it, so the undo list stands as it
+// did before the click; a typed box, and an empty one that is not the last
+// made, stay.
+TEST(TextTools, AnEmptyBoxLeavesWithTheRecordThatMadeIt)
+{
+    using Make = std::shared_ptr<LMImage> (Chooser::*)(Point, int32_t, ScoreView&);
+    struct Case {
+        const char* kind;
+        Make make;
+    };
+    for (const Case& c : {Case {"page text", &Chooser::createTextWithInView},
+             Case {"measure text", &Chooser::createDimTextWithInView}, Case {"Max text", &Chooser::createMaxTextWithInView},
+             Case {"action text", &Chooser::createFWDTextWithInView}}) {
+        SCOPED_TRACE(c.kind);
+        test::EntryScore s;
+        const float y = s.staff(0).midLine();
+        // One earlier change, which must stay the newest.
+        ASSERT_TRUE(Chooser::createTempoTextWith(2, 0.0f, "72", s.score));
+        Undoer& undoer = s.score.undoer();
+        const UndoRecord* earlier = undoer.newestRecord();
+        const std::size_t texts = s.score.textList().size();
+        const std::size_t titles = s.score.titleList().size();
+
+        const auto made = std::dynamic_pointer_cast<LMText>((s.chooser.*c.make)({150.0, y}, 0, s.score));
+        ASSERT_TRUE(made);
+        const Measure& home = s.measure(made->voiceNum(), made->measureNum());
+        ASSERT_TRUE(home.holds(*made));
+        const auto left = TextEditingEnd::endEditingInText(s.score);
+
+        EXPECT_EQ(left, (std::vector<std::shared_ptr<LMText>> {made}));
+        EXPECT_FALSE(home.holds(*made));
+        EXPECT_EQ(s.score.textList().size(), texts);
+        EXPECT_EQ(s.score.titleList().size(), titles);
+        EXPECT_EQ(undoer.newestRecord(), earlier) << "the record that made the box went with it";
+        EXPECT_EQ(undoer.recordCount(), 1);
+        EXPECT_FALSE(undoer.canRedo()) << "and redo cannot bring it back";
+        EXPECT_TRUE(s.score.editList().empty());
+        EXPECT_EQ(s.context().cImage(), nullptr);
+        EXPECT_FALSE(made->isSelected());
+    }
+}
+
+TEST(TextTools, TypedBoxesAndAnOlderEmptyBoxStay)
+{
+    test::EntryScore s;
+    const float y = s.staff(0).midLine();
+    const auto older = std::dynamic_pointer_cast<LMText>(s.chooser.createTextWithInView({100.0, y}, 0, s.score));
+    ASSERT_TRUE(older);
+    older->setString("Allegro");
+    const auto last = std::dynamic_pointer_cast<LMText>(s.chooser.createTextWithInView({300.0, y}, 0, s.score));
+    ASSERT_TRUE(last);
+    last->setString("dolce");
+    // Typed away later: not the last box made, so the end of typing leaves it.
+    older->setString("");
+    const int32_t records = s.score.undoer().recordCount();
+
+    EXPECT_TRUE(TextEditingEnd::endEditingInText(s.score).empty());
+    const auto& list = s.score.titleList();
+    EXPECT_EQ(std::count(list.begin(), list.end(), older), 1);
+    EXPECT_EQ(std::count(list.begin(), list.end(), last), 1);
+    EXPECT_EQ(s.score.undoer().recordCount(), records);
+}
+
+// The next text-tool click ends the typing the same way: the first box, still
+// empty, leaves with its record, and one undo takes back the second box alone.
+TEST(TextTools, TheNextClickDropsAnEmptyBoxWithItsRecord)
+{
+    test::EntryScore s;
+    const float y = s.staff(0).midLine();
+    const auto first = std::dynamic_pointer_cast<LMText>(s.chooser.createMaxTextWithInView({100.0, y}, 0, s.score));
+    ASSERT_TRUE(first);
+    const auto second = std::dynamic_pointer_cast<LMText>(s.chooser.createMaxTextWithInView({300.0, y}, 0, s.score));
+    ASSERT_TRUE(second);
+    const auto& list = s.score.textList();
+    EXPECT_EQ(std::count(list.begin(), list.end(), first), 0);
+    Undoer& undoer = s.score.undoer();
+    ASSERT_EQ(undoer.recordCount(), 1);
+    EXPECT_TRUE(undoer.recordAt(0).holdsImage(*second));
+    EXPECT_FALSE(undoer.recordAt(0).holdsImage(*first));
+    undoer.undoLast();
+    EXPECT_TRUE(list.empty());
+    undoer.redoLast();
+    EXPECT_EQ(list, (std::vector<std::shared_ptr<LMText>> {second}));
+}
+
+// A change recorded after the box was made (a command chosen while it was
+// being typed into) keeps its record: the empty box then leaves with a
+// removal of its own, whose undo puts it back where it stood in its measure.
+TEST(TextTools, AnEmptyBoxUnderALaterRecordLeavesWithARemovalOfItsOwn)
+{
+    test::EntryScore s;
+    const float y = s.staff(0).midLine();
+    // A note at the box's beat, so that the box's place in its measure counts.
+    const auto made = std::dynamic_pointer_cast<LMText>(s.chooser.createTextWithInView({150.0, y}, 0, s.score));
+    ASSERT_TRUE(made);
+    Measure& home = s.measure(made->voiceNum(), made->measureNum());
+    const std::vector<std::shared_ptr<LMImage>> filed = home.noteList();
+    ASSERT_TRUE(Chooser::createTempoTextWith(made->measureNum(), 0.0f, "72", s.score));
+    Undoer& undoer = s.score.undoer();
+    ASSERT_EQ(undoer.recordCount(), 2);
+
+    EXPECT_EQ(TextEditingEnd::endEditingInText(s.score), (std::vector<std::shared_ptr<LMText>> {made}));
+    EXPECT_FALSE(home.holds(*made));
+    ASSERT_EQ(undoer.recordCount(), 3);
+    EXPECT_EQ(undoer.recordAt(0).undoType(), UndoKind::deleteImages);
+    EXPECT_TRUE(undoer.recordAt(0).holdsImage(*made));
+
+    undoer.undoLast();
+    EXPECT_TRUE(home.holds(*made));
+    EXPECT_EQ(s.score.titleList().back(), made);
+    undoer.undoLast();
+    EXPECT_EQ(home.noteList(), filed) << "the box stands where it stood before the tempo text came";
+    undoer.redoLast();
+    undoer.redoLast();
+    EXPECT_FALSE(home.holds(*made));
+    EXPECT_TRUE(s.score.titleList().empty());
 }
 
 }  // namespace text_tools_test
