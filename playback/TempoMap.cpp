@@ -72,7 +72,7 @@ bool TempoMap::insertNewTempo(int32_t kind, int32_t measure, float tempo, float 
         m_rows.push_back(row);
         sortTempoMap();
     }
-    m_on = true;
+    setShouldUseTempoMap(true);
     return true;
 }
 

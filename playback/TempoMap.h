@@ -157,6 +157,9 @@ public:
     // Every entry but the first goes, every note value back to the quarter.
     void clearTempoMap();
     bool shouldUseTempoMap() const { return m_on; }
+    // The score's "Use Tempo Map" switch: on, playback follows the rows; off,
+    // the control panel's one tempo governs the whole score.
+    void setShouldUseTempoMap(bool on) { m_on = on; }
 
     // ---- Lookups (measure m and beat b counted from 0) ----
     // The tempo in quarter notes a minute at (m, b): the panel's when useMap is

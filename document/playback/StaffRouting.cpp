@@ -1,6 +1,7 @@
 #include "document/playback/StaffRouting.h"
 
 #include "document/ScoreView.h"
+#include "document/playback/TrackDrawer.h"
 
 #include <algorithm>
 
@@ -176,7 +177,10 @@ std::vector<StaffRouting::TrackRow> StaffRouting::setupTracksUsing(
     int32_t otherOffset = 0;
     std::vector<TrackRow> rows;
     ScoreDocumentFields& tracks = score.fields();
+    bool staffLeft = true;
     for (const TrackInstrument& instrument : instruments) {
+        if (!staffLeft)
+            break;
         if (instrument.device < 0 || instrument.device > lastDevice) {
             systemLog("tracks: device " + std::to_string(instrument.device) + " is not an output; instrument skipped");
             continue;
@@ -195,7 +199,8 @@ std::vector<StaffRouting::TrackRow> StaffRouting::setupTracksUsing(
             if (staff >= ScoreDocumentFields::staves) {
                 systemLog("tracks: the score has " + std::to_string(ScoreDocumentFields::staves)
                     + " staves; the instruments after them are not set");
-                return rows;
+                staffLeft = false;
+                break;
             }
             tracks.midiChannels[staff] = row.channel;
             tracks.midiPatches[staff] = row.patch;
@@ -211,6 +216,11 @@ std::vector<StaffRouting::TrackRow> StaffRouting::setupTracksUsing(
             offset += 2;
         }
     }
+    // The track drawer shows the new tracks (else its old rows would be
+    // written back over them before the next performance or save); it loads
+    // the score's sound banks into the sampler modules, then every track
+    // selects its program there.
+    score.trackDrawer().localTransferMidiSettings();
     return rows;
 }
 

@@ -91,7 +91,9 @@ public:
     // channel, patch, bank, transposition (only when `transpose`, else 0) and
     // output are stored; the rows are answered. An instrument with a device
     // outside 0-17 is skipped with a log line, and staves past the score's 80
-    // are not set (also logged).
+    // are not set (also logged). The score's track drawer then takes the
+    // stored tracks: the score's sound banks go into the sampler modules and
+    // every track selects its program there.
     static std::vector<TrackRow> setupTracksUsing(
         ScoreView& score, std::span<const TrackInstrument> instruments, bool transpose);
 };

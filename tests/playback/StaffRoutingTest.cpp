@@ -1,11 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "app/Controller.h"
+#include "devices/DLSAudioSystem.h"
+#include "devices/DLSController.h"
 #include "document/ScoreView.h"
 #include "document/playback/StaffRouting.h"
+#include "document/playback/TrackDrawer.h"
+#include "document/playback/TrackTable.h"
+#include "platform/ManualTimers.h"
+#include "platform/audio/SamplerDevice.h"
+#include "tests/document/DocumentScore.h"
 
 namespace tessarel::test {
 namespace {
@@ -93,6 +105,97 @@ TEST(StaffRouting, InstrumentsTakeChannelsPerDeviceAndWrapEverySixteen)
     ASSERT_EQ(plain.size(), 20u);
     EXPECT_EQ(plain[2].transposition, 0);
     EXPECT_EQ(tracks.midiTranspose[4], 0);
+}
+
+// A module's sampler that writes the banks it loads and the messages it gets
+// into one list, so their order shows.
+class RoutingSampler : public SamplerDevice {
+public:
+    void sendChannelMessage(uint8_t status, uint8_t data1, uint8_t data2) override
+    {
+        char line[32];
+        std::snprintf(line, sizeof line, "%02X %d %d", status, data1, data2);
+        log.push_back(line);
+    }
+    void startNote(int32_t, int32_t, int32_t, float, int32_t) override {}
+    void stopNote(int32_t, int32_t, int32_t) override {}
+    bool loadBank(const std::string& path) override
+    {
+        log.push_back("bank " + std::filesystem::path(path).filename().string());
+        return true;
+    }
+    // The General MIDI programs sit in bank 121, where new tracks look.
+    std::vector<SamplerInstrument> instruments() const override
+    {
+        return {{(121u << 16) | 0u, "Piano"}, {(121u << 16) | 40u, "Violin"}};
+    }
+    void setUsesInternalReverb(bool) override {}
+    std::vector<std::string> log;
+};
+
+// Three staves, with the program's sound: six modules on recording samplers
+// and a bank folder holding "Brass".
+struct RoutingSound {
+    ManualTimers timers;
+    DLSController sound {nullptr, &timers};
+    RoutingSampler samplers[6];
+    test::DocumentScore doc {test::DocumentShape {1, 1, 3, 4, 4, 4}};
+    std::string brass;
+
+    RoutingSound()
+    {
+        const std::filesystem::path folder = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "track-banks";
+        std::filesystem::create_directories(folder);
+        brass = (folder / "Brass.sf2").string();
+        std::ofstream(brass) << "bank";
+        for (int32_t module = 0; module < 6; ++module)
+            sound.dlsAudioSystemAt(module)->passSampler(&samplers[module]);
+        sound.resume();
+        sound.loadAllFonts({folder.string()});
+        doc.controller.setSoundServices(&sound, &timers);
+    }
+    ~RoutingSound() { doc.controller.setSoundServices(nullptr, nullptr); }
+};
+
+TEST(StaffRouting, SettingUpTracksLoadsTheScoresBankBeforeEveryProgramAndTheDrawerShowsThem)
+{
+    RoutingSound s;
+    ScoreView& score = s.doc.score;
+    // The score was shown: the drawer holds its old tracks.
+    score.trackDrawer().localTransferMidiSettings();
+    for (auto& sampler : s.samplers)
+        sampler.log.clear();
+    score.setSoundFontInModule(s.brass, 0);
+
+    using Instrument = StaffRouting::TrackInstrument;
+    const std::vector<Instrument> ensemble {{41, 0, 2, 2}, {1, 0, 2, 1}};
+    const auto rows = StaffRouting::setupTracksUsing(score, ensemble, false);
+    ASSERT_EQ(rows.size(), 3u);
+
+    const std::vector<std::string>& module0 = s.samplers[0].log;
+    ASSERT_FALSE(module0.empty());
+    EXPECT_EQ(module0.front(), "bank Brass.sf2") << "the bank goes in before any program is chosen";
+    EXPECT_NE(std::find(module0.begin(), module0.end(), "C0 40 0"), module0.end()) << "program 41 on channel 1";
+    EXPECT_NE(std::find(module0.begin(), module0.end(), "C1 0 0"), module0.end()) << "program 1 on channel 2";
+    EXPECT_EQ(s.sound.fontDisplayAt(0), "Brass");
+
+    // The drawer shows the new rows, so taking them back keeps them.
+    const TrackTable& table = score.trackTable();
+    EXPECT_EQ(table.track(1).channel, 1) << "both staves of the first instrument";
+    EXPECT_EQ(table.track(2).channel, 2);
+    EXPECT_EQ(table.track(1).program, 41);
+    EXPECT_EQ(table.track(1).instrumentText, "Violin");
+    score.trackDrawer().localLoadMidiSettings();
+    for (std::size_t staff = 0; staff < rows.size(); ++staff) {
+        EXPECT_EQ(score.fields().midiChannels[staff], rows[staff].channel) << staff;
+        EXPECT_EQ(score.fields().midiPatches[staff], rows[staff].patch) << staff;
+        EXPECT_EQ(score.fields().soundMessageData[staff], rows[staff].output) << staff;
+    }
+
+    // Set up again with the bank in place: it is not loaded a second time.
+    s.samplers[0].log.clear();
+    StaffRouting::setupTracksUsing(score, ensemble, false);
+    EXPECT_EQ(std::count(module0.begin(), module0.end(), "bank Brass.sf2"), 0);
 }
 
 }  // namespace

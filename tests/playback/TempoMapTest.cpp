@@ -99,5 +99,30 @@ TEST(TempoMapTest, ThePanelReadsAndEditsRowsInUseOnly)
     EXPECT_EQ(map.initial().noteKind, 3);
 }
 
+TEST(TempoMapTest, TheSwitchDecidesWhetherPlaybackFollowsTheRowsAndATempoTextTurnsItOn)
+{
+    TempoMap map;
+    // Kind 5 counts quarters.
+    map.insertNewTempo(5, 2, 60.0f, 0.0f);
+    ASSERT_TRUE(map.shouldUseTempoMap());
+    const std::vector<MeasureBeats> measures(6);
+    const TempoFrame frame {measures, 72.0f};
+    const auto tempoInMeasure4 = [&] { return map.getTempoAt(3, 0.0f, map.shouldUseTempoMap(), frame); };
+    EXPECT_FLOAT_EQ(tempoInMeasure4(), 60.0f);
+
+    map.setShouldUseTempoMap(false);
+    EXPECT_FALSE(map.shouldUseTempoMap());
+    EXPECT_FLOAT_EQ(tempoInMeasure4(), 72.0f) << "off, the panel's tempo governs";
+    EXPECT_EQ(map.rows().size(), 2u) << "the rows stay";
+
+    // A tempo text entered anywhere switches the map on again.
+    map.insertNewTempo(5, 0, 100.0f, 0.0f);
+    EXPECT_TRUE(map.shouldUseTempoMap());
+    EXPECT_FLOAT_EQ(tempoInMeasure4(), 60.0f);
+    map.setShouldUseTempoMap(false);
+    map.insertNewTempo(5, 4, 90.0f, 1.0f);
+    EXPECT_TRUE(map.shouldUseTempoMap());
+}
+
 }  // namespace
 }  // namespace tessarel

@@ -11,6 +11,8 @@
 #include <QSpinBox>
 
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "app/Controller.h"
 #include "editing/entry/Chooser.h"
@@ -39,7 +41,7 @@ TEST(ExtendedNotesPanel, ByteRowsHoldWhatTheNoteKeepsAndTheButtonsEditTheMainSco
 
     int redraws = 0;
     ExtendedNotesPanel panel(controller, controller.extendedNoteController(), [&redraws] { ++redraws; });
-    auto* velocity = qobject_cast<QSpinBox*>(panel.rowField(1));
+    auto* velocity = qobject_cast<QSpinBox*>(panel.extendedNoteDataOutlet(1));
     ASSERT_NE(velocity, nullptr);
     EXPECT_EQ(velocity->value(), 100) << "the defaults";
     velocity->setValue(300);
@@ -49,7 +51,7 @@ TEST(ExtendedNotesPanel, ByteRowsHoldWhatTheNoteKeepsAndTheButtonsEditTheMainSco
     ASSERT_TRUE(note->isExtendedNote());
     EXPECT_EQ(redraws, 1);
     panel.getFirstImage();
-    EXPECT_EQ(qobject_cast<QSpinBox*>(panel.rowField(0))->value(), 62);
+    EXPECT_EQ(qobject_cast<QSpinBox*>(panel.extendedNoteDataOutlet(0))->value(), 62);
     velocity->setValue(300);
     panel.findChild<QPushButton*>(QStringLiteral("setExtendedNoteData"))->click();
     EXPECT_EQ(note->getExtendedData()->extendedNoteData().velocity, 127);
@@ -64,6 +66,52 @@ TEST(ExtendedNotesPanel, ByteRowsHoldWhatTheNoteKeepsAndTheButtonsEditTheMainSco
     const std::filesystem::path folder = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "panels";
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(panel.grab().save(QString::fromStdString((folder / "extended-notes.png").string())));
+}
+
+TEST(ExtendedNotesPanel, OpeningShowsTheDefaultsFirstAndLaterTheSelectionsFirstExtendedNote)
+{
+    test::DocumentScore doc;
+    Controller& controller = doc.controller;
+    ScoreView& score = doc.score;
+    controller.setMainWindowScore(&score);
+    Chooser chooser;
+    std::vector<std::shared_ptr<LMImage>> selection;
+    for (const int32_t key : {62, 65}) {
+        Chooser::NoteData data;
+        data.keyNote = key;
+        data.duration = 1.0f;
+        data.beatPos = key == 62 ? 0.0f : 1.0f;
+        auto note = chooser.createNoteFromDataInScore(data, score);
+        ASSERT_NE(note, nullptr);
+        Chooser::insertNewNote(note, score);
+        selection.push_back(note);
+    }
+    score.setEditList(selection);
+    ExtendedNoteController& notes = controller.extendedNoteController();
+    notes.convertToExtendedNote(score);
+
+    ExtendedNotesPanel panel(controller, notes);
+    const auto pitchShown = [&panel] { return qobject_cast<QSpinBox*>(panel.extendedNoteDataOutlet(0))->value(); };
+    panel.show();
+    QApplication::processEvents();
+    EXPECT_EQ(pitchShown(), 60) << "the first opening shows the defaults, not the selection";
+    EXPECT_EQ(notes.lastImage(), nullptr);
+
+    panel.getFirstImage();
+    panel.getNextImage();
+    EXPECT_EQ(pitchShown(), 65);
+    panel.hide();
+    panel.show();
+    QApplication::processEvents();
+    EXPECT_EQ(pitchShown(), 62) << "opened again: the selection's first extended note";
+    EXPECT_EQ(notes.lastImage(), selection.front());
+
+    // Without extended notes selected the matrix is cleared and nothing is held.
+    score.setEditList({});
+    panel.hide();
+    panel.show();
+    EXPECT_EQ(pitchShown(), 0);
+    EXPECT_EQ(notes.lastImage(), nullptr);
 }
 
 }  // namespace

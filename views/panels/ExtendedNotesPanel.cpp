@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -92,19 +93,29 @@ void ExtendedNotesPanel::showMatrix()
     const ExtendedNoteController::Matrix& values = m_notes.matrix();
     for (int row = 0; row < ExtendedNoteController::rowCount; ++row) {
         const double value = values[static_cast<std::size_t>(row)];
-        if (auto* whole = qobject_cast<QSpinBox*>(rowField(row)))
+        if (auto* whole = qobject_cast<QSpinBox*>(extendedNoteDataOutlet(row)))
             whole->setValue(static_cast<int>(value));
-        else if (auto* real = qobject_cast<QDoubleSpinBox*>(rowField(row)))
+        else if (auto* real = qobject_cast<QDoubleSpinBox*>(extendedNoteDataOutlet(row)))
             real->setValue(value);
     }
+}
+
+void ExtendedNotesPanel::showEvent(QShowEvent* event)
+{
+    // A window given back by the system (after being minimised) is no opening.
+    if (!event->spontaneous()) {
+        m_notes.openExtendedNotePanel(false, m_controller.scoreView());
+        showMatrix();
+    }
+    QWidget::showEvent(event);
 }
 
 void ExtendedNotesPanel::takeMatrix()
 {
     for (int row = 0; row < ExtendedNoteController::rowCount; ++row) {
-        if (auto* whole = qobject_cast<QSpinBox*>(rowField(row)))
+        if (auto* whole = qobject_cast<QSpinBox*>(extendedNoteDataOutlet(row)))
             m_notes.setCell(row, whole->value());
-        else if (auto* real = qobject_cast<QDoubleSpinBox*>(rowField(row)))
+        else if (auto* real = qobject_cast<QDoubleSpinBox*>(extendedNoteDataOutlet(row)))
             m_notes.setCell(row, real->value());
     }
 }

@@ -7,6 +7,7 @@
 
 class QAbstractSpinBox;
 class QDoubleSpinBox;
+class QShowEvent;
 class QSpinBox;
 
 namespace tessarel {
@@ -27,8 +28,9 @@ public:
 
     // The matrix shown again (after a note was loaded or the defaults set).
     void showMatrix();
-    // The row's field; integer rows are QSpinBox, float rows QDoubleSpinBox.
-    QAbstractSpinBox* rowField(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
+    // Row r of the parameter matrix (parameter r + 1); integer rows are
+    // QSpinBox, float rows QDoubleSpinBox.
+    QAbstractSpinBox* extendedNoteDataOutlet(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
     QSpinBox* parameterNumOutlet() const { return m_parameterNum; }
     QDoubleSpinBox* parameterValueOutlet() const { return m_parameterValue; }
 
@@ -39,6 +41,11 @@ public:
     void getFirstImage();
     void getNextImage();
     void setDefaultValues();
+
+protected:
+    // Each opening asks the controller what to show: the defaults the first
+    // time, afterwards the first extended note of the main score's selection.
+    void showEvent(QShowEvent* event) override;
 
 private:
     // The typed fields into the controller's matrix.
