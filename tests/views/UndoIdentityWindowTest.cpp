@@ -344,6 +344,20 @@ TEST(UndoIdentityWindowTest, TheEntryBeamingAnEarlierNoteUndoesThatNotesBeam)
 }
 
 
+// A rest closing a beat beams the two sixteenths before it: each note's area
+// covers the whole group, the second note's flag gone under the beam, on redo
+// as after the entry (a note measured while its neighbour still had its flag
+// stood wider).
+TEST(UndoIdentityWindowTest, ARestBeamingTheNotesBeforeItRedoesTheirAreaWithoutTheFlag)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 4", "value s", "rest", "note 1^", "note 3v"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"rest"}); }, "a rest closing the beat"), 1);
+    EXPECT_EQ(test::describeVoice(w.score()),
+        "1 @0 rest 0.25\n1 @0.25 note 0.25 4 beamed\n1 @0.5 note 0.25 2 beamed\n1 @0.75 rest 0.25\n");
+}
+
 // Chords pasted over a beamed run, a note entered on into them: the entry
 // joins or beams notes the paste over placed, and redo gives them back as the
 // entry left them.
