@@ -358,6 +358,19 @@ TEST(UndoIdentityWindowTest, ARestBeamingTheNotesBeforeItRedoesTheirAreaWithoutT
         "1 @0 rest 0.25\n1 @0.25 note 0.25 4 beamed\n1 @0.5 note 0.25 2 beamed\n1 @0.75 rest 0.25\n");
 }
 
+// A rest closing a triplet that starts on a low note: the bracket's rest end
+// lies level with the note's end from the entry on, so the notes' areas the
+// entry measures are those a redo measures.
+TEST(UndoIdentityWindowTest, ARestClosingATripletRedoesTheBracketAndAreasItMade)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 -2", "value e3", "note 1v", "rest"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"rest"}); }, "a rest closing a triplet"), 1);
+    EXPECT_EQ(test::describeVoice(w.score()),
+        "1 @0 note 0.3333 4 in 3 bracketed\n1 @0.3333 rest 0.3333\n1 @0.6667 rest 0.3333\n");
+}
+
 // Chords pasted over a beamed run, a note entered on into them: the entry
 // joins or beams notes the paste over placed, and redo gives them back as the
 // entry left them.
