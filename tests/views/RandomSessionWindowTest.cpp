@@ -266,7 +266,7 @@ TEST(RandomSessionWindowTest, UndoAndRedoOfEveryRoundGiveBackTheScoresBytes)
 {
     const int32_t rounds = sessionSetting("TESSAREL_SESSION_ROUNDS", 6);
     if (std::getenv("TESSAREL_SESSION_SEEDS") == nullptr) {
-        for (const uint64_t seed : {1u, 2u, 3u, 5u, 6u, 7u, 8u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 20u, 21u, 22u, 23u, 25u, 26u, 27u, 29u, 30u, 35u, 36u, 43u, 44u, 50u, 52u, 57u, 59u, 61u, 64u, 66u, 68u, 71u, 72u, 74u, 75u, 79u, 84u, 85u})
+        for (const uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 20u, 21u, 22u, 23u, 25u, 26u, 27u, 29u, 30u, 35u, 36u, 43u, 44u, 50u, 52u, 57u, 59u, 61u, 64u, 66u, 68u, 71u, 72u, 74u, 75u, 79u, 84u, 85u})
             runSession(seed, rounds);
         return;
     }
