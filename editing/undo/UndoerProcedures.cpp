@@ -304,9 +304,13 @@ void Undoer::tradeKeptBeamStates(UndoRecord& record)
             kept.state = std::move(present);
         }
         tuplets.giveBack();
+    }
+    // A beamed member's area covers its whole group, so it is measured only
+    // once every member holds its traded state: a member measured before its
+    // neighbour's flag gave way to the beam would cover that flag.
+    for (const UndoRecord::KeptBeamState& kept : record.keptBeamStates())
         if (m_score != nullptr)
             m_score->setNeedsDisplayInRect(kept.member->getExtendedEraseRect());
-    }
 }
 
 void Undoer::setEraseRectInScore(const ImageList& images) const

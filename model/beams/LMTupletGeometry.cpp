@@ -144,8 +144,10 @@ void LMTuplet::placeEnds()
     if (startNote() == nullptr || endNote() == nullptr)
         return;
     const float left = calcY1();
-    const float right = calcY2();
+    // A rest's end goes out as far as the left end at least: it measures
+    // against this placing's left end, not the one a former placing left.
     sety1(left + m_yOffset1);
+    const float right = calcY2();
     // A tuplet from a rest to a note lies level at the more outward height.
     const bool level = isRestEvent(startNote()) && !isRestEvent(endNote());
     sety2((level ? left : right) + m_yOffset2);

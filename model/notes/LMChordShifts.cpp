@@ -23,6 +23,18 @@ bool isOnLine(const LMNote& note)
     return note.steps() % 2 == 0;
 }
 
+// The dots follow the heads' shifts: placed with them, so the members' areas
+// measured after an arrangement cover the dots where they are drawn.
+void placeChordDots(const LMChord& chord)
+{
+    for (const auto& member : chord.noteList()) {
+        if (member->manualDot())
+            continue;
+        member->setDotHor(chord.getDotPos(member->shiftFlag()));
+        member->setDotVert(chord.findVerticalDotPositionFor(*member));
+    }
+}
+
 }  // namespace
 
 // ---- Head shifts ----------------------------------------------------------------------------------
@@ -83,6 +95,7 @@ void LMChord::calcShiftsNoAcc()
                 }
             }
         }
+        placeChordDots(*this);
         return;
     }
     if (countAbove > 0) {
@@ -105,6 +118,7 @@ void LMChord::calcShiftsNoAcc()
             n -= 1;
         }
     }
+    placeChordDots(*this);
 }
 
 void LMChord::calcShifts()

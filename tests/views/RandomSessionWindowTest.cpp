@@ -6,8 +6,7 @@
 // CI runs a few short seeds. TESSAREL_SESSION_SEEDS (count), TESSAREL_SESSION_FIRST_SEED
 // and TESSAREL_SESSION_ROUNDS (rounds a seed) run longer sessions, as
 // scripts/fuzz does. Known to fail there still (no freed memory is read, but
-// the bytes differ), among others: the stored area of a beamed note after a
-// redone rest entry (seed 43), and rounds of pastes and inserts among chords
+// the bytes differ), among others: rounds of pastes and inserts among chords
 // in longer sessions. The CI seeds are ones those do not reach.
 // TESSAREL_SESSION_TRACE marks in a failure's history each action that changed
 // the score without a record; TESSAREL_SESSION_STEPWISE also undoes and redoes
@@ -267,7 +266,7 @@ TEST(RandomSessionWindowTest, UndoAndRedoOfEveryRoundGiveBackTheScoresBytes)
 {
     const int32_t rounds = sessionSetting("TESSAREL_SESSION_ROUNDS", 6);
     if (std::getenv("TESSAREL_SESSION_SEEDS") == nullptr) {
-        for (const uint64_t seed : {2u, 3u, 5u, 6u, 7u, 8u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 20u, 21u, 22u, 23u, 25u, 26u, 27u, 30u, 35u, 36u, 44u, 50u, 52u, 57u, 59u, 61u, 64u, 66u, 68u, 71u, 72u, 74u, 75u, 79u, 84u, 85u})
+        for (const uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 20u, 21u, 22u, 23u, 25u, 26u, 27u, 29u, 30u, 35u, 36u, 43u, 44u, 50u, 52u, 57u, 59u, 61u, 64u, 66u, 68u, 71u, 72u, 74u, 75u, 79u, 84u, 85u})
             runSession(seed, rounds);
         return;
     }

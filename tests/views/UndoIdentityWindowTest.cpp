@@ -22,6 +22,7 @@
 #include "interaction/tools/PageTools.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/measures/Measure.h"
+#include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/System.h"
@@ -362,6 +363,55 @@ TEST(UndoIdentityWindowTest, TheEntryBeamingAnEarlierNoteUndoesThatNotesBeam)
     EXPECT_EQ(test::describeVoice(w.score()), "1 @0 note 0.5 4 beamed\n1 @0.5 note 0.5 5 beamed\n");
 }
 
+
+// A rest closing a beat beams the two sixteenths before it: each note's area
+// covers the whole group, the second note's flag gone under the beam, on redo
+// as after the entry (a note measured while its neighbour still had its flag
+// stood wider).
+TEST(UndoIdentityWindowTest, ARestBeamingTheNotesBeforeItRedoesTheirAreaWithoutTheFlag)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 4", "value s", "rest", "note 1^", "note 3v"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"rest"}); }, "a rest closing the beat"), 1);
+    EXPECT_EQ(test::describeVoice(w.score()),
+        "1 @0 rest 0.25\n1 @0.25 note 0.25 4 beamed\n1 @0.5 note 0.25 2 beamed\n1 @0.75 rest 0.25\n");
+}
+
+// A rest closing a triplet that starts on a low note: the bracket's rest end
+// lies level with the note's end from the entry on, so the notes' areas the
+// entry measures are those a redo measures.
+TEST(UndoIdentityWindowTest, ARestClosingATripletRedoesTheBracketAndAreasItMade)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 -2", "value e3", "note 1v", "rest"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"rest"}); }, "a rest closing a triplet"), 1);
+    EXPECT_EQ(test::describeVoice(w.score()),
+        "1 @0 note 0.3333 4 in 3 bracketed\n1 @0.3333 rest 0.3333\n1 @0.6667 rest 0.3333\n");
+}
+
+// A sixteenth a second above a dotted eighth makes a chord with a shifted
+// head, whose dots go right of the other head: they move when the chord forms,
+// not when it is first drawn, so the area the entry measures covers them as
+// drawn (a redo measures the chord as drawing left it).
+TEST(UndoIdentityWindowTest, AChordWithAShiftedHeadCoversItsDotsFromTheEntryOn)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 4", "value e.", "note 1^", "value s", "chord 2"});
+    EXPECT_EQ(test::describeVoice(w.score()), "1 @0 chord 0.25 4 5\n");
+    const Measure* measure = w.score().measureMaster().measureAt(0, 1);
+    ASSERT_NE(measure, nullptr);
+    ASSERT_FALSE(measure->noteList().empty());
+    auto* chord = dynamic_cast<LMChord*>(measure->noteList().front().get());
+    ASSERT_NE(chord, nullptr);
+    ASSERT_EQ(chord->noteList().size(), 2u);
+    const Rect entered = chord->imageBounds();
+    w.bytes();
+    EXPECT_EQ(chord->getExtendedEraseRect(), entered) << "drawing moved the dots past the measured area";
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"arrow >"}); }, "a move of the chord"), 1);
+}
 
 // Chords pasted over a beamed run, a note entered on into them: the entry
 // joins or beams notes the paste over placed, and redo gives them back as the

@@ -92,6 +92,30 @@ TEST(LMTupletGeometry, FromARestToANoteTheBracketIsLevel)
     tuplet->preRelease();
 }
 
+// From a note to a rest the rest's end goes at least as far out as the note's
+// end: measured against the note's end as this placing finds it, so a new
+// tuplet's first placing is where every later one puts it.
+TEST(LMTupletGeometry, FromANoteToARestTheFirstPlacingIsFinal)
+{
+    for (const int32_t noteSteps : {1, 9}) {
+        SCOPED_TRACE(noteSteps);
+        BeamedStaff on;
+        auto note = on.note(67, 0.0f, noteSteps);
+        auto rest = on.rest(83, 1.0f, 4);
+        auto tuplet = over({note.get(), rest.get()});
+        tuplet->placeEnds();
+        const float first[] {tuplet->y1(), tuplet->y2()};
+        tuplet->placeEnds();
+        EXPECT_FLOAT_EQ(tuplet->y1(), first[0]);
+        EXPECT_FLOAT_EQ(tuplet->y2(), first[1]);
+        if (tuplet->direction() == 1)
+            EXPECT_GE(tuplet->y2(), tuplet->y1());
+        else
+            EXPECT_LE(tuplet->y2(), tuplet->y1());
+        tuplet->preRelease();
+    }
+}
+
 TEST(LMTupletGeometry, AHighNoteBetweenPushesTheBracketOutUnlessAnEndWasMoved)
 {
     BeamedStaff on;
