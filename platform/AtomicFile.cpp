@@ -240,6 +240,14 @@ bool AtomicFile::seek(std::uint64_t offset)
     return true;
 }
 
+void AtomicFile::startWriteback()
+{
+    if (!isOpen() || failed())
+        return;
+    // The whole file: pages already on their way are passed over.
+    ::sync_file_range(m_descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 std::uint64_t AtomicFile::size() const
 {
     struct stat info {};

@@ -45,6 +45,10 @@ public:
     // Moves where the next write goes (for writers that go back to fill in a
     // header); false with error() on failure, as a failed write.
     bool seek(std::uint64_t offset);
+    // Has the system start putting what was written so far on the disk, without
+    // waiting for it, so that the commit's flush of a large file waits only for
+    // what came after. Advice: nothing changes where the system cannot.
+    void startWriteback();
     // The bytes in the temporary file so far.
     std::uint64_t size() const;
 

@@ -16,6 +16,7 @@
 #include "model/core/ArchiveContext.h"
 #include "model/measures/Measure.h"
 #include "platform/AtomicFile.h"
+#include "platform/AtomicFileStream.h"
 #include "platform/DecodeBudget.h"
 #include "platform/LargeBuffer.h"
 #include "platform/LargePageHeap.h"
@@ -80,29 +81,49 @@ ScoreFile::Kind ScoreFile::kindForPath(const std::filesystem::path& path)
     return path.extension() == ".qvp" ? Kind::Keyed : Kind::Typed;
 }
 
-std::vector<uint8_t> ScoreFile::encode(ScoreView& score, Kind kind)
+namespace {
+
+// Readies the score for writing and answers how many measures of voices and
+// objects in them it holds, by which the writers are sized: a large score's
+// bytes are written once, not copied as they grow, and its objects numbered in
+// one table.
+std::size_t scoreFilePrepare(ScoreView& score)
 {
     score.addMissingPageViews();
     // The track drawer's settings are what the file keeps.
     score.trackDrawer().localLoadMidiSettings();
-    ScoreFileActivity activity(score.controller(), kind == Kind::Keyed ? WritingKeyedArchive : SavingScore);
-    auto root = std::make_shared<ScoreViewArchive>(score);
-    // The writers are sized by the score's measures and the objects in them, as
-    // written scores measure: a large score's bytes are written once, not copied
-    // as they grow, and its objects numbered in one table.
     std::size_t held = 0;
     for (const auto& voice : score.voices()) {
         held += voice.size();
         for (const auto& measure : voice)
             held += measure ? measure->noteList().size() : 0;
     }
-    if (kind == Kind::Keyed) {
-        ArchiveContextScope scope(ArchiveContext {WritingKeyedArchive, currentFileVersion, false});
-        KeyedArchiver archiver(documentRegistry());
-        archiver.reserve(scoreFileArchivedPerHeldObject * held);
-        archiver.encodeRootObject(root);
-        return archiver.finishEncoding();
-    }
+    return held;
+}
+
+// The score's exchange file, its archiver handed to finish for the bytes.
+template <typename Finish>
+auto scoreFileWriteKeyed(ScoreView& score, Finish&& finish)
+{
+    const std::size_t held = scoreFilePrepare(score);
+    ScoreFileActivity activity(score.controller(), WritingKeyedArchive);
+    auto root = std::make_shared<ScoreViewArchive>(score);
+    ArchiveContextScope scope(ArchiveContext {WritingKeyedArchive, currentFileVersion, false});
+    KeyedArchiver archiver(documentRegistry());
+    archiver.reserve(scoreFileArchivedPerHeldObject * held);
+    archiver.encodeRootObject(root);
+    return finish(archiver);
+}
+
+}  // namespace
+
+std::vector<uint8_t> ScoreFile::encode(ScoreView& score, Kind kind)
+{
+    if (kind == Kind::Keyed)
+        return scoreFileWriteKeyed(score, [](KeyedArchiver& archiver) { return archiver.finishEncoding(); });
+    const std::size_t held = scoreFilePrepare(score);
+    ScoreFileActivity activity(score.controller(), SavingScore);
+    auto root = std::make_shared<ScoreViewArchive>(score);
     ArchiveContextScope scope(ArchiveContext {SavingScore, currentFileVersion, false});
     TypedStreamWriter writer(documentRegistry());
     writer.reserve(scoreFileBytesPerHeldObject * held, scoreFileArchivedPerHeldObject * held);
@@ -147,25 +168,43 @@ std::unique_ptr<ScoreView> ScoreFile::decode(std::span<const uint8_t> bytes, std
 
 bool ScoreFile::save(ScoreView& score, const std::filesystem::path& path, std::string* error)
 {
-    std::vector<uint8_t> bytes;
-    try {
-        bytes = encode(score, kindForPath(path));
-    } catch (const ArchiveError& failure) {
-        if (error != nullptr)
-            *error = std::string("The score could not be saved: ") + failure.what();
-        return false;
-    }
-    if (const std::string refusal = reopenRefusal(bytes.size()); !refusal.empty()) {
-        if (error != nullptr)
-            *error = "The score could not be saved: " + refusal;
-        return false;
-    }
-    std::string reason;
-    if (!AtomicFile::writeFile(path, bytes, &reason)) {
+    const auto refuse = [&](const std::string& reason) {
         if (error != nullptr)
             *error = "The score could not be saved: " + reason;
         return false;
+    };
+    AtomicFile file(path);
+    try {
+        if (kindForPath(path) == Kind::Keyed) {
+            // The exchange file goes to the disk piece by piece while the rest of
+            // its bytes are written; a file that could never be opened again is
+            // not written past that size, and is refused once its size is known.
+            std::uint64_t size = 0;
+            scoreFileWriteKeyed(score, [&](KeyedArchiver& archiver) {
+                if (!file.open())
+                    return;
+                AtomicFileStream stream(file);
+                archiver.finishEncoding([&](std::span<const std::uint8_t> piece) {
+                    size += piece.size();
+                    if (size <= DecodeBudget::largestDocumentBytes)
+                        stream.write(piece);
+                });
+                stream.finish();
+            });
+            if (const std::string refusal = reopenRefusal(size); !refusal.empty())
+                return refuse(refusal);
+        } else {
+            const std::vector<uint8_t> bytes = encode(score, Kind::Typed);
+            if (const std::string refusal = reopenRefusal(bytes.size()); !refusal.empty())
+                return refuse(refusal);
+            if (file.open())
+                file.write(bytes);
+        }
+    } catch (const ArchiveError& failure) {
+        return refuse(failure.what());
     }
+    if (!file.commit())
+        return refuse(file.error());
     // Only now is the file on the disk: until here the score stays unsaved.
     score.setDirty(false);
     return true;

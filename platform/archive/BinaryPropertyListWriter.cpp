@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
+#include <iterator>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -96,39 +98,28 @@ class BinaryPropertyListWriter::Run {
 public:
     explicit Run(const BplistFlatList& list) : m_list(list) {}
 
+    // The whole list into one buffer, sized beforehand so that it is not copied as it grows.
     std::vector<std::uint8_t> run()
     {
-        m_scalarNumbers.assign(m_list.m_scalars.size(), unnumbered);
-        m_dataNumbers.assign(m_list.m_data.size(), unnumbered);
-        m_containerNumbers.assign(m_list.m_containers.size(), unnumbered);
-        m_numbersByKind[static_cast<int>(Kind::Scalar)] = m_scalarNumbers.data();
-        m_numbersByKind[static_cast<int>(Kind::Data)] = m_dataNumbers.data();
-        m_numbersByKind[static_cast<int>(Kind::Array)] = m_containerNumbers.data();
-        m_numbersByKind[static_cast<int>(Kind::Dictionary)] = m_containerNumbers.data();
-        collect(m_list.m_root);
-        const std::uint64_t count = m_order.size();
-        m_refWidth = bplistWriterWidth(count);
-        std::vector<std::uint8_t> out {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
-        // Enough for most lists, so the output is not copied as it grows: each
-        // object's marker, length and value, its references, and its offset.
-        out.reserve(8 + 32 + count * 18 + m_references * static_cast<std::uint64_t>(m_refWidth) + m_textBytes);
-        std::vector<std::uint64_t> offsets;
-        offsets.reserve(count);
-        for (const BplistFlatList::Ref ref : m_order) {
-            offsets.push_back(out.size());
-            writeObject(out, ref);
-        }
-        const std::uint64_t tableAt = out.size();
-        const int offsetWidth = bplistWriterWidth(tableAt);
-        for (const std::uint64_t offset : offsets)
-            bplistWriterBigEndian(out, offset, offsetWidth);
-        out.insert(out.end(), 6, 0);
-        out.push_back(static_cast<std::uint8_t>(offsetWidth));
-        out.push_back(static_cast<std::uint8_t>(m_refWidth));
-        bplistWriterBigEndian(out, count, 8);
-        bplistWriterBigEndian(out, 0, 8);
-        bplistWriterBigEndian(out, tableAt, 8);
+        number();
+        std::vector<std::uint8_t> out;
+        out.reserve(8 + 32 + m_order.size() * 18 + m_references * static_cast<std::uint64_t>(m_refWidth) + m_textBytes);
+        emit(out, 0, nullptr);
         return out;
+    }
+
+    // The list handed to sink a piece of about chunkBytes at a time, through one
+    // buffer of that size: a large archive is never held whole, and its first
+    // pieces can go to the disk while the rest is written.
+    void run(const Sink& sink, std::size_t chunkBytes)
+    {
+        number();
+        std::vector<std::uint8_t> out;
+        // Room for a piece and the object that ends it, most often without growing.
+        out.reserve(chunkBytes + chunkBytes / 4 + 64);
+        emit(out, std::max<std::size_t>(chunkBytes, 1), &sink);
+        if (!out.empty())
+            sink(out);
     }
 
 private:
@@ -147,6 +138,67 @@ private:
     // What the output will hold beyond a few bytes an object: references, and text and data.
     std::uint64_t m_references = 0;
     std::uint64_t m_textBytes = 0;
+
+    void number()
+    {
+        m_scalarNumbers.assign(m_list.m_scalars.size(), unnumbered);
+        m_dataNumbers.assign(m_list.m_data.size(), unnumbered);
+        m_containerNumbers.assign(m_list.m_containers.size(), unnumbered);
+        m_numbersByKind[static_cast<int>(Kind::Scalar)] = m_scalarNumbers.data();
+        m_numbersByKind[static_cast<int>(Kind::Data)] = m_dataNumbers.data();
+        m_numbersByKind[static_cast<int>(Kind::Array)] = m_containerNumbers.data();
+        m_numbersByKind[static_cast<int>(Kind::Dictionary)] = m_containerNumbers.data();
+        collect(m_list.m_root);
+        m_refWidth = bplistWriterWidth(m_order.size());
+    }
+
+    // Writes the header, the objects, the offset table and the trailer into out;
+    // with a sink, out is handed over and emptied whenever it holds chunkBytes.
+    void emit(std::vector<std::uint8_t>& out, std::size_t chunkBytes, const Sink* sink)
+    {
+        const std::uint64_t count = m_order.size();
+        // Bytes handed to the sink so far.
+        std::uint64_t handed = 0;
+        const auto handOver = [&] {
+            if (sink != nullptr && out.size() >= chunkBytes) {
+                (*sink)(out);
+                handed += out.size();
+                out.clear();
+            }
+        };
+        const std::uint8_t header[] = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+        out.insert(out.end(), std::begin(header), std::end(header));
+        // Offsets only grow, and no object is 4 GB long, so the low 32 bits of
+        // each are kept and the rest counted back as they wrap: half the memory
+        // of a table that large archives have millions of entries in.
+        std::vector<std::uint32_t> offsets;
+        offsets.reserve(count);
+        for (const BplistFlatList::Ref ref : m_order) {
+            const std::uint64_t at = handed + out.size();
+            offsets.push_back(static_cast<std::uint32_t>(at));
+            writeObject(out, ref);
+            if (handed + out.size() - at > UINT32_MAX)
+                throw ArchiveError("an object too long for a binary property list");
+            handOver();
+        }
+        const std::uint64_t tableAt = handed + out.size();
+        const int offsetWidth = bplistWriterWidth(tableAt);
+        std::uint64_t high = 0;
+        std::uint32_t previous = 0;
+        for (const std::uint32_t low : offsets) {
+            if (low < previous)
+                high += std::uint64_t {1} << 32;
+            previous = low;
+            bplistWriterBigEndian(out, high | low, offsetWidth);
+            handOver();
+        }
+        out.insert(out.end(), 6, 0);
+        out.push_back(static_cast<std::uint8_t>(offsetWidth));
+        out.push_back(static_cast<std::uint8_t>(m_refWidth));
+        bplistWriterBigEndian(out, count, 8);
+        bplistWriterBigEndian(out, 0, 8);
+        bplistWriterBigEndian(out, tableAt, 8);
+    }
 
     std::uint32_t next()
     {
@@ -565,6 +617,11 @@ void BinaryPropertyListWriter::FlatList::mergeRepeatedKeys(std::vector<Ref>& ent
 std::vector<std::uint8_t> BinaryPropertyListWriter::write(const FlatList& list)
 {
     return Run(list).run();
+}
+
+void BinaryPropertyListWriter::write(const FlatList& list, const Sink& sink, std::size_t chunkBytes)
+{
+    Run(list).run(sink, chunkBytes);
 }
 
 std::vector<std::uint8_t> BinaryPropertyListWriter::write(const PropertyListNode& root)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -160,6 +161,13 @@ public:
     };
 
     static std::vector<std::uint8_t> write(const FlatList& list);
+    // Takes each piece of a list written in pieces; the bytes are valid only
+    // during the call.
+    using Sink = std::function<void(std::span<const std::uint8_t>)>;
+    static constexpr std::size_t defaultChunkBytes = std::size_t {4} << 20;
+    // The same bytes as write(list), handed to sink in order in pieces of about
+    // chunkBytes (the last one shorter) as they are written.
+    static void write(const FlatList& list, const Sink& sink, std::size_t chunkBytes = defaultChunkBytes);
     static std::vector<std::uint8_t> write(const PropertyListNode& root);
     // root is a plist_t; throws ArchiveError for a node kind it cannot write.
     static std::vector<std::uint8_t> write(void* root);

@@ -54,6 +54,18 @@ std::optional<std::int32_t> KeyedArchiver::versionForClassName(std::string_view 
 
 std::vector<std::uint8_t> KeyedArchiver::finishEncoding()
 {
+    finishList();
+    return BinaryPropertyListWriter::write(m_list);
+}
+
+void KeyedArchiver::finishEncoding(const BinaryPropertyListWriter::Sink& sink, std::size_t chunkBytes)
+{
+    finishList();
+    BinaryPropertyListWriter::write(m_list, sink, chunkBytes);
+}
+
+void KeyedArchiver::finishList()
+{
     if (m_finished || m_depth != 1)
         throw ArchiveError("keyed archive finished twice or inside an object");
     m_finished = true;
@@ -73,7 +85,6 @@ std::vector<std::uint8_t> KeyedArchiver::finishEncoding()
             return uid == nullptr ? std::uint64_t {0} : static_cast<std::uint64_t>(*uid);
         });
     }
-    return BinaryPropertyListWriter::write(m_list);
 }
 
 KeyedArchiver::Frame& KeyedArchiver::openFrame()

@@ -33,6 +33,11 @@ public:
     void encodeRootObject(const ArchivablePtr& root) { encodeObjectForKey(root, "root"); }
     // The finished binary property list; the archiver takes no more values after it.
     std::vector<std::uint8_t> finishEncoding();
+    // The same bytes handed to sink in pieces as they are written (see
+    // BinaryPropertyListWriter), so that a large archive can go to its file
+    // while it is written.
+    void finishEncoding(const BinaryPropertyListWriter::Sink& sink,
+                        std::size_t chunkBytes = BinaryPropertyListWriter::defaultChunkBytes);
 
     // The key of the index-th sequential group of an object ("$0", "$1", ...).
     static std::string groupKey(int index);
@@ -73,6 +78,8 @@ private:
         bool groupOpen = false;
     };
 
+    // Closes the archive's list: the top-level dictionary and the objects.
+    void finishList();
     Frame& openFrame();
     void closeFrame() { --m_depth; }
     void set(std::string_view key, Ref value);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <plist/plist.h>
@@ -143,6 +144,7 @@ TEST_P(ScoreFileRoundTrip, ALargeScoreOpensFromTheDiskAsItWasSaved)
     ASSERT_TRUE(decoded) << error;
     EXPECT_EQ(opened->voices().size(), large->voices().size());
     EXPECT_TRUE(ScoreFile::encode(*opened, kind) == ScoreFile::encode(*decoded, kind));
+    EXPECT_TRUE(saved == ScoreFile::encode(*large, kind));
     fs::remove(file);
 }
 
@@ -238,43 +240,54 @@ TEST(ScoreFileDamage, AWrongObjectWhereAListBelongsIsNamed)
 
 TEST(ScoreFileSave, TheScoreIsSavedOnlyOnceItsBytesAreOnTheDisk)
 {
-    const fs::path path = scratch("saved.qv");
-    fs::remove(path);
-    auto score = SampleScore::build();
-    score->setDirty(true);
-    std::string error;
-    ASSERT_TRUE(ScoreFile::save(*score, path, &error)) << error;
-    EXPECT_FALSE(score->dirty());
-    EXPECT_EQ(fileBytes(path), ScoreFile::encode(*score, ScoreFile::Kind::Typed));
+    // The exchange file goes to the disk in pieces as it is written: the same bytes.
+    for (const ScoreFile::Kind kind : {ScoreFile::Kind::Typed, ScoreFile::Kind::Keyed}) {
+        const fs::path path = scratch(kind == ScoreFile::Kind::Keyed ? "saved.qvp" : "saved.qv");
+        SCOPED_TRACE(path.filename().string());
+        fs::remove(path);
+        auto score = SampleScore::build();
+        score->setDirty(true);
+        std::string error;
+        ASSERT_TRUE(ScoreFile::save(*score, path, &error)) << error;
+        EXPECT_FALSE(score->dirty());
+        EXPECT_EQ(fileBytes(path), ScoreFile::encode(*score, kind));
+    }
 }
 
 // A disk that fills mid-write (a file-size limit, in a child process): the old
 // file stays whole, the score stays unsaved and the error says why.
 TEST(ScoreFileSave, AFailedWriteKeepsTheOldFileAndTheScoreUnsaved)
 {
-    const fs::path path = scratch("full-disk.qv");
-    {
-        std::ofstream old(path, std::ios::binary);
-        old << "old contents";
+    // A limit the score file passes at once and the exchange file within its first piece.
+    for (const auto& [name, limitBytes] : {std::pair {"full-disk.qv", 4096}, std::pair {"full-disk.qvp", 1 << 20}}) {
+        const fs::path path = scratch(name);
+        SCOPED_TRACE(name);
+        {
+            std::ofstream old(path, std::ios::binary);
+            old << "old contents";
+        }
+        const rlim_t limitValue = static_cast<rlim_t>(limitBytes);
+        const testing::ResourceProbe::Result result = testing::ResourceProbe::run([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit {limitValue, limitValue};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            auto score = ScoreFile::kindForPath(path) == ScoreFile::Kind::Keyed ? SampleScore::buildLarge(16, 64)
+                                                                                  : SampleScore::build();
+            score->setDirty(true);
+            std::string error;
+            const bool saved = ScoreFile::save(*score, path, &error);
+            if (saved || !score->dirty())
+                throw std::runtime_error("the score was marked saved");
+            throw std::runtime_error(error);
+        });
+        EXPECT_EQ(result.crash, "");
+        EXPECT_EQ(result.error,
+            "The score could not be saved: could not write " + path.string() + ": " + std::strerror(EFBIG));
+        std::ifstream in(path);
+        std::string contents;
+        std::getline(in, contents);
+        EXPECT_EQ(contents, "old contents");
     }
-    const testing::ResourceProbe::Result result = testing::ResourceProbe::run([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit {4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        auto score = SampleScore::build();
-        score->setDirty(true);
-        std::string error;
-        const bool saved = ScoreFile::save(*score, path, &error);
-        if (saved || !score->dirty())
-            throw std::runtime_error("the score was marked saved");
-        throw std::runtime_error(error);
-    });
-    EXPECT_EQ(result.crash, "");
-    EXPECT_EQ(result.error, "The score could not be saved: could not write " + path.string() + ": " + std::strerror(EFBIG));
-    std::ifstream in(path);
-    std::string contents;
-    std::getline(in, contents);
-    EXPECT_EQ(contents, "old contents");
 }
 
 TEST(ScoreFileSave, AMissingFolderIsReportedAndTheScoreStaysUnsaved)

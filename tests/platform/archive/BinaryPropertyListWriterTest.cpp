@@ -2,10 +2,13 @@
 // trees give the same bytes, so keyed archives keep the layout they had.
 #include "platform/archive/BinaryPropertyListWriter.h"
 
+#include "platform/archive/PropertyListNode.h"
+
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,69 @@ TEST(BinaryPropertyListWriter, GivesTheBytesOfThePlistLibrary)
         ASSERT_EQ(ours.size(), expected.size()) << objects << " objects";
         for (std::size_t i = 0; i < ours.size(); ++i)
             ASSERT_EQ(ours[i], expected[i]) << objects << " objects: first difference at byte " << i;
+    }
+}
+
+// The tree as a flat list, node by node in the tree's order.
+BinaryPropertyListWriter::FlatList::Ref bplistTestFlatten(BinaryPropertyListWriter::FlatList& list,
+                                                          const PropertyListNode& node)
+{
+    using Type = PropertyListNode::Type;
+    switch (node.type) {
+    case Type::Boolean: return list.boolean(node.bits != 0);
+    case Type::Integer: return list.integer(node.bits);
+    case Type::Real: return list.realNumber(node.real);
+    case Type::String: return list.string(node.text);
+    case Type::Data: return list.data(node.text.data(), node.text.size());
+    case Type::Uid: return list.uid(node.bits);
+    case Type::Array: {
+        std::vector<BinaryPropertyListWriter::FlatList::Ref> items;
+        for (const PropertyListNode& item : node.items)
+            items.push_back(bplistTestFlatten(list, item));
+        return list.array(items);
+    }
+    case Type::Dictionary: {
+        std::vector<BinaryPropertyListWriter::FlatList::Ref> entries;
+        for (std::size_t i = 0; i < node.items.size(); ++i) {
+            entries.push_back(list.key(node.keys[i]));
+            entries.push_back(bplistTestFlatten(list, node.items[i]));
+        }
+        return list.dictionary(entries);
+    }
+    }
+    return list.uid(0);
+}
+
+// Written in pieces, a list gives the same bytes, each piece but the last at
+// least the size asked for and ending at the first object boundary after it.
+TEST(BinaryPropertyListWriter, PiecesJoinToTheBytesWrittenWhole)
+{
+    for (const int objects : {0, 300, 14000}) {
+        plist_t root = bplistTestTree(objects);
+        BinaryPropertyListWriter::FlatList list;
+        list.setRoot(bplistTestFlatten(list, PropertyListNode::fromPlist(root)));
+        plist_free(root);
+        const std::vector<std::uint8_t> whole = BinaryPropertyListWriter::write(list);
+        for (const std::size_t chunk : {std::size_t {1}, std::size_t {7}, std::size_t {4096}, std::size_t {1} << 24}) {
+            SCOPED_TRACE(std::to_string(objects) + " objects in pieces of " + std::to_string(chunk));
+            std::vector<std::uint8_t> joined;
+            std::vector<std::size_t> sizes;
+            BinaryPropertyListWriter::write(
+                list,
+                [&](std::span<const std::uint8_t> piece) {
+                    sizes.push_back(piece.size());
+                    joined.insert(joined.end(), piece.begin(), piece.end());
+                },
+                chunk);
+            EXPECT_EQ(joined, whole);
+            ASSERT_FALSE(sizes.empty());
+            for (std::size_t k = 0; k + 1 < sizes.size(); ++k)
+                EXPECT_GE(sizes[k], chunk);
+            EXPECT_GT(sizes.back(), 0u);
+            if (whole.size() > 3 * chunk) {
+                EXPECT_GT(sizes.size(), 2u);
+            }
+        }
     }
 }
 
