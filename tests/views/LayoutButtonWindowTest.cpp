@@ -245,6 +245,19 @@ TEST(LayoutButtonWindow, AMiddleStaffDragLeavesTheWindowAsAWholeRepaintDrawsIt)
     EXPECT_EQ(differing, 0) << "pixels the drag's repaints left stale, within x " << stale.left() << "-"
                             << stale.right() << ", y " << stale.top() << "-" << stale.bottom() << " of "
                             << whole.width() << " x " << whole.height();
+
+    // Undone, the staff and its lyric line go back, and what the undo marked
+    // is all that must be painted again.
+    w.score->undoer().undoLast();
+    w.view().redrawMarked();
+    const QImage undone = w.onScreen();
+    w.view().repaint();
+    const QImage undoneWhole = w.onScreen();
+    w.save(undone, "layout-middle-staff-undone.png");
+    // (Not the very pixels of before: the drag's first step placed the
+    // sample's clefs and toggles where the system's layout puts them.)
+    EXPECT_NE(undoneWhole, whole) << "the staff went back";
+    EXPECT_EQ(undone, undoneWhole) << "pixels the undo's repaints left stale";
 }
 
 }  // namespace
