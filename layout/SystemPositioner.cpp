@@ -100,6 +100,27 @@ std::vector<float> positionerPartsBesides(const System& system, const LMStaff& s
     parts.push_back(system.brace().y1());
     parts.push_back(system.brace().y2());
     if (const Score* score = system.score()) {
+        // The signatures the system shows, which their staves re-anchor.
+        for (int32_t measure = system.firstMeasure(); measure <= system.lastMeasure(); ++measure) {
+            const MeasureInfo* info = score->measureInfo(measure);
+            if (info == nullptr) {
+                continue;
+            }
+            if (info->keySigObj()) {
+                for (const auto& signature : info->keySigObj()->keySigList()) {
+                    if (signature && signature->staffAssoc() != &staff) {
+                        parts.push_back(signature->y1());
+                    }
+                }
+            }
+            if (info->timeSigObject()) {
+                for (const auto& signature : info->timeSigObject()->timeSigList()) {
+                    if (signature && signature->staffAssoc() != &staff) {
+                        parts.push_back(signature->y1());
+                    }
+                }
+            }
+        }
         const MeasureMaster& store = score->measureMaster();
         for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
             for (int32_t measure = system.firstMeasure(); measure <= system.lastMeasure(); ++measure) {
