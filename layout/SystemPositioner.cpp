@@ -1,12 +1,20 @@
 #include "layout/SystemPositioner.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "layout/SystemFitter.h"
 #include "model/core/Score.h"
+#include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
 #include "model/pages/LayoutButton.h"
+#include "model/pages/LMSystemBrace.h"
+#include "model/pages/MSpine.h"
 #include "model/pages/System.h"
 #include "model/pages/SystemKeySig.h"
 #include "model/pages/SystemTimeSig.h"
+#include "model/signs/LMClef.h"
 #include "model/signs/LMKeySig.h"
 #include "model/signs/LMTimeSig.h"
 #include "model/staves/LMStaff.h"
@@ -49,6 +57,86 @@ void positionerReanchorSignatures(System& system)
             }
         }
     }
+}
+
+// Where everything of a system but one staff's own parts stands: a staff
+// dragged alone changes none of it, unless the system's parts placed anew
+// from their staves stand otherwise than a layout left them (the first step
+// of a drag), when the whole system is drawn again.
+std::vector<float> positionerPartsBesides(const System& system, const LMStaff& staff)
+{
+    std::vector<float> parts;
+    const auto& staves = system.staffList();
+    const auto add = [&parts](const LayoutButton* button) {
+        if (button != nullptr) {
+            parts.push_back(button->xPos());
+            parts.push_back(button->yPos());
+        }
+    };
+    for (std::size_t i = 0; i < staves.size(); ++i) {
+        if (staves[i].get() == &staff) {
+            continue;
+        }
+        for (const auto* list : {&system.staffButtons(), &system.lyricButtons(), &system.muteButtons(),
+                 &system.soloButtons()}) {
+            if (i < list->size()) {
+                add((*list)[i].get());
+            }
+        }
+        if (i < system.clefList().size() && system.clefList()[i]) {
+            parts.push_back(system.clefList()[i]->x1());
+            parts.push_back(system.clefList()[i]->y1());
+        }
+    }
+    for (const LayoutButton* handle : {system.systemButtonV(), system.systemButtonH(), system.systemLabelButton(),
+             system.lockButton(), system.formatButton(), system.systemAddButton(), system.systemSubButton()}) {
+        add(handle);
+    }
+    for (const auto& spine : system.systemSpine()) {
+        for (const auto& button : spine->buttons()) {
+            add(button.get());
+        }
+    }
+    parts.push_back(system.brace().y1());
+    parts.push_back(system.brace().y2());
+    if (const Score* score = system.score()) {
+        // The signatures the system shows, which their staves re-anchor.
+        for (int32_t measure = system.firstMeasure(); measure <= system.lastMeasure(); ++measure) {
+            const MeasureInfo* info = score->measureInfo(measure);
+            if (info == nullptr) {
+                continue;
+            }
+            if (info->keySigObj()) {
+                for (const auto& signature : info->keySigObj()->keySigList()) {
+                    if (signature && signature->staffAssoc() != &staff) {
+                        parts.push_back(signature->y1());
+                    }
+                }
+            }
+            if (info->timeSigObject()) {
+                for (const auto& signature : info->timeSigObject()->timeSigList()) {
+                    if (signature && signature->staffAssoc() != &staff) {
+                        parts.push_back(signature->y1());
+                    }
+                }
+            }
+        }
+        const MeasureMaster& store = score->measureMaster();
+        for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
+            for (int32_t measure = system.firstMeasure(); measure <= system.lastMeasure(); ++measure) {
+                if (const Measure* held = store.measureAt(voice, measure)) {
+                    for (const auto& image : held->noteList()) {
+                        if (image && image->staffAssoc() != &staff) {
+                            parts.push_back(image->x1());
+                            parts.push_back(image->y1());
+                            parts.push_back(image->y2());
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return parts;
 }
 
 }  // namespace
@@ -95,11 +183,53 @@ void SystemPositioner::redrawAndRecalcRects(System& system) const
     fitter.recalcMeasureRects(system);
 }
 
+Rect SystemPositioner::staffReach(const System& system, const LMStaff& staff)
+{
+    const System::SystemRect& area = system.systemRect();
+    const Rect whole {area.x, area.y, area.width, area.height};
+    const auto& staves = system.staffList();
+    std::size_t index = 0;
+    while (index < staves.size() && staves[index].get() != &staff) {
+        ++index;
+    }
+    if (index == 0 || index + 1 >= staves.size()) {
+        return whole;
+    }
+    const float high = std::max(staves[index - 1]->top(), staff.top());
+    const float low = std::min(staves[index + 1]->bottom(), staff.bottom());
+    Rect reach {area.x, low, area.width, high - low};
+    const Score* score = system.score();
+    if (score == nullptr) {
+        return reach;
+    }
+    const MeasureMaster& store = score->measureMaster();
+    for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
+        for (int32_t measure = system.firstMeasure(); measure <= system.lastMeasure(); ++measure) {
+            const Measure* held = store.measureAt(voice, measure);
+            if (held == nullptr) {
+                continue;
+            }
+            for (const auto& image : held->noteList()) {
+                if (image && image->staffAssoc() == &staff) {
+                    reach = reach.united(image->getEraseRect());
+                }
+            }
+        }
+    }
+    return reach;
+}
+
 void SystemPositioner::adjustStaff(System& system, LMStaff* staff, const LayoutButton* button) const
 {
     if (staff == nullptr || button == nullptr || !system.hasVisibleStaff(staff)) {
         return;
     }
+    // A staff between two others moves alone: where it reached and where it
+    // reaches now are drawn again, not its whole system (a whole page on a
+    // page of one tall system).
+    bool between = staff != system.topStaff() && staff != system.bottomStaff();
+    const Rect reached = between ? staffReach(system, *staff) : Rect {};
+    const std::vector<float> besides = between ? positionerPartsBesides(system, *staff) : std::vector<float> {};
     const SystemFitter fitter(m_context);
     const float y = Score::adjustToPointSize(button->yPos(), staff->pointSize());
     fitter.calcSystemRect(system);
@@ -119,7 +249,13 @@ void SystemPositioner::adjustStaff(System& system, LMStaff* staff, const LayoutB
     }
     system.resetSoloMuteYPos();
     system.recalcImages();
-    redrawAndRecalcRects(system);
+    between = between && positionerPartsBesides(system, *staff) == besides;
+    if (!between) {
+        redrawAndRecalcRects(system);
+        return;
+    }
+    fitter.recalcMeasureRects(system);
+    m_context.score.setNeedsDisplayInRect(reached.united(staffReach(system, *staff)));
 }
 
 void SystemPositioner::adjustSystemV(System& system) const

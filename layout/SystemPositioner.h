@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "layout/LayoutContext.h"
+#include "platform/graphics/Geometry.h"
 
 namespace tessarel {
 
@@ -41,6 +42,13 @@ public:
     void adjustLabels(System& system, bool optionKey) const;
     // The labels at the given distance, the label handle following.
     void adjustThisSystemLabel(System& system, float offset) const;
+
+    // What a staff dragged alone can change: for a staff between two others,
+    // the band between their outer lines across the system (its lines, clef,
+    // label, and the barline pieces and objects between it and them) and
+    // wherever its own objects reach; for the top or bottom staff, which the
+    // brace and the system's handles follow, the system's whole rectangle.
+    static Rect staffReach(const System& system, const LMStaff& staff);
 
 private:
     static void moveStavesBy(System& system, float dy);

@@ -396,8 +396,19 @@ Rect LayoutButtonDrag::ownerArea() const
         const double left = spine->startMeasure() - 8.0;
         return {left, whole.y, std::max(0.0, right + 8.0 - left), whole.height};
     }
-    if (const System* system = buttonDragSystemOf(*m_button))
-        return buttonDragSystemArea(*system);
+    if (const System* system = buttonDragSystemOf(*m_button)) {
+        const LMStaff* staff = m_button->kind() == ButtonKind::Staff ? m_button->theStaff() : nullptr;
+        if (staff == nullptr || staff == system->topStaff() || staff == system->bottomStaff())
+            return buttonDragSystemArea(*system);
+        // A staff between two others moves alone, with its own handles.
+        Rect area = SystemPositioner::staffReach(*system, *staff);
+        const int32_t index = buttonDragIndexIn(system->staffButtons(), m_button);
+        for (const auto* list : {&system->staffButtons(), &system->lyricButtons(), &system->muteButtons(),
+                 &system->soloButtons()})
+            if (index >= 0 && static_cast<std::size_t>(index) < list->size() && (*list)[static_cast<std::size_t>(index)])
+                area = area.united(buttonDragRectOf(*(*list)[static_cast<std::size_t>(index)]));
+        return area;
+    }
     return buttonDragRectOf(*m_button);
 }
 

@@ -41,6 +41,35 @@ TEST_F(SystemPosition, ADraggedStaffSnapsToItsStepGrid)
     EXPECT_EQ(stranger.y1(), 0.0f);
 }
 
+// A staff between two others moves alone: its step asks for the band between
+// its neighbours' outer lines to be drawn again, where it stood and where it
+// stands, not its whole system. The top staff takes the brace and the
+// system's handles along: its whole system is drawn again.
+TEST_F(SystemPosition, AStaffBetweenTwoOthersMarksOnlyTheBandItReaches)
+{
+    if (system->systemButtonV() == nullptr)
+        system->createButtons();
+    LayoutButton& button = *system->staffButtons()[1];
+    // A first step places the system's parts from their staves.
+    positioner.adjustStaff(*system, &staff(1), &button);
+    (void)score.takePendingRedraw();
+    const float oldTop = staff(1).top();
+    button.setYPos(staff(1).y1() - 24.0f);
+    positioner.adjustStaff(*system, &staff(1), &button);
+    const Rect marked = score.takePendingRedraw();
+    EXPECT_LE(marked.y, staff(1).bottom());
+    EXPECT_GE(marked.y + marked.height, oldTop);
+    EXPECT_GE(marked.y, staff(3).top()) << "the staff below the next one is not drawn again";
+    EXPECT_LE(marked.y + marked.height, staff(0).top() + 1.0f) << "nor what lies above the staff before it";
+
+    LayoutButton& top = *system->staffButtons()[0];
+    top.setYPos(staff(0).y1() + 24.0f);
+    positioner.adjustStaff(*system, &staff(0), &top);
+    const Rect whole = score.takePendingRedraw();
+    EXPECT_LE(whole.y, staff(3).bottom());
+    EXPECT_GE(whole.y + whole.height, staff(0).top());
+}
+
 TEST_F(SystemPosition, PlacingTheSystemMovesStavesAndButtonsTogether)
 {
     const float lyricOffset = system->lyricButtons()[2]->yPos() - staff(2).y1();

@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QRect>
+#include <QScreen>
 
 #include <cmath>
 #include <filesystem>
@@ -47,7 +50,7 @@ struct LayoutWindow {
     static inline char* argv[] = {name, nullptr};
     QApplication app {argc, argv};
     Controller controller;
-    std::unique_ptr<ScoreView> score = SampleScore::build(&controller);
+    std::unique_ptr<ScoreView> score;
     PageDisplay display {*score};
     FontFinder fonts {FontManager::shared()};
     Drawer drawer {fonts, [] {
@@ -57,7 +60,10 @@ struct LayoutWindow {
                    }()};
     ScoreWindow window;
 
-    LayoutWindow()
+    // staves: 0 for the sample score, else a score of one system a page
+    // with that many staves.
+    explicit LayoutWindow(int32_t staves = 0)
+        : score(staves > 0 ? SampleScore::buildLarge(staves, 8, &controller) : SampleScore::build(&controller))
     {
         controller.getPreferences().setLyricButtonsOn(true);
         score->setShowButtons(true);
@@ -93,6 +99,15 @@ struct LayoutWindow {
     {
         QApplication::processEvents();
         return view().grab(view().pageRect()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    // What the window holds now, as the screen shows it: only the areas the
+    // view was asked to paint again are new (grab() would paint it whole).
+    QImage onScreen()
+    {
+        QApplication::processEvents();
+        const QPixmap held = window.screen()->grabWindow(window.winId());
+        const QRect area(view().mapTo(&window, view().pageRect().topLeft()), view().pageRect().size());
+        return held.copy(area).toImage().convertToFormat(QImage::Format_RGB32);
     }
     void save(const QImage& image, const std::string& name)
     {
@@ -183,6 +198,68 @@ TEST(LayoutButtonWindow, SpineAndBarlineButtonsNeverPrint)
         EXPECT_NE(screen.pixelColor(at), QColor(Qt::white));
         EXPECT_EQ(printed.pixelColor(at), QColor(Qt::white));
     }
+}
+
+// A staff between two others moves alone and only the band it can reach is
+// painted again: what the window shows after the drag is what a whole repaint
+// of the page shows.
+TEST(LayoutButtonWindow, AMiddleStaffDragLeavesTheWindowAsAWholeRepaintDrawsIt)
+{
+    LayoutWindow w(4);
+    const Page& page = *w.score->pageList()[static_cast<std::size_t>(w.display.cPage())];
+    ASSERT_FALSE(page.systemList().empty());
+    System& system = *page.systemList().front();
+    ASSERT_GE(system.staffCount(), 3);
+    LayoutButton& handle = *system.staffButtons()[1];
+    // From a window painted whole, so that only the drag's repaints count.
+    w.view().repaint();
+    const QImage before = w.onScreen();
+    ASSERT_FALSE(before.isNull()) << "the virtual screen hands out the window's pixels";
+    const Point from {handle.xPos(), handle.yPos()};
+    const Point to {from.x, from.y - 12.0};
+    w.send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    w.send(QEvent::MouseMove, {from.x, from.y - 6.0}, Qt::LeftButton);
+    (void)w.onScreen();
+    w.send(QEvent::MouseMove, to, Qt::LeftButton);
+    (void)w.onScreen();
+    w.send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    const QImage stepped = w.onScreen();
+    w.view().repaint();
+    const QImage whole = w.onScreen();
+    w.save(before, "layout-middle-staff-before.png");
+    w.save(stepped, "layout-middle-staff-stepped.png");
+    w.save(whole, "layout-middle-staff-whole.png");
+    EXPECT_NE(before, stepped) << "the staff moved on screen";
+    ASSERT_EQ(stepped.size(), whole.size());
+    int differing = 0;
+    QRect stale;
+    QImage marked = whole;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            if (stepped.pixel(x, y) != whole.pixel(x, y)) {
+                ++differing;
+                stale = stale.united(QRect(x, y, 1, 1));
+                marked.setPixel(x, y, qRgb(255, 0, 0));
+            }
+        }
+    }
+    w.save(marked, "layout-middle-staff-stale.png");
+    EXPECT_EQ(differing, 0) << "pixels the drag's repaints left stale, within x " << stale.left() << "-"
+                            << stale.right() << ", y " << stale.top() << "-" << stale.bottom() << " of "
+                            << whole.width() << " x " << whole.height();
+
+    // Undone, the staff and its lyric line go back, and what the undo marked
+    // is all that must be painted again.
+    w.score->undoer().undoLast();
+    w.view().redrawMarked();
+    const QImage undone = w.onScreen();
+    w.view().repaint();
+    const QImage undoneWhole = w.onScreen();
+    w.save(undone, "layout-middle-staff-undone.png");
+    // (Not the very pixels of before: the drag's first step placed the
+    // sample's clefs and toggles where the system's layout puts them.)
+    EXPECT_NE(undoneWhole, whole) << "the staff went back";
+    EXPECT_EQ(undone, undoneWhole) << "pixels the undo's repaints left stale";
 }
 
 }  // namespace
