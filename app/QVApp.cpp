@@ -2643,6 +2643,15 @@ void QVApp::undoOrRedo(ScoreWindow& window, bool undo)
     if (score == nullptr)
         return;
     Undoer& undoer = score->undoer();
+    // The typing into a text ends first. An empty box that leaves with its
+    // record is the step an undo takes: the user sees the box go.
+    const UndoRecord* newest = undoer.newestRecord();
+    window.pageView()->endTextEditing();
+    if (undo && undoer.newestRecord() != newest) {
+        window.refresh();
+        updateEditItems(window);
+        return;
+    }
     if (undo ? !undoer.canUndo() : !undoer.canRedo())
         return;
     if (undo)

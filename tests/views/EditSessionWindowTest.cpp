@@ -256,6 +256,8 @@ TEST(EditSessionWindowTest, ASecondTextToolClickDropsTheEmptyBoxWithItsRecord)
         const std::string firstBox = describeTexts(w.score());
         ASSERT_NE(firstBox, "");
         w.click(w.pointAt(1, 1.0f, 14.0f));
+        // Typed into, the second box outlives the end of its typing.
+        typeText(*w.window->pageView()->textEditor(), "a");
         const std::string secondBox = describeTexts(w.score());
         ASSERT_NE(secondBox, firstBox);
         EXPECT_EQ(std::count(secondBox.begin(), secondBox.end(), '\n'), 2) << secondBox << "one box, in a measure and listed";

@@ -117,6 +117,24 @@ TEST(EmptyTextBoxWindowTest, EveryWayTypingEndsTakesTheEmptyBoxAndItsRecord)
     }
 }
 
+// Undo chosen while an empty box is typed into takes the box, as the step
+// the user sees, and the next undo the change before it.
+TEST(EmptyTextBoxWindowTest, UndoWhileTypingIntoAnEmptyBoxTakesTheBoxAlone)
+{
+    NoteWindow n;
+    ASSERT_NO_FATAL_FAILURE(n.makeBox(PageTools::PageText, 1));
+    n.w.undo();
+    EXPECT_FALSE(n.editor().editing());
+    EXPECT_EQ(textCount(n.w.score()), 0u);
+    EXPECT_TRUE(n.w.bytes() == n.oneNote);
+    EXPECT_EQ(n.w.newestRecord(), n.noteRecord);
+    n.w.undo();
+    EXPECT_TRUE(n.w.bytes() == n.empty);
+    n.w.redo();
+    EXPECT_TRUE(n.w.bytes() == n.oneNote);
+    EXPECT_EQ(textCount(n.w.score()), 0u);
+}
+
 // A box typed into stays, with its record: undo takes it whole, redo brings it
 // back with what was typed.
 TEST(EmptyTextBoxWindowTest, ATypedBoxStaysWithItsRecord)
