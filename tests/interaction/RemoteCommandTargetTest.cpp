@@ -11,12 +11,14 @@
 
 #include "document/files/ScoreFile.h"
 #include "editing/commands/Editor.h"
+#include "editing/entry/Chooser.h"
 #include "interaction/remote/PlayerFollowerHost.h"
 #include "interaction/remote/RemoteCommandService.h"
 #include "interaction/remote/RemoteNoteEdits.h"
 #include "document/playback/Player.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
+#include "model/signs/LMLyric.h"
 #include "network/NetConnector.h"
 #include "network/NetFollowerSettings.h"
 #include "platform/ManualTimers.h"
@@ -98,6 +100,48 @@ TEST(RemoteCommandTargetTest, ALyricOfTwoWordsGetsItsLength)
     const std::size_t before = s.score.lyricList().size();
     s.run("lyric 4 5 la la;\n");
     ASSERT_EQ(s.score.lyricList().size(), before + 1);
+}
+
+TEST(RemoteCommandTargetTest, TextsAndSyllablesLandAtTheirTimeOrAreRefusedWithAReason)
+{
+    const struct {
+        const char* name;
+        std::string packet;
+        bool entered;
+        int32_t measure;
+        float beat;
+        int32_t staff;
+    } cases[] = {
+        {"text on the second staff", "text 6 1 dolce;\n", true, 1, 2.0f, 1},
+        {"syllable on the first staff", "lyric 9 10 la;\n", true, 2, 1.0f, 0},
+        {"text on a staff the score lacks", "text 6 2 dolce;\n", false, 0, 0.0f, 0},
+        {"text past the end", "text 32 0 dolce;\n", false, 0, 0.0f, 0},
+        {"text not UTF-8", "text 6 0 \xff\xfe;\n", false, 0, 0.0f, 0},
+        {"text too long", "text 6 0 " + std::string(Chooser::networkLongestText + 1, 'a') + ";\n", false, 0, 0.0f, 0},
+        {"syllable not UTF-8", "lyric 4 5 \xc3;\n", false, 0, 0.0f, 0},
+        {"syllable past the end", "lyric 33 34 la;\n", false, 0, 0.0f, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoteScore s;
+        const std::size_t before = s.score.lyricList().size();
+        const std::vector<uint8_t> bytes = s.bytes();
+        std::vector<std::string> logged;
+        const auto previous = setSystemLogSink([&logged](std::string_view line) { logged.emplace_back(line); });
+        s.run(c.packet);
+        setSystemLogSink(previous);
+        if (!c.entered) {
+            EXPECT_EQ(s.bytes(), bytes);
+            EXPECT_FALSE(logged.empty()) << "a refusal says why";
+            continue;
+        }
+        ASSERT_EQ(s.score.lyricList().size(), before + 1);
+        const LMLyric& text = *s.score.lyricList().back();
+        EXPECT_EQ(text.measureNum(), c.measure);
+        EXPECT_FLOAT_EQ(text.beatPos(), c.beat);
+        EXPECT_EQ(text.voiceNum(), c.staff * ScoreView::voicesPerStaff);
+        EXPECT_TRUE(logged.empty());
+    }
 }
 
 TEST(RemoteCommandTargetTest, HostileCommandsChangeNothingAndLogEachRefusal)
