@@ -6,9 +6,9 @@
 // A first open is timed in a fresh process: the score-open tool reading the saved
 // file from the disk, as the editor does when it starts with a file (its start-up
 // alone is timed beside it). An 80 × 400 score's exchange file is saved and opened
-// again, once: what the program writes must open. A whole save (the bytes, then
-// the file written through AtomicFile, synced and renamed) is timed beside the
-// bytes alone.
+// again, once: what the program writes must open. A whole save (the bytes
+// written through AtomicFile, the exchange file's in pieces as they are made,
+// synced and renamed) is timed beside the bytes alone.
 
 #include "document/SampleScore.h"
 #include "document/files/ScoreFile.h"
@@ -127,8 +127,10 @@ void openLargeScore(benchmark::State& state, ScoreFile::Kind kind)
     state.counters["peakPerFileByte"] = static_cast<double>(peakGrowth) / static_cast<double>(bytes.size());
 }
 
-// The whole save: the bytes, then the file written beside the old one, synced
-// and renamed over it (real time: the disk's wait counts).
+// The whole save: the bytes written to a file beside the old one (the exchange
+// file's piece by piece while the rest is made), synced and renamed over it
+// (real time: the disk's wait counts). Run as it comes, one round is the
+// process's first save, which also pays for its fresh memory.
 void saveLargeScoreToDisk(benchmark::State& state, ScoreFile::Kind kind)
 {
     ScoreView& score = largeScore();

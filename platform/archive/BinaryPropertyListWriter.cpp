@@ -449,21 +449,8 @@ BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::make
 BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::scalar(ScalarType type, std::uint64_t bits,
                                                                                    std::string_view text)
 {
-    if (type == ScalarType::String || type == ScalarType::Key) {
-        // Text is most often the same literal again: known by its address, and
-        // still compared, as a buffer may hold other text by then.
-        const std::uint64_t place =
-            ((reinterpret_cast<std::uintptr_t>(text.data()) ^ (text.size() << 7) ^ static_cast<std::size_t>(type)) *
-             0x9E3779B97F4A7C15ULL) >>
-            40;
-        RecentText& recent = m_recentTexts[place & (m_recentTexts.size() - 1)];
-        if (recent.at == text.data() && recent.size == text.size() && recent.type == type &&
-            bplistWriterSameText(textOf(m_scalars[indexOf(recent.ref)]), text))
-            return recent.ref;
-        const Ref ref = addScalar(type, bits, text);
-        recent = {text.data(), text.size(), ref, type};
-        return ref;
-    }
+    if (type == ScalarType::String || type == ScalarType::Key)
+        return textScalar(type, text, false);
     if (type == ScalarType::Uid)
         return uid(bits);
     std::uint64_t hash = (bits ^ (static_cast<std::uint64_t>(type) << 59)) * 0x9E3779B97F4A7C15ULL;
@@ -472,6 +459,37 @@ BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::scal
         return recent.ref;
     const Ref ref = addScalar(type, bits, {});
     recent = {bits, ref, type, true};
+    return ref;
+}
+
+BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::textScalar(ScalarType type, std::string_view text,
+                                                                                 bool endsAtNul)
+{
+    // Text is most often the same literal again: known by its address, and
+    // still compared, as a buffer may hold other text by then.
+    const std::uint64_t place =
+        ((reinterpret_cast<std::uintptr_t>(text.data()) ^ (text.size() << 7) ^ static_cast<std::size_t>(type)) *
+         0x9E3779B97F4A7C15ULL) >>
+        40;
+    RecentText& recent = m_recentTexts[place & (m_recentTexts.size() - 1)];
+    if (recent.at == text.data() && recent.size == text.size() && recent.type == type &&
+        recent.endsAtNul == endsAtNul) {
+        // The text as it was given then; a long one against the list's copy
+        // (which a NUL cut short never matches).
+        if (text.size() <= recentTextBytes ? bplistWriterSameText({recent.bytes, text.size()}, text)
+                                           : textOf(m_scalars[indexOf(recent.ref)]) == text)
+            return recent.ref;
+    }
+    const std::string_view kept = endsAtNul ? text.substr(0, text.find('\0')) : text;
+    const Ref ref = addScalar(type, 0, kept);
+    if (text.size() <= UINT32_MAX) {
+        recent.at = text.data();
+        recent.size = static_cast<std::uint32_t>(text.size());
+        recent.ref = ref;
+        recent.type = type;
+        recent.endsAtNul = endsAtNul;
+        std::copy_n(text.data(), std::min(text.size(), recentTextBytes), recent.bytes);
+    }
     return ref;
 }
 

@@ -62,9 +62,12 @@ public:
                 known = addScalar(type, value, {});
             return known;
         }
-        Ref string(std::string_view text) { return scalar(ScalarType::String, 0, text); }
+        Ref string(std::string_view text) { return textScalar(ScalarType::String, text, false); }
         // Keys of dictionaries are shared among keys only, never with strings.
-        Ref key(std::string_view text) { return scalar(ScalarType::Key, 0, text); }
+        Ref key(std::string_view text) { return textScalar(ScalarType::Key, text, false); }
+        // Text that a NUL ends, as C strings are: the part before the first NUL.
+        Ref cString(std::string_view text) { return textScalar(ScalarType::String, text, true); }
+        Ref cStringKey(std::string_view text) { return textScalar(ScalarType::Key, text, true); }
         Ref data(const void* bytes, std::size_t size);
         // A uid not known yet, to be settled by resolvePending.
         static Ref pending(std::uint64_t index) { return make(Kind::Pending, index); }
@@ -110,6 +113,7 @@ public:
         // ArchiveError past maximumIndex.
         static Ref make(Kind kind, std::uint64_t index);
         Ref scalar(ScalarType type, std::uint64_t bits, std::string_view text);
+        Ref textScalar(ScalarType type, std::string_view text, bool endsAtNul);
         Ref addScalar(ScalarType type, std::uint64_t bits, std::string_view text);
         std::string_view textOf(const Scalar& scalar) const { return {m_text.data() + scalar.textAt, scalar.textSize}; }
         void growSlots();
@@ -146,11 +150,17 @@ public:
             ScalarType type = ScalarType::Integer;
             bool used = false;
         };
+        // A text met lately, by its address and size, with a copy of its bytes
+        // when short (keys are): a hit is then told without reading the list's
+        // records of the text, which a large archive has long pushed out of the cache.
+        static constexpr std::size_t recentTextBytes = 24;
         struct RecentText {
             const char* at = nullptr;
-            std::size_t size = 0;
+            std::uint32_t size = 0;
             Ref ref = 0;
             ScalarType type = ScalarType::String;
+            bool endsAtNul = false;
+            char bytes[recentTextBytes] = {};
         };
         std::vector<RecentNumber> m_recentNumbers = std::vector<RecentNumber>(4096);
         std::vector<RecentText> m_recentTexts = std::vector<RecentText>(2048);

@@ -15,13 +15,6 @@ namespace {
 
 constexpr int maximumDepth = 2000;
 
-// Text goes into the property list as a C string, as the platform's archiver
-// writes it: an embedded NUL ends it.
-std::string_view stringValue(std::string_view text)
-{
-    return text.substr(0, text.find('\0'));
-}
-
 } // namespace
 
 KeyedArchiver::KeyedArchiver(const ClassRegistry& registry) : m_registry(registry)
@@ -104,7 +97,9 @@ void KeyedArchiver::set(std::string_view key, Ref value)
     if (m_finished)
         throw ArchiveError("keyed archive already finished");
     std::vector<Ref>& entries = m_frames[m_depth - 1].entries;
-    entries.push_back(m_list.key(stringValue(key)));
+    // Keys and text go into the property list as C strings, as the platform's
+    // archiver writes them: an embedded NUL ends them.
+    entries.push_back(m_list.cStringKey(key));
     entries.push_back(value);
 }
 
@@ -161,9 +156,9 @@ KeyedArchiver::Ref KeyedArchiver::refFor(const ArchiveValue& value, int depth)
         return m_list.data(value.text.data(), value.text.size());
     case Kind::CString:
     case Kind::Symbol:
-        return m_list.string(stringValue(value.text));
+        return m_list.cString(value.text);
     case Kind::Class:
-        return m_list.string(value.classDescription ? stringValue(value.classDescription->name) : std::string_view());
+        return m_list.cString(value.classDescription ? std::string_view(value.classDescription->name) : std::string_view());
     case Kind::Object:
         return reference(value.object, false);
     case Kind::List: {
@@ -178,7 +173,7 @@ KeyedArchiver::Ref KeyedArchiver::refFor(const ArchiveValue& value, int depth)
         std::vector<Ref> entries;
         entries.reserve(value.items.size());
         for (std::size_t i = 0; i + 1 < value.items.size(); i += 2) {
-            entries.push_back(m_list.key(stringValue(value.items[i].text)));
+            entries.push_back(m_list.cStringKey(value.items[i].text));
             entries.push_back(refFor(value.items[i + 1], depth + 1));
         }
         m_list.mergeRepeatedKeys(entries);
@@ -215,7 +210,7 @@ std::uint64_t KeyedArchiver::uidFor(const ArchivablePtr& object)
         throw ArchiveError("too many objects for a keyed archive");
     std::optional<Ref> bare;
     if (const auto* text = dynamic_cast<const ArchivedString*>(key); text && !text->isMutable()) {
-        bare = m_list.string(stringValue(text->string()));
+        bare = m_list.cString(text->string());
     } else if (const auto* data = dynamic_cast<const ArchivedData*>(key); data && data->archiveClassName() == "NSData") {
         bare = m_list.data(data->bytes().data(), data->bytes().size());
     } else if (const auto* number = dynamic_cast<const ArchivedValue*>(key); number && number->isNumber()) {
@@ -266,8 +261,8 @@ std::uint64_t KeyedArchiver::classUid(const Archivable& object)
         return found->second;
     std::vector<Ref> classes;
     for (const ClassDescription* link = description; link; link = link->superclass.get())
-        classes.push_back(m_list.string(stringValue(link->name)));
-    const Ref entries[] = {m_list.key("$classname"), m_list.string(stringValue(description->name)),
+        classes.push_back(m_list.cString(link->name));
+    const Ref entries[] = {m_list.key("$classname"), m_list.cString(description->name),
                            m_list.key("$classes"), m_list.array(classes)};
     std::uint64_t uid = m_objects.size();
     m_objects.push_back(m_list.dictionary(entries));
@@ -322,7 +317,7 @@ void KeyedArchiver::putReal(char, double value) { add(m_list.realNumber(value));
 
 void KeyedArchiver::putString(char, const std::string* value)
 {
-    add(value ? m_list.string(stringValue(*value)) : m_list.uid(0));
+    add(value ? m_list.cString(*value) : m_list.uid(0));
 }
 
 void KeyedArchiver::putObject(const ArchivablePtr& object, bool conditional)
@@ -334,7 +329,7 @@ void KeyedArchiver::putObject(const ArchivablePtr& object, bool conditional)
 
 void KeyedArchiver::putClass(const ClassDescriptionPtr& description)
 {
-    add(description ? m_list.string(stringValue(description->name)) : m_list.uid(0));
+    add(description ? m_list.cString(description->name) : m_list.uid(0));
 }
 
 } // namespace tessarel

@@ -139,5 +139,43 @@ TEST(BinaryPropertyListWriter, PiecesJoinToTheBytesWrittenWhole)
     }
 }
 
+// Text is known again by where it lies, yet a buffer that now holds other text
+// of the same length gives that text; C strings end at their first NUL; keys are
+// never strings. Short and long text (past what is kept of it beside its place).
+TEST(BinaryPropertyListWriter, TextIsTheTextGivenNotWhereItLay)
+{
+    for (const std::size_t length : {std::size_t {5}, std::size_t {24}, std::size_t {25}, std::size_t {60}}) {
+        SCOPED_TRACE(std::to_string(length) + " bytes");
+        BinaryPropertyListWriter::FlatList list;
+        const std::string alpha(length, 'a');
+        const std::string beta = std::string(length - 1, 'a') + 'b';
+        std::string buffer = alpha;
+        const auto ref = list.string(buffer);
+        EXPECT_EQ(list.string(buffer), ref);
+        EXPECT_EQ(list.cString(buffer), ref);
+        EXPECT_NE(list.key(buffer), ref);
+        EXPECT_EQ(list.cStringKey(buffer), list.key(alpha));
+        buffer.back() = 'b';
+        EXPECT_EQ(list.string(buffer), list.string(beta));
+        EXPECT_NE(list.string(buffer), ref);
+        EXPECT_EQ(list.cStringKey(buffer), list.key(beta));
+        EXPECT_NE(list.cStringKey(buffer), list.key(alpha));
+
+        // A NUL cuts a C string, and only a C string; the same place cut
+        // elsewhere, or no longer cut, is that other text.
+        buffer[2] = '\0';
+        const auto cut = list.cString(buffer);
+        EXPECT_EQ(cut, list.string(std::string(2, 'a')));
+        EXPECT_NE(list.string(buffer), cut);
+        EXPECT_EQ(list.cString(buffer), cut);
+        buffer[2] = 'a';
+        buffer[3] = '\0';
+        EXPECT_EQ(list.cString(buffer), list.string(std::string(3, 'a')));
+        buffer[3] = 'a';
+        EXPECT_EQ(list.cString(buffer), list.string(beta));
+        EXPECT_EQ(list.cStringKey(buffer), list.key(beta));
+    }
+}
+
 }  // namespace
 }  // namespace tessarel
