@@ -208,11 +208,25 @@ void Undoer::tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpin
         // others are the step's procedure's to place. A text the step's
         // re-spacing put onto its beat though the beat stayed (it stood off it)
         // goes back as well: nothing but the spacing moves a text.
+        // So does a chord whose head the re-spacing put back onto it though
+        // the beat stayed (the user had moved the head off), with the area
+        // all its members share.
+        std::vector<const LMImage*> movedHeads;
+        for (const UndoRecord::KeptPlace& place : kept.places) {
+            const auto* note = dynamic_cast<const LMNote*>(place.image.get());
+            if (note != nullptr && note->chord() != nullptr && note->x1() != place.kept.x1)
+                movedHeads.push_back(note->chord());
+        }
+        const auto inMovedChord = [&movedHeads](const LMImage& image) {
+            const auto* note = dynamic_cast<const LMNote*>(&image);
+            const LMImage* chord = note != nullptr && note->chord() != nullptr ? note->chord() : &image;
+            return std::find(movedHeads.begin(), movedHeads.end(), chord) != movedHeads.end();
+        };
         for (std::size_t j = 0; j < kept.places.size(); ++j) {
             UndoRecord::KeptPlace& place = kept.places[j];
             LMImage& image = *place.image;
             const bool textMoved = dynamic_cast<const LMText*>(&image) != nullptr && image.x1() != place.kept.x1;
-            if (spine->getBeatPos(image.beatPos()) != beatsX[j] || textMoved)
+            if (spine->getBeatPos(image.beatPos()) != beatsX[j] || textMoved || inMovedChord(image))
                 givePlace(image, place.kept);
             place.kept = place.present;
         }

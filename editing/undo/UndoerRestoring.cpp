@@ -329,6 +329,10 @@ Undoer::ImageList Undoer::rebuildChordsOf(const ImageList& images)
             continue;
         if (note->wasInBeam())
             chord->setWasInBeam(note->wasInBeam());
+        // How far the user moved the head off its shifted place in the chord,
+        // which placing the chord's heads again does not know.
+        const float shifted = chord->x1() + 0.28f * note->pointSize() * static_cast<float>(note->shiftFlag());
+        const float moved = chord->hasMember(*note) ? 0.0f : note->x1() - shifted;
         if (!chord->hasMember(*note))
             chord->insertNoteInList(std::static_pointer_cast<LMNote>(image));
         // A member again: the list above holds the chord now, not the note.
@@ -337,6 +341,8 @@ Undoer::ImageList Undoer::rebuildChordsOf(const ImageList& images)
         // Its stem and shifts as they were with the member in: taking it out
         // recalculated them without it.
         chord->recalcChord();
+        if (moved != 0.0f)
+            note->LMImage::setCoords(note->x1() + moved, note->y1(), note->x2() + moved, note->y2());
     }
     return rebuilt;
 }
@@ -348,8 +354,36 @@ void Undoer::adjustNewImages(const ImageList& images)
         // snapping it to its anchor would move it from where it was taken out.
         if (!image || dynamic_cast<const LMText*>(image.get()) != nullptr)
             continue;
+        // Placing a chord, or a note into its chord, sets each head by its
+        // shift alone; a head the user moved off its place in the chord
+        // stands off it again as it was taken out.
+        struct Head {
+            LMNote* note;
+            float x1;
+            float x2;
+        };
+        std::vector<Head> heads;
+        const auto keepHead = [&heads](LMNote& note) {
+            if (const LMNote* chord = note.chord())
+                heads.push_back({&note, note.x1() - chord->x1(), note.x2() - chord->x1()});
+        };
+        if (auto* chord = dynamic_cast<LMChord*>(image.get()); chord != nullptr && isAChord(image->routineCode())) {
+            for (const auto& member : chord->noteList())
+                keepHead(*member);
+        } else if (auto* note = dynamic_cast<LMNote*>(image.get())) {
+            keepHead(*note);
+        }
         image->adjustToStaff();
         image->adjustToSpine();
+        if (heads.empty())
+            continue;
+        for (const Head& head : heads) {
+            const LMNote* chord = head.note->chord();
+            if (chord == nullptr)
+                continue;
+            head.note->LMImage::setCoords(chord->x1() + head.x1, head.note->y1(), chord->x1() + head.x2, head.note->y2());
+        }
+        image->getExtendedEraseRect();
     }
 }
 

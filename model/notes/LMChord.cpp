@@ -85,6 +85,9 @@ void LMChord::copyDataFromImage(const std::shared_ptr<LMNote>& note)
     setDrawsTuplet2(note->drawsTuplet2());
     setForceDirectionFromChord(note->forceDirection());
     setPasteOffset(note->pasteOffset());
+    // The chord stands where its note stood, off its beat as far as the note
+    // was moved: placing it on its beat again keeps that.
+    setXOffset(note->xOffset());
     setHeadType(note->headType());
     setAccForce(note->accForce());
     setAccOn(note->accOn());

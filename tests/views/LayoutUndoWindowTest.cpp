@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "model/notes/LMChord.h"
 #include "model/pages/LayoutButton.h"
 #include "tests/views/SessionWindow.h"
 
@@ -136,6 +137,33 @@ TEST(LayoutUndoWindow, ADragOfAHandleIsUndoneAndRedoneToTheSameBytes)
             EXPECT_TRUE(redone == dragged) << "first difference at " << test::firstDifference(redone, dragged);
         }
     }
+}
+
+// A chord at the start of the first measure with a head moved off it by an
+// arrow step: a click on the measure's beat handle spaces the measure again,
+// which puts the head back onto its chord; undo gives the head back the place
+// the user gave it.
+TEST(LayoutUndoWindow, AClickOnABeatHandleUndoesAChordHeadMovedByHand)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    test::typeText(w.page(), "e");
+    test::keypad(w.page(), 1);
+    test::press(w.page(), Qt::Key_Space, QStringLiteral(" "), Qt::ShiftModifier);
+    test::keypad(w.page(), 2);
+    test::press(w.page(), Qt::Key_Left, QString());
+    EXPECT_EQ(test::describeVoice(w.score()).substr(0, 18), "0 @0 chord 0.5 4 5");
+    const std::vector<uint8_t> before = w.bytes();
+    const UndoRecord* newest = w.newestRecord();
+    layoutUndoDrag(w, *layoutUndoFirstSystem(w.score()).systemSpine().front()->spineButtons()[1], {});
+    ASSERT_EQ(w.recordsSince(newest), 1) << w.kindsSince(newest);
+    const std::vector<uint8_t> clicked = w.bytes();
+    w.undo();
+    const std::vector<uint8_t> undone = w.bytes();
+    EXPECT_TRUE(undone == before) << "first difference at " << test::firstDifference(undone, before);
+    w.redo();
+    const std::vector<uint8_t> redone = w.bytes();
+    EXPECT_TRUE(redone == clicked) << "first difference at " << test::firstDifference(redone, clicked);
 }
 
 }  // namespace

@@ -413,6 +413,31 @@ TEST(UndoIdentityWindowTest, AChordWithAShiftedHeadCoversItsDotsFromTheEntryOn)
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"arrow >"}); }, "a move of the chord"), 1);
 }
 
+// A chord's head moved by hand off its place in the chord (an arrow step on
+// the entered second), then the chord cut: undo places the chord on its beat
+// again, and the moved head stands off it as it did.
+TEST(UndoIdentityWindowTest, ACutChordComesBackWithItsHeadMovedByHand)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 4", "value e", "note 1^", "chord 2", "arrow <"});
+    EXPECT_EQ(test::describeVoice(w.score()), "1 @0 chord 0.5 4 5\n");
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"cut"}); }, "a cut of the moved head"), 1);
+}
+
+// The same chord shifted on whole by an insert before it: undo places it on
+// its beat again, with the moved head standing off it.
+TEST(UndoIdentityWindowTest, AnInsertShiftingAChordUndoesItWithItsHeadMovedByHand)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    play(w, {"cursor 0 0 4", "value e", "note 1^", "copy", "cursor 1 0 4", "note 1^", "chord 2", "arrow <",
+                "cursor 0 3.5 4"});
+    EXPECT_GT(expectStepUndoesAndRedoes(w, [&w] { play(w, {"insert"}); }, "an insert shifting the chord"), 0);
+    EXPECT_EQ(test::describeVoice(w.score()), "0 @0 note 0.5 4\n0 @3.5 note 0.5 4\n1 @0.5 chord 0.5 4 5\n");
+}
+
 // Chords pasted over a beamed run, a note entered on into them: the entry
 // joins or beams notes the paste over placed, and redo gives them back as the
 // entry left them.

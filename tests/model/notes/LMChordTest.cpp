@@ -356,6 +356,18 @@ TEST(LMChord, CopiesOwnTheirMembers)
         EXPECT_EQ(member->chord(), chord.get());
 }
 
+// A chord formed around a note moved off its beat stands off it as the note
+// did: placing the chord on its beat again keeps the distance.
+TEST(LMChord, AChordTakesTheOffsetFromItsBeatOfTheNoteItFormsAround)
+{
+    ChordOnStaff on;
+    auto moved = on.note(4);
+    moved->setXOffset(1.0f);
+    auto chord = LMChord::create();
+    chord->copyDataFromImage(moved);
+    EXPECT_EQ(chord->xOffset(), 1.0f);
+}
+
 TEST(LMChord, ReleasingAChordUnlinksOnlyItsOwnMembers)
 {
     ChordOnStaff on;
