@@ -163,16 +163,24 @@ void PageMarginAdjuster::doBottomMargin(Page& page, float y) const
     apply(page, Margin::Bottom, y);
 }
 
+float PageMarginAdjuster::sideHandle(const Page& page, bool right)
+{
+    const LayoutButton* handle = right ? page.pageButtonR() : page.pageButtonL();
+    if (handle != nullptr)
+        return handle->xPos();
+    return right ? page.rightMargin() : page.leftMargin();
+}
+
 float PageMarginAdjuster::undoPageRButton(Page& page, float value) const
 {
-    const float previous = page.pageButtonR() != nullptr ? page.pageButtonR()->xPos() : page.rightMargin();
+    const float previous = sideHandle(page, true);
     doRightMargin(page, value);
     return previous;
 }
 
 float PageMarginAdjuster::undoPageLButton(Page& page, float value) const
 {
-    const float previous = page.pageButtonL() != nullptr ? page.pageButtonL()->xPos() : page.leftMargin();
+    const float previous = sideHandle(page, false);
     doLeftMargin(page, value);
     return previous;
 }

@@ -54,6 +54,9 @@ public:
         std::vector<float> lyricLines;
     };
     static VerticalLayout verticalLayout(const Page& page);
+    // Where the right (or left) margin's handle stands; the margin itself on
+    // a page without handles.
+    static float sideHandle(const Page& page, bool right);
     // The margins, staves and lyric lines put back as kept, each system's parts
     // following its staves. False, leaving the page as it is, when the page no
     // longer holds as many staves as were kept.

@@ -209,6 +209,15 @@ public:
     };
     std::vector<KeptPageLayout>& keptPageLayouts() { return m_keptPageLayouts; }
 
+    // Where each later page's side handle stood as a left or right margin drag
+    // found it: with the Option key the drag takes those pages along, and
+    // each run trades the kept place with the page's.
+    struct KeptPageHandle {
+        int32_t page = 0;
+        float location = 0.0f;
+    };
+    std::vector<KeptPageHandle>& keptPageHandles() { return m_keptPageHandles; }
+
     // The order of a measure's list in one voice, as it stood before the change
     // (and, once undone, after it): objects put back by time go before
     // everything on their beat (a note before its syllable), so each run gives
@@ -372,6 +381,7 @@ private:
     std::vector<KeptChordState> m_keptChordStates;
     std::vector<KeptSpine> m_keptSpines;
     std::vector<KeptPageLayout> m_keptPageLayouts;
+    std::vector<KeptPageHandle> m_keptPageHandles;
     std::vector<KeptOrder> m_keptOrders;
     std::set<std::pair<int32_t, int32_t>> m_keptOrderPlaces;
     std::vector<KeptTupletLink> m_keptTupletLinks;

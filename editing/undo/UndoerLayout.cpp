@@ -126,6 +126,27 @@ bool undoerLayoutPageLayouts(UndoRecord* record, Score* score, UndoerLayoutMargi
     return true;
 }
 
+// A side margin's record gives back the dragged page's handle and then
+// each later page's the drag took along; a page whose handle stands where
+// it was kept was left alone by the drag and is left alone here.
+bool undoerLayoutSideMargin(UndoRecord* record, Score* score, UndoerLayoutMargin margin, bool right)
+{
+    if (!undoerLayoutMargin(record, score, margin))
+        return false;
+    const auto& pages = score->pageList();
+    const PageMarginAdjuster adjuster(LayoutContext::of(*score));
+    for (auto& each : record->keptPageHandles()) {
+        if (each.page < 0 || static_cast<std::size_t>(each.page) >= pages.size()
+            || !pages[static_cast<std::size_t>(each.page)])
+            continue;
+        Page& page = *pages[static_cast<std::size_t>(each.page)];
+        if (PageMarginAdjuster::sideHandle(page, right) == each.location)
+            continue;
+        each.location = (adjuster.*margin)(page, each.location);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool Undoer::undoChangeStaffPosProc(const ImageList& images, const ImageList& copies)
@@ -202,14 +223,14 @@ bool Undoer::undoChangePageRPosProc(const ImageList& images, const ImageList& co
 {
     (void)images;
     (void)copies;
-    return undoerLayoutMargin(undoObject(), m_score, &PageMarginAdjuster::undoPageRButton);
+    return undoerLayoutSideMargin(undoObject(), m_score, &PageMarginAdjuster::undoPageRButton, true);
 }
 
 bool Undoer::undoChangePageLPosProc(const ImageList& images, const ImageList& copies)
 {
     (void)images;
     (void)copies;
-    return undoerLayoutMargin(undoObject(), m_score, &PageMarginAdjuster::undoPageLButton);
+    return undoerLayoutSideMargin(undoObject(), m_score, &PageMarginAdjuster::undoPageLButton, false);
 }
 
 bool Undoer::undoTuningProc(const ImageList& images, const ImageList& copies)

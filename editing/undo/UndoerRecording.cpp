@@ -343,6 +343,21 @@ void undoerKeepPageLayouts(UndoRecord& record, const Score* score, int32_t page)
     }
 }
 
+// A side margin dragged with the Option key moves every later page's too:
+// their handles are kept as they stand.
+void undoerKeepPageHandles(UndoRecord& record, const Score* score, int32_t page, bool right)
+{
+    auto& kept = record.keptPageHandles();
+    kept.clear();
+    if (score == nullptr || page < 0)
+        return;
+    const auto& pages = score->pageList();
+    for (std::size_t index = static_cast<std::size_t>(page) + 1; index < pages.size(); ++index) {
+        if (pages[index])
+            kept.push_back({static_cast<int32_t>(index), PageMarginAdjuster::sideHandle(*pages[index], right)});
+    }
+}
+
 }  // namespace
 
 void Undoer::movePageTButton(int32_t page, float location)
@@ -363,14 +378,18 @@ void Undoer::movePageBButton(int32_t page, float location)
 
 void Undoer::movePageRButton(int32_t page, float location)
 {
-    if (UndoRecord* record = undoObject())
+    if (UndoRecord* record = undoObject()) {
         record->setButtonLocations(page, 0, 0, location);
+        undoerKeepPageHandles(*record, m_score, page, true);
+    }
 }
 
 void Undoer::movePageLButton(int32_t page, float location)
 {
-    if (UndoRecord* record = undoObject())
+    if (UndoRecord* record = undoObject()) {
         record->setButtonLocations(page, 0, 0, location);
+        undoerKeepPageHandles(*record, m_score, page, false);
+    }
 }
 
 void Undoer::recordChordFormed(const std::shared_ptr<LMNote>& added, const std::shared_ptr<LMChord>& chord,

@@ -692,6 +692,62 @@ TEST(UndoFamilies, AVerticalMarginDragGivesBackEveryPageItTookAlong)
     }
 }
 
+// A side margin dragged with the Option key takes every later page along:
+// undo puts back each page's handle, redo the dragged ones, twice over; a
+// later page whose own margin differed keeps it.
+TEST(UndoFamilies, ASideMarginDragGivesBackEveryPageItTookAlong)
+{
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right ? "right" : "left");
+        UndoSampleScore s;
+        auto second = std::make_shared<Page>();
+        auto third = std::make_shared<Page>();
+        s.score.addPage(second);
+        s.score.addPage(third);
+        second->createPageButtons();
+        third->createPageButtons();
+        Page& page = *s.page;
+        if (page.pageButtonL() == nullptr)
+            page.createPageButtons();
+        const PageMarginAdjuster adjuster(LayoutContext::of(s.score));
+        // The third page's own margin before the drag, unlike the others'.
+        if (right)
+            adjuster.doRightMargin(*third, PageMarginAdjuster::sideHandle(*third, true) - 20.0f);
+        else
+            adjuster.doLeftMargin(*third, PageMarginAdjuster::sideHandle(*third, false) + 20.0f);
+        LayoutButton& handle = right ? *page.pageButtonR() : *page.pageButtonL();
+        const float start = handle.xPos();
+        const float secondStart = PageMarginAdjuster::sideHandle(*second, right);
+        const float thirdStart = PageMarginAdjuster::sideHandle(*third, right);
+        const float staffStart = right ? s.system->topStaff()->x2() : s.system->topStaff()->x1();
+        s.undoer().setUndoType(right ? 133 : 134);
+        if (right)
+            s.undoer().movePageRButton(0, start);
+        else
+            s.undoer().movePageLButton(0, start);
+        const float dragged = right ? start - 30.0f : start + 30.0f;
+        handle.setXPos(dragged);
+        adjuster.adjustMarginH(page, &handle, true);
+        const float draggedStaff = right ? s.system->topStaff()->x2() : s.system->topStaff()->x1();
+        ASSERT_NE(draggedStaff, staffStart);
+        ASSERT_NE(PageMarginAdjuster::sideHandle(*second, right), secondStart);
+        ASSERT_NE(PageMarginAdjuster::sideHandle(*third, right), thirdStart);
+        const float secondDragged = PageMarginAdjuster::sideHandle(*second, right);
+        for (int round = 0; round < 2; ++round) {
+            s.undoer().undoLast();
+            EXPECT_EQ(handle.xPos(), start);
+            EXPECT_EQ(PageMarginAdjuster::sideHandle(*second, right), secondStart);
+            EXPECT_EQ(PageMarginAdjuster::sideHandle(*third, right), thirdStart);
+            // The fixture's staves stood off their margin: undo lays them at it.
+            EXPECT_NE(right ? s.system->topStaff()->x2() : s.system->topStaff()->x1(), draggedStaff);
+            s.undoer().redoLast();
+            EXPECT_EQ(PageMarginAdjuster::sideHandle(*second, right), secondDragged);
+            EXPECT_EQ(PageMarginAdjuster::sideHandle(*third, right), secondDragged);
+            EXPECT_EQ(right ? s.system->topStaff()->x2() : s.system->topStaff()->x1(), draggedStaff);
+        }
+    }
+}
+
 // No command opens these two; a record that holds either still runs.
 TEST(UndoFamilies, ACutInAShiftPutsTheCopiesBackAndThenTakesTheObjectsOut)
 {
