@@ -6,8 +6,7 @@
 // CI runs a few short seeds. TESSAREL_SESSION_SEEDS (count), TESSAREL_SESSION_FIRST_SEED
 // and TESSAREL_SESSION_ROUNDS (rounds a seed) run longer sessions, as
 // scripts/fuzz does. Known to fail there still (no freed memory is read, but
-// the bytes differ), among others in thirty-round sessions: a chord entered
-// on a triplet rest whose undo leaves the rest out (seed 74), a stored area a
+// the bytes differ), among others in thirty-round sessions: a stored area a
 // little narrower after undoing a text tool's click on a beat handle among
 // pastes over (seed 85), and a redo among chord entries and inserts (seed 36).
 // The CI seeds are ones those do not reach.
@@ -167,14 +166,18 @@ int32_t sessionSetting(const char* name, int32_t fallback)
     return value > 0 && value < 1'000'000 ? static_cast<int32_t>(value) : fallback;
 }
 
-// With TESSAREL_SESSION_DUMP set to a folder, the two encodings of a failed
+// With TESSAREL_SESSION_DUMP set to a folder, the encodings of a failed
 // check go there, for tools/archive-dump to print.
-void dumpEncodings(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& actual)
+void dumpEncodings(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& actual,
+    const std::vector<uint8_t>& edited = {})
 {
     const char* folder = std::getenv("TESSAREL_SESSION_DUMP");
     if (folder == nullptr || *folder == '\0')
         return;
-    for (const auto& [name, bytes] : {std::pair {"expected.qv", &expected}, std::pair {"actual.qv", &actual}}) {
+    for (const auto& [name, bytes] : {std::pair {"expected.qv", &expected}, std::pair {"actual.qv", &actual},
+             std::pair {"edited.qv", &edited}}) {
+        if (bytes->empty())
+            continue;
         std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
     }
@@ -219,7 +222,7 @@ bool runSession(uint64_t seed, int32_t rounds)
                         undoing ? w.undo() : w.redo();
                     const std::vector<uint8_t>& expected = undoing ? bytesBefore : stepEdited;
                     if (w.bytes() != expected) {
-                        dumpEncodings(expected, w.bytes());
+                        dumpEncodings(expected, w.bytes(), stepEdited);
                         ADD_FAILURE() << "seed " << seed << ": " << (undoing ? "undo" : "redo")
                                       << " of the last action left other bytes\n"
                                       << history.str() << "round " << round << ":" << done.str();

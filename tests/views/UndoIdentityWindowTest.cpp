@@ -612,5 +612,23 @@ TEST(UndoIdentityWindowTest, AnInsertGrowingTheScoreUndoesTheMeasureItAdded)
     EXPECT_GT(w.score().measureMaster().measureCount(), measures);
 }
 
+// A quarter entered after a triplet rest runs past the triplet's beat: its
+// first piece fills the triplet, the tied second lands on an eighth rest
+// standing before a note. Undo puts that rest back before the note, where it
+// stood, not after it: the first piece, which held a place before the rest
+// while the entry ran, has left by then too.
+TEST(UndoIdentityWindowTest, AQuarterTiedOverATripletRestsBeatPutsTheNextRestBackBeforeItsNote)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 1 4", "value e", "rest", "note 3^", "cursor 1 0 4", "value e3", "rest", "rest", "value q"});
+    const std::string before = test::describeVoice(w.score());
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"chord 3"}); }, "a quarter over a triplet"), 1);
+    // The second piece took the eighth rest's place.
+    EXPECT_EQ(test::describeVoice(w.score()).find("@1 rest"), std::string::npos) << test::describeVoice(w.score());
+    w.undo();
+    EXPECT_EQ(test::describeVoice(w.score()), before);
+}
+
 }  // namespace
 }  // namespace tessarel
