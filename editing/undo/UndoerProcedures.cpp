@@ -222,11 +222,31 @@ void Undoer::tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpin
             const LMImage* chord = note != nullptr && note->chord() != nullptr ? note->chord() : &image;
             return std::find(movedHeads.begin(), movedHeads.end(), chord) != movedHeads.end();
         };
+        // A beam group's members share one area, which reaches to its last
+        // member: a member whose beat stayed while another's moved goes back
+        // to the area it had with the group as it stood.
+        std::vector<const LMBeam*> movedBeams;
+        for (std::size_t j = 0; j < kept.places.size(); ++j) {
+            LMImage& image = *kept.places[j].image;
+            if (spine->getBeatPos(image.beatPos()) == beatsX[j])
+                continue;
+            const BeamMember member(&image);
+            if (member.isUsable() && member.isBeamed() && member.beam())
+                movedBeams.push_back(member.beam().get());
+        }
+        const auto inMovedBeam = [&movedBeams](LMImage& image) {
+            if (movedBeams.empty())
+                return false;
+            const BeamMember member(&image);
+            return member.isUsable() && member.isBeamed() && member.beam()
+                && std::find(movedBeams.begin(), movedBeams.end(), member.beam().get()) != movedBeams.end();
+        };
         for (std::size_t j = 0; j < kept.places.size(); ++j) {
             UndoRecord::KeptPlace& place = kept.places[j];
             LMImage& image = *place.image;
             const bool textMoved = dynamic_cast<const LMText*>(&image) != nullptr && image.x1() != place.kept.x1;
-            if (spine->getBeatPos(image.beatPos()) != beatsX[j] || textMoved || inMovedChord(image))
+            if (spine->getBeatPos(image.beatPos()) != beatsX[j] || textMoved || inMovedChord(image)
+                || inMovedBeam(image))
                 givePlace(image, place.kept);
             place.kept = place.present;
         }

@@ -630,5 +630,16 @@ TEST(UndoIdentityWindowTest, AQuarterTiedOverATripletRestsBeatPutsTheNextRestBac
     EXPECT_EQ(test::describeVoice(w.score()), before);
 }
 
+// Two beamed eighths share one area reaching to the second. A text tool's
+// click that lands on a beat handle re-spaces the measure and moves only the
+// second: undo gives the first the area it had with the group as it stood.
+TEST(UndoIdentityWindowTest, ABeatHandleMovedUnderATextToolGivesBackTheBeamGroupsArea)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 5 3 4", "value e", "note 3^", "note 4^"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"text 4 5 3 12"}); }, "a click on a beat handle"), 1);
+}
+
 }  // namespace
 }  // namespace tessarel
