@@ -76,6 +76,30 @@ TEST(BinaryPropertyListWriter, GivesTheBytesOfThePlistLibrary)
     }
 }
 
+// Dictionaries keep their keys once for all that write the same keys in the
+// same order; others in another order, fewer or more of them, or none, still
+// write their own, each in its place.
+TEST(BinaryPropertyListWriter, DictionariesSharingSomeKeysKeepTheirOwn)
+{
+    const std::vector<std::vector<const char*>> keyRuns = {
+        {"a", "b", "c"}, {"a", "b"}, {"a", "b", "c", "d"}, {"b", "a", "c"}, {}, {"a", "b", "c"}, {"c"}, {"a", "b"},
+    };
+    plist_t root = plist_new_array();
+    int value = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& keys : keyRuns) {
+            plist_t item = plist_new_dict();
+            for (const char* key : keys)
+                plist_dict_set_item(item, key, plist_new_uint(static_cast<std::uint64_t>(value++ % 7)));
+            plist_array_append_item(root, item);
+        }
+    }
+    const std::vector<std::uint8_t> expected = bplistTestLibraryBytes(root);
+    const std::vector<std::uint8_t> ours = BinaryPropertyListWriter::write(root);
+    plist_free(root);
+    EXPECT_EQ(ours, expected);
+}
+
 // The tree as a flat list, node by node in the tree's order.
 BinaryPropertyListWriter::FlatList::Ref bplistTestFlatten(BinaryPropertyListWriter::FlatList& list,
                                                           const PropertyListNode& node)
