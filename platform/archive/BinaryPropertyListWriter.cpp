@@ -148,6 +148,8 @@ private:
         m_numbersByKind[static_cast<int>(Kind::Data)] = m_dataNumbers.data();
         m_numbersByKind[static_cast<int>(Kind::Array)] = m_containerNumbers.data();
         m_numbersByKind[static_cast<int>(Kind::Dictionary)] = m_containerNumbers.data();
+        // At most every value once: room taken once, not grown by copying.
+        m_order.reserve(m_list.m_scalars.size() + m_list.m_data.size() + m_list.m_containers.size());
         collect(m_list.m_root);
         m_refWidth = bplistWriterWidth(m_order.size());
     }
@@ -501,6 +503,7 @@ BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::text
 BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::addScalar(ScalarType type, std::uint64_t bits,
                                                                                    std::string_view text)
 {
+    refuseIfReleased();
     if ((m_slotted + 1) * 2 > m_slots.size())
         growSlots();
     std::uint64_t hash = (bits ^ (static_cast<std::uint64_t>(type) << 56)) * 0x9E3779B97F4A7C15ULL;
@@ -536,6 +539,7 @@ BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::addS
 
 BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::addUid(std::uint64_t value)
 {
+    refuseIfReleased();
     if (value >= (std::uint64_t {1} << 26))
         return addScalar(ScalarType::Uid, value, {});
     // Uids this small are found by index alone, never through the table.
@@ -548,6 +552,22 @@ BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::addU
         m_uids.resize(std::max<std::size_t>(value + 1, 2 * m_uids.size()), noRef);
     m_uids[value] = ref;
     return ref;
+}
+
+void BinaryPropertyListWriter::FlatList::refuseIfReleased() const
+{
+    if (m_lookupsReleased)
+        throw ArchiveError("a value added to a property list already complete");
+}
+
+void BinaryPropertyListWriter::FlatList::releaseLookups()
+{
+    m_lookupsReleased = true;
+    std::vector<Slot>().swap(m_slots);
+    std::vector<Ref>().swap(m_uids);
+    std::vector<std::uint64_t>().swap(m_keyMarks);
+    std::unordered_multimap<std::uint64_t, std::uint32_t>().swap(m_keyRunsByHash);
+    std::vector<Ref>().swap(m_scratch);
 }
 
 void BinaryPropertyListWriter::FlatList::growSlots()
@@ -596,6 +616,7 @@ BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::dict
 
 std::uint32_t BinaryPropertyListWriter::FlatList::keyRun(std::span<const Ref> entries)
 {
+    refuseIfReleased();
     const std::size_t count = entries.size() / 2;
     std::uint64_t hash = count;
     for (std::size_t i = 0; i < count; ++i)

@@ -88,6 +88,11 @@ public:
                         chunk.refs[k] = uid(uidOf(indexOf(chunk.refs[k])));
         }
         void setRoot(Ref root) { m_root = root; }
+        // Frees the tables that find equal values again, once the list is whole
+        // and only to be written: a large archive's are tens of megabytes, which
+        // the writing can then reuse instead of touching fresh memory. Values
+        // not met again lately are refused after it (ArchiveError).
+        void releaseLookups();
 
     private:
         friend class BinaryPropertyListWriter::Run;
@@ -180,6 +185,8 @@ public:
         // Per scalar: the last merge that met it as a key, and where.
         std::vector<std::uint64_t> m_keyMarks;
         std::uint32_t m_mergeStamp = 0;
+        bool m_lookupsReleased = false;
+        void refuseIfReleased() const;
         Ref m_root = 0;
     };
 

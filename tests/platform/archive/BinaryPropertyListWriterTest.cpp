@@ -2,6 +2,7 @@
 // trees give the same bytes, so keyed archives keep the layout they had.
 #include "platform/archive/BinaryPropertyListWriter.h"
 
+#include "platform/archive/ArchiveError.h"
 #include "platform/archive/PropertyListNode.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,22 @@ TEST(BinaryPropertyListWriter, TextIsTheTextGivenNotWhereItLay)
         EXPECT_EQ(list.cString(buffer), list.string(beta));
         EXPECT_EQ(list.cStringKey(buffer), list.key(beta));
     }
+}
+
+// A list whose lookups were freed writes the same bytes, and refuses values
+// after it rather than keep them unshared.
+TEST(BinaryPropertyListWriter, AListReleasedForWritingRefusesNewValues)
+{
+    plist_t root = bplistTestTree(300);
+    BinaryPropertyListWriter::FlatList list;
+    list.setRoot(bplistTestFlatten(list, PropertyListNode::fromPlist(root)));
+    plist_free(root);
+    const std::vector<std::uint8_t> before = BinaryPropertyListWriter::write(list);
+    list.releaseLookups();
+    EXPECT_EQ(BinaryPropertyListWriter::write(list), before);
+    EXPECT_THROW(list.string("never written before"), ArchiveError);
+    EXPECT_THROW(list.uid(100000), ArchiveError);
+    EXPECT_THROW(list.realNumber(0.25e-7), ArchiveError);
 }
 
 }  // namespace
