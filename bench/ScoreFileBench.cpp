@@ -136,14 +136,35 @@ void saveLargeScoreToDisk(benchmark::State& state, ScoreFile::Kind kind)
     ScoreView& score = largeScore();
     const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                        (kind == ScoreFile::Kind::Keyed ? "bench-save.qvp" : "bench-save.qv");
+    // The first round's fresh memory: the most it held at once beyond what was
+    // live before, and the pages the kernel had to map and clear for it (each
+    // costs more in a virtual machine than writing it again).
+    std::size_t firstPeak = 0;
+    long firstFaults = 0;
+    bool first = true;
+    const auto minorFaults = [] {
+        rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt;
+    };
     for (auto _ : state) {
+        const std::size_t before = scoreBenchLive.load();
+        scoreBenchPeak = before;
+        const long faultsBefore = minorFaults();
         std::string error;
         if (!ScoreFile::save(score, file, &error)) {
             state.SkipWithError(error.c_str());
             break;
         }
+        if (first) {
+            firstPeak = scoreBenchPeak.load() - before;
+            firstFaults = minorFaults() - faultsBefore;
+            first = false;
+        }
     }
     std::error_code ignored;
+    state.counters["firstPeakBytes"] = static_cast<double>(firstPeak);
+    state.counters["firstPageFaults"] = static_cast<double>(firstFaults);
     state.counters["fileBytes"] = static_cast<double>(std::filesystem::file_size(file, ignored));
     std::filesystem::remove(file, ignored);
 }

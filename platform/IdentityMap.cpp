@@ -1,5 +1,7 @@
 #include "platform/IdentityMap.h"
 
+#include <utility>
+
 namespace tessarel {
 
 namespace {
@@ -36,8 +38,10 @@ bool IdentityMap::insert(const void* address, std::int32_t value)
 {
     if (address == nullptr)
         return false;
-    // At most half full, so probes stay short.
-    if ((m_size + 1) * 2 > m_slots.size())
+    // At most three quarters full: probes stay short, and a large archive's
+    // table of a few hundred thousand objects is half the fresh memory of one
+    // kept half full.
+    if ((m_size + 1) * 4 > m_slots.size() * 3)
         rebuild(m_slots.empty() ? identityMapMinimumCapacity : m_slots.size() * 2);
     Slot& slot = m_slots[slotOf(address)];
     if (slot.address == address)
@@ -50,7 +54,7 @@ bool IdentityMap::insert(const void* address, std::int32_t value)
 void IdentityMap::reserve(std::size_t count)
 {
     std::size_t capacity = m_slots.empty() ? identityMapMinimumCapacity : m_slots.size();
-    while (capacity < count * 2)
+    while (capacity * 3 < count * 4)
         capacity *= 2;
     if (capacity > m_slots.size())
         rebuild(capacity);
@@ -61,6 +65,13 @@ void IdentityMap::clear()
     m_slots.clear();
     m_size = 0;
     m_shift = 64;
+}
+
+void IdentityMap::swap(IdentityMap& other) noexcept
+{
+    m_slots.swap(other.m_slots);
+    std::swap(m_size, other.m_size);
+    std::swap(m_shift, other.m_shift);
 }
 
 void IdentityMap::rebuild(std::size_t capacity)

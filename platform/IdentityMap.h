@@ -19,6 +19,7 @@ public:
     bool insert(const void* address, std::int32_t value);
     void reserve(std::size_t count);
     void clear();
+    void swap(IdentityMap& other) noexcept;
     std::size_t size() const { return m_size; }
 
 private:

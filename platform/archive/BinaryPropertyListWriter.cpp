@@ -148,6 +148,8 @@ private:
         m_numbersByKind[static_cast<int>(Kind::Data)] = m_dataNumbers.data();
         m_numbersByKind[static_cast<int>(Kind::Array)] = m_containerNumbers.data();
         m_numbersByKind[static_cast<int>(Kind::Dictionary)] = m_containerNumbers.data();
+        // At most every value once: room taken once, not grown by copying.
+        m_order.reserve(m_list.m_scalars.size() + m_list.m_data.size() + m_list.m_containers.size());
         collect(m_list.m_root);
         m_refWidth = bplistWriterWidth(m_order.size());
     }
@@ -228,16 +230,14 @@ private:
             m_containerNumbers[index] = next();
             m_order.push_back(ref);
             const BplistFlatList::Members& container = m_list.m_containers[index];
-            m_references += container.count;
             // Dictionaries hold key, value pairs: keys and values are numbered in
             // that interleaved order, and written keys first.
+            const Ref* keys = container.keys == BplistFlatList::noKeys ? nullptr : m_list.m_keyRuns[container.keys].at;
+            m_references += keys == nullptr ? container.count : 2 * std::uint64_t {container.count};
             for (std::uint64_t k = 0; k < container.count; ++k) {
-                const Ref child = container.at[k];
-                // Most members are keys and values numbered before.
-                if (BplistFlatList::kindOf(child) == Kind::Scalar &&
-                    m_scalarNumbers[BplistFlatList::indexOf(child)] != unnumbered)
-                    continue;
-                collect(child);
+                if (keys != nullptr)
+                    collectMember(keys[k]);
+                collectMember(container.at[k]);
             }
             return;
         }
@@ -245,6 +245,14 @@ private:
             break;
         }
         throw ArchiveError("a reference of the property list was never resolved");
+    }
+
+    void collectMember(Ref child)
+    {
+        // Most members are keys and values numbered before.
+        if (BplistFlatList::kindOf(child) == Kind::Scalar && m_scalarNumbers[BplistFlatList::indexOf(child)] != unnumbered)
+            return;
+        collect(child);
     }
 
     // Looked up for every reference written: the numbers of each kind's values
@@ -381,10 +389,9 @@ private:
         }
         case Kind::Dictionary: {
             const BplistFlatList::Members& container = m_list.m_containers[index];
-            const std::uint64_t entries = container.count / 2;
-            bplistWriterMarker(out, bplistWriterDictionary, entries);
-            writeRefs(out, container.at, entries, 2);
-            writeRefs(out, container.at + 1, entries, 2);
+            bplistWriterMarker(out, bplistWriterDictionary, container.count);
+            writeRefs(out, m_list.m_keyRuns[container.keys].at, container.count, 1);
+            writeRefs(out, container.at, container.count, 1);
             return;
         }
         case Kind::Pending:
@@ -496,7 +503,8 @@ BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::text
 BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::addScalar(ScalarType type, std::uint64_t bits,
                                                                                    std::string_view text)
 {
-    if ((m_scalars.size() + 1) * 2 > m_slots.size())
+    refuseIfReleased();
+    if ((m_slotted + 1) * 2 > m_slots.size())
         growSlots();
     std::uint64_t hash = (bits ^ (static_cast<std::uint64_t>(type) << 56)) * 0x9E3779B97F4A7C15ULL;
     if (type == ScalarType::String || type == ScalarType::Key)
@@ -519,6 +527,7 @@ BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::addS
             }
             m_scalars.push_back(added);
             slot = {hash, static_cast<std::uint32_t>(index + 1), type};
+            ++m_slotted;
             return make(Kind::Scalar, index);
         }
         if (slot.hash == hash && slot.type == type &&
@@ -530,6 +539,7 @@ BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::addS
 
 BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::addUid(std::uint64_t value)
 {
+    refuseIfReleased();
     if (value >= (std::uint64_t {1} << 26))
         return addScalar(ScalarType::Uid, value, {});
     // Uids this small are found by index alone, never through the table.
@@ -542,6 +552,22 @@ BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::addU
         m_uids.resize(std::max<std::size_t>(value + 1, 2 * m_uids.size()), noRef);
     m_uids[value] = ref;
     return ref;
+}
+
+void BinaryPropertyListWriter::FlatList::refuseIfReleased() const
+{
+    if (m_lookupsReleased)
+        throw ArchiveError("a value added to a property list already complete");
+}
+
+void BinaryPropertyListWriter::FlatList::releaseLookups()
+{
+    m_lookupsReleased = true;
+    std::vector<Slot>().swap(m_slots);
+    std::vector<Ref>().swap(m_uids);
+    std::vector<std::uint64_t>().swap(m_keyMarks);
+    std::unordered_multimap<std::uint64_t, std::uint32_t>().swap(m_keyRunsByHash);
+    std::vector<Ref>().swap(m_scratch);
 }
 
 void BinaryPropertyListWriter::FlatList::growSlots()
@@ -577,12 +603,51 @@ BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::arra
 BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::dictionary(std::span<const Ref> entries)
 {
     const std::uint64_t index = m_containers.size();
-    m_containers.push_back(addMembers(entries.first(entries.size() & ~std::size_t {1})));
+    const std::size_t count = entries.size() / 2;
+    const std::uint32_t keys = keyRun(entries);
+    m_scratch.clear();
+    for (std::size_t i = 0; i < count; ++i)
+        m_scratch.push_back(entries[2 * i + 1]);
+    Members values = addMembers(m_scratch);
+    values.keys = keys;
+    m_containers.push_back(values);
     return make(Kind::Dictionary, index);
+}
+
+std::uint32_t BinaryPropertyListWriter::FlatList::keyRun(std::span<const Ref> entries)
+{
+    refuseIfReleased();
+    const std::size_t count = entries.size() / 2;
+    std::uint64_t hash = count;
+    for (std::size_t i = 0; i < count; ++i)
+        hash = (hash ^ entries[2 * i]) * 0x9E3779B97F4A7C15ULL;
+    const auto sameKeys = [&](const Members& run) {
+        if (run.count != count)
+            return false;
+        for (std::size_t i = 0; i < count; ++i)
+            if (run.at[i] != entries[2 * i])
+                return false;
+        return true;
+    };
+    const auto [first, last] = m_keyRunsByHash.equal_range(hash);
+    for (auto found = first; found != last; ++found)
+        if (sameKeys(m_keyRuns[found->second]))
+            return found->second;
+    m_scratch.clear();
+    for (std::size_t i = 0; i < count; ++i)
+        m_scratch.push_back(entries[2 * i]);
+    if (m_keyRuns.size() >= noKeys)
+        throw ArchiveError("too many values for a binary property list");
+    const auto run = static_cast<std::uint32_t>(m_keyRuns.size());
+    m_keyRuns.push_back(addMembers(m_scratch));
+    m_keyRunsByHash.emplace(hash, run);
+    return run;
 }
 
 BinaryPropertyListWriter::FlatList::Members BinaryPropertyListWriter::FlatList::addMembers(std::span<const Ref> refs)
 {
+    if (refs.size() > UINT32_MAX)
+        throw ArchiveError("too many values for a binary property list");
     if (m_chunks.empty() || m_chunks.back().size - m_chunks.back().used < refs.size()) {
         Chunk chunk;
         // Small archives (a clipboard's, an undo step's) take small chunks.
@@ -595,7 +660,7 @@ BinaryPropertyListWriter::FlatList::Members BinaryPropertyListWriter::FlatList::
     Ref* at = chunk.refs.get() + chunk.used;
     std::copy(refs.begin(), refs.end(), at);
     chunk.used += refs.size();
-    return {at, refs.size()};
+    return {at, static_cast<std::uint32_t>(refs.size())};
 }
 
 void BinaryPropertyListWriter::FlatList::mergeRepeatedKeys(std::vector<Ref>& entries)

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tessarel {
@@ -87,6 +88,11 @@ public:
                         chunk.refs[k] = uid(uidOf(indexOf(chunk.refs[k])));
         }
         void setRoot(Ref root) { m_root = root; }
+        // Frees the tables that find equal values again, once the list is whole
+        // and only to be written: a large archive's are tens of megabytes, which
+        // the writing can then reuse instead of touching fresh memory. Values
+        // not met again lately are refused after it (ArchiveError).
+        void releaseLookups();
 
     private:
         friend class BinaryPropertyListWriter::Run;
@@ -120,12 +126,22 @@ public:
 
         std::vector<Scalar> m_scalars;
         std::vector<Container> m_data;
-        // A container's references, in a chunk of the arena.
+        // A container's references, in a chunk of the arena. A dictionary's are
+        // its values, and its keys one of the key runs: objects of a class write
+        // the same keys in the same order, and a large archive's keys were half
+        // its references, so each run is kept once.
+        static constexpr std::uint32_t noKeys = UINT32_MAX;
         struct Members {
             const Ref* at = nullptr;
-            std::uint64_t count = 0;
+            std::uint32_t count = 0;
+            std::uint32_t keys = noKeys;
         };
         std::vector<Members> m_containers;
+        std::vector<Members> m_keyRuns;
+        // Key runs by a hash of their keys; equal hashes are told apart by the keys.
+        std::unordered_multimap<std::uint64_t, std::uint32_t> m_keyRunsByHash;
+        std::vector<Ref> m_scratch;
+        std::uint32_t keyRun(std::span<const Ref> entries);
         // The arena of containers' references: chunks never move, so a large
         // archive's references are neither copied nor touched twice as it grows.
         struct Chunk {
@@ -138,6 +154,8 @@ public:
         Members addMembers(std::span<const Ref> refs);
         std::string m_text;
         std::vector<Slot> m_slots;
+        // Scalars in m_slots: small uids, most of the scalars, are found by index instead.
+        std::size_t m_slotted = 0;
         std::vector<Ref> m_uids;
         static constexpr std::uint64_t smallIntegers = 256;
         std::vector<Ref> m_smallIntegers = std::vector<Ref>(2 * smallIntegers, noRef);
@@ -167,6 +185,8 @@ public:
         // Per scalar: the last merge that met it as a key, and where.
         std::vector<std::uint64_t> m_keyMarks;
         std::uint32_t m_mergeStamp = 0;
+        bool m_lookupsReleased = false;
+        void refuseIfReleased() const;
         Ref m_root = 0;
     };
 

@@ -78,6 +78,13 @@ void KeyedArchiver::finishList()
             return uid == nullptr ? std::uint64_t {0} : static_cast<std::uint64_t>(*uid);
         });
     }
+    // Nothing is encoded any more, so no address can be taken again: what found
+    // objects and values again is freed for the writing to reuse.
+    m_list.releaseLookups();
+    IdentityMap().swap(m_uids);
+    std::vector<ArchivablePtr>().swap(m_retained);
+    std::vector<Ref>().swap(m_objects);
+    std::vector<const Archivable*>().swap(m_conditionalObjects);
 }
 
 KeyedArchiver::Frame& KeyedArchiver::openFrame()

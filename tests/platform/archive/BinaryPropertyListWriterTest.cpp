@@ -2,6 +2,7 @@
 // trees give the same bytes, so keyed archives keep the layout they had.
 #include "platform/archive/BinaryPropertyListWriter.h"
 
+#include "platform/archive/ArchiveError.h"
 #include "platform/archive/PropertyListNode.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,30 @@ TEST(BinaryPropertyListWriter, GivesTheBytesOfThePlistLibrary)
         for (std::size_t i = 0; i < ours.size(); ++i)
             ASSERT_EQ(ours[i], expected[i]) << objects << " objects: first difference at byte " << i;
     }
+}
+
+// Dictionaries keep their keys once for all that write the same keys in the
+// same order; others in another order, fewer or more of them, or none, still
+// write their own, each in its place.
+TEST(BinaryPropertyListWriter, DictionariesSharingSomeKeysKeepTheirOwn)
+{
+    const std::vector<std::vector<const char*>> keyRuns = {
+        {"a", "b", "c"}, {"a", "b"}, {"a", "b", "c", "d"}, {"b", "a", "c"}, {}, {"a", "b", "c"}, {"c"}, {"a", "b"},
+    };
+    plist_t root = plist_new_array();
+    int value = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& keys : keyRuns) {
+            plist_t item = plist_new_dict();
+            for (const char* key : keys)
+                plist_dict_set_item(item, key, plist_new_uint(static_cast<std::uint64_t>(value++ % 7)));
+            plist_array_append_item(root, item);
+        }
+    }
+    const std::vector<std::uint8_t> expected = bplistTestLibraryBytes(root);
+    const std::vector<std::uint8_t> ours = BinaryPropertyListWriter::write(root);
+    plist_free(root);
+    EXPECT_EQ(ours, expected);
 }
 
 // The tree as a flat list, node by node in the tree's order.
@@ -175,6 +200,22 @@ TEST(BinaryPropertyListWriter, TextIsTheTextGivenNotWhereItLay)
         EXPECT_EQ(list.cString(buffer), list.string(beta));
         EXPECT_EQ(list.cStringKey(buffer), list.key(beta));
     }
+}
+
+// A list whose lookups were freed writes the same bytes, and refuses values
+// after it rather than keep them unshared.
+TEST(BinaryPropertyListWriter, AListReleasedForWritingRefusesNewValues)
+{
+    plist_t root = bplistTestTree(300);
+    BinaryPropertyListWriter::FlatList list;
+    list.setRoot(bplistTestFlatten(list, PropertyListNode::fromPlist(root)));
+    plist_free(root);
+    const std::vector<std::uint8_t> before = BinaryPropertyListWriter::write(list);
+    list.releaseLookups();
+    EXPECT_EQ(BinaryPropertyListWriter::write(list), before);
+    EXPECT_THROW(list.string("never written before"), ArchiveError);
+    EXPECT_THROW(list.uid(100000), ArchiveError);
+    EXPECT_THROW(list.realNumber(0.25e-7), ArchiveError);
 }
 
 }  // namespace
