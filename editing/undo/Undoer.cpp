@@ -5,6 +5,20 @@
 
 namespace tessarel {
 
+namespace {
+
+// The undone records (those before the current place) go, newest first.
+template <typename Records>
+void undoerDropUndone(Records& records, int32_t& current)
+{
+    while (current > 0 && !records.empty()) {
+        records.pop_front();
+        --current;
+    }
+}
+
+}  // namespace
+
 Undoer::Undoer(Score* score, ProgramServices* controller) : m_score(score), m_controller(controller) {}
 
 // Records go newest first: objects taken out of the score by a later change may
@@ -19,10 +33,7 @@ void Undoer::setUndoType(int32_t kind)
 {
     auto record = std::make_unique<UndoRecord>();
     // A new change ends every redo: the undone records are gone.
-    while (m_currentUndoPos > 0 && !m_undoList.empty()) {
-        m_undoList.pop_front();
-        --m_currentUndoPos;
-    }
+    undoerDropUndone(m_undoList, m_currentUndoPos);
     m_currentUndoPos = 0;
     setUndoText(kind);
     record->setUndoType(kind);
@@ -76,10 +87,7 @@ bool Undoer::takeBackAddition(const LMImage& image)
     undoLast();
     if (m_currentUndoPos == 0 || m_undoList[static_cast<std::size_t>(m_currentUndoPos - 1)].get() != newest)
         return false;
-    while (m_currentUndoPos > 0 && !m_undoList.empty()) {
-        m_undoList.pop_front();
-        --m_currentUndoPos;
-    }
+    undoerDropUndone(m_undoList, m_currentUndoPos);
     m_fillingRecord = nullptr;
     setUndoText(m_undoList.empty() ? UndoKind::noUndo : m_undoList.front()->undoType());
     setControls(!m_undoList.empty(), false);
