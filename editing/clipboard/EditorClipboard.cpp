@@ -278,6 +278,7 @@ void EditorClipboard::removeSelection(ScoreView& score, int32_t kind, bool write
     score.undoer().recordRemovedImages(kind, removed);
     const auto beams = Undoer::beamGroupsOf(removed);
     ImageTransfer::extractImages(score, removed);
+    score.undoer().releaseTakenBeamMembers(beams);
     Undoer::remeasureBeamGroups(beams);
     score.clearEditListAndUpdate();
     Editor::setRedrawMeasuresInScore({}, score);

@@ -129,6 +129,7 @@ void EditorInsert::shiftAllImagesBy(const ImageList& list, float duration, Score
     score.undoer().recordRemovedImages(UndoKind::cut, removed);
     const auto beams = Undoer::beamGroupsOf(removed);
     ImageTransfer::extractImages(score, removed);
+    score.undoer().releaseTakenBeamMembers(beams);
     Undoer::remeasureBeamGroups(beams);
     dropTakenFromSelection(moved, removed, score);
 
@@ -184,11 +185,13 @@ void EditorInsert::deleteFromToExcept(
                         doomed.push_back(image);
     doomed = EditorClipboard::removeTimeSig(doomed);
     Editor::setEraseRectInScore(doomed, score);
+    const auto beams = Undoer::beamGroupsOf(doomed);
     for (const auto& image : doomed) {
         score.undoer().addNextImage(image);
         if (Measure* held = store.measureAt(image->voiceNum(), image->measureNum()))
             held->removeImage(*image);
     }
+    score.undoer().releaseTakenBeamMembers(beams);
     score.clearEditListAndUpdate();
 }
 
@@ -222,6 +225,7 @@ void EditorInsert::deleteFromTo(
         score.undoer().addNextImage(image);
     const auto beams = Undoer::beamGroupsOf(doomed);
     ImageTransfer::extractImages(score, doomed);
+    score.undoer().releaseTakenBeamMembers(beams);
     Undoer::remeasureBeamGroups(beams);
     score.clearEditListAndUpdate();
 }

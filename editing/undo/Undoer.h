@@ -213,7 +213,8 @@ public:
     // with the order the list has then.
     void keepMeasureOrder(int32_t voice, int32_t measure);
     // The states of the notes, chords and rests an entry is about to beam (not
-    // those the record holds), into the record being filled, once each.
+    // those the record holds), into the record being filled, once each; also
+    // of a beam group a removal is about to change.
     void keepBeamStates(std::span<LMImage* const> members);
     // The objects of the record being filled measure their areas again, as
     // the command leaves them: beams, ties and tuplets formed after they were
@@ -229,6 +230,14 @@ public:
     // group covers less).
     static std::vector<std::shared_ptr<LMBeam>> beamGroupsOf(const ImageList& images);
     static void remeasureBeamGroups(const std::vector<std::shared_ptr<LMBeam>>& beams);
+    // Once objects are out of the score, the groups they were beamed in keep
+    // only the members still in it (a single one left stands unbeamed). The
+    // record being filled keeps each group and the members left as they stood
+    // before, which each undo and redo trades (tradeKeptBeamStates), so no
+    // group in the score names an object out of it: the file would name a
+    // note it lacks, and the object's end, when its record goes, would change
+    // the group unrecorded.
+    void releaseTakenBeamMembers(const std::vector<std::shared_ptr<LMBeam>>& beams);
 
     // The layout buttons of layout mode, before their drag.
     void moveBeatButton(int32_t measure, int32_t beatMarker, float location);
@@ -561,8 +570,8 @@ private:
     void tradeKeptOrders(UndoRecord& record, std::vector<ImageList> before);
     // The kept tuplet links of the record and the members' own change places.
     void tradeKeptTupletLinks(UndoRecord& record);
-    // The kept states of the members an entry beamed and the members' own
-    // change places.
+    // The kept states of the members an entry beamed, or of the groups a
+    // removal left and their members, and the objects' own change places.
     void tradeKeptBeamStates(UndoRecord& record);
     // When a record opens: where the score ends. After an undo: the pages and
     // measures the record's change added past the

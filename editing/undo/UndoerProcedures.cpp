@@ -322,8 +322,12 @@ private:
 
 void Undoer::tradeKeptBeamStates(UndoRecord& record)
 {
+    // A group kept whole (members taken out of the score left it) trades its
+    // members and runs like a member its state; it has no area of its own to
+    // measure.
+    const auto isGroup = [](const LMImage& image) { return dynamic_cast<const LMBeam*>(&image) != nullptr; };
     for (UndoRecord::KeptBeamState& kept : record.keptBeamStates()) {
-        if (m_score != nullptr)
+        if (m_score != nullptr && !isGroup(*kept.member))
             m_score->setNeedsDisplayInRect(kept.member->getExtendedEraseRect());
         const UndoerHeldTupletLinks tuplets(*kept.member);
         if (auto* chord = dynamic_cast<LMChord*>(kept.member.get()); chord != nullptr && kept.chordState.chord) {
@@ -343,7 +347,7 @@ void Undoer::tradeKeptBeamStates(UndoRecord& record)
     // once every member holds its traded state: a member measured before its
     // neighbour's flag gave way to the beam would cover that flag.
     for (const UndoRecord::KeptBeamState& kept : record.keptBeamStates())
-        if (m_score != nullptr)
+        if (m_score != nullptr && !isGroup(*kept.member))
             m_score->setNeedsDisplayInRect(kept.member->getExtendedEraseRect());
 }
 
@@ -588,6 +592,9 @@ bool Undoer::undoCutProc(const ImageList& images, const ImageList& copies)
 {
     (void)copies;
     return runInFrame(images, [this] {
+        // The groups the objects left take them back first.
+        if (UndoRecord* record = undoObject())
+            tradeKeptBeamStates(*record);
         const ImageList putBack = rebuildChordsAndBeams();
         ImageTransfer::reinstateImages(*m_score, putBack);
         adjustNewImages(putBack);
@@ -601,6 +608,8 @@ bool Undoer::redoCutProc(const ImageList& images, const ImageList& copies)
     return runInFrame(images, [this, &images] {
         const auto beams = beamGroupsOf(images);
         ImageTransfer::extractImages(*m_score, images);
+        if (UndoRecord* record = undoObject())
+            tradeKeptBeamStates(*record);
         remeasureBeamGroups(beams);
     });
 }
@@ -653,6 +662,34 @@ void Undoer::remeasureBeamGroups(const std::vector<std::shared_ptr<LMBeam>>& bea
 void Undoer::remeasureBeamGroupsOf(const ImageList& images)
 {
     remeasureBeamGroups(beamGroupsOf(images));
+}
+
+void Undoer::releaseTakenBeamMembers(const std::vector<std::shared_ptr<LMBeam>>& beams)
+{
+    if (m_score == nullptr)
+        return;
+    const MeasureMaster& store = m_score->measureMaster();
+    const auto inScore = [&store](const LMImage& member) {
+        const Measure* measure = store.measureAt(member.voiceNum(), member.measureNum());
+        return measure != nullptr && measure->holds(member);
+    };
+    for (const auto& beam : beams) {
+        std::vector<LMImage*> staying;
+        for (LMImage* member : beam->noteList())
+            if (member != nullptr && inScore(*member))
+                staying.push_back(member);
+        // A group wholly out of the score goes and comes back with its members.
+        if (staying.empty() || staying.size() == beam->noteList().size())
+            continue;
+        LMImage* const group = beam.get();
+        keepBeamStates(std::span<LMImage* const>(&group, 1));
+        keepBeamStates(staying);
+        const std::vector<LMImage*> left = staying;
+        beam->keepOnlyMembers(std::move(staying));
+        // Measured as each run measures the members it trades.
+        for (LMImage* member : left)
+            m_score->setNeedsDisplayInRect(member->getExtendedEraseRect());
+    }
 }
 
 bool Undoer::undoMoveProc(const ImageList& images, const ImageList& copies)

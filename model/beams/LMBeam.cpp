@@ -11,6 +11,7 @@
 #include "model/measures/MeasureInfo.h"
 #include "model/notes/Durations.h"
 #include "model/notes/LMChord.h"
+#include "model/notes/LMRest.h"
 #include "platform/SystemLog.h"
 #include "platform/graphics/MusicFontIndex.h"
 
@@ -211,6 +212,38 @@ void LMBeam::removeImageFromBeam(LMImage* member)
     setStartMember(list.front());
     BeamMember(list.front()).setIsFirstNote(true);
     setEndMember(list.back());
+    buildBeamsFromNoteList();
+    adjustAllStems();
+}
+
+void LMBeam::keepOnlyMembers(std::vector<LMImage*> staying)
+{
+    // Members may hold the only links to this group.
+    const std::shared_ptr<LMBeam> keep = self();
+    if (staying.size() < 2) {
+        // tearDown unlinks only what still lists the group: the one left.
+        members() = std::move(staying);
+        const std::vector<LMImage*> left = noteList();
+        tearDown();
+        for (LMImage* member : left) {
+            const BeamMember view(member);
+            if (LMChord* chord = view.chord()) {
+                chord->recalcStem();
+                chord->recalcChord();
+            } else if (view.note() != nullptr) {
+                view.note()->recalcStem();
+            } else if (view.rest() != nullptr) {
+                view.rest()->recalcStem();
+            }
+        }
+        return;
+    }
+    members() = std::move(staying);
+    m_subBeams.clear();
+    for (LMImage* member : noteList())
+        BeamMember(member).setIsFirstNote(member == noteList().front());
+    setStartMember(noteList().front());
+    setEndMember(noteList().back());
     buildBeamsFromNoteList();
     adjustAllStems();
 }

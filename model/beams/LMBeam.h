@@ -62,6 +62,11 @@ public:
     void addNoteToBeam(LMImage* member);
     void addNoteInRedo(LMImage* member);
     void removeImageFromBeam(LMImage* member);
+    // The members a change took out of the score leave the group, which keeps
+    // those left in their order (a single one left stands unbeamed, with a
+    // stem of its own). Those that left keep their links to the group, for an
+    // undo to bring them back into it.
+    void keepOnlyMembers(std::vector<LMImage*> staying);
     // Also the runs that start or end at the old member.
     void replaceNoteWith(const LMImage* oldNote, LMImage* newNote);
     void replaceNote(const LMImage* oldNote, LMImage* newNote) { replaceNoteWith(oldNote, newNote); }

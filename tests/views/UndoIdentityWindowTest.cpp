@@ -14,12 +14,15 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "interaction/tools/PageTools.h"
+#include "model/beams/BeamMember.h"
+#include "model/beams/LMBeam.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/measures/Measure.h"
 #include "model/notes/LMChord.h"
@@ -175,8 +178,30 @@ int32_t expectStepUndoesAndRedoes(test::SessionWindow& w, const std::function<vo
     return records;
 }
 
+// The members of the first voice's beam groups that are out of the score:
+// a group names its members by plain links, and the file by their ids.
+int32_t beamMembersOutOfScore(const test::SessionWindow& w)
+{
+    const MeasureMaster& store = w.score().measureMaster();
+    std::set<const LMBeam*> groups;
+    int32_t out = 0;
+    for (int32_t m = 0; m < store.measureCount(); ++m) {
+        for (const auto& image : store.measureAt(0, m)->noteList()) {
+            const BeamMember member(image.get());
+            if (!member.isUsable() || !member.beam() || !groups.insert(member.beam().get()).second)
+                continue;
+            for (const LMImage* each : member.beam()->noteList()) {
+                const Measure* home = store.measureAt(each->voiceNum(), each->measureNum());
+                out += home == nullptr || !home->holds(*each) ? 1 : 0;
+            }
+        }
+    }
+    return out;
+}
+
 }  // namespace undo_identity_test
 
+using undo_identity_test::beamMembersOutOfScore;
 using undo_identity_test::chordKey;
 using undo_identity_test::expectStepUndoesAndRedoes;
 using undo_identity_test::placeCursor;
@@ -639,6 +664,57 @@ TEST(UndoIdentityWindowTest, ABeatHandleMovedUnderATextToolGivesBackTheBeamGroup
     ASSERT_NE(w.window, nullptr);
     play(w, {"cursor 5 3 4", "value e", "note 3^", "note 4^"});
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"text 4 5 3 12"}); }, "a click on a beat handle"), 1);
+}
+
+// Two beamed eighths, the second deleted: the first stands alone, and no group
+// names the deleted note. The group used to keep it, so when the delete's
+// record dropped off the undo list and freed the note, the group lost its run
+// to it unrecorded: undoing the change that dropped the record left the score
+// without that run.
+TEST(UndoIdentityWindowTest, ADeletedBeamedNoteLeavesItsGroupBeforeItsRecordGoes)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 5 2 3", "value e", "note 1v", "note 4v"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"delete"}); }, "a beamed note deleted"), 1);
+    EXPECT_EQ(test::describeVoice(w.score()), "5 @2 note 0.5 4\n");
+    EXPECT_EQ(beamMembersOutOfScore(w), 0);
+    // Entries elsewhere fill the undo list; the last one pushes the delete's
+    // record off it.
+    play(w, {"cursor 9 0 3", "value s"});
+    for (std::size_t entry = 1; entry < Undoer::maxRecords; ++entry)
+        play(w, {"note 3v"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 3v"}); }, "the entry freeing the deleted note"), 1);
+}
+
+// A cut and an insert's shift breaking a beam group: what stays of the group
+// keeps only the members left in the score (a single one stands unbeamed),
+// and undo and redo give back the group as it stood and as the step left it.
+TEST(UndoIdentityWindowTest, ARemovalBreakingABeamGroupKeepsWhatStaysAndUndoesTheGroup)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> before;
+        const char* step;
+        const char* left;
+    };
+    const Case cases[] {
+        {"a cut sixteenth", {"cursor 5 0 3", "value s", "note 1v", "note 4v", "note 2v", "note 3^"}, "cut",
+            "5 @0 note 0.25 4 beamed\n5 @0.25 note 0.25 1 beamed\n5 @0.5 note 0.25 0 beamed\n"},
+        {"an insert in a group", {"cursor 5 0 3", "value e", "note 1v", "note 4v", "copy", "cursor 5 0.5 3"}, "insert",
+            "5 @0 note 0.5 4\n5 @0.5 note 0.5 1\n5 @1 note 0.5 1\n"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        QApplication::clipboard()->clear();
+        for (const std::string& step : each.before)
+            play(w, {step});
+        EXPECT_GT(expectStepUndoesAndRedoes(w, [&w, &each] { play(w, {each.step}); }, each.what), 0);
+        EXPECT_EQ(test::describeVoice(w.score()), each.left);
+        EXPECT_EQ(beamMembersOutOfScore(w), 0);
+    }
 }
 
 }  // namespace
