@@ -131,6 +131,34 @@ TEST(LMBeamRuns, TakingOneOfTwoMembersOutUnlinksTheOther)
     EXPECT_TRUE(beam->subBeams().empty());
 }
 
+// Members a removal took out of the score leave the group: those left keep it
+// with runs of their own and the first of them draws it; a single one left
+// stands unbeamed with a stem of its own. Those taken out keep their link, for
+// the way back.
+TEST(LMBeamRuns, KeepingOnlyTheMembersLeftRebuildsTheGroupOrUnbeamsTheLastOne)
+{
+    BeamedStaff on;
+    const auto notes = on.run({{sixteenth, 0}, {sixteenth, 0}, {eighth, 0}});
+    auto beam = BeamedStaff::beam(BeamedStaff::images(notes));
+    beam->keepOnlyMembers({notes[1].get(), notes[2].get()});
+    EXPECT_EQ(beam->noteList(), (std::vector<LMImage*> {notes[1].get(), notes[2].get()}));
+    EXPECT_EQ(beam->startNote(), notes[1].get());
+    EXPECT_EQ(beam->endNote(), notes[2].get());
+    EXPECT_TRUE(notes[1]->isFirstNote());
+    EXPECT_EQ(shapeOf(*beam), (std::vector<RunShape> {{0, 0, 2}, {0, 1, 1}}));
+    EXPECT_EQ(notes[0]->beam(), beam);
+    // As a sloped beam may have cut it.
+    notes[2]->sety2(notes[2]->y2() - 7.0f);
+    beam->keepOnlyMembers({notes[2].get()});
+    EXPECT_FALSE(notes[2]->isBeamed());
+    EXPECT_EQ(notes[2]->beam(), nullptr);
+    EXPECT_TRUE(beam->subBeams().empty());
+    const float stemEnd = notes[2]->y2();
+    notes[2]->recalcStem();
+    EXPECT_EQ(notes[2]->y2(), stemEnd) << "the stem the beam cut was kept";
+    EXPECT_EQ(notes[1]->beam(), beam);
+}
+
 TEST(LMBeamMusicXML, BeamValuesFollowTheRuns)
 {
     struct Case {
