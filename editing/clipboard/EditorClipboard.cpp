@@ -276,6 +276,7 @@ void EditorClipboard::removeSelection(ScoreView& score, int32_t kind, bool write
         if (image->routineCode() != RoutineCode::Tuplet)
             removed.push_back(image);
     score.undoer().recordRemovedImages(kind, removed);
+    score.undoer().keepSpinesOf(removed);
     const auto beams = Undoer::beamGroupsOf(removed);
     ImageTransfer::extractImages(score, removed);
     score.undoer().releaseTakenBeamMembers(beams);

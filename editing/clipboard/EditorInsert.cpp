@@ -127,6 +127,7 @@ void EditorInsert::shiftAllImagesBy(const ImageList& list, float duration, Score
         if (image->routineCode() != RoutineCode::Tuplet)
             removed.push_back(image);
     score.undoer().recordRemovedImages(UndoKind::cut, removed);
+    score.undoer().keepSpinesOf(removed);
     const auto beams = Undoer::beamGroupsOf(removed);
     ImageTransfer::extractImages(score, removed);
     score.undoer().releaseTakenBeamMembers(beams);
@@ -185,6 +186,7 @@ void EditorInsert::deleteFromToExcept(
                         doomed.push_back(image);
     doomed = EditorClipboard::removeTimeSig(doomed);
     Editor::setEraseRectInScore(doomed, score);
+    score.undoer().keepSpinesOf(doomed);
     const auto beams = Undoer::beamGroupsOf(doomed);
     for (const auto& image : doomed) {
         score.undoer().addNextImage(image);
@@ -223,6 +225,7 @@ void EditorInsert::deleteFromTo(
     Editor::setEraseRectInScore(doomed, score);
     for (const auto& image : doomed)
         score.undoer().addNextImage(image);
+    score.undoer().keepSpinesOf(doomed);
     const auto beams = Undoer::beamGroupsOf(doomed);
     ImageTransfer::extractImages(score, doomed);
     score.undoer().releaseTakenBeamMembers(beams);

@@ -205,6 +205,12 @@ public:
     // measure; nothing while undo or redo runs or after them until the next
     // record opens.
     void keepSpineBeats(int32_t measure);
+    // The spines of the measures the objects stand in, before they leave the
+    // score: putting them back places each on its beat and end anew, which
+    // may add beat points the measure had not (a chord a shorter note joined
+    // ends before the point its first length made), and the kept spacing
+    // replaces them.
+    void keepSpinesOf(const ImageList& images);
     // The tuplet links of the members an entry is about to group, into the record
     // being filled, once per member.
     void keepTupletLinks(std::span<LMImage* const> members);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <set>
 
 #include "editing/undo/UndoCursor.h"
 #include "editing/undo/UndoKind.h"
@@ -513,6 +514,16 @@ void Undoer::keepSpineBeats(int32_t measure)
             m_fillingRecord->keepSpine({each, spine->spacing(), placesInMeasure(each),
                 each == system->firstMeasure() ? std::optional {system->systemRect()} : std::nullopt, std::nullopt});
     }
+}
+
+void Undoer::keepSpinesOf(const ImageList& images)
+{
+    std::set<int32_t> measures;
+    for (const auto& image : images)
+        if (image)
+            measures.insert(image->measureNum());
+    for (const int32_t measure : measures)
+        keepSpineBeats(measure);
 }
 
 void Undoer::keepTupletLinks(std::span<LMImage* const> members)

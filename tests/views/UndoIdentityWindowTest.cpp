@@ -717,5 +717,20 @@ TEST(UndoIdentityWindowTest, ARemovalBreakingABeamGroupKeepsWhatStaysAndUndoesTh
     }
 }
 
+// An eighth a sixteenth joined as a chord: the chord takes the sixteenth's
+// length, while the spacing keeps its points, none at the chord's new end. An
+// insert at the chord shifts it on; undo puts the chord back, which placed
+// anew makes a point at its end, and the shift's record gives the measure the
+// spacing it found.
+TEST(UndoIdentityWindowTest, AnInsertShiftingAChordAShorterNoteJoinedUndoesTheSpacingItFound)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    play(w, {"cursor 5 0 3", "value e", "note 1v", "value s", "chord 3", "copy", "cursor 5 0 3"});
+    EXPECT_EQ(test::describeVoice(w.score()), "5 @0 chord 0.25 4 6\n");
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"insert"}); }, "an insert shifting the chord"), 3);
+}
+
 }  // namespace
 }  // namespace tessarel
