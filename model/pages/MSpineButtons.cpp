@@ -1,9 +1,11 @@
 #include "model/pages/MSpine.h"
 
+#include "model/beams/BeamMember.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
@@ -269,6 +271,22 @@ void MSpine::adjustNotes(int32_t measure) const
         return;
     }
     m_system->adjustImagesInMeasure(measure);
+    // A beamed member's area reaches over its whole group: a member placed
+    // before a later one moved is measured again once every one stands.
+    const Score* score = m_system->score();
+    if (score == nullptr)
+        return;
+    const MeasureMaster& store = score->measureMaster();
+    for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
+        const Measure* held = store.measureAt(voice, measure);
+        if (held == nullptr || held->hidden())
+            continue;
+        for (const auto& entry : held->noteList()) {
+            const BeamMember member(entry.get());
+            if (member.isUsable() && member.isBeamed() && member.beam())
+                entry->getExtendedEraseRect();
+        }
+    }
 }
 
 void MSpine::replaceColumn() const

@@ -666,6 +666,24 @@ TEST(UndoIdentityWindowTest, ABeatHandleMovedUnderATextToolGivesBackTheBeamGroup
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"text 4 5 3 12"}); }, "a click on a beat handle"), 1);
 }
 
+// The same click leaves the group one area: the first eighth, placed before
+// the second moved, is measured again once both stand. A later step that
+// measures the group anew (an insert's undo putting it back) found the first
+// eighth covering more than the group.
+TEST(UndoIdentityWindowTest, ABeatHandleMovedUnderATextToolLeavesTheBeamGroupOneArea)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 5 3 4", "value e", "note 3^", "note 4^", "text 4 5 3 12"});
+    std::vector<const LMImage*> beamed;
+    for (const auto& image : w.score().measureMaster().measureAt(0, 5)->noteList())
+        if (const BeamMember member(image.get()); member.isUsable() && member.beam())
+            beamed.push_back(image.get());
+    ASSERT_EQ(beamed.size(), 2u);
+    EXPECT_TRUE(beamed[0]->imageBounds() == beamed[1]->imageBounds())
+        << beamed[0]->imageBounds().width << " and " << beamed[1]->imageBounds().width;
+}
+
 // Two beamed eighths, the second deleted: the first stands alone, and no group
 // names the deleted note. The group used to keep it, so when the delete's
 // record dropped off the undo list and freed the note, the group lost its run
