@@ -266,11 +266,13 @@ void Undoer::tradeKeptTupletLinks(UndoRecord& record)
         const bool draws = member.drawsTuplet(1);
         member.setTupletImage(1, kept.tuplet);
         member.setDrawsTuplet(1, kept.drawsTuplet);
+        const bool relinked = tuplet != kept.tuplet;
         kept.tuplet = std::move(tuplet);
         kept.drawsTuplet = draws;
-        // The member drawing the bracket covers it, with it or without it: its
-        // area is measured again, the old one redrawn.
-        if (draws || member.drawsTuplet(1)) {
+        // Every member covers its bracket, the one drawing it and the others:
+        // a member that joins or leaves the bracket, or takes or gives up its
+        // drawing, is measured again, its old area redrawn.
+        if (relinked || draws || member.drawsTuplet(1)) {
             if (m_score != nullptr)
                 m_score->setNeedsDisplayInRect(kept.member->imageBounds());
             kept.member->getExtendedEraseRect();
