@@ -719,5 +719,41 @@ TEST(UndoIdentityWindowTest, TheEntryClosingATripletMeasuresEveryMemberUnderTheB
     EXPECT_GT(members, 0) << test::describeVoice(w.score());
 }
 
+// Rounds of a session, each undone and redone after it, then a chord note
+// entered onto a beamed note, which closes a triplet over the beam group: the
+// chord draws the bracket. Undo takes every member's link back before any is
+// measured, so the group's area, which each beamed member keeps, no longer
+// reaches over the bracket.
+TEST(UndoIdentityWindowTest, AChordNoteClosingATripletOverABeamGroupUndoesTheGroupsArea)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    playRounds(w, {
+        {"arrow <"},
+        {"chord 3", "note 1v", "cursor 4 1 0", "value e3", "copy", "cut", "copy", "chord 4", "rest", "text 9 6 3 -3"},
+        {"insert", "rest", "delete", "note 1^"},
+        {"select 3 2.5 7", "paste over", "chord 5", "cursor 0 2.5 2", "rest"},
+        {"paste over"},
+        {"paste over", "rest"},
+        {"arrow >", "paste over", "paste"},
+        {"chord 5", "copy", "arrow <", "text 9 5 1 -1 13 0.5 -1", "arrow <", "paste"},
+        {"text 4 4 1.5 9 6 0.5 -6", "paste over"},
+        {"text 21 9 1.5 -4 10 3 -3", "select 15 2.5 -6", "copy", "note 4^", "arrow <"},
+        {"cut", "cursor 7 2 0", "paste", "cursor 9 3.5 -6", "chord 5", "arrow >"},
+        {"cut", "paste", "select 12 1.5 5", "cut", "chord 5", "paste over", "chord 5", "cursor 10 1.5 15", "insert"},
+        {"rest", "paste", "rest", "paste", "value e3"},
+        {"cursor 2 1 17"},
+        {"accidental #", "value e", "paste", "delete", "rest", "select 4 1.5 -1", "select 12 3.5 -6"},
+        {"paste", "paste", "cursor 9 1 16"},
+        {"paste over"},
+        {"chord 5", "cut", "copy", "select 11 0.5 -5", "insert", "value s", "paste"},
+        {"rest", "text 4 13 1.5 8", "cursor 13 3.5 7", "text 21 1 0 -6 15 3.5 6", "cut"},
+        {"accidental #", "cut", "chord 2", "arrow <", "copy", "value q.", "accidental b", "value h", "delete"},
+        {"delete", "note 3^", "text 4 5 1 17", "paste over", "note 1v"}});
+    play(w, {"paste", "rest", "note 4^", "paste over", "insert", "rest", "cursor 10 0.5 7"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"chord 3"}); }, "a chord note closing a triplet"), 1);
+}
+
 }  // namespace
 }  // namespace tessarel
