@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "editing/undo/UndoKind.h"
 #include "interaction/tools/PageTools.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/measures/Measure.h"
@@ -753,6 +754,28 @@ TEST(UndoIdentityWindowTest, AChordNoteClosingATripletOverABeamGroupUndoesTheGro
         {"delete", "note 3^", "text 4 5 1 17", "paste over", "note 1v"}});
     play(w, {"paste", "rest", "note 4^", "paste over", "insert", "rest", "cursor 10 0.5 7"});
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"chord 3"}); }, "a chord note closing a triplet"), 1);
+}
+
+// The second of two beamed eighths cut: the beam goes on listing it for the
+// cut's undo. Moves of a later note fill the undo list until the cut's record
+// is its oldest, and the next move pushes that record out: the cut note,
+// which the beam still lists, lives on with the beam, so the score the move
+// found is the one its undo gives back.
+TEST(UndoIdentityWindowTest, ANoteCutFromABeamOutlivesTheRecordThatLeavesTheList)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    play(w, {"cursor 1 0 4", "value e", "note 1^", "note 2^", "cut", "cursor 8 0 4", "note 1^"});
+    const Undoer& undoer = w.score().undoer();
+    const auto cutIsOldest = [&undoer] {
+        return undoer.recordCount() == static_cast<int32_t>(Undoer::maxRecords)
+            && undoer.recordAt(undoer.recordCount() - 1).undoType() == UndoKind::cut;
+    };
+    for (int32_t moves = 0; !cutIsOldest() && moves < 2 * static_cast<int32_t>(Undoer::maxRecords); ++moves)
+        play(w, {moves % 2 == 0 ? "arrow <" : "arrow >"});
+    ASSERT_TRUE(cutIsOldest());
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"arrow <"}); }, "a move pushing the cut out"), 1);
 }
 
 }  // namespace
