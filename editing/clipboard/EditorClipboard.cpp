@@ -38,6 +38,15 @@ struct EditorClipboardKept {
     int32_t saveID = 0;
     std::array<float, 5> deltas {};
     std::vector<float> pointDeltas;
+    // A chord's first note stands for the chord in the archive and takes its
+    // tuplet there; the live note keeps its own, or undo of a cut or of an
+    // insert's shift brings the note back drawing the chord's bracket.
+    struct MemberTuplet {
+        std::shared_ptr<LMNote> note;
+        bool draws = false;
+        std::shared_ptr<LMTuplet> tuplet;
+    };
+    std::vector<MemberTuplet> memberTuplets;
 };
 
 void editorClipboardEachPoint(LMImage& image, const std::function<void(PointData&)>& each)
@@ -66,6 +75,15 @@ EditorClipboardKept editorClipboardKeep(const std::shared_ptr<LMImage>& image)
         kept.deltas[3] = five->getDeltaBeatE2();
     }
     editorClipboardEachPoint(*image, [&kept](PointData& point) { kept.pointDeltas.push_back(point.deltaBeat()); });
+    const auto keepTuplet = [&kept](const std::shared_ptr<LMNote>& note) {
+        kept.memberTuplets.push_back({note, note->drawsTuplet(), note->tupletImage()});
+    };
+    if (auto* chord = dynamic_cast<LMChord*>(image.get()); chord != nullptr && isAChord(image->routineCode())) {
+        for (const auto& member : chord->noteList())
+            keepTuplet(member);
+    } else if (auto note = std::dynamic_pointer_cast<LMNote>(image); note != nullptr && note->chord() != nullptr) {
+        keepTuplet(note);
+    }
     return kept;
 }
 
@@ -91,6 +109,10 @@ void editorClipboardGiveBack(const EditorClipboardKept& kept)
         if (index < kept.pointDeltas.size())
             point.setDeltaBeat(kept.pointDeltas[index++]);
     });
+    for (const EditorClipboardKept::MemberTuplet& member : kept.memberTuplets) {
+        member.note->setDrawsTuplet(member.draws);
+        member.note->LMNote::setTupletImage(member.tuplet);
+    }
 }
 
 std::vector<LMImage*> editorClipboardRaw(const EditorClipboard::ImageList& list)

@@ -1,7 +1,15 @@
 #include "editing/undo/Undoer.h"
 
 #include "editing/undo/UndoKind.h"
+#include "model/beams/LMBeam.h"
+#include "model/beams/LMTuplet.h"
 #include "model/core/Score.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
+
+#include <algorithm>
 
 namespace tessarel {
 
@@ -15,6 +23,33 @@ void undoerDropUndone(Records& records, int32_t& current)
         records.pop_front();
         --current;
     }
+}
+
+// Whether a beam or tuplet the object links to lists it.
+bool undoerListedByItsGroups(const LMImage& image)
+{
+    const auto lists = [&image](const NoteGroup* group) {
+        return group != nullptr && std::ranges::find(group->noteList(), &image) != group->noteList().end();
+    };
+    if (const auto* note = dynamic_cast<const LMNote*>(&image))
+        return lists(note->beam().get()) || lists(note->wasInBeam().get()) || lists(note->tupletImage().get())
+            || lists(note->tupletImage2().get());
+    if (const auto* rest = dynamic_cast<const LMRest*>(&image))
+        return lists(rest->beam().get()) || lists(rest->wasInBeam().get()) || lists(rest->tupletImage().get())
+            || lists(rest->tupletImage2().get());
+    return false;
+}
+
+// Whether the object stands in the score, alone or in a chord its measure holds.
+bool undoerStandsInScore(const Score& score, const LMImage& image)
+{
+    const Measure* measure = score.measureMaster().measureAt(image.voiceNum(), image.measureNum());
+    if (measure == nullptr)
+        return false;
+    if (const auto* note = dynamic_cast<const LMNote*>(&image); note != nullptr && note->chord() != nullptr
+        && note->chord() != note)
+        return measure->holds(*note->chord());
+    return measure->holds(image);
 }
 
 }  // namespace
@@ -45,11 +80,23 @@ void Undoer::setUndoType(int32_t kind)
     m_fillingRecord = record.get();
     m_undoList.push_front(std::move(record));
     if (recordCount() - m_currentUndoPos > static_cast<int32_t>(maxRecords))
-        m_undoList.pop_back();
+        dropOldestRecord();
     // A command records undo as it changes the score: the score holds unsaved work.
     if (m_score != nullptr)
         m_score->markChanged();
     setControls(true, false);
+}
+
+void Undoer::dropOldestRecord()
+{
+    // Those no group lists any more can go now.
+    std::erase_if(m_retired, [](const std::shared_ptr<LMImage>& image) { return !undoerListedByItsGroups(*image); });
+    const UndoRecord& oldest = *m_undoList.back();
+    for (const UndoRecord::ImageList* list : {&oldest.imageList(), &oldest.removedList()})
+        for (const auto& image : *list)
+            if (image && undoerListedByItsGroups(*image) && (m_score == nullptr || !undoerStandsInScore(*m_score, *image)))
+                m_retired.push_back(image);
+    m_undoList.pop_back();
 }
 
 Undoer::ScoreEndHold::ScoreEndHold(Undoer& undoer) : m_undoer(undoer)

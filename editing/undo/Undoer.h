@@ -592,9 +592,17 @@ private:
     // The record's objects at index i of both lists, or nothing past the copies.
     static LMImage* copyAt(const ImageList& copies, std::size_t index);
 
+    // Drops the oldest record, keeping what its groups still list (m_retired).
+    void dropOldestRecord();
+
     // The end a command held before its first record opened (ScoreEndHold).
     std::optional<UndoRecord::GrownEnd> m_heldEnd;
     int32_t m_currentUndoPos = 0;
+    // Notes and rests out of the score that the oldest record held when it
+    // left the list, while a beam or tuplet of theirs still lists them: their
+    // end would take them out of the group, a change to the score no record
+    // could undo.
+    std::vector<std::shared_ptr<LMImage>> m_retired;
     std::deque<std::unique_ptr<UndoRecord>> m_undoList;
     // The record the running command fills, until an undo or redo.
     UndoRecord* m_fillingRecord = nullptr;

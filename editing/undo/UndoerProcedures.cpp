@@ -260,21 +260,27 @@ void Undoer::tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpin
 
 void Undoer::tradeKeptTupletLinks(UndoRecord& record)
 {
+    std::vector<LMImage*> changed;
     for (UndoRecord::KeptTupletLink& kept : record.keptTupletLinks()) {
         const TupletMember member(kept.member.get());
         std::shared_ptr<LMTuplet> tuplet = member.tupletImage(1);
         const bool draws = member.drawsTuplet(1);
         member.setTupletImage(1, kept.tuplet);
         member.setDrawsTuplet(1, kept.drawsTuplet);
+        const bool relinked = tuplet != kept.tuplet;
         kept.tuplet = std::move(tuplet);
         kept.drawsTuplet = draws;
-        // The member drawing the bracket covers it, with it or without it: its
-        // area is measured again, the old one redrawn.
-        if (draws || member.drawsTuplet(1)) {
-            if (m_score != nullptr)
-                m_score->setNeedsDisplayInRect(kept.member->imageBounds());
-            kept.member->getExtendedEraseRect();
-        }
+        if (relinked || draws || member.drawsTuplet(1))
+            changed.push_back(kept.member.get());
+    }
+    // Every member covers its bracket, the one drawing it and the others, and
+    // a beamed member its group's: a member that joins or leaves the bracket,
+    // or takes or gives up its drawing, is measured again once every link is
+    // traded, its old area redrawn.
+    for (LMImage* member : changed) {
+        if (m_score != nullptr)
+            m_score->setNeedsDisplayInRect(member->imageBounds());
+        member->getExtendedEraseRect();
     }
 }
 

@@ -570,6 +570,9 @@ void Undoer::remeasureFilledImages() const
     // The notes the entry beamed cover the beam now, as each run measures them.
     for (const auto& kept : m_fillingRecord->keptBeamStates())
         m_score->setNeedsDisplayInRect(kept.member->getExtendedEraseRect());
+    // And the notes and rests it grouped under a bracket cover the bracket.
+    for (const auto& kept : m_fillingRecord->keptTupletLinks())
+        m_score->setNeedsDisplayInRect(kept.member->getExtendedEraseRect());
     // So does every member of a group a note joined through its chord.
     remeasureBeamGroupsOf(m_fillingRecord->imageList());
 }

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "editing/undo/UndoKind.h"
 #include "interaction/tools/PageTools.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
@@ -137,6 +138,21 @@ void play(test::SessionWindow& w, std::initializer_list<std::string> steps)
     }
 }
 
+// Plays rounds of steps as the random session does: each round's records
+// undone and redone after it.
+void playRounds(test::SessionWindow& w, std::initializer_list<std::initializer_list<std::string>> rounds)
+{
+    for (const std::initializer_list<std::string>& round : rounds) {
+        const UndoRecord* newest = w.newestRecord();
+        play(w, round);
+        const int32_t records = w.recordsSince(newest);
+        for (int32_t i = 0; i < records; ++i)
+            w.undo();
+        for (int32_t i = 0; i < records; ++i)
+            w.redo();
+    }
+}
+
 // With TESSAREL_SESSION_DUMP set to a folder, the two encodings of a failed
 // check go there, for tools/archive-dump to print.
 void dumpFailedEncodings(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& actual)
@@ -206,6 +222,7 @@ using undo_identity_test::chordKey;
 using undo_identity_test::expectStepUndoesAndRedoes;
 using undo_identity_test::placeCursor;
 using undo_identity_test::play;
+using undo_identity_test::playRounds;
 using undo_identity_test::useTool;
 
 // A quarter on the last beat of the page's last measure ties over into a new
@@ -748,6 +765,126 @@ TEST(UndoIdentityWindowTest, AnInsertShiftingAChordAShorterNoteJoinedUndoesTheSp
     play(w, {"cursor 5 0 3", "value e", "note 1v", "value s", "chord 3", "copy", "cursor 5 0 3"});
     EXPECT_EQ(test::describeVoice(w.score()), "5 @0 chord 0.25 4 6\n");
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"insert"}); }, "an insert shifting the chord"), 3);
+}
+
+// A triplet whose first member is a chord, the music from before it shifted
+// on by an insert: the shift copies the chord through an archive of its own,
+// where the chord's first note stands for it and takes its bracket. The live
+// note keeps its own, so the insert's undo puts the chord back with only the
+// chord drawing the bracket.
+TEST(UndoIdentityWindowTest, AnInsertShiftingATripletUnderAChordUndoesTheChordsBracketAsItStood)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    play(w, {"cursor 0 0 4", "value e", "note 1^", "copy", "cursor 1 0 4", "value e3", "note 1^", "chord 3", "note 2^",
+                "note 3^", "cursor 0 3.5 4"});
+    const Measure* measure = w.score().measureMaster().measureAt(0, 1);
+    ASSERT_NE(measure, nullptr);
+    ASSERT_FALSE(measure->noteList().empty());
+    const auto* chord = dynamic_cast<const LMChord*>(measure->noteList().front().get());
+    ASSERT_NE(chord, nullptr) << test::describeVoice(w.score());
+    EXPECT_TRUE(chord->drawsTuplet());
+    EXPECT_FALSE(chord->noteList().front()->drawsTuplet());
+    EXPECT_GT(expectStepUndoesAndRedoes(w, [&w] { play(w, {"insert"}); }, "an insert shifting the triplet"), 0);
+}
+
+// Rounds of a session, each undone and redone after it, leave a triplet of
+// a chord, rests and notes whose notes stand under no beam; a rest entered
+// where the measure's spacing already has its beat closes the bracket over
+// them. Each member covers the bracket from the entry on, not only the one
+// drawing it: the entry measures them so, and its undo and redo measure
+// each member that joins or leaves the bracket again.
+TEST(UndoIdentityWindowTest, TheEntryClosingATripletMeasuresEveryMemberUnderTheBracket)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    playRounds(w, {{"arrow <"},
+        {"chord 3", "note 1v", "cursor 4 1 0", "value e3", "copy", "cut", "copy", "chord 4", "rest", "text 9 6 3 -3"},
+        {"insert", "rest", "delete", "note 1^"},
+        {"select 3 2.5 7", "paste over", "chord 5", "cursor 0 2.5 2", "rest"},
+        {"paste over"},
+        {"paste over", "rest"},
+        {"arrow >", "paste over", "paste"},
+        {"chord 5", "copy", "arrow <", "text 9 5 1 -1 13 0.5 -1", "arrow <", "paste"},
+        {"text 4 4 1.5 9 6 0.5 -6", "paste over"},
+        {"text 21 9 1.5 -4 10 3 -3", "select 15 2.5 -6", "copy", "note 4^", "arrow <"},
+        {"cut", "cursor 7 2 0", "paste", "cursor 9 3.5 -6", "chord 5", "arrow >"},
+        {"cut", "paste", "select 12 1.5 5", "cut", "chord 5", "paste over", "chord 5", "cursor 10 1.5 15",
+            "insert"}});
+    play(w, {"rest", "paste"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"rest"}); }, "a rest closing the triplet"), 1);
+    const Measure* measure = w.score().measureMaster().measureAt(0, 9);
+    ASSERT_NE(measure, nullptr);
+    int32_t members = 0;
+    for (const auto& image : measure->noteList()) {
+        auto* note = dynamic_cast<LMNote*>(image.get());
+        if (note == nullptr || isAChord(note->routineCode()) || note->chord() != nullptr || note->beam()
+            || !note->tupletImage())
+            continue;
+        ++members;
+        EXPECT_EQ(note->imageBounds(), note->getEraseRect()) << "the note on beat " << note->beatPos();
+    }
+    EXPECT_GT(members, 0) << test::describeVoice(w.score());
+}
+
+// Rounds of a session, each undone and redone after it, then a chord note
+// entered onto a beamed note, which closes a triplet over the beam group: the
+// chord draws the bracket. Undo takes every member's link back before any is
+// measured, so the group's area, which each beamed member keeps, no longer
+// reaches over the bracket.
+TEST(UndoIdentityWindowTest, AChordNoteClosingATripletOverABeamGroupUndoesTheGroupsArea)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    playRounds(w, {
+        {"arrow <"},
+        {"chord 3", "note 1v", "cursor 4 1 0", "value e3", "copy", "cut", "copy", "chord 4", "rest", "text 9 6 3 -3"},
+        {"insert", "rest", "delete", "note 1^"},
+        {"select 3 2.5 7", "paste over", "chord 5", "cursor 0 2.5 2", "rest"},
+        {"paste over"},
+        {"paste over", "rest"},
+        {"arrow >", "paste over", "paste"},
+        {"chord 5", "copy", "arrow <", "text 9 5 1 -1 13 0.5 -1", "arrow <", "paste"},
+        {"text 4 4 1.5 9 6 0.5 -6", "paste over"},
+        {"text 21 9 1.5 -4 10 3 -3", "select 15 2.5 -6", "copy", "note 4^", "arrow <"},
+        {"cut", "cursor 7 2 0", "paste", "cursor 9 3.5 -6", "chord 5", "arrow >"},
+        {"cut", "paste", "select 12 1.5 5", "cut", "chord 5", "paste over", "chord 5", "cursor 10 1.5 15", "insert"},
+        {"rest", "paste", "rest", "paste", "value e3"},
+        {"cursor 2 1 17"},
+        {"accidental #", "value e", "paste", "delete", "rest", "select 4 1.5 -1", "select 12 3.5 -6"},
+        {"paste", "paste", "cursor 9 1 16"},
+        {"paste over"},
+        {"chord 5", "cut", "copy", "select 11 0.5 -5", "insert", "value s", "paste"},
+        {"rest", "text 4 13 1.5 8", "cursor 13 3.5 7", "text 21 1 0 -6 15 3.5 6", "cut"},
+        {"accidental #", "cut", "chord 2", "arrow <", "copy", "value q.", "accidental b", "value h", "delete"},
+        {"delete", "note 3^", "text 4 5 1 17", "paste over", "note 1v"}});
+    play(w, {"paste", "rest", "note 4^", "paste over", "insert", "rest", "cursor 10 0.5 7"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"chord 3"}); }, "a chord note closing a triplet"), 1);
+}
+
+// The second of two beamed eighths cut: the beam goes on listing it for the
+// cut's undo. Moves of a later note fill the undo list until the cut's record
+// is its oldest, and the next move pushes that record out: the cut note,
+// which the beam still lists, lives on with the beam, so the score the move
+// found is the one its undo gives back.
+TEST(UndoIdentityWindowTest, ANoteCutFromABeamOutlivesTheRecordThatLeavesTheList)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    play(w, {"cursor 1 0 4", "value e", "note 1^", "note 2^", "cut", "cursor 8 0 4", "note 1^"});
+    const Undoer& undoer = w.score().undoer();
+    const auto cutIsOldest = [&undoer] {
+        return undoer.recordCount() == static_cast<int32_t>(Undoer::maxRecords)
+            && undoer.recordAt(undoer.recordCount() - 1).undoType() == UndoKind::cut;
+    };
+    for (int32_t moves = 0; !cutIsOldest() && moves < 2 * static_cast<int32_t>(Undoer::maxRecords); ++moves)
+        play(w, {moves % 2 == 0 ? "arrow <" : "arrow >"});
+    ASSERT_TRUE(cutIsOldest());
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"arrow <"}); }, "a move pushing the cut out"), 1);
 }
 
 }  // namespace
