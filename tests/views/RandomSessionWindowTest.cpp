@@ -7,8 +7,7 @@
 // and TESSAREL_SESSION_ROUNDS (rounds a seed) run longer sessions, as
 // scripts/fuzz does. Known to fail there still (no freed memory is read, but
 // the bytes differ), among others in thirty-round sessions: an accidental's
-// undo that leaves a beam without its sub-beam (seed 85, round 17), and a redo
-// among chord entries and inserts (seed 36).
+// undo that leaves a beam without its sub-beam (seed 85, round 17).
 // The CI seeds are ones those do not reach.
 // TESSAREL_SESSION_TRACE marks in a failure's history each action that changed
 // the score without a record; TESSAREL_SESSION_STEPWISE also undoes and redoes
