@@ -660,5 +660,22 @@ TEST(UndoIdentityWindowTest, AnEntryOntoAPageAnInsertAddedRedoesThePagesViewAsIt
     EXPECT_EQ(w.score().cPage(), static_cast<int32_t>(pages));
 }
 
+// A chord opening a triplet draws its bracket; its first note carries the
+// bracket only in what is written of the chord for a copy. The insert's shift
+// writes the music after the cursor so, and leaves the live chord's notes as
+// they stood: undo gives back the chord with a first note that draws nothing.
+TEST(UndoIdentityWindowTest, AnInsertShiftingAChordThatOpensATripletUndoesItsNotesAsTheyStood)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    play(w, {"cursor 0 0 4", "value e", "note 1^", "copy", "cursor 1 0 4", "value e3", "note 1^", "chord 3", "note 2^",
+                "note 3^", "cursor 0 3.5 4"});
+    ASSERT_EQ(test::describeVoice(w.score()), "0 @0 note 0.5 4\n1 @0 chord 0.3333 4 6\n"
+                                              "1 @0.3333 note 0.3333 7 in 3 bracketed beamed\n"
+                                              "1 @0.6667 note 0.3333 9 in 3 bracketed beamed\n");
+    EXPECT_GT(expectStepUndoesAndRedoes(w, [&w] { play(w, {"insert"}); }, "an insert before a triplet's chord"), 0);
+}
+
 }  // namespace
 }  // namespace tessarel

@@ -49,7 +49,9 @@ TEST(LMChordAttachments, CleanUpKeepsOneMemberByKind)
     }
 }
 
-TEST(LMChordAttachments, ACopiedFirstMemberCarriesTheChordsTupletAndKeepsIt)
+// Only what is written carries the tuplet: the live member gets its own links
+// back, as with the chord's other attachments, so a copy changes no score.
+TEST(LMChordAttachments, ACopiedFirstMemberCarriesTheChordsTupletAndTheLiveMemberKeepsItsOwn)
 {
     NoteOnStaff place;
     auto chord = chordOf(place, {6, 2});
@@ -65,7 +67,7 @@ TEST(LMChordAttachments, ACopiedFirstMemberCarriesTheChordsTupletAndKeepsIt)
     ASSERT_TRUE(copied);
     EXPECT_TRUE(copied->drawsTuplet());
     EXPECT_NE(copied->tupletImage(), nullptr);
-    EXPECT_TRUE(first->drawsTuplet());
+    EXPECT_FALSE(first->drawsTuplet());
     second->setDrawsTuplet(false);
     EXPECT_FALSE(typedRoundTrip(second, copying, exactPaste)->drawsTuplet());
 }
