@@ -7,7 +7,9 @@
 // and TESSAREL_SESSION_ROUNDS (rounds a seed) run longer sessions, as
 // scripts/fuzz does. Known to fail there still (no freed memory is read, but
 // the bytes differ), among others in thirty-round sessions: an accidental's
-// undo that leaves a beam without its sub-beam (seed 85, round 17).
+// undo that leaves a beam without its sub-beam (seed 85, round 17), and in
+// longer ones the undo of a round of inserts, a paste and a cut that leaves a
+// beat point in a measure's spacing (seed 36, round 47).
 // The CI seeds are ones those do not reach.
 // TESSAREL_SESSION_TRACE marks in a failure's history each action that changed
 // the score without a record; TESSAREL_SESSION_STEPWISE also undoes and redoes
