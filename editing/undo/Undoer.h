@@ -584,10 +584,11 @@ private:
     // score's end go into the record, while they hold nothing. Before a redo:
     // they come back (UndoerGrowth.cpp).
     void markScoreEnd(UndoRecord& record) const;
-    // The places the views of pages past the record's end hold before an undo
-    // turns the cursor away from them; the pages leave with those.
-    std::vector<UndoRecord::GrownEnd::Place> placesPastEnd(UndoRecord& record) const;
-    void takeGrownEnd(UndoRecord& record, const std::vector<UndoRecord::GrownEnd::Place>& grownPlaces);
+    // The places every page's view holds before a step's procedure turns the
+    // cursor away from its page: the record keeps those for the other side,
+    // and pages past the record's end leave with theirs.
+    std::vector<UndoRecord::GrownEnd::Place> pagePlaces() const;
+    void takeGrownEnd(UndoRecord& record, const std::vector<UndoRecord::GrownEnd::Place>& found);
     void giveBackGrownEnd(UndoRecord& record);
     // The record's objects at index i of both lists, or nothing past the copies.
     static LMImage* copyAt(const ImageList& copies, std::size_t index);

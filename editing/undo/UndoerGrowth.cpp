@@ -13,13 +13,17 @@ namespace tessarel {
 
 namespace {
 
-// The places kept in the page views and those given, traded.
+// The places kept in the page views and those given, traded. The record
+// keeps each view's place as the step found it (`found`, read before its
+// procedure ran), not the one the step's own page turn stored there: a redo
+// gives back the places the change left, an undo those it found.
 void undoerTradePlaces(std::vector<std::shared_ptr<PageViewState>>& views,
-    std::vector<UndoRecord::GrownEnd::Place>& places)
+    std::vector<UndoRecord::GrownEnd::Place>& places, const std::vector<UndoRecord::GrownEnd::Place>& found)
 {
     for (std::size_t k = 0; k < views.size() && k < places.size(); ++k) {
         PageViewState& view = *views[k];
-        const UndoRecord::GrownEnd::Place had {view.cStaff(), view.cMeasure(), view.cBeatPos()};
+        const UndoRecord::GrownEnd::Place had =
+            k < found.size() ? found[k] : UndoRecord::GrownEnd::Place {view.cStaff(), view.cMeasure(), view.cBeatPos()};
         view.setPageValues(places[k].staff, places[k].measure, places[k].beat);
         places[k] = had;
     }
@@ -58,6 +62,10 @@ void Undoer::markScoreEnd(UndoRecord& record) const
     end.places.clear();
     for (const auto& state : view->pageViewList())
         end.places.push_back({state->cStaff(), state->cMeasure(), state->cBeatPos()});
+    // A page whose view is made later (a save, the window's turn to it) had
+    // the place a new view starts with: an undo's page turn that stores the
+    // cursor there does not outlive the undo.
+    end.places.resize(std::max(end.places.size(), view->pageList().size()));
     end.waiting.clear();
     if (view->pageList().empty())
         return;
@@ -69,20 +77,18 @@ void Undoer::markScoreEnd(UndoRecord& record) const
     }
 }
 
-std::vector<UndoRecord::GrownEnd::Place> Undoer::placesPastEnd(UndoRecord& record) const
+std::vector<UndoRecord::GrownEnd::Place> Undoer::pagePlaces() const
 {
     std::vector<UndoRecord::GrownEnd::Place> places;
     const auto* view = dynamic_cast<const ScoreView*>(m_score);
-    const UndoRecord::GrownEnd& end = record.grownEnd();
-    if (view == nullptr || end.held() || end.pages < 1)
+    if (view == nullptr)
         return places;
-    const auto& views = view->pageViewList();
-    for (auto k = static_cast<std::size_t>(end.pages); k < views.size(); ++k)
-        places.push_back({views[k]->cStaff(), views[k]->cMeasure(), views[k]->cBeatPos()});
+    for (const auto& state : view->pageViewList())
+        places.push_back({state->cStaff(), state->cMeasure(), state->cBeatPos()});
     return places;
 }
 
-void Undoer::takeGrownEnd(UndoRecord& record, const std::vector<UndoRecord::GrownEnd::Place>& grownPlaces)
+void Undoer::takeGrownEnd(UndoRecord& record, const std::vector<UndoRecord::GrownEnd::Place>& found)
 {
     auto* view = dynamic_cast<ScoreView*>(m_score);
     UndoRecord::GrownEnd& end = record.grownEnd();
@@ -94,7 +100,7 @@ void Undoer::takeGrownEnd(UndoRecord& record, const std::vector<UndoRecord::Grow
     // stepping onto a page that already stood) still left the cursor's place
     // in the page it left: that place goes back and forth with the record.
     const auto tradePlacesOnly = [&] {
-        undoerTradePlaces(view->fields().pageViewList, end.places);
+        undoerTradePlaces(view->fields().pageViewList, end.places, found);
     };
     const int32_t measures = store.measureCount();
     const auto pageCount = static_cast<int32_t>(pages.size());
@@ -120,10 +126,12 @@ void Undoer::takeGrownEnd(UndoRecord& record, const std::vector<UndoRecord::Grow
     if (views.size() > static_cast<std::size_t>(end.pages)) {
         end.pageViews.assign(views.begin() + end.pages, views.end());
         views.resize(static_cast<std::size_t>(end.pages));
-        for (std::size_t k = 0; k < end.pageViews.size() && k < grownPlaces.size(); ++k)
-            end.pageViews[k]->setPageValues(grownPlaces[k].staff, grownPlaces[k].measure, grownPlaces[k].beat);
+        for (std::size_t k = 0; k < end.pageViews.size() && k + static_cast<std::size_t>(end.pages) < found.size(); ++k) {
+            const UndoRecord::GrownEnd::Place& place = found[k + static_cast<std::size_t>(end.pages)];
+            end.pageViews[k]->setPageValues(place.staff, place.measure, place.beat);
+        }
     }
-    undoerTradePlaces(views, end.places);
+    undoerTradePlaces(views, end.places, found);
     undoerTradeWaitingLooks(end.waiting);
     auto& infos = store.measureInfoList();
     end.infos.assign(infos.begin() + end.measures, infos.end());
@@ -160,7 +168,7 @@ void Undoer::giveBackGrownEnd(UndoRecord& record)
     for (auto& page : end.pageList)
         view->addPage(std::move(page));
     auto& views = view->fields().pageViewList;
-    undoerTradePlaces(views, end.places);
+    undoerTradePlaces(views, end.places, {});
     undoerTradeWaitingLooks(end.waiting);
     if (views.size() == pagesBefore)
         views.insert(views.end(), end.pageViews.begin(), end.pageViews.end());

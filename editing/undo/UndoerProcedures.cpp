@@ -146,7 +146,7 @@ bool Undoer::chooseUndo()
     const bool redoingGrowth = record->grownEnd().held();
     if (redoingGrowth)
         giveBackGrownEnd(*record);
-    const auto grownPlaces = redoingGrowth ? std::vector<UndoRecord::GrownEnd::Place> {} : placesPastEnd(*record);
+    const auto placesFound = redoingGrowth ? std::vector<UndoRecord::GrownEnd::Place> {} : pagePlaces();
     // The spacing the step leaves behind is the spines' as they stand before
     // its procedure, which may add beat points (a note put back) that the
     // kept spacing of the other side replaces.
@@ -160,7 +160,7 @@ bool Undoer::chooseUndo()
     // A record whose objects came to nothing (a paste over that found
     // nothing to delete) may still hold the growth its command made.
     if (!redoingGrowth)
-        takeGrownEnd(*record, grownPlaces);
+        takeGrownEnd(*record, placesFound);
     if (!ran)
         return true;
     const int32_t after = UndoKind::kindAfter(kind);

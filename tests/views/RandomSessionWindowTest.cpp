@@ -6,9 +6,10 @@
 // CI runs a few short seeds. TESSAREL_SESSION_SEEDS (count), TESSAREL_SESSION_FIRST_SEED
 // and TESSAREL_SESSION_ROUNDS (rounds a seed) run longer sessions, as
 // scripts/fuzz does. Known to fail there still (no freed memory is read, but
-// the bytes differ), among others in thirty-round sessions: a redo among
-// chord entries and inserts (seed 36), and a rest's undo that gives a
-// triplet's bracket other ends than it had (seed 29, round 25).
+// the bytes differ), among others in thirty-round sessions: a rest's undo that
+// gives a triplet's bracket other ends than it had (seed 29, round 25), and in
+// longer ones the undo of a round of inserts, a paste and a cut that leaves a
+// beat point in a measure's spacing (seed 36, round 47).
 // The CI seeds are ones those do not reach.
 // TESSAREL_SESSION_TRACE marks in a failure's history each action that changed
 // the score without a record; TESSAREL_SESSION_STEPWISE also undoes and redoes

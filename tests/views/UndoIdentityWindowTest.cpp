@@ -887,5 +887,24 @@ TEST(UndoIdentityWindowTest, ANoteCutFromABeamOutlivesTheRecordThatLeavesTheList
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"arrow <"}); }, "a move pushing the cut out"), 1);
 }
 
+
+// An insert at the first page's last measure grows the score by a page, and a
+// rest entered after it steps the cursor onto that page, whose view the window
+// had not made yet (a save makes it). Undoing the rest turns back and stores
+// the cursor's place in that view; undoing the insert takes the page along.
+// Redo gives the page back with its view's place as the entry left it, not the
+// one the undo's turn stored.
+TEST(UndoIdentityWindowTest, AnEntryOntoAPageAnInsertAddedRedoesThePagesViewAsItLeftIt)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    play(w, {"cursor 15 2.5 -1", "value q", "note 1^", "copy"});
+    const std::size_t pages = w.score().pageList().size();
+    EXPECT_GT(expectStepUndoesAndRedoes(w, [&w] { play(w, {"insert", "rest"}); }, "an insert and a rest after it"), 1);
+    EXPECT_EQ(w.score().pageList().size(), pages + 1);
+    EXPECT_EQ(w.score().cPage(), static_cast<int32_t>(pages));
+}
+
 }  // namespace
 }  // namespace tessarel
