@@ -32,6 +32,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -174,21 +175,52 @@ void BM_OpenLargeScoreFile(benchmark::State& state) { openLargeScore(state, Scor
 void BM_SaveLargeExchangeFile(benchmark::State& state) { saveLargeScore(state, ScoreFile::Kind::Keyed); }
 void BM_OpenLargeExchangeFile(benchmark::State& state) { openLargeScore(state, ScoreFile::Kind::Keyed); }
 
-// Runs the score-open tool on the file (none: its start-up alone), adding the
-// processor time it took (user and system) to *cpuSeconds; false with the reason
-// when it could not run or did not open the file.
-bool runScoreOpen(const std::filesystem::path* file, std::string& reason, double* cpuSeconds)
+// Runs the score-open tool on the file (none: its start-up alone), with
+// `--save-as saveAs` when that is given, adding the processor time it took (user
+// and system) to *cpuSeconds; false with the reason when it could not run or did
+// not open the file. *printed, when given, receives what the tool printed.
+bool runScoreOpen(const std::filesystem::path* file, std::string& reason, double* cpuSeconds,
+    const std::filesystem::path* saveAs = nullptr, std::string* printed = nullptr)
 {
+    int output[2] {-1, -1};
+    if (printed != nullptr && ::pipe2(output, O_CLOEXEC) != 0) {
+        reason = std::string("cannot make a pipe: ") + std::strerror(errno);
+        return false;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (printed != nullptr)
+        posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::string tool = TESSAREL_SCORE_OPEN_TOOL;
     std::string argument = file != nullptr ? file->string() : std::string();
-    char* arguments[] = {tool.data(), file != nullptr ? argument.data() : nullptr, nullptr};
+    std::string saveOption = "--save-as";
+    std::string saveArgument = saveAs != nullptr ? saveAs->string() : std::string();
+    std::vector<char*> arguments {tool.data()};
+    if (file != nullptr)
+        arguments.push_back(argument.data());
+    if (saveAs != nullptr) {
+        arguments.push_back(saveOption.data());
+        arguments.push_back(saveArgument.data());
+    }
+    arguments.push_back(nullptr);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, tool.c_str(), &actions, nullptr, arguments, environ);
+    const int spawned = posix_spawn(&child, tool.c_str(), &actions, nullptr, arguments.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (printed != nullptr) {
+        ::close(output[1]);
+        printed->clear();
+        char buffer[256];
+        for (ssize_t got = 0; spawned == 0 && (got = ::read(output[0], buffer, sizeof buffer)) != 0;) {
+            if (got > 0)
+                printed->append(buffer, static_cast<std::size_t>(got));
+            else if (errno != EINTR)
+                break;
+        }
+        ::close(output[0]);
+    }
     if (spawned != 0) {
         reason = "cannot run " + tool + ": " + std::strerror(spawned);
         return false;
@@ -202,7 +234,7 @@ bool runScoreOpen(const std::filesystem::path* file, std::string& reason, double
     // Without a file the tool shows its usage and exits with 2.
     const int expected = file != nullptr ? 0 : 2;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != expected) {
-        reason = tool + " did not open " + argument;
+        reason = tool + " did not open " + argument + (saveAs != nullptr ? " and save " + saveArgument : std::string());
         return false;
     }
     return true;
@@ -240,6 +272,39 @@ void firstOpenInFreshProcess(benchmark::State& state, ScoreFile::Kind kind)
     std::filesystem::remove(file);
 }
 
+// The first save after an open, as a user saves the score they just opened: the
+// score-open tool opens the saved file in a fresh process, saves it again beside
+// it and reports the save's own time (manual time: the open is not counted).
+void firstSaveAfterOpenInFreshProcess(benchmark::State& state, ScoreFile::Kind kind)
+{
+    const std::filesystem::path file = savedLargeScore(kind);
+    if (file.empty()) {
+        state.SkipWithError("the large score could not be saved");
+        return;
+    }
+    std::filesystem::path saved = file;
+    saved.replace_filename("bench-resaved" + file.extension().string());
+    std::string reason;
+    std::string printed;
+    double cpuSeconds = 0;
+    for (auto _ : state) {
+        if (!runScoreOpen(&file, reason, &cpuSeconds, &saved, &printed)) {
+            state.SkipWithError(reason.c_str());
+            break;
+        }
+        const std::size_t at = printed.find("saved in ");
+        if (at == std::string::npos) {
+            state.SkipWithError("the tool did not say how long its save took");
+            break;
+        }
+        state.SetIterationTime(std::strtod(printed.c_str() + at + 9, nullptr) / 1e3);
+    }
+    std::error_code ignored;
+    state.counters["fileBytes"] = static_cast<double>(std::filesystem::file_size(saved, ignored));
+    std::filesystem::remove(saved, ignored);
+    std::filesystem::remove(file, ignored);
+}
+
 void BM_FreshProcessStart(benchmark::State& state)
 {
     std::string reason;
@@ -254,6 +319,14 @@ void BM_FreshProcessStart(benchmark::State& state)
 }
 void BM_FirstOpenScoreFile(benchmark::State& state) { firstOpenInFreshProcess(state, ScoreFile::Kind::Typed); }
 void BM_FirstOpenExchangeFile(benchmark::State& state) { firstOpenInFreshProcess(state, ScoreFile::Kind::Keyed); }
+void BM_FirstSaveAfterOpenScoreFile(benchmark::State& state)
+{
+    firstSaveAfterOpenInFreshProcess(state, ScoreFile::Kind::Typed);
+}
+void BM_FirstSaveAfterOpenExchangeFile(benchmark::State& state)
+{
+    firstSaveAfterOpenInFreshProcess(state, ScoreFile::Kind::Keyed);
+}
 
 // 80 staves of 400 measures, twice the large score: its exchange file is saved and
 // opened again (built once; a single round, as it holds gigabytes while open).
@@ -286,6 +359,8 @@ BENCHMARK(BM_OpenLargeExchangeFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreshProcessStart)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstOpenScoreFile)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstOpenExchangeFile)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSaveAfterOpenScoreFile)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSaveAfterOpenExchangeFile)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAndReopenExchangeFile80x400)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

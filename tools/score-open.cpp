@@ -1,13 +1,18 @@
-// score-open FILE: opens a score file or exchange file as the editor does (read,
-// decoded, relinked) and prints its pages, voices and voice objects, or the error
-// the editor would show. The benchmarks time it as a first open in a fresh process.
+// score-open FILE [--save-as OUT]: opens a score file or exchange file as the
+// editor does (read, decoded, relinked) and prints its pages, voices and voice
+// objects, or the error the editor would show. With --save-as it then saves the
+// score as the editor's Save does (OUT's extension choosing the kind) and prints
+// how long the save took. The benchmarks time it as a first open, and as the
+// first save after an open, in a fresh process.
 
 #include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
 #include "model/measures/Measure.h"
 #include "platform/LargePageHeap.h"
 
+#include <chrono>
 #include <cstddef>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -15,8 +20,9 @@ int main(int argc, char** argv)
 {
     // As the editor's own start does, before the heap grows.
     tessarel::LargePageHeap::prepare();
-    if (argc != 2) {
-        std::cerr << "usage: score-open FILE\n";
+    const bool saving = argc == 4 && std::strcmp(argv[2], "--save-as") == 0;
+    if (argc != 2 && !saving) {
+        std::cerr << "usage: score-open FILE [--save-as OUT]\n";
         return 2;
     }
     std::string error;
@@ -31,5 +37,14 @@ int main(int argc, char** argv)
             objects += measure->noteList().size();
     std::cout << score->pageList().size() << " pages, " << score->voices().size() << " voices, " << objects
               << " voice objects\n";
+    if (!saving)
+        return 0;
+    const auto start = std::chrono::steady_clock::now();
+    if (!tessarel::ScoreFile::save(*score, argv[3], &error)) {
+        std::cerr << "score-open: " << argv[3] << ": " << error << "\n";
+        return 1;
+    }
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    std::cout << "saved in " << took.count() << " ms\n";
     return 0;
 }

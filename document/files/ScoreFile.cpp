@@ -73,6 +73,12 @@ constexpr std::size_t scoreFileArchivedPerHeldObject = 3;
 // What a score's objects take in memory for each byte of its score file, a little
 // under what large scores measure (about 7.8; an exchange file's about 1.75).
 constexpr std::size_t scoreFileObjectBytesPerTypedByte = 7;
+// What writing a score holds at most for each measure of a voice and each object
+// in one (the bytes or lists, their values and the objects made only to be
+// written), a little under what large scores measure (about 360 for a score
+// file, 810 for an exchange file).
+constexpr std::size_t scoreFileTypedBytesPerHeldObject = 336;
+constexpr std::size_t scoreFileKeyedBytesPerHeldObject = 768;
 
 }  // namespace
 
@@ -86,7 +92,9 @@ namespace {
 // Readies the score for writing and answers how many measures of voices and
 // objects in them it holds, by which the writers are sized: a large score's
 // bytes are written once, not copied as they grow, and its objects numbered in
-// one table.
+// one table. Memory a process touches for the first time costs more to map and
+// clear than a score costs to write in it: the writers have a thread ready what
+// they will take by that count while they write.
 std::size_t scoreFilePrepare(ScoreView& score)
 {
     score.addMissingPageViews();
@@ -106,6 +114,7 @@ template <typename Finish>
 auto scoreFileWriteKeyed(ScoreView& score, Finish&& finish)
 {
     const std::size_t held = scoreFilePrepare(score);
+    LargePageHeap::populateAhead(scoreFileKeyedBytesPerHeldObject * held);
     ScoreFileActivity activity(score.controller(), WritingKeyedArchive);
     auto root = std::make_shared<ScoreViewArchive>(score);
     ArchiveContextScope scope(ArchiveContext {WritingKeyedArchive, currentFileVersion, false});
@@ -122,6 +131,7 @@ std::vector<uint8_t> ScoreFile::encode(ScoreView& score, Kind kind)
     if (kind == Kind::Keyed)
         return scoreFileWriteKeyed(score, [](KeyedArchiver& archiver) { return archiver.finishEncoding(); });
     const std::size_t held = scoreFilePrepare(score);
+    LargePageHeap::populateAhead(scoreFileTypedBytesPerHeldObject * held);
     ScoreFileActivity activity(score.controller(), SavingScore);
     auto root = std::make_shared<ScoreViewArchive>(score);
     ArchiveContextScope scope(ArchiveContext {SavingScore, currentFileVersion, false});

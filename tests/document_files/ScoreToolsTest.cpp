@@ -97,6 +97,11 @@ TEST(ScoreTools, APdfHoldsEveryPage)
     const fs::path original = toolScratch("pages.qv");
     ASSERT_EQ(runTool(sampleTool + " " + original.string()), 0);
     EXPECT_EQ(outputOf(openTool + " " + original.string()).rfind("4 pages, ", 0), 0u);
+    // Saved again by the tool, as the other kind: the same score opens from it.
+    const fs::path resaved = toolScratch("pages-resaved.qvp");
+    const std::string saving = outputOf(openTool + " " + original.string() + " --save-as " + resaved.string());
+    EXPECT_NE(saving.find("\nsaved in "), std::string::npos) << saving;
+    EXPECT_EQ(outputOf(openTool + " " + resaved.string()).rfind("4 pages, ", 0), 0u);
     const fs::path pdf = toolScratch("pages.pdf");
     ASSERT_EQ(runTool(renderTool + " " + original.string() + " " + pdf.string()), 0);
     const std::string text = contentsOf(pdf);
@@ -243,6 +248,8 @@ TEST(ScoreTools, BadInputIsRefusedInOneLine)
         {sampleTool + " " + toolScratch("x.txt").string(), ".qv or .qvp"},
         {openTool + " " + cut.string(), "Could not open file."},
         {openTool + " " + toolScratch("missing.qv").string(), "cannot open"},
+        {openTool + " " + original.string() + " --save-as " + toolScratch("no-folder/x.qvp").string(),
+            "could not be saved"},
         {sampleTool + " " + toolScratch("no-folder/x.qv").string(), "could not be saved"},
     };
     for (const Case& c : cases) {
