@@ -930,6 +930,15 @@ public:
     void clearEditListAndUpdate();
     // A point: at most one object, a note winning over what overlaps it.
     void findImage(const Point& point);
+    // The objects whose chosen handles the last findImage changed (those it
+    // deselected and the one it picked), each with the handles it had before:
+    // the handles are saved with the score, so the record a click opens gives
+    // them back.
+    struct PointMark {
+        std::shared_ptr<LMImage> image;
+        uint64_t mask = 0;
+    };
+    const std::vector<PointMark>& marksBeforeFind() const { return m_marksBeforeFind; }
     // A rubber band: every object whose handles meet the rectangle.
     void findImageFromRect(const Rect& rect);
     // A further rectangle: adds in time order, keeps what is selected.
@@ -1062,6 +1071,7 @@ private:
     std::set<std::weak_ptr<LMSmartSlur>, std::owner_less<>> m_smartSlurIndex;
     std::size_t m_smartSlurSweepAt = 64;
     ImageList m_editList;
+    std::vector<PointMark> m_marksBeforeFind;
     PageCursor m_shownCursor = PageCursor::Note;
     std::function<void(PageCursor)> m_cursorObserver;
     std::function<void(const RecordedNote&)> m_noteEntry;

@@ -126,9 +126,24 @@ void scoreViewSelectionTitles(const ScoreView& score, Test test)
 
 void ScoreView::findImage(const Point& point)
 {
+    m_marksBeforeFind.clear();
+    const auto keepMark = [this](LMImage& image, uint64_t had) {
+        for (const PointMark& kept : m_marksBeforeFind)
+            if (kept.image.get() == &image)
+                return;
+        if (auto held = image.weak_from_this().lock())
+            m_marksBeforeFind.push_back({std::move(held), had});
+    };
+    for (const auto& image : m_editList)
+        if (image)
+            keepMark(*image, image->selectedCP());
     clearEditListAndUpdate();
     const auto test = [&](LMImage& image) {
-        if (auto hit = scoreViewSelectionHeld(image.checkCPAgainstPt(point)))
+        const uint64_t had = image.selectedCP();
+        auto hit = scoreViewSelectionHeld(image.checkCPAgainstPt(point));
+        if (image.selectedCP() != had)
+            keepMark(image, had);
+        if (hit)
             m_editList.push_back(std::move(hit));
     };
     scoreViewSelectionPagePass(*this, [&](const std::shared_ptr<LMImage>& image) {
@@ -150,7 +165,10 @@ void ScoreView::findImage(const Point& point)
         if (header)
             test(*header);
     scoreViewSelectionTitles(*this, [&](LMText& title) {
+        const uint64_t had = title.selectedCP();
         addObjectIfAbsent(scoreViewSelectionHeld(title.checkCPAgainstPt(point)), m_editList);
+        if (title.selectedCP() != had)
+            keepMark(title, had);
     });
     const Rect square {point.x - 3.0, point.y - 3.0, 6.0, 6.0};
     if (m_editList.empty())
@@ -159,22 +177,32 @@ void ScoreView::findImage(const Point& point)
         checkSmartSlursFromPreviousPageAtPoint(point);
     if (m_editList.empty())
         checkSplitImagesInRect(square);
-    if (m_editList.size() < 2)
+    // Only marks that end up changed are given back.
+    const auto settled = [this] {
+        std::erase_if(m_marksBeforeFind, [](const PointMark& kept) { return kept.image->selectedCP() == kept.mask; });
+    };
+    if (m_editList.size() < 2) {
+        settled();
         return;
+    }
     // A note wins over the signs and lines drawn over it; otherwise the first hit.
     const auto note = std::find_if(m_editList.begin(), m_editList.end(),
         [](const std::shared_ptr<LMImage>& image) { return isAnyNote(image->routineCode()); });
     if (note != m_editList.end()) {
         const std::shared_ptr<LMImage> winner = *note;
         const uint64_t mask = winner->selectedCP();
-        for (const auto& image : m_editList)
+        for (const auto& image : m_editList) {
+            keepMark(*image, image->selectedCP());
             image->clearSelectedCP();
+        }
         m_editList.clear();
         winner->setSelectedCP(mask);
         m_editList.push_back(winner);
+        settled();
         return;
     }
     m_editList.resize(1);
+    settled();
 }
 
 void ScoreView::findImageFromRect(const Rect& rect)

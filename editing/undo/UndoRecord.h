@@ -359,6 +359,14 @@ public:
     // carries rather than a copy of the note (articulations; empty where it had
     // none); each run trades them with the objects' own.
     std::vector<std::shared_ptr<LMImage>>& keptMarks() { return m_keptMarks; }
+    // The chosen handles of objects, saved with the score, that the click
+    // opening a move changed (the object it picked, those it deselected); each
+    // run trades them with the objects' own.
+    struct KeptPointMark {
+        std::shared_ptr<LMImage> image;
+        uint64_t mask = 0;
+    };
+    std::vector<KeptPointMark>& keptPointMarks() { return m_keptPointMarks; }
 
     // The insertion cursor when the record was filled.
     void savePositions(int32_t measure, int32_t page, int32_t staff, float beat, int32_t gStaff);
@@ -393,6 +401,7 @@ private:
     std::vector<float> m_keptSizes;
     std::vector<KeptStem> m_keptStems;
     std::vector<std::shared_ptr<LMImage>> m_keptMarks;
+    std::vector<KeptPointMark> m_keptPointMarks;
     IdentitySet m_imageSet;
     // Only the replaced-object saver asks copies for the once-rule: the set is
     // made on its first call and kept from then on.

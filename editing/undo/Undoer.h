@@ -169,6 +169,9 @@ public:
     void addNextBeam(const std::shared_ptr<LMBeam>& beam);
     void buildCopy(const std::shared_ptr<LMImage>& image);
     void copyImage(const std::shared_ptr<LMImage>& image);
+    // The handles an object had chosen before the click that opened the record
+    // changed them (UndoRecord::KeptPointMark).
+    void keepPointMark(const std::shared_ptr<LMImage>& image, uint64_t mask);
     void copyEditList(std::span<const std::shared_ptr<LMImage>> images);
     void saveImageAndPrevious(const std::shared_ptr<LMImage>& image, const std::shared_ptr<LMImage>& previous);
     void saveFont(const std::shared_ptr<LMImage>& lyric);
@@ -574,6 +577,7 @@ private:
     // takes its kept order and the record keeps the one it had before the run.
     std::vector<ImageList> measureOrdersOf(const UndoRecord& record) const;
     void tradeKeptOrders(UndoRecord& record, std::vector<ImageList> before);
+    static void tradeKeptPointMarks(UndoRecord& record);
     // The kept tuplet links of the record and the members' own change places.
     void tradeKeptTupletLinks(UndoRecord& record);
     // The kept states of the members an entry beamed, or of the groups a

@@ -156,6 +156,7 @@ bool Undoer::chooseUndo()
     if (ran) {
         tradeKeptSpines(*record, std::move(present));
         tradeKeptOrders(*record, std::move(ordersBefore));
+        tradeKeptPointMarks(*record);
     }
     // A record whose objects came to nothing (a paste over that found
     // nothing to delete) may still hold the growth its command made.
@@ -169,6 +170,15 @@ bool Undoer::chooseUndo()
         setUndoText(after);
     }
     return true;
+}
+
+void Undoer::tradeKeptPointMarks(UndoRecord& record)
+{
+    for (UndoRecord::KeptPointMark& kept : record.keptPointMarks()) {
+        const uint64_t live = kept.image->selectedCP();
+        kept.image->setSelectedCP(kept.mask);
+        kept.mask = live;
+    }
 }
 
 std::vector<std::optional<MSpine::Spacing>> Undoer::presentKeptSpines(UndoRecord& record) const

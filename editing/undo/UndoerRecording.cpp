@@ -178,6 +178,12 @@ void Undoer::copyImage(const std::shared_ptr<LMImage>& image)
     buildCopy(image);
 }
 
+void Undoer::keepPointMark(const std::shared_ptr<LMImage>& image, uint64_t mask)
+{
+    if (UndoRecord* record = undoObject(); record != nullptr && image)
+        record->keptPointMarks().push_back({image, mask});
+}
+
 void Undoer::copyEditList(std::span<const std::shared_ptr<LMImage>> images)
 {
     emptyCopyList();

@@ -263,6 +263,8 @@ void ControlPointDrag::press(Point point, uint32_t modifiers)
     undoer.setUndoType(UndoKind::imageMoved);
     undoer.setQVScore(&m_score);
     undoer.copyImage(m_image);
+    for (const ScoreView::PointMark& mark : m_score.marksBeforeFind())
+        undoer.keepPointMark(mark.image, mark.mask);
     m_keepsX = isANoteOrRest(m_image->routineCode());
     if (m_keepsX)
         controlDragSaveXPos(*m_image);

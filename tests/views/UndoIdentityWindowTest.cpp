@@ -906,5 +906,25 @@ TEST(UndoIdentityWindowTest, AnEntryOntoAPageAnInsertAddedRedoesThePagesViewAsIt
     EXPECT_EQ(w.score().cPage(), static_cast<int32_t>(pages));
 }
 
+// The handles a select-tool click chooses are saved with the score: a click
+// on a note head (a record, as a press may start a drag) gives back on undo
+// the handles of the note it picked and of the one it deselected.
+TEST(UndoIdentityWindowTest, ASelectClickOnANoteUndoesTheHandlesItChose)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 4", "value q", "note 3^", "note 5v"});
+    const Measure* measure = w.score().measureMaster().measureAt(0, 1);
+    ASSERT_NE(measure, nullptr);
+    ASSERT_EQ(measure->noteList().size(), 2u);
+    useTool(w, PageTools::Select);
+    for (const auto& [head, what] : {std::pair {0, "a note picked"}, std::pair {1, "another note picked"}}) {
+        const LMImage& note = *measure->noteList()[static_cast<std::size_t>(head)];
+        const Point at {note.x1(), note.y1()};
+        EXPECT_GT(expectStepUndoesAndRedoes(w, [&w, at] { w.click(at); }, what), 0) << what;
+        EXPECT_NE(note.selectedCP(), 0u) << what;
+    }
+}
+
 }  // namespace
 }  // namespace tessarel
