@@ -260,6 +260,7 @@ void Undoer::tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpin
 
 void Undoer::tradeKeptTupletLinks(UndoRecord& record)
 {
+    std::vector<LMImage*> drawers;
     for (UndoRecord::KeptTupletLink& kept : record.keptTupletLinks()) {
         const TupletMember member(kept.member.get());
         std::shared_ptr<LMTuplet> tuplet = member.tupletImage(1);
@@ -268,13 +269,17 @@ void Undoer::tradeKeptTupletLinks(UndoRecord& record)
         member.setDrawsTuplet(1, kept.drawsTuplet);
         kept.tuplet = std::move(tuplet);
         kept.drawsTuplet = draws;
-        // The member drawing the bracket covers it, with it or without it: its
-        // area is measured again, the old one redrawn.
-        if (draws || member.drawsTuplet(1)) {
-            if (m_score != nullptr)
-                m_score->setNeedsDisplayInRect(kept.member->imageBounds());
-            kept.member->getExtendedEraseRect();
-        }
+        if (draws || member.drawsTuplet(1))
+            drawers.push_back(kept.member.get());
+    }
+    // The member drawing the bracket covers it, with it or without it: its
+    // area is measured again, the old one redrawn. Only once every member
+    // holds its traded link, as a beamed drawer covers its whole group, and a
+    // member still linked would lend the group a bracket no longer there.
+    for (LMImage* drawer : drawers) {
+        if (m_score != nullptr)
+            m_score->setNeedsDisplayInRect(drawer->imageBounds());
+        drawer->getExtendedEraseRect();
     }
 }
 
@@ -320,31 +325,55 @@ private:
 
 }  // namespace
 
-void Undoer::tradeKeptBeamStates(UndoRecord& record)
+void Undoer::tradeKeptGroupings(UndoRecord& record)
 {
+    // Every beamed member's state is taken as it stands before any is given
+    // its kept one, area and all, and before the tuplets trade: a member
+    // measured once a neighbour had left the beam would cover that
+    // neighbour's flag, one measured without the bracket its group draws would
+    // not cover it, and one measured afresh would lose the area it stood with
+    // (a chord note tied to a head shifted left of it reaches to the staff's
+    // ends), so neither side would be given back.
+    std::vector<KeptBeamPresent> present = presentBeamStates(record);
+    tradeKeptTupletLinks(record);
+    tradeKeptBeamStates(record, std::move(present));
+}
+
+std::vector<Undoer::KeptBeamPresent> Undoer::presentBeamStates(UndoRecord& record) const
+{
+    std::vector<KeptBeamPresent> present;
+    present.reserve(record.keptBeamStates().size());
     for (UndoRecord::KeptBeamState& kept : record.keptBeamStates()) {
         if (m_score != nullptr)
-            m_score->setNeedsDisplayInRect(kept.member->getExtendedEraseRect());
+            m_score->setNeedsDisplayInRect(kept.member->imageBounds());
+        if (auto* chord = dynamic_cast<LMChord*>(kept.member.get()); chord != nullptr && kept.chordState.chord)
+            present.push_back({nullptr, chordStateOf(*chord)});
+        else if (kept.state)
+            present.push_back({kept.member->copyWithZone(), {}});
+        else
+            present.emplace_back();
+    }
+    return present;
+}
+
+void Undoer::tradeKeptBeamStates(UndoRecord& record, std::vector<KeptBeamPresent> present)
+{
+    for (std::size_t i = 0; i < record.keptBeamStates().size() && i < present.size(); ++i) {
+        UndoRecord::KeptBeamState& kept = record.keptBeamStates()[i];
         const UndoerHeldTupletLinks tuplets(*kept.member);
         if (auto* chord = dynamic_cast<LMChord*>(kept.member.get()); chord != nullptr && kept.chordState.chord) {
-            UndoRecord::ChordState present = chordStateOf(*chord);
             giveChordState(*chord, kept.chordState);
-            kept.chordState = std::move(present);
+            kept.chordState = std::move(present[i].chordState);
         } else if (kept.state) {
-            std::shared_ptr<LMImage> present = kept.member->copyWithZone();
             const uint64_t chosen = kept.member->selectedCP();
             kept.state->copyDataTo(*kept.member);
             kept.member->setSelectedCP(chosen);
-            kept.state = std::move(present);
+            kept.state = std::move(present[i].state);
         }
         tuplets.giveBack();
-    }
-    // A beamed member's area covers its whole group, so it is measured only
-    // once every member holds its traded state: a member measured before its
-    // neighbour's flag gave way to the beam would cover that flag.
-    for (const UndoRecord::KeptBeamState& kept : record.keptBeamStates())
         if (m_score != nullptr)
-            m_score->setNeedsDisplayInRect(kept.member->getExtendedEraseRect());
+            m_score->setNeedsDisplayInRect(kept.member->imageBounds());
+    }
 }
 
 void Undoer::setEraseRectInScore(const ImageList& images) const
@@ -499,8 +528,7 @@ bool Undoer::undoImageProc(const ImageList& images, const ImageList& copies)
         // the chords still stand as the entry left them.
         UndoRecord* record = undoObject();
         if (record != nullptr) {
-            tradeKeptTupletLinks(*record);
-            tradeKeptBeamStates(*record);
+            tradeKeptGroupings(*record);
         }
         const auto beams = beamGroupsOf(images);
         ImageTransfer::extractImages(*m_score, images);
@@ -528,8 +556,7 @@ bool Undoer::redoImageProc(const ImageList& images, const ImageList& copies)
         reformFormedChords();
         ImageTransfer::addImages(*m_score, images);
         if (UndoRecord* record = undoObject()) {
-            tradeKeptTupletLinks(*record);
-            tradeKeptBeamStates(*record);
+            tradeKeptGroupings(*record);
         }
         settleFormedChords();
         restoreJoinedChords(true);
@@ -550,8 +577,7 @@ bool Undoer::undoPasteProc(const ImageList& images, const ImageList& copies)
         // Music that stood before the paste and that its grouping beamed or
         // put in tuplets goes back first, while the chords stand.
         if (UndoRecord* record = undoObject()) {
-            tradeKeptTupletLinks(*record);
-            tradeKeptBeamStates(*record);
+            tradeKeptGroupings(*record);
         }
         ImageTransfer::extractImages(*m_score, images);
         dissolveFormedChords();
@@ -576,8 +602,7 @@ bool Undoer::redoPasteProc(const ImageList& images, const ImageList& copies)
         reformFormedChords();
         ImageTransfer::reinstateImages(*m_score, rebuildChordsAndBeams());
         if (UndoRecord* record = undoObject()) {
-            tradeKeptTupletLinks(*record);
-            tradeKeptBeamStates(*record);
+            tradeKeptGroupings(*record);
         }
         settleFormedChords();
         restoreJoinedChords(true);

@@ -641,5 +641,41 @@ TEST(UndoIdentityWindowTest, ABeatHandleMovedUnderATextToolGivesBackTheBeamGroup
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"text 4 5 3 12"}); }, "a click on a beat handle"), 1);
 }
 
+// A long session (seed 6 of the random sessions) leaves in measure 16 a run
+// of triplets, among them a chord whose note is tied to a head shifted left of
+// it: measured afresh, the tie would seem to run on to a later system and the
+// chord would cover the whole staff, but the area it stands with is narrower.
+// A half rest closing the beat beams the run; undo gives every member the very
+// area it had, and redo the one the entry left. A chord entered later that
+// brackets the beamed run measures the member drawing the bracket only once
+// every member has left the tuplet, so the group lends it no bracket.
+TEST(UndoIdentityWindowTest, EntriesBeamingAndBracketingARunGiveBackItsMembersAreas)
+{
+    struct Case {
+        std::initializer_list<std::string> then;
+        std::string step;
+    };
+    for (const Case& c : {Case {{"value h"}, "rest"},
+             Case {{"value h", "rest", "value e3", "text 9 4 1.5 2", "chord 4", "arrow >", "text 9 10 0.5 17",
+                       "text 21 13 3.5 14", "accidental #", "value q"},
+                 "chord 5"}}) {
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        QApplication::clipboard()->clear();
+        play(w, {
+            "copy", "cut", "value s", "cut", "note 5v", "select 12 1.5 5", "paste over", "chord 2", "note 5^",
+            "accidental #", "select 4 0.5 0", "text 9 13 0.5 7 1 2 16", "insert", "cursor 6 2 17", "rest",
+            "accidental #", "rest", "paste", "value e3", "cursor 3 1.5 -3", "delete", "accidental b", "paste over",
+            "rest", "text 4 10 0.5 16", "paste over", "note 4^", "note 5^", "delete", "accidental #", "delete",
+            "insert", "arrow >", "rest", "cut", "chord 2", "chord 2", "note 5^", "accidental b", "cut", "paste",
+            "arrow >", "arrow >", "accidental #", "insert", "cursor 10 0 11", "chord 4", "cursor 15 3.5 -5",
+            "note 3^", "chord 2", "select 4 0.5 16", "cut", "note 3v", "copy", "arrow >", "note 5^",
+            "text 4 12 1.5 -6", "insert", "chord 2", "paste", "note 1v", "paste over", "cut", "text 9 1 3.5 14",
+            "chord 2", "paste over"});
+        play(w, c.then);
+        EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w, &c] { play(w, {c.step}); }, c.step), 1);
+    }
+}
+
 }  // namespace
 }  // namespace tessarel
