@@ -581,8 +581,16 @@ private:
     // The kept tuplet links of the record and the members' own change places.
     void tradeKeptTupletLinks(UndoRecord& record);
     // The kept states of the members an entry beamed, or of the groups a
-    // removal left and their members, and the objects' own change places.
-    void tradeKeptBeamStates(UndoRecord& record);
+    // removal left and their members, and the objects' own change places,
+    // given the objects' states as they stood before the run.
+    struct KeptBeamPresent {
+        std::shared_ptr<LMImage> state;
+        UndoRecord::ChordState chordState;
+    };
+    std::vector<KeptBeamPresent> presentBeamStates(UndoRecord& record) const;
+    void tradeKeptBeamStates(UndoRecord& record, std::vector<KeptBeamPresent> present);
+    // The tuplet links, then the beam states, each traded whole.
+    void tradeKeptGroupings(UndoRecord& record);
     // When a record opens: where the score ends. After an undo: the pages and
     // measures the record's change added past the
     // score's end go into the record, while they hold nothing. Before a redo:

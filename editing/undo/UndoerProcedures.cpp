@@ -334,37 +334,61 @@ private:
     std::vector<Held> m_held;
 };
 
+// A group kept whole (members taken out of the score left it) trades its
+// members and runs like a member its state; it has no area of its own to redraw.
+bool undoerIsGroup(const LMImage& image) { return dynamic_cast<const LMBeam*>(&image) != nullptr; }
+
 }  // namespace
 
-void Undoer::tradeKeptBeamStates(UndoRecord& record)
+void Undoer::tradeKeptGroupings(UndoRecord& record)
 {
-    // A group kept whole (members taken out of the score left it) trades its
-    // members and runs like a member its state; it has no area of its own to
-    // measure.
-    const auto isGroup = [](const LMImage& image) { return dynamic_cast<const LMBeam*>(&image) != nullptr; };
+    // Every beamed member's state is taken as it stands before any is given
+    // its kept one, area and all, and before the tuplets trade: a member
+    // measured once a neighbour had left the beam would cover that
+    // neighbour's flag, one measured without the bracket its group draws would
+    // not cover it, and one measured afresh would lose the area it stood with
+    // (a chord note tied to a head shifted left of it reaches to the staff's
+    // ends), so neither side would be given back.
+    std::vector<KeptBeamPresent> present = presentBeamStates(record);
+    tradeKeptTupletLinks(record);
+    tradeKeptBeamStates(record, std::move(present));
+}
+
+std::vector<Undoer::KeptBeamPresent> Undoer::presentBeamStates(UndoRecord& record) const
+{
+    std::vector<KeptBeamPresent> present;
+    present.reserve(record.keptBeamStates().size());
     for (UndoRecord::KeptBeamState& kept : record.keptBeamStates()) {
-        if (m_score != nullptr && !isGroup(*kept.member))
-            m_score->setNeedsDisplayInRect(kept.member->getExtendedEraseRect());
+        if (m_score != nullptr && !undoerIsGroup(*kept.member))
+            m_score->setNeedsDisplayInRect(kept.member->imageBounds());
+        if (auto* chord = dynamic_cast<LMChord*>(kept.member.get()); chord != nullptr && kept.chordState.chord)
+            present.push_back({nullptr, chordStateOf(*chord)});
+        else if (kept.state)
+            present.push_back({kept.member->copyWithZone(), {}});
+        else
+            present.emplace_back();
+    }
+    return present;
+}
+
+void Undoer::tradeKeptBeamStates(UndoRecord& record, std::vector<KeptBeamPresent> present)
+{
+    for (std::size_t i = 0; i < record.keptBeamStates().size() && i < present.size(); ++i) {
+        UndoRecord::KeptBeamState& kept = record.keptBeamStates()[i];
         const UndoerHeldTupletLinks tuplets(*kept.member);
         if (auto* chord = dynamic_cast<LMChord*>(kept.member.get()); chord != nullptr && kept.chordState.chord) {
-            UndoRecord::ChordState present = chordStateOf(*chord);
             giveChordState(*chord, kept.chordState);
-            kept.chordState = std::move(present);
+            kept.chordState = std::move(present[i].chordState);
         } else if (kept.state) {
-            std::shared_ptr<LMImage> present = kept.member->copyWithZone();
             const uint64_t chosen = kept.member->selectedCP();
             kept.state->copyDataTo(*kept.member);
             kept.member->setSelectedCP(chosen);
-            kept.state = std::move(present);
+            kept.state = std::move(present[i].state);
         }
         tuplets.giveBack();
+        if (m_score != nullptr && !undoerIsGroup(*kept.member))
+            m_score->setNeedsDisplayInRect(kept.member->imageBounds());
     }
-    // A beamed member's area covers its whole group, so it is measured only
-    // once every member holds its traded state: a member measured before its
-    // neighbour's flag gave way to the beam would cover that flag.
-    for (const UndoRecord::KeptBeamState& kept : record.keptBeamStates())
-        if (m_score != nullptr && !isGroup(*kept.member))
-            m_score->setNeedsDisplayInRect(kept.member->getExtendedEraseRect());
 }
 
 void Undoer::setEraseRectInScore(const ImageList& images) const
@@ -519,8 +543,7 @@ bool Undoer::undoImageProc(const ImageList& images, const ImageList& copies)
         // the chords still stand as the entry left them.
         UndoRecord* record = undoObject();
         if (record != nullptr) {
-            tradeKeptTupletLinks(*record);
-            tradeKeptBeamStates(*record);
+            tradeKeptGroupings(*record);
         }
         const auto beams = beamGroupsOf(images);
         ImageTransfer::extractImages(*m_score, images);
@@ -548,8 +571,7 @@ bool Undoer::redoImageProc(const ImageList& images, const ImageList& copies)
         reformFormedChords();
         ImageTransfer::addImages(*m_score, images);
         if (UndoRecord* record = undoObject()) {
-            tradeKeptTupletLinks(*record);
-            tradeKeptBeamStates(*record);
+            tradeKeptGroupings(*record);
         }
         settleFormedChords();
         restoreJoinedChords(true);
@@ -570,8 +592,7 @@ bool Undoer::undoPasteProc(const ImageList& images, const ImageList& copies)
         // Music that stood before the paste and that its grouping beamed or
         // put in tuplets goes back first, while the chords stand.
         if (UndoRecord* record = undoObject()) {
-            tradeKeptTupletLinks(*record);
-            tradeKeptBeamStates(*record);
+            tradeKeptGroupings(*record);
         }
         ImageTransfer::extractImages(*m_score, images);
         dissolveFormedChords();
@@ -596,8 +617,7 @@ bool Undoer::redoPasteProc(const ImageList& images, const ImageList& copies)
         reformFormedChords();
         ImageTransfer::reinstateImages(*m_score, rebuildChordsAndBeams());
         if (UndoRecord* record = undoObject()) {
-            tradeKeptTupletLinks(*record);
-            tradeKeptBeamStates(*record);
+            tradeKeptGroupings(*record);
         }
         settleFormedChords();
         restoreJoinedChords(true);
@@ -610,7 +630,7 @@ bool Undoer::undoCutProc(const ImageList& images, const ImageList& copies)
     return runInFrame(images, [this] {
         // The groups the objects left take them back first.
         if (UndoRecord* record = undoObject())
-            tradeKeptBeamStates(*record);
+            tradeKeptBeamStates(*record, presentBeamStates(*record));
         const ImageList putBack = rebuildChordsAndBeams();
         ImageTransfer::reinstateImages(*m_score, putBack);
         adjustNewImages(putBack);
@@ -625,7 +645,7 @@ bool Undoer::redoCutProc(const ImageList& images, const ImageList& copies)
         const auto beams = beamGroupsOf(images);
         ImageTransfer::extractImages(*m_score, images);
         if (UndoRecord* record = undoObject())
-            tradeKeptBeamStates(*record);
+            tradeKeptBeamStates(*record, presentBeamStates(*record));
         remeasureBeamGroups(beams);
     });
 }

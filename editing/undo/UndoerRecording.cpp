@@ -9,6 +9,7 @@
 #include "model/beams/BeamMember.h"
 #include "model/beams/TupletMember.h"
 #include "model/beams/LMBeam.h"
+#include "model/beams/LMTuplet.h"
 #include "model/core/LMImage.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
@@ -496,6 +497,12 @@ std::vector<UndoRecord::KeptPlace> Undoer::placesInMeasure(int32_t measure) cons
             if (auto* chord = dynamic_cast<LMChord*>(image.get()); chord != nullptr && isAChord(image->routineCode()))
                 for (const auto& member : chord->noteList())
                     keep(*member);
+            // The bracket a member draws stands on the member's beat, its
+            // area measured with the member's place.
+            const TupletMember drawer(image.get());
+            for (int32_t level = 1; drawer.isUsable() && level <= 2; ++level)
+                if (drawer.drawsTuplet(level) && drawer.tupletImage(level))
+                    keep(*drawer.tupletImage(level));
         }
     }
     return places;

@@ -926,5 +926,93 @@ TEST(UndoIdentityWindowTest, ASelectClickOnANoteUndoesTheHandlesItChose)
     }
 }
 
+// A long session (seed 6 of the random sessions) leaves in measure 16 a run
+// of triplets, among them a chord whose note is tied to a head shifted left of
+// it: measured afresh, the tie would seem to run on to a later system and the
+// chord would cover the whole staff, but the area it stands with is narrower.
+// A half rest closing the beat beams the run; undo gives every member the very
+// area it had, and redo the one the entry left. A chord entered later that
+// brackets the beamed run measures the member drawing the bracket only once
+// every member has left the tuplet, so the group lends it no bracket.
+TEST(UndoIdentityWindowTest, EntriesBeamingAndBracketingARunGiveBackItsMembersAreas)
+{
+    struct Case {
+        std::initializer_list<std::string> then;
+        std::string step;
+    };
+    for (const Case& c : {Case {{"value h"}, "rest"},
+             Case {{"value h", "rest", "value e3", "text 9 4 1.5 2", "chord 4", "arrow >", "text 9 10 0.5 17",
+                       "text 21 13 3.5 14", "accidental #", "value q"},
+                 "chord 5"}}) {
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        QApplication::clipboard()->clear();
+        play(w, {
+            "copy", "cut", "value s", "cut", "note 5v", "select 12 1.5 5", "paste over", "chord 2", "note 5^",
+            "accidental #", "select 4 0.5 0", "text 9 13 0.5 7 1 2 16", "insert", "cursor 6 2 17", "rest",
+            "accidental #", "rest", "paste", "value e3", "cursor 3 1.5 -3", "delete", "accidental b", "paste over",
+            "rest", "text 4 10 0.5 16", "paste over", "note 4^", "note 5^", "delete", "accidental #", "delete",
+            "insert", "arrow >", "rest", "cut", "chord 2", "chord 2", "note 5^", "accidental b", "cut", "paste",
+            "arrow >", "arrow >", "accidental #", "insert", "cursor 10 0 11", "chord 4", "cursor 15 3.5 -5",
+            "note 3^", "chord 2", "select 4 0.5 16", "cut", "note 3v", "copy", "arrow >", "note 5^",
+            "text 4 12 1.5 -6", "insert", "chord 2", "paste", "note 1v", "paste over", "cut", "text 9 1 3.5 14",
+            "chord 2", "paste over"});
+        play(w, c.then);
+        EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w, &c] { play(w, {c.step}); }, c.step), 1);
+    }
+}
+
+// A long session (seed 78 of the random sessions), each round undone and
+// redone as it ends: a rest entered in a system whose measures share its width
+// again moves a triplet standing in another measure, and its bracket with it.
+// Undo gives the bracket back the area it was measured with on its beat, with
+// the place of the rest drawing it.
+TEST(UndoIdentityWindowTest, AnEntryRespacingATripletGivesTheBracketsAreaBack)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    const std::vector<std::vector<std::string>> rounds {
+        {"note 4v", "select 13 3.5 9", "select 3 0.5 16", "insert", "arrow <", "note 3v", "paste", "copy", "copy"},
+        {"text 21 8 1.5 -6 13 1.5 14", "accidental b", "copy", "copy", "chord 2", "cut", "value e"},
+        {"rest"},
+        {"chord 2", "insert", "arrow >", "delete"},
+        {"cursor 11 1.5 16", "rest", "select 12 1 -4", "cursor 10 0 5", "cursor 11 3 10"},
+        {"cursor 10 3.5 17", "note 5v", "accidental #", "paste"},
+        {"cut", "cut", "paste over", "paste", "delete", "cut"},
+        {"chord 4", "cursor 13 2 14", "rest", "cut"},
+        {"copy", "accidental b", "copy", "insert", "value q", "paste"},
+        {"accidental b", "insert", "arrow <", "select 6 1.5 -6", "paste", "value q", "arrow <"},
+        {"copy", "cut", "paste", "text 21 8 2 10 11 3.5 -2", "text 21 3 1.5 15"},
+        {"text 21 10 0.5 7 3 2 10", "copy", "cursor 0 2 4", "chord 4"},
+        {"insert", "note 4^", "select 7 0 -2", "select 10 1.5 8", "value s", "copy"},
+        {"paste", "cursor 6 1.5 7"},
+        {"cut", "value h", "arrow <", "copy", "paste", "copy", "copy", "insert", "copy", "rest"},
+        {"paste over", "delete", "insert", "accidental #", "rest", "paste over", "value e3", "note 4^"},
+        {"copy", "cut", "copy", "rest", "note 1v", "paste", "text 21 7 2.5 14 3 2 11", "copy", "paste",
+            "accidental #"},
+        {"text 21 9 2.5 7 12 0.5 -2", "paste over", "delete", "insert", "arrow >"},
+        {"rest", "copy", "cursor 1 0 15", "paste over", "cursor 3 3.5 1"},
+        {"insert", "note 3v", "paste", "accidental #", "value s", "insert"},
+        {"select 11 0 4", "rest", "paste", "select 7 1.5 9"},
+        {"paste", "insert", "text 9 12 2 -1", "accidental #"},
+    };
+    for (const auto& round : rounds) {
+        const UndoRecord* newest = w.newestRecord();
+        for (const std::string& step : round)
+            play(w, {step});
+        QApplication::processEvents();
+        const int32_t records = w.recordsSince(newest);
+        for (int32_t i = 0; i < records; ++i)
+            w.undo();
+        (void)w.bytes();
+        for (int32_t i = 0; i < records; ++i)
+            w.redo();
+        (void)w.bytes();
+    }
+    play(w, {"copy"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"rest"}); }, "a rest"), 1);
+}
+
 }  // namespace
 }  // namespace tessarel
