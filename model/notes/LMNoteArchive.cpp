@@ -268,6 +268,8 @@ struct BorrowedAttachments {
     LMNote* tremoloBeamFrom;
     bool startsTremoloBeam;
     bool endsTremoloBeam;
+    std::shared_ptr<LMTuplet> tupletImage;
+    bool drawsTuplet;
 };
 
 bool standsForChord(int32_t activity)
@@ -288,7 +290,8 @@ int32_t archivedIDOf(const LMNote& partner)
 void LMNote::encodeWithCoder(Coder& coder)
 {
     const BorrowedAttachments own {m_articulation, m_hasArticulation, m_fermata, m_hasFermata, m_tremoloBeam,
-        m_tremoloPartner.to, m_tremoloPartner.from, m_startsTremoloBeam, m_endsTremoloBeam};
+        m_tremoloPartner.to, m_tremoloPartner.from, m_startsTremoloBeam, m_endsTremoloBeam, m_tupletImage,
+        m_drawsTuplet};
     LMImage::encodeWithCoder(coder);
     const ArchiveContext& context = ArchiveContext::current();
     if (m_chord != nullptr && standsForChord(context.activity))
@@ -308,6 +311,10 @@ void LMNote::encodeWithCoder(Coder& coder)
     m_tremoloPartner.from = own.tremoloBeamFrom;
     m_startsTremoloBeam = own.startsTremoloBeam;
     m_endsTremoloBeam = own.endsTremoloBeam;
+    // The chord's tuplet was the copy's to carry: the member in the score
+    // neither draws nor holds it.
+    m_tupletImage = own.tupletImage;
+    m_drawsTuplet = own.drawsTuplet;
 }
 
 void LMNote::borrowChordAttachments()
@@ -328,7 +335,7 @@ void LMNote::borrowChordAttachments()
         m_startsTremoloBeam = chord.m_startsTremoloBeam;
         m_endsTremoloBeam = chord.m_endsTremoloBeam;
     }
-    // The copied first member carries the chord's tuplet, and keeps it.
+    // The copied first member carries the chord's tuplet.
     const auto* asChord = dynamic_cast<const LMChord*>(&chord);
     if (chord.m_drawsTuplet && chord.m_tupletImage && asChord != nullptr && !asChord->noteList().empty() &&
         asChord->noteList().front().get() == this) {

@@ -49,7 +49,9 @@ TEST(LMChordAttachments, CleanUpKeepsOneMemberByKind)
     }
 }
 
-TEST(LMChordAttachments, ACopiedFirstMemberCarriesTheChordsTupletAndKeepsIt)
+// The member in the score lends the tuplet to its copy only: copying must
+// leave the score as it was.
+TEST(LMChordAttachments, ACopiedFirstMemberCarriesTheChordsTupletAndTheMemberStaysAsItWas)
 {
     NoteOnStaff place;
     auto chord = chordOf(place, {6, 2});
@@ -59,13 +61,15 @@ TEST(LMChordAttachments, ACopiedFirstMemberCarriesTheChordsTupletAndKeepsIt)
     auto first = chord->noteList().front();
     auto second = chord->noteList().back();
     first->setDrawsTuplet(false);
+    const auto held = first->tupletImage();
     const ArchiveContext copying {Controller::CutCopyDelete, 353, false};
     const ArchiveContext exactPaste {Controller::ExactPaste, 353, false};
     const auto copied = typedRoundTrip(first, copying, exactPaste);
     ASSERT_TRUE(copied);
     EXPECT_TRUE(copied->drawsTuplet());
     EXPECT_NE(copied->tupletImage(), nullptr);
-    EXPECT_TRUE(first->drawsTuplet());
+    EXPECT_FALSE(first->drawsTuplet());
+    EXPECT_EQ(first->tupletImage(), held);
     second->setDrawsTuplet(false);
     EXPECT_FALSE(typedRoundTrip(second, copying, exactPaste)->drawsTuplet());
 }
