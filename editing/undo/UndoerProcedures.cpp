@@ -251,12 +251,19 @@ void Undoer::tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpin
             return member.isUsable() && member.isBeamed() && member.beam()
                 && std::find(movedBeams.begin(), movedBeams.end(), member.beam().get()) != movedBeams.end();
         };
+        // What the step itself took out and put back stands as it was taken
+        // out, with the area measured then: putting it back measures it anew,
+        // against neighbours (a tuplet, a tie) that may have changed since.
+        const auto cameBack = [&record](const LMImage& image) {
+            const auto* note = dynamic_cast<const LMNote*>(&image);
+            return record.holdsImage(image) || (note != nullptr && note->chord() != nullptr && record.holdsImage(*note->chord()));
+        };
         for (std::size_t j = 0; j < kept.places.size(); ++j) {
             UndoRecord::KeptPlace& place = kept.places[j];
             LMImage& image = *place.image;
             const bool textMoved = dynamic_cast<const LMText*>(&image) != nullptr && image.x1() != place.kept.x1;
             if (spine->getBeatPos(image.beatPos()) != beatsX[j] || textMoved || inMovedChord(image)
-                || inMovedBeam(image))
+                || inMovedBeam(image) || cameBack(image))
                 givePlace(image, place.kept);
             place.kept = place.present;
         }

@@ -602,8 +602,14 @@ UndoRecord& Undoer::recordAddedImages(std::span<const std::shared_ptr<LMImage>> 
 UndoRecord& Undoer::recordRemovedImages(int32_t kind, std::span<const std::shared_ptr<LMImage>> removed)
 {
     setUndoType(kind);
-    for (const auto& image : removed)
+    for (const auto& image : removed) {
+        // Putting a note back sets spacing points at its beat and its end,
+        // which the spacing may not have had (a note whose length changed
+        // since it was entered): its undo gives back the spacing as it stands.
+        if (image && isANoteOrRestOrLyric(image->routineCode()))
+            keepSpineBeats(image->measureNum());
         addNextImage(image);
+    }
     return *undoObject();
 }
 

@@ -325,5 +325,86 @@ TEST(EditSessionWindowTest, UndoingAnInsertionPutsAShiftedTextBackWhereItStood)
     EXPECT_TRUE(redone == inserted) << "first difference at byte " << test::firstDifference(redone, inserted);
 }
 
+// A quarter with an eighth typed in chord with it: the chord is as long as
+// its shorter member, whose end the spacing never had a point for. Insert
+// shifts the chord along (takes it out, puts copies back) and undoing it puts
+// the chord back into the spacing as it stood, with no point at its end.
+TEST(EditSessionWindowTest, UndoingAnInsertionBeforeAChordOfTwoLengthsGivesBackTheSpacing)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    typeText(w.page(), "q");
+    keypad(w.page(), 1);
+    typeText(w.page(), "e");
+    chordKey(w.page());
+    keypad(w.page(), 3);
+    ASSERT_EQ(describeVoice(w.score()), "0 @0 chord 0.5 4 6\n");
+    const std::vector<uint8_t> before = w.bytes();
+
+    w.score().setWhatFlag(PageTools::Select);
+    w.score().setEditList({w.score().measureMaster().measureAt(0, 0)->noteList().front()});
+    ASSERT_TRUE(w.pick(QStringLiteral("Copy")));
+    w.score().setWhatFlag(PageTools::PlaceCursor);
+    w.click(w.pointAt(0, 0.0f, 4.0f));
+    const UndoRecord* newest = w.newestRecord();
+    ASSERT_TRUE(w.pick(QStringLiteral("Insert")));
+    const std::vector<uint8_t> inserted = w.bytes();
+    const int32_t records = w.recordsSince(newest);
+    ASSERT_GT(records, 0);
+
+    for (int32_t i = 0; i < records; ++i)
+        w.undo();
+    EXPECT_EQ(describeVoice(w.score()), "0 @0 chord 0.5 4 6\n");
+    const std::vector<uint8_t> undone = w.bytes();
+    EXPECT_TRUE(undone == before) << "first difference at byte " << test::firstDifference(undone, before);
+    for (int32_t i = 0; i < records; ++i)
+        w.redo();
+    const std::vector<uint8_t> redone = w.bytes();
+    EXPECT_TRUE(redone == inserted) << "first difference at byte " << test::firstDifference(redone, inserted);
+}
+
+// Triplet quarters whose first is made a chord: the chord draws the bracket.
+// Copying it, and Insert (which copies what it shifts along), hand the
+// bracket to the copy of the chord's first member only: the member in the
+// score does not draw it afterwards, and undoing the insertion gives back the
+// score as it was.
+TEST(EditSessionWindowTest, CopyingAChordThatDrawsATupletLeavesItsMembersAsTheyWere)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    typeText(w.page(), "q3");
+    keypad(w.page(), 1);
+    chordKey(w.page());
+    keypad(w.page(), 3);
+    keypad(w.page(), 2);
+    keypad(w.page(), 4);
+    const std::string triplets = "0 @0 chord 0.6667 4 6\n0 @0.6667 note 0.3333 7 in 3 bracketed tied\n"
+                                 "0 @1 note 0.3333 7 in 3 bracketed\n0 @1.333 note 0.6667 10 in 3 bracketed\n";
+    ASSERT_EQ(describeVoice(w.score()), triplets);
+    const auto chord = std::dynamic_pointer_cast<LMChord>(w.score().measureMaster().measureAt(0, 0)->noteList().front());
+    ASSERT_TRUE(chord && chord->drawsTuplet());
+    const std::vector<uint8_t> before = w.bytes();
+
+    w.score().setWhatFlag(PageTools::Select);
+    w.score().setEditList({chord});
+    ASSERT_TRUE(w.pick(QStringLiteral("Copy")));
+    for (const auto& member : chord->noteList())
+        EXPECT_FALSE(member->drawsTuplet());
+    const std::vector<uint8_t> copied = w.bytes();
+    EXPECT_TRUE(copied == before) << "first difference at byte " << test::firstDifference(copied, before);
+
+    w.score().setWhatFlag(PageTools::PlaceCursor);
+    w.click(w.pointAt(0, 0.0f, 4.0f));
+    const UndoRecord* newest = w.newestRecord();
+    ASSERT_TRUE(w.pick(QStringLiteral("Insert")));
+    const int32_t records = w.recordsSince(newest);
+    ASSERT_GT(records, 0);
+    for (int32_t i = 0; i < records; ++i)
+        w.undo();
+    EXPECT_EQ(describeVoice(w.score()), triplets);
+    const std::vector<uint8_t> undone = w.bytes();
+    EXPECT_TRUE(undone == before) << "first difference at byte " << test::firstDifference(undone, before);
+}
+
 }  // namespace
 }  // namespace tessarel

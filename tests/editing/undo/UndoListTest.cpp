@@ -200,6 +200,29 @@ TEST(UndoListFault, ClearingAtTheEndOfAnInsertionKeepsItsRecords)
     EXPECT_TRUE(test::sameBytes(s.archive(), before));
 }
 
+// Putting back what a deletion took out measures it anew, against neighbours
+// (a tuplet, a tie) that may have changed since it was last measured: its
+// undo gives back the area the note had when it went, which the file keeps.
+TEST(UndoListFault, ADeletionUndoneGivesBackTheAreaTheNoteWentWith)
+{
+    UndoSampleScore s;
+    const std::shared_ptr<LMImage> half = s.measure(2, 0).noteList().front() == s.dynamic
+        ? s.measure(2, 0).noteList().back()
+        : s.measure(2, 0).noteList().front();
+    const Rect measured = half->imageBounds();
+    const Rect went {measured.x - 5.0, measured.y - 3.0, measured.width + 5.0, measured.height + 3.0};
+    half->setImageBounds(went);
+    const float x1 = half->x1();
+    const std::vector<std::shared_ptr<LMImage>> taken {half};
+    s.undoer().recordRemovedImages(UndoKind::deleteImages, taken);
+    ImageTransfer::extractImages(s.score, taken);
+
+    s.undoer().undoLast();
+    ASSERT_TRUE(s.measure(2, 0).holds(*half));
+    EXPECT_EQ(half->imageBounds(), went);
+    EXPECT_EQ(half->x1(), x1);
+}
+
 TEST(UndoList, KindsWithoutAProcedureAreSteppedOver)
 {
     for (const int32_t kind : {UndoKind::noUndo, UndoKind::pasteOver, UndoKind::moveTuplet, 200}) {
