@@ -6,10 +6,11 @@
 // CI runs a few short seeds. TESSAREL_SESSION_SEEDS (count), TESSAREL_SESSION_FIRST_SEED
 // and TESSAREL_SESSION_ROUNDS (rounds a seed) run longer sessions, as
 // scripts/fuzz does. Known to fail there still (no freed memory is read, but
-// the bytes differ), among others in thirty-round sessions: a rest's undo that
-// gives a triplet's bracket other ends than it had (seed 29, round 25), and in
-// longer ones the undo of a round of inserts, a paste and a cut that leaves a
-// beat point in a measure's spacing (seed 36, round 47).
+// the bytes differ): a quarter of the seeds up to 120 at thirty rounds, among
+// them a rest's undo that gives a triplet's bracket other ends than it had
+// (seed 29, round 25), stored areas of notes under a tuplet or beam that an
+// undo measures anew, and chosen handles that commands clearing the selection
+// do not record.
 // The CI seeds are ones those do not reach.
 // TESSAREL_SESSION_TRACE marks in a failure's history each action that changed
 // the score without a record; TESSAREL_SESSION_STEPWISE also undoes and redoes
