@@ -298,6 +298,8 @@ void EditorClipboard::removeSelection(ScoreView& score, int32_t kind, bool write
         if (image->routineCode() != RoutineCode::Tuplet)
             removed.push_back(image);
     score.undoer().recordRemovedImages(kind, removed);
+    // The record keeps the spacing of the notes' measures; a cut may also take
+    // clefs and signatures, whose measures space anew without them.
     score.undoer().keepSpinesOf(removed);
     const auto beams = Undoer::beamGroupsOf(removed);
     ImageTransfer::extractImages(score, removed);

@@ -127,6 +127,8 @@ void EditorInsert::shiftAllImagesBy(const ImageList& list, float duration, Score
         if (image->routineCode() != RoutineCode::Tuplet)
             removed.push_back(image);
     score.undoer().recordRemovedImages(UndoKind::cut, removed);
+    // The record keeps the spacing of the notes' measures; a cut may also take
+    // clefs and signatures, whose measures space anew without them.
     score.undoer().keepSpinesOf(removed);
     const auto beams = Undoer::beamGroupsOf(removed);
     ImageTransfer::extractImages(score, removed);
