@@ -139,7 +139,7 @@ public:
     virtual ArchiveValue decodeValueForKey(std::string_view key);
     // One group of scalars whose type string has one code per value: going out,
     // valueAt(i, value) sets the i-th value's real (codes 'f' and 'd') or integer
-    // (the others); coming in, store(i, value) takes it. The record classes' field
+    // (the others); coming in, store(i, value) takes it from there. The record classes' field
     // tables go through here, without building a whole group of archive values
     // for every object.
     template <class ValueAt>
@@ -288,27 +288,14 @@ template <class Store>
 void Coder::decodeScalarGroup(std::string_view types, Store&& store)
 {
     beginDecodeStableGroup(types);
-    // One value serves the whole group: a scalar holds nothing to release. The
-    // values are read a batch at a time, without a call through the coder each.
-    ArchiveValue value;
+    // The values are read a batch at a time, without a call through the coder each.
     constexpr std::size_t batch = 32;
     ScalarValue values[batch];
     for (std::size_t first = 0; first < types.size(); first += batch) {
         const std::string_view part = types.substr(first, batch);
         getScalars(part, values);
-        for (std::size_t i = 0; i < part.size(); ++i) {
-            const char code = part[i];
-            if (code == 'f' || code == 'd') {
-                value.kind = ArchiveValue::Kind::Real;
-                value.integer = 0;
-                value.real = values[i].real;
-            } else {
-                value.kind = ArchiveValue::Kind::Integer;
-                value.integer = values[i].integer;
-                value.real = 0.0;
-            }
-            store(first + i, value);
-        }
+        for (std::size_t i = 0; i < part.size(); ++i)
+            store(first + i, values[i]);
     }
     endDecodeGroup();
 }

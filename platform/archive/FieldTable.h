@@ -549,6 +549,21 @@ private:
             field.set(owner, ArchiveValue::makeReal(value));
     }
 
+    // A scalar read as code, into its member when it is kept in one, else
+    // through the archive value its functions take.
+    template <class Scalar>
+    static void takeScalar(Owner& owner, const Field& field, char code, const Scalar& value)
+    {
+        const bool real = code == 'f' || code == 'd';
+        if (real && field.setReal != nullptr) {
+            field.setReal(owner, value.real);
+        } else if (!real && field.setInteger != nullptr) {
+            field.setInteger(owner, value.integer);
+        } else {
+            field.set(owner, real ? ArchiveValue::makeReal(value.real) : ArchiveValue::makeInteger(value.integer));
+        }
+    }
+
     static void writeKeyed(Owner& owner, const Field& field, Coder& coder)
     {
         switch (field.type) {
@@ -624,8 +639,9 @@ private:
         }
         if (carriesWholeRun(run, reading)) {
             try {
-                coder.decodeScalarGroup(
-                    run.types, [&](std::size_t i, const ArchiveValue& value) { m_fields[run.typed[i]].set(owner, value); });
+                coder.decodeScalarGroup(run.types, [&](std::size_t i, const auto& value) {
+                    takeScalar(owner, m_fields[run.typed[i]], run.types[i], value);
+                });
             } catch (const ArchiveError& error) {
                 throw ArchiveError(std::string(m_context) + " record, group " + std::to_string(head.group) + ": " +
                                        error.message(),
