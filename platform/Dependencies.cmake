@@ -21,10 +21,15 @@ target_link_libraries(tessarel_platform PRIVATE PkgConfig::RTMIDI)
 pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(SAMPLERATE REQUIRED IMPORTED_TARGET samplerate)
-pkg_check_modules(FFMPEG_AAC REQUIRED IMPORTED_TARGET libavcodec libavformat libavutil)
+pkg_check_modules(FFMPEG_AAC REQUIRED libavcodec libavformat libavutil)
 pkg_check_modules(RTAUDIO REQUIRED IMPORTED_TARGET rtaudio)
 target_link_libraries(tessarel_platform PRIVATE PkgConfig::FLUIDSYNTH PkgConfig::SNDFILE PkgConfig::SAMPLERATE
-  PkgConfig::FFMPEG_AAC PkgConfig::RTAUDIO)
+  PkgConfig::RTAUDIO)
+# FFmpeg is compiled against but not linked: the AAC writer loads it on its first
+# recording, since its libraries and the hundred they bring would cost every start.
+target_include_directories(tessarel_platform PRIVATE ${FFMPEG_AAC_INCLUDE_DIRS})
+target_compile_options(tessarel_platform PRIVATE ${FFMPEG_AAC_CFLAGS_OTHER})
+target_link_libraries(tessarel_platform PRIVATE ${CMAKE_DL_LIBS})
 # Instrument and effect chains (platform/lv2): LV2 plugins through lilv, kept out of every header.
 pkg_check_modules(LILV REQUIRED IMPORTED_TARGET lilv-0)
 target_link_libraries(tessarel_platform PRIVATE PkgConfig::LILV)

@@ -26,7 +26,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string error;
-    const auto score = tessarel::ScoreFile::open(argv[1], &error);
+    auto score = tessarel::ScoreFile::open(argv[1], &error);
     if (!score) {
         std::cerr << "score-open: " << argv[1] << ": " << error << "\n";
         return 1;
@@ -37,10 +37,14 @@ int main(int argc, char** argv)
             objects += measure->noteList().size();
     std::cout << score->pageList().size() << " pages, " << score->voices().size() << " voices, " << objects
               << " voice objects\n";
+    // The score is kept to the end of the process, which hands its memory back
+    // at once: freeing a large score's objects one by one first (some 40 ms) only
+    // delays the exit, which the editor's open this tool stands for never waits for.
+    static tessarel::ScoreView* const kept = score.release();
     if (!saving)
         return 0;
     const auto start = std::chrono::steady_clock::now();
-    if (!tessarel::ScoreFile::save(*score, argv[3], &error)) {
+    if (!tessarel::ScoreFile::save(*kept, argv[3], &error)) {
         std::cerr << "score-open: " << argv[3] << ": " << error << "\n";
         return 1;
     }

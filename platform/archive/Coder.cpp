@@ -17,7 +17,11 @@ constexpr std::string_view objectTypes = "@";
 
 void Coder::encodeObject(const ArchivablePtr& object)
 {
-    encodeValuesOfObjCTypes("@", object);
+    // What encodeValuesOfObjCTypes("@", object) does, without parsing the type
+    // string or copying the pointer for every object of an archive.
+    beginEncodeGroup(objectTypes);
+    putObject(object, false);
+    endEncodeGroup();
 }
 
 void Coder::encodeConditionalObject(const ArchivablePtr& object)
@@ -144,6 +148,17 @@ void Coder::getScalars(std::string_view types, ScalarValue* values)
             values[i].real = getReal(code);
         else
             values[i].integer = getInteger(code);
+    }
+}
+
+void Coder::putScalars(std::string_view types, const ScalarValue* values)
+{
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const char code = types[i];
+        if (code == 'f' || code == 'd')
+            putReal(code, values[i].real);
+        else
+            putInteger(code, values[i].integer);
     }
 }
 

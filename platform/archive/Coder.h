@@ -137,10 +137,11 @@ public:
     virtual void encodeValueForKey(const ArchiveValue& value, std::string_view key);
     // Kind::Nil when the key is missing.
     virtual ArchiveValue decodeValueForKey(std::string_view key);
-    // One group of scalars whose type string has one code per value: the i-th
-    // value is valueAt(i) going out and store(i, value) coming in. The record
-    // classes' field tables go through here, without building a whole group of
-    // archive values for every object.
+    // One group of scalars whose type string has one code per value: going out,
+    // valueAt(i, value) sets the i-th value's real (codes 'f' and 'd') or integer
+    // (the others); coming in, store(i, value) takes it from there. The record classes' field
+    // tables go through here, without building a whole group of archive values
+    // for every object.
     template <class ValueAt>
     void encodeScalarGroup(std::string_view types, ValueAt&& valueAt);
     // Decoding needs types whose storage outlives the coder.
@@ -185,6 +186,9 @@ protected:
         double real;
     };
     virtual void getScalars(std::string_view types, ScalarValue* values);
+    // The same going out: reals for 'f' and 'd', integers for the other codes. A
+    // writer may write them in one pass; by default each is put in turn.
+    virtual void putScalars(std::string_view types, const ScalarValue* values);
     virtual double getReal(char code);
     virtual std::optional<std::string> getString(char code);
     virtual ArchivablePtr getObject();
@@ -268,13 +272,14 @@ template <class ValueAt>
 void Coder::encodeScalarGroup(std::string_view types, ValueAt&& valueAt)
 {
     beginEncodeGroup(types);
-    for (std::size_t i = 0; i < types.size(); ++i) {
-        const char code = types[i];
-        const ArchiveValue value = valueAt(i);
-        if (code == 'f' || code == 'd')
-            putReal(code, value.kind == ArchiveValue::Kind::Integer ? static_cast<double>(value.integer) : value.real);
-        else
-            putInteger(code, value.integer);
+    // Handed to the coder a batch at a time, as they are read back.
+    constexpr std::size_t batch = 32;
+    ScalarValue values[batch];
+    for (std::size_t first = 0; first < types.size(); first += batch) {
+        const std::string_view part = types.substr(first, batch);
+        for (std::size_t i = 0; i < part.size(); ++i)
+            valueAt(first + i, values[i]);
+        putScalars(part, values);
     }
     endEncodeGroup();
 }
@@ -283,27 +288,14 @@ template <class Store>
 void Coder::decodeScalarGroup(std::string_view types, Store&& store)
 {
     beginDecodeStableGroup(types);
-    // One value serves the whole group: a scalar holds nothing to release. The
-    // values are read a batch at a time, without a call through the coder each.
-    ArchiveValue value;
+    // The values are read a batch at a time, without a call through the coder each.
     constexpr std::size_t batch = 32;
     ScalarValue values[batch];
     for (std::size_t first = 0; first < types.size(); first += batch) {
         const std::string_view part = types.substr(first, batch);
         getScalars(part, values);
-        for (std::size_t i = 0; i < part.size(); ++i) {
-            const char code = part[i];
-            if (code == 'f' || code == 'd') {
-                value.kind = ArchiveValue::Kind::Real;
-                value.integer = 0;
-                value.real = values[i].real;
-            } else {
-                value.kind = ArchiveValue::Kind::Integer;
-                value.integer = values[i].integer;
-                value.real = 0.0;
-            }
-            store(first + i, value);
-        }
+        for (std::size_t i = 0; i < part.size(); ++i)
+            store(first + i, values[i]);
     }
     endDecodeGroup();
 }

@@ -384,7 +384,9 @@ public:
                 if (isWritten(owner, head))
                     coder.encodeObject(objectOf(owner, head));
             } else {
-                coder.encodeScalarGroup(run.types, [&](std::size_t i) { return m_fields[run.typed[i]].get(owner); });
+                coder.encodeScalarGroup(run.types, [&](std::size_t i, auto& value) {
+                    putScalar(owner, m_fields[run.typed[i]], run.types[i], value);
+                });
             }
         }
     }
@@ -476,6 +478,27 @@ private:
 
     static ArchivablePtr objectOf(const Owner& owner, const Field& field) { return field.getObject(owner); }
 
+    // A scalar going out as code: straight from its member when it is kept in one
+    // (no archive value built for each of the millions a large score writes),
+    // else through the archive value its functions give.
+    template <class Scalar>
+    static void putScalar(const Owner& owner, const Field& field, char code, Scalar& value)
+    {
+        const bool real = code == 'f' || code == 'd';
+        if (real && field.getReal != nullptr) {
+            value.real = field.getReal(owner);
+        } else if (!real && field.getInteger != nullptr) {
+            value.integer = field.getInteger(owner);
+        } else {
+            const ArchiveValue archived = field.get(owner);
+            if (real)
+                value.real = archived.kind == ArchiveValue::Kind::Integer ? static_cast<double>(archived.integer)
+                                                                          : archived.real;
+            else
+                value.integer = archived.integer;
+        }
+    }
+
     static void setObject(Owner& owner, const Field& field, const ArchivablePtr& object)
     {
         field.setObject(owner, object);
@@ -524,6 +547,21 @@ private:
             field.setReal(owner, value);
         else
             field.set(owner, ArchiveValue::makeReal(value));
+    }
+
+    // A scalar read as code, into its member when it is kept in one, else
+    // through the archive value its functions take.
+    template <class Scalar>
+    static void takeScalar(Owner& owner, const Field& field, char code, const Scalar& value)
+    {
+        const bool real = code == 'f' || code == 'd';
+        if (real && field.setReal != nullptr) {
+            field.setReal(owner, value.real);
+        } else if (!real && field.setInteger != nullptr) {
+            field.setInteger(owner, value.integer);
+        } else {
+            field.set(owner, real ? ArchiveValue::makeReal(value.real) : ArchiveValue::makeInteger(value.integer));
+        }
     }
 
     static void writeKeyed(Owner& owner, const Field& field, Coder& coder)
@@ -601,8 +639,9 @@ private:
         }
         if (carriesWholeRun(run, reading)) {
             try {
-                coder.decodeScalarGroup(
-                    run.types, [&](std::size_t i, const ArchiveValue& value) { m_fields[run.typed[i]].set(owner, value); });
+                coder.decodeScalarGroup(run.types, [&](std::size_t i, const auto& value) {
+                    takeScalar(owner, m_fields[run.typed[i]], run.types[i], value);
+                });
             } catch (const ArchiveError& error) {
                 throw ArchiveError(std::string(m_context) + " record, group " + std::to_string(head.group) + ": " +
                                        error.message(),

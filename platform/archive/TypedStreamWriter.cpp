@@ -1,5 +1,6 @@
 #include "platform/archive/TypedStreamWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -17,6 +18,87 @@ constexpr std::uint8_t tagNew = 0x84;
 constexpr std::uint8_t tagNil = 0x85;
 constexpr std::uint8_t tagEnd = 0x86;
 constexpr std::uint8_t tagInt8 = 0x87;
+
+// The encodings below write at out, which has room for the longest (nine
+// bytes), and answer where they stopped: a group's values then go to the
+// archive in one piece.
+
+std::uint8_t* putRaw(std::uint8_t* out, const void* bytes, std::size_t count)
+{
+    std::memcpy(out, bytes, count);
+    return out + count;
+}
+
+std::uint8_t* putInt32Rules(std::uint8_t* out, std::int32_t value)
+{
+    if (value >= -110 && value <= 127) {
+        *out++ = static_cast<std::uint8_t>(value);
+    } else if (value >= -32767 && value <= 32767) {
+        auto narrow = static_cast<std::int16_t>(value);
+        *out++ = tagInt2;
+        out = putRaw(out, &narrow, 2);
+    } else {
+        *out++ = tagInt4;
+        out = putRaw(out, &value, 4);
+    }
+    return out;
+}
+
+std::uint8_t* putIntegerOfCode(std::uint8_t* out, char code, std::int64_t value)
+{
+    switch (code) {
+    case 'c': case 'C': case 'B':
+        *out++ = static_cast<std::uint8_t>(value);
+        return out;
+    case 's': case 'S': {
+        auto narrow = static_cast<std::int16_t>(value);
+        if (narrow >= -110 && narrow <= 127) {
+            *out++ = static_cast<std::uint8_t>(narrow);
+        } else {
+            *out++ = tagInt2;
+            out = putRaw(out, &narrow, 2);
+        }
+        return out;
+    }
+    case 'q': case 'Q':
+        if (value >= INT32_MIN && value <= INT32_MAX) {
+            out = putInt32Rules(out, static_cast<std::int32_t>(value));
+        } else {
+            *out++ = tagInt8;
+            out = putRaw(out, &value, 8);
+        }
+        return out;
+    default:
+        return putInt32Rules(out, static_cast<std::int32_t>(value));
+    }
+}
+
+std::uint8_t* putRealOfCode(std::uint8_t* out, char code, double value)
+{
+    // Integral values go out as integers; the test converts through float even
+    // for doubles, exactly as the platform's writer does.
+    bool integral = false;
+    std::int32_t whole = 0;
+    if (!std::isnan(value) && value < 2147483646.0 && value >= -2147483646.0) {
+        float narrowed = static_cast<float>(value);
+        if (narrowed < 2147483648.0f && narrowed >= -2147483648.0f) {
+            whole = static_cast<std::int32_t>(narrowed);
+            integral = code == 'f' ? static_cast<float>(whole) == static_cast<float>(value)
+                                   : static_cast<double>(whole) == value;
+        }
+    }
+    if (integral)
+        return putInt32Rules(out, whole);
+    *out++ = tagReal;
+    if (code == 'f') {
+        auto single = static_cast<float>(value);
+        return putRaw(out, &single, 4);
+    }
+    return putRaw(out, &value, 8);
+}
+
+// The most any one value above takes.
+constexpr std::size_t longestScalar = 9;
 
 } // namespace
 
@@ -68,7 +150,7 @@ void TypedStreamWriter::encodeRootObject(const ArchivablePtr& root)
 
     m_data.resize(start);
     m_strings = std::move(strings);
-    m_recentStrings = {};
+    m_recentStrings.assign(recentStringSlots, RecentString {});
     m_cStrings = std::move(cStrings);
     m_classes = std::move(classes);
     m_classesByDescription.clear();
@@ -105,14 +187,10 @@ void TypedStreamWriter::writeInt32Rules(std::int32_t value)
 {
     if (value >= -110 && value <= 127) {
         writeByte(static_cast<std::uint8_t>(value));
-    } else if (value >= -32767 && value <= 32767) {
-        auto narrow = static_cast<std::int16_t>(value);
-        writeByte(tagInt2);
-        writeRaw(&narrow, 2);
-    } else {
-        writeByte(tagInt4);
-        writeRaw(&value, 4);
+        return;
     }
+    std::uint8_t bytes[longestScalar];
+    writeRaw(bytes, static_cast<std::size_t>(putInt32Rules(bytes, value) - bytes));
 }
 
 void TypedStreamWriter::writeUnsharedString(std::string_view text)
@@ -127,7 +205,7 @@ void TypedStreamWriter::writeSharedString(std::string_view text)
 {
     // Fibonacci hashing spreads the tables' neighbouring addresses over the slots.
     const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(text.data()));
-    RecentString& recent = m_recentStrings[(address * 0x9E3779B97F4A7C15ull) >> 56];
+    RecentString& recent = m_recentStrings[(address * 0x9E3779B97F4A7C15ull) >> 53];
     if (recent.source == text.data() && recent.key == text) {
         writeReference(recent.index);
         return;
@@ -157,60 +235,36 @@ void TypedStreamWriter::putInteger(char code, std::int64_t value)
 {
     if (m_collecting)
         return;
-    switch (code) {
-    case 'c': case 'C': case 'B':
-        writeByte(static_cast<std::uint8_t>(value));
-        return;
-    case 's': case 'S': {
-        auto narrow = static_cast<std::int16_t>(value);
-        if (narrow >= -110 && narrow <= 127) {
-            writeByte(static_cast<std::uint8_t>(narrow));
-        } else {
-            writeByte(tagInt2);
-            writeRaw(&narrow, 2);
-        }
-        return;
-    }
-    case 'q': case 'Q':
-        if (value >= INT32_MIN && value <= INT32_MAX) {
-            writeInt32Rules(static_cast<std::int32_t>(value));
-        } else {
-            writeByte(tagInt8);
-            writeRaw(&value, 8);
-        }
-        return;
-    default:
-        writeInt32Rules(static_cast<std::int32_t>(value));
-        return;
-    }
+    std::uint8_t bytes[longestScalar];
+    writeRaw(bytes, static_cast<std::size_t>(putIntegerOfCode(bytes, code, value) - bytes));
 }
 
 void TypedStreamWriter::putReal(char code, double value)
 {
     if (m_collecting)
         return;
-    // Integral values go out as integers; the test converts through float even
-    // for doubles, exactly as the platform's writer does.
-    bool integral = false;
-    std::int32_t whole = 0;
-    if (!std::isnan(value) && value < 2147483646.0 && value >= -2147483646.0) {
-        float narrowed = static_cast<float>(value);
-        if (narrowed < 2147483648.0f && narrowed >= -2147483648.0f) {
-            whole = static_cast<std::int32_t>(narrowed);
-            integral = code == 'f' ? static_cast<float>(whole) == static_cast<float>(value)
-                                   : static_cast<double>(whole) == value;
-        }
-    }
-    if (integral) {
-        writeInt32Rules(whole);
+    std::uint8_t bytes[longestScalar];
+    writeRaw(bytes, static_cast<std::size_t>(putRealOfCode(bytes, code, value) - bytes));
+}
+
+void TypedStreamWriter::putScalars(std::string_view types, const ScalarValue* values)
+{
+    if (m_collecting)
         return;
-    }
-    writeByte(tagReal);
-    if (code == 'f') {
-        auto single = static_cast<float>(value);
-        writeRaw(&single, 4);
-    } else {
-        writeRaw(&value, 8);
+    // A field table's group is at most a batch of values: its bytes are made
+    // here and added to the archive at once.
+    std::uint8_t bytes[32 * longestScalar];
+    std::size_t done = 0;
+    while (done < types.size()) {
+        const std::size_t count = std::min<std::size_t>(types.size() - done, 32);
+        std::uint8_t* out = bytes;
+        for (std::size_t i = done; i < done + count; ++i) {
+            const char code = types[i];
+            out = code == 'f' || code == 'd' ? putRealOfCode(out, code, values[i].real)
+                                             : putIntegerOfCode(out, code, values[i].integer);
+        }
+        writeRaw(bytes, static_cast<std::size_t>(out - bytes));
+        done += count;
     }
 }
 
@@ -245,7 +299,17 @@ const ClassDescription* TypedStreamWriter::classOf(const Archivable& object)
 {
     if (const ClassDescription* own = object.archivedClassDescription())
         return own;
-    return m_registry.describe(object.archiveClassName()).get();
+    const std::string_view name = object.archiveClassName();
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name.data()));
+    RecentClass& recent = m_recentClasses[(address * 0x9E3779B97F4A7C15ull) >> 58];
+    // The name is compared too: an object of a class read generically names its
+    // class from its own text, whose buffer a later one may reuse.
+    if (recent.source == name.data() && recent.name == name)
+        return recent.description;
+    // The registry keeps its descriptions, names included, while it lives.
+    const ClassDescription* description = m_registry.describe(name).get();
+    recent = {name.data(), description->name, description};
+    return description;
 }
 
 void TypedStreamWriter::writeClassChain(const ClassDescription* description)

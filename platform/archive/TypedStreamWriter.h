@@ -48,6 +48,7 @@ protected:
     void endEncodeGroup() override {}
     void putInteger(char code, std::int64_t value) override;
     void putReal(char code, double value) override;
+    void putScalars(std::string_view types, const ScalarValue* values) override;
     void putString(char code, const std::string* value) override;
     void putObject(const ArchivablePtr& object, bool conditional) override;
     void putClass(const ClassDescriptionPtr& description) override;
@@ -61,15 +62,25 @@ private:
     };
     using StringTable = std::unordered_map<std::string, std::int32_t, StringHash, std::equal_to<>>;
     // Group type strings come from a few static tables and repeat for every
-    // object: a small cache keyed by where the text lives answers most of them
-    // without hashing it. The text is compared too, as a temporary's buffer may
-    // be reused for other text.
+    // object: a cache keyed by where the text lives answers most of them without
+    // hashing it. The text is compared too, as a temporary's buffer may be reused
+    // for other text. A note alone writes some forty groups of their own types:
+    // with a few hundred slots, two of them sharing a slot missed for every note.
     struct RecentString {
         const char* source = nullptr;
         std::string_view key;
         std::int32_t index = 0;
     };
-    static constexpr std::size_t recentStringSlots = 256;  // the top 8 bits of a Fibonacci hash
+    static constexpr std::size_t recentStringSlots = 2048;  // the top 11 bits of a Fibonacci hash
+    // Every object names its class, most by a literal of their class: the
+    // registry's lookup by name (a search through some hundred names) is asked
+    // once per name and place, as group types are.
+    struct RecentClass {
+        const char* source = nullptr;
+        std::string_view name;
+        const ClassDescription* description = nullptr;
+    };
+    static constexpr std::size_t recentClassSlots = 64;  // the top 6 bits of a Fibonacci hash
 
     void writeByte(std::uint8_t byte) { m_data.push_back(byte); }
     void writeRaw(const void* bytes, std::size_t count);
@@ -83,7 +94,9 @@ private:
     const ClassRegistry& m_registry;
     std::vector<std::uint8_t> m_data;
     StringTable m_strings;
-    std::array<RecentString, recentStringSlots> m_recentStrings {};
+    // On the heap: a writer may live on a thread's smaller stack.
+    std::vector<RecentString> m_recentStrings = std::vector<RecentString>(recentStringSlots);
+    std::array<RecentClass, recentClassSlots> m_recentClasses {};
     StringTable m_cStrings;
     StringTable m_classes;
     // m_classes by description: every object names its class, and most share a few.

@@ -7,10 +7,123 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 namespace tessarel {
+
+namespace {
+
+// FFmpeg's libraries bring some hundred others with them (every codec's, the
+// network's and the video hardware's): linked into the program, the loader maps
+// and relocates them at every start, about 100 ms before a score can open, for
+// the AAC recordings few sessions make. They are loaded on the first one instead.
+#define TESSAREL_FFMPEG_CALLS(CALL) \
+    CALL(avcodec, avcodec_find_encoder) \
+    CALL(avcodec, avcodec_alloc_context3) \
+    CALL(avcodec, avcodec_open2) \
+    CALL(avcodec, avcodec_free_context) \
+    CALL(avcodec, avcodec_parameters_from_context) \
+    CALL(avcodec, avcodec_receive_packet) \
+    CALL(avcodec, avcodec_send_frame) \
+    CALL(avcodec, av_packet_alloc) \
+    CALL(avcodec, av_packet_free) \
+    CALL(avcodec, av_packet_unref) \
+    CALL(avcodec, av_new_packet) \
+    CALL(avcodec, av_packet_rescale_ts) \
+    CALL(avformat, avformat_alloc_output_context2) \
+    CALL(avformat, avformat_free_context) \
+    CALL(avformat, avformat_new_stream) \
+    CALL(avformat, avformat_write_header) \
+    CALL(avformat, av_interleaved_write_frame) \
+    CALL(avformat, av_write_trailer) \
+    CALL(avformat, avio_alloc_context) \
+    CALL(avformat, avio_context_free) \
+    CALL(avformat, avio_flush) \
+    CALL(avutil, av_log_set_level) \
+    CALL(avutil, av_strerror) \
+    CALL(avutil, av_freep) \
+    CALL(avutil, av_malloc) \
+    CALL(avutil, av_frame_alloc) \
+    CALL(avutil, av_frame_free) \
+    CALL(avutil, av_frame_get_buffer) \
+    CALL(avutil, av_frame_make_writable) \
+    CALL(avutil, av_channel_layout_default) \
+    CALL(avutil, av_channel_layout_copy) \
+
+struct FfmpegCalls {
+#define TESSAREL_FFMPEG_MEMBER(library, name) decltype(&::name) name = nullptr;
+    TESSAREL_FFMPEG_CALLS(TESSAREL_FFMPEG_MEMBER)
+#undef TESSAREL_FFMPEG_MEMBER
+    // Empty once every library and call was found.
+    std::string error;
+};
+
+// The libraries by the names their headers were built against: another major
+// version would not keep these calls' types.
+#define TESSAREL_FFMPEG_NAME(library, major) "lib" #library ".so." AV_STRINGIFY(major)
+
+const FfmpegCalls& ffmpegLoaded()
+{
+    static const FfmpegCalls calls = [] {
+        FfmpegCalls found;
+        const struct {
+            const char* library;
+            const char* file;
+        } files[] = {{"avutil", TESSAREL_FFMPEG_NAME(avutil, LIBAVUTIL_VERSION_MAJOR)},
+            {"avcodec", TESSAREL_FFMPEG_NAME(avcodec, LIBAVCODEC_VERSION_MAJOR)},
+            {"avformat", TESSAREL_FFMPEG_NAME(avformat, LIBAVFORMAT_VERSION_MAJOR)}};
+        void* handles[std::size(files)] = {};
+        for (std::size_t index = 0; index < std::size(files); ++index) {
+            // Kept for the rest of the process: encoders hold their code.
+            handles[index] = ::dlopen(files[index].file, RTLD_NOW | RTLD_LOCAL);
+            if (handles[index] == nullptr) {
+                const char* reason = ::dlerror();
+                found.error = std::string("FFmpeg cannot be loaded: ") + (reason != nullptr ? reason : files[index].file);
+                return found;
+            }
+        }
+        const auto handleOf = [&](const char* library) {
+            for (std::size_t index = 0; index < std::size(files); ++index)
+                if (std::strcmp(files[index].library, library) == 0)
+                    return handles[index];
+            return static_cast<void*>(nullptr);
+        };
+#define TESSAREL_FFMPEG_FIND(library, name) \
+    found.name = reinterpret_cast<decltype(found.name)>(::dlsym(handleOf(#library), #name)); \
+    if (found.name == nullptr && found.error.empty()) \
+        found.error = "FFmpeg's lib" #library " has no " #name;
+        TESSAREL_FFMPEG_CALLS(TESSAREL_FFMPEG_FIND)
+#undef TESSAREL_FFMPEG_FIND
+        return found;
+    }();
+    return calls;
+}
+
+// Whether an encoder could have been made: then the calls are there to free it.
+std::atomic<bool> ffmpegReady {false};
+
+// Only after ffmpegLoad answered true.
+const FfmpegCalls& ffmpeg()
+{
+    return ffmpegLoaded();
+}
+
+// The reason FFmpeg cannot be used, empty when it can.
+std::string ffmpegLoad()
+{
+    const FfmpegCalls& calls = ffmpegLoaded();
+    if (calls.error.empty())
+        ffmpegReady = true;
+    return calls.error;
+}
+
+}  // namespace
 
 struct AacAudioWriter::Encoder {
     AVCodecContext* codec = nullptr;
@@ -29,15 +142,18 @@ struct AacAudioWriter::Encoder {
 
     ~Encoder()
     {
+        // Nothing was made without FFmpeg.
+        if (!ffmpegReady)
+            return;
         if (format != nullptr)
-            avformat_free_context(format);
+            ffmpeg().avformat_free_context(format);
         if (io != nullptr) {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
+            ffmpeg().av_freep(&io->buffer);
+            ffmpeg().avio_context_free(&io);
         }
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-        avcodec_free_context(&codec);
+        ffmpeg().av_packet_free(&packet);
+        ffmpeg().av_frame_free(&frame);
+        ffmpeg().avcodec_free_context(&codec);
     }
 };
 
@@ -75,7 +191,7 @@ int64_t aacWriterIoSeek(void* opaque, int64_t offset, int whence)
 std::string aacErrorText(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    ffmpeg().av_strerror(code, text, sizeof text);
     return text;
 }
 
@@ -156,46 +272,48 @@ bool AacAudioWriter::fail(std::string message)
 bool AacAudioWriter::open(double sampleRate)
 {
     m_sampleRate = sampleRate;
-    av_log_set_level(AV_LOG_QUIET);
+    if (std::string missing = ffmpegLoad(); !missing.empty())
+        return fail(std::move(missing));
+    ffmpeg().av_log_set_level(AV_LOG_QUIET);
     if (!m_file.open())
         return fail(m_file.error());
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    const AVCodec* codec = ffmpeg().avcodec_find_encoder(AV_CODEC_ID_AAC);
     if (codec == nullptr)
         return fail("this FFmpeg has no AAC encoder");
     Encoder& encoder = *m_encoder;
-    encoder.codec = avcodec_alloc_context3(codec);
+    encoder.codec = ffmpeg().avcodec_alloc_context3(codec);
     encoder.codec->sample_fmt = AV_SAMPLE_FMT_FLTP;
     encoder.codec->sample_rate = static_cast<int>(sampleRate);
-    av_channel_layout_default(&encoder.codec->ch_layout, 2);
+    ffmpeg().av_channel_layout_default(&encoder.codec->ch_layout, 2);
     encoder.codec->bit_rate = aacBitRate;
     encoder.codec->profile = FF_PROFILE_AAC_LOW;
     encoder.codec->time_base = AVRational {1, static_cast<int>(sampleRate)};
     // Both containers carry the decoder's configuration apart from the packets.
     encoder.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (const int opened = avcodec_open2(encoder.codec, codec, nullptr); opened < 0)
+    if (const int opened = ffmpeg().avcodec_open2(encoder.codec, codec, nullptr); opened < 0)
         return fail("could not start the AAC encoder: " + aacErrorText(opened));
-    encoder.frame = av_frame_alloc();
-    encoder.packet = av_packet_alloc();
+    encoder.frame = ffmpeg().av_frame_alloc();
+    encoder.packet = ffmpeg().av_packet_alloc();
     encoder.frame->nb_samples = encoder.codec->frame_size;
     encoder.frame->format = AV_SAMPLE_FMT_FLTP;
     encoder.frame->sample_rate = encoder.codec->sample_rate;
-    av_channel_layout_copy(&encoder.frame->ch_layout, &encoder.codec->ch_layout);
-    if (av_frame_get_buffer(encoder.frame, 0) < 0)
+    ffmpeg().av_channel_layout_copy(&encoder.frame->ch_layout, &encoder.codec->ch_layout);
+    if (ffmpeg().av_frame_get_buffer(encoder.frame, 0) < 0)
         return fail("could not make the encoder's frame");
 
     if (m_type == AudioFileType::caf)
         return writeCafHeader();
 
-    if (avformat_alloc_output_context2(&encoder.format, nullptr, "ipod", nullptr) < 0 || encoder.format == nullptr)
+    if (ffmpeg().avformat_alloc_output_context2(&encoder.format, nullptr, "ipod", nullptr) < 0 || encoder.format == nullptr)
         return fail("this FFmpeg cannot write MPEG-4 audio files");
-    auto* buffer = static_cast<uint8_t*>(av_malloc(aacIoBufferBytes));
-    encoder.io = avio_alloc_context(buffer, aacIoBufferBytes, 1, &encoder, nullptr, aacWriterIoWrite, aacWriterIoSeek);
+    auto* buffer = static_cast<uint8_t*>(ffmpeg().av_malloc(aacIoBufferBytes));
+    encoder.io = ffmpeg().avio_alloc_context(buffer, aacIoBufferBytes, 1, &encoder, nullptr, aacWriterIoWrite, aacWriterIoSeek);
     encoder.format->pb = encoder.io;
     encoder.format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    encoder.stream = avformat_new_stream(encoder.format, nullptr);
-    avcodec_parameters_from_context(encoder.stream->codecpar, encoder.codec);
+    encoder.stream = ffmpeg().avformat_new_stream(encoder.format, nullptr);
+    ffmpeg().avcodec_parameters_from_context(encoder.stream->codecpar, encoder.codec);
     encoder.stream->time_base = encoder.codec->time_base;
-    if (const int written = avformat_write_header(encoder.format, nullptr); written < 0)
+    if (const int written = ffmpeg().avformat_write_header(encoder.format, nullptr); written < 0)
         return fail("could not start the MPEG-4 file: " + aacErrorText(written));
     encoder.headerWritten = true;
     return true;
@@ -250,21 +368,21 @@ bool AacAudioWriter::encodePending(bool flush)
     std::size_t used = 0;
     auto receivePackets = [this, &encoder]() {
         for (;;) {
-            const int received = avcodec_receive_packet(encoder.codec, encoder.packet);
+            const int received = ffmpeg().avcodec_receive_packet(encoder.codec, encoder.packet);
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
                 return true;
             if (received < 0)
                 return fail("the AAC encoder failed: " + aacErrorText(received));
             const bool written =
                 writePacket(encoder.packet->data, encoder.packet->size, encoder.packet->pts, encoder.packet->duration);
-            av_packet_unref(encoder.packet);
+            ffmpeg().av_packet_unref(encoder.packet);
             if (!written)
                 return false;
         }
     };
     while (encoder.pendingLeft.size() - used >= frameSize || (flush && encoder.pendingLeft.size() > used)) {
         const std::size_t count = std::min(frameSize, encoder.pendingLeft.size() - used);
-        if (av_frame_make_writable(encoder.frame) < 0)
+        if (ffmpeg().av_frame_make_writable(encoder.frame) < 0)
             return fail("could not reuse the encoder's frame");
         auto* left = reinterpret_cast<float*>(encoder.frame->data[0]);
         auto* right = reinterpret_cast<float*>(encoder.frame->data[1]);
@@ -276,7 +394,7 @@ bool AacAudioWriter::encodePending(bool flush)
         encoder.frame->pts = encoder.nextPts;
         encoder.nextPts += static_cast<int64_t>(count);
         used += count;
-        if (const int sent = avcodec_send_frame(encoder.codec, encoder.frame); sent < 0)
+        if (const int sent = ffmpeg().avcodec_send_frame(encoder.codec, encoder.frame); sent < 0)
             return fail("the AAC encoder refused audio: " + aacErrorText(sent));
         encoder.frame->nb_samples = static_cast<int>(frameSize);
         if (!receivePackets())
@@ -285,7 +403,7 @@ bool AacAudioWriter::encodePending(bool flush)
     encoder.pendingLeft.erase(encoder.pendingLeft.begin(), encoder.pendingLeft.begin() + static_cast<std::ptrdiff_t>(used));
     encoder.pendingRight.erase(encoder.pendingRight.begin(), encoder.pendingRight.begin() + static_cast<std::ptrdiff_t>(used));
     if (flush) {
-        if (const int sent = avcodec_send_frame(encoder.codec, nullptr); sent < 0)
+        if (const int sent = ffmpeg().avcodec_send_frame(encoder.codec, nullptr); sent < 0)
             return fail("the AAC encoder could not finish: " + aacErrorText(sent));
         return receivePackets();
     }
@@ -303,9 +421,9 @@ bool AacAudioWriter::writePacket(const uint8_t* data, int size, int64_t pts, int
         ++m_cafPackets;
         return true;
     }
-    AVPacket* packet = av_packet_alloc();
-    if (av_new_packet(packet, size) < 0) {
-        av_packet_free(&packet);
+    AVPacket* packet = ffmpeg().av_packet_alloc();
+    if (ffmpeg().av_new_packet(packet, size) < 0) {
+        ffmpeg().av_packet_free(&packet);
         return fail("out of memory for a packet");
     }
     std::memcpy(packet->data, data, static_cast<std::size_t>(size));
@@ -313,9 +431,9 @@ bool AacAudioWriter::writePacket(const uint8_t* data, int size, int64_t pts, int
     packet->dts = pts;
     packet->duration = duration;
     packet->stream_index = encoder.stream->index;
-    av_packet_rescale_ts(packet, encoder.codec->time_base, encoder.stream->time_base);
-    const int written = av_interleaved_write_frame(encoder.format, packet);
-    av_packet_free(&packet);
+    ffmpeg().av_packet_rescale_ts(packet, encoder.codec->time_base, encoder.stream->time_base);
+    const int written = ffmpeg().av_interleaved_write_frame(encoder.format, packet);
+    ffmpeg().av_packet_free(&packet);
     if (written < 0)
         return fail(m_file.failed() ? m_file.error() : "could not write the MPEG-4 file: " + aacErrorText(written));
     return true;
@@ -356,9 +474,9 @@ bool AacAudioWriter::finish()
         if (!finishCaf())
             return false;
     } else {
-        if (const int ended = av_write_trailer(m_encoder->format); ended < 0)
+        if (const int ended = ffmpeg().av_write_trailer(m_encoder->format); ended < 0)
             return fail("could not finish the MPEG-4 file: " + aacErrorText(ended));
-        avio_flush(m_encoder->io);
+        ffmpeg().avio_flush(m_encoder->io);
         m_encoder->headerWritten = false;
     }
     if (m_file.failed() || !m_file.commit())

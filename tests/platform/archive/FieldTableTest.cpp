@@ -365,6 +365,98 @@ TEST(FieldTable, CopyOnlyMembersGoWithACopyButNeverIntoEitherForm)
     }
 }
 
+// A group longer than the batches a writer takes values in, of every width a
+// value can take in a typed stream, some values reached through functions (one
+// a real given as an integer): its bytes are those of the same values written
+// one by one.
+class Wide : public Archivable {
+public:
+    bool flag = true;
+    int8_t byte = -100;
+    uint8_t ubyte = 200;
+    int16_t shortSmall = -110;
+    int16_t shortLarge = 30000;
+    int32_t small = 127;
+    int32_t medium = -32767;
+    int32_t large = 1 << 20;
+    float fraction = 0.375f;
+    float whole = -7.0f;
+    double precise = 1.0 / 3.0;
+    double huge = 3.0e9;
+    int32_t viaInteger = 70000;
+    int32_t viaReal = 12;
+
+    using F = FieldsOf<Wide>;
+    static std::vector<F::Field> scalars()
+    {
+        return {F::flag<&Wide::flag>(0, "flag"), F::byte<&Wide::byte>(0, "byte"), F::ubyte<&Wide::ubyte>(0, "ubyte"),
+            F::shortInt<&Wide::shortSmall>(0, "shortSmall"), F::shortInt<&Wide::shortLarge>(0, "shortLarge"),
+            F::integer<&Wide::small>(0, "small"), F::integer<&Wide::medium>(0, "medium"),
+            F::integer<&Wide::large>(0, "large"), F::real<&Wide::fraction>(0, "fraction"),
+            F::real<&Wide::whole>(0, "whole"), F::real<&Wide::precise>(0, "precise"), F::real<&Wide::huge>(0, "huge"),
+            F::scalarVia(
+                FieldType::Int, 0, "viaInteger",
+                [](const Wide& w) { return ArchiveValue::makeInteger(w.viaInteger); },
+                [](Wide& w, const ArchiveValue& value) { w.viaInteger = static_cast<int32_t>(value.integer); }),
+            F::scalarVia(
+                FieldType::Float, 0, "viaReal", [](const Wide& w) { return ArchiveValue::makeInteger(w.viaReal); },
+                [](Wide& w, const ArchiveValue& value) { w.viaReal = static_cast<int32_t>(value.real); })};
+    }
+    static constexpr int rounds = 5;
+
+    static const FieldTable<Wide>& fields()
+    {
+        static const FieldTable<Wide> table {"wide", [] {
+                                                  std::vector<F::Field> all;
+                                                  for (int round = 0; round < rounds; ++round)
+                                                      for (F::Field& field : scalars())
+                                                          all.push_back(std::move(field));
+                                                  return all;
+                                              }()};
+        return table;
+    }
+
+    std::string_view archiveClassName() const override { return "Wide"; }
+    void encodeWithCoder(Coder& coder) override { fields().encode(*this, coder); }
+    void initWithCoder(Coder& coder) override { fields().decode(*this, coder); }
+};
+
+// The same values, written by a class of its own through the value calls.
+class WideByHand : public Wide {
+public:
+    void encodeWithCoder(Coder& coder) override
+    {
+        std::string types;
+        for (int round = 0; round < rounds; ++round)
+            types += "ccCssiiiffddif";
+        coder.encodeValuesOfObjCTypes(types, flag, byte, ubyte, shortSmall, shortLarge, small, medium, large, fraction,
+            whole, precise, huge, viaInteger, static_cast<float>(viaReal), flag, byte, ubyte, shortSmall, shortLarge,
+            small, medium, large, fraction, whole, precise, huge, viaInteger, static_cast<float>(viaReal), flag, byte,
+            ubyte, shortSmall, shortLarge, small, medium, large, fraction, whole, precise, huge, viaInteger,
+            static_cast<float>(viaReal), flag, byte, ubyte, shortSmall, shortLarge, small, medium, large, fraction,
+            whole, precise, huge, viaInteger, static_cast<float>(viaReal), flag, byte, ubyte, shortSmall, shortLarge,
+            small, medium, large, fraction, whole, precise, huge, viaInteger, static_cast<float>(viaReal));
+    }
+};
+
+TEST(FieldTable, ALongGroupIsWrittenAsItsValuesOneByOne)
+{
+    ASSERT_EQ(Wide::fields().layout().size(), 1u);
+    ASSERT_GT(Wide::fields().layout()[0].types.size(), 64u);
+    ClassRegistry wide;
+    wide.registerClass<Wide>("Wide", 0, "NSObject");
+    const auto tabled = TypedStreamWriter::archivedDataWithRootObject(std::make_shared<Wide>(), wide);
+    const auto byHand = TypedStreamWriter::archivedDataWithRootObject(std::make_shared<WideByHand>(), wide);
+    EXPECT_EQ(tabled, byHand);
+    const auto read = std::dynamic_pointer_cast<Wide>(TypedStreamReader::unarchiveObjectWithData(tabled, wide));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->shortLarge, 30000);
+    EXPECT_EQ(read->large, 1 << 20);
+    EXPECT_EQ(read->huge, 3.0e9);
+    EXPECT_EQ(read->viaInteger, 70000);
+    EXPECT_EQ(read->viaReal, 12);
+}
+
 }  // namespace field_table_test
 }  // namespace
 }  // namespace tessarel
