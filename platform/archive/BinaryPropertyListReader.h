@@ -3,6 +3,7 @@
 #include "platform/DecodeBudget.h"
 #include "platform/archive/PropertyListNode.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -66,6 +67,10 @@ public:
         std::uint64_t length = 0; // entries, bytes or UTF-16 units
         std::uint64_t start = 0;  // the first byte after the marker and its length
         std::uint64_t offset = 0; // the marker's byte
+        // A scalar's value, read with its marker: an archive asks for the same
+        // few numbers millions of times, and each is then answered from memory.
+        // An integer's bits, a real's or date's double, a uid, a boolean's 0 or 1.
+        std::uint64_t bits = 0;
     };
 
     // Charges the budget nothing for the values: none is built. What the check
@@ -87,10 +92,30 @@ public:
     }
     Kind kind(Ref object) const { return this->object(object).kind; }
     // Each of these raises ArchiveError for an object of another kind.
-    bool boolean(const Object& object) const;
-    std::uint64_t integer(const Object& object) const;
-    double real(const Object& object) const;
-    std::uint64_t uid(const Object& object) const;
+    bool boolean(const Object& object) const
+    {
+        if (object.kind != Kind::Boolean) [[unlikely]]
+            expect(object, Kind::Boolean);
+        return object.bits != 0;
+    }
+    std::uint64_t integer(const Object& object) const
+    {
+        if (object.kind != Kind::Integer) [[unlikely]]
+            expect(object, Kind::Integer);
+        return object.bits;
+    }
+    double real(const Object& object) const
+    {
+        if (object.kind != Kind::Real && object.kind != Kind::Date) [[unlikely]]
+            expect(object, Kind::Real);
+        return std::bit_cast<double>(object.bits);
+    }
+    std::uint64_t uid(const Object& object) const
+    {
+        if (object.kind != Kind::Uid) [[unlikely]]
+            expect(object, Kind::Uid);
+        return object.bits;
+    }
     std::string string(const Object& object) const;
     bool stringEquals(const Object& object, std::string_view text) const;
     std::span<const std::uint8_t> data(const Object& object) const;
@@ -167,7 +192,7 @@ private:
 
     [[noreturn, gnu::cold]] void fail(const std::string& message, std::uint64_t offset) const;
     Object read(Ref object) const;
-    void expect(const Object& object, Kind kind) const;
+    [[gnu::cold]] void expect(const Object& object, Kind kind) const;
     References references(const Object& object, std::uint64_t first, std::uint64_t count) const;
     std::uint64_t bigEndian(std::uint64_t offset, std::uint64_t width) const;
     PropertyListNode nodeAt(Ref object, DecodeBudget& budget, int depth) const;
