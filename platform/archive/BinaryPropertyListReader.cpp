@@ -106,9 +106,10 @@ BinaryPropertyListReader::BinaryPropertyListReader(std::span<const std::uint8_t>
     std::size_t recent = 16;
     while (recent < 4096 && recent < m_count)
         recent *= 2;
-    Object none;
-    none.ref = ~Ref {0};
+    RecentObject none;
+    none.object.ref = ~Ref {0};
     m_recent.assign(recent, none);
+    m_recentMask = recent - 1;
 }
 
 void BinaryPropertyListReader::fail(const std::string& message, std::uint64_t offset) const

@@ -60,17 +60,18 @@ public:
     // An object's marker read once, for reading its value without reading the
     // marker again (a keyed archive asks the kind of each value, then the value).
     struct Object {
+        // What a value's reading needs first, together at the start.
         Ref ref = 0;
+        // A scalar's value, read with its marker: an archive asks for the same
+        // few numbers millions of times, and each is then answered from memory.
+        // An integer's bits, a real's or date's double, a uid, a boolean's 0 or 1.
+        std::uint64_t bits = 0;
         Kind kind = Kind::Null;
         bool utf16 = false;
         std::uint8_t low = 0;     // the marker's low nibble
         std::uint64_t length = 0; // entries, bytes or UTF-16 units
         std::uint64_t start = 0;  // the first byte after the marker and its length
         std::uint64_t offset = 0; // the marker's byte
-        // A scalar's value, read with its marker: an archive asks for the same
-        // few numbers millions of times, and each is then answered from memory.
-        // An integer's bits, a real's or date's double, a uid, a boolean's 0 or 1.
-        std::uint64_t bits = 0;
     };
 
     // Charges the budget nothing for the values: none is built. What the check
@@ -85,7 +86,7 @@ public:
     // reading each from its place in a large file missed the cache.
     Object object(Ref object) const
     {
-        Object& known = m_recent[object & (m_recent.size() - 1)];
+        Object& known = m_recent[object & m_recentMask].object;
         if (known.ref != object || object >= m_count)
             known = read(object);
         return known;
@@ -205,7 +206,12 @@ private:
     std::uint64_t m_tableOffset = 0;
     std::uint64_t m_end = 0; // the trailer's first byte
     // A power of two of objects by their number's low bits; none holds ~0 at first.
-    mutable std::vector<Object> m_recent;
+    // Each in a cache line of its own, so that a value read from memory touches one line.
+    struct alignas(64) RecentObject {
+        Object object;
+    };
+    mutable std::vector<RecentObject> m_recent;
+    std::uint64_t m_recentMask = 0;
     mutable std::vector<KeyText> m_keys = std::vector<KeyText>(1024);
 };
 

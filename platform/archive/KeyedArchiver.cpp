@@ -197,11 +197,12 @@ KeyedArchiver::Ref KeyedArchiver::reference(const ArchivablePtr& object, bool co
 {
     if (!object)
         return m_list.uid(0);
-    // Objects are known by address; one made only to be written must stay alive so
-    // that no later object takes its address and becomes a reference to it.
-    m_retained.push_back(object);
     if (const std::int32_t* found = m_uids.find(object.get()))
         return m_list.uid(static_cast<std::uint64_t>(*found));
+    // Objects are known by address; one made only to be written must stay alive so
+    // that no later object takes its address and becomes a reference to it. One
+    // known already was kept when it was first met.
+    m_retained.push_back(object);
     if (conditional) {
         m_conditionalObjects.push_back(object.get());
         return List::pending(m_conditionalObjects.size() - 1);
