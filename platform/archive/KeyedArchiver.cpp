@@ -170,10 +170,18 @@ KeyedArchiver::Ref KeyedArchiver::refFor(const ArchiveValue& value, int depth)
         return reference(value.object, false);
     case Kind::List: {
         std::vector<Ref> items;
-        items.reserve(value.items.size());
-        for (const ArchiveValue& item : value.items)
+        const std::size_t count = value.items.size();
+        items.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            // A list of objects (a measure's notes) is looked up object by object
+            // in a table too large for the cache: the next one's place is fetched
+            // while this one is written.
+            if (i + 1 < count && value.items[i + 1].kind == Kind::Object)
+                m_uids.prefetch(value.items[i + 1].object.get());
+            const ArchiveValue& item = value.items[i];
             if (item.kind != Kind::Skipped)
                 items.push_back(refFor(item, depth + 1));
+        }
         return m_list.array(items);
     }
     case Kind::Dictionary: {
