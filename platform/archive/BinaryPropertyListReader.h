@@ -36,8 +36,8 @@ public:
     class References {
     public:
         std::uint64_t size() const { return m_count; }
-        // i below size().
-        Ref operator[](std::uint64_t i) const
+        // i below size(). Read for every value of an archive: always inline.
+        [[gnu::always_inline]] Ref operator[](std::uint64_t i) const
         {
             // References of one to three bytes are most of what a large list holds.
             const std::uint8_t* at = m_at + i * m_width;

@@ -224,7 +224,12 @@ std::vector<std::string> KeyedUnarchiver::allKeys() const
     return keys;
 }
 
-double KeyedUnarchiver::numberOf(Node node, std::string_view key) const
+void KeyedUnarchiver::failValue(std::string_view key, const char* what) const
+{
+    fail("value for key " + quotedText(key) + what);
+}
+
+inline double KeyedUnarchiver::numberOf(Node node, std::string_view key) const
 {
     const BinaryPropertyListReader::Object found = m_list->object(node);
     switch (found.kind) {
@@ -235,18 +240,23 @@ double KeyedUnarchiver::numberOf(Node node, std::string_view key) const
     case Kind::Boolean:
         return m_list->boolean(found) ? 1.0 : 0.0;
     default:
-        fail("value for key " + quotedText(key) + " is not a number");
+        failValue(key, " is not a number");
     }
 }
 
-std::int64_t KeyedUnarchiver::integerOf(Node node, std::string_view key) const
+inline std::int64_t KeyedUnarchiver::integerOf(Node node, std::string_view key) const
 {
     const BinaryPropertyListReader::Object found = m_list->object(node);
-    if (found.kind == Kind::Integer)
+    if (found.kind == Kind::Integer) [[likely]]
         return static_cast<std::int64_t>(m_list->integer(found));
+    return integerOfNumber(node, key);
+}
+
+std::int64_t KeyedUnarchiver::integerOfNumber(Node node, std::string_view key) const
+{
     double value = numberOf(node, key);
     if (!(value >= -9.2e18 && value <= 9.2e18))
-        fail("value for key " + quotedText(key) + " does not fit an integer");
+        failValue(key, " does not fit an integer");
     return static_cast<std::int64_t>(value);
 }
 

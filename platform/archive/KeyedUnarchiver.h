@@ -114,6 +114,10 @@ private:
     void indexKeys(Frame& frame);
     double numberOf(Node node, std::string_view key) const;
     std::int64_t integerOf(Node node, std::string_view key) const;
+    // Integers read from reals and booleans, apart from the integers read as such.
+    [[gnu::noinline]] std::int64_t integerOfNumber(Node node, std::string_view key) const;
+    // The reason a value is refused, put together only then: values are read millions of times.
+    [[noreturn, gnu::cold, gnu::noinline]] void failValue(std::string_view key, const char* what) const;
     ArchivablePtr objectForUid(std::uint64_t uid);
     ArchivablePtr objectFromNode(Node node, std::string_view what);
     ArchiveValue valueFromNode(Node node, int depth);
