@@ -8,19 +8,12 @@ namespace {
 
 constexpr std::size_t identityMapMinimumCapacity = 16;
 
-// Fibonacci hashing: the top bits of the product depend on every bit of the
-// address, so objects allocated one after another spread over the table.
-std::uint64_t identityMapHash(const void* address)
-{
-    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address)) * 0x9E3779B97F4A7C15ull;
-}
-
 }  // namespace
 
 std::size_t IdentityMap::slotOf(const void* address) const
 {
     const std::size_t mask = m_slots.size() - 1;
-    std::size_t slot = static_cast<std::size_t>(identityMapHash(address) >> m_shift);
+    std::size_t slot = static_cast<std::size_t>(hashOf(address) >> m_shift);
     while (m_slots[slot].address != nullptr && m_slots[slot].address != address)
         slot = (slot + 1) & mask;
     return slot;

@@ -21,6 +21,7 @@ void ArchivedArray::encodeWithCoder(Coder& coder)
 {
     if (coder.allowsKeyedCoding()) {
         std::vector<ArchiveValue> references;
+        references.reserve(m_objects.size());
         for (const ArchivablePtr& object : m_objects)
             references.push_back(ArchiveValue::makeObject(object));
         coder.encodeValueForKey(ArchiveValue::makeList(std::move(references)), "NS.objects");

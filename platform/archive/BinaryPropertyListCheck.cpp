@@ -295,10 +295,14 @@ void BinaryPropertyListCheck::run()
     while (!stack.empty()) {
         // A container's references are followed in one run until one leads into a
         // container not met before (a large list holds millions of references).
+        // Its expanded size is summed in a local until the run ends: no child
+        // is its parent (that one is open, a cycle), so none changes it meanwhile.
         const std::size_t level = stack.size() - 1;
         const Object parent = stack[level].object;
         const std::uint64_t references = parent.references();
+        const std::uint64_t keyCount = parent.type == dictionary ? parent.length : 0;
         std::uint64_t k = stack[level].next;
+        std::uint64_t total = size[parent.index];
         bool descended = false;
         for (; k < references; ++k) {
             const std::uint64_t referenceOffset = parent.start + k * m_referenceSize;
@@ -307,19 +311,24 @@ void BinaryPropertyListCheck::run()
                 fail("a reference in " + parent.describe() + " to object " + std::to_string(child) +
                          " points past the " + std::to_string(m_count) + " objects",
                      referenceOffset);
-            if (parent.type == dictionary && k < parent.length &&
-                !isString(state[child] == unseen ? objectAt(child).type : types[child]))
+            const std::uint8_t childState = state[child];
+            if (k < keyCount && !isString(childState == unseen ? objectAt(child).type : types[child]))
                 fail("a key of " + parent.describe() + " is not a string", referenceOffset);
-            if (state[child] == open)
+            if (childState == open)
                 fail(parent.describe() + " contains itself", referenceOffset);
             // Entering a container puts it on the stack: its size joins the parent's when it is done.
-            if (state[child] == unseen && isContainer(enter(child).type)) {
+            if (childState == unseen && isContainer(enter(child).type)) {
                 descended = true;
                 ++k;
                 break;
             }
-            addTo(parent, size[child]);
+            total = std::min(limit + 1, total + size[child]);
+            if (total > limit) {
+                size[parent.index] = total;
+                addTo(parent, 0);
+            }
         }
+        size[parent.index] = total;
         if (descended) {
             stack[level].next = k;
             continue;

@@ -106,9 +106,10 @@ BinaryPropertyListReader::BinaryPropertyListReader(std::span<const std::uint8_t>
     std::size_t recent = 16;
     while (recent < 4096 && recent < m_count)
         recent *= 2;
-    Object none;
-    none.ref = ~Ref {0};
+    RecentObject none;
+    none.object.ref = ~Ref {0};
     m_recent.assign(recent, none);
+    m_recentMask = recent - 1;
 }
 
 void BinaryPropertyListReader::fail(const std::string& message, std::uint64_t offset) const
@@ -230,6 +231,28 @@ BinaryPropertyListReader::Object BinaryPropertyListReader::read(Ref object) cons
                  std::to_string(m_end - result.start) + " bytes before the trailer hold",
              result.offset);
     result.utf16 = marker >> 4 == 0x6;
+    // The value itself, now that its bytes are known to lie before the trailer.
+    switch (result.kind) {
+    case Kind::Boolean:
+        result.bits = result.low == 9 ? 1 : 0;
+        break;
+    case Kind::Integer:
+        // Sixteen-byte integers: the low eight bytes.
+        result.bits = count == 16 ? bigEndian(result.start + 8, 8) : bigEndian(result.start, count);
+        break;
+    case Kind::Real:
+        result.bits = count == 4
+                          ? std::bit_cast<std::uint64_t>(static_cast<double>(
+                                std::bit_cast<float>(static_cast<std::uint32_t>(bigEndian(result.start, 4)))))
+                          : bigEndian(result.start, 8);
+        break;
+    case Kind::Date:
+    case Kind::Uid:
+        result.bits = bigEndian(result.start, count);
+        break;
+    default:
+        break;
+    }
     return result;
 }
 
@@ -239,36 +262,6 @@ void BinaryPropertyListReader::expect(const Object& object, Kind kind) const
         fail("object " + std::to_string(object.ref) + " is of kind " + bplistReaderKindName(object.kind) + " where " +
                  bplistReaderKindName(kind) + " was expected",
              object.offset);
-}
-
-bool BinaryPropertyListReader::boolean(const Object& found) const
-{
-    expect(found, Kind::Boolean);
-    return found.low == 9;
-}
-
-std::uint64_t BinaryPropertyListReader::integer(const Object& found) const
-{
-    expect(found, Kind::Integer);
-    const std::uint64_t width = std::uint64_t {1} << found.low;
-    // Sixteen-byte integers: the low eight bytes.
-    return width == 16 ? bigEndian(found.start + 8, 8) : bigEndian(found.start, width);
-}
-
-double BinaryPropertyListReader::real(const Object& found) const
-{
-    if (found.kind == Kind::Date)
-        return std::bit_cast<double>(bigEndian(found.start, 8));
-    expect(found, Kind::Real);
-    if (found.low == 2)
-        return std::bit_cast<float>(static_cast<std::uint32_t>(bigEndian(found.start, 4)));
-    return std::bit_cast<double>(bigEndian(found.start, 8));
-}
-
-std::uint64_t BinaryPropertyListReader::uid(const Object& found) const
-{
-    expect(found, Kind::Uid);
-    return bigEndian(found.start, found.low + 1u);
 }
 
 std::string BinaryPropertyListReader::string(const Object& found) const

@@ -3,6 +3,7 @@
 #include "platform/DecodeBudget.h"
 #include "platform/archive/PropertyListNode.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -35,8 +36,8 @@ public:
     class References {
     public:
         std::uint64_t size() const { return m_count; }
-        // i below size().
-        Ref operator[](std::uint64_t i) const
+        // i below size(). Read for every value of an archive: always inline.
+        [[gnu::always_inline]] Ref operator[](std::uint64_t i) const
         {
             // References of one to three bytes are most of what a large list holds.
             const std::uint8_t* at = m_at + i * m_width;
@@ -59,7 +60,12 @@ public:
     // An object's marker read once, for reading its value without reading the
     // marker again (a keyed archive asks the kind of each value, then the value).
     struct Object {
+        // What a value's reading needs first, together at the start.
         Ref ref = 0;
+        // A scalar's value, read with its marker: an archive asks for the same
+        // few numbers millions of times, and each is then answered from memory.
+        // An integer's bits, a real's or date's double, a uid, a boolean's 0 or 1.
+        std::uint64_t bits = 0;
         Kind kind = Kind::Null;
         bool utf16 = false;
         std::uint8_t low = 0;     // the marker's low nibble
@@ -80,17 +86,37 @@ public:
     // reading each from its place in a large file missed the cache.
     Object object(Ref object) const
     {
-        Object& known = m_recent[object & (m_recent.size() - 1)];
+        Object& known = m_recent[object & m_recentMask].object;
         if (known.ref != object || object >= m_count)
             known = read(object);
         return known;
     }
     Kind kind(Ref object) const { return this->object(object).kind; }
     // Each of these raises ArchiveError for an object of another kind.
-    bool boolean(const Object& object) const;
-    std::uint64_t integer(const Object& object) const;
-    double real(const Object& object) const;
-    std::uint64_t uid(const Object& object) const;
+    bool boolean(const Object& object) const
+    {
+        if (object.kind != Kind::Boolean) [[unlikely]]
+            expect(object, Kind::Boolean);
+        return object.bits != 0;
+    }
+    std::uint64_t integer(const Object& object) const
+    {
+        if (object.kind != Kind::Integer) [[unlikely]]
+            expect(object, Kind::Integer);
+        return object.bits;
+    }
+    double real(const Object& object) const
+    {
+        if (object.kind != Kind::Real && object.kind != Kind::Date) [[unlikely]]
+            expect(object, Kind::Real);
+        return std::bit_cast<double>(object.bits);
+    }
+    std::uint64_t uid(const Object& object) const
+    {
+        if (object.kind != Kind::Uid) [[unlikely]]
+            expect(object, Kind::Uid);
+        return object.bits;
+    }
     std::string string(const Object& object) const;
     bool stringEquals(const Object& object, std::string_view text) const;
     std::span<const std::uint8_t> data(const Object& object) const;
@@ -167,7 +193,7 @@ private:
 
     [[noreturn, gnu::cold]] void fail(const std::string& message, std::uint64_t offset) const;
     Object read(Ref object) const;
-    void expect(const Object& object, Kind kind) const;
+    [[gnu::cold]] void expect(const Object& object, Kind kind) const;
     References references(const Object& object, std::uint64_t first, std::uint64_t count) const;
     std::uint64_t bigEndian(std::uint64_t offset, std::uint64_t width) const;
     PropertyListNode nodeAt(Ref object, DecodeBudget& budget, int depth) const;
@@ -180,7 +206,12 @@ private:
     std::uint64_t m_tableOffset = 0;
     std::uint64_t m_end = 0; // the trailer's first byte
     // A power of two of objects by their number's low bits; none holds ~0 at first.
-    mutable std::vector<Object> m_recent;
+    // Each in a cache line of its own, so that a value read from memory touches one line.
+    struct alignas(64) RecentObject {
+        Object object;
+    };
+    mutable std::vector<RecentObject> m_recent;
+    std::uint64_t m_recentMask = 0;
     mutable std::vector<KeyText> m_keys = std::vector<KeyText>(1024);
 };
 

@@ -396,6 +396,9 @@ public:
     void decode(Owner& owner, Coder& coder, const FieldReading& reading, AfterGroup&& afterGroup) const
     {
         const bool keyed = coder.allowsKeyedCoding();
+        // Whether the file carries what every version has, asked once: the keyed
+        // form asks it of nearly every field, and a large score has millions.
+        const bool carriesFirstVersion = keyed && reading.carries(0);
         std::size_t index = 0;
         std::size_t nextRun = 0;
         while (index < m_fields.size()) {
@@ -410,7 +413,8 @@ public:
                 for (std::size_t i = index; i < end; ++i) {
                     if (!m_fields[i].inKeyed())
                         continue;
-                    if (reading.carries(m_fields[i].since))
+                    const std::int32_t since = m_fields[i].since;
+                    if (since == 0 ? carriesFirstVersion : reading.carries(since))
                         readKeyed(owner, m_fields[i], coder);
                     else
                         setFallback(owner, m_fields[i]);

@@ -6,6 +6,7 @@
 #include "platform/archive/BinaryPropertyListWriter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <typeinfo>
 
@@ -14,6 +15,28 @@ namespace tessarel {
 namespace {
 
 constexpr int maximumDepth = 2000;
+
+// Short texts of the same length alike: keys are mostly 8 to 24 bytes, compared
+// eight at a time (the last eight overlapping the ones before) rather than
+// through a call for each of millions.
+bool sameShortText(const char* a, const char* b, std::size_t size)
+{
+    if (size < 8) {
+        for (std::size_t i = 0; i < size; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+    const auto word = [](const char* at) {
+        std::uint64_t value;
+        std::memcpy(&value, at, 8);
+        return value;
+    };
+    for (std::size_t i = 0; i + 8 < size; i += 8)
+        if (word(a + i) != word(b + i))
+            return false;
+    return word(a + size - 8) == word(b + size - 8);
+}
 
 } // namespace
 
@@ -103,11 +126,30 @@ void KeyedArchiver::set(std::string_view key, Ref value)
 {
     if (m_finished)
         throw ArchiveError("keyed archive already finished");
-    std::vector<Ref>& entries = m_frames[m_depth - 1].entries;
+    Frame& frame = m_frames[m_depth - 1];
+    frame.entries.push_back(keyRef(frame, key));
+    frame.entries.push_back(value);
+}
+
+KeyedArchiver::Ref KeyedArchiver::keyRef(Frame& frame, std::string_view key)
+{
     // Keys and text go into the property list as C strings, as the platform's
     // archiver writes them: an embedded NUL ends them.
-    entries.push_back(m_list.cStringKey(key));
-    entries.push_back(value);
+    if (key.empty() || key.size() > sizeof(Frame::KnownKey::bytes))
+        return m_list.cStringKey(key);
+    const std::size_t place = frame.entries.size() / 2;
+    if (place >= frame.knownKeys.size())
+        frame.knownKeys.resize(place + 1);
+    Frame::KnownKey& known = frame.knownKeys[place];
+    // The same address and the same bytes: the text as it was given then (a
+    // buffer may hold other text by now), so the same key.
+    if (known.at == key.data() && known.size == key.size() && sameShortText(known.bytes, key.data(), key.size()))
+        return known.ref;
+    known.ref = m_list.cStringKey(key);
+    known.at = key.data();
+    known.size = static_cast<std::uint32_t>(key.size());
+    std::memcpy(known.bytes, key.data(), key.size());
+    return known.ref;
 }
 
 void KeyedArchiver::encodeIntForKey(std::int32_t value, std::string_view key)
@@ -170,10 +212,18 @@ KeyedArchiver::Ref KeyedArchiver::refFor(const ArchiveValue& value, int depth)
         return reference(value.object, false);
     case Kind::List: {
         std::vector<Ref> items;
-        items.reserve(value.items.size());
-        for (const ArchiveValue& item : value.items)
+        const std::size_t count = value.items.size();
+        items.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            // A list of objects (a measure's notes) is looked up object by object
+            // in a table too large for the cache: the next one's place is fetched
+            // while this one is written.
+            if (i + 1 < count && value.items[i + 1].kind == Kind::Object)
+                m_uids.prefetch(value.items[i + 1].object.get());
+            const ArchiveValue& item = value.items[i];
             if (item.kind != Kind::Skipped)
                 items.push_back(refFor(item, depth + 1));
+        }
         return m_list.array(items);
     }
     case Kind::Dictionary: {
@@ -197,11 +247,12 @@ KeyedArchiver::Ref KeyedArchiver::reference(const ArchivablePtr& object, bool co
 {
     if (!object)
         return m_list.uid(0);
-    // Objects are known by address; one made only to be written must stay alive so
-    // that no later object takes its address and becomes a reference to it.
-    m_retained.push_back(object);
     if (const std::int32_t* found = m_uids.find(object.get()))
         return m_list.uid(static_cast<std::uint64_t>(*found));
+    // Objects are known by address; one made only to be written must stay alive so
+    // that no later object takes its address and becomes a reference to it. One
+    // known already was kept when it was first met.
+    m_retained.push_back(object);
     if (conditional) {
         m_conditionalObjects.push_back(object.get());
         return List::pending(m_conditionalObjects.size() - 1);

@@ -76,6 +76,17 @@ private:
         int nextGroupKey = 0;
         std::vector<Ref> group;
         bool groupOpen = false;
+        // The keys the last object at this depth set, in order, by the text
+        // they were given (short keys only): the next one is most often of the
+        // same class, setting the same keys, and finds each here in turn
+        // rather than in the list's table of texts, which the cache has lost.
+        struct KnownKey {
+            const char* at = nullptr;
+            std::uint32_t size = 0;
+            Ref ref = 0;
+            char bytes[24] = {};
+        };
+        std::vector<KnownKey> knownKeys;
     };
 
     // Closes the archive's list: the top-level dictionary and the objects.
@@ -83,6 +94,8 @@ private:
     Frame& openFrame();
     void closeFrame() { --m_depth; }
     void set(std::string_view key, Ref value);
+    // The key's reference in the list, as cStringKey gives it.
+    Ref keyRef(Frame& frame, std::string_view key);
     void add(Ref value); // to the open group
     Ref reference(const ArchivablePtr& object, bool conditional);
     std::uint64_t uidFor(const ArchivablePtr& object);

@@ -158,21 +158,39 @@ void KeyedUnarchiver::indexKeys(Frame& frame)
     }
 }
 
-KeyedUnarchiver::Node KeyedUnarchiver::valueNode(std::string_view key)
+inline KeyedUnarchiver::Node KeyedUnarchiver::valueNode(std::string_view key)
+{
+    // Objects read their keys in the order they were written, so the key after
+    // the one found last is almost always the one asked for: that one is tried
+    // here, inside each value's reading, and only a miss pays for the search.
+    Frame& frame = m_frames.back();
+    if (frame.keys.empty() && frame.nextKey < frame.keyList.size()) {
+        const std::uint64_t at = frame.nextKey;
+        ++m_keysCompared;
+        if (m_list->stringEquals(frame.keyList[at], key)) {
+            frame.nextKey = at + 1;
+            return frame.valueList[at];
+        }
+        return searchValueNode(key, 1);
+    }
+    return searchValueNode(key, 0);
+}
+
+KeyedUnarchiver::Node KeyedUnarchiver::searchValueNode(std::string_view key, std::uint64_t firstStep)
 {
     Frame& frame = m_frames.back();
     if (!frame.keys.empty()) {
         auto found = frame.keys.find(key);
         return found == frame.keys.end() ? noNode : found->second;
     }
-    // Objects read their keys in the order they were written: the search starts
-    // after the key found last, and a key is almost always the next one. An
-    // object of many keys read in another order is looked up through an index of
-    // its keys, so the time does not grow with the square of its size.
+    // The search starts after the key found last (firstStep keys of it already
+    // compared). An object of many keys read in another order is looked up
+    // through an index of its keys, so the time does not grow with the square
+    // of its size.
     const std::uint64_t count = frame.keyList.size();
     const std::uint64_t steps = count > indexedKeyCount ? indexedKeyCount : count;
-    std::uint64_t at = frame.nextKey;
-    for (std::uint64_t step = 0; step < steps; ++step, ++at) {
+    std::uint64_t at = frame.nextKey + firstStep;
+    for (std::uint64_t step = firstStep; step < steps; ++step, ++at) {
         if (at >= count)
             at = 0;
         ++m_keysCompared;
@@ -206,7 +224,12 @@ std::vector<std::string> KeyedUnarchiver::allKeys() const
     return keys;
 }
 
-double KeyedUnarchiver::numberOf(Node node, std::string_view key) const
+void KeyedUnarchiver::failValue(std::string_view key, const char* what) const
+{
+    fail("value for key " + quotedText(key) + what);
+}
+
+inline double KeyedUnarchiver::numberOf(Node node, std::string_view key) const
 {
     const BinaryPropertyListReader::Object found = m_list->object(node);
     switch (found.kind) {
@@ -217,18 +240,23 @@ double KeyedUnarchiver::numberOf(Node node, std::string_view key) const
     case Kind::Boolean:
         return m_list->boolean(found) ? 1.0 : 0.0;
     default:
-        fail("value for key " + quotedText(key) + " is not a number");
+        failValue(key, " is not a number");
     }
 }
 
-std::int64_t KeyedUnarchiver::integerOf(Node node, std::string_view key) const
+inline std::int64_t KeyedUnarchiver::integerOf(Node node, std::string_view key) const
 {
     const BinaryPropertyListReader::Object found = m_list->object(node);
-    if (found.kind == Kind::Integer)
+    if (found.kind == Kind::Integer) [[likely]]
         return static_cast<std::int64_t>(m_list->integer(found));
+    return integerOfNumber(node, key);
+}
+
+std::int64_t KeyedUnarchiver::integerOfNumber(Node node, std::string_view key) const
+{
     double value = numberOf(node, key);
     if (!(value >= -9.2e18 && value <= 9.2e18))
-        fail("value for key " + quotedText(key) + " does not fit an integer");
+        failValue(key, " does not fit an integer");
     return static_cast<std::int64_t>(value);
 }
 
@@ -353,7 +381,7 @@ ArchivablePtr KeyedUnarchiver::objectFromNode(Node node, std::string_view what)
     return objectForUid(m_list->uid(found));
 }
 
-ClassDescriptionPtr KeyedUnarchiver::classOf(Node dictionary, std::uint64_t uid)
+const KeyedUnarchiver::KnownClass& KeyedUnarchiver::classOf(Node dictionary, std::uint64_t uid)
 {
     const BinaryPropertyListReader& list = *m_list;
     // The archiver writes "$class" last.
@@ -370,9 +398,13 @@ ClassDescriptionPtr KeyedUnarchiver::classOf(Node dictionary, std::uint64_t uid)
     if (classUid == 0 || classUid >= m_objectCount)
         fail("object " + std::to_string(uid) + " has a class reference that points nowhere");
     // Every object of a class names the same description; it is read once.
-    ClassDescriptionPtr& known = m_classes[classUid];
-    if (known)
-        return known;
+    auto& recent = m_recentClasses[classUid & (m_recentClasses.size() - 1)];
+    if (recent.first == classUid && recent.second != nullptr)
+        return *recent.second;
+    if (const auto found = m_classes.find(classUid); found != m_classes.end()) {
+        recent = {classUid, &found->second};
+        return found->second;
+    }
     const Node description = m_objectNodes[classUid];
     const Node name =
         list.kind(description) == Kind::Dictionary ? list.find(description, "$classname").value_or(noNode) : noNode;
@@ -399,8 +431,12 @@ ClassDescriptionPtr KeyedUnarchiver::classOf(Node dictionary, std::uint64_t uid)
         linkDescription->superclass = superclass;
         superclass = linkDescription;
     }
-    known = superclass;
-    return superclass;
+    KnownClass& known = m_classes[classUid];
+    known.description = superclass;
+    // Each class is looked up by name once.
+    known.factory = m_registry.factory(superclass->name);
+    recent = {classUid, &known};
+    return known;
 }
 
 ArchivablePtr KeyedUnarchiver::objectForUid(std::uint64_t uid)
@@ -450,14 +486,10 @@ ArchivablePtr KeyedUnarchiver::objectForUid(std::uint64_t uid)
 
     if (m_frames.size() > maximumDepth)
         fail("objects nested too deeply");
-    ClassDescriptionPtr description = classOf(node, uid);
-    // Each class is looked up by name once.
-    auto [known, first] = m_factories.try_emplace(description.get());
-    if (first)
-        known->second = {description, m_registry.factory(description->name)};
-    object = known->second.factory ? (*known->second.factory)() : nullptr;
+    const KnownClass& known = classOf(node, uid);
+    object = known.factory ? (*known.factory)() : nullptr;
     if (!object)
-        object = std::make_shared<GenericObject>(description);
+        object = std::make_shared<GenericObject>(known.description);
     m_decoded[uid] = object;
     m_decodedOrder.push_back(static_cast<std::uint32_t>(uid));
     pushFrame(node, uid);
@@ -468,7 +500,7 @@ ArchivablePtr KeyedUnarchiver::objectForUid(std::uint64_t uid)
         popFrame();
         if (message.rfind("keyed archive: ", 0) == 0)
             throw;
-        fail(message + " (in object " + std::to_string(uid) + " of class " + quotedText(description->name) + ")");
+        fail(message + " (in object " + std::to_string(uid) + " of class " + quotedText(known.description->name) + ")");
     }
     popFrame();
     return object;

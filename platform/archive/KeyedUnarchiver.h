@@ -5,6 +5,7 @@
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -108,13 +109,25 @@ private:
     // A string node's text, charged as the copy it is.
     std::string stringOf(Node node);
     Node valueNode(std::string_view key);
+    // The rest of valueNode's search, past the firstStep keys it compared.
+    [[gnu::noinline]] Node searchValueNode(std::string_view key, std::uint64_t firstStep);
     void indexKeys(Frame& frame);
     double numberOf(Node node, std::string_view key) const;
     std::int64_t integerOf(Node node, std::string_view key) const;
+    // Integers read from reals and booleans, apart from the integers read as such.
+    [[gnu::noinline]] std::int64_t integerOfNumber(Node node, std::string_view key) const;
+    // The reason a value is refused, put together only then: values are read millions of times.
+    [[noreturn, gnu::cold, gnu::noinline]] void failValue(std::string_view key, const char* what) const;
     ArchivablePtr objectForUid(std::uint64_t uid);
     ArchivablePtr objectFromNode(Node node, std::string_view what);
     ArchiveValue valueFromNode(Node node, int depth);
-    ClassDescriptionPtr classOf(Node dictionary, std::uint64_t uid);
+    // A class description, read once for each class uid, with the factory its
+    // name finds (none: a GenericObject keeps the object's values).
+    struct KnownClass {
+        ClassDescriptionPtr description;
+        const ClassRegistry::Factory* factory = nullptr;
+    };
+    const KnownClass& classOf(Node dictionary, std::uint64_t uid);
     Node nextGroupItem();
 
     const ClassRegistry& m_registry;
@@ -122,14 +135,10 @@ private:
     std::unique_ptr<BinaryPropertyListReader> m_list;
     std::uint64_t m_objectCount = 0;
     BinaryPropertyListReader::References m_objectNodes;
-    std::unordered_map<std::uint64_t, ClassDescriptionPtr> m_classes;
-    // Factories by class description; the description is held so that its address
-    // cannot name another one later.
-    struct KnownFactory {
-        ClassDescriptionPtr description;
-        const ClassRegistry::Factory* factory = nullptr;
-    };
-    std::unordered_map<const ClassDescription*, KnownFactory> m_factories;
+    std::unordered_map<std::uint64_t, KnownClass> m_classes;
+    // The classes met lately, by their uid's low bits: a large archive's million
+    // objects name a few dozen classes, each looked up for every object.
+    std::array<std::pair<std::uint64_t, const KnownClass*>, 64> m_recentClasses {};
     // Each decoded object by its uid, and the uids in the order they were begun
     // (a number, not a second hold on the object, for each of a large file's millions).
     std::vector<ArchivablePtr> m_decoded;

@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tessarel {
 namespace {
@@ -185,6 +188,75 @@ TEST(ArchiveRoundTrip, KeyedArchiveKeepsTheGraph)
     EXPECT_EQ(KeyedArchiver::archivedDataWithRootObject(decoded, registry), first);
     EXPECT_EQ(TypedStreamWriter::archivedDataWithRootObject(decoded, registry), typed);
     unarchiver.releaseDecodedObjects();
+}
+
+// Sets its value under a key written into one buffer shared by every object
+// of the class, so that objects one after another give their keys from the
+// same place, each holding other text by then.
+class KeyFromBuffer : public Archivable {
+public:
+    KeyFromBuffer() = default;
+    KeyFromBuffer(std::string key, std::int32_t value) : m_key(std::move(key)), m_value(value) {}
+    std::string_view archiveClassName() const override { return "KeyFromBuffer"; }
+    void encodeWithCoder(Coder& coder) override
+    {
+        // Written over in place: the buffer's text moves nowhere.
+        std::string& place = buffer();
+        place.replace(0, m_key.size(), m_key);
+        coder.encodeIntForKey(m_value, std::string_view(place).substr(0, m_key.size()));
+    }
+    void initWithCoder(Coder& coder) override
+    {
+        for (const std::string& key : coder.allKeys())
+            m_read.emplace_back(key, coder.decodeIntForKey(key));
+    }
+    static std::string& buffer()
+    {
+        static std::string place(64, ' ');
+        return place;
+    }
+
+    std::string m_key;
+    std::int32_t m_value = 0;
+    std::vector<std::pair<std::string, std::int32_t>> m_read;
+};
+
+// Objects of a class most often set the same keys in turn, which the archiver
+// knows again by the place their text was given from: a place holding other
+// text by the next object (of the same length, longer than the archiver keeps
+// beside a key's place, or cut short by a NUL) gives that text, and each value
+// comes back under its own key.
+TEST(ArchiveRoundTrip, KeysGivenFromOnePlaceAreTheTextTheyHeld)
+{
+    const std::string longA(25, 'a');
+    const std::string longB = std::string(24, 'a') + 'b';
+    const std::vector<std::vector<std::pair<std::string, std::string>>> cases {
+        // The key set, and the key read back.
+        {{"alpha", "alpha"}, {"bravo", "bravo"}, {"alpha", "alpha"}},
+        {{std::string(24, 'k'), std::string(24, 'k')}, {std::string(23, 'k') + 'j', std::string(23, 'k') + 'j'}},
+        {{longA, longA}, {longB, longB}, {longA, longA}},
+        {{std::string("ab\0cd", 5), "ab"}, {std::string("ab\0xy", 5), "ab"}, {"abcde", "abcde"}},
+    };
+    ClassRegistry registry;
+    registry.registerClass<KeyFromBuffer>("KeyFromBuffer", 0, "NSObject");
+    for (const auto& keys : cases) {
+        SCOPED_TRACE(keys.front().second);
+        std::vector<ArchivablePtr> objects;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            objects.push_back(std::make_shared<KeyFromBuffer>(keys[i].first, static_cast<std::int32_t>(i + 1)));
+        const auto data = KeyedArchiver::archivedDataWithRootObject(std::make_shared<ArchivedArray>(objects), registry);
+        const auto array =
+            std::dynamic_pointer_cast<ArchivedArray>(KeyedUnarchiver::unarchiveObjectWithData(data, registry));
+        ASSERT_TRUE(array);
+        ASSERT_EQ(array->objects().size(), keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const auto read = std::dynamic_pointer_cast<KeyFromBuffer>(array->objects()[i]);
+            ASSERT_TRUE(read);
+            const std::vector<std::pair<std::string, std::int32_t>> expected {
+                {keys[i].second, static_cast<std::int32_t>(i + 1)}};
+            EXPECT_EQ(read->m_read, expected) << "object " << i;
+        }
+    }
 }
 
 TEST(ArchivedColorTest, BlackIsTheWhiteSpaceBlackOnly)
