@@ -70,6 +70,10 @@ Rect ScoreView::clearEditList()
     for (const auto& image : m_editList) {
         if (!image)
             continue;
+        // The handles are saved with the score: the command clearing them
+        // keeps them for undo (a click's own find keeps them itself).
+        if (m_keepsClearedMarks && image->selectedCP() != 0)
+            m_editing->keepClearedMark(image, image->selectedCP());
         image->setIsSelected(false);
         const Rect bounds = image->getExtendedEraseRect();
         if (eachOnItsPage)
@@ -137,7 +141,9 @@ void ScoreView::findImage(const Point& point)
     for (const auto& image : m_editList)
         if (image)
             keepMark(*image, image->selectedCP());
+    m_keepsClearedMarks = false;
     clearEditListAndUpdate();
+    m_keepsClearedMarks = true;
     const auto test = [&](LMImage& image) {
         const uint64_t had = image.selectedCP();
         auto hit = scoreViewSelectionHeld(image.checkCPAgainstPt(point));

@@ -926,6 +926,53 @@ TEST(UndoIdentityWindowTest, ASelectClickOnANoteUndoesTheHandlesItChose)
     }
 }
 
+// A command that clears the selection (a paste selecting what it pasted, an
+// entry selecting the note it entered, a removal of the selected note) takes
+// the handles a select-tool click chose on a note: they are saved with the
+// score, so undo of that command gives them back and redo takes them again.
+// Random sessions (seeds 79 and 11) met this with a paste and a chord note.
+TEST(UndoIdentityWindowTest, ACommandClearingTheSelectionUndoesTheHandlesItTook)
+{
+    for (const std::string step : {"paste", "paste over", "chord 3", "note 2^", "delete", "cut"}) {
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        QApplication::clipboard()->clear();
+        play(w, {"cursor 1 0 4", "value q", "note 3^", "note 5v", "copy"});
+        const Measure* measure = w.score().measureMaster().measureAt(0, 1);
+        ASSERT_NE(measure, nullptr);
+        ASSERT_FALSE(measure->noteList().empty());
+        const LMImage& note = *measure->noteList().front();
+        useTool(w, PageTools::Select);
+        w.click({note.x1(), note.y1()});
+        ASSERT_NE(note.selectedCP(), 0u) << step;
+        EXPECT_GT(expectStepUndoesAndRedoes(w, [&w, &step] { play(w, {step}); }, step), 0) << step;
+        EXPECT_EQ(note.selectedCP(), 0u) << step << ": the command keeps the handles chosen";
+    }
+}
+
+// Handles a click chose and a later change of tool cleared (no record of its
+// own: the click's record keeps them) change twice within one record: undo
+// goes back through both to the handles before the click, redo forward to
+// the cleared ones.
+TEST(UndoIdentityWindowTest, HandlesAClickChoseAndAToolChangeClearedUndoToThoseBeforeTheClick)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 4", "value q", "note 3^", "note 5v"});
+    const Measure* measure = w.score().measureMaster().measureAt(0, 1);
+    ASSERT_NE(measure, nullptr);
+    ASSERT_FALSE(measure->noteList().empty());
+    const LMImage& note = *measure->noteList().front();
+    const auto clickAndLeave = [&w, &note] {
+        useTool(w, PageTools::Select);
+        w.click({note.x1(), note.y1()});
+        ASSERT_NE(note.selectedCP(), 0u);
+        useTool(w, PageTools::Insert);
+    };
+    EXPECT_GT(expectStepUndoesAndRedoes(w, clickAndLeave, "a click, then another tool"), 0);
+    EXPECT_EQ(note.selectedCP(), 0u);
+}
+
 // A long session (seed 6 of the random sessions) leaves in measure 16 a run
 // of triplets, among them a chord whose note is tied to a head shifted left of
 // it: measured afresh, the tie would seem to run on to a later system and the
