@@ -480,6 +480,31 @@ TEST(UndoIdentityWindowTest, AnInsertShiftingAChordUndoesItWithItsHeadMovedByHan
     EXPECT_EQ(test::describeVoice(w.score()), "0 @0 note 0.5 4\n0 @3.5 note 0.5 4\n1 @0.5 chord 0.5 4 5\n");
 }
 
+// The same chord with the stem handle of its lower head chosen by a click
+// and moved by an arrow: that head's stem end stands off the chord's own
+// (seed 2 of the random sessions). Undo of an insert before it gives the
+// chord its own stem end back, not the one of the head it draws from.
+TEST(UndoIdentityWindowTest, AnInsertShiftingAChordUndoesItsStemWithAHeadsStemMovedByHand)
+{
+    for (const char* first : {"note 1^", "note 3^"}) {
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        QApplication::clipboard()->clear();
+        play(w, {"cursor 0 0 4", "value e", "note 1^", "copy", "cursor 1 0 4", first, "chord 2"});
+        const Measure* measure = w.score().measureMaster().measureAt(0, 1);
+        ASSERT_NE(measure, nullptr);
+        ASSERT_FALSE(measure->noteList().empty());
+        const auto* chord = dynamic_cast<const LMChord*>(measure->noteList().front().get());
+        ASSERT_NE(chord, nullptr) << first;
+        const LMNote& lower = *chord->noteList().front();
+        useTool(w, PageTools::Select);
+        w.click({lower.x2(), lower.y2()});
+        play(w, {"arrow <", "cursor 0 3.5 4"});
+        ASSERT_NE(lower.y2(), chord->y2()) << first << ": the head's stem stands off the chord's";
+        EXPECT_GT(expectStepUndoesAndRedoes(w, [&w] { play(w, {"insert"}); }, first), 0);
+    }
+}
+
 // Chords pasted over a beamed run, a note entered on into them: the entry
 // joins or beams notes the paste over placed, and redo gives them back as the
 // entry left them.
