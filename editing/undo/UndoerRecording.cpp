@@ -187,7 +187,7 @@ void Undoer::keepPointMark(const std::shared_ptr<LMImage>& image, uint64_t mask)
 
 void Undoer::keepClearedMark(const std::shared_ptr<LMImage>& image, uint64_t mask)
 {
-    if (!image || mask == 0)
+    if (!image)
         return;
     if (m_fillingRecord != nullptr)
         m_fillingRecord->keptPointMarks().push_back({image, mask});
