@@ -5,6 +5,7 @@
 
 namespace tessarel {
 
+class LMImage;
 class ProgramServices;
 class Score;
 class ScoreView;
@@ -27,6 +28,10 @@ public:
     // Keeps the measure's spacing points as they were before the open undo record's
     // first change to them, so undo and redo give them back.
     virtual void keepSpineBeats(int32_t measure) = 0;
+    // The handles an object had chosen before a clearing of the selection took
+    // them: they are saved with the score, so the command doing it gives them
+    // back on undo.
+    virtual void keepClearedMark(const std::shared_ptr<LMImage>& image, uint64_t mask) = 0;
 
     // The x a duration from (measure, beat) reaches; `measure` ends as the measure reached.
     virtual float calcXPositionStartingAt(int32_t& measure, float beat, float duration, const Score& score) = 0;

@@ -1072,6 +1072,9 @@ private:
     std::size_t m_smartSlurSweepAt = 64;
     ImageList m_editList;
     std::vector<PointMark> m_marksBeforeFind;
+    // Off while findImage clears the selection: the click's record keeps
+    // those handles through marksBeforeFind.
+    bool m_keepsClearedMarks = true;
     PageCursor m_shownCursor = PageCursor::Note;
     std::function<void(PageCursor)> m_cursorObserver;
     std::function<void(const RecordedNote&)> m_noteEntry;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <functional>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "layout/GNumArray.h"
 #include "model/beams/LMTuplet.h"
@@ -59,6 +61,25 @@ void scoreViewSelectionSecondaries(const Carrier& carrier, bool articulation, bo
     }
 }
 
+// The handles a rectangle chose are saved with the score as well: each object
+// of the selection whose handles differ from those it had before (none unless
+// it was selected then) is given to `keep` with the handles it had, for the
+// record of the command choosing them (a slur over rectangles).
+template <class Keep>
+void scoreViewSelectionKeepChosen(const std::vector<std::shared_ptr<LMImage>>& selection,
+    const std::vector<std::pair<const LMImage*, uint64_t>>& before, Keep keep)
+{
+    for (const auto& image : selection) {
+        if (!image)
+            continue;
+        const auto kept = std::find_if(
+            before.begin(), before.end(), [&image](const auto& mark) { return mark.first == image.get(); });
+        const uint64_t had = kept != before.end() ? kept->second : 0;
+        if (image->selectedCP() != had)
+            keep(image, had);
+    }
+}
+
 }  // namespace
 
 Rect ScoreView::clearEditList()
@@ -70,6 +91,10 @@ Rect ScoreView::clearEditList()
     for (const auto& image : m_editList) {
         if (!image)
             continue;
+        // The handles are saved with the score: the command clearing them
+        // keeps them for undo (a click's own find keeps them itself).
+        if (m_keepsClearedMarks && image->selectedCP() != 0)
+            m_editing->keepClearedMark(image, image->selectedCP());
         image->setIsSelected(false);
         const Rect bounds = image->getExtendedEraseRect();
         if (eachOnItsPage)
@@ -137,7 +162,9 @@ void ScoreView::findImage(const Point& point)
     for (const auto& image : m_editList)
         if (image)
             keepMark(*image, image->selectedCP());
+    m_keepsClearedMarks = false;
     clearEditListAndUpdate();
+    m_keepsClearedMarks = true;
     const auto test = [&](LMImage& image) {
         const uint64_t had = image.selectedCP();
         auto hit = scoreViewSelectionHeld(image.checkCPAgainstPt(point));
@@ -238,10 +265,18 @@ void ScoreView::findImageFromRect(const Rect& rect)
         checkSplitImagesInRect(rect);
     if (m_editList.empty())
         checkBFPFromPreviousPageInRect(rect);
+    scoreViewSelectionKeepChosen(m_editList, {}, [this](const std::shared_ptr<LMImage>& image, uint64_t had) {
+        m_editing->keepClearedMark(image, had);
+    });
 }
 
 void ScoreView::addImageFromRect(const Rect& rect)
 {
+    std::vector<std::pair<const LMImage*, uint64_t>> before;
+    before.reserve(m_editList.size());
+    for (const auto& image : m_editList)
+        if (image)
+            before.emplace_back(image.get(), image->selectedCP());
     const auto insert = [&](LMImage& image) {
         if (auto hit = scoreViewSelectionHeld(image.checkCPAgainstNextRect(rect)))
             insertInList(hit, m_editList);
@@ -268,6 +303,9 @@ void ScoreView::addImageFromRect(const Rect& rect)
     });
     scoreViewSelectionTitles(*this, [&](LMText& title) {
         addObjectIfAbsent(scoreViewSelectionHeld(title.checkCPAgainstNextRect(rect)), m_editList);
+    });
+    scoreViewSelectionKeepChosen(m_editList, before, [this](const std::shared_ptr<LMImage>& image, uint64_t had) {
+        m_editing->keepClearedMark(image, had);
     });
 }
 

@@ -20,6 +20,10 @@ public:
     Undoer& undoer() override { return m_undoer; }
     void setServices(ProgramServices* services) override { m_undoer.setController(services); }
     void keepSpineBeats(int32_t measure) override { m_undoer.keepSpineBeats(measure); }
+    void keepClearedMark(const std::shared_ptr<LMImage>& image, uint64_t mask) override
+    {
+        m_undoer.keepClearedMark(image, mask);
+    }
 
     float calcXPositionStartingAt(int32_t& measure, float beat, float duration, const Score& score) override;
     float calcDurFromTo(int32_t m1, float b1, int32_t m2, float b2, const Score& score) override;

@@ -360,8 +360,9 @@ public:
     // none); each run trades them with the objects' own.
     std::vector<std::shared_ptr<LMImage>>& keptMarks() { return m_keptMarks; }
     // The chosen handles of objects, saved with the score, that the click
-    // opening a move changed (the object it picked, those it deselected); each
-    // run trades them with the objects' own.
+    // opening a move changed (the object it picked, those it deselected) or
+    // that the command clearing the selection took, in the order they
+    // changed; each run trades them with the objects' own (Undoer::tradeKeptPointMarks).
     struct KeptPointMark {
         std::shared_ptr<LMImage> image;
         uint64_t mask = 0;

@@ -77,6 +77,8 @@ void Undoer::setUndoType(int32_t kind)
         record->grownEnd() = std::move(*m_heldEnd);
         m_heldEnd.reset();
     }
+    record->keptPointMarks() = std::move(m_clearedMarks);
+    m_clearedMarks.clear();
     m_fillingRecord = record.get();
     m_undoList.push_front(std::move(record));
     if (recordCount() - m_currentUndoPos > static_cast<int32_t>(maxRecords))
@@ -117,6 +119,7 @@ Undoer::ScoreEndHold::~ScoreEndHold()
 
 void Undoer::dropRecords()
 {
+    m_clearedMarks.clear();
     m_undoList.clear();
     m_currentUndoPos = 0;
     m_fillingRecord = nullptr;
@@ -157,6 +160,7 @@ void Undoer::setMeasureNum(int32_t measure)
 void Undoer::undoLast()
 {
     m_fillingRecord = nullptr;
+    m_clearedMarks.clear();
     // A joined record takes the one older than it along.
     bool more = true;
     while (more && m_currentUndoPos < recordCount()) {
@@ -172,6 +176,7 @@ void Undoer::undoLast()
 void Undoer::redoLast()
 {
     m_fillingRecord = nullptr;
+    m_clearedMarks.clear();
     while (m_currentUndoPos > 0) {
         --m_currentUndoPos;
         if (!chooseUndo()) {

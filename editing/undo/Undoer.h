@@ -172,6 +172,10 @@ public:
     // The handles an object had chosen before the click that opened the record
     // changed them (UndoRecord::KeptPointMark).
     void keepPointMark(const std::shared_ptr<LMImage>& image, uint64_t mask);
+    // The handles a clearing of the selection took from an object: the record
+    // being filled keeps them; with none (after an undo or redo) the next
+    // record opened does, as the command clearing first opens it after.
+    void keepClearedMark(const std::shared_ptr<LMImage>& image, uint64_t mask);
     void copyEditList(std::span<const std::shared_ptr<LMImage>> images);
     void saveImageAndPrevious(const std::shared_ptr<LMImage>& image, const std::shared_ptr<LMImage>& previous);
     void saveFont(const std::shared_ptr<LMImage>& lyric);
@@ -619,6 +623,9 @@ private:
     std::deque<std::unique_ptr<UndoRecord>> m_undoList;
     // The record the running command fills, until an undo or redo.
     UndoRecord* m_fillingRecord = nullptr;
+    // Handles a clearing of the selection took while no record was being
+    // filled, for the next record opened; an undo or redo lets them go.
+    std::vector<UndoRecord::KeptPointMark> m_clearedMarks;
     Score* m_score = nullptr;
     ProgramServices* m_controller = nullptr;
     UndoCursor* m_cursor = nullptr;

@@ -139,8 +139,13 @@ bool Undoer::chooseUndo()
     const UndoerActivityScope running(m_controller);
     const int32_t kind = record->undoType();
     const Procedure procedure = procedureFor(kind);
-    if (procedure == nullptr)
+    // The handles a command took from the selection come back whatever else
+    // its record holds: a paste over that found nothing to delete cleared the
+    // selection all the same.
+    if (procedure == nullptr) {
+        tradeKeptPointMarks(*record);
         return true;
+    }
     // A record holding the end its change grew is being redone: the pages and
     // measures come back before its objects return into them.
     const bool redoingGrowth = record->grownEnd().held();
@@ -156,8 +161,8 @@ bool Undoer::chooseUndo()
     if (ran) {
         tradeKeptSpines(*record, std::move(present));
         tradeKeptOrders(*record, std::move(ordersBefore));
-        tradeKeptPointMarks(*record);
     }
+    tradeKeptPointMarks(*record);
     // A record whose objects came to nothing (a paste over that found
     // nothing to delete) may still hold the growth its command made.
     if (!redoingGrowth)
@@ -174,11 +179,17 @@ bool Undoer::chooseUndo()
 
 void Undoer::tradeKeptPointMarks(UndoRecord& record)
 {
-    for (UndoRecord::KeptPointMark& kept : record.keptPointMarks()) {
-        const uint64_t live = kept.image->selectedCP();
-        kept.image->setSelectedCP(kept.mask);
-        kept.mask = live;
+    // One object may have changed hands more than once in a record (a click's
+    // choice, then a command clearing the selection): each run trades back in
+    // the reverse of the order the previous run traded, so an undo goes from
+    // the latest change to the earliest and a redo the other way.
+    auto& marks = record.keptPointMarks();
+    for (auto kept = marks.rbegin(); kept != marks.rend(); ++kept) {
+        const uint64_t live = kept->image->selectedCP();
+        kept->image->setSelectedCP(kept->mask);
+        kept->mask = live;
     }
+    std::reverse(marks.begin(), marks.end());
 }
 
 std::vector<std::optional<MSpine::Spacing>> Undoer::presentKeptSpines(UndoRecord& record) const

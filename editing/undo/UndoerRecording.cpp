@@ -185,6 +185,16 @@ void Undoer::keepPointMark(const std::shared_ptr<LMImage>& image, uint64_t mask)
         record->keptPointMarks().push_back({image, mask});
 }
 
+void Undoer::keepClearedMark(const std::shared_ptr<LMImage>& image, uint64_t mask)
+{
+    if (!image)
+        return;
+    if (m_fillingRecord != nullptr)
+        m_fillingRecord->keptPointMarks().push_back({image, mask});
+    else
+        m_clearedMarks.push_back({image, mask});
+}
+
 void Undoer::copyEditList(std::span<const std::shared_ptr<LMImage>> images)
 {
     emptyCopyList();

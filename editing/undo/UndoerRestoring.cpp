@@ -367,7 +367,14 @@ void Undoer::adjustNewImages(const ImageList& images)
             if (const LMNote* chord = note.chord())
                 heads.push_back({&note, note.x1() - chord->x1(), note.x2() - chord->x1()});
         };
-        if (auto* chord = dynamic_cast<LMChord*>(image.get()); chord != nullptr && isAChord(image->routineCode())) {
+        // So does a chord's stem: placing the chord takes its main note's,
+        // which a member's stem moved by hand alone has left other than the
+        // chord's own.
+        LMChord* chord = dynamic_cast<LMChord*>(image.get());
+        if (chord != nullptr && !isAChord(image->routineCode()))
+            chord = nullptr;
+        const float stem = chord != nullptr ? chord->y2() - chord->y1() : 0.0f;
+        if (chord != nullptr) {
             for (const auto& member : chord->noteList())
                 keepHead(*member);
         } else if (auto* note = dynamic_cast<LMNote*>(image.get())) {
@@ -375,6 +382,8 @@ void Undoer::adjustNewImages(const ImageList& images)
         }
         image->adjustToStaff();
         image->adjustToSpine();
+        if (chord != nullptr)
+            chord->LMImage::sety2(chord->y1() + stem);
         if (heads.empty())
             continue;
         for (const Head& head : heads) {

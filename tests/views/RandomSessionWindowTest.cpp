@@ -8,9 +8,8 @@
 // scripts/fuzz does. Known to fail there still (no freed memory is read, but
 // the bytes differ): a quarter of the seeds up to 120 at thirty rounds, among
 // them a rest's undo that gives a triplet's bracket other ends than it had
-// (seed 29, round 25), stored areas of notes under a tuplet or beam that an
-// undo measures anew, and chosen handles that commands clearing the selection
-// do not record.
+// (seed 29, round 25), and stored areas of notes under a tuplet or beam that
+// an undo measures anew.
 // The CI seeds are ones those do not reach.
 // TESSAREL_SESSION_TRACE marks in a failure's history each action that changed
 // the score without a record; TESSAREL_SESSION_STEPWISE also undoes and redoes

@@ -480,6 +480,31 @@ TEST(UndoIdentityWindowTest, AnInsertShiftingAChordUndoesItWithItsHeadMovedByHan
     EXPECT_EQ(test::describeVoice(w.score()), "0 @0 note 0.5 4\n0 @3.5 note 0.5 4\n1 @0.5 chord 0.5 4 5\n");
 }
 
+// The same chord with the stem handle of its lower head chosen by a click
+// and moved by an arrow: that head's stem end stands off the chord's own
+// (seed 2 of the random sessions). Undo of an insert before it gives the
+// chord its own stem end back, not the one of the head it draws from.
+TEST(UndoIdentityWindowTest, AnInsertShiftingAChordUndoesItsStemWithAHeadsStemMovedByHand)
+{
+    for (const char* first : {"note 1^", "note 3^"}) {
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        QApplication::clipboard()->clear();
+        play(w, {"cursor 0 0 4", "value e", "note 1^", "copy", "cursor 1 0 4", first, "chord 2"});
+        const Measure* measure = w.score().measureMaster().measureAt(0, 1);
+        ASSERT_NE(measure, nullptr);
+        ASSERT_FALSE(measure->noteList().empty());
+        const auto* chord = dynamic_cast<const LMChord*>(measure->noteList().front().get());
+        ASSERT_NE(chord, nullptr) << first;
+        const LMNote& lower = *chord->noteList().front();
+        useTool(w, PageTools::Select);
+        w.click({lower.x2(), lower.y2()});
+        play(w, {"arrow <", "cursor 0 3.5 4"});
+        ASSERT_NE(lower.y2(), chord->y2()) << first << ": the head's stem stands off the chord's";
+        EXPECT_GT(expectStepUndoesAndRedoes(w, [&w] { play(w, {"insert"}); }, first), 0);
+    }
+}
+
 // Chords pasted over a beamed run, a note entered on into them: the entry
 // joins or beams notes the paste over placed, and redo gives them back as the
 // entry left them.
@@ -924,6 +949,53 @@ TEST(UndoIdentityWindowTest, ASelectClickOnANoteUndoesTheHandlesItChose)
         EXPECT_GT(expectStepUndoesAndRedoes(w, [&w, at] { w.click(at); }, what), 0) << what;
         EXPECT_NE(note.selectedCP(), 0u) << what;
     }
+}
+
+// A command that clears the selection (a paste selecting what it pasted, an
+// entry selecting the note it entered, a removal of the selected note) takes
+// the handles a select-tool click chose on a note: they are saved with the
+// score, so undo of that command gives them back and redo takes them again.
+// Random sessions (seeds 79 and 11) met this with a paste and a chord note.
+TEST(UndoIdentityWindowTest, ACommandClearingTheSelectionUndoesTheHandlesItTook)
+{
+    for (const std::string step : {"paste", "paste over", "chord 3", "note 2^", "delete", "cut"}) {
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        QApplication::clipboard()->clear();
+        play(w, {"cursor 1 0 4", "value q", "note 3^", "note 5v", "copy"});
+        const Measure* measure = w.score().measureMaster().measureAt(0, 1);
+        ASSERT_NE(measure, nullptr);
+        ASSERT_FALSE(measure->noteList().empty());
+        const LMImage& note = *measure->noteList().front();
+        useTool(w, PageTools::Select);
+        w.click({note.x1(), note.y1()});
+        ASSERT_NE(note.selectedCP(), 0u) << step;
+        EXPECT_GT(expectStepUndoesAndRedoes(w, [&w, &step] { play(w, {step}); }, step), 0) << step;
+        EXPECT_EQ(note.selectedCP(), 0u) << step << ": the command keeps the handles chosen";
+    }
+}
+
+// Handles a click chose and a later change of tool cleared (no record of its
+// own: the click's record keeps them) change twice within one record: undo
+// goes back through both to the handles before the click, redo forward to
+// the cleared ones.
+TEST(UndoIdentityWindowTest, HandlesAClickChoseAndAToolChangeClearedUndoToThoseBeforeTheClick)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 4", "value q", "note 3^", "note 5v"});
+    const Measure* measure = w.score().measureMaster().measureAt(0, 1);
+    ASSERT_NE(measure, nullptr);
+    ASSERT_FALSE(measure->noteList().empty());
+    const LMImage& note = *measure->noteList().front();
+    const auto clickAndLeave = [&w, &note] {
+        useTool(w, PageTools::Select);
+        w.click({note.x1(), note.y1()});
+        ASSERT_NE(note.selectedCP(), 0u);
+        useTool(w, PageTools::Insert);
+    };
+    EXPECT_GT(expectStepUndoesAndRedoes(w, clickAndLeave, "a click, then another tool"), 0);
+    EXPECT_EQ(note.selectedCP(), 0u);
 }
 
 // A long session (seed 6 of the random sessions) leaves in measure 16 a run
