@@ -973,6 +973,25 @@ TEST(UndoIdentityWindowTest, EntriesBeamingAndBracketingARunGiveBackItsMembersAr
     }
 }
 
+// Triplet eighths under one beam, rising: a chord
+// note entered onto the last moves the group's stems and with them the
+// bracket, which keeps the ends its last drawing gave it until the next one.
+// Each member covers the bracket: the entry, its undo and its redo measure
+// the members with the bracket where the next drawing puts it, so undo gives
+// back the areas the members had with the bracket as it stood.
+TEST(UndoIdentityWindowTest, AChordNoteEndingABeamedTripletGivesTheMembersTheirAreasWithTheBracketBack)
+{
+    for (const char* const step : {"chord 2", "chord 5"}) {
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        play(w, {"cursor 1 0 4", "value e3", "note 5v", "note 4^", "note 5^"});
+        ASSERT_EQ(test::describeVoice(w.score()), "1 @0 note 0.3333 0 in 3 bracketed beamed\n"
+                                                  "1 @0.3333 note 0.3333 3 in 3 bracketed beamed\n"
+                                                  "1 @0.6667 note 0.3333 7 in 3 bracketed beamed\n");
+        EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w, step] { play(w, {step}); }, step), 1) << step;
+    }
+}
+
 // A long session (seed 78 of the random sessions), each round undone and
 // redone as it ends: a rest entered in a system whose measures share its width
 // again moves a triplet standing in another measure, and its bracket with it.
