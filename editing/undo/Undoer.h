@@ -564,6 +564,8 @@ private:
     // notes kept before the notes leave, their states without them given back
     // after; and the states with them given back once the notes return.
     void keepJoinedChordStates();
+    // A move's record keeps the state of a chord one of its notes stands in, once.
+    static void keepMovedChordState(UndoRecord& record, LMChord& chord);
     void restoreJoinedChords(bool withNotes);
     // The move record's kept chord states and the chords' own change places,
     // around the restore of the moved objects.

@@ -707,6 +707,17 @@ std::vector<std::shared_ptr<LMBeam>> Undoer::beamGroupsOf(const ImageList& image
 
 void Undoer::remeasureBeamGroups(const std::vector<std::shared_ptr<LMBeam>>& beams)
 {
+    // A member covers the brackets it stands under where the next drawing puts
+    // them: a bracket keeps the ends its last drawing gave it, which a change to
+    // its members since (a chord formed or taken apart at its end) leaves
+    // behind, so its ends are placed before any member is measured.
+    for (const auto& beam : beams)
+        for (LMImage* each : beam->noteList()) {
+            const TupletMember member(each);
+            for (int32_t level = 1; member.isUsable() && level <= 2; ++level)
+                if (const auto& bracket = member.tupletImage(level); bracket && !bracket->isHidden())
+                    bracket->placeEnds();
+        }
     for (const auto& beam : beams)
         for (LMImage* each : beam->noteList())
             if (each != nullptr)

@@ -154,6 +154,10 @@ void Undoer::buildCopy(const std::shared_ptr<LMImage>& image)
             if (auto* chord = dynamic_cast<LMChord*>(entry); chord != nullptr && isAChord(entry->routineCode())) {
                 for (const auto& note : chord->noteList())
                     saveCopyOnce(*record, note, true);
+                // Putting a note back orders its chord again, which sets every
+                // head onto the chord's place: a head the user nudged off it
+                // comes back where it stood only with its chord's state.
+                keepMovedChordState(*record, *chord);
             } else {
                 saveCopyOnce(*record, entry->shared_from_this(), true);
             }
@@ -166,11 +170,16 @@ void Undoer::buildCopy(const std::shared_ptr<LMImage>& image)
     auto* note = isAnyNote(image->routineCode()) && !isAChord(image->routineCode())
         ? dynamic_cast<LMNote*>(image.get())
         : nullptr;
-    auto* chord = note != nullptr ? dynamic_cast<LMChord*>(note->chord()) : nullptr;
-    auto& kept = record->keptChordStates();
-    if (chord != nullptr && record->undoType() == UndoKind::imageMoved
-        && std::none_of(kept.begin(), kept.end(), [chord](const auto& entry) { return entry.chord.get() == chord; }))
-        record->keepChordState({std::static_pointer_cast<LMChord>(chord->shared_from_this()), chordStateOf(*chord)});
+    if (auto* chord = note != nullptr ? dynamic_cast<LMChord*>(note->chord()) : nullptr)
+        keepMovedChordState(*record, *chord);
+}
+
+void Undoer::keepMovedChordState(UndoRecord& record, LMChord& chord)
+{
+    auto& kept = record.keptChordStates();
+    if (record.undoType() == UndoKind::imageMoved
+        && std::none_of(kept.begin(), kept.end(), [&chord](const auto& entry) { return entry.chord.get() == &chord; }))
+        record.keepChordState({std::static_pointer_cast<LMChord>(chord.shared_from_this()), chordStateOf(chord)});
 }
 
 void Undoer::copyImage(const std::shared_ptr<LMImage>& image)

@@ -371,14 +371,25 @@ TEST(UndoIdentityWindowTest, AnEmptyTextRemovedUnderLaterEntriesComesBackToItsPl
 
 // The chord note just entered, nudged by an arrow key: the nudge moves that
 // note alone. Undo and redo give the chord and its members their states of
-// each side, not the stem, main note and ties of a chord ordered again.
+// each side, not the stem, main note and ties of a chord ordered again, also
+// under a beam, where the move records the whole group and ordering the chord
+// again would set the nudged head back onto the chord's place.
 TEST(UndoIdentityWindowTest, AnArrowMoveOfAChordNoteUndoesAndRedoesTheChordAsItStood)
 {
-    test::SessionWindow w;
-    ASSERT_NE(w.window, nullptr);
-    play(w, {"cursor 1 0 4", "value q", "note 1^", "chord 5"});
-    ASSERT_EQ(test::describeVoice(w.score()), "1 @0 chord 1 4 8\n");
-    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"arrow <"}); }, "a chord note nudged"), 1);
+    struct Case {
+        std::initializer_list<std::string> entry;
+        std::string voice;
+    };
+    for (const Case& c : {Case {{"value q", "note 1^", "chord 5"}, "1 @0 chord 1 4 8\n"},
+             Case {{"value e", "note 1^", "note 2^", "chord 5"}, "1 @0 note 0.5 4 beamed\n1 @0.5 chord 0.5 5 9\n"}}) {
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        play(w, {"cursor 1 0 4"});
+        play(w, c.entry);
+        ASSERT_EQ(test::describeVoice(w.score()), c.voice);
+        for (const char* side : {"arrow <", "arrow >"})
+            EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w, side] { play(w, {side}); }, c.voice + side), 1) << c.voice << side;
+    }
 }
 
 // A sixteenth entered where the measure had no beat point for its end: undo
@@ -1031,6 +1042,25 @@ TEST(UndoIdentityWindowTest, EntriesBeamingAndBracketingARunGiveBackItsMembersAr
             "chord 2", "paste over"});
         play(w, c.then);
         EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w, &c] { play(w, {c.step}); }, c.step), 1);
+    }
+}
+
+// Triplet eighths under one beam, rising: a chord
+// note entered onto the last moves the group's stems and with them the
+// bracket, which keeps the ends its last drawing gave it until the next one.
+// Each member covers the bracket: the entry, its undo and its redo measure
+// the members with the bracket where the next drawing puts it, so undo gives
+// back the areas the members had with the bracket as it stood.
+TEST(UndoIdentityWindowTest, AChordNoteEndingABeamedTripletGivesTheMembersTheirAreasWithTheBracketBack)
+{
+    for (const char* const step : {"chord 2", "chord 5"}) {
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        play(w, {"cursor 1 0 4", "value e3", "note 5v", "note 4^", "note 5^"});
+        ASSERT_EQ(test::describeVoice(w.score()), "1 @0 note 0.3333 0 in 3 bracketed beamed\n"
+                                                  "1 @0.3333 note 0.3333 3 in 3 bracketed beamed\n"
+                                                  "1 @0.6667 note 0.3333 7 in 3 bracketed beamed\n");
+        EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w, step] { play(w, {step}); }, step), 1) << step;
     }
 }
 
