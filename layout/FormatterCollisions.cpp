@@ -133,6 +133,14 @@ private:
     bool m_voicePlaced = false;
 };
 
+// Inside a beat the object's own spacing point moves; it has one from now on,
+// so what stands before it in the beat stays where it was.
+void formatterFixOn(MSpine& spine, const LMImage& image, float dx)
+{
+    spine.createBeatPoint(image.beatPos());
+    spine.changeLocalBeatPoint(image.beatPos(), dx);
+}
+
 // The limit is kept in single precision before the comparison, as the spacing is.
 float formatterLimitAfter(const Rect& reference, float gap)
 {
@@ -189,16 +197,13 @@ int32_t Formatter::firstLyric(const std::vector<std::shared_ptr<LMImage>>& list)
 void Formatter::fixCollisionOfBy(const LayoutContext& context, const LMImage& image, float dx)
 {
     if (MSpine* spine = context.score.spineFromMeasure(image.measureNum())) {
-        // Inside a beat the object's own spacing point moves; it has one from
-        // now on, so what stands before it in the beat stays where it was.
-        spine->createBeatPoint(image.beatPos());
-        spine->changeLocalBeatPoint(image.beatPos(), dx);
+        formatterFixOn(*spine, image, dx);
     }
 }
 
 void Formatter::pushApart(const LayoutContext& context, float from, const LMImage& image, float dx)
 {
-    const MSpine* spine = context.score.spineFromMeasure(image.measureNum());
+    MSpine* spine = context.score.spineFromMeasure(image.measureNum());
     if (spine == nullptr) {
         return;
     }
@@ -209,18 +214,21 @@ void Formatter::pushApart(const LayoutContext& context, float from, const LMImag
     // A fix moves the measure's beats and the start of the next measure.
     setColumnPlaced(image.measureNum(), false);
     setColumnPlaced(image.measureNum() + 1, false);
-    fixCollisionOfBy(context, image, dx);
+    formatterFixOn(*spine, image, dx);
     // The measure keeps its barline, so every beat gives up a share of the room,
     // the one between the two objects too: top up what that share took.
+    // (The distance is measured again only after a fix has moved the beats.)
+    float now = distance();
     for (int32_t round = 0; round < 4; ++round) {
-        const float missing = wanted - distance();
+        const float missing = wanted - now;
         if (!(missing > 0.02f)) {
             break;
         }
-        fixCollisionOfBy(context, image, missing);
+        formatterFixOn(*spine, image, missing);
+        now = distance();
     }
     // An object that cannot move (at the first beat) does not ask for another round.
-    if (distance() > before + 0.01f) {
+    if (now > before + 0.01f) {
         ++m_fixes;
     }
 }
