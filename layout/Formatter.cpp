@@ -263,7 +263,7 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
             break;
         }
         // The next round reads places only; the refresh below gives the bounds.
-        placeColumnsLeft(context, system);
+        placeColumnsLeft(system);
     }
     m_boundsAfterRounds = false;
     m_columnPlaced.clear();
@@ -292,10 +292,9 @@ void Formatter::setColumnPlaced(int32_t measure, bool placed)
     }
 }
 
-void Formatter::placeColumnsLeft(const LayoutContext& context, const System& system)
+void Formatter::placeColumnsLeft(const System& system)
 {
     // As System::placeImages(), voice by voice.
-    (void)context;
     if (system.score() == nullptr) {
         return;
     }

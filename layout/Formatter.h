@@ -201,7 +201,7 @@ private:
     int32_t m_roundsFirstMeasure = 0;
     void setColumnPlaced(int32_t measure, bool placed);
     // Every voice of the system on its beats, but the columns a check placed.
-    void placeColumnsLeft(const LayoutContext& context, const System& system);
+    void placeColumnsLeft(const System& system);
     // Sizes the measure tables to n beats (growing only) and clears them.
     void prepareMeasureTables(std::size_t beats);
     // Counts every voice's measure into the measure tables; firstOnly skips an

@@ -151,6 +151,27 @@ TEST(FormattedDrawing, CollisionFixesDrawTheReferencePagesExactly)
     }
 }
 
+// Formatting within the measures (the local checks), system by system.
+TEST(FormattedDrawing, LocalCollisionFixesDrawTheReferencePagesExactly)
+{
+    const auto formattedWithinMeasures = [](Formatter::FixReplacing replacing, bool fixCollisions = true) {
+        std::unique_ptr<ScoreView> score = crowdedWithTypeChangesAndLyrics();
+        Preferences preferences = score->preferences();
+        preferences.setFormatNotes(fixCollisions);
+        Formatter formatter;
+        formatter.setFixReplacing(replacing);
+        for (const auto& page : score->pageList()) {
+            for (const auto& system : page->systemList())
+                formatter.formatMeasuresWithinSystem({preferences, *score}, *system);
+        }
+        return drawPages(*score);
+    };
+    const Drawn fast = formattedWithinMeasures(Formatter::FixReplacing::VoiceThenColumn);
+    ASSERT_FALSE(fast.calls.empty());
+    EXPECT_EQ(fast.firstDifferenceFrom(formattedWithinMeasures(Formatter::FixReplacing::EveryVoiceAfterEachFix)), "");
+    EXPECT_NE(fast.firstDifferenceFrom(formattedWithinMeasures(Formatter::FixReplacing::VoiceThenColumn, false)), "");
+}
+
 // One check called alone, as the editing commands may: when it returns, every
 // voice of the measure and every staff's change of kind stands where the
 // reference leaves it.
