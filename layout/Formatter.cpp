@@ -245,8 +245,10 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
     const bool notes = context.preferences.shouldFormatNotes();
     const bool lyrics = pipeline.spacing == Spacing::System && context.preferences.shouldFormatLyrics();
     m_boundsAfterRounds = true;
+    m_roundsFirstMeasure = system.firstMeasure();
     for (int32_t round = 0; round < collisionRounds && (notes || lyrics); ++round) {
         m_fixes = 0;
+        m_columnPlaced.assign(static_cast<std::size_t>(std::max(system.mInSystem(), 0)), false);
         for (int32_t m = system.firstMeasure(); notes && m <= system.lastMeasure(); ++m) {
             if (pipeline.spacing == Spacing::System) {
                 checkCollisions(context, m);
@@ -261,9 +263,10 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
             break;
         }
         // The next round reads places only; the refresh below gives the bounds.
-        system.placeImages();
+        placeColumnsLeft(system);
     }
     m_boundsAfterRounds = false;
+    m_columnPlaced.clear();
     if (pipeline.redraw == Redraw::Refresh) {
         refreshSystem(context, system);
     } else {
@@ -279,6 +282,33 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
     const System* placed[] = {&system};
     context.score.checkAllSmartSlurs(placed);
     placeNoteGroups(context, system);
+}
+
+void Formatter::setColumnPlaced(int32_t measure, bool placed)
+{
+    const int32_t index = measure - m_roundsFirstMeasure;
+    if (m_boundsAfterRounds && index >= 0 && static_cast<std::size_t>(index) < m_columnPlaced.size()) {
+        m_columnPlaced[static_cast<std::size_t>(index)] = placed;
+    }
+}
+
+void Formatter::placeColumnsLeft(const System& system)
+{
+    // As System::placeImages(), voice by voice.
+    if (system.score() == nullptr) {
+        return;
+    }
+    const MeasureMaster& store = system.score()->measureMaster();
+    for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
+        for (int32_t i = 0; i < system.mInSystem(); ++i) {
+            if (static_cast<std::size_t>(i) < m_columnPlaced.size() && m_columnPlaced[static_cast<std::size_t>(i)]) {
+                continue;
+            }
+            if (Measure* measure = store.measureAt(voice, system.firstMeasure() + i)) {
+                measure->placeImagesOnSpine();
+            }
+        }
+    }
 }
 
 namespace {

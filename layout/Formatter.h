@@ -193,6 +193,15 @@ private:
     // True while formatSystem runs its collision rounds: the refresh after them
     // gives every object its bounds, so a check need only place the objects it moves.
     bool m_boundsAfterRounds = false;
+    // Within the rounds, by measure of the system: whether a check placed the
+    // measure's whole column, all objects that land by their own place alone,
+    // on beats no fix has moved since. The round's closing placement passes
+    // such a column by, since placing it again would put everything where it is.
+    std::vector<bool> m_columnPlaced;
+    int32_t m_roundsFirstMeasure = 0;
+    void setColumnPlaced(int32_t measure, bool placed);
+    // Every voice of the system on its beats, but the columns a check placed.
+    void placeColumnsLeft(const System& system);
     // Sizes the measure tables to n beats (growing only) and clears them.
     void prepareMeasureTables(std::size_t beats);
     // Counts every voice's measure into the measure tables; firstOnly skips an

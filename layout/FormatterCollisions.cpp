@@ -27,7 +27,11 @@ Measure* formatterMeasureOf(const std::vector<std::shared_ptr<Measure>>& voice, 
 
 // Keeps the re-placing of one measure's check to the voice it walks (see
 // Formatter::FixReplacing): a voice reached after a fix is re-placed before it
-// is read, and the column once when the check ends.
+// is read, and the column once when the check ends. Within the formatter's
+// rounds, a column whose objects all land by their own place alone (notes and
+// chords) is not re-placed after each fix at all: what the check reads is
+// placed just before it reads it, since nothing else looks at the column
+// until the check ends and places it whole.
 class FormatterVoiceReplacing {
 public:
     // withBounds: the column's objects get their bounds when the check ends, as a
@@ -42,7 +46,7 @@ public:
                                                                          : nullptr)
     {
         if (m_spine != nullptr) {
-            m_spine->clearColumnMoved();
+            m_spine->beginCheck();
         }
     }
     FormatterVoiceReplacing(const FormatterVoiceReplacing&) = delete;
@@ -55,6 +59,16 @@ public:
         if (m_spine == nullptr) {
             return;
         }
+        if (!m_walked) {
+            // Asked once the check walks at all: the lyric check passes most columns by.
+            m_placesOnRead = !m_withBounds && columnPlacesAlone();
+            m_walked = true;
+        }
+        if (m_placesOnRead) {
+            // A hidden measure is never placed, as placeImagesOnSpine() leaves it.
+            m_voicePlaced = !voice.hidden();
+            return;
+        }
         if (m_spine->columnMoved()) {
             // finish() re-places the column in full.
             voice.placeImagesOnSpine();
@@ -62,12 +76,23 @@ public:
         m_spine->replaceOnly(&voice);
     }
 
-    void finish()
+    // Before the check reads an object of the voice it walks.
+    void read(LMImage& image) const
+    {
+        if (m_placesOnRead && m_voicePlaced && m_spine->columnMoved()) {
+            image.placeOnSpine();
+        }
+    }
+
+    // True when it placed the whole column of objects that land by their own
+    // place alone.
+    bool finish()
     {
         if (m_spine == nullptr) {
-            return;
+            return false;
         }
-        m_spine->replaceOnly(nullptr);
+        m_spine->endCheck();
+        const bool placedAlone = m_placesOnRead && m_spine->columnMoved();
         if (m_spine->columnMoved()) {
             if (m_withBounds) {
                 m_spine->replaceColumn();
@@ -81,14 +106,40 @@ public:
             m_spine->clearColumnMoved();
         }
         m_spine = nullptr;
+        return placedAlone;
     }
 
 private:
+    bool columnPlacesAlone() const
+    {
+        for (const auto& voice : m_context.score.voices()) {
+            if (const Measure* in = formatterMeasureOf(voice, m_measure)) {
+                for (const auto& image : in->noteList()) {
+                    if (!image->placesOnSpineAlone()) {
+                        return false;
+                    }
+                }
+            }
+        }
+        return true;
+    }
+
     const LayoutContext& m_context;
     int32_t m_measure;
     bool m_withBounds;
     MSpine* m_spine;
+    bool m_walked = false;
+    bool m_placesOnRead = false;
+    bool m_voicePlaced = false;
 };
+
+// Inside a beat the object's own spacing point moves; it has one from now on,
+// so what stands before it in the beat stays where it was.
+void formatterFixOn(MSpine& spine, const LMImage& image, float dx)
+{
+    spine.createBeatPoint(image.beatPos());
+    spine.changeLocalBeatPoint(image.beatPos(), dx);
+}
 
 // The limit is kept in single precision before the comparison, as the spacing is.
 float formatterLimitAfter(const Rect& reference, float gap)
@@ -146,16 +197,13 @@ int32_t Formatter::firstLyric(const std::vector<std::shared_ptr<LMImage>>& list)
 void Formatter::fixCollisionOfBy(const LayoutContext& context, const LMImage& image, float dx)
 {
     if (MSpine* spine = context.score.spineFromMeasure(image.measureNum())) {
-        // Inside a beat the object's own spacing point moves; it has one from
-        // now on, so what stands before it in the beat stays where it was.
-        spine->createBeatPoint(image.beatPos());
-        spine->changeLocalBeatPoint(image.beatPos(), dx);
+        formatterFixOn(*spine, image, dx);
     }
 }
 
 void Formatter::pushApart(const LayoutContext& context, float from, const LMImage& image, float dx)
 {
-    const MSpine* spine = context.score.spineFromMeasure(image.measureNum());
+    MSpine* spine = context.score.spineFromMeasure(image.measureNum());
     if (spine == nullptr) {
         return;
     }
@@ -163,18 +211,24 @@ void Formatter::pushApart(const LayoutContext& context, float from, const LMImag
     const auto distance = [&] { return spine->getBeatPos(to) - spine->getBeatPos(from); };
     const float before = distance();
     const float wanted = before + dx;
-    fixCollisionOfBy(context, image, dx);
+    // A fix moves the measure's beats and the start of the next measure.
+    setColumnPlaced(image.measureNum(), false);
+    setColumnPlaced(image.measureNum() + 1, false);
+    formatterFixOn(*spine, image, dx);
     // The measure keeps its barline, so every beat gives up a share of the room,
     // the one between the two objects too: top up what that share took.
+    // (The distance is measured again only after a fix has moved the beats.)
+    float now = distance();
     for (int32_t round = 0; round < 4; ++round) {
-        const float missing = wanted - distance();
+        const float missing = wanted - now;
         if (!(missing > 0.02f)) {
             break;
         }
-        fixCollisionOfBy(context, image, missing);
+        formatterFixOn(*spine, image, missing);
+        now = distance();
     }
     // An object that cannot move (at the first beat) does not ask for another round.
-    if (distance() > before + 0.01f) {
+    if (now > before + 0.01f) {
         ++m_fixes;
     }
 }
@@ -194,11 +248,12 @@ void Formatter::checkCollisions(const LayoutContext& context, int32_t measure)
             continue;
         }
         replacing.walk(*in);
+        replacing.read(*list[static_cast<std::size_t>(first)]);
         Rect reference = spacingRect(*list[static_cast<std::size_t>(first)]);
         float previous = list[static_cast<std::size_t>(first)]->beatPos();
         float referencePosition = previous;
         for (std::size_t i = static_cast<std::size_t>(first) + 1; i < list.size(); ++i) {
-            const LMImage& image = *list[i];
+            LMImage& image = *list[i];
             const int32_t code = image.routineCode();
             if (!isAnyNoteOrRestNotWhole(code) || !(isANoteOrRestOrCypher(code) || (graphic && isAGraceImage(code)))) {
                 continue;
@@ -207,6 +262,7 @@ void Formatter::checkCollisions(const LayoutContext& context, int32_t measure)
                 continue;
             }
             const float limit = formatterLimitAfter(reference, noteGap);
+            replacing.read(image);
             const Rect rect = spacingRect(image);
             reference = rect;
             if (static_cast<float>(rect.x) < limit) {
@@ -215,6 +271,9 @@ void Formatter::checkCollisions(const LayoutContext& context, int32_t measure)
             previous = image.beatPos();
             referencePosition = previous;
         }
+    }
+    if (replacing.finish()) {
+        setColumnPlaced(measure, true);
     }
 }
 
@@ -233,15 +292,17 @@ void Formatter::checkLocalCollisions(const LayoutContext& context, int32_t measu
             continue;
         }
         replacing.walk(*in);
+        replacing.read(*list[static_cast<std::size_t>(first)]);
         Rect reference = spacingRect(*list[static_cast<std::size_t>(first)]);
         float referencePosition = list[static_cast<std::size_t>(first)]->beatPos();
         for (std::size_t i = static_cast<std::size_t>(first) + 1; i < list.size(); ++i) {
-            const LMImage& image = *list[i];
+            LMImage& image = *list[i];
             const int32_t code = image.routineCode();
             if (!isAnyNoteOrRestNotWhole(code) || !(isANoteOrRest(code) || (graphic && isAnyGraceNote(code)))) {
                 continue;
             }
             const float limit = formatterLimitAfter(reference, noteGap);
+            replacing.read(image);
             const Rect rect = spacingRect(image);
             reference = rect;
             if (static_cast<float>(rect.x) < limit) {
@@ -249,6 +310,9 @@ void Formatter::checkLocalCollisions(const LayoutContext& context, int32_t measu
             }
             referencePosition = image.beatPos();
         }
+    }
+    if (replacing.finish()) {
+        setColumnPlaced(measure, true);
     }
 }
 

@@ -210,6 +210,10 @@ public:
     // full pass: kinds whose bounds depend only on their own place may leave them
     // to that pass (a chord's or beam group's bounds walk every member).
     virtual void placeOnSpine() { adjustToSpine(); }
+    // Whether placeOnSpine() reads nothing but the object itself (a chord's
+    // members included), its staff and its measure's spine: objects of such
+    // kinds land in the same place whenever and in whatever order they are placed.
+    virtual bool placesOnSpineAlone() const { return false; }
     virtual void setCoords(float x1, float y1, float x2, float y2);
     int compareByBeatPos(const LMImage& other) const;
 

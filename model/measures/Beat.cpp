@@ -35,8 +35,10 @@ void Beat::setValues(int32_t maxUnits, int32_t startOffset, int32_t drawOffset)
 void Beat::adjustMaxUnits(int32_t units)
 {
     if (m_maxUnits != 0) {
+        // The quotient once for every point: the same value the product starts from.
+        const double ratio = static_cast<double>(units) / m_maxUnits;
         for (auto& point : m_beatPointList) {
-            point->setUnits(roundedUnits(static_cast<double>(units) / m_maxUnits * point->units()));
+            point->setUnits(roundedUnits(ratio * point->units()));
         }
     }
     m_maxUnits = units;

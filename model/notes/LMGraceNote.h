@@ -45,6 +45,7 @@ public:
     // x from the spine of its beat, without the x offset.
     void adjustToSpine() override;
     void placeOnSpine() override { adjustToSpine(); }
+    bool placesOnSpineAlone() const override { return false; }
     // Grace notes have no GMN form.
     void buildGuido(std::string& text) const override { (void)text; }
     void buildGuido(std::string& text, GuidoWriterState& state) const override

@@ -211,6 +211,7 @@ public:
     // A note's bounds depend on its place alone, and a chord's or beam group's on
     // all its members: the last full pass gives them.
     void placeOnSpine() override { setx1(spineX()); }
+    bool placesOnSpineAlone() const override { return true; }
     float centreNote() const { return x1(); }
     float beamNotePos() const { return y1(); }
     float furthestY1() const { return y1(); }

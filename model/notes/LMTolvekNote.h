@@ -117,6 +117,7 @@ public:
     // x from the spine of its beat, without the x offset.
     void adjustToSpine() override;
     void placeOnSpine() override { adjustToSpine(); }
+    bool placesOnSpineAlone() const override { return false; }
     // After a drag: the beat under the head and the place in the measure, the
     // steps; a head that changed steps follows the key signature again.
     using LMNote::calcValuesInMove;

@@ -262,11 +262,16 @@ public:
     void adjustSingleImage(LMImage& image) const;
 
     // ---- Re-placing during collision checks ---------------------------------------------
-    // While a check walks one voice of this measure, a change of the spacing
-    // re-places that voice alone (what the check reads next) and marks the
-    // column moved; the check re-places each later voice before reading it and
-    // the whole column once at its end. nullptr: every voice after each change.
+    // Between beginCheck() and endCheck() a change of the spacing re-places only
+    // the voice replaceOnly() names (what the check reads next; none when the
+    // check places each object itself before reading it) and marks the column
+    // moved; the check re-places each later voice before reading it and the
+    // whole column once at its end. Outside a check every voice follows each
+    // change. Where the staves' type changes stand is drawn only: endCheck()
+    // places them once for the beats the last change left.
+    void beginCheck();
     void replaceOnly(Measure* voice) { m_replacedVoice = voice; }
+    void endCheck();
     bool columnMoved() const { return m_columnMoved; }
     void clearColumnMoved() { m_columnMoved = false; }
     // Every voice's objects of the measure follow its beats.
@@ -306,6 +311,9 @@ private:
     int32_t spacedBeatOf(float position) const;
     void replaceBarline(LMStaff* staff);
     void applyStyleSwitches();
+    // adjustAllBeats() without the staves' type changes; false when the measure
+    // has no units or too few buttons and nothing changed.
+    bool adjustBeatsToButtons();
     void adjustNotes(int32_t measure) const;
     void addSpan(int32_t code, int32_t start, int32_t end);
     void addArrangementSpans(int32_t arrangement, int32_t code, bool dottedGroups);
@@ -328,6 +336,8 @@ private:
     ButtonList m_buttons;
     std::shared_ptr<LMSystemBarline> m_barline;
     Measure* m_replacedVoice = nullptr;
+    bool m_checking = false;
+    bool m_typeChangesLeft = false;
     mutable bool m_columnMoved = false;
 };
 

@@ -213,8 +213,15 @@ void MSpine::setAllBeatsAndBarline()
 
 void MSpine::adjustAllBeats()
 {
+    if (adjustBeatsToButtons()) {
+        checkStaffBreaks();
+    }
+}
+
+bool MSpine::adjustBeatsToButtons()
+{
     if (!(m_layout.unitSize > 0.0f) || m_buttons.size() < static_cast<std::size_t>(m_numBeats) + 1) {
-        return;
+        return false;
     }
     const float origin = m_layout.xStart + staffX1();
     float a = m_buttons[0]->xPos() - origin;
@@ -228,7 +235,7 @@ void MSpine::adjustAllBeats()
         beat.adjustMaxUnits(iRound(rbRound((b - a) / m_layout.unitSize)));
         a = b;
     }
-    checkStaffBreaks();
+    return true;
 }
 
 void MSpine::stretchByRatio(float ratio)
@@ -264,9 +271,11 @@ void MSpine::adjustNotes(int32_t measure) const
     if (m_system == nullptr) {
         return;
     }
-    if (m_replacedVoice != nullptr && measure == m_measureNum) {
+    if (m_checking && measure == m_measureNum) {
         // The column is re-placed in full when the check ends (replaceColumn).
-        m_replacedVoice->placeImagesOnSpine();
+        if (m_replacedVoice != nullptr) {
+            m_replacedVoice->placeImagesOnSpine();
+        }
         m_columnMoved = true;
         return;
     }
@@ -287,6 +296,24 @@ void MSpine::adjustNotes(int32_t measure) const
                 entry->getExtendedEraseRect();
         }
     }
+}
+
+void MSpine::beginCheck()
+{
+    m_checking = true;
+    m_typeChangesLeft = false;
+    m_replacedVoice = nullptr;
+    m_columnMoved = false;
+}
+
+void MSpine::endCheck()
+{
+    if (m_checking && m_typeChangesLeft) {
+        checkStaffBreaks();
+    }
+    m_checking = false;
+    m_typeChangesLeft = false;
+    m_replacedVoice = nullptr;
 }
 
 void MSpine::replaceColumn() const
@@ -425,7 +452,13 @@ void MSpine::shiftLocalButtonsFrom(int32_t index, float dx)
     }
     setNextMeasureStart(this);
     adjustMeasure();
-    adjustAllBeats();
+    if (m_checking) {
+        // A check moves the beats many times; the type changes, drawn only and
+        // on every staff, follow once when it ends.
+        m_typeChangesLeft = adjustBeatsToButtons() || m_typeChangesLeft;
+    } else {
+        adjustAllBeats();
+    }
     adjustNotes(m_measureNum);
 }
 

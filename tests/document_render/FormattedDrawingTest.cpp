@@ -23,6 +23,10 @@
 #include "model/core/Utilities.h"
 #include "model/measures/Measure.h"
 #include "model/pages/Page.h"
+#include "model/pages/System.h"
+#include "model/signs/LMLyric.h"
+#include "model/staves/LMStaff.h"
+#include "model/staves/StaffSwitch.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "settings/Preferences.h"
@@ -90,10 +94,36 @@ std::unique_ptr<ScoreView> crowdedLargeScore()
     return score;
 }
 
+// The crowded score with staves that change their kind inside crowded measures
+// (their lines are drawn from where the changes stand on the fixed beats), and
+// wide syllables under the first measure of the first staff, which the lyric
+// check pushes apart after the notes' check placed the measure after it.
+std::unique_ptr<ScoreView> crowdedWithTypeChangesAndLyrics()
+{
+    std::unique_ptr<ScoreView> score = crowdedLargeScore();
+    const auto& staves = score->pageList().front()->systemList().front()->staffList();
+    staves[0]->insertTypeChange(264, 1, 2.5f);
+    staves[3]->insertTypeChange(264, 2, 1.5f);
+    Measure& first = *score->measureMaster().measureAt(0, 0);
+    const std::vector<std::shared_ptr<LMImage>> notes = first.noteList();
+    for (const auto& note : notes) {
+        auto lyric = std::make_shared<LMLyric>();
+        lyric->setLyricText("lorem-ipsum-dolor");
+        lyric->setMeasureNum(note->measureNum());
+        lyric->setBeatPos(note->beatPos());
+        lyric->setVoiceNum(note->voiceNum());
+        lyric->setStaffAssoc(note->staffAssoc());
+        lyric->linkObjects(score.get());
+        first.addImage(lyric);
+    }
+    return score;
+}
+
 const ScoreCase scoreCases[] = {
     {"sample score", [] { return SampleScore::build(); }},
     {"large score of 24 staves", [] { return SampleScore::buildLarge(24, 12); }, false},
     {"large score of 24 staves, crowded", crowdedLargeScore},
+    {"large score of 24 staves, crowded, with type changes and lyrics", crowdedWithTypeChangesAndLyrics},
 };
 
 Drawn formattedAndDrawn(const ScoreCase& scoreCase, Formatter::FixReplacing replacing, bool fixCollisions = true)
@@ -121,12 +151,34 @@ TEST(FormattedDrawing, CollisionFixesDrawTheReferencePagesExactly)
     }
 }
 
+// Formatting within the measures (the local checks), system by system.
+TEST(FormattedDrawing, LocalCollisionFixesDrawTheReferencePagesExactly)
+{
+    const auto formattedWithinMeasures = [](Formatter::FixReplacing replacing, bool fixCollisions = true) {
+        std::unique_ptr<ScoreView> score = crowdedWithTypeChangesAndLyrics();
+        Preferences preferences = score->preferences();
+        preferences.setFormatNotes(fixCollisions);
+        Formatter formatter;
+        formatter.setFixReplacing(replacing);
+        for (const auto& page : score->pageList()) {
+            for (const auto& system : page->systemList())
+                formatter.formatMeasuresWithinSystem({preferences, *score}, *system);
+        }
+        return drawPages(*score);
+    };
+    const Drawn fast = formattedWithinMeasures(Formatter::FixReplacing::VoiceThenColumn);
+    ASSERT_FALSE(fast.calls.empty());
+    EXPECT_EQ(fast.firstDifferenceFrom(formattedWithinMeasures(Formatter::FixReplacing::EveryVoiceAfterEachFix)), "");
+    EXPECT_NE(fast.firstDifferenceFrom(formattedWithinMeasures(Formatter::FixReplacing::VoiceThenColumn, false)), "");
+}
+
 // One check called alone, as the editing commands may: when it returns, every
-// voice of the measure stands where the reference leaves it.
+// voice of the measure and every staff's change of kind stands where the
+// reference leaves it.
 TEST(FormattedDrawing, OneMeasuresCheckLeavesEveryVoiceWhereTheReferenceDoes)
 {
     const auto placesAfterChecks = [](Formatter::FixReplacing replacing) {
-        std::unique_ptr<ScoreView> score = crowdedLargeScore();
+        std::unique_ptr<ScoreView> score = crowdedWithTypeChangesAndLyrics();
         Preferences preferences = score->preferences();
         preferences.setFormatNotes(false);
         Formatter formatter;
@@ -140,6 +192,10 @@ TEST(FormattedDrawing, OneMeasuresCheckLeavesEveryVoiceWhereTheReferenceDoes)
                 for (const auto& image : voice[static_cast<std::size_t>(m)]->noteList())
                     places.insert(places.end(), {image->x1(), image->y1(), image->x2(), image->y2()});
             }
+        }
+        for (const auto& staff : score->pageList().front()->systemList().front()->staffList()) {
+            for (const auto& change : staff->switchList().value_or(LMStaff::SwitchList {}))
+                places.push_back(change->switchXPos());
         }
         return places;
     };
