@@ -355,6 +355,18 @@ public:
         int32_t tieDirection = 0;
     };
     std::vector<KeptStem>& keptStems() { return m_keptStems; }
+    // Beam links kept as values for listed notes, chords and rests that have no
+    // copy (beams added: a whole-score beaming would otherwise copy every note
+    // for three fields): the object's index in the image list, its beam and
+    // whether it is beamed and starts the group. Each run trades them with the
+    // objects' own, in list order.
+    struct KeptBeamLinks {
+        std::size_t image = 0;
+        std::shared_ptr<LMBeam> beam;
+        bool isBeamed = false;
+        bool isFirstNote = false;
+    };
+    std::vector<KeptBeamLinks>& keptBeamLinks() { return m_keptBeamLinks; }
     // One mark per listed object, for the records that keep the mark a note
     // carries rather than a copy of the note (articulations; empty where it had
     // none); each run trades them with the objects' own.
@@ -400,6 +412,7 @@ private:
     std::vector<int32_t> m_keptValues;
     std::vector<float> m_keptSizes;
     std::vector<KeptStem> m_keptStems;
+    std::vector<KeptBeamLinks> m_keptBeamLinks;
     std::vector<std::shared_ptr<LMImage>> m_keptMarks;
     std::vector<KeptPointMark> m_keptPointMarks;
     IdentitySet m_imageSet;

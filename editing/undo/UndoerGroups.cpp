@@ -172,9 +172,17 @@ void undoerGroupsExchangeAll(Undoer& undoer, const Undoer::ImageList& images, co
 
 bool Undoer::undoBeamProc(const ImageList& images, const ImageList& copies)
 {
+    UndoRecord* record = undoObject();
     runGroupFrame(images, [&] {
-        undoerGroupsWithStems(images, copies, undoerGroupsKeptStems(*this),
-            [&] { undoerGroupsExchangeAll(*this, images, copies, &Undoer::replaceBeamInWith); });
+        undoerGroupsWithStems(images, copies, undoerGroupsKeptStems(*this), [&] {
+            undoerGroupsExchangeAll(*this, images, copies, &Undoer::replaceBeamInWith);
+            if (record == nullptr)
+                return;
+            for (UndoRecord::KeptBeamLinks& kept : record->keptBeamLinks()) {
+                if (kept.image < images.size() && images[kept.image])
+                    replaceBeamLinksWith(*images[kept.image], kept);
+            }
+        });
     });
     return true;
 }

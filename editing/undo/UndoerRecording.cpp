@@ -122,16 +122,42 @@ void Undoer::saveSize(const std::shared_ptr<LMImage>& image)
     record->keptSizes().push_back(image->pointSize());
 }
 
+namespace {
+
+// The stem of the record's newest listed object.
+void undoerKeepStemOfNewest(UndoRecord& record, const LMImage& image)
+{
+    const auto* rest = dynamic_cast<const LMRest*>(&image);
+    const auto* note = dynamic_cast<const LMNote*>(&image);
+    const bool loneNote = note != nullptr && dynamic_cast<const LMChord*>(note) == nullptr;
+    record.keptStems().push_back({record.imageList().size() - 1, image.x2(), image.y2(),
+        rest != nullptr && rest->stemOn(), loneNote ? note->tieDirection() : 0});
+}
+
+}  // namespace
+
 void Undoer::saveStem(const std::shared_ptr<LMImage>& image)
 {
     UndoRecord* record = undoObject();
     if (record == nullptr || !image || !record->addImageOnce(image))
         return;
-    const auto* rest = dynamic_cast<const LMRest*>(image.get());
-    const auto* note = dynamic_cast<const LMNote*>(image.get());
-    const bool loneNote = note != nullptr && dynamic_cast<const LMChord*>(note) == nullptr;
-    record->keptStems().push_back({record->imageList().size() - 1, image->x2(), image->y2(),
-        rest != nullptr && rest->stemOn(), loneNote ? note->tieDirection() : 0});
+    undoerKeepStemOfNewest(*record, *image);
+}
+
+void Undoer::saveBeamLinks(std::span<const std::shared_ptr<LMImage>> images)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr)
+        return;
+    for (const auto& image : images) {
+        if (!image || !record->addImageOnce(image))
+            continue;
+        undoerKeepStemOfNewest(*record, *image);
+        const BeamMember member(image.get());
+        if (isAnyNoteOrRest(image->routineCode()) && member.isUsable())
+            record->keptBeamLinks().push_back(
+                {record->imageList().size() - 1, member.beam(), member.isBeamed(), member.isFirstNote()});
+    }
 }
 
 void Undoer::addNextBeam(const std::shared_ptr<LMBeam>& beam)
