@@ -47,6 +47,8 @@ struct GroupScore {
 
     UndoSampleScore s;
     std::vector<std::shared_ptr<LMNote>> quarters;
+    // Filled by the cases that need more than the sample (chordAndEighth).
+    std::vector<std::shared_ptr<LMNote>> extra;
     Editor editor;
 };
 
@@ -116,6 +118,18 @@ GroupCase tupletToggle(const char* name, int32_t kind, void (Editor::*command)(S
                 g.select({g.s.run[0], g.s.run[1], g.s.run[2]});
                 (g.editor.*command)(g.s.score);
             }};
+}
+
+// An eighth-note chord and an eighth after it in the second voice of measure 3,
+// one beat group: beaming them beams the chord as one member.
+void chordAndEighth(GroupScore& g)
+{
+    for (const int32_t steps : {0, 2}) {
+        auto member = g.s.note(LMNote::eighthCode, 3, 1, 0.0f, steps);
+        g.s.measure(3, 1).addNoteOrChord(member);
+        g.extra.push_back(member);
+    }
+    g.extra.push_back(g.s.place(g.s.note(LMNote::eighthCode, 3, 1, 0.5f, 3)));
 }
 
 class UndoGroupCommands : public testing::TestWithParam<GroupCase> {};
@@ -221,6 +235,23 @@ TEST(UndoGroupRecords, UnbeamCopiesTheBeamsAlone)
     EXPECT_EQ(record.imageList().size(), 5u);
 }
 
+// Beaming changes only its members' beam links and stems: the record keeps
+// those as values, every member once (the old beam's unselected member too),
+// and copies no note.
+TEST(UndoGroupRecords, BeamOnBeatKeepsLinksAndStemsNotCopies)
+{
+    GroupScore g;
+    g.select({g.s.run[0], g.s.run[1], g.s.run[2]});
+    g.editor.editBeamOnBeat(g.s.score);
+    ASSERT_NE(g.s.undoer().undoObject(), nullptr);
+    UndoRecord& record = *g.s.undoer().undoObject();
+    ASSERT_EQ(record.undoType(), UndoKind::beamAdded);
+    EXPECT_TRUE(record.copyList().empty());
+    EXPECT_EQ(record.imageList().size(), 4u);
+    EXPECT_EQ(record.keptBeamLinks().size(), 4u);
+    EXPECT_EQ(record.keptStems().size(), 4u);
+}
+
 TEST_P(UndoGroupCommands, TheRedrawCoversEveryMarkThatChanged)
 {
     const GroupCase& row = GetParam();
@@ -289,6 +320,11 @@ INSTANTIATE_TEST_SUITE_P(Commands, UndoGroupCommands,
         GroupCase {"BeamOnBeatPartOfABeam", UndoKind::beamAdded, nothing,
             [](GroupScore& g) {
                 g.select({g.s.run[0], g.s.run[1], g.s.run[2]});
+                g.editor.editBeamOnBeat(g.s.score);
+            }},
+        GroupCase {"BeamOnBeatAChordAndANote", UndoKind::beamAdded, chordAndEighth,
+            [](GroupScore& g) {
+                g.select({g.extra[0], g.extra[1], g.extra[2]});
                 g.editor.editBeamOnBeat(g.s.score);
             }},
         GroupCase {"BeamOnBeatWholeRun", UndoKind::beamAdded, nothing,
