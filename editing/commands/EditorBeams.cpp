@@ -156,15 +156,23 @@ void Editor::setRedrawMeasuresWithRecord(const ImageList& list, ScoreView& score
         if (image && listed.insert(image.get()))
             extra.push_back(image);
     }
-    if (extra.empty()) {
-        setRedrawMeasuresInScore(list, score);
+    if (extra.empty() || list.empty()) {
+        setRedrawMeasuresInScore(extra.empty() ? list : extra, score);
         return;
     }
-    ImageList all;
-    all.reserve(list.size() + extra.size());
-    all.insert(all.end(), list.begin(), list.end());
-    all.insert(all.end(), extra.begin(), extra.end());
-    setRedrawMeasuresInScore(all, score);
+    if (list.size() == 1) {
+        // One object alone may redraw whole pages (a header text): it is
+        // asked with the record's others.
+        ImageList all = list;
+        all.insert(all.end(), extra.begin(), extra.end());
+        setRedrawMeasuresInScore(all, score);
+        return;
+    }
+    // The record's others follow the list, as in one list, without copying it
+    // (an unbeam's record adds a beam for every two notes).
+    setRedrawMeasuresInScore(list, score);
+    for (const auto& image : extra)
+        score.setNeedsDisplayInRect(image->getExtendedEraseRect());
 }
 
 // ---- Unbeam ----------------------------------------------------------------------------------------
