@@ -170,6 +170,9 @@ public:
     // listed once, with its stem and its beam links kept
     // (UndoRecord::KeptBeamLinks).
     void saveBeamLinks(std::span<const std::shared_ptr<LMImage>> images);
+    // The same for a merge: each object listed once, a note's or rest's length
+    // and a note's ties kept (UndoRecord::KeptLength).
+    void saveLengths(std::span<const std::shared_ptr<LMImage>> images);
     void addNextBeam(const std::shared_ptr<LMBeam>& beam);
     void buildCopy(const std::shared_ptr<LMImage>& image);
     void copyImage(const std::shared_ptr<LMImage>& image);

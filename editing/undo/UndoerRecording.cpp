@@ -144,6 +144,37 @@ void Undoer::saveStem(const std::shared_ptr<LMImage>& image)
     undoerKeepStemOfNewest(*record, *image);
 }
 
+void Undoer::saveLengths(std::span<const std::shared_ptr<LMImage>> images)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr)
+        return;
+    for (const auto& image : images) {
+        if (!image || !record->addImageOnce(image))
+            continue;
+        UndoRecord::KeptLength kept;
+        kept.image = record->imageList().size() - 1;
+        kept.routineCode = image->routineCode();
+        if (const auto* note = dynamic_cast<const LMNote*>(image.get())) {
+            kept.duration = note->noteDuration();
+            kept.dotted = note->dotted();
+            kept.tuplet = note->tuplet();
+            kept.inTimeOf = note->inTimeOf();
+            kept.tiedTo = note->tiedTo();
+            kept.tiedFrom = note->tiedFrom();
+            kept.startsTie = note->startsTie();
+            kept.endsTie = note->endsTie();
+            kept.dottedTie = note->dottedTie();
+        } else if (const auto* rest = dynamic_cast<const LMRest*>(image.get())) {
+            kept.duration = rest->noteDuration();
+            kept.dotted = rest->dotted();
+            kept.tuplet = rest->tuplet();
+            kept.inTimeOf = rest->inTimeOf();
+        }
+        record->keptLengths().push_back(std::move(kept));
+    }
+}
+
 void Undoer::saveBeamLinks(std::span<const std::shared_ptr<LMImage>> images)
 {
     UndoRecord* record = undoObject();

@@ -49,6 +49,7 @@ struct GroupScore {
     std::vector<std::shared_ptr<LMNote>> quarters;
     // Filled by the cases that need more than the sample (chordAndEighth).
     std::vector<std::shared_ptr<LMNote>> extra;
+    std::shared_ptr<LMImage> extraRest;
     Editor editor;
 };
 
@@ -130,6 +131,16 @@ void chordAndEighth(GroupScore& g)
         g.extra.push_back(member);
     }
     g.extra.push_back(g.s.place(g.s.note(LMNote::eighthCode, 3, 1, 0.5f, 3)));
+}
+
+// A second quarter rest after the sample's one in measure 1.
+void secondRest(GroupScore& g)
+{
+    auto made = LMRest::create(LMRest::quarterCode);
+    g.s.prepare(*made, 1, 0, 2.0f, 4);
+    made->recalcDuration();
+    g.extraRest = made;
+    g.s.measure(1, 0).addImage(made);
 }
 
 class UndoGroupCommands : public testing::TestWithParam<GroupCase> {};
@@ -250,6 +261,21 @@ TEST(UndoGroupRecords, BeamOnBeatKeepsLinksAndStemsNotCopies)
     EXPECT_EQ(record.imageList().size(), 4u);
     EXPECT_EQ(record.keptBeamLinks().size(), 4u);
     EXPECT_EQ(record.keptStems().size(), 4u);
+}
+
+// A merge changes only lengths and ties: the record keeps those as values,
+// every note of the run once, and copies no note.
+TEST(UndoGroupRecords, MergeKeepsLengthsNotCopies)
+{
+    GroupScore g;
+    g.select({g.quarters[0], g.quarters[1], g.quarters[2]});
+    g.editor.editMergeNotes(g.s.score);
+    ASSERT_NE(g.s.undoer().undoObject(), nullptr);
+    UndoRecord& record = *g.s.undoer().undoObject();
+    ASSERT_EQ(record.undoType(), UndoKind::mergeNotes);
+    EXPECT_TRUE(record.copyList().empty());
+    EXPECT_EQ(record.imageList().size(), 3u);
+    EXPECT_EQ(record.keptLengths().size(), 3u);
 }
 
 TEST_P(UndoGroupCommands, TheRedrawCoversEveryMarkThatChanged)
@@ -380,6 +406,11 @@ INSTANTIATE_TEST_SUITE_P(Commands, UndoGroupCommands,
         GroupCase {"MergeNotes", UndoKind::mergeNotes, nothing,
             [](GroupScore& g) {
                 g.select({g.quarters[0], g.quarters[1], g.quarters[2], g.quarters[3]});
+                g.editor.editMergeNotes(g.s.score);
+            }},
+        GroupCase {"MergeRests", UndoKind::mergeNotes, secondRest,
+            [](GroupScore& g) {
+                g.select({g.s.rest, g.extraRest});
                 g.editor.editMergeNotes(g.s.score);
             }},
         GroupCase {"MergeKeepsTheTieOfTheLastNote", UndoKind::mergeNotes,
