@@ -233,6 +233,8 @@ void Editor::editTieNotes(ScoreView& score)
         score.setEditList(list);
     }
     if (list.size() >= 2) {
+        if (UndoRecord* record = undoer.undoObject())
+            record->reserve(list.size());
         undoer.addExtraImages(list);
         doTies(list, &undoer);
         setRedrawMeasuresWithRecord(list, score);

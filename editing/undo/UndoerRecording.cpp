@@ -61,8 +61,18 @@ void Undoer::saveCopyNoStaffAssoc(const std::shared_ptr<LMImage>& image)
 
 void Undoer::addExtraImages(std::span<const std::shared_ptr<LMImage>> images)
 {
+    UndoRecord* record = undoObject();
+    if (record == nullptr)
+        return;
+    // The once-rule for the whole list first, then the copies in the same
+    // order: a whole selection's look-ups in the record's set run back to back
+    // rather than one between every two copies, each a miss in a large table.
+    const std::size_t first = record->imageList().size();
     for (const auto& image : images)
-        saveCopy(image);
+        record->addImageOnce(image);
+    const std::size_t end = record->imageList().size();
+    for (std::size_t i = first; i < end; ++i)
+        record->appendCopy(copyWithStaff(*record->imageList()[i]));
 }
 
 void Undoer::saveList(std::span<const std::shared_ptr<LMImage>> images)
