@@ -1,11 +1,12 @@
 // The beam commands: unbeam, one beam per selection or rectangle, and beaming
 // along the beat groups of each measure.
 #include <algorithm>
+#include <span>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "document/ScoreView.h"
 #include "editing/entry/Chooser.h"
+#include "editing/undo/IdentitySet.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
@@ -48,6 +49,18 @@ Editor::ImageList editorBeamsMembers(const LMBeam& beam)
     return members;
 }
 
+// Records the objects a beaming changes. A beam-added record's undo trades
+// only their beam links and stems, so it keeps those as values; a record of
+// another kind that beams again (a rhythm change) gives back whole copies.
+void editorBeamsRecord(Undoer& undoer, std::span<const std::shared_ptr<LMImage>> images)
+{
+    const UndoRecord* record = undoer.undoObject();
+    if (record != nullptr && record->undoType() == editorBeamsBeamAdded)
+        undoer.saveBeamLinks(images);
+    else
+        undoer.addExtraImages(images);
+}
+
 // Takes the beams of the objects away, each beam once. With an undoer every
 // member of each beam is recorded first, also those that are not in the list:
 // they lose the beam as well.
@@ -59,7 +72,7 @@ void editorBeamsRemoveOldBeams(const Editor::ImageList& objects, Undoer* undoer)
             continue;
         const std::shared_ptr<LMBeam> beam = member.beam();
         if (undoer != nullptr)
-            undoer->addExtraImages(editorBeamsMembers(*beam));
+            editorBeamsRecord(*undoer, editorBeamsMembers(*beam));
         beam->removeBeam();
         beam->softRemoveSubBeams();
     }
@@ -132,16 +145,34 @@ void Editor::setRedrawMeasuresWithRecord(const ImageList& list, ScoreView& score
         setRedrawMeasuresInScore(list, score);
         return;
     }
-    std::unordered_set<const LMImage*> listed;
+    // A whole-score command's record mostly holds the list itself: the list is
+    // copied only when the record adds objects to it.
+    IdentitySet listed;
     listed.reserve(list.size());
     for (const auto& image : list)
         listed.insert(image.get());
-    ImageList all = list;
+    ImageList extra;
     for (const auto& image : record->imageList()) {
-        if (image && listed.insert(image.get()).second)
-            all.push_back(image);
+        if (image && listed.insert(image.get()))
+            extra.push_back(image);
     }
-    setRedrawMeasuresInScore(all, score);
+    if (extra.empty() || list.empty()) {
+        setRedrawMeasuresInScore(extra.empty() ? list : extra, score);
+        return;
+    }
+    if (list.size() == 1) {
+        // One object alone may redraw whole pages (a header text): it is
+        // asked with the record's others.
+        ImageList all = list;
+        all.insert(all.end(), extra.begin(), extra.end());
+        setRedrawMeasuresInScore(all, score);
+        return;
+    }
+    // The record's others follow the list, as in one list, without copying it
+    // (an unbeam's record adds a beam for every two notes).
+    setRedrawMeasuresInScore(list, score);
+    for (const auto& image : extra)
+        score.setNeedsDisplayInRect(image->getExtendedEraseRect());
 }
 
 // ---- Unbeam ----------------------------------------------------------------------------------------
@@ -194,7 +225,7 @@ Editor::ImageList Editor::doSingleBeamWith(const ImageList& list, ScoreView& sco
     ImageList beamed;
     recreateChords(candidates, beamed);
     Undoer& undoer = score.undoer();
-    undoer.addExtraImages(beamed);
+    editorBeamsRecord(undoer, beamed);
     editorBeamsRemoveOldBeams(beamed, &undoer);
     sortNotes(beamed);
     if (beamed.size() < 2)
@@ -290,6 +321,12 @@ void Editor::editBeamOnBeat(ScoreView& score)
     setEraseRectInScore(selection, score);
     score.undoer().setUndoType(editorBeamsBeamAdded);
     score.undoer().emptyCopyList();
+    if (UndoRecord* record = score.undoer().undoObject()) {
+        // A selection's worth of objects, each kept by its links and stem.
+        record->reserveImages(selection.size());
+        record->keptStems().reserve(selection.size());
+        record->keptBeamLinks().reserve(selection.size());
+    }
     beamOnBeatUsingInScore(selection, score);
     setRedrawMeasuresWithRecord(selection, score);
 }
@@ -379,7 +416,7 @@ void Editor::buildBeamWith(const ImageList& group, Score& score, Undoer* recorde
     ImageList beamed;
     recreateChords(group, beamed);
     if (recorder != nullptr)
-        recorder->addExtraImages(beamed);
+        editorBeamsRecord(*recorder, beamed);
     editorBeamsRemoveOldBeams(beamed, recorder);
     if (beamed.size() < 2)
         return;

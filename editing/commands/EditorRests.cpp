@@ -7,6 +7,7 @@
 
 #include "document/ScoreView.h"
 #include "editing/commands/Editor.h"
+#include "editing/undo/IdentitySet.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
 #include "model/core/LMImage.h"
@@ -148,7 +149,9 @@ void Editor::rotateAccidental(int32_t step, ScoreView& score)
 
 void Editor::recreateChords(std::span<const std::shared_ptr<LMImage>> list, ImageList& out)
 {
-    std::unordered_set<const LMImage*> listed;
+    // A flat set: a whole-score beaming asks this once per beat group, and a
+    // node per member would cost an allocation each.
+    IdentitySet listed;
     for (const auto& entry : out)
         listed.insert(entry.get());
     for (const auto& image : list) {
@@ -158,9 +161,9 @@ void Editor::recreateChords(std::span<const std::shared_ptr<LMImage>> list, Imag
         if (isAnyNote(code)) {
             const auto* note = dynamic_cast<const LMNote*>(image.get());
             if (note != nullptr && note->chord() != nullptr && !isAChord(code)) {
-                if (listed.insert(note->chord()).second)
+                if (listed.insert(note->chord()))
                     out.push_back(editorRestsHeld(note->chord()));
-            } else if (listed.insert(image.get()).second) {
+            } else if (listed.insert(image.get())) {
                 out.push_back(image);
             }
         } else if (isAnyRest(code) || code == editorRestsMoveableTuplet) {

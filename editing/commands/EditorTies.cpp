@@ -233,6 +233,8 @@ void Editor::editTieNotes(ScoreView& score)
         score.setEditList(list);
     }
     if (list.size() >= 2) {
+        if (UndoRecord* record = undoer.undoObject())
+            record->reserve(list.size());
         undoer.addExtraImages(list);
         doTies(list, &undoer);
         setRedrawMeasuresWithRecord(list, score);
@@ -362,6 +364,10 @@ void Editor::editMergeNotes(ScoreView& score)
     Undoer& undoer = score.undoer();
     undoer.setUndoType(editorTiesMerge);
     undoer.emptyCopyList();
+    if (UndoRecord* record = undoer.undoObject()) {
+        record->reserveImages(selection.size());
+        record->keptLengths().reserve(selection.size());
+    }
     doMerge(selection, score, &undoer);
     setRedrawMeasuresWithRecord(selection, score);
 }
@@ -412,8 +418,9 @@ void Editor::mergeTheseNotes(const ImageList& run, Score& score, Undoer* undoer)
 {
     if (run.size() < 2)
         return;
+    // Undo gives back only lengths and ties (UndoRecord::KeptLength).
     if (undoer != nullptr)
-        undoer->addExtraImages(run);
+        undoer->saveLengths(run);
     LMImage& first = *run.front();
     std::shared_ptr<LMNote> target;
     if (const LMNote* last = editorTiesNote(run.back()); last != nullptr && last->startsTie() && last->tiedTo())
@@ -439,7 +446,7 @@ void Editor::mergeTheseRests(const ImageList& run, Score& score, Undoer* undoer)
     if (run.size() < 2)
         return;
     if (undoer != nullptr)
-        undoer->addExtraImages(run);
+        undoer->saveLengths(run);
     float total = 0.0f;
     for (const auto& rest : run)
         total += editorTiesDuration(*rest);

@@ -355,6 +355,36 @@ public:
         int32_t tieDirection = 0;
     };
     std::vector<KeptStem>& keptStems() { return m_keptStems; }
+    // Beam links kept as values for listed notes, chords and rests that have no
+    // copy (beams added: a whole-score beaming would otherwise copy every note
+    // for three fields): the object's index in the image list, its beam and
+    // whether it is beamed and starts the group. Each run trades them with the
+    // objects' own, in list order.
+    struct KeptBeamLinks {
+        std::size_t image = 0;
+        std::shared_ptr<LMBeam> beam;
+        bool isBeamed = false;
+        bool isFirstNote = false;
+    };
+    std::vector<KeptBeamLinks>& keptBeamLinks() { return m_keptBeamLinks; }
+    // The length of a listed note or rest kept as values, for the records
+    // that keep it rather than a copy (notes merged: undo gives back only the
+    // length and the ties): the object's index in the image list, its kind,
+    // its length, written value and dots, and a note's ties.
+    struct KeptLength {
+        std::size_t image = 0;
+        int32_t routineCode = 0;
+        float duration = 0.0f;
+        int32_t dotted = 0;
+        int32_t tuplet = 0;
+        int32_t inTimeOf = 0;
+        std::shared_ptr<LMNote> tiedTo;
+        LMNote* tiedFrom = nullptr;
+        bool startsTie = false;
+        bool endsTie = false;
+        bool dottedTie = false;
+    };
+    std::vector<KeptLength>& keptLengths() { return m_keptLengths; }
     // One mark per listed object, for the records that keep the mark a note
     // carries rather than a copy of the note (articulations; empty where it had
     // none); each run trades them with the objects' own.
@@ -401,6 +431,8 @@ private:
     std::vector<int32_t> m_keptValues;
     std::vector<float> m_keptSizes;
     std::vector<KeptStem> m_keptStems;
+    std::vector<KeptBeamLinks> m_keptBeamLinks;
+    std::vector<KeptLength> m_keptLengths;
     std::vector<std::shared_ptr<LMImage>> m_keptMarks;
     std::vector<KeptPointMark> m_keptPointMarks;
     IdentitySet m_imageSet;

@@ -166,6 +166,13 @@ public:
     // The same for a change that reshapes stems alone (an unbeam): the note or
     // rest listed once, with its stem kept (UndoRecord::KeptStem).
     void saveStem(const std::shared_ptr<LMImage>& image);
+    // The same for a change that beams (beams added): each note, chord or rest
+    // listed once, with its stem and its beam links kept
+    // (UndoRecord::KeptBeamLinks).
+    void saveBeamLinks(std::span<const std::shared_ptr<LMImage>> images);
+    // The same for a merge: each object listed once, a note's or rest's length
+    // and a note's ties kept (UndoRecord::KeptLength).
+    void saveLengths(std::span<const std::shared_ptr<LMImage>> images);
     void addNextBeam(const std::shared_ptr<LMBeam>& beam);
     void buildCopy(const std::shared_ptr<LMImage>& image);
     void copyImage(const std::shared_ptr<LMImage>& image);
@@ -278,6 +285,7 @@ public:
     void repositionImagesWith(const ImageList& images, const ImageList& copies);
     void copyDataFromToWithChord(const LMImage& source, LMImage& target, bool withChord);
     void replaceBeamInWith(LMImage& live, LMImage& copy);
+    void replaceBeamLinksWith(LMImage& live, UndoRecord::KeptBeamLinks& kept);
     void replaceTupletInWith(LMImage& live, LMImage& copy);
     void replaceTieInWith(LMImage& live, LMImage& copy);
     void doImageSizeWith(const ImageList& images, const ImageList& copies);

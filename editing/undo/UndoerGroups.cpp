@@ -56,6 +56,33 @@ void undoerGroupsTakeTies(LMNote& live, const LMNote& copy)
     live.setDottedTie(copy.dottedTie());
 }
 
+// The same from the values a record kept instead of a copy.
+void undoerGroupsTakeKeptLength(LMImage& live, const UndoRecord::KeptLength& kept)
+{
+    auto* note = dynamic_cast<LMNote*>(&live);
+    if (note != nullptr) {
+        note->setTiedTo(kept.tiedTo);
+        if (note->tiedTo())
+            note->tiedTo()->setTiedFrom(note);
+        note->setTiedFrom(kept.tiedFrom);
+        note->setStartsTie(kept.startsTie);
+        note->setEndsTie(kept.endsTie);
+        note->setDottedTie(kept.dottedTie);
+    }
+    live.setRoutineCode(kept.routineCode);
+    if (note != nullptr) {
+        note->setQVDuration(kept.duration);
+        note->setDotted(kept.dotted);
+        note->setTupletValue(kept.tuplet);
+        note->setInTimeOf(kept.inTimeOf);
+    } else if (auto* rest = dynamic_cast<LMRest*>(&live)) {
+        rest->setQVDuration(kept.duration);
+        rest->setDotted(kept.dotted);
+        rest->setTupletValue(kept.tuplet);
+        rest->setInTimeOf(kept.inTimeOf);
+    }
+}
+
 // Where a note's or rest's stem ends (and whether a rest shows one): a beam
 // shapes its members' stems, and re-shaping a group that comes back does not
 // give the hand-made or first-built shape back. Saved per member, exchanged
@@ -172,9 +199,17 @@ void undoerGroupsExchangeAll(Undoer& undoer, const Undoer::ImageList& images, co
 
 bool Undoer::undoBeamProc(const ImageList& images, const ImageList& copies)
 {
+    UndoRecord* record = undoObject();
     runGroupFrame(images, [&] {
-        undoerGroupsWithStems(images, copies, undoerGroupsKeptStems(*this),
-            [&] { undoerGroupsExchangeAll(*this, images, copies, &Undoer::replaceBeamInWith); });
+        undoerGroupsWithStems(images, copies, undoerGroupsKeptStems(*this), [&] {
+            undoerGroupsExchangeAll(*this, images, copies, &Undoer::replaceBeamInWith);
+            if (record == nullptr)
+                return;
+            for (UndoRecord::KeptBeamLinks& kept : record->keptBeamLinks()) {
+                if (kept.image < images.size() && images[kept.image])
+                    replaceBeamLinksWith(*images[kept.image], kept);
+            }
+        });
     });
     return true;
 }
@@ -279,16 +314,32 @@ bool Undoer::redoUnbeamProc(const ImageList& images, const ImageList& copies)
 
 void Undoer::restoreLengthsWith(const ImageList& images, const ImageList& copies)
 {
-    for (std::size_t i = 0; i < images.size() && i < copies.size(); ++i) {
+    // The objects kept by values (a merge) come back in list order with those
+    // kept by copies (swallowed ties): each goes back into its measure in turn.
+    UndoRecord* record = undoObject();
+    const std::vector<UndoRecord::KeptLength>* kept = record != nullptr ? &record->keptLengths() : nullptr;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < images.size(); ++i) {
         const std::shared_ptr<LMImage>& live = images[i];
-        const std::shared_ptr<LMImage>& copy = copies[i];
-        if (!live || !copy || !isANoteOrRest(live->routineCode()))
-            continue;
-        if (auto* note = dynamic_cast<LMNote*>(live.get())) {
-            if (const auto* saved = dynamic_cast<const LMNote*>(copy.get()))
-                undoerGroupsTakeTies(*note, *saved);
+        const LMImage* copy = i < copies.size() ? copies[i].get() : nullptr;
+        const UndoRecord::KeptLength* value = nullptr;
+        if (kept != nullptr) {
+            while (next < kept->size() && (*kept)[next].image < i)
+                ++next;
+            if (next < kept->size() && (*kept)[next].image == i)
+                value = &(*kept)[next];
         }
-        undoerGroupsTakeLength(*live, *copy);
+        if (!live || (copy == nullptr && value == nullptr) || !isANoteOrRest(live->routineCode()))
+            continue;
+        if (copy != nullptr) {
+            if (auto* note = dynamic_cast<LMNote*>(live.get())) {
+                if (const auto* saved = dynamic_cast<const LMNote*>(copy))
+                    undoerGroupsTakeTies(*note, *saved);
+            }
+            undoerGroupsTakeLength(*live, *copy);
+        } else {
+            undoerGroupsTakeKeptLength(*live, *value);
+        }
         if (m_score == nullptr)
             continue;
         if (Measure* measure = m_score->measureMaster().measureAt(live->voiceNum(), live->measureNum()))

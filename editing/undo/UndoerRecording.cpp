@@ -61,8 +61,18 @@ void Undoer::saveCopyNoStaffAssoc(const std::shared_ptr<LMImage>& image)
 
 void Undoer::addExtraImages(std::span<const std::shared_ptr<LMImage>> images)
 {
+    UndoRecord* record = undoObject();
+    if (record == nullptr)
+        return;
+    // The once-rule for the whole list first, then the copies in the same
+    // order: a whole selection's look-ups in the record's set run back to back
+    // rather than one between every two copies, each a miss in a large table.
+    const std::size_t first = record->imageList().size();
     for (const auto& image : images)
-        saveCopy(image);
+        record->addImageOnce(image);
+    const std::size_t end = record->imageList().size();
+    for (std::size_t i = first; i < end; ++i)
+        record->appendCopy(copyWithStaff(*record->imageList()[i]));
 }
 
 void Undoer::saveList(std::span<const std::shared_ptr<LMImage>> images)
@@ -122,16 +132,73 @@ void Undoer::saveSize(const std::shared_ptr<LMImage>& image)
     record->keptSizes().push_back(image->pointSize());
 }
 
+namespace {
+
+// The stem of the record's newest listed object.
+void undoerKeepStemOfNewest(UndoRecord& record, const LMImage& image)
+{
+    const auto* rest = dynamic_cast<const LMRest*>(&image);
+    const auto* note = dynamic_cast<const LMNote*>(&image);
+    const bool loneNote = note != nullptr && dynamic_cast<const LMChord*>(note) == nullptr;
+    record.keptStems().push_back({record.imageList().size() - 1, image.x2(), image.y2(),
+        rest != nullptr && rest->stemOn(), loneNote ? note->tieDirection() : 0});
+}
+
+}  // namespace
+
 void Undoer::saveStem(const std::shared_ptr<LMImage>& image)
 {
     UndoRecord* record = undoObject();
     if (record == nullptr || !image || !record->addImageOnce(image))
         return;
-    const auto* rest = dynamic_cast<const LMRest*>(image.get());
-    const auto* note = dynamic_cast<const LMNote*>(image.get());
-    const bool loneNote = note != nullptr && dynamic_cast<const LMChord*>(note) == nullptr;
-    record->keptStems().push_back({record->imageList().size() - 1, image->x2(), image->y2(),
-        rest != nullptr && rest->stemOn(), loneNote ? note->tieDirection() : 0});
+    undoerKeepStemOfNewest(*record, *image);
+}
+
+void Undoer::saveLengths(std::span<const std::shared_ptr<LMImage>> images)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr)
+        return;
+    for (const auto& image : images) {
+        if (!image || !record->addImageOnce(image))
+            continue;
+        UndoRecord::KeptLength kept;
+        kept.image = record->imageList().size() - 1;
+        kept.routineCode = image->routineCode();
+        if (const auto* note = dynamic_cast<const LMNote*>(image.get())) {
+            kept.duration = note->noteDuration();
+            kept.dotted = note->dotted();
+            kept.tuplet = note->tuplet();
+            kept.inTimeOf = note->inTimeOf();
+            kept.tiedTo = note->tiedTo();
+            kept.tiedFrom = note->tiedFrom();
+            kept.startsTie = note->startsTie();
+            kept.endsTie = note->endsTie();
+            kept.dottedTie = note->dottedTie();
+        } else if (const auto* rest = dynamic_cast<const LMRest*>(image.get())) {
+            kept.duration = rest->noteDuration();
+            kept.dotted = rest->dotted();
+            kept.tuplet = rest->tuplet();
+            kept.inTimeOf = rest->inTimeOf();
+        }
+        record->keptLengths().push_back(std::move(kept));
+    }
+}
+
+void Undoer::saveBeamLinks(std::span<const std::shared_ptr<LMImage>> images)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr)
+        return;
+    for (const auto& image : images) {
+        if (!image || !record->addImageOnce(image))
+            continue;
+        undoerKeepStemOfNewest(*record, *image);
+        const BeamMember member(image.get());
+        if (isAnyNoteOrRest(image->routineCode()) && member.isUsable())
+            record->keptBeamLinks().push_back(
+                {record->imageList().size() - 1, member.beam(), member.isBeamed(), member.isFirstNote()});
+    }
 }
 
 void Undoer::addNextBeam(const std::shared_ptr<LMBeam>& beam)

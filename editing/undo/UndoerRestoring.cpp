@@ -107,6 +107,37 @@ void Undoer::repositionImagesWith(const ImageList& images, const ImageList& copi
     }
 }
 
+namespace {
+
+// Gives the live member the beam links; the beam it rejoins is linked and
+// measured again once its last member has it back.
+void undoerSetBeamLinks(LMImage& live, const BeamMember& liveMember, const std::shared_ptr<LMBeam>& beam,
+    bool beamed, bool first)
+{
+    liveMember.setBeam(beam);
+    liveMember.setIsBeamed(beamed);
+    liveMember.setIsFirstNote(first);
+    const std::shared_ptr<LMBeam> restored = liveMember.beam();
+    if (restored && !restored->noteList().empty() && restored->noteList().back() == &live) {
+        restored->reconnectNotes();
+        restored->adjustAllStems();
+    }
+}
+
+}  // namespace
+
+void Undoer::replaceBeamLinksWith(LMImage& live, UndoRecord::KeptBeamLinks& kept)
+{
+    if (!isAnyNoteOrRest(live.routineCode()))
+        return;
+    const BeamMember liveMember(&live);
+    if (!liveMember.isUsable())
+        return;
+    UndoRecord::KeptBeamLinks had {kept.image, liveMember.beam(), liveMember.isBeamed(), liveMember.isFirstNote()};
+    undoerSetBeamLinks(live, liveMember, kept.beam, kept.isBeamed, kept.isFirstNote);
+    kept = std::move(had);
+}
+
 void Undoer::replaceBeamInWith(LMImage& live, LMImage& copy)
 {
     if (!isAnyNoteOrRest(live.routineCode()))
@@ -118,14 +149,7 @@ void Undoer::replaceBeamInWith(LMImage& live, LMImage& copy)
     const std::shared_ptr<LMBeam> beam = liveMember.beam();
     const bool beamed = liveMember.isBeamed();
     const bool first = liveMember.isFirstNote();
-    liveMember.setBeam(copyMember.beam());
-    liveMember.setIsBeamed(copyMember.isBeamed());
-    liveMember.setIsFirstNote(copyMember.isFirstNote());
-    const std::shared_ptr<LMBeam> restored = liveMember.beam();
-    if (restored && !restored->noteList().empty() && restored->noteList().back() == &live) {
-        restored->reconnectNotes();
-        restored->adjustAllStems();
-    }
+    undoerSetBeamLinks(live, liveMember, copyMember.beam(), copyMember.isBeamed(), copyMember.isFirstNote());
     // A saved chord shares its notes with the live chord: only its own fields
     // take the old values, so the live notes keep the live beam.
     auto* liveChord = dynamic_cast<LMChord*>(&live);

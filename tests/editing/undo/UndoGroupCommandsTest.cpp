@@ -47,6 +47,9 @@ struct GroupScore {
 
     UndoSampleScore s;
     std::vector<std::shared_ptr<LMNote>> quarters;
+    // Filled by the cases that need more than the sample (chordAndEighth).
+    std::vector<std::shared_ptr<LMNote>> extra;
+    std::shared_ptr<LMImage> extraRest;
     Editor editor;
 };
 
@@ -116,6 +119,28 @@ GroupCase tupletToggle(const char* name, int32_t kind, void (Editor::*command)(S
                 g.select({g.s.run[0], g.s.run[1], g.s.run[2]});
                 (g.editor.*command)(g.s.score);
             }};
+}
+
+// An eighth-note chord and an eighth after it in the second voice of measure 3,
+// one beat group: beaming them beams the chord as one member.
+void chordAndEighth(GroupScore& g)
+{
+    for (const int32_t steps : {0, 2}) {
+        auto member = g.s.note(LMNote::eighthCode, 3, 1, 0.0f, steps);
+        g.s.measure(3, 1).addNoteOrChord(member);
+        g.extra.push_back(member);
+    }
+    g.extra.push_back(g.s.place(g.s.note(LMNote::eighthCode, 3, 1, 0.5f, 3)));
+}
+
+// A second quarter rest after the sample's one in measure 1.
+void secondRest(GroupScore& g)
+{
+    auto made = LMRest::create(LMRest::quarterCode);
+    g.s.prepare(*made, 1, 0, 2.0f, 4);
+    made->recalcDuration();
+    g.extraRest = made;
+    g.s.measure(1, 0).addImage(made);
 }
 
 class UndoGroupCommands : public testing::TestWithParam<GroupCase> {};
@@ -221,6 +246,38 @@ TEST(UndoGroupRecords, UnbeamCopiesTheBeamsAlone)
     EXPECT_EQ(record.imageList().size(), 5u);
 }
 
+// Beaming changes only its members' beam links and stems: the record keeps
+// those as values, every member once (the old beam's unselected member too),
+// and copies no note.
+TEST(UndoGroupRecords, BeamOnBeatKeepsLinksAndStemsNotCopies)
+{
+    GroupScore g;
+    g.select({g.s.run[0], g.s.run[1], g.s.run[2]});
+    g.editor.editBeamOnBeat(g.s.score);
+    ASSERT_NE(g.s.undoer().undoObject(), nullptr);
+    UndoRecord& record = *g.s.undoer().undoObject();
+    ASSERT_EQ(record.undoType(), UndoKind::beamAdded);
+    EXPECT_TRUE(record.copyList().empty());
+    EXPECT_EQ(record.imageList().size(), 4u);
+    EXPECT_EQ(record.keptBeamLinks().size(), 4u);
+    EXPECT_EQ(record.keptStems().size(), 4u);
+}
+
+// A merge changes only lengths and ties: the record keeps those as values,
+// every note of the run once, and copies no note.
+TEST(UndoGroupRecords, MergeKeepsLengthsNotCopies)
+{
+    GroupScore g;
+    g.select({g.quarters[0], g.quarters[1], g.quarters[2]});
+    g.editor.editMergeNotes(g.s.score);
+    ASSERT_NE(g.s.undoer().undoObject(), nullptr);
+    UndoRecord& record = *g.s.undoer().undoObject();
+    ASSERT_EQ(record.undoType(), UndoKind::mergeNotes);
+    EXPECT_TRUE(record.copyList().empty());
+    EXPECT_EQ(record.imageList().size(), 3u);
+    EXPECT_EQ(record.keptLengths().size(), 3u);
+}
+
 TEST_P(UndoGroupCommands, TheRedrawCoversEveryMarkThatChanged)
 {
     const GroupCase& row = GetParam();
@@ -291,6 +348,11 @@ INSTANTIATE_TEST_SUITE_P(Commands, UndoGroupCommands,
                 g.select({g.s.run[0], g.s.run[1], g.s.run[2]});
                 g.editor.editBeamOnBeat(g.s.score);
             }},
+        GroupCase {"BeamOnBeatAChordAndANote", UndoKind::beamAdded, chordAndEighth,
+            [](GroupScore& g) {
+                g.select({g.extra[0], g.extra[1], g.extra[2]});
+                g.editor.editBeamOnBeat(g.s.score);
+            }},
         GroupCase {"BeamOnBeatWholeRun", UndoKind::beamAdded, nothing,
             [](GroupScore& g) {
                 g.select({g.s.run[0], g.s.run[1], g.s.run[2], g.s.run[3]});
@@ -344,6 +406,11 @@ INSTANTIATE_TEST_SUITE_P(Commands, UndoGroupCommands,
         GroupCase {"MergeNotes", UndoKind::mergeNotes, nothing,
             [](GroupScore& g) {
                 g.select({g.quarters[0], g.quarters[1], g.quarters[2], g.quarters[3]});
+                g.editor.editMergeNotes(g.s.score);
+            }},
+        GroupCase {"MergeRests", UndoKind::mergeNotes, secondRest,
+            [](GroupScore& g) {
+                g.select({g.s.rest, g.extraRest});
                 g.editor.editMergeNotes(g.s.score);
             }},
         GroupCase {"MergeKeepsTheTieOfTheLastNote", UndoKind::mergeNotes,
