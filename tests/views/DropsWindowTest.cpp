@@ -237,12 +237,13 @@ TEST(DropsWindowTest, TypingGoesIntoTheTextOnThePageAndAnEmptyTextIsRemoved)
     w.score().setWhatFlag(PageTools::PageText);
     w.click(w.pointAt(2, 0.0f, 20.0f));
     ASSERT_TRUE(editor.editing()) << "the new text takes the typing";
-    const LMText* first = editor.text();
+    // Known by its place: the empty text is freed, and the next may take its address.
+    const Rect first = editor.text()->bounds();
     EXPECT_EQ(pageTexts(), textsBefore + 1);
     // The next click ends the typing: the empty text goes, the new one opens.
     w.click(w.pointAt(3, 0.0f, 20.0f));
     ASSERT_TRUE(editor.editing());
-    EXPECT_NE(editor.text(), first);
+    EXPECT_NE(editor.text()->bounds(), first);
     EXPECT_EQ(pageTexts(), textsBefore + 1) << "the empty page text is removed";
     test::typeText(editor, "rit");
     view.endTextEditing();
