@@ -118,6 +118,7 @@ void editorRestsChangeAccidentals(ScoreView& score, Change change)
         if (image && isAnyNote(image->routineCode()))
             undoer.saveAccidental(image);
     }
+    undoer.keepColumnsAround(selection);
     for (const auto& image : selection) {
         if (!image || !isAnyNote(image->routineCode()))
             continue;

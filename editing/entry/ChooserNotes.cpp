@@ -65,7 +65,11 @@ float Chooser::getXPosFromBeatPosInMeasure(float beat, int32_t measure, const Sc
     const MSpine* spine = score.spineFromMeasure(measure);
     if (spine == nullptr)
         return 0.0f;
-    return spine->startMeasure() - spine->layout().xStart + spine->getBeatPos(beat);
+    // Summed as a re-spacing places an object on its beat (staff start plus
+    // beat x): going through the measure's start and back rounds otherwise, and
+    // a note entered there would stand a hair off the place every later
+    // placing gives it, which a move's undo then gives back.
+    return spine->staffX1() + spine->getBeatPos(beat);
 }
 
 float Chooser::getBeatPosFromXInMeasure(float x, int32_t measure, const ScoreView& score)

@@ -341,6 +341,16 @@ public:
     // copies (a velocity ramp over a whole score); each run trades them with
     // the objects' own.
     std::vector<int32_t>& keptValues() { return m_keptValues; }
+    // The accidental columns of the other notes in the measures of an
+    // accidental change: a sign set or taken back there shows or hides their
+    // accidentals, and a hidden one keeps the column it last stood in, so the
+    // columns the change set would stay behind its undo. Each run gives them
+    // back and keeps the ones it found.
+    struct KeptColumn {
+        std::shared_ptr<LMNote> note;
+        int32_t accPos = 0;
+    };
+    std::vector<KeptColumn>& keptColumns() { return m_keptColumns; }
     // One point size per listed object, kept the same way by a size change.
     std::vector<float>& keptSizes() { return m_keptSizes; }
     // Stems kept as values for listed notes and rests that have no copy (an
@@ -429,6 +439,7 @@ private:
     TakenMeasure m_takenMeasure;
     ClefChange m_clefChange;
     std::vector<int32_t> m_keptValues;
+    std::vector<KeptColumn> m_keptColumns;
     std::vector<float> m_keptSizes;
     std::vector<KeptStem> m_keptStems;
     std::vector<KeptBeamLinks> m_keptBeamLinks;

@@ -124,6 +124,36 @@ void Undoer::saveAccidental(const std::shared_ptr<LMImage>& image)
     record->keptValues().push_back(note->accPos());
 }
 
+void Undoer::keepColumnsAround(std::span<const std::shared_ptr<LMImage>> notes)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || m_score == nullptr)
+        return;
+    const MeasureMaster& store = m_score->measureMaster();
+    std::set<const Measure*> measures;
+    for (const auto& image : notes)
+        if (image && isAnyNote(image->routineCode()))
+            if (const Measure* measure = store.measureAt(image->voiceNum(), image->measureNum()))
+                measures.insert(measure);
+    std::set<const LMNote*> kept;
+    auto& columns = record->keptColumns();
+    const auto keep = [&](const std::shared_ptr<LMNote>& note) {
+        if (note && !record->holdsImage(*note) && kept.insert(note.get()).second)
+            columns.push_back({note, note->accPos()});
+    };
+    for (const Measure* measure : measures) {
+        for (const auto& image : measure->noteList()) {
+            if (!image || !isAnyNote(image->routineCode()))
+                continue;
+            if (auto* chord = dynamic_cast<LMChord*>(image.get()); chord != nullptr && isAChord(image->routineCode()))
+                for (const auto& member : chord->noteList())
+                    keep(member);
+            else
+                keep(std::static_pointer_cast<LMNote>(image));
+        }
+    }
+}
+
 void Undoer::saveSize(const std::shared_ptr<LMImage>& image)
 {
     UndoRecord* record = undoObject();

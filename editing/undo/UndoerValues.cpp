@@ -106,6 +106,21 @@ bool Undoer::undoAccidentalProc(const ImageList& images, const ImageList& copies
     if (images.empty() || m_score == nullptr)
         return false;
     setEraseRectInScore(images);
+    // The other notes' columns go back once every sign stands again.
+    UndoRecord* const columnsRecord = undoObject();
+    std::vector<int32_t> columnsFound;
+    if (columnsRecord != nullptr)
+        for (const UndoRecord::KeptColumn& kept : columnsRecord->keptColumns())
+            columnsFound.push_back(kept.note->accPos());
+    const auto giveColumns = [columnsRecord, &columnsFound] {
+        if (columnsRecord == nullptr)
+            return;
+        auto& columns = columnsRecord->keptColumns();
+        for (std::size_t i = 0; i < columns.size() && i < columnsFound.size(); ++i) {
+            columns[i].note->setAccPos(columns[i].accPos);
+            columns[i].accPos = columnsFound[i];
+        }
+    };
     // A record that kept values instead of copies trades those, two a note.
     // Every note's state is read before any changes: placing one chord member's
     // accidental moves its neighbours' columns. The columns go back last, after
@@ -133,6 +148,7 @@ bool Undoer::undoAccidentalProc(const ImageList& images, const ImageList& copies
                 note->setAccPos(kept[2 * i + 1]);
         }
         kept = std::move(had);
+        giveColumns();
         setEraseRectInScore(images);
         return true;
     }
@@ -148,6 +164,7 @@ bool Undoer::undoAccidentalProc(const ImageList& images, const ImageList& copies
         copy.setAccidental(value);
         copy.setAccPos(column);
     });
+    giveColumns();
     // The copies stand where the live notes stand; the live notes' fresh bounds
     // are what is drawn now.
     setEraseRectInScore(images);

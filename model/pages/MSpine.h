@@ -131,6 +131,8 @@ public:
     float firstBeatPos() const;
     float realFirstBeatPos() const;
     float startMeasure() const;
+    // The x the system's staves start at, from which the beats are measured.
+    float staffX1() const;
     float endMeasure() const;
     // Where the system lets the measure start: the previous barline, or the
     // staff's left edge for its first measure.
@@ -302,7 +304,6 @@ public:
 private:
     // The beat at an index, or nullptr.
     const Beat* beatAt(int32_t index) const;
-    float staffX1() const;
     float firstBeatDistance() const;
     float staffPointSize() const;
     void makeButtons();

@@ -1116,5 +1116,21 @@ TEST(UndoIdentityWindowTest, AnEntryRespacingATripletGivesTheBracketsAreaBack)
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"rest"}); }, "a rest"), 1);
 }
 
+// A chord of a second, its upper note sharpened, and before it on the
+// measure's first beat the chord's lower pitch: a flat on that note makes the
+// chord show a natural beside its sharp, in a column of its own. Undo hides
+// the natural again in the column it stood in before, not the one the flat
+// gave it (seed 21 of the random sessions, a flat on a tied note and a chord
+// of two heads after it).
+TEST(UndoIdentityWindowTest, AFlatShowingANaturalInAChordUndoesTheChordsColumns)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 2 1 4", "value q", "note 1^", "chord 2", "accidental #", "cursor 2 0 4", "note 2v"});
+    ASSERT_EQ(test::describeVoice(w.score()), "2 @0 note 1 4\n2 @1 chord 1 4 5\n");
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"accidental b"}); }, "a flat"), 1);
+    EXPECT_EQ(test::describeVoice(w.score()), "2 @0 note 1 4 acc -1\n2 @1 chord 1 4 5\n");
+}
+
 }  // namespace
 }  // namespace tessarel
