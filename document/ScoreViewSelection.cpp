@@ -64,7 +64,8 @@ void scoreViewSelectionSecondaries(const Carrier& carrier, bool articulation, bo
 // The handles a rectangle chose are saved with the score as well: each object
 // of the selection whose handles differ from those it had before (none unless
 // it was selected then) is given to `keep` with the handles it had, for the
-// record of the command choosing them (a slur over rectangles).
+// record of the command choosing them (a slur over rectangles). `before` is
+// sorted by object, as a rectangle may add to a selection of the whole score.
 template <class Keep>
 void scoreViewSelectionKeepChosen(const std::vector<std::shared_ptr<LMImage>>& selection,
     const std::vector<std::pair<const LMImage*, uint64_t>>& before, Keep keep)
@@ -72,9 +73,9 @@ void scoreViewSelectionKeepChosen(const std::vector<std::shared_ptr<LMImage>>& s
     for (const auto& image : selection) {
         if (!image)
             continue;
-        const auto kept = std::find_if(
-            before.begin(), before.end(), [&image](const auto& mark) { return mark.first == image.get(); });
-        const uint64_t had = kept != before.end() ? kept->second : 0;
+        const auto kept = std::lower_bound(before.begin(), before.end(), image.get(),
+            [](const auto& mark, const LMImage* object) { return mark.first < object; });
+        const uint64_t had = kept != before.end() && kept->first == image.get() ? kept->second : 0;
         if (image->selectedCP() != had)
             keep(image, had);
     }
@@ -277,6 +278,7 @@ void ScoreView::addImageFromRect(const Rect& rect)
     for (const auto& image : m_editList)
         if (image)
             before.emplace_back(image.get(), image->selectedCP());
+    std::sort(before.begin(), before.end());
     const auto insert = [&](LMImage& image) {
         if (auto hit = scoreViewSelectionHeld(image.checkCPAgainstNextRect(rect)))
             insertInList(hit, m_editList);
