@@ -2,6 +2,7 @@
 
 #include "platform/DecodeBudget.h"
 #include "platform/archive/PropertyListNode.h"
+#include "platform/archive/ShortText.h"
 
 #include <bit>
 #include <cstdint>
@@ -145,7 +146,7 @@ public:
             known = keyText(object);
         if (known.utf16)
             return stringEquals(this->object(object), text);
-        return known.size == text.size() && sameBytes(known.at, text.data(), text.size());
+        return known.size == text.size() && sameShortText(known.at, text.data(), text.size());
     }
     std::span<const std::uint8_t> data(Ref object) const { return data(this->object(object)); }
     // Arrays and sets.
@@ -160,27 +161,6 @@ public:
     PropertyListNode node(Ref object, DecodeBudget& budget) const;
 
 private:
-    // Keys are mostly 8 to 32 bytes: compared eight at a time, the last eight
-    // overlapping the ones before.
-    static bool sameBytes(const char* a, const char* b, std::size_t size)
-    {
-        if (size < 8) {
-            for (std::size_t i = 0; i < size; ++i)
-                if (a[i] != b[i])
-                    return false;
-            return true;
-        }
-        const auto word = [](const char* at) {
-            std::uint64_t value;
-            std::memcpy(&value, at, 8);
-            return value;
-        };
-        for (std::size_t i = 0; i + 8 < size; i += 8)
-            if (word(a + i) != word(b + i))
-                return false;
-        return word(a + size - 8) == word(b + size - 8);
-    }
-
     // A string object's bytes in place.
     struct KeyText {
         Ref ref = ~Ref {0};

@@ -2,6 +2,7 @@
 
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/PropertyListNode.h"
+#include "platform/archive/ShortText.h"
 
 #include <algorithm>
 #include <bit>
@@ -78,29 +79,13 @@ void bplistWriterMarker(std::vector<std::uint8_t>& out, std::uint8_t kind, std::
 using BplistFlatList = BinaryPropertyListWriter::FlatList;
 
 // Equal text of the same length: keys are short, and a call to the library's
-// comparison for each of millions of them cost more than the comparing. Keys
-// are mostly 8 to 24 bytes: compared eight at a time, the last eight
-// overlapping the ones before, rather than byte by byte.
+// comparison for each of millions of them cost more than the comparing.
 bool bplistWriterSameText(std::string_view a, std::string_view b)
 {
     const std::size_t size = a.size();
     if (size > 32)
         return a == b;
-    if (size < 8) {
-        for (std::size_t i = 0; i < size; ++i)
-            if (a[i] != b[i])
-                return false;
-        return true;
-    }
-    const auto word = [](const char* at) {
-        std::uint64_t value;
-        std::memcpy(&value, at, 8);
-        return value;
-    };
-    for (std::size_t i = 0; i + 8 < size; i += 8)
-        if (word(a.data() + i) != word(b.data() + i))
-            return false;
-    return word(a.data() + size - 8) == word(b.data() + size - 8);
+    return sameShortText(a.data(), b.data(), size);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/archive/ArchivedString.h"
 #include "platform/archive/ArchivedValue.h"
 #include "platform/archive/BinaryPropertyListWriter.h"
+#include "platform/archive/ShortText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,28 +16,6 @@ namespace tessarel {
 namespace {
 
 constexpr int maximumDepth = 2000;
-
-// Short texts of the same length alike: keys are mostly 8 to 24 bytes, compared
-// eight at a time (the last eight overlapping the ones before) rather than
-// through a call for each of millions.
-bool sameShortText(const char* a, const char* b, std::size_t size)
-{
-    if (size < 8) {
-        for (std::size_t i = 0; i < size; ++i)
-            if (a[i] != b[i])
-                return false;
-        return true;
-    }
-    const auto word = [](const char* at) {
-        std::uint64_t value;
-        std::memcpy(&value, at, 8);
-        return value;
-    };
-    for (std::size_t i = 0; i + 8 < size; i += 8)
-        if (word(a + i) != word(b + i))
-            return false;
-    return word(a + size - 8) == word(b + size - 8);
-}
 
 } // namespace
 
