@@ -129,7 +129,8 @@ public:
     void adjustMeasureRect(const LMImage* image);
     // (MeasureInfoRect.cpp) The rectangle from the layout alone: the measure's
     // width on its spine (from the key signature it shows), from below the
-    // system's lowest buttons to 33 points above its staff's top line.
+    // system's lowest buttons to 33 points above its staff's top line; empty
+    // for a measure of a score that no system shows yet.
     void setMeasureRect();
     // The layout's rectangle widened by every object of the measure in every
     // voice that is not hidden.

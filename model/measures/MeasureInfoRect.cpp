@@ -17,8 +17,14 @@ void MeasureInfo::setMeasureRect()
 {
     const MSpine* spine = m_score != nullptr ? m_score->spineFromMeasure(m_measureNum) : nullptr;
     const LMStaff* staff = spine != nullptr ? spine->systemStaff() : nullptr;
-    if (staff == nullptr)
+    // A measure the score grew by that no system shows yet has no area of its
+    // own: what it holds alone widens it, so taking an object out of it takes
+    // that object's area along, as undo needs.
+    if (staff == nullptr) {
+        if (m_score != nullptr)
+            m_measureRect = {};
         return;
+    }
     float x = spine->xStart() + 2.0f + staff->x1();
     float width = spine->mWidth() + 2.0f;
     // A key signature shown at the start belongs to the measure's area.

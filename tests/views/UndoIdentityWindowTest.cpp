@@ -676,6 +676,19 @@ TEST(UndoIdentityWindowTest, APasteOntoAMeasureWaitingPastTheLastPageUndoesThePa
     EXPECT_EQ(w.score().measureMaster().measureCount(), w.score().pageList().back()->lastMeasure() + 1);
 }
 
+// A quarter filling the last measure steps the cursor into a measure grown
+// past the last page, which no system shows; a rest entered there widens that
+// measure's area, which has no place of its own. Undo takes the rest and the
+// area it gave back (seed 46 of the random sessions).
+TEST(UndoIdentityWindowTest, ARestInAMeasureWaitingPastTheLastPageUndoesTheAreaItGave)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 15 3 4", "value q", "note 5v"});
+    ASSERT_EQ(w.score().measureMaster().measureCount(), w.score().pageList().back()->lastMeasure() + 2);
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"rest"}); }, "a rest past the last page"), 1);
+}
+
 // An insert at the last measure of music that runs past the score's end:
 // measuring what it covers grows the score before its first record opens.
 // Undo of the insert takes the grown measure back, redo gives it again.
