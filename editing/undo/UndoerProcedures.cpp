@@ -161,6 +161,12 @@ bool Undoer::chooseUndo()
     if (ran) {
         tradeKeptSpines(*record, std::move(present));
         tradeKeptOrders(*record, std::move(ordersBefore));
+        // An entry measures the groups its notes stand in once its spacing is
+        // done; its redo has that spacing back only now. Measured before, a
+        // chord the entry formed in a group would cover the other members
+        // where the spacing of before the redo put them.
+        if (procedure == &Undoer::redoImageProc)
+            remeasureBeamGroupsOf(record->imageList());
     }
     tradeKeptPointMarks(*record);
     // A record whose objects came to nothing (a paste over that found
@@ -593,7 +599,6 @@ bool Undoer::redoImageProc(const ImageList& images, const ImageList& copies)
         }
         settleFormedChords();
         restoreJoinedChords(true);
-        remeasureBeamGroupsOf(images);
         if (m_cursor != nullptr && undoerMovesCursorPast(*images.front()))
             m_cursor->incrementCursorPast(*images.back());
     });

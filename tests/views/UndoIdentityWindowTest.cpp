@@ -676,6 +676,21 @@ TEST(UndoIdentityWindowTest, APasteOntoAMeasureWaitingPastTheLastPageUndoesThePa
     EXPECT_EQ(w.score().measureMaster().measureCount(), w.score().pageList().back()->lastMeasure() + 1);
 }
 
+// Two beamed eighths, and a chord note entered on the second: the chord it
+// forms gives the system new spacing, which the entry's record keeps. Its redo
+// has that spacing back only once the note stands again, and the chord's area,
+// which covers its whole group, is measured with the first eighth where that
+// spacing puts it, as the entry measured it (seed 52 of the random sessions).
+TEST(UndoIdentityWindowTest, AChordFormedInABeamGroupRedoesItsAreaWithTheSpacingItGave)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"value e", "cursor 11 3 8", "note 3v", "note 4v"});
+    ASSERT_EQ(test::describeVoice(w.score()), "11 @3 note 0.5 2 beamed\n11 @3.5 note 0.5 -1 beamed\n");
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"chord 3"}); }, "a chord note in a beam group"), 1);
+    EXPECT_EQ(test::describeVoice(w.score()), "11 @3 note 0.5 2 beamed\n11 @3.5 chord 0.5 -1 1\n");
+}
+
 // A quarter filling the last measure steps the cursor into a measure grown
 // past the last page, which no system shows; a rest entered there widens that
 // measure's area, which has no place of its own. Undo takes the rest and the
