@@ -1160,5 +1160,74 @@ TEST(UndoIdentityWindowTest, AFlatShowingANaturalInAChordUndoesTheChordsColumns)
     EXPECT_EQ(test::describeVoice(w.score()), "2 @0 note 1 4 acc -1\n2 @1 chord 1 4 5\n");
 }
 
+// A long session (seed 72 of the random sessions), each round undone and
+// redone as it ends, leaves a bracket over unbeamed members of its measure; a
+// rest entered after them beams all but the first and gives the system new
+// spacing. The undo places the bracket while its members still stand beamed
+// where the entry put them; the spacing given back puts the bracket's ends
+// where they stood, and its heights with them, which the members' places
+// slanted.
+TEST(UndoIdentityWindowTest, ARestBeamingABracketsMembersUndoesTheBracketsHeights)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    const std::vector<std::vector<std::string>> rounds {
+        {"chord 2", "value q", "copy", "arrow <", "cursor 0 1 -6", "insert", "text 21 13 0 7", "cursor 13 1.5 -2",
+            "select 6 0 0", "insert"},
+        {"cut", "paste", "select 12 2.5 3", "paste over", "text 9 15 3.5 8", "chord 5", "cursor 0 3 16",
+            "cursor 13 2.5 5"},
+        {"note 4v", "chord 4", "paste over", "arrow >", "delete", "copy", "paste over"},
+        {"value e3", "select 9 1.5 16", "copy", "cursor 4 0 -6", "arrow <", "select 6 1.5 3", "chord 3"},
+        {"note 1v", "delete", "select 5 2.5 17", "copy", "rest", "accidental #", "chord 2"},
+        {"rest", "paste over"},
+        {"cut", "select 5 2 8"},
+        {"note 4v", "paste", "rest", "delete"},
+        {"text 21 2 3 -2 15 0 0", "copy", "select 14 3.5 5", "paste over", "text 4 9 0 14"},
+        {"accidental #", "value e3", "paste", "accidental #", "paste over", "copy", "paste over", "accidental #",
+            "rest"},
+        {"text 4 4 1 13 9 0.5 5", "select 7 0 2", "select 8 3.5 -5", "insert", "paste over", "chord 2", "arrow >",
+            "copy", "copy"},
+        {"chord 2"},
+        {"select 7 1.5 5", "text 9 12 2.5 12", "cut", "cursor 2 3.5 15", "arrow <", "accidental b"},
+        {"paste over", "select 5 0 15", "text 4 3 2.5 2 9 2.5 1", "paste over", "copy", "paste", "cut", "insert",
+            "text 4 1 0 6 7 1 15"},
+        {"cut"},
+        {"chord 3", "text 21 3 0 15", "paste", "cut", "insert", "value e3", "paste over", "delete"},
+        {"note 2v", "chord 3", "accidental #", "value q", "select 3 3 5"},
+        {"insert", "insert", "insert", "chord 5", "text 9 1 3.5 -1 5 3 0", "select 5 2 6", "chord 2", "paste",
+            "select 0 1 9"},
+        {"accidental b", "chord 4", "copy"},
+        {"accidental b"},
+        {"select 10 1 -5", "select 0 2.5 -6", "paste"},
+        {"accidental #", "paste over", "chord 2", "arrow <", "cut", "note 1v"},
+        {"delete", "arrow <", "delete", "chord 2", "paste", "insert"},
+        {"copy", "paste over", "select 7 2.5 7", "rest", "cursor 4 1 1", "arrow >", "note 1v", "delete",
+            "value s", "value s"},
+        {"insert", "paste over", "cursor 4 1.5 7", "select 11 2.5 5", "delete", "paste over", "arrow >"},
+        {"cut", "value q.", "note 3v", "text 4 14 2.5 16", "accidental #", "arrow <"},
+        {"delete", "rest", "rest", "cursor 8 2 -2", "insert", "delete", "rest", "copy"},
+        {"arrow >", "cursor 2 3 5", "insert", "cut", "copy", "chord 5"},
+        {"note 4^", "value q.", "note 3v", "delete"},
+    };
+    for (const auto& round : rounds) {
+        (void)w.bytes();
+        const UndoRecord* newest = w.newestRecord();
+        for (const std::string& step : round)
+            play(w, {step});
+        QApplication::processEvents();
+        const int32_t records = w.recordsSince(newest);
+        (void)w.bytes();
+        for (int32_t i = 0; i < records; ++i)
+            w.undo();
+        (void)w.bytes();
+        for (int32_t i = 0; i < records; ++i)
+            w.redo();
+        (void)w.bytes();
+    }
+    play(w, {"text 9 10 2 12 6 2.5 -4", "select 10 1.5 9"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"rest"}); }, "a rest beaming a bracket's members"), 1);
+}
+
 }  // namespace
 }  // namespace tessarel
