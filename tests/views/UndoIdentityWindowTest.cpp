@@ -1132,5 +1132,36 @@ TEST(UndoIdentityWindowTest, AFlatShowingANaturalInAChordUndoesTheChordsColumns)
     EXPECT_EQ(test::describeVoice(w.score()), "2 @0 note 1 4 acc -1\n2 @1 chord 1 4 5\n");
 }
 
+
+// Two flats of one pitch in a measure, the first deleted: the second keeps its
+// sign hidden, though the measure would now show it. A sign set in that
+// measure, on another note or on that one (a second flat), decides every sign
+// there anew; undo gives back the signs as they were shown, not as the measure
+// decides them (seed 30 of the random sessions met this with a sharp in a
+// chord beside two shown flats of one pitch).
+TEST(UndoIdentityWindowTest, ASignSetInAMeasureUndoesTheSignsItsNotesShowed)
+{
+    const struct {
+        const char* what;
+        std::initializer_list<std::string> before;
+        const char* sign;
+        const char* after;
+    } cases[] {
+        {"a sharp on another note", {"cursor 2 2 4", "note 3^"}, "accidental #",
+            "2 @1 note 1 4 acc -1\n2 @2 note 1 6 acc 1\n"},
+        {"a flat on the hidden one", {"select 2 1 4"}, "accidental b", "2 @1 note 1 4 acc -2\n"},
+    };
+    for (const auto& each : cases) {
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        play(w, {"cursor 2 0 4", "value q", "note 1^", "accidental b", "note 1^", "accidental b", "select 2 0 4",
+                    "delete"});
+        play(w, each.before);
+        ASSERT_EQ(test::describeVoice(w.score()).substr(0, 14), "2 @1 note 1 4\n") << each.what;
+        EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w, &each] { play(w, {each.sign}); }, each.what), 1);
+        EXPECT_EQ(test::describeVoice(w.score()), each.after) << each.what;
+    }
+}
+
 }  // namespace
 }  // namespace tessarel
