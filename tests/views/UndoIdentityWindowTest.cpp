@@ -1163,5 +1163,32 @@ TEST(UndoIdentityWindowTest, ASignSetInAMeasureUndoesTheSignsItsNotesShowed)
     }
 }
 
+
+// Rounds of a random session (seed 37), each undone and redone as it ends,
+// leave a rest of measure 10 standing off the place its beat has. A click
+// with the select tool on that measure's beat handle, which does not move it,
+// spaces the system again and puts the rest onto its beat: its undo gives it
+// back the place it stood in.
+TEST(UndoIdentityWindowTest, AClickOnABeatHandleUndoesThePlacesItsSpacingGave)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    playRounds(w, {
+        {"value q."},
+        {"cursor 7 3.5 -6"},
+        {"note 1v", "chord 5"},
+        {"value s"},
+        {"value h", "rest"},
+        {"rest", "copy", "note 1^"},
+        {"rest", "cursor 5 3 16", "insert", "insert"},
+        {"chord 3", "rest", "rest", "value e3"},
+        {"note 3^", "copy"},
+        {"cursor 6 3.5 1", "insert"},
+    });
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"select 10 1 14"}); }, "a click on a beat handle"), 1);
+}
+
+
 }  // namespace
 }  // namespace tessarel
