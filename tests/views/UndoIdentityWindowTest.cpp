@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -1189,6 +1190,35 @@ TEST(UndoIdentityWindowTest, AClickOnABeatHandleUndoesThePlacesItsSpacingGave)
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"select 10 1 14"}); }, "a click on a beat handle"), 1);
 }
 
+
+
+// Rounds of a random session (seed 96), each undone and redone as it ends,
+// leave a rest of measure 6 with handles chosen though the selection does not
+// hold it. A select-tool click on nothing takes them (its find tests every
+// object) and starts no drag, so no record of its own keeps them: the record
+// of the command after it does, and undo of the two gives them back.
+TEST(UndoIdentityWindowTest, HandlesAClickOnNothingTookUndoWithTheNextCommand)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    playRounds(w, {
+        {"cursor 6 0.5 -4"},
+        {"value q", "rest"},
+        {"cursor 6 0.5 6", "rest", "value e"},
+        {"cut"},
+        {"paste over", "insert", "rest"},
+        {"rest", "select 6 2 -2"},
+    });
+    const auto& selection = w.score().editList();
+    const auto& rests = w.score().measureMaster().measureAt(0, 6)->noteList();
+    ASSERT_TRUE(std::any_of(rests.begin(), rests.end(), [&selection](const std::shared_ptr<LMImage>& image) {
+        return image->selectedCP() != 0 && std::find(selection.begin(), selection.end(), image) == selection.end();
+    }));
+    EXPECT_EQ(expectStepUndoesAndRedoes(
+                  w, [&w] { play(w, {"select 5 3.5 11", "accidental b"}); }, "a click on nothing and a flat"),
+        1);
+}
 
 }  // namespace
 }  // namespace tessarel
