@@ -211,6 +211,15 @@ void ScoreView::findImage(const Point& point)
     };
     if (m_editList.size() < 2) {
         settled();
+        // A click that found nothing starts no drag, whose record would keep
+        // the handles its find took (a stale one on an object it passed over,
+        // the selection's): the next record keeps them, as it keeps those a
+        // cursor click clears.
+        if (m_editList.empty()) {
+            for (const PointMark& kept : m_marksBeforeFind)
+                m_editing->keepClearedMark(kept.image, kept.mask);
+            m_marksBeforeFind.clear();
+        }
         return;
     }
     // A note wins over the signs and lines drawn over it; otherwise the first hit.

@@ -344,14 +344,16 @@ public:
     // copies (a velocity ramp over a whole score); each run trades them with
     // the objects' own.
     std::vector<int32_t>& keptValues() { return m_keptValues; }
-    // The accidental columns of the other notes in the measures of an
-    // accidental change: a sign set or taken back there shows or hides their
-    // accidentals, and a hidden one keeps the column it last stood in, so the
-    // columns the change set would stay behind its undo. Each run gives them
-    // back and keeps the ones it found.
+    // The accidental columns and shown signs of the notes in the measures of
+    // an accidental change: a sign set or taken back there shows or hides
+    // their accidentals, and a hidden one keeps the column it last stood in.
+    // What the measure decides anew need not be what it showed before (an
+    // edit that left a sign shown the measure would hide), so each run gives
+    // back both as they stood and keeps the ones it found.
     struct KeptColumn {
         std::shared_ptr<LMNote> note;
         int32_t accPos = 0;
+        bool accOn = false;
     };
     std::vector<KeptColumn>& keptColumns() { return m_keptColumns; }
     // One point size per listed object, kept the same way by a size change.

@@ -152,8 +152,9 @@ public:
     // The same for an accidental change: the note listed once, with its
     // accidental and the column it stands in kept as two values.
     void saveAccidental(const std::shared_ptr<LMImage>& note);
-    // Once the changed notes are listed: the columns of the other notes and
-    // chord members in their measures (UndoRecord::KeptColumn).
+    // Once the changed notes are listed: the columns and shown signs of every
+    // note and chord member in their measures, the changed ones among them
+    // (UndoRecord::KeptColumn).
     void keepColumnsAround(std::span<const std::shared_ptr<LMImage>> notes);
     // The same for an articulation change: the note (or chord) carrying the
     // articulation listed once, with the articulation it carries (the very

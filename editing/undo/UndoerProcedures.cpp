@@ -275,11 +275,16 @@ void Undoer::tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpin
             const auto* note = dynamic_cast<const LMNote*>(&image);
             return record.holdsImage(image) || (note != nullptr && note->chord() != nullptr && record.holdsImage(*note->chord()));
         };
+        // A step that holds no objects (a layout handle's drag or click) placed
+        // nothing of its own: whatever its re-spacing moved goes back, also an
+        // object it put onto its beat though the beat stayed (an earlier edit
+        // had left it off it).
+        const bool spacingOnly = record.imageList().empty();
         for (std::size_t j = 0; j < kept.places.size(); ++j) {
             UndoRecord::KeptPlace& place = kept.places[j];
             LMImage& image = *place.image;
             const bool textMoved = dynamic_cast<const LMText*>(&image) != nullptr && image.x1() != place.kept.x1;
-            if (spine->getBeatPos(image.beatPos()) != beatsX[j] || textMoved || inMovedChord(image)
+            if (spacingOnly || spine->getBeatPos(image.beatPos()) != beatsX[j] || textMoved || inMovedChord(image)
                 || inMovedBeam(image) || cameBack(image))
                 givePlace(image, place.kept);
             place.kept = place.present;

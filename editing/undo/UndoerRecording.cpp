@@ -138,8 +138,8 @@ void Undoer::keepColumnsAround(std::span<const std::shared_ptr<LMImage>> notes)
     std::set<const LMNote*> kept;
     auto& columns = record->keptColumns();
     const auto keep = [&](const std::shared_ptr<LMNote>& note) {
-        if (note && !record->holdsImage(*note) && kept.insert(note.get()).second)
-            columns.push_back({note, note->accPos()});
+        if (note && kept.insert(note.get()).second)
+            columns.push_back({note, note->accPos(), note->accOn()});
     };
     for (const Measure* measure : measures) {
         for (const auto& image : measure->noteList()) {

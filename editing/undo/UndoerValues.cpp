@@ -108,17 +108,18 @@ bool Undoer::undoAccidentalProc(const ImageList& images, const ImageList& copies
     setEraseRectInScore(images);
     // The other notes' columns go back once every sign stands again.
     UndoRecord* const columnsRecord = undoObject();
-    std::vector<int32_t> columnsFound;
+    std::vector<UndoRecord::KeptColumn> columnsFound;
     if (columnsRecord != nullptr)
         for (const UndoRecord::KeptColumn& kept : columnsRecord->keptColumns())
-            columnsFound.push_back(kept.note->accPos());
+            columnsFound.push_back({kept.note, kept.note->accPos(), kept.note->accOn()});
     const auto giveColumns = [columnsRecord, &columnsFound] {
         if (columnsRecord == nullptr)
             return;
         auto& columns = columnsRecord->keptColumns();
         for (std::size_t i = 0; i < columns.size() && i < columnsFound.size(); ++i) {
             columns[i].note->setAccPos(columns[i].accPos);
-            columns[i].accPos = columnsFound[i];
+            columns[i].note->setAccOn(columns[i].accOn);
+            columns[i] = std::move(columnsFound[i]);
         }
     };
     // A record that kept values instead of copies trades those, two a note.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -416,7 +417,6 @@ TEST(UndoIdentityWindowTest, TheEntryBeamingAnEarlierNoteUndoesThatNotesBeam)
     EXPECT_EQ(test::describeVoice(w.score()), "1 @0 note 0.5 4 beamed\n1 @0.5 note 0.5 5 beamed\n");
 }
 
-
 // A rest closing a beat beams the two sixteenths before it: each note's area
 // covers the whole group, the second note's flag gone under the beam, on redo
 // as after the entry (a note measured while its neighbour still had its flag
@@ -572,7 +572,6 @@ TEST(UndoIdentityWindowTest, AnInsertLeavesNoShiftedObjectSelected)
     expectStepUndoesAndRedoes(w, [&w] { play(w, {"delete"}); }, "a delete after an insert");
 }
 
-
 // Chords pasted over and entered into, the music from the cursor on shifted by
 // an insert: undo gives back the chords, beams and ties the shift took.
 TEST(UndoIdentityWindowTest, AnInsertShiftingPastedChordsUndoesAsItFoundThem)
@@ -585,7 +584,6 @@ TEST(UndoIdentityWindowTest, AnInsertShiftingPastedChordsUndoesAsItFoundThem)
                 "chord 4", "chord 3", "arrow >", "chord 4", "paste over", "note 2v", "cut", "cursor 0 1.5 2", "copy"});
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"insert"}); }, "an insert"), 3);
 }
-
 
 // The same, with notes joining the pasted chords undone and redone one by
 // one before: each undo gives a chord back its state, and the chord's main
@@ -603,7 +601,6 @@ TEST(UndoIdentityWindowTest, AnInsertShiftingChordsWhoseJoinsWereUndoneUndoesAsI
     play(w, {"cut", "cursor 0 1.5 2", "copy"});
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"insert"}); }, "an insert"), 3);
 }
-
 
 // A rest entered near the end of a system makes the system share its width
 // again, and the rests standing in another of its measures follow the new
@@ -951,7 +948,6 @@ TEST(UndoIdentityWindowTest, ANoteCutFromABeamOutlivesTheRecordThatLeavesTheList
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"arrow <"}); }, "a move pushing the cut out"), 1);
 }
 
-
 // An insert at the first page's last measure grows the score by a page, and a
 // rest entered after it steps the cursor onto that page, whose view the window
 // had not made yet (a save makes it). Undoing the rest turns back and stores
@@ -1227,6 +1223,89 @@ TEST(UndoIdentityWindowTest, ARestBeamingABracketsMembersUndoesTheBracketsHeight
     }
     play(w, {"text 9 10 2 12 6 2.5 -4", "select 10 1.5 9"});
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"rest"}); }, "a rest beaming a bracket's members"), 1);
+}
+
+// Two flats of one pitch in a measure, the first deleted: the second keeps its
+// sign hidden, though the measure would now show it. A sign set in that
+// measure, on another note or on that one (a second flat), decides every sign
+// there anew; undo gives back the signs as they were shown, not as the measure
+// decides them (seed 30 of the random sessions met this with a sharp in a
+// chord beside two shown flats of one pitch).
+TEST(UndoIdentityWindowTest, ASignSetInAMeasureUndoesTheSignsItsNotesShowed)
+{
+    const struct {
+        const char* what;
+        std::initializer_list<std::string> before;
+        const char* sign;
+        const char* after;
+    } cases[] {
+        {"a sharp on another note", {"cursor 2 2 4", "note 3^"}, "accidental #",
+            "2 @1 note 1 4 acc -1\n2 @2 note 1 6 acc 1\n"},
+        {"a flat on the hidden one", {"select 2 1 4"}, "accidental b", "2 @1 note 1 4 acc -2\n"},
+    };
+    for (const auto& each : cases) {
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        play(w, {"cursor 2 0 4", "value q", "note 1^", "accidental b", "note 1^", "accidental b", "select 2 0 4",
+                    "delete"});
+        play(w, each.before);
+        ASSERT_EQ(test::describeVoice(w.score()).substr(0, 14), "2 @1 note 1 4\n") << each.what;
+        EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w, &each] { play(w, {each.sign}); }, each.what), 1);
+        EXPECT_EQ(test::describeVoice(w.score()), each.after) << each.what;
+    }
+}
+
+// Rounds of a random session (seed 37), each undone and redone as it ends,
+// leave a rest of measure 10 standing off the place its beat has. A click
+// with the select tool on that measure's beat handle, which does not move it,
+// spaces the system again and puts the rest onto its beat: its undo gives it
+// back the place it stood in.
+TEST(UndoIdentityWindowTest, AClickOnABeatHandleUndoesThePlacesItsSpacingGave)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    playRounds(w, {
+        {"value q."},
+        {"cursor 7 3.5 -6"},
+        {"note 1v", "chord 5"},
+        {"value s"},
+        {"value h", "rest"},
+        {"rest", "copy", "note 1^"},
+        {"rest", "cursor 5 3 16", "insert", "insert"},
+        {"chord 3", "rest", "rest", "value e3"},
+        {"note 3^", "copy"},
+        {"cursor 6 3.5 1", "insert"},
+    });
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"select 10 1 14"}); }, "a click on a beat handle"), 1);
+}
+
+// Rounds of a random session (seed 96), each undone and redone as it ends,
+// leave a rest of measure 6 with handles chosen though the selection does not
+// hold it. A select-tool click on nothing takes them (its find tests every
+// object) and starts no drag, so no record of its own keeps them: the record
+// of the command after it does, and undo of the two gives them back.
+TEST(UndoIdentityWindowTest, HandlesAClickOnNothingTookUndoWithTheNextCommand)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    playRounds(w, {
+        {"cursor 6 0.5 -4"},
+        {"value q", "rest"},
+        {"cursor 6 0.5 6", "rest", "value e"},
+        {"cut"},
+        {"paste over", "insert", "rest"},
+        {"rest", "select 6 2 -2"},
+    });
+    const auto& selection = w.score().editList();
+    const auto& rests = w.score().measureMaster().measureAt(0, 6)->noteList();
+    ASSERT_TRUE(std::any_of(rests.begin(), rests.end(), [&selection](const std::shared_ptr<LMImage>& image) {
+        return image->selectedCP() != 0 && std::find(selection.begin(), selection.end(), image) == selection.end();
+    }));
+    EXPECT_EQ(expectStepUndoesAndRedoes(
+                  w, [&w] { play(w, {"select 5 3.5 11", "accidental b"}); }, "a click on nothing and a flat"),
+        1);
 }
 
 }  // namespace
