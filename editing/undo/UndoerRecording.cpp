@@ -130,15 +130,21 @@ void Undoer::keepColumnsAround(std::span<const std::shared_ptr<LMImage>> notes)
     if (record == nullptr || m_score == nullptr)
         return;
     const MeasureMaster& store = m_score->measureMaster();
-    std::set<const Measure*> measures;
+    // A selection lists the notes of a measure together: a run of one measure
+    // is looked up once, and the few measures left twice are sorted out.
+    std::vector<const Measure*> measures;
     for (const auto& image : notes)
         if (image && isAnyNote(image->routineCode()))
-            if (const Measure* measure = store.measureAt(image->voiceNum(), image->measureNum()))
-                measures.insert(measure);
-    std::set<const LMNote*> kept;
+            if (const Measure* measure = store.measureAt(image->voiceNum(), image->measureNum());
+                measure != nullptr && (measures.empty() || measures.back() != measure))
+                measures.push_back(measure);
+    std::sort(measures.begin(), measures.end());
+    measures.erase(std::unique(measures.begin(), measures.end()), measures.end());
+    // A note stands in one measure's list or one chord's, so each is kept
+    // once; a copy twice would only give back the same values twice.
     auto& columns = record->keptColumns();
-    const auto keep = [&](const std::shared_ptr<LMNote>& note) {
-        if (note && kept.insert(note.get()).second)
+    const auto keep = [&columns](const std::shared_ptr<LMNote>& note) {
+        if (note)
             columns.push_back({note, note->accPos(), note->accOn()});
     };
     for (const Measure* measure : measures) {

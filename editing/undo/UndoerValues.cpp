@@ -5,6 +5,8 @@
 // opposite interval, which the record then keeps).
 #include <algorithm>
 #include <functional>
+#include <tuple>
+#include <utility>
 
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoCursor.h"
@@ -108,10 +110,12 @@ bool Undoer::undoAccidentalProc(const ImageList& images, const ImageList& copies
     setEraseRectInScore(images);
     // The other notes' columns go back once every sign stands again.
     UndoRecord* const columnsRecord = undoObject();
-    std::vector<UndoRecord::KeptColumn> columnsFound;
-    if (columnsRecord != nullptr)
+    std::vector<std::pair<int32_t, bool>> columnsFound;
+    if (columnsRecord != nullptr) {
+        columnsFound.reserve(columnsRecord->keptColumns().size());
         for (const UndoRecord::KeptColumn& kept : columnsRecord->keptColumns())
-            columnsFound.push_back({kept.note, kept.note->accPos(), kept.note->accOn()});
+            columnsFound.emplace_back(kept.note->accPos(), kept.note->accOn());
+    }
     const auto giveColumns = [columnsRecord, &columnsFound] {
         if (columnsRecord == nullptr)
             return;
@@ -119,7 +123,7 @@ bool Undoer::undoAccidentalProc(const ImageList& images, const ImageList& copies
         for (std::size_t i = 0; i < columns.size() && i < columnsFound.size(); ++i) {
             columns[i].note->setAccPos(columns[i].accPos);
             columns[i].note->setAccOn(columns[i].accOn);
-            columns[i] = std::move(columnsFound[i]);
+            std::tie(columns[i].accPos, columns[i].accOn) = columnsFound[i];
         }
     };
     // A record that kept values instead of copies trades those, two a note.
