@@ -157,10 +157,16 @@ bool Undoer::chooseUndo()
     // kept spacing of the other side replaces.
     std::vector<std::optional<MSpine::Spacing>> present = presentKeptSpines(*record);
     std::vector<ImageList> ordersBefore = measureOrdersOf(*record);
+    // The kept areas go in first: what the procedure gives back or measures
+    // itself (a founder's copy, a chord taken apart) is then its own; a
+    // procedure that does not run leaves them as they stood.
+    tradeKeptAreas(*record);
     const bool ran = (this->*procedure)(record->imageList(), record->copyList());
     if (ran) {
         tradeKeptSpines(*record, std::move(present));
         tradeKeptOrders(*record, std::move(ordersBefore));
+    } else {
+        tradeKeptAreas(*record);
     }
     tradeKeptPointMarks(*record);
     // A record whose objects came to nothing (a paste over that found
@@ -190,6 +196,15 @@ void Undoer::tradeKeptPointMarks(UndoRecord& record)
         kept->mask = live;
     }
     std::reverse(marks.begin(), marks.end());
+}
+
+void Undoer::tradeKeptAreas(UndoRecord& record)
+{
+    for (UndoRecord::KeptArea& kept : record.keptAreas()) {
+        const Rect live = kept.image->imageBounds();
+        kept.image->setImageBounds(kept.bounds);
+        kept.bounds = live;
+    }
 }
 
 std::vector<std::optional<MSpine::Spacing>> Undoer::presentKeptSpines(UndoRecord& record) const
@@ -548,10 +563,26 @@ void Undoer::restoreJoinedChords(bool withNotes)
         restore(*joined, joined->without);
 }
 
+void Undoer::giveJoinedChordAreas()
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr)
+        return;
+    for (const UndoRecord::JoinedChord& joined : record->joinedChords()) {
+        const UndoRecord::ChordState& state = joined.without;
+        if (!state.chord)
+            continue;
+        joined.chord->setImageBounds(state.chord->imageBounds());
+        for (const auto& [member, saved] : state.members)
+            if (joined.chord->hasMember(*member))
+                member->setImageBounds(saved->imageBounds());
+    }
+}
+
 bool Undoer::undoImageProc(const ImageList& images, const ImageList& copies)
 {
     (void)copies;
-    return runInFrame(images, [this, &images] {
+    const bool ran = runInFrame(images, [this, &images] {
         // The beat distances of graphics and slurs that a redo re-places their
         // end points by are kept by those kinds themselves.
         keepFormedChordStates();
@@ -576,6 +607,9 @@ bool Undoer::undoImageProc(const ImageList& images, const ImageList& copies)
         if (m_cursor != nullptr && record != nullptr && undoerMovesCursorBack(*images.front()))
             m_cursor->undoCursor(record->measureNum(), record->staffNum(), record->beatPos());
     });
+    if (ran)
+        giveJoinedChordAreas();
+    return ran;
 }
 
 bool Undoer::redoImageProc(const ImageList& images, const ImageList& copies)
@@ -603,7 +637,7 @@ bool Undoer::undoPasteProc(const ImageList& images, const ImageList& copies)
 {
     if (const UndoRecord* record = undoObject(); record != nullptr && record->exchangesImages())
         return exchangeImagesProc(images, copies);
-    return runInFrame(images, [this, &images] {
+    const bool ran = runInFrame(images, [this, &images] {
         // A note pasted onto a single note of its beat made the two a chord.
         keepFormedChordStates();
         keepJoinedChordStates();
@@ -621,6 +655,9 @@ bool Undoer::undoPasteProc(const ImageList& images, const ImageList& copies)
             setEraseRectInScore(record->removedList());
         }
     });
+    if (ran)
+        giveJoinedChordAreas();
+    return ran;
 }
 
 bool Undoer::redoPasteProc(const ImageList& images, const ImageList& copies)
