@@ -609,9 +609,12 @@ private:
     std::vector<ImageList> measureOrdersOf(const UndoRecord& record) const;
     void tradeKeptOrders(UndoRecord& record, std::vector<ImageList> before);
     static void tradeKeptPointMarks(UndoRecord& record);
-    // Each kept area's object takes its kept area, and the record keeps the
-    // one it had (UndoRecord::KeptArea).
-    static void tradeKeptAreas(UndoRecord& record);
+    // The kept areas' objects' own areas as they stand; each object given
+    // its kept area; and the areas found kept in their place
+    // (UndoRecord::KeptArea).
+    static std::vector<Rect> presentKeptAreas(UndoRecord& record);
+    static void giveKeptAreas(UndoRecord& record);
+    static void keepAreasFound(UndoRecord& record, std::vector<Rect> found);
     // Into the record, those of the areas it does not keep yet.
     static void keepAreas(UndoRecord& record, std::vector<UndoRecord::KeptArea> areas);
     // The kept tuplet links of the record and the members' own change places.

@@ -157,16 +157,26 @@ bool Undoer::chooseUndo()
     // kept spacing of the other side replaces.
     std::vector<std::optional<MSpine::Spacing>> present = presentKeptSpines(*record);
     std::vector<ImageList> ordersBefore = measureOrdersOf(*record);
-    // The kept areas go in first: what the procedure gives back or measures
-    // itself (a founder's copy, a chord taken apart) is then its own; a
-    // procedure that does not run leaves them as they stood.
-    tradeKeptAreas(*record);
+    // The areas from before the change go in first, so that what an undo's
+    // procedure gives back itself (a founder's copy, a chord taken apart) is
+    // its own; those the change left go in last, over what a redo's procedure
+    // measures again without the rest of the change's layout.
+    std::vector<Rect> areasFound = presentKeptAreas(*record);
+    const bool undoingAreas = !record->keptAreasLeft();
+    if (undoingAreas)
+        giveKeptAreas(*record);
     const bool ran = (this->*procedure)(record->imageList(), record->copyList());
     if (ran) {
         tradeKeptSpines(*record, std::move(present));
         tradeKeptOrders(*record, std::move(ordersBefore));
-    } else {
-        tradeKeptAreas(*record);
+        if (!undoingAreas)
+            giveKeptAreas(*record);
+        keepAreasFound(*record, std::move(areasFound));
+        record->setKeptAreasLeft(undoingAreas);
+    } else if (undoingAreas) {
+        // A procedure that did not run leaves the areas as they stood.
+        for (std::size_t i = 0; i < areasFound.size() && i < record->keptAreas().size(); ++i)
+            record->keptAreas()[i].image->setImageBounds(areasFound[i]);
     }
     tradeKeptPointMarks(*record);
     // A record whose objects came to nothing (a paste over that found
@@ -198,13 +208,26 @@ void Undoer::tradeKeptPointMarks(UndoRecord& record)
     std::reverse(marks.begin(), marks.end());
 }
 
-void Undoer::tradeKeptAreas(UndoRecord& record)
+std::vector<Rect> Undoer::presentKeptAreas(UndoRecord& record)
 {
-    for (UndoRecord::KeptArea& kept : record.keptAreas()) {
-        const Rect live = kept.image->imageBounds();
+    std::vector<Rect> present;
+    present.reserve(record.keptAreas().size());
+    for (const UndoRecord::KeptArea& kept : record.keptAreas())
+        present.push_back(kept.image->imageBounds());
+    return present;
+}
+
+void Undoer::giveKeptAreas(UndoRecord& record)
+{
+    for (const UndoRecord::KeptArea& kept : record.keptAreas())
         kept.image->setImageBounds(kept.bounds);
-        kept.bounds = live;
-    }
+}
+
+void Undoer::keepAreasFound(UndoRecord& record, std::vector<Rect> found)
+{
+    auto& keptList = record.keptAreas();
+    for (std::size_t i = 0; i < keptList.size() && i < found.size(); ++i)
+        keptList[i].bounds = found[i];
 }
 
 std::vector<std::optional<MSpine::Spacing>> Undoer::presentKeptSpines(UndoRecord& record) const
