@@ -1177,5 +1177,46 @@ TEST(UndoIdentityWindowTest, AChordNoteTakenOutByAnUndoLeavesTheChordTheAreaItHa
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"chord 3"}); }, "a note entering a tied chord"), 1);
 }
 
+// A chord note entered onto a note a triplet's tied note runs into: the
+// tie's first note, measured again as the selection moves on, takes the area
+// of its triplet; redo measures it again alone as it puts the chord back, and
+// then takes the area the entry left it (seed 5 of the random sessions, each
+// step undone and redone on its own and then each round).
+TEST(UndoIdentityWindowTest, AChordOnATripletsTiedNoteRedoesTheTiesFirstNotesArea)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    const std::initializer_list<std::initializer_list<std::string>> rounds {
+        {"rest", "paste over", "arrow >", "note 2^", "text 21 1 0.5 10 14 0 6", "value h", "arrow >", "text 21 10 2.5 5 11 3.5 3"},
+        {"cursor 2 0.5 7", "copy", "text 21 12 1.5 10 7 0.5 8"},
+        {"paste over", "chord 3", "paste", "chord 2"},
+        {"paste", "cut", "rest", "paste over", "note 3^", "value q"},
+        {"delete", "cursor 9 2 12"},
+        {"accidental #", "paste", "rest", "cut", "copy", "text 4 6 3.5 -1", "delete", "accidental #"},
+        {"cut", "accidental b"},
+        {"value e3", "value e3", "arrow >", "cursor 14 1 10", "select 1 3 0", "cursor 7 3.5 -5", "paste over"},
+        {"paste over", "paste over", "insert", "value e", "delete"},
+        {"rest", "insert", "copy", "delete"},
+        {"insert", "chord 5", "select 4 3 9", "copy", "cursor 6 3.5 10", "paste over", "paste over", "cursor 13 0.5 -5"},
+        {"paste", "chord 2", "cut", "arrow <"},
+        {"rest", "copy", "cut", "arrow >", "delete", "copy"},
+        {"chord 3", "insert", "cursor 13 3.5 -6", "value e3", "value h"},
+        {"chord 5", "text 21 8 0 14", "value q", "accidental b"},
+        {"delete", "arrow >", "copy", "note 2v", "paste"},
+    };
+    for (const std::initializer_list<std::string>& round : rounds) {
+        const UndoRecord* newest = w.newestRecord();
+        for (const std::string& step : round)
+            playRounds(w, {{step}});
+        const int32_t records = w.recordsSince(newest);
+        for (int32_t i = 0; i < records; ++i)
+            w.undo();
+        for (int32_t i = 0; i < records; ++i)
+            w.redo();
+    }
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"chord 5"}); }, "a chord note by a triplet's tie"), 1);
+}
+
 }  // namespace
 }  // namespace tessarel
