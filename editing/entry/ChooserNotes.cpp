@@ -122,14 +122,18 @@ void Chooser::insertNewNote(const std::shared_ptr<LMNote>& note, ScoreView& scor
             ++leavingFirst;
         }
     }
+    // The ties ending at the heads the new note may shift aside, as they stand.
+    const LMNote* standing = founder ? founder.get() : joining.get();
+    std::vector<UndoRecord::KeptArea> tiedIn
+        = standing != nullptr && recorded ? Undoer::areasTiedInto(*standing) : std::vector<UndoRecord::KeptArea> {};
     const auto chord = std::dynamic_pointer_cast<LMChord>(measure->addNoteOrChord(note));
     for (const auto& [rest, place] : restsAtBeat)
         if (!measure->holds(*rest))
             score.undoer().addRemovedImage(rest, place);
     if (founder && chord && founder->chord() == chord.get())
-        score.undoer().recordChordFormed(note, chord, founder, std::move(before));
+        score.undoer().recordChordFormed(note, chord, founder, std::move(before), std::move(tiedIn));
     if (joining && chord == joining)
-        score.undoer().recordChordJoined(note, joining, std::move(joinedBefore));
+        score.undoer().recordChordJoined(note, joining, std::move(joinedBefore), std::move(tiedIn));
 }
 
 void Chooser::insertNewGraceNote(const std::shared_ptr<LMNote>& note, ScoreView& score)

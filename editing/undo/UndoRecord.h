@@ -413,6 +413,22 @@ public:
         uint64_t mask = 0;
     };
     std::vector<KeptPointMark>& keptPointMarks() { return m_keptPointMarks; }
+    // The area of a note a tie runs from into a chord the recorded change
+    // formed or joined: the tie ends at its member's head, which the chord may
+    // shift aside, so the note is measured otherwise once the change stands
+    // (a selection clearing measures it), and nothing measures it again when
+    // the head goes back. Kept as it stood before the change; each run gives
+    // it back and keeps the area the note had: an undo before its procedure,
+    // which then gives back or measures what the record holds itself (a
+    // founder the tie also reaches), a redo after it.
+    struct KeptArea {
+        std::shared_ptr<LMImage> image;
+        Rect bounds;
+    };
+    std::vector<KeptArea>& keptAreas() { return m_keptAreas; }
+    // Whether the kept areas are those the change left (the record undone).
+    bool keptAreasLeft() const { return m_keptAreasLeft; }
+    void setKeptAreasLeft(bool left) { m_keptAreasLeft = left; }
 
     // The insertion cursor when the record was filled.
     void savePositions(int32_t measure, int32_t page, int32_t staff, float beat, int32_t gStaff);
@@ -451,6 +467,8 @@ private:
     std::vector<KeptLength> m_keptLengths;
     std::vector<std::shared_ptr<LMImage>> m_keptMarks;
     std::vector<KeptPointMark> m_keptPointMarks;
+    std::vector<KeptArea> m_keptAreas;
+    bool m_keptAreasLeft = false;
     IdentitySet m_imageSet;
     // Only the replaced-object saver asks copies for the once-rule: the set is
     // made on its first call and kept from then on.

@@ -208,8 +208,11 @@ public:
     // The current record's new note made a chord of the note standing at its
     // beat; before is a copy of that note as it stood alone. Kept only when the
     // current record holds the new note (its undo takes the chord apart).
+    // tiedIn holds the areas of the notes tied into the founder, taken before
+    // the chord formed (areasTiedInto).
     void recordChordFormed(const std::shared_ptr<LMNote>& added, const std::shared_ptr<LMChord>& chord,
-        const std::shared_ptr<LMNote>& founder, std::shared_ptr<LMImage> before);
+        const std::shared_ptr<LMNote>& founder, std::shared_ptr<LMImage> before,
+        std::vector<UndoRecord::KeptArea> tiedIn = {});
     // The values of a chord and its members, as they stand now; and given
     // back to the chord and those of its members it still holds.
     static UndoRecord::ChordState chordStateOf(const LMChord& chord);
@@ -217,8 +220,13 @@ public:
     // The current record's new note joined a chord of the score; before is
     // the chord's state from before it came. Kept only when the current record
     // holds the new note, and only for the first of its notes to join.
-    void recordChordJoined(
-        const std::shared_ptr<LMNote>& added, const std::shared_ptr<LMChord>& chord, UndoRecord::ChordState before);
+    void recordChordJoined(const std::shared_ptr<LMNote>& added, const std::shared_ptr<LMChord>& chord,
+        UndoRecord::ChordState before, std::vector<UndoRecord::KeptArea> tiedIn = {});
+    // The areas of the notes tied from outside into a note or a chord's
+    // members, with the areas of their own chords, as they stand: a note
+    // joining shifts heads aside, and the ties that end there shorten
+    // (UndoRecord::KeptArea).
+    static std::vector<UndoRecord::KeptArea> areasTiedInto(const LMNote& standing);
     // The measure's spine beats, into the record being filled, once per
     // measure; nothing while undo or redo runs or after them until the next
     // record opens.
@@ -579,6 +587,12 @@ private:
     // A move's record keeps the state of a chord one of its notes stands in, once.
     static void keepMovedChordState(UndoRecord& record, LMChord& chord);
     void restoreJoinedChords(bool withNotes);
+    // Once an undo has redrawn what it took out, each joined chord's area and
+    // its members' as they stood before the notes joined: a note taken out
+    // still names its chord, to go back into it, and measuring the note for
+    // the redraw measures the chord, whose area may have been measured in
+    // another layout (a tie from it ran to a head shifted aside since).
+    void giveJoinedChordAreas();
     // The move record's kept chord states and the chords' own change places,
     // around the restore of the moved objects.
     void tradeKeptChordStates(const std::function<void()>& restore);
@@ -596,6 +610,14 @@ private:
     std::vector<ImageList> measureOrdersOf(const UndoRecord& record) const;
     void tradeKeptOrders(UndoRecord& record, std::vector<ImageList> before);
     static void tradeKeptPointMarks(UndoRecord& record);
+    // The kept areas' objects' own areas as they stand; each object given
+    // its kept area; and the areas found kept in their place
+    // (UndoRecord::KeptArea).
+    static std::vector<Rect> presentKeptAreas(UndoRecord& record);
+    static void giveKeptAreas(UndoRecord& record);
+    static void keepAreasFound(UndoRecord& record, std::vector<Rect> found);
+    // Into the record, those of the areas it does not keep yet.
+    static void keepAreas(UndoRecord& record, std::vector<UndoRecord::KeptArea> areas);
     // The kept tuplet links of the record and the members' own change places.
     void tradeKeptTupletLinks(UndoRecord& record);
     // The kept states of the members an entry beamed, or of the groups a

@@ -157,6 +157,14 @@ bool Undoer::chooseUndo()
     // kept spacing of the other side replaces.
     std::vector<std::optional<MSpine::Spacing>> present = presentKeptSpines(*record);
     std::vector<ImageList> ordersBefore = measureOrdersOf(*record);
+    // The areas from before the change go in first, so that what an undo's
+    // procedure gives back itself (a founder's copy, a chord taken apart) is
+    // its own; those the change left go in last, over what a redo's procedure
+    // measures again without the rest of the change's layout.
+    std::vector<Rect> areasFound = presentKeptAreas(*record);
+    const bool undoingAreas = !record->keptAreasLeft();
+    if (undoingAreas)
+        giveKeptAreas(*record);
     const bool ran = (this->*procedure)(record->imageList(), record->copyList());
     if (ran) {
         tradeKeptSpines(*record, std::move(present));
@@ -167,6 +175,14 @@ bool Undoer::chooseUndo()
         // where the spacing of before the redo put them.
         if (procedure == &Undoer::redoImageProc)
             remeasureBeamGroupsOf(record->imageList());
+        if (!undoingAreas)
+            giveKeptAreas(*record);
+        keepAreasFound(*record, std::move(areasFound));
+        record->setKeptAreasLeft(undoingAreas);
+    } else if (undoingAreas) {
+        // A procedure that did not run leaves the areas as they stood.
+        for (std::size_t i = 0; i < areasFound.size() && i < record->keptAreas().size(); ++i)
+            record->keptAreas()[i].image->setImageBounds(areasFound[i]);
     }
     tradeKeptPointMarks(*record);
     // A record whose objects came to nothing (a paste over that found
@@ -196,6 +212,28 @@ void Undoer::tradeKeptPointMarks(UndoRecord& record)
         kept->mask = live;
     }
     std::reverse(marks.begin(), marks.end());
+}
+
+std::vector<Rect> Undoer::presentKeptAreas(UndoRecord& record)
+{
+    std::vector<Rect> present;
+    present.reserve(record.keptAreas().size());
+    for (const UndoRecord::KeptArea& kept : record.keptAreas())
+        present.push_back(kept.image->imageBounds());
+    return present;
+}
+
+void Undoer::giveKeptAreas(UndoRecord& record)
+{
+    for (const UndoRecord::KeptArea& kept : record.keptAreas())
+        kept.image->setImageBounds(kept.bounds);
+}
+
+void Undoer::keepAreasFound(UndoRecord& record, std::vector<Rect> found)
+{
+    auto& keptList = record.keptAreas();
+    for (std::size_t i = 0; i < keptList.size() && i < found.size(); ++i)
+        keptList[i].bounds = found[i];
 }
 
 std::vector<std::optional<MSpine::Spacing>> Undoer::presentKeptSpines(UndoRecord& record) const
@@ -559,10 +597,26 @@ void Undoer::restoreJoinedChords(bool withNotes)
         restore(*joined, joined->without);
 }
 
+void Undoer::giveJoinedChordAreas()
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr)
+        return;
+    for (const UndoRecord::JoinedChord& joined : record->joinedChords()) {
+        const UndoRecord::ChordState& state = joined.without;
+        if (!state.chord)
+            continue;
+        joined.chord->setImageBounds(state.chord->imageBounds());
+        for (const auto& [member, saved] : state.members)
+            if (joined.chord->hasMember(*member))
+                member->setImageBounds(saved->imageBounds());
+    }
+}
+
 bool Undoer::undoImageProc(const ImageList& images, const ImageList& copies)
 {
     (void)copies;
-    return runInFrame(images, [this, &images] {
+    const bool ran = runInFrame(images, [this, &images] {
         // The beat distances of graphics and slurs that a redo re-places their
         // end points by are kept by those kinds themselves.
         keepFormedChordStates();
@@ -587,6 +641,9 @@ bool Undoer::undoImageProc(const ImageList& images, const ImageList& copies)
         if (m_cursor != nullptr && record != nullptr && undoerMovesCursorBack(*images.front()))
             m_cursor->undoCursor(record->measureNum(), record->staffNum(), record->beatPos());
     });
+    if (ran)
+        giveJoinedChordAreas();
+    return ran;
 }
 
 bool Undoer::redoImageProc(const ImageList& images, const ImageList& copies)
@@ -613,7 +670,7 @@ bool Undoer::undoPasteProc(const ImageList& images, const ImageList& copies)
 {
     if (const UndoRecord* record = undoObject(); record != nullptr && record->exchangesImages())
         return exchangeImagesProc(images, copies);
-    return runInFrame(images, [this, &images] {
+    const bool ran = runInFrame(images, [this, &images] {
         // A note pasted onto a single note of its beat made the two a chord.
         keepFormedChordStates();
         keepJoinedChordStates();
@@ -631,6 +688,9 @@ bool Undoer::undoPasteProc(const ImageList& images, const ImageList& copies)
             setEraseRectInScore(record->removedList());
         }
     });
+    if (ran)
+        giveJoinedChordAreas();
+    return ran;
 }
 
 bool Undoer::redoPasteProc(const ImageList& images, const ImageList& copies)

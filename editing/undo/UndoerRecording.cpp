@@ -523,12 +523,13 @@ void Undoer::movePageLButton(int32_t page, float location)
 }
 
 void Undoer::recordChordFormed(const std::shared_ptr<LMNote>& added, const std::shared_ptr<LMChord>& chord,
-    const std::shared_ptr<LMNote>& founder, std::shared_ptr<LMImage> before)
+    const std::shared_ptr<LMNote>& founder, std::shared_ptr<LMImage> before, std::vector<UndoRecord::KeptArea> tiedIn)
 {
     UndoRecord* record = undoObject();
     if (record == nullptr || !added || !chord || !founder || !before || !record->holdsImage(*added))
         return;
     record->addFormedChord({chord, founder, std::move(before), nullptr, nullptr, {}});
+    keepAreas(*record, std::move(tiedIn));
 }
 
 UndoRecord::ChordState Undoer::chordStateOf(const LMChord& chord)
@@ -573,14 +574,54 @@ void Undoer::giveChordState(LMChord& chord, const UndoRecord::ChordState& state)
         chord.setMainNote(chord.LMNote::direction() == 1 ? chord.noteList().back() : chord.noteList().front());
 }
 
-void Undoer::recordChordJoined(
-    const std::shared_ptr<LMNote>& added, const std::shared_ptr<LMChord>& chord, UndoRecord::ChordState before)
+void Undoer::recordChordJoined(const std::shared_ptr<LMNote>& added, const std::shared_ptr<LMChord>& chord,
+    UndoRecord::ChordState before, std::vector<UndoRecord::KeptArea> tiedIn)
 {
     UndoRecord* record = undoObject();
     if (record == nullptr || !added || !chord || !before.chord || !record->holdsImage(*added)
         || record->keepsChord(*chord))
         return;
     record->addJoinedChord({chord, std::move(before), {}});
+    keepAreas(*record, std::move(tiedIn));
+}
+
+std::vector<UndoRecord::KeptArea> Undoer::areasTiedInto(const LMNote& standing)
+{
+    std::vector<UndoRecord::KeptArea> areas;
+    const auto keep = [&areas](LMImage& image) {
+        if (std::none_of(areas.begin(), areas.end(), [&image](const auto& area) { return area.image.get() == &image; }))
+            areas.push_back({image.shared_from_this(), image.imageBounds()});
+    };
+    const auto* chord = dynamic_cast<const LMChord*>(&standing);
+    std::vector<const LMNote*> heads;
+    if (chord != nullptr && isAChord(standing.routineCode()))
+        for (const auto& member : chord->noteList())
+            heads.push_back(member.get());
+    else
+        heads.push_back(&standing);
+    for (const LMNote* head : heads) {
+        LMNote* from = head != nullptr ? head->tiedFrom() : nullptr;
+        if (from == nullptr || (chord != nullptr && from->chord() == chord))
+            continue;
+        // A chord's members share its area, measured together.
+        if (auto* home = dynamic_cast<LMChord*>(from->chord())) {
+            keep(*home);
+            for (const auto& each : home->noteList())
+                if (each)
+                    keep(*each);
+        } else {
+            keep(*from);
+        }
+    }
+    return areas;
+}
+
+void Undoer::keepAreas(UndoRecord& record, std::vector<UndoRecord::KeptArea> areas)
+{
+    auto& kept = record.keptAreas();
+    for (UndoRecord::KeptArea& area : areas)
+        if (std::none_of(kept.begin(), kept.end(), [&area](const auto& each) { return each.image == area.image; }))
+            kept.push_back(std::move(area));
 }
 
 UndoRecord::Place Undoer::placeOf(const LMImage& image)

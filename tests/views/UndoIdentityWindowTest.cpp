@@ -1308,5 +1308,91 @@ TEST(UndoIdentityWindowTest, HandlesAClickOnNothingTookUndoWithTheNextCommand)
         1);
 }
 
+// A quarter on the last half beat ties an eighth into the next measure; a
+// second entered onto the tied eighth makes a chord that shifts the tied head
+// aside, and the tie's first note, measured again as the selection moves on to
+// the new note, covers the shorter tie. Undo gives that note the area it had,
+// redo the one the chord gave it (seeds 7, 10, 17, 23 and 28 of the random
+// sessions, and 20 through a paste onto a tied note).
+TEST(UndoIdentityWindowTest, AChordShiftingATiedHeadGivesTheTiesFirstNoteItsAreaBack)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 3.5 4", "value q", "note 1^"});
+    ASSERT_EQ(test::describeVoice(w.score()), "1 @3.5 note 0.5 4 tied\n2 @0 note 0.5 4\n");
+    const LMImage& first = *w.score().measureMaster().measureAt(0, 1)->noteList().back();
+    const Rect tied = first.imageBounds();
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"chord 2"}); }, "a chord note beside the tied head"), 1);
+    EXPECT_EQ(test::describeVoice(w.score()), "1 @3.5 note 0.5 4 tied\n2 @0 chord 0.5 4 5\n");
+    EXPECT_LT(first.imageBounds().width, tied.width) << "the tie no longer reaches the shifted head";
+}
+
+// A chord whose area was measured while a tie from it ran to a head shifted
+// aside, and not measured since: a note entering it measures it anew, and the
+// undo gives back the state it had, area and all. The note the undo takes out
+// still names the chord to go back into; measuring it for the redraw must not
+// measure the chord again (seed 20 of the random sessions).
+TEST(UndoIdentityWindowTest, AChordNoteTakenOutByAnUndoLeavesTheChordTheAreaItHad)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    playRounds(w, {
+        {"arrow >", "value q", "value s", "copy", "delete", "insert", "copy", "paste", "accidental #", "select 11 1.5 0"},
+        {"insert", "cursor 4 3 12", "rest", "paste", "paste over"},
+        {"arrow >", "delete", "delete", "paste over", "select 8 3.5 11", "note 2v"},
+        {"delete", "copy", "rest", "cut", "copy", "arrow >", "insert", "paste", "cursor 3 3 14", "paste over"},
+        {"rest", "note 3v", "rest", "note 5v"},
+        {"paste", "accidental b", "cursor 7 1 -2"},
+        {"note 5^", "select 4 2 4", "cut", "rest", "chord 3", "accidental #"},
+        {"arrow <", "select 13 3 8", "insert"},
+        {"select 10 3.5 11", "paste over", "arrow <", "arrow <", "paste over", "rest"},
+        {"select 14 2.5 13", "note 5v", "insert", "copy", "arrow >"},
+        {"value e3", "copy", "copy", "cut", "accidental b", "paste", "chord 4"},
+        {"paste", "text 21 11 3 -3", "delete", "copy", "paste"},
+    });
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"chord 3"}); }, "a note entering a tied chord"), 1);
+}
+
+// A chord note entered onto a note a triplet's tied note runs into: the
+// tie's first note, measured again as the selection moves on, takes the area
+// of its triplet; redo measures it again alone as it puts the chord back, and
+// then takes the area the entry left it (seed 5 of the random sessions, each
+// step undone and redone on its own and then each round).
+TEST(UndoIdentityWindowTest, AChordOnATripletsTiedNoteRedoesTheTiesFirstNotesArea)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    const std::initializer_list<std::initializer_list<std::string>> rounds {
+        {"rest", "paste over", "arrow >", "note 2^", "text 21 1 0.5 10 14 0 6", "value h", "arrow >", "text 21 10 2.5 5 11 3.5 3"},
+        {"cursor 2 0.5 7", "copy", "text 21 12 1.5 10 7 0.5 8"},
+        {"paste over", "chord 3", "paste", "chord 2"},
+        {"paste", "cut", "rest", "paste over", "note 3^", "value q"},
+        {"delete", "cursor 9 2 12"},
+        {"accidental #", "paste", "rest", "cut", "copy", "text 4 6 3.5 -1", "delete", "accidental #"},
+        {"cut", "accidental b"},
+        {"value e3", "value e3", "arrow >", "cursor 14 1 10", "select 1 3 0", "cursor 7 3.5 -5", "paste over"},
+        {"paste over", "paste over", "insert", "value e", "delete"},
+        {"rest", "insert", "copy", "delete"},
+        {"insert", "chord 5", "select 4 3 9", "copy", "cursor 6 3.5 10", "paste over", "paste over", "cursor 13 0.5 -5"},
+        {"paste", "chord 2", "cut", "arrow <"},
+        {"rest", "copy", "cut", "arrow >", "delete", "copy"},
+        {"chord 3", "insert", "cursor 13 3.5 -6", "value e3", "value h"},
+        {"chord 5", "text 21 8 0 14", "value q", "accidental b"},
+        {"delete", "arrow >", "copy", "note 2v", "paste"},
+    };
+    for (const std::initializer_list<std::string>& round : rounds) {
+        const UndoRecord* newest = w.newestRecord();
+        for (const std::string& step : round)
+            playRounds(w, {{step}});
+        const int32_t records = w.recordsSince(newest);
+        for (int32_t i = 0; i < records; ++i)
+            w.undo();
+        for (int32_t i = 0; i < records; ++i)
+            w.redo();
+    }
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"chord 5"}); }, "a chord note by a triplet's tie"), 1);
+}
+
 }  // namespace
 }  // namespace tessarel
