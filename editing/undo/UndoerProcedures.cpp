@@ -419,6 +419,35 @@ void Undoer::setEraseRectInScore(const ImageList& images) const
     }
 }
 
+void Undoer::reinstateRemovedImages(const UndoRecord& record)
+{
+    const ImageList& removed = record.removedList();
+    if (removed.empty())
+        return;
+    // A measure taking an object back measures it against its neighbours as
+    // they stand, before the step gives back the spacing and the brackets it
+    // moved: the object keeps the area it was taken out with instead.
+    std::vector<Rect> areas;
+    areas.reserve(removed.size());
+    for (const auto& image : removed)
+        areas.push_back(image ? image->imageBounds() : Rect {});
+    ImageTransfer::reinstateImagesAtPlaces(*m_score, removed, record.removedPlaces());
+    for (std::size_t i = 0; i < removed.size(); ++i)
+        if (removed[i])
+            removed[i]->setImageBounds(areas[i]);
+    setKeptRectInScore(removed);
+}
+
+void Undoer::setKeptRectInScore(const ImageList& images) const
+{
+    if (m_score == nullptr)
+        return;
+    for (const auto& image : images) {
+        if (image)
+            m_score->setNeedsDisplayInRect(image->imageBounds());
+    }
+}
+
 void Undoer::setRedrawMeasuresInScore(const std::set<int32_t>& measures) const
 {
     if (m_score == nullptr)
@@ -569,10 +598,8 @@ bool Undoer::undoImageProc(const ImageList& images, const ImageList& copies)
         restoreJoinedChords(false);
         remeasureBeamGroups(beams);
         // What the creation took out (a rest its note replaced) comes back.
-        if (record != nullptr && !record->removedList().empty()) {
-            ImageTransfer::reinstateImagesAtPlaces(*m_score, record->removedList(), record->removedPlaces());
-            setEraseRectInScore(record->removedList());
-        }
+        if (record != nullptr)
+            reinstateRemovedImages(*record);
         if (m_cursor != nullptr && record != nullptr && undoerMovesCursorBack(*images.front()))
             m_cursor->undoCursor(record->measureNum(), record->staffNum(), record->beatPos());
     });
@@ -583,7 +610,7 @@ bool Undoer::redoImageProc(const ImageList& images, const ImageList& copies)
     (void)copies;
     return runInFrame(images, [this, &images] {
         if (const UndoRecord* record = undoObject(); record != nullptr && !record->removedList().empty()) {
-            setEraseRectInScore(record->removedList());
+            setKeptRectInScore(record->removedList());
             ImageTransfer::extractImages(*m_score, record->removedList());
         }
         reformFormedChords();
@@ -616,10 +643,8 @@ bool Undoer::undoPasteProc(const ImageList& images, const ImageList& copies)
         dissolveFormedChords();
         restoreJoinedChords(false);
         // A rest a pasted note replaced comes back to its place.
-        if (const UndoRecord* record = undoObject(); record != nullptr && !record->removedList().empty()) {
-            ImageTransfer::reinstateImagesAtPlaces(*m_score, record->removedList(), record->removedPlaces());
-            setEraseRectInScore(record->removedList());
-        }
+        if (const UndoRecord* record = undoObject(); record != nullptr)
+            reinstateRemovedImages(*record);
     });
 }
 
@@ -629,7 +654,7 @@ bool Undoer::redoPasteProc(const ImageList& images, const ImageList& copies)
         return exchangeImagesProc(images, copies);
     return runInFrame(images, [this] {
         if (const UndoRecord* record = undoObject(); record != nullptr && !record->removedList().empty()) {
-            setEraseRectInScore(record->removedList());
+            setKeptRectInScore(record->removedList());
             ImageTransfer::extractImages(*m_score, record->removedList());
         }
         reformFormedChords();
