@@ -262,6 +262,29 @@ void Undoer::tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpin
             return member.isUsable() && member.isBeamed() && member.beam()
                 && std::find(movedBeams.begin(), movedBeams.end(), member.beam().get()) != movedBeams.end();
         };
+        // So does a tuplet's member its bracket, whose ends follow every
+        // member: one whose beat stayed was measured against the bracket as the
+        // others stood before they took their places back.
+        std::vector<LMTuplet*> movedBrackets;
+        for (std::size_t j = 0; j < kept.places.size(); ++j) {
+            LMImage& image = *kept.places[j].image;
+            if (spine->getBeatPos(image.beatPos()) == beatsX[j])
+                continue;
+            const TupletMember member(&image);
+            for (int32_t level = 1; member.isUsable() && level <= 2; ++level)
+                if (const auto& bracket = member.tupletImage(level))
+                    movedBrackets.push_back(bracket.get());
+        }
+        const auto inMovedBracket = [&movedBrackets](LMImage& image) {
+            if (movedBrackets.empty())
+                return false;
+            const TupletMember member(&image);
+            for (int32_t level = 1; member.isUsable() && level <= 2; ++level)
+                if (const auto& bracket = member.tupletImage(level);
+                    bracket && std::find(movedBrackets.begin(), movedBrackets.end(), bracket.get()) != movedBrackets.end())
+                    return true;
+            return false;
+        };
         // What the step itself took out and put back stands as it was taken
         // out, with the area measured then: putting it back measures it anew,
         // against neighbours (a tuplet, a tie) that may have changed since.
@@ -274,10 +297,15 @@ void Undoer::tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpin
             LMImage& image = *place.image;
             const bool textMoved = dynamic_cast<const LMText*>(&image) != nullptr && image.x1() != place.kept.x1;
             if (spine->getBeatPos(image.beatPos()) != beatsX[j] || textMoved || inMovedChord(image)
-                || inMovedBeam(image) || cameBack(image))
+                || inMovedBeam(image) || inMovedBracket(image) || cameBack(image))
                 givePlace(image, place.kept);
             place.kept = place.present;
         }
+        // Those brackets stand where the next drawing puts them from the places
+        // given back, as they stood when the areas were measured.
+        for (LMTuplet* bracket : movedBrackets)
+            if (!bracket->isHidden())
+                bracket->placeEnds();
         if (System* system = m_score->findSystemFromMeasure(kept.measure);
             system != nullptr && kept.systemRect && kept.presentSystemRect) {
             system->layout().systemRect = *kept.systemRect;
