@@ -175,12 +175,15 @@ public:
     // Where a note or rest of a kept measure stands across: its ends and its
     // area. A spacing change places them anew; a kept spacing given back puts
     // them where they stood with it, as they were measured then. A text that
-    // follows its beat keeps its frame too, which it is drawn in.
+    // follows its beat keeps its frame too, which it is drawn in, and a
+    // bracket its heights, which follow its members.
     struct Place {
         float x1 = 0.0f;
         float x2 = 0.0f;
         Rect bounds;
         Rect frame;
+        float y1 = 0.0f;
+        float y2 = 0.0f;
     };
     struct KeptPlace {
         std::shared_ptr<LMImage> image;

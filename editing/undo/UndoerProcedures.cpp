@@ -262,10 +262,11 @@ void Undoer::tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpin
             return member.isUsable() && member.isBeamed() && member.beam()
                 && std::find(movedBeams.begin(), movedBeams.end(), member.beam().get()) != movedBeams.end();
         };
-        // So does a tuplet's member its bracket, whose ends follow every
+        // So does a tuplet's member with its bracket, whose ends follow every
         // member: one whose beat stayed was measured against the bracket as the
-        // others stood before they took their places back.
-        std::vector<LMTuplet*> movedBrackets;
+        // others stood before they took their places back, and the bracket
+        // keeps the ends its last drawing gave it.
+        std::vector<const LMImage*> movedBrackets;
         for (std::size_t j = 0; j < kept.places.size(); ++j) {
             LMImage& image = *kept.places[j].image;
             if (spine->getBeatPos(image.beatPos()) == beatsX[j])
@@ -278,6 +279,9 @@ void Undoer::tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpin
         const auto inMovedBracket = [&movedBrackets](LMImage& image) {
             if (movedBrackets.empty())
                 return false;
+            // The bracket itself stands where it stood with them.
+            if (std::find(movedBrackets.begin(), movedBrackets.end(), &image) != movedBrackets.end())
+                return true;
             const TupletMember member(&image);
             for (int32_t level = 1; member.isUsable() && level <= 2; ++level)
                 if (const auto& bracket = member.tupletImage(level);
@@ -301,11 +305,6 @@ void Undoer::tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpin
                 givePlace(image, place.kept);
             place.kept = place.present;
         }
-        // Those brackets stand where the next drawing puts them from the places
-        // given back, as they stood when the areas were measured.
-        for (LMTuplet* bracket : movedBrackets)
-            if (!bracket->isHidden())
-                bracket->placeEnds();
         if (System* system = m_score->findSystemFromMeasure(kept.measure);
             system != nullptr && kept.systemRect && kept.presentSystemRect) {
             system->layout().systemRect = *kept.systemRect;

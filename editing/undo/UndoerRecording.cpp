@@ -580,14 +580,17 @@ void Undoer::recordChordJoined(
 UndoRecord::Place Undoer::placeOf(const LMImage& image)
 {
     const auto* text = dynamic_cast<const LMText*>(&image);
-    return {image.x1(), image.x2(), image.imageBounds(), text != nullptr ? text->bounds() : Rect {}};
+    return {image.x1(), image.x2(), image.imageBounds(), text != nullptr ? text->bounds() : Rect {}, image.y1(), image.y2()};
 }
 
 void Undoer::givePlace(LMImage& image, const UndoRecord::Place& place)
 {
     if (auto* text = dynamic_cast<LMText*>(&image))
         text->setFrame(place.frame);
-    image.LMImage::setCoords(place.x1, image.y1(), place.x2, image.y2());
+    // A bracket's heights follow its members' places as its ends do; a note's
+    // or rest's follow its pitch, which no spacing moves.
+    const bool bracket = dynamic_cast<const LMTuplet*>(&image) != nullptr;
+    image.LMImage::setCoords(place.x1, bracket ? place.y1 : image.y1(), place.x2, bracket ? place.y2 : image.y2());
     image.setImageBounds(place.bounds);
 }
 
