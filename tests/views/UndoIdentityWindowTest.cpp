@@ -1156,18 +1156,28 @@ TEST(UndoIdentityWindowTest, ANoteReplacingATripletsRestUndoesTheRestsArea)
 // click (seed 92 of the random sessions, each round undone and redone as it
 // ends): the members' places follow the spacing and the bracket its members.
 // Undo gives the member whose beat stayed the area it had with the bracket as
-// it stood, and the bracket its place, before the next drawing.
+// it stood, and the bracket its place, before the next drawing; the click
+// itself places the bracket and measures the members with it, so a redo after
+// a later step gives back what the click left, not what a drawing made of it.
 TEST(UndoIdentityWindowTest, ABeatHandleMovingATripletUndoesItsMembersAreasWithTheBracket)
 {
-    test::SessionWindow w;
-    ASSERT_NE(w.window, nullptr);
-    QApplication::clipboard()->clear();
-    playRounds(w, {{"chord 2"}, {"value q", "value e3"}, {"note 2v", "select 0 3 12", "value h"},
-                      {"note 2v", "text 4 10 3 -1 15 0.5 7"}, {"chord 2"}});
-    ASSERT_EQ(test::describeVoice(w.score()), "0 @3 note 1 4 tied\n1 @0 note 0.3333 4 in 3 bracketed\n"
-                                              "1 @0.3333 note 0.6667 3 in 3 bracketed tied\n1 @1 note 1 3 tied\n"
-                                              "1 @2 chord 0.3333 3 4\n");
-    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"select 1 2 13"}); }, "a beat handle moved"), 1);
+    for (const std::vector<std::string>& steps :
+        {std::vector<std::string> {"select 1 2 13"}, std::vector<std::string> {"select 1 2 13", "chord 4"}}) {
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        QApplication::clipboard()->clear();
+        playRounds(w, {{"chord 2"}, {"value q", "value e3"}, {"note 2v", "select 0 3 12", "value h"},
+                          {"note 2v", "text 4 10 3 -1 15 0.5 7"}, {"chord 2"}});
+        ASSERT_EQ(test::describeVoice(w.score()), "0 @3 note 1 4 tied\n1 @0 note 0.3333 4 in 3 bracketed\n"
+                                                  "1 @0.3333 note 0.6667 3 in 3 bracketed tied\n1 @1 note 1 3 tied\n"
+                                                  "1 @2 chord 0.3333 3 4\n");
+        const auto round = [&w, &steps] {
+            for (const std::string& step : steps)
+                play(w, {step});
+            QApplication::processEvents();
+        };
+        EXPECT_EQ(expectStepUndoesAndRedoes(w, round, steps.back()), static_cast<int32_t>(steps.size()));
+    }
 }
 
 }  // namespace
