@@ -560,6 +560,14 @@ private:
     void saveCopyOnce(UndoRecord& record, const std::shared_ptr<LMImage>& image, bool withStaff);
     // The areas the objects cover, marked for the next drawing pass.
     void setEraseRectInScore(const ImageList& images) const;
+    // The areas the objects hold, marked as they stand, not measured again:
+    // a rest an entry replaced goes out and comes back with the area it stood
+    // with, where a measure would take the brackets and spacing as the step's
+    // procedure finds them, before the step gives their places back.
+    void setKeptRectInScore(const ImageList& images) const;
+    // The objects a creation took out of their measures (a rest its note
+    // replaced) put back at their places in the lists, as they stood.
+    void reinstateRemovedImages(const UndoRecord& record);
     // The measures' areas recomputed from what they hold and marked for redrawing.
     void setRedrawMeasuresInScore(const std::set<int32_t>& measures) const;
     // Every procedure of added, removed, moved and resized objects shares its

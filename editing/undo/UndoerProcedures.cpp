@@ -306,6 +306,33 @@ void Undoer::tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpin
             return member.isUsable() && member.isBeamed() && member.beam()
                 && std::find(movedBeams.begin(), movedBeams.end(), member.beam().get()) != movedBeams.end();
         };
+        // So does a tuplet's member with its bracket, whose ends follow every
+        // member: one whose beat stayed was measured against the bracket as the
+        // others stood before they took their places back, and the bracket
+        // keeps the ends its last drawing gave it.
+        std::vector<const LMImage*> movedBrackets;
+        for (std::size_t j = 0; j < kept.places.size(); ++j) {
+            LMImage& image = *kept.places[j].image;
+            if (spine->getBeatPos(image.beatPos()) == beatsX[j])
+                continue;
+            const TupletMember member(&image);
+            for (int32_t level = 1; member.isUsable() && level <= 2; ++level)
+                if (const auto& bracket = member.tupletImage(level))
+                    movedBrackets.push_back(bracket.get());
+        }
+        const auto inMovedBracket = [&movedBrackets](LMImage& image) {
+            if (movedBrackets.empty())
+                return false;
+            // The bracket itself stands where it stood with them.
+            if (std::find(movedBrackets.begin(), movedBrackets.end(), &image) != movedBrackets.end())
+                return true;
+            const TupletMember member(&image);
+            for (int32_t level = 1; member.isUsable() && level <= 2; ++level)
+                if (const auto& bracket = member.tupletImage(level);
+                    bracket && std::find(movedBrackets.begin(), movedBrackets.end(), bracket.get()) != movedBrackets.end())
+                    return true;
+            return false;
+        };
         // What the step itself took out and put back stands as it was taken
         // out, with the area measured then: putting it back measures it anew,
         // against neighbours (a tuplet, a tie) that may have changed since.
@@ -323,7 +350,7 @@ void Undoer::tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpin
             LMImage& image = *place.image;
             const bool textMoved = dynamic_cast<const LMText*>(&image) != nullptr && image.x1() != place.kept.x1;
             if (spacingOnly || spine->getBeatPos(image.beatPos()) != beatsX[j] || textMoved || inMovedChord(image)
-                || inMovedBeam(image) || cameBack(image))
+                || inMovedBeam(image) || inMovedBracket(image) || cameBack(image))
                 givePlace(image, place.kept);
             place.kept = place.present;
         }
@@ -465,6 +492,35 @@ void Undoer::setEraseRectInScore(const ImageList& images) const
     for (const auto& image : images) {
         if (image)
             m_score->setNeedsDisplayInRect(image->getExtendedEraseRect());
+    }
+}
+
+void Undoer::reinstateRemovedImages(const UndoRecord& record)
+{
+    const ImageList& removed = record.removedList();
+    if (removed.empty())
+        return;
+    // A measure taking an object back measures it against its neighbours as
+    // they stand, before the step gives back the spacing and the brackets it
+    // moved: the object keeps the area it was taken out with instead.
+    std::vector<Rect> areas;
+    areas.reserve(removed.size());
+    for (const auto& image : removed)
+        areas.push_back(image ? image->imageBounds() : Rect {});
+    ImageTransfer::reinstateImagesAtPlaces(*m_score, removed, record.removedPlaces());
+    for (std::size_t i = 0; i < removed.size(); ++i)
+        if (removed[i])
+            removed[i]->setImageBounds(areas[i]);
+    setKeptRectInScore(removed);
+}
+
+void Undoer::setKeptRectInScore(const ImageList& images) const
+{
+    if (m_score == nullptr)
+        return;
+    for (const auto& image : images) {
+        if (image)
+            m_score->setNeedsDisplayInRect(image->imageBounds());
     }
 }
 
@@ -634,10 +690,8 @@ bool Undoer::undoImageProc(const ImageList& images, const ImageList& copies)
         restoreJoinedChords(false);
         remeasureBeamGroups(beams);
         // What the creation took out (a rest its note replaced) comes back.
-        if (record != nullptr && !record->removedList().empty()) {
-            ImageTransfer::reinstateImagesAtPlaces(*m_score, record->removedList(), record->removedPlaces());
-            setEraseRectInScore(record->removedList());
-        }
+        if (record != nullptr)
+            reinstateRemovedImages(*record);
         if (m_cursor != nullptr && record != nullptr && undoerMovesCursorBack(*images.front()))
             m_cursor->undoCursor(record->measureNum(), record->staffNum(), record->beatPos());
     });
@@ -651,7 +705,7 @@ bool Undoer::redoImageProc(const ImageList& images, const ImageList& copies)
     (void)copies;
     return runInFrame(images, [this, &images] {
         if (const UndoRecord* record = undoObject(); record != nullptr && !record->removedList().empty()) {
-            setEraseRectInScore(record->removedList());
+            setKeptRectInScore(record->removedList());
             ImageTransfer::extractImages(*m_score, record->removedList());
         }
         reformFormedChords();
@@ -683,10 +737,8 @@ bool Undoer::undoPasteProc(const ImageList& images, const ImageList& copies)
         dissolveFormedChords();
         restoreJoinedChords(false);
         // A rest a pasted note replaced comes back to its place.
-        if (const UndoRecord* record = undoObject(); record != nullptr && !record->removedList().empty()) {
-            ImageTransfer::reinstateImagesAtPlaces(*m_score, record->removedList(), record->removedPlaces());
-            setEraseRectInScore(record->removedList());
-        }
+        if (const UndoRecord* record = undoObject(); record != nullptr)
+            reinstateRemovedImages(*record);
     });
     if (ran)
         giveJoinedChordAreas();
@@ -699,7 +751,7 @@ bool Undoer::redoPasteProc(const ImageList& images, const ImageList& copies)
         return exchangeImagesProc(images, copies);
     return runInFrame(images, [this] {
         if (const UndoRecord* record = undoObject(); record != nullptr && !record->removedList().empty()) {
-            setEraseRectInScore(record->removedList());
+            setKeptRectInScore(record->removedList());
             ImageTransfer::extractImages(*m_score, record->removedList());
         }
         reformFormedChords();

@@ -1,6 +1,8 @@
 #include "model/pages/MSpine.h"
 
 #include "model/beams/BeamMember.h"
+#include "model/beams/LMTuplet.h"
+#include "model/beams/TupletMember.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
 #include "model/measures/Measure.h"
@@ -280,22 +282,35 @@ void MSpine::adjustNotes(int32_t measure) const
         return;
     }
     m_system->adjustImagesInMeasure(measure);
-    // A beamed member's area reaches over its whole group: a member placed
-    // before a later one moved is measured again once every one stands.
+    // A beamed member's area reaches over its whole group, and a tuplet's
+    // member over its bracket, whose ends follow the members: a member placed
+    // before a later one moved is measured again once every one stands, with
+    // the brackets placed first where the next drawing puts them.
     const Score* score = m_system->score();
     if (score == nullptr)
         return;
     const MeasureMaster& store = score->measureMaster();
+    std::vector<LMImage*> members;
     for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
         const Measure* held = store.measureAt(voice, measure);
         if (held == nullptr || held->hidden())
             continue;
         for (const auto& entry : held->noteList()) {
-            const BeamMember member(entry.get());
-            if (member.isUsable() && member.isBeamed() && member.beam())
-                entry->getExtendedEraseRect();
+            const BeamMember beamed(entry.get());
+            const TupletMember bracketed(entry.get());
+            bool bracketedMember = false;
+            for (int32_t level = 1; bracketed.isUsable() && level <= 2; ++level)
+                if (const auto& bracket = bracketed.tupletImage(level)) {
+                    bracketedMember = true;
+                    if (!bracket->isHidden())
+                        bracket->placeEnds();
+                }
+            if (bracketedMember || (beamed.isUsable() && beamed.isBeamed() && beamed.beam()))
+                members.push_back(entry.get());
         }
     }
+    for (LMImage* member : members)
+        member->getExtendedEraseRect();
 }
 
 void MSpine::beginCheck()

@@ -1394,5 +1394,53 @@ TEST(UndoIdentityWindowTest, AChordOnATripletsTiedNoteRedoesTheTiesFirstNotesAre
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"chord 5"}); }, "a chord note by a triplet's tie"), 1);
 }
 
+// A triplet on the last beat of a measure whose closing rest a chord key
+// replaces with a note (seed 86 of the random sessions): the entry spaces the
+// system again and moves the bracket. Undo puts the rest back with the area it
+// was taken out with, not one measured against the bracket as the entry left
+// it, before the spacing and the bracket's place are given back.
+TEST(UndoIdentityWindowTest, ANoteReplacingATripletsRestUndoesTheRestsArea)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    play(w, {"value s", "cursor 11 2 1", "rest", "copy", "rest", "note 4v", "note 2v", "value e3", "rest", "paste over",
+                "insert", "note 4^", "rest"});
+    ASSERT_EQ(test::describeVoice(w.score()), "11 @2 rest 0.25\n11 @2.25 rest 0.25\n11 @2.5 note 0.25 1 beamed\n"
+                                              "11 @2.75 note 0.25 0 beamed\n11 @3 rest 0.3333\n"
+                                              "11 @3.333 note 0.3333 3 in 3 bracketed\n11 @3.583 rest 0.25\n"
+                                              "11 @3.667 rest 0.3333\n");
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"chord 2"}); }, "a note replacing the rest"), 1);
+    EXPECT_NE(test::describeVoice(w.score()).find("11 @3.667 note 0.3333 4 in 3\n"), std::string::npos);
+}
+
+// A triplet opening a measure, a beat handle of the measure moved by a select
+// click (seed 92 of the random sessions, each round undone and redone as it
+// ends): the members' places follow the spacing and the bracket its members.
+// Undo gives the member whose beat stayed the area it had with the bracket as
+// it stood, and the bracket its place, before the next drawing; the click
+// itself places the bracket and measures the members with it, so a redo after
+// a later step gives back what the click left, not what a drawing made of it.
+TEST(UndoIdentityWindowTest, ABeatHandleMovingATripletUndoesItsMembersAreasWithTheBracket)
+{
+    for (const std::vector<std::string>& steps :
+        {std::vector<std::string> {"select 1 2 13"}, std::vector<std::string> {"select 1 2 13", "chord 4"}}) {
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        QApplication::clipboard()->clear();
+        playRounds(w, {{"chord 2"}, {"value q", "value e3"}, {"note 2v", "select 0 3 12", "value h"},
+                          {"note 2v", "text 4 10 3 -1 15 0.5 7"}, {"chord 2"}});
+        ASSERT_EQ(test::describeVoice(w.score()), "0 @3 note 1 4 tied\n1 @0 note 0.3333 4 in 3 bracketed\n"
+                                                  "1 @0.3333 note 0.6667 3 in 3 bracketed tied\n1 @1 note 1 3 tied\n"
+                                                  "1 @2 chord 0.3333 3 4\n");
+        const auto round = [&w, &steps] {
+            for (const std::string& step : steps)
+                play(w, {step});
+            QApplication::processEvents();
+        };
+        EXPECT_EQ(expectStepUndoesAndRedoes(w, round, steps.back()), static_cast<int32_t>(steps.size()));
+    }
+}
+
 }  // namespace
 }  // namespace tessarel
