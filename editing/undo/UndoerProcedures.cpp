@@ -172,9 +172,15 @@ bool Undoer::chooseUndo()
         // An entry measures the groups its notes stand in once its spacing is
         // done; its redo has that spacing back only now. Measured before, a
         // chord the entry formed in a group would cover the other members
-        // where the spacing of before the redo put them.
-        if (procedure == &Undoer::redoImageProc)
+        // where the spacing of before the redo put them. So with a chord it
+        // formed outside a group: the ties its members start reach notes that
+        // spacing moves.
+        if (procedure == &Undoer::redoImageProc) {
             remeasureBeamGroupsOf(record->imageList());
+            for (const UndoRecord::FormedChord& formed : record->formedChords())
+                if (!formed.chord->noteList().empty() && !formed.chord->beam())
+                    formed.chord->getExtendedEraseRect();
+        }
         if (!undoingAreas)
             giveKeptAreas(*record);
         keepAreasFound(*record, std::move(areasFound));

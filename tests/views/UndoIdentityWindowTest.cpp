@@ -1442,5 +1442,58 @@ TEST(UndoIdentityWindowTest, ABeatHandleMovingATripletUndoesItsMembersAreasWithT
     }
 }
 
+// A long session (seed 189 of the random sessions), each round undone and
+// redone as it ends, leaves a note tied to the next beat; a note entered onto
+// it forms a chord that shifts it aside. The redo measures the chord while the
+// notes after it stand where the spacing of before the redo put them; the
+// spacing it trades back moves the tied note, and the chord is measured again
+// there, as the entry measured it, its tie reaching where the note stands.
+TEST(UndoIdentityWindowTest, AChordFormedOnATiedNoteRedoesItsAreaWhereTheTieEnds)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    const std::vector<std::vector<std::string>> rounds {
+        {"chord 3", "rest", "select 6 3 7", "accidental b", "select 11 0 -5"},
+        {"rest"},
+        {"cursor 14 0 1", "text 9 4 2.5 10 7 3.5 9", "cursor 15 3 -3", "paste over", "note 2v", "cut", "copy", "copy",
+            "text 21 13 1 15", "accidental b"},
+        {"rest", "cut", "paste over", "arrow <", "paste over", "arrow >", "chord 5"},
+        {"cut", "rest", "cut", "arrow >", "note 3^", "note 1v", "accidental b", "value q", "accidental #", "cut"},
+        {"arrow <", "paste", "accidental #", "cursor 12 2 0", "copy", "paste", "paste over", "insert"},
+        {"cut", "chord 5"},
+        {"cursor 11 0 -5", "select 7 2 17", "paste", "copy", "chord 2", "arrow >"},
+        {"value q", "copy", "cut", "value q.", "rest", "value e", "paste", "select 7 1.5 -6"},
+        {"value s", "chord 4", "cut", "accidental b", "delete", "insert", "paste", "cursor 5 1 8"},
+        {"cut", "copy", "cursor 3 2.5 14", "arrow <", "paste over", "cursor 10 1 0", "insert", "arrow >", "note 1^",
+            "note 5v"},
+        {"accidental #", "chord 2", "note 5^", "copy", "cursor 4 2.5 5"},
+        {"select 8 2.5 11"},
+        {"text 21 6 2 -1", "copy", "rest", "arrow <"},
+        {"chord 3", "cursor 5 1 -1", "text 4 7 3.5 3 15 0 0", "text 9 0 2.5 8 13 1.5 12", "rest"},
+        {"insert", "insert", "delete", "value q.", "insert", "insert", "copy", "text 9 13 2.5 15 4 3.5 4", "value q.",
+            "chord 5"},
+        {"copy", "arrow >", "rest", "accidental b", "arrow >", "cursor 14 0.5 14", "paste", "cut", "rest"},
+        {"select 7 3 12", "select 12 2.5 6"},
+    };
+    for (const auto& round : rounds) {
+        (void)w.bytes();
+        const UndoRecord* newest = w.newestRecord();
+        for (const std::string& step : round)
+            play(w, {step});
+        QApplication::processEvents();
+        const int32_t records = w.recordsSince(newest);
+        (void)w.bytes();
+        for (int32_t i = 0; i < records; ++i)
+            w.undo();
+        (void)w.bytes();
+        for (int32_t i = 0; i < records; ++i)
+            w.redo();
+        (void)w.bytes();
+    }
+    play(w, {"arrow >", "paste", "select 5 0 8", "select 9 0.5 4", "insert", "note 2^"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 1v"}); }, "a note forming a chord on a tied note"), 1);
+}
+
 }  // namespace
 }  // namespace tessarel
