@@ -5,8 +5,8 @@
 //
 // CI runs a few short seeds. TESSAREL_SESSION_SEEDS (count), TESSAREL_SESSION_FIRST_SEED
 // and TESSAREL_SESSION_ROUNDS (rounds a seed) run longer sessions, as
-// scripts/fuzz does. Some seeds still fail there at thirty rounds (no freed
-// memory is read, but the bytes differ).
+// scripts/fuzz does. At thirty rounds the seeds up to 120 pass; a few beyond
+// still fail there (no freed memory is read, but the bytes differ).
 // The CI seeds are ones those do not reach.
 // TESSAREL_SESSION_TRACE marks in a failure's history each action that changed
 // the score without a record; TESSAREL_SESSION_STEPWISE also undoes and redoes
