@@ -5,12 +5,9 @@
 //
 // CI runs a few short seeds. TESSAREL_SESSION_SEEDS (count), TESSAREL_SESSION_FIRST_SEED
 // and TESSAREL_SESSION_ROUNDS (rounds a seed) run longer sessions, as
-// scripts/fuzz does. Known to fail there still (no freed memory is read, but
-// the bytes differ): about a sixth of the seeds up to 120 at thirty rounds,
-// among them the undo of a cursor click that moved a tied note a hair, which
-// measures the note the tie starts from before the tied note is back in its
-// place (seed 23).
-// The CI seeds are ones those do not reach.
+// scripts/fuzz does. At thirty rounds every seed up to 200 gives back its
+// rounds' bytes but 124, 134, 160 and 197 (no freed memory is read there, but
+// a stored area differs after an undo or redo).
 // TESSAREL_SESSION_TRACE marks in a failure's history each action that changed
 // the score without a record; TESSAREL_SESSION_STEPWISE also undoes and redoes
 // each action on its own.

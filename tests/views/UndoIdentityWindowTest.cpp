@@ -1495,5 +1495,49 @@ TEST(UndoIdentityWindowTest, AChordFormedOnATiedNoteRedoesItsAreaWhereTheTieEnds
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 1v"}); }, "a note forming a chord on a tied note"), 1);
 }
 
+// Twenty-seven rounds of a random session (seed 23), each undone and redone as
+// it ends, leave measure 7 a dotted note tied to the next one. A cursor click
+// on that measure is a beat handle's click: its re-spacing moves the tied head
+// a hair and the tie's first note, whose beat stays, is measured against it.
+// The undo measures that note again before the tied head is back in its place,
+// so the record, which holds no objects, gives it back the area it kept.
+TEST(UndoIdentityWindowTest, ACursorClickMovingATiedHeadUndoesTheTiesFirstNotesArea)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    playRounds(w, {
+        {"cut", "note 5v", "value h", "paste", "cut", "accidental b"},
+        {"paste", "select 3 3 8", "chord 2", "value q.", "paste over"},
+        {"delete", "rest", "select 1 3 9", "insert", "chord 2"},
+        {"chord 3", "arrow <", "rest", "cursor 1 0.5 12", "copy", "text 9 2 0 17", "delete", "cursor 13 0 12", "select 13 3 4", "rest"},
+        {"insert", "insert"},
+        {"chord 3"},
+        {"delete", "paste"},
+        {"cut", "copy", "rest", "arrow >", "accidental b", "select 4 1.5 -6", "text 9 11 1 11", "select 0 3 7"},
+        {"insert", "delete", "note 3v", "insert", "delete"},
+        {"accidental #", "chord 5", "chord 4", "paste over", "accidental #", "select 13 0.5 6"},
+        {"insert", "paste over", "text 4 3 0 9 7 0 6", "copy", "accidental b", "note 1v"},
+        {"accidental #"},
+        {"chord 5", "insert"},
+        {"text 9 6 2.5 -1", "cursor 15 1 11", "cursor 4 1.5 -1", "accidental #", "value q"},
+        {"cut", "paste", "accidental b", "accidental b", "cut", "value h"},
+        {"paste over"},
+        {"cursor 10 2.5 -5", "chord 5", "value q."},
+        {"paste over", "select 9 1.5 14"},
+        {"cursor 11 2 8", "text 4 7 2.5 16 0 3 -3"},
+        {"delete", "cursor 7 2 -3", "text 21 0 1.5 12 10 3.5 5", "delete", "text 9 11 2.5 8"},
+        {"value s", "insert", "delete", "paste over", "delete", "text 21 11 2.5 11 13 0.5 -1", "insert", "paste", "chord 5", "rest"},
+        {"paste", "arrow >", "delete", "select 13 2.5 -2", "cursor 8 0.5 8", "cut", "arrow <", "insert", "paste"},
+        {"arrow <", "text 9 11 2.5 3 2 2 15", "copy", "note 2^", "select 6 1.5 15", "delete", "accidental b", "text 21 10 3 7", "cursor 7 3.5 8", "select 13 1 9"},
+        {"text 4 1 2 12", "text 9 14 3 11 9 3.5 7", "cursor 5 1 0", "select 0 3 -4", "cursor 13 2 -6", "paste over", "cut", "insert", "note 4^", "rest"},
+        {"note 2v", "note 3^", "accidental #", "accidental #", "chord 2"},
+        {"note 2^", "text 9 10 0 8 3 1 16", "accidental #", "value e", "accidental b", "select 9 1.5 13", "insert", "text 9 11 3 15 9 1.5 8", "cursor 14 0 -4", "cut"},
+        {"value q", "arrow <", "text 4 5 1.5 12 10 0 15"},
+    });
+    play(w, {"insert", "paste over"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"cursor 7 3 13"}); }, "a cursor click"), 1);
+}
+
 }  // namespace
 }  // namespace tessarel
