@@ -140,17 +140,31 @@ void play(test::SessionWindow& w, std::initializer_list<std::string> steps)
 }
 
 // Plays rounds of steps as the random session does: each round's records
-// undone and redone after it.
-void playRounds(test::SessionWindow& w, std::initializer_list<std::initializer_list<std::string>> rounds)
+// undone and redone after it. The session also encodes the score around each
+// round, its undo and its redo: a replay of a long session asks for the same
+// where its fault showed that way.
+enum class EncodeRounds { no, yes };
+void playRounds(test::SessionWindow& w, std::initializer_list<std::initializer_list<std::string>> rounds,
+    EncodeRounds encode = EncodeRounds::no)
 {
+    const auto encoded = [&w, encode] {
+        if (encode == EncodeRounds::yes)
+            (void)w.bytes();
+    };
     for (const std::initializer_list<std::string>& round : rounds) {
+        encoded();
         const UndoRecord* newest = w.newestRecord();
         play(w, round);
+        if (encode == EncodeRounds::yes)
+            QApplication::processEvents();
         const int32_t records = w.recordsSince(newest);
+        encoded();
         for (int32_t i = 0; i < records; ++i)
             w.undo();
+        encoded();
         for (int32_t i = 0; i < records; ++i)
             w.redo();
+        encoded();
     }
 }
 
@@ -223,6 +237,7 @@ using undo_identity_test::chordKey;
 using undo_identity_test::expectStepUndoesAndRedoes;
 using undo_identity_test::placeCursor;
 using undo_identity_test::play;
+using undo_identity_test::EncodeRounds;
 using undo_identity_test::playRounds;
 using undo_identity_test::useTool;
 
@@ -1168,7 +1183,7 @@ TEST(UndoIdentityWindowTest, ARestBeamingABracketsMembersUndoesTheBracketsHeight
     test::SessionWindow w;
     ASSERT_NE(w.window, nullptr);
     QApplication::clipboard()->clear();
-    const std::vector<std::vector<std::string>> rounds {
+    playRounds(w, {
         {"chord 2", "value q", "copy", "arrow <", "cursor 0 1 -6", "insert", "text 21 13 0 7", "cursor 13 1.5 -2",
             "select 6 0 0", "insert"},
         {"cut", "paste", "select 12 2.5 3", "paste over", "text 9 15 3.5 8", "chord 5", "cursor 0 3 16",
@@ -1205,22 +1220,7 @@ TEST(UndoIdentityWindowTest, ARestBeamingABracketsMembersUndoesTheBracketsHeight
         {"delete", "rest", "rest", "cursor 8 2 -2", "insert", "delete", "rest", "copy"},
         {"arrow >", "cursor 2 3 5", "insert", "cut", "copy", "chord 5"},
         {"note 4^", "value q.", "note 3v", "delete"},
-    };
-    for (const auto& round : rounds) {
-        (void)w.bytes();
-        const UndoRecord* newest = w.newestRecord();
-        for (const std::string& step : round)
-            play(w, {step});
-        QApplication::processEvents();
-        const int32_t records = w.recordsSince(newest);
-        (void)w.bytes();
-        for (int32_t i = 0; i < records; ++i)
-            w.undo();
-        (void)w.bytes();
-        for (int32_t i = 0; i < records; ++i)
-            w.redo();
-        (void)w.bytes();
-    }
+    }, EncodeRounds::yes);
     play(w, {"text 9 10 2 12 6 2.5 -4", "select 10 1.5 9"});
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"rest"}); }, "a rest beaming a bracket's members"), 1);
 }
