@@ -600,7 +600,10 @@ private:
     // still names its chord, to go back into it, and measuring the note for
     // the redraw measures the chord, whose area may have been measured in
     // another layout (a tie from it ran to a head shifted aside since).
-    void giveJoinedChordAreas();
+    // Once a redo has redrawn the notes it put back, the areas as they stood
+    // with them: a note that draws the bracket of its chord's tuplet measures
+    // for the redraw on its own, against the bracket, not with its chord.
+    void giveJoinedChordAreas(bool withNotes);
     // The move record's kept chord states and the chords' own change places,
     // around the restore of the moved objects.
     void tradeKeptChordStates(const std::function<void()>& restore);

@@ -659,13 +659,13 @@ void Undoer::restoreJoinedChords(bool withNotes)
         restore(*joined, joined->without);
 }
 
-void Undoer::giveJoinedChordAreas()
+void Undoer::giveJoinedChordAreas(bool withNotes)
 {
     UndoRecord* record = undoObject();
     if (record == nullptr)
         return;
     for (const UndoRecord::JoinedChord& joined : record->joinedChords()) {
-        const UndoRecord::ChordState& state = joined.without;
+        const UndoRecord::ChordState& state = withNotes ? joined.with : joined.without;
         if (!state.chord)
             continue;
         joined.chord->setImageBounds(state.chord->imageBounds());
@@ -702,14 +702,14 @@ bool Undoer::undoImageProc(const ImageList& images, const ImageList& copies)
             m_cursor->undoCursor(record->measureNum(), record->staffNum(), record->beatPos());
     });
     if (ran)
-        giveJoinedChordAreas();
+        giveJoinedChordAreas(false);
     return ran;
 }
 
 bool Undoer::redoImageProc(const ImageList& images, const ImageList& copies)
 {
     (void)copies;
-    return runInFrame(images, [this, &images] {
+    const bool ran = runInFrame(images, [this, &images] {
         if (const UndoRecord* record = undoObject(); record != nullptr && !record->removedList().empty()) {
             setKeptRectInScore(record->removedList());
             ImageTransfer::extractImages(*m_score, record->removedList());
@@ -724,6 +724,9 @@ bool Undoer::redoImageProc(const ImageList& images, const ImageList& copies)
         if (m_cursor != nullptr && undoerMovesCursorPast(*images.front()))
             m_cursor->incrementCursorPast(*images.back());
     });
+    if (ran)
+        giveJoinedChordAreas(true);
+    return ran;
 }
 
 bool Undoer::undoPasteProc(const ImageList& images, const ImageList& copies)
@@ -747,7 +750,7 @@ bool Undoer::undoPasteProc(const ImageList& images, const ImageList& copies)
             reinstateRemovedImages(*record);
     });
     if (ran)
-        giveJoinedChordAreas();
+        giveJoinedChordAreas(false);
     return ran;
 }
 

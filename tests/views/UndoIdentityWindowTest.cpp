@@ -1539,5 +1539,46 @@ TEST(UndoIdentityWindowTest, ACursorClickMovingATiedHeadUndoesTheTiesFirstNotesA
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"cursor 7 3 13"}); }, "a cursor click"), 1);
 }
 
+// Twenty-two rounds of a random session (seed 124), each undone and redone as
+// it ends, leave measure 11 a chord that draws its triplet's bracket. A note
+// entered onto the chord joins it and draws the bracket with it; the redo's
+// redraw measures that note on its own, against the bracket, where the entry
+// measured it with its chord. The redo gives it the chord's area as it stood
+// with the note.
+TEST(UndoIdentityWindowTest, ANoteJoiningAChordThatDrawsItsBracketRedoesTheChordsArea)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    playRounds(w,
+        {
+            {"chord 3", "accidental #", "cursor 11 2.5 17", "arrow >", "insert", "copy"},
+            {"rest", "chord 3", "rest", "select 1 2.5 -2", "paste over", "note 2v", "copy"},
+            {"copy", "paste", "text 9 15 1 5 0 3 1", "cut", "delete", "insert", "rest", "cut"},
+            {"accidental b", "value s", "paste over", "accidental #"},
+            {"paste over", "chord 5", "value q", "rest", "chord 2", "delete", "delete", "copy", "rest", "paste over"},
+            {"copy"},
+            {"paste over", "chord 2"},
+            {"accidental b", "cursor 11 3 -3", "insert", "insert", "insert", "delete"},
+            {"text 9 2 0 4 11 3 4", "select 15 3.5 4", "select 13 1.5 2"},
+            {"cut", "value e3"},
+            {"arrow <", "chord 4"},
+            {"paste over"},
+            {"select 13 0.5 10", "value q", "chord 5", "value e", "rest", "text 9 9 2.5 4 13 3 15", "delete", "paste over"},
+            {"insert", "text 9 0 3.5 17 9 0 10", "value e", "paste"},
+            {"cut", "copy", "text 21 12 3.5 -4 14 3.5 4", "value e", "cut"},
+            {"paste over", "rest"},
+            {"cursor 14 2 -6", "note 1^", "paste"},
+            {"note 1^", "text 9 12 2 11 13 0.5 11", "cut", "text 9 15 2 13", "insert", "insert"},
+            {"accidental b"},
+            {"paste"},
+            {"cursor 10 2.5 -5", "copy", "cut", "delete", "chord 4", "note 1v"},
+            {"note 2^", "note 2^", "paste", "cut", "value s", "select 1 1.5 3", "value h"},
+        },
+        EncodeRounds::yes);
+    play(w, {"arrow >", "text 4 13 0.5 -1 15 2 10", "select 0 3.5 6"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 5v"}); }, "a note joining a chord that draws its bracket"), 1);
+}
+
 }  // namespace
 }  // namespace tessarel
