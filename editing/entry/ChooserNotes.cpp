@@ -126,6 +126,9 @@ void Chooser::insertNewNote(const std::shared_ptr<LMNote>& note, ScoreView& scor
     const LMNote* standing = founder ? founder.get() : joining.get();
     std::vector<UndoRecord::KeptArea> tiedIn
         = standing != nullptr && recorded ? Undoer::areasTiedInto(*standing) : std::vector<UndoRecord::KeptArea> {};
+    if (standing != nullptr && recorded)
+        for (UndoRecord::KeptArea& area : Undoer::areasGroupedWith(*standing))
+            tiedIn.push_back(std::move(area));
     const auto chord = std::dynamic_pointer_cast<LMChord>(measure->addNoteOrChord(note));
     for (const auto& [rest, place] : restsAtBeat)
         if (!measure->holds(*rest))

@@ -421,9 +421,13 @@ public:
     // it back and keeps the area the note had: an undo before its procedure,
     // which then gives back or measures what the record holds itself (a
     // founder the tie also reaches), a redo after it.
+    // A member of the beam group a chord formed or joined in is measured
+    // with the group again by the undo's procedure itself, over the area it
+    // had: its area goes back after either run's procedure (late).
     struct KeptArea {
         std::shared_ptr<LMImage> image;
         Rect bounds;
+        bool late = false;
     };
     std::vector<KeptArea>& keptAreas() { return m_keptAreas; }
     // Whether the kept areas are those the change left (the record undone).

@@ -227,6 +227,11 @@ public:
     // joining shifts heads aside, and the ties that end there shorten
     // (UndoRecord::KeptArea).
     static std::vector<UndoRecord::KeptArea> areasTiedInto(const LMNote& standing);
+    // The areas of the members of the beam group a note (or its chord) stands
+    // in, as they stand, late (UndoRecord::KeptArea): the group's members may
+    // hold areas of different measurings, which the undo's measuring of the
+    // whole group would make one.
+    static std::vector<UndoRecord::KeptArea> areasGroupedWith(const LMNote& standing);
     // The measure's spine beats, into the record being filled, once per
     // measure; nothing while undo or redo runs or after them until the next
     // record opens.
@@ -625,7 +630,7 @@ private:
     // its kept area; and the areas found kept in their place
     // (UndoRecord::KeptArea).
     static std::vector<Rect> presentKeptAreas(UndoRecord& record);
-    static void giveKeptAreas(UndoRecord& record);
+    static void giveKeptAreas(UndoRecord& record, bool afterRun);
     static void keepAreasFound(UndoRecord& record, std::vector<Rect> found);
     // Into the record, those of the areas it does not keep yet.
     static void keepAreas(UndoRecord& record, std::vector<UndoRecord::KeptArea> areas);

@@ -164,7 +164,7 @@ bool Undoer::chooseUndo()
     std::vector<Rect> areasFound = presentKeptAreas(*record);
     const bool undoingAreas = !record->keptAreasLeft();
     if (undoingAreas)
-        giveKeptAreas(*record);
+        giveKeptAreas(*record, false);
     const bool ran = (this->*procedure)(record->imageList(), record->copyList());
     if (ran) {
         tradeKeptSpines(*record, std::move(present));
@@ -181,8 +181,7 @@ bool Undoer::chooseUndo()
                 if (!formed.chord->noteList().empty() && !formed.chord->beam())
                     formed.chord->getExtendedEraseRect();
         }
-        if (!undoingAreas)
-            giveKeptAreas(*record);
+        giveKeptAreas(*record, true);
         keepAreasFound(*record, std::move(areasFound));
         record->setKeptAreasLeft(undoingAreas);
     } else if (undoingAreas) {
@@ -229,10 +228,13 @@ std::vector<Rect> Undoer::presentKeptAreas(UndoRecord& record)
     return present;
 }
 
-void Undoer::giveKeptAreas(UndoRecord& record)
+void Undoer::giveKeptAreas(UndoRecord& record, bool afterRun)
 {
+    // After the procedure an undo gives only the late areas, a redo all.
+    const bool undoing = !record.keptAreasLeft();
     for (const UndoRecord::KeptArea& kept : record.keptAreas())
-        kept.image->setImageBounds(kept.bounds);
+        if (afterRun ? (kept.late || !undoing) : !kept.late)
+            kept.image->setImageBounds(kept.bounds);
 }
 
 void Undoer::keepAreasFound(UndoRecord& record, std::vector<Rect> found)

@@ -603,15 +603,46 @@ std::vector<UndoRecord::KeptArea> Undoer::areasTiedInto(const LMNote& standing)
         LMNote* from = head != nullptr ? head->tiedFrom() : nullptr;
         if (from == nullptr || (chord != nullptr && from->chord() == chord))
             continue;
-        // A chord's members share its area, measured together.
-        if (auto* home = dynamic_cast<LMChord*>(from->chord())) {
-            keep(*home);
-            for (const auto& each : home->noteList())
+        // A chord's members share its area, measured together; so do the
+        // members of the beam group the note stands in.
+        const auto keepWithChord = [&keep](LMImage& image) {
+            keep(image);
+            if (auto* chordOf = dynamic_cast<LMChord*>(&image); chordOf != nullptr && isAChord(image.routineCode()))
+                for (const auto& each : chordOf->noteList())
+                    if (each)
+                        keep(*each);
+        };
+        auto* home = dynamic_cast<LMChord*>(from->chord());
+        LMNote& outer = home != nullptr ? static_cast<LMNote&>(*home) : *from;
+        keepWithChord(outer);
+        if (const auto& group = outer.beam())
+            for (LMImage* member : group->noteList())
+                if (member != nullptr)
+                    keepWithChord(*member);
+    }
+    return areas;
+}
+
+std::vector<UndoRecord::KeptArea> Undoer::areasGroupedWith(const LMNote& standing)
+{
+    std::vector<UndoRecord::KeptArea> areas;
+    auto* home = dynamic_cast<LMChord*>(standing.chord());
+    const LMNote& outer = home != nullptr ? static_cast<const LMNote&>(*home) : standing;
+    const auto& group = outer.beam();
+    if (!group)
+        return areas;
+    const auto keep = [&areas](LMImage& image) {
+        if (std::none_of(areas.begin(), areas.end(), [&image](const auto& area) { return area.image.get() == &image; }))
+            areas.push_back({image.shared_from_this(), image.imageBounds(), true});
+    };
+    for (LMImage* member : group->noteList()) {
+        if (member == nullptr)
+            continue;
+        keep(*member);
+        if (auto* chordOf = dynamic_cast<LMChord*>(member); chordOf != nullptr && isAChord(member->routineCode()))
+            for (const auto& each : chordOf->noteList())
                 if (each)
                     keep(*each);
-        } else {
-            keep(*from);
-        }
     }
     return areas;
 }

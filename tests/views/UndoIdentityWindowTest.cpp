@@ -1580,5 +1580,83 @@ TEST(UndoIdentityWindowTest, ANoteJoiningAChordThatDrawsItsBracketRedoesTheChord
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 5v"}); }, "a note joining a chord that draws its bracket"), 1);
 }
 
+// Twenty-two rounds of a random session (seed 197), each undone and redone as
+// it ends, leave measure 8 a beamed group whose last note starts a tie into
+// the next beat, another tie within the group. A note entered onto the tied
+// note forms a chord that shifts it aside; the group's notes are measured
+// anew, and the undo, which measures only the tie's first note, gives the
+// members of its group back the area they shared.
+TEST(UndoIdentityWindowTest, AChordShiftingATiedHeadGivesTheTiesFirstGroupItsAreaBack)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    playRounds(w, {
+        {"cursor 4 3 1", "rest", "insert", "note 5^", "paste over", "copy", "value h", "accidental b", "insert"},
+        {"paste over", "text 9 13 0.5 9 3 2 -2", "text 9 0 2 17 1 1.5 4", "paste over", "paste over", "select 1 2 12", "paste over", "paste over", "text 21 11 2.5 -5 9 0.5 -1"},
+        {"cursor 10 3 2", "insert", "paste over", "insert", "delete", "cursor 1 3 17", "cut", "copy", "paste", "arrow >"},
+        {"cut", "insert"},
+        {"cursor 10 3 -3", "accidental #", "insert", "note 1v", "cursor 13 1 5", "cut", "rest"},
+        {"insert", "rest", "text 4 11 1.5 -5", "paste over", "cursor 6 1 10", "cursor 10 0.5 3", "paste"},
+        {"select 0 0 -4", "note 5^", "insert", "insert", "paste", "rest", "chord 5"},
+        {"paste over", "value s", "accidental b", "value q.", "copy", "paste over", "note 5v", "insert", "insert", "value s"},
+        {"delete", "text 4 10 1.5 5 15 3 -3", "cursor 1 3.5 4"},
+        {"select 13 2 9", "chord 2", "rest", "accidental b"},
+        {"arrow <", "accidental #", "rest", "paste over", "insert", "note 1^", "value s", "copy"},
+        {"note 4v", "cursor 14 0 1", "value s", "insert"},
+        {"chord 3", "cut", "cursor 1 3 13"},
+        {"note 3^", "rest"},
+        {"rest", "select 15 1 17"},
+        {"cut", "copy", "paste", "chord 3", "cursor 7 0 13", "chord 5", "paste over", "paste", "select 14 2 -4"},
+        {"copy", "paste over", "paste over", "delete", "value e3", "select 3 0 11", "cut", "note 5v", "note 2^", "copy"},
+        {"note 2^", "rest", "rest", "chord 2", "arrow >", "copy", "value h", "cursor 15 1.5 12", "cut", "paste over"},
+        {"cursor 11 0.5 17", "paste over", "text 4 2 1 15", "select 0 0 14", "accidental b", "arrow >", "arrow <", "paste"},
+        {"paste over", "paste over", "insert", "chord 4", "copy", "cursor 2 3 13"},
+        {"accidental b", "paste over", "value s", "insert", "cursor 8 1 -1", "text 4 4 3 11 2 2 -4", "value e", "copy", "accidental b"},
+        {"text 9 9 1 3", "rest", "insert", "text 4 4 0 5 0 3.5 3", "copy", "paste over"},
+    });
+    play(w, {"chord 4"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 3v"}); }, "a note forming a chord on a tied note"), 1);
+}
+
+// Twenty-four rounds of a random session (seed 134) leave measure 26 a beam
+// group whose members hold areas of different measurings. A chord formed on
+// one of them takes its place in the group; the undo measures the whole
+// group again, and gives its members back the areas they held.
+TEST(UndoIdentityWindowTest, AChordFormedInABeamGroupUndoesItsMembersAreas)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    playRounds(w, {
+        {"copy", "paste over", "select 10 3.5 4", "copy", "cursor 11 2 8", "cut", "value h", "insert", "insert"},
+        {"paste over", "text 9 13 0 -1", "text 21 6 3.5 12", "paste", "chord 3", "chord 2", "note 5^", "cut"},
+        {"note 3^", "copy", "paste"},
+        {"accidental #", "cut", "delete", "rest", "note 1^", "chord 5", "delete", "cursor 8 3 6", "value q", "arrow >"},
+        {"paste over", "note 3v", "note 3^", "note 1v", "arrow <", "cut"},
+        {"accidental #", "note 1^"},
+        {"arrow <", "value h", "chord 5", "copy"},
+        {"value h", "copy", "select 2 3 1"},
+        {"note 1^", "cut", "chord 2", "paste", "select 2 2 12", "delete"},
+        {"paste", "paste", "note 3^", "paste", "paste over", "paste over", "delete", "delete", "value e3", "paste"},
+        {"cursor 5 1 15", "cursor 11 1.5 6", "paste", "delete", "paste over", "text 4 7 1.5 -3", "text 4 10 1.5 -3 7 2 -6"},
+        {"arrow <", "paste over", "select 15 2.5 9", "accidental #", "copy", "text 4 13 1 -1", "cut"},
+        {"paste", "text 9 8 2 13 5 2.5 3", "accidental #", "copy"},
+        {"insert", "delete"},
+        {"paste over", "cut", "chord 3", "select 1 2.5 -4", "cut", "chord 2", "select 8 1 -2", "rest"},
+        {"rest", "text 21 10 3 5 6 1.5 3"},
+        {"text 21 0 2.5 7", "value s", "copy", "text 4 0 2.5 8", "text 21 11 0.5 -4", "arrow >", "copy", "chord 3", "text 4 11 1 12 10 3.5 9", "text 4 0 2.5 1"},
+        {"chord 3"},
+        {"select 9 3 5", "paste over", "cursor 4 1.5 5", "text 9 2 0 7 15 3 6"},
+        {"arrow <", "insert", "arrow <", "arrow <", "select 2 3.5 -2", "copy", "accidental #"},
+        {"value s", "value e", "text 21 13 0 6"},
+        {"cursor 10 0 11", "paste", "cursor 10 2.5 17", "delete", "delete", "accidental #", "chord 2"},
+        {"select 13 0 13"},
+        {"paste", "chord 2", "copy", "accidental b", "cursor 11 0 2", "cut", "copy", "cursor 13 2.5 7"},
+    });
+    play(w, {"arrow >", "insert"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"chord 4"}); }, "a chord formed in a beam group"), 1);
+}
+
 }  // namespace
 }  // namespace tessarel
