@@ -5,9 +5,8 @@
 //
 // CI runs a few short seeds. TESSAREL_SESSION_SEEDS (count), TESSAREL_SESSION_FIRST_SEED
 // and TESSAREL_SESSION_ROUNDS (rounds a seed) run longer sessions, as
-// scripts/fuzz does. At thirty rounds every seed up to 200 gives back its
-// rounds' bytes but 160 (no freed memory is read there, but a stored area
-// differs after an undo).
+// scripts/fuzz does; at thirty rounds every seed up to 260 gives back its
+// rounds' bytes.
 // TESSAREL_SESSION_TRACE marks in a failure's history each action that changed
 // the score without a record; TESSAREL_SESSION_STEPWISE also undoes and redoes
 // each action on its own.
