@@ -585,13 +585,38 @@ void Undoer::recordChordJoined(const std::shared_ptr<LMNote>& added, const std::
     keepAreas(*record, std::move(tiedIn));
 }
 
+namespace {
+
+// An object's area, once, and with it its members' when it is a chord: a
+// chord's members share its area, measured together.
+void undoerKeepAreaWithChord(std::vector<UndoRecord::KeptArea>& areas, LMImage& image, bool late)
+{
+    const auto keep = [&areas, late](LMImage& each) {
+        if (std::none_of(areas.begin(), areas.end(), [&each](const auto& area) { return area.image.get() == &each; }))
+            areas.push_back({each.shared_from_this(), each.imageBounds(), late});
+    };
+    keep(image);
+    if (auto* chord = dynamic_cast<LMChord*>(&image); chord != nullptr && isAChord(image.routineCode()))
+        for (const auto& member : chord->noteList())
+            if (member)
+                keep(*member);
+}
+
+// The areas of every member of the beam group the note (or its chord) stands
+// in, measured together.
+void undoerKeepGroupAreas(std::vector<UndoRecord::KeptArea>& areas, const LMNote& outer, bool late)
+{
+    if (const auto& group = outer.beam())
+        for (LMImage* member : group->noteList())
+            if (member != nullptr)
+                undoerKeepAreaWithChord(areas, *member, late);
+}
+
+} // namespace
+
 std::vector<UndoRecord::KeptArea> Undoer::areasTiedInto(const LMNote& standing)
 {
     std::vector<UndoRecord::KeptArea> areas;
-    const auto keep = [&areas](LMImage& image) {
-        if (std::none_of(areas.begin(), areas.end(), [&image](const auto& area) { return area.image.get() == &image; }))
-            areas.push_back({image.shared_from_this(), image.imageBounds()});
-    };
     const auto* chord = dynamic_cast<const LMChord*>(&standing);
     std::vector<const LMNote*> heads;
     if (chord != nullptr && isAChord(standing.routineCode()))
@@ -603,22 +628,10 @@ std::vector<UndoRecord::KeptArea> Undoer::areasTiedInto(const LMNote& standing)
         LMNote* from = head != nullptr ? head->tiedFrom() : nullptr;
         if (from == nullptr || (chord != nullptr && from->chord() == chord))
             continue;
-        // A chord's members share its area, measured together; so do the
-        // members of the beam group the note stands in.
-        const auto keepWithChord = [&keep](LMImage& image) {
-            keep(image);
-            if (auto* chordOf = dynamic_cast<LMChord*>(&image); chordOf != nullptr && isAChord(image.routineCode()))
-                for (const auto& each : chordOf->noteList())
-                    if (each)
-                        keep(*each);
-        };
         auto* home = dynamic_cast<LMChord*>(from->chord());
         LMNote& outer = home != nullptr ? static_cast<LMNote&>(*home) : *from;
-        keepWithChord(outer);
-        if (const auto& group = outer.beam())
-            for (LMImage* member : group->noteList())
-                if (member != nullptr)
-                    keepWithChord(*member);
+        undoerKeepAreaWithChord(areas, outer, false);
+        undoerKeepGroupAreas(areas, outer, false);
     }
     return areas;
 }
@@ -626,24 +639,8 @@ std::vector<UndoRecord::KeptArea> Undoer::areasTiedInto(const LMNote& standing)
 std::vector<UndoRecord::KeptArea> Undoer::areasGroupedWith(const LMNote& standing)
 {
     std::vector<UndoRecord::KeptArea> areas;
-    auto* home = dynamic_cast<LMChord*>(standing.chord());
-    const LMNote& outer = home != nullptr ? static_cast<const LMNote&>(*home) : standing;
-    const auto& group = outer.beam();
-    if (!group)
-        return areas;
-    const auto keep = [&areas](LMImage& image) {
-        if (std::none_of(areas.begin(), areas.end(), [&image](const auto& area) { return area.image.get() == &image; }))
-            areas.push_back({image.shared_from_this(), image.imageBounds(), true});
-    };
-    for (LMImage* member : group->noteList()) {
-        if (member == nullptr)
-            continue;
-        keep(*member);
-        if (auto* chordOf = dynamic_cast<LMChord*>(member); chordOf != nullptr && isAChord(member->routineCode()))
-            for (const auto& each : chordOf->noteList())
-                if (each)
-                    keep(*each);
-    }
+    const auto* home = dynamic_cast<const LMChord*>(standing.chord());
+    undoerKeepGroupAreas(areas, home != nullptr ? static_cast<const LMNote&>(*home) : standing, true);
     return areas;
 }
 
