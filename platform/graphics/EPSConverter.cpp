@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -23,14 +24,23 @@ void epsFail(std::string* error, const std::string& reason)
         *error = reason;
 }
 
-// A private folder for the two files, removed with everything in it.
+// A private folder for the two files, removed with everything in it; inside it
+// an empty one that is all the temporary folder Ghostscript gets.
 struct EPSWorkFolder {
     std::filesystem::path path;
+    std::filesystem::path scratch;
     EPSWorkFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessarel-eps-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            path = pattern;
+        std::error_code failed;
+        const std::filesystem::path temporary = std::filesystem::temp_directory_path(failed);
+        if (failed)
+            return;
+        std::string pattern = (temporary / "tessarel-eps-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return;
+        path = pattern;
+        if (::mkdir((path / "scratch").c_str(), 0700) == 0)
+            scratch = path / "scratch";
     }
     ~EPSWorkFolder()
     {
@@ -40,34 +50,42 @@ struct EPSWorkFolder {
     }
 };
 
-}  // namespace
-
-bool EPSConverter::isAvailable()
+// The program's full name on the search path; empty when it is not there.
+std::filesystem::path ghostscriptPath()
 {
     const char* search = std::getenv("PATH");
     if (search == nullptr)
-        return false;
+        return {};
     std::string folders = search;
     std::size_t start = 0;
     while (start <= folders.size()) {
         const std::size_t end = std::min(folders.find(':', start), folders.size());
-        const std::filesystem::path candidate = std::filesystem::path(folders.substr(start, end - start)) / program;
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return true;
+        const std::filesystem::path candidate
+            = std::filesystem::path(folders.substr(start, end - start)) / EPSConverter::program;
+        if (candidate.is_absolute() && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
         start = end + 1;
     }
-    return false;
+    return {};
+}
+
+} // namespace
+
+bool EPSConverter::isAvailable()
+{
+    return !ghostscriptPath().empty();
 }
 
 std::optional<std::vector<std::uint8_t>> EPSConverter::convertToPDF(
     std::span<const std::uint8_t> eps, std::string* error, std::chrono::milliseconds timeLimit)
 {
-    if (!isAvailable()) {
+    const std::filesystem::path ghostscript = ghostscriptPath();
+    if (ghostscript.empty()) {
         epsFail(error, "Ghostscript (gs) is not installed");
         return std::nullopt;
     }
     const EPSWorkFolder folder;
-    if (folder.path.empty()) {
+    if (folder.scratch.empty()) {
         epsFail(error, "no temporary folder for the conversion");
         return std::nullopt;
     }
@@ -81,24 +99,40 @@ std::optional<std::vector<std::uint8_t>> EPSConverter::convertToPDF(
             return std::nullopt;
         }
     }
+    // Even with -dSAFER a program may read and write the temporary folder, so
+    // the child's is the empty scratch folder, also its working folder. Nothing
+    // else of this process's environment goes along: settings such as
+    // GS_OPTIONS or GS_LIB would change what the child permits or loads.
     const std::string outputArgument = "-sOutputFile=" + output.string();
+    const std::string scratch = folder.scratch.string();
+    const std::string environment[] = { "TMPDIR=" + scratch, "TEMP=" + scratch, "TMP=" + scratch, "LC_ALL=C" };
+    const char* const arguments[] = { program, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop",
+        "-sDEVICE=pdfwrite", outputArgument.c_str(), input.c_str(), nullptr };
+    const char* const environmentPointers[]
+        = { environment[0].c_str(), environment[1].c_str(), environment[2].c_str(), environment[3].c_str(), nullptr };
+    const long openFiles = ::sysconf(_SC_OPEN_MAX);
+    const int lastDescriptor = openFiles > 0 && openFiles < 65536 ? static_cast<int>(openFiles) - 1 : 65535;
     const pid_t child = ::fork();
     if (child < 0) {
         epsFail(error, std::string("no process for Ghostscript: ") + std::strerror(errno));
         return std::nullopt;
     }
     if (child == 0) {
-        // The child: limited memory, no input, its messages dropped.
+        // The child: limited memory, no input, its messages dropped, none of
+        // this process's open files, only what was made above (no allocation
+        // between fork and exec).
         const rlimit memory {memoryLimitBytes, memoryLimitBytes};
         ::setrlimit(RLIMIT_AS, &memory);
         const int nothing = ::open("/dev/null", O_RDWR);
-        if (nothing >= 0) {
-            ::dup2(nothing, STDIN_FILENO);
-            ::dup2(nothing, STDOUT_FILENO);
-            ::dup2(nothing, STDERR_FILENO);
+        if (nothing < 0 || ::dup2(nothing, STDIN_FILENO) < 0 || ::dup2(nothing, STDOUT_FILENO) < 0
+            || ::dup2(nothing, STDERR_FILENO) < 0 || ::chdir(scratch.c_str()) != 0)
+            ::_exit(127);
+        if (::close_range(3, ~0U, 0) != 0) {
+            for (int descriptor = 3; descriptor <= lastDescriptor; ++descriptor)
+                ::close(descriptor);
         }
-        ::execlp(program, program, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=pdfwrite",
-            outputArgument.c_str(), input.c_str(), static_cast<char*>(nullptr));
+        ::execve(
+            ghostscript.c_str(), const_cast<char* const*>(arguments), const_cast<char* const*>(environmentPointers));
         ::_exit(127);
     }
     const auto deadline = std::chrono::steady_clock::now() + timeLimit;

@@ -10,10 +10,14 @@
 namespace tessarel {
 
 // An EPS picture is a PostScript program: it is never run inside the editor.
-// Ghostscript runs it in a child process of its own (-dSAFER: no file access;
-// -dEPSCrop: the page is the bounding box) and writes it as PDF, which the
-// editor then draws as any PDF. The child has a time limit and a memory
-// limit; past either it is ended and there is no picture.
+// Ghostscript runs it in a child process of its own (-dSAFER: no file access
+// but its own input and output and the temporary folder; -dEPSCrop: the page
+// is the bounding box) and writes it as PDF, which the editor then draws as
+// any PDF. The child's temporary and working folder is an empty one of its own,
+// removed afterwards, and it gets none of this process's environment or open
+// files, so a picture cannot read or leave files in the user's temporary
+// folder. The child has a time limit and a memory limit; past either it is
+// ended and there is no picture.
 class EPSConverter {
 public:
     static constexpr std::chrono::milliseconds defaultTimeLimit {10000};
