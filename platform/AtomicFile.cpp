@@ -162,8 +162,12 @@ bool AtomicFile::open()
             return fail(EINVAL, "not a regular file");
         // Renaming over a file needs only the folder's permission; a file its owner
         // made read-only is kept as writing into it would keep it.
-        if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(m_destination.c_str(), W_OK) != 0)
+        if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
             return fail(EACCES, "the file is read-only");
+        // Writable by its mode but not by this user, or not at all where it lies
+        // (a read-only file system, an immutable file): the system says which.
+        if (::access(m_destination.c_str(), W_OK) != 0)
+            return errno == EACCES ? fail(EACCES, "the file is read-only") : fail(errno);
         m_mode = existing.st_mode & 07777;
         m_keepOwner = existing.st_uid != ::geteuid() || existing.st_gid != ::getegid();
         m_owner = existing.st_uid;
@@ -184,7 +188,9 @@ bool AtomicFile::open()
     for (int attempt = 0; attempt < 4; ++attempt) {
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
-        const int descriptor = ::mkstemps(name.data(), 5);
+        // Not inherited by a program started meanwhile, which would hold the
+        // lock past this process's end.
+        const int descriptor = ::mkostemps(name.data(), 5, O_CLOEXEC);
         if (descriptor < 0)
             return fail(errno);
         // Locked while it is ours, so that another save's clean-up leaves it;
@@ -274,8 +280,10 @@ bool AtomicFile::commit()
         return false;
     }
     // The data must be on the disk before the name points at it, or a crash after
-    // the rename could leave an empty file where the old one was.
-    if (::fchmod(m_descriptor, m_mode) != 0 || ::fsync(m_descriptor) != 0) {
+    // the rename could leave an empty file where the old one was. Until then the
+    // file keeps the mode it was made with, by which the next save knows it for
+    // ours should this one be killed while the disk catches up.
+    if (::fsync(m_descriptor) != 0 || ::fchmod(m_descriptor, m_mode) != 0) {
         fail(errno);
         discard();
         return false;
@@ -300,8 +308,9 @@ bool AtomicFile::commit()
         return false;
     }
     m_committed = true;
+    // The mode and owner reach the disk with the file, the rename with the folder.
+    ::fsync(m_descriptor);
     closeDescriptor();
-    // The rename itself reaches the disk with the folder.
     const std::filesystem::path folder = m_destination.parent_path().empty() ? "." : m_destination.parent_path();
     const int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderDescriptor >= 0) {

@@ -23,7 +23,11 @@ namespace tessarel {
 // rename over it, as writing into it in place would be refused.
 //
 // Failures give the system's reason ("No space left on device", "Permission
-// denied") in error(), as "could not write TARGET: REASON". A write that is not
+// denied", "Read-only file system") in error(), as "could not write TARGET:
+// REASON"; a target this user may not write adds "(the file is read-only)". A
+// write killed before its commit leaves its temporary file in the mode it was
+// made with until the data is on the disk, so the next save knows it for a
+// leftover and removes it (see removeStaleTemporaries). A write that is not
 // committed (failed, discarded, or the object destroyed) removes its temporary
 // file and leaves the target untouched. POSIX only; not thread-safe.
 class AtomicFile {

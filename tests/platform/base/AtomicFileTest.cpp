@@ -1,17 +1,28 @@
 #include "platform/AtomicFile.h"
+#include "platform/AtomicFileStream.h"
 
 #include "tests/support/ResourceProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <iostream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -22,6 +33,45 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+
+#if defined(__x86_64__)
+constexpr std::uint32_t thisArchitecture = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr std::uint32_t thisArchitecture = AUDIT_ARCH_AARCH64;
+#else
+constexpr std::uint32_t thisArchitecture = 0;
+#endif
+
+// From now on, each of the given system calls made by this process gets action
+// instead of running (SECCOMP_RET_TRAP: the SIGSYS handler runs; or
+// SECCOMP_RET_ERRNO | number: it fails with that errno). For child processes
+// only: it cannot be undone. False where the system has no such filters.
+bool interceptSystemCalls(std::initializer_list<long> calls, std::uint32_t action)
+{
+    if (thisArchitecture == 0)
+        return false;
+    std::vector<sock_filter> program {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, thisArchitecture, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+    };
+    for (const long call : calls) {
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(call), 0, 1));
+        program.push_back(BPF_STMT(BPF_RET | BPF_K, action));
+    }
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    const sock_fprog filter { static_cast<unsigned short>(program.size()), program.data() };
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+// The process is killed (SIGKILL, no clean-up of any kind) the moment it makes
+// one of the given system calls.
+bool killAtSystemCalls(std::initializer_list<long> calls)
+{
+    std::signal(SIGSYS, [](int) { ::kill(::getpid(), SIGKILL); });
+    return interceptSystemCalls(calls, SECCOMP_RET_TRAP);
+}
 
 // A fresh folder for each test.
 class AtomicFileTest : public ::testing::Test {
@@ -251,6 +301,132 @@ TEST_F(AtomicFileTest, TheNextSaveRemovesWhatAKilledSaveLeft)
     EXPECT_TRUE(live.commit());
     EXPECT_EQ(read(file), "live");
     EXPECT_EQ(AtomicFile::removeStaleTemporaries(file), 0u);
+}
+
+// A save killed at any step before its rename, whether it writes in one piece
+// or through the writing thread, leaves a temporary file that the next save of
+// the file removes; the file keeps its old bytes until then, and its mode after.
+TEST_F(AtomicFileTest, TheNextSaveRemovesWhatASaveKilledAtAnyStepLeft)
+{
+    struct Step {
+        const char* what;
+        std::initializer_list<long> calls;
+        bool throughTheThread;
+    };
+    const Step steps[] = {
+        { "while the bytes are written", { SYS_write }, false },
+        { "while the writing thread writes a piece", { SYS_write }, true },
+        { "while the disk catches up", { SYS_fsync, SYS_fdatasync }, false },
+        { "while the writing thread starts a piece on its way", { SYS_sync_file_range }, true },
+        { "while the writing thread's file reaches the disk", { SYS_fsync, SYS_fdatasync }, true },
+        { "as the mode is set", { SYS_fchmod }, false },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const fs::path folder = m_folder / (std::string(step.what) + (step.throughTheThread ? " (thread)" : ""));
+        fs::create_directories(folder);
+        const fs::path file = folder / "score.tes";
+        put(file, "old");
+        ::chmod(file.c_str(), 0640);
+        const testing::ResourceProbe::Result killed = testing::ResourceProbe::run([&] {
+            if (!killAtSystemCalls(step.calls))
+                throw std::runtime_error("no system call filter");
+            const Bytes piece(1 << 20, 'n');
+            AtomicFile dying(file);
+            if (!dying.open())
+                throw std::runtime_error(dying.error());
+            if (step.throughTheThread) {
+                AtomicFileStream stream(dying);
+                for (int i = 0; i < 8; ++i)
+                    stream.write(piece);
+                stream.finish();
+            } else {
+                dying.write(piece);
+            }
+            dying.commit();
+            throw std::runtime_error("the save was not killed");
+        });
+        if (killed.error == "no system call filter")
+            GTEST_SKIP() << "this system has no system call filters for a child process";
+        EXPECT_EQ(killed.error, "");
+        EXPECT_NE(killed.crash, "");
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(folder))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left.size(), 2u) << "the killed save left its temporary file";
+        EXPECT_EQ(read(file), "old");
+
+        ASSERT_TRUE(AtomicFile::writeFile(file, bytesOf("new")));
+        EXPECT_EQ(read(file), "new");
+        EXPECT_EQ(modeOf(file), 0640u);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    }
+}
+
+// A file system mounted read-only gives its own reason, for a file that is
+// there and for a new one; a file made read-only is still reported as such.
+// Mounted in a child of its own where the system lets a process do that, else
+// the system's answer is stood in for.
+TEST_F(AtomicFileTest, AReadOnlyFileSystemIsReportedAsSuch)
+{
+    const fs::path mounted = m_folder / "mounted";
+    fs::create_directories(mounted);
+    put(mounted / "score.tes", "old");
+    put(mounted / "locked.tes", "locked");
+    ::chmod((mounted / "locked.tes").c_str(), 0444);
+
+    struct Row {
+        const char* name;
+        fs::path target;
+        std::string reason;
+        bool needsTheMount;
+    };
+    const Row rows[] = {
+        { "a file there", mounted / "score.tes", std::strerror(EROFS), false },
+        { "a new file", mounted / "new.tes", std::strerror(EROFS), true },
+        { "a read-only file", mounted / "locked.tes", std::string(std::strerror(EACCES)) + " (the file is read-only)",
+            false },
+    };
+    for (const bool realMount : { true, false }) {
+        for (const Row& row : rows) {
+            if (!realMount && row.needsTheMount)
+                continue;
+            SCOPED_TRACE(
+                std::string(row.name) + (realMount ? " on a read-only mount" : " with the system's answer stood in"));
+            const testing::ResourceProbe::Result result = testing::ResourceProbe::run([&] {
+                if (realMount) {
+                    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                        || ::mount(mounted.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0
+                        || ::mount(nullptr, mounted.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+                        throw std::runtime_error("no mount");
+                } else if (!interceptSystemCalls(
+#ifdef SYS_access
+                               { SYS_access, SYS_faccessat, SYS_faccessat2 },
+#else
+                               { SYS_faccessat, SYS_faccessat2 },
+#endif
+                               SECCOMP_RET_ERRNO | EROFS)) {
+                    throw std::runtime_error("no system call filter");
+                }
+                std::string error;
+                if (AtomicFile::writeFile(row.target, bytesOf("new"), &error))
+                    throw std::runtime_error("written");
+                throw std::runtime_error(error);
+            });
+            if (result.error == "no mount" || result.error == "no system call filter") {
+                std::cout << "[ SKIPPED  ] " << row.name << ": " << result.error << "\n";
+                continue;
+            }
+            EXPECT_EQ(result.crash, "");
+            EXPECT_EQ(result.error, "could not write " + row.target.string() + ": " + row.reason);
+        }
+    }
+    EXPECT_EQ(read(mounted / "score.tes"), "old");
+    EXPECT_FALSE(fs::exists(mounted / "new.tes"));
+    std::size_t names = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(mounted))
+        ++names;
+    EXPECT_EQ(names, 2u);
 }
 
 }  // namespace
