@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -361,6 +362,48 @@ TEST_F(AtomicFileTest, TheNextSaveRemovesWhatASaveKilledAtAnyStepLeft)
         EXPECT_EQ(modeOf(file), 0640u);
         EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
     }
+}
+
+// A program started while a save is under way outlives the save, which is
+// killed: the program holds nothing of the save, so the next save still
+// removes what the killed one left.
+TEST_F(AtomicFileTest, AProgramStartedDuringASaveDoesNotKeepItsLeftoverFromTheNextSave)
+{
+    const fs::path file = m_folder / "score.tes";
+    put(file, "old");
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    // A plain child, not a probe: the program would hold the probe's own pipe.
+    const pid_t saving = ::fork();
+    ASSERT_GE(saving, 0);
+    if (saving == 0) {
+        ::close(channel[0]);
+        AtomicFile dying(file);
+        if (!dying.open() || !dying.write(bytesOf("half a score")))
+            ::_exit(1);
+        const pid_t program = ::fork();
+        if (program == 0) {
+            ::close(channel[1]);
+            ::execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        if (::write(channel[1], &program, sizeof program) != sizeof program)
+            ::_exit(1);
+        std::raise(SIGKILL);
+    }
+    ::close(channel[1]);
+    pid_t program = -1;
+    const bool started = ::read(channel[0], &program, sizeof program) == sizeof program && program > 0;
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(saving, &status, 0);
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(names().size(), 2u) << "the killed save left its temporary file";
+
+    ASSERT_TRUE(AtomicFile::writeFile(file, bytesOf("new")));
+    EXPECT_EQ(names(), std::vector<std::string> { "score.tes" });
+    ::kill(program, SIGKILL);
 }
 
 // A file system mounted read-only gives its own reason, for a file that is
