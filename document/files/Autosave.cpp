@@ -136,6 +136,9 @@ struct AutosaveCopyName {
 };
 
 // The parts of "<title>-<session>-<n>.qv"; nothing for another name.
+// The end of a copy's temporary file's name: ".", the code and ".part".
+constexpr std::size_t temporarySuffixLength = 1 + AtomicFile::temporaryCodeLength + 5;
+
 std::optional<AutosaveCopyName> autosaveParse(const std::string& name)
 {
     constexpr std::string_view extension = ".qv";
@@ -270,11 +273,18 @@ std::vector<Autosave::LeftCopy> Autosave::leftCopies()
         return left;
     std::vector<std::string> sessionsWithCopies;
     std::vector<std::filesystem::path> locks;
+    std::vector<std::filesystem::path> written;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(copies, error)) {
         const std::string name = entry.path().filename().string();
         if (name.size() == sessionCodeLength + 5 && name.ends_with(".lock")) {
             locks.push_back(entry.path());
+            continue;
+        }
+        if (name.size() > temporarySuffixLength && name.ends_with(".part")) {
+            const std::string copy = name.substr(0, name.size() - temporarySuffixLength);
+            if (autosaveParse(copy))
+                written.push_back(copies / copy);
             continue;
         }
         const auto parsed = autosaveParse(name);
@@ -300,6 +310,13 @@ std::vector<Autosave::LeftCopy> Autosave::leftCopies()
     std::sort(left.begin(), left.end(), [](const LeftCopy& a, const LeftCopy& b) {
         return a.writtenAt != b.writtenAt ? a.writtenAt < b.writtenAt : a.path < b.path;
     });
+    // A copy's name is never written again once its session is gone, so what a
+    // copy killed while being written left goes here (a copy being written
+    // keeps its temporary file locked and is passed over).
+    std::sort(written.begin(), written.end());
+    written.erase(std::unique(written.begin(), written.end()), written.end());
+    for (const std::filesystem::path& copy : written)
+        AtomicFile::removeStaleTemporaries(copy);
     // A session that ended with nothing left leaves no lock file behind.
     for (const std::filesystem::path& lock : locks) {
         const std::string code = lock.filename().string().substr(0, sessionCodeLength);

@@ -68,7 +68,8 @@ public:
         std::time_t writtenAt = 0;
     };
     // The copies of sessions no running program holds, oldest first. Lock
-    // files of such sessions with no copy left are removed.
+    // files of such sessions with no copy left are removed, and so are the
+    // temporary files of copies killed while they were written.
     static std::vector<LeftCopy> leftCopies();
     // A left copy reopened as a score becomes that score's copy (renamed to
     // its name), so that it stays until the score closes cleanly.

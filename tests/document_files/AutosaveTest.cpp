@@ -3,20 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/support/SystemCallTrap.h"
+
 #include "app/Controller.h"
+#include "document/ScoreView.h"
 #include "document/files/Autosave.h"
 #include "document/files/ScoreFile.h"
-#include "document/ScoreView.h"
+#include "platform/AtomicFile.h"
 
 namespace tessarel {
 namespace {
@@ -263,6 +268,70 @@ TEST_F(PrivateState, CopiesOfRunsThatDidNotCloseAreLeftForTheNextStart)
     for (const auto& entry : fs::directory_iterator(Autosave::folder()))
         remaining.push_back(entry.path().filename().string());
     EXPECT_EQ(remaining, std::vector<std::string> {Autosave::sessionCode() + ".lock"});
+}
+
+// A run killed while it wrote a copy (its first, of a new score, and a later
+// one, of a score already copied) leaves temporary files whose names no later
+// run writes: the next start removes them, keeping the copy that was whole,
+// and leaves a copy this run is writing alone.
+TEST_F(PrivateState, TheNextStartRemovesWhatACopyKilledWhileWrittenLeft)
+{
+    const pid_t killed = ::fork();
+    if (killed == 0) {
+        ScoreView copied;
+        copied.setScoreName("/music/Song.qv");
+        ScoreView fresh;
+        fresh.setScoreName("Untitled-1");
+        if (!Autosave::performAutoSaveWith(copied))
+            ::_exit(1);
+        // Each copy is killed as it is flushed to the disk: one at a time.
+        const pid_t second = ::fork();
+        if (second == 0) {
+            if (!testing::SystemCallTrap::killAt({ SYS_fsync, SYS_fdatasync }))
+                ::_exit(2);
+            Autosave::performAutoSaveWith(fresh);
+            ::_exit(1);
+        }
+        int status = 0;
+        ::waitpid(second, &status, 0);
+        if (!WIFSIGNALED(status))
+            ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+        if (!testing::SystemCallTrap::killAt({ SYS_fsync, SYS_fdatasync }))
+            ::_exit(2);
+        Autosave::performAutoSaveWith(copied);
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(killed, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "this system has no system call filters for a child process";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    const auto names = [] {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(Autosave::folder()))
+            if (!entry.path().filename().string().ends_with(".lock"))
+                found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::vector<std::string> left = names();
+    ASSERT_EQ(left.size(), 3u) << "the whole copy and two temporary files";
+    EXPECT_TRUE(left[0].ends_with(".qv"));
+    EXPECT_TRUE(left[1].ends_with(".part") && left[2].ends_with(".part"));
+
+    // This run's copy being written meanwhile is left to it.
+    ScoreView own;
+    own.setScoreName("Mine.qv");
+    AtomicFile writing(Autosave::copyPath(own));
+    ASSERT_TRUE(writing.open());
+
+    const std::vector<Autosave::LeftCopy> offered = Autosave::leftCopies();
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered.front().title, "Song");
+    std::vector<std::string> expected { left[0], writing.temporaryPath().filename().string() };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(), expected);
+    writing.discard();
 }
 
 }  // namespace

@@ -2,15 +2,12 @@
 #include "platform/AtomicFileStream.h"
 
 #include "tests/support/ResourceProbe.h"
+#include "tests/support/SystemCallTrap.h"
 
 #include <gtest/gtest.h>
 
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -34,45 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-#if defined(__x86_64__)
-constexpr std::uint32_t thisArchitecture = AUDIT_ARCH_X86_64;
-#elif defined(__aarch64__)
-constexpr std::uint32_t thisArchitecture = AUDIT_ARCH_AARCH64;
-#else
-constexpr std::uint32_t thisArchitecture = 0;
-#endif
-
-// From now on, each of the given system calls made by this process gets action
-// instead of running (SECCOMP_RET_TRAP: the SIGSYS handler runs; or
-// SECCOMP_RET_ERRNO | number: it fails with that errno). For child processes
-// only: it cannot be undone. False where the system has no such filters.
-bool interceptSystemCalls(std::initializer_list<long> calls, std::uint32_t action)
-{
-    if (thisArchitecture == 0)
-        return false;
-    std::vector<sock_filter> program {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, thisArchitecture, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-    };
-    for (const long call : calls) {
-        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(call), 0, 1));
-        program.push_back(BPF_STMT(BPF_RET | BPF_K, action));
-    }
-    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    const sock_fprog filter { static_cast<unsigned short>(program.size()), program.data() };
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
-}
-
-// The process is killed (SIGKILL, no clean-up of any kind) the moment it makes
-// one of the given system calls.
-bool killAtSystemCalls(std::initializer_list<long> calls)
-{
-    std::signal(SIGSYS, [](int) { ::kill(::getpid(), SIGKILL); });
-    return interceptSystemCalls(calls, SECCOMP_RET_TRAP);
-}
 
 // A fresh folder for each test.
 class AtomicFileTest : public ::testing::Test {
@@ -330,7 +288,7 @@ TEST_F(AtomicFileTest, TheNextSaveRemovesWhatASaveKilledAtAnyStepLeft)
         put(file, "old");
         ::chmod(file.c_str(), 0640);
         const testing::ResourceProbe::Result killed = testing::ResourceProbe::run([&] {
-            if (!killAtSystemCalls(step.calls))
+            if (!testing::SystemCallTrap::killAt(step.calls))
                 throw std::runtime_error("no system call filter");
             const Bytes piece(1 << 20, 'n');
             AtomicFile dying(file);
@@ -442,13 +400,13 @@ TEST_F(AtomicFileTest, AReadOnlyFileSystemIsReportedAsSuch)
                         || ::mount(mounted.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0
                         || ::mount(nullptr, mounted.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
                         throw std::runtime_error("no mount");
-                } else if (!interceptSystemCalls(
+                } else if (!testing::SystemCallTrap::failWith(
 #ifdef SYS_access
                                { SYS_access, SYS_faccessat, SYS_faccessat2 },
 #else
                                { SYS_faccessat, SYS_faccessat2 },
 #endif
-                               SECCOMP_RET_ERRNO | EROFS)) {
+                               EROFS)) {
                     throw std::runtime_error("no system call filter");
                 }
                 std::string error;
