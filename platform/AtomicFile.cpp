@@ -280,10 +280,27 @@ bool AtomicFile::commit()
         return false;
     }
     // The data must be on the disk before the name points at it, or a crash after
-    // the rename could leave an empty file where the old one was. Until then the
-    // file keeps the mode it was made with, by which the next save knows it for
-    // ours should this one be killed while the disk catches up.
-    if (::fsync(m_descriptor) != 0 || ::fchmod(m_descriptor, m_mode) != 0) {
+    // the rename could leave an empty file where the old one was.
+    if (::fsync(m_descriptor) != 0) {
+        fail(errno);
+        discard();
+        return false;
+    }
+    // A copy of the descriptor keeps the lock until the rename, so that no
+    // other save takes the closed file for a stale one.
+    const int lockHolder = ::dup(m_descriptor);
+    const int descriptor = m_descriptor;
+    m_descriptor = lockHolder;
+    if (lockHolder < 0 || ::close(descriptor) != 0) {
+        fail(errno);
+        if (lockHolder < 0)
+            ::close(descriptor);
+        discard();
+        return false;
+    }
+    // The file keeps the mode it was made with, by which the next save knows it
+    // for ours should this one be killed, until just before the rename.
+    if (::fchmod(m_descriptor, m_mode) != 0) {
         fail(errno);
         discard();
         return false;
@@ -291,16 +308,6 @@ bool AtomicFile::commit()
     if (m_keepOwner) {
         // Only the superuser may give the file back to its owner; others make it theirs.
         [[maybe_unused]] const int ignored = ::fchown(m_descriptor, m_owner, m_group);
-    }
-    // A copy of the descriptor keeps the lock until the rename, so that no
-    // other save takes the closed file for a stale one.
-    const int lockHolder = ::dup(m_descriptor);
-    const int descriptor = m_descriptor;
-    m_descriptor = lockHolder;
-    if (::close(descriptor) != 0) {
-        fail(errno);
-        discard();
-        return false;
     }
     if (::rename(m_temporary.c_str(), m_destination.c_str()) != 0) {
         fail(errno);

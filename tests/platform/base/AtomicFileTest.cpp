@@ -271,6 +271,7 @@ TEST_F(AtomicFileTest, TheNextSaveRemovesWhatASaveKilledAtAnyStepLeft)
         const char* what;
         std::initializer_list<long> calls;
         bool throughTheThread;
+        bool fromTheCommit = false; // calls made before the commit run
     };
     const Step steps[] = {
         { "while the bytes are written", { SYS_write }, false },
@@ -279,6 +280,7 @@ TEST_F(AtomicFileTest, TheNextSaveRemovesWhatASaveKilledAtAnyStepLeft)
         { "while the writing thread starts a piece on its way", { SYS_sync_file_range }, true },
         { "while the writing thread's file reaches the disk", { SYS_fsync, SYS_fdatasync }, true },
         { "as the mode is set", { SYS_fchmod }, false },
+        { "as the file is closed before its rename", { SYS_close }, false, true },
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -288,8 +290,12 @@ TEST_F(AtomicFileTest, TheNextSaveRemovesWhatASaveKilledAtAnyStepLeft)
         put(file, "old");
         ::chmod(file.c_str(), 0640);
         const testing::ResourceProbe::Result killed = testing::ResourceProbe::run([&] {
-            if (!testing::SystemCallTrap::killAt(step.calls))
-                throw std::runtime_error("no system call filter");
+            const auto arm = [&] {
+                if (!testing::SystemCallTrap::killAt(step.calls))
+                    throw std::runtime_error("no system call filter");
+            };
+            if (!step.fromTheCommit)
+                arm();
             const Bytes piece(1 << 20, 'n');
             AtomicFile dying(file);
             if (!dying.open())
@@ -302,6 +308,8 @@ TEST_F(AtomicFileTest, TheNextSaveRemovesWhatASaveKilledAtAnyStepLeft)
             } else {
                 dying.write(piece);
             }
+            if (step.fromTheCommit)
+                arm();
             dying.commit();
             throw std::runtime_error("the save was not killed");
         });
