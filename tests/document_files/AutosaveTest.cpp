@@ -276,36 +276,36 @@ TEST_F(PrivateState, CopiesOfRunsThatDidNotCloseAreLeftForTheNextStart)
 // and leaves a copy this run is writing alone.
 TEST_F(PrivateState, TheNextStartRemovesWhatACopyKilledWhileWrittenLeft)
 {
-    const pid_t killed = ::fork();
-    if (killed == 0) {
+    // Writes a copy of the score in a run of its own, killed as the copy is
+    // flushed to the disk; answers whether it was.
+    const auto killedWhileCopying = [](ScoreView& score) {
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            if (!testing::SystemCallTrap::killAt({ SYS_fsync, SYS_fdatasync }))
+                ::_exit(2);
+            Autosave::performAutoSaveWith(score);
+            ::_exit(1);
+        }
+        int status = 0;
+        ::waitpid(writer, &status, 0);
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? 0 : WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    };
+    const pid_t runs = ::fork();
+    if (runs == 0) {
         ScoreView copied;
         copied.setScoreName("/music/Song.qv");
         ScoreView fresh;
         fresh.setScoreName("Untitled-1");
         if (!Autosave::performAutoSaveWith(copied))
             ::_exit(1);
-        // Each copy is killed as it is flushed to the disk: one at a time.
-        const pid_t second = ::fork();
-        if (second == 0) {
-            if (!testing::SystemCallTrap::killAt({ SYS_fsync, SYS_fdatasync }))
-                ::_exit(2);
-            Autosave::performAutoSaveWith(fresh);
-            ::_exit(1);
-        }
-        int status = 0;
-        ::waitpid(second, &status, 0);
-        if (!WIFSIGNALED(status))
-            ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
-        if (!testing::SystemCallTrap::killAt({ SYS_fsync, SYS_fdatasync }))
-            ::_exit(2);
-        Autosave::performAutoSaveWith(copied);
-        ::_exit(1);
+        const int first = killedWhileCopying(fresh);
+        ::_exit(first != 0 ? first : killedWhileCopying(copied));
     }
     int status = 0;
-    ::waitpid(killed, &status, 0);
+    ::waitpid(runs, &status, 0);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
         GTEST_SKIP() << "this system has no system call filters for a child process";
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "both runs were killed";
     const auto names = [] {
         std::vector<std::string> found;
         for (const auto& entry : fs::directory_iterator(Autosave::folder()))
