@@ -44,6 +44,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/RoutineCodes.h"
 #include "platform/SystemLog.h"
+#include "platform/text/RtfCodec.h"
 
 namespace tessarel {
 
@@ -910,7 +911,20 @@ std::shared_ptr<LMDimText> EditorPaste::textFromRichText(std::span<const uint8_t
         error = "The pasteboard's text is too large to paste (" + std::to_string(rtf.size()) + " bytes).";
         return nullptr;
     }
-    // Rich text that cannot be read arrives as its characters: still a text.
+    // Rich text the reader refuses (nested too deep, or building more than its
+    // size allows) is refused with the reason: pasted as its characters it
+    // would make a text block as large as the refused document.
+    if (RtfCodec::looksLikeRtf(rtf)) {
+        std::string reason;
+        std::optional<RichText> read =
+            RtfCodec::readRtf(std::string_view(reinterpret_cast<const char*>(rtf.data()), rtf.size()), &reason);
+        if (!read) {
+            error = "The pasteboard's rich text cannot be pasted: " + reason;
+            return nullptr;
+        }
+        return LMDimText::initWithRichText(std::move(*read));
+    }
+    // Text that is no RTF arrives as its characters: still a text.
     return LMDimText::initWithPasteboard({}, rtf, {});
 }
 
