@@ -131,7 +131,8 @@ std::unique_ptr<MxmlDocument> MxmlDocument::read(const std::uint8_t* data, std::
     return document;
 }
 
-std::vector<std::uint8_t> MxmlDocument::expandContainer(const std::uint8_t* data, std::size_t size)
+std::vector<std::uint8_t> MxmlDocument::expandContainer(const std::uint8_t* data, std::size_t size,
+    const std::function<void(std::span<const std::uint8_t>)>& inflating)
 {
     try {
         ZipContainer container(data, size);
@@ -175,7 +176,7 @@ std::vector<std::uint8_t> MxmlDocument::expandContainer(const std::uint8_t* data
             if (entry.empty())
                 throw MusicXMLError("the compressed file holds no score");
         }
-        return container.read(entry);
+        return container.read(entry, inflating);
     } catch (const ArchiveError& error) {
         throw MusicXMLError("the compressed file cannot be read: " + error.message());
     }

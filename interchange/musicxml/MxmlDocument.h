@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "interchange/musicxml/MxmlNode.h"
@@ -31,8 +33,10 @@ public:
     static bool isCompressed(const std::uint8_t* data, std::size_t size);
     // The score's XML bytes inside the compressed form; MusicXMLError when the
     // container is damaged, leads outside itself, inflates past its bounds or
-    // names no score it holds.
-    static std::vector<std::uint8_t> expandContainer(const std::uint8_t* data, std::size_t size);
+    // names no score it holds. The score's beginning is shown to inflating as
+    // it grows (ZipContainer::read), which may refuse it by throwing.
+    static std::vector<std::uint8_t> expandContainer(const std::uint8_t* data, std::size_t size,
+        const std::function<void(std::span<const std::uint8_t>)>& inflating = {});
     // Whether no part of the plain XML holds more than limit measures, found by
     // a look at its markup before anything is built from it (comments, CDATA
     // and declarations skipped; UTF-16 read by its code units). It counts

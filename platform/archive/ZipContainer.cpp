@@ -91,7 +91,7 @@ bool ZipContainer::hasEntry(const std::string& name) const
     return std::find(m_names.begin(), m_names.end(), name) != m_names.end();
 }
 
-std::vector<std::uint8_t> ZipContainer::read(const std::string& name)
+std::vector<std::uint8_t> ZipContainer::read(const std::string& name, const Inflating& inflating)
 {
     const auto found = std::find(m_names.begin(), m_names.end(), name);
     if (found == m_names.end())
@@ -127,8 +127,8 @@ std::vector<std::uint8_t> ZipContainer::read(const std::string& name)
         throw ArchiveError(entry + " " + reason);
     };
     std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(declared));
     constexpr std::size_t chunk = 64 * 1024;
+    std::size_t shown = std::size_t {1} << 20;
     for (;;) {
         // One byte more than the entry declared is enough to know it lied.
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, declared - bytes.size() + 1));
@@ -140,6 +140,15 @@ std::vector<std::uint8_t> ZipContainer::read(const std::string& name)
         bytes.resize(had + static_cast<std::size_t>(got));
         if (bytes.size() > declared)
             fail("inflates past the " + std::to_string(declared) + " bytes its directory declares");
+        if (inflating && bytes.size() >= shown) {
+            try {
+                inflating(bytes);
+            } catch (...) {
+                zip_fclose(file);
+                throw;
+            }
+            shown = 2 * bytes.size();
+        }
         if (got == 0)
             break;
     }

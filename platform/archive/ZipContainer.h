@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,8 +45,12 @@ public:
     const std::vector<std::string>& entryNames() const { return m_names; }
     bool hasEntry(const std::string& name) const;
     // The inflated bytes of the named entry. Throws ArchiveError when it is
-    // missing or damaged, or when it passes a bound above.
-    std::vector<std::uint8_t> read(const std::string& name);
+    // missing or damaged, or when it passes a bound above. A reader that can
+    // tell from a beginning that it will refuse the whole is shown the bytes
+    // inflated so far each time they have doubled (from 1 MiB on), and may
+    // throw to stop there.
+    using Inflating = std::function<void(std::span<const std::uint8_t> soFar)>;
+    std::vector<std::uint8_t> read(const std::string& name, const Inflating& inflating = {});
     // What the entries read so far inflated to.
     std::uint64_t inflatedBytes() const { return m_inflated; }
 

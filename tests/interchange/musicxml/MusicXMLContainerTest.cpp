@@ -14,6 +14,7 @@
 
 #include "document/ScoreView.h"
 #include "interchange/musicxml/MxmlDocument.h"
+#include "interchange/musicxml/TRational.h"
 #include "layout/ScoreBuilder.h"
 #include "platform/DecodeBudget.h"
 #include "platform/archive/ZipContainer.h"
@@ -244,9 +245,24 @@ TEST(MusicXMLContainer, MeasuresAreCountedBeforeAnyTreeIsBuilt)
     // the most an import holds is read.
     const std::string million = scoreOfMeasures(1000000);
     std::string error;
-    EXPECT_TRUE(gmnOf(containerOf({entryOf("s.xml", million, true, 1)}), &error).empty());
+    const std::vector<std::uint8_t> mxl = containerOf({entryOf("s.xml", million, true, 1)});
+    EXPECT_TRUE(gmnOf(mxl, &error).empty());
     EXPECT_EQ(error, "a part holds more than " + std::to_string(ScoreBuilder::maxMeasures) +
                          " measures, the most an imported score holds");
+    // The container stops inflating once its beginning holds too many: shown
+    // each time what it inflated doubles, it goes no further than twice the
+    // bytes of the measures an import holds.
+    const std::size_t tooMany = million.find("<measure number=\"" + std::to_string(ScoreBuilder::maxMeasures + 1) + "\"");
+    std::size_t inflated = 0;
+    EXPECT_THROW(MxmlDocument::expandContainer(mxl.data(), mxl.size(),
+                     [&](std::span<const std::uint8_t> soFar) {
+                         inflated = soFar.size();
+                         if (!MxmlDocument::measuresWithin(soFar.data(), soFar.size(), ScoreBuilder::maxMeasures))
+                             throw MusicXMLError("too many");
+                     }),
+        MusicXMLError);
+    EXPECT_GT(inflated, tooMany);
+    EXPECT_LT(inflated, 2 * tooMany + (std::size_t {64} << 10));
     EXPECT_TRUE(within(scoreOfMeasures(ScoreBuilder::maxMeasures), ScoreBuilder::maxMeasures));
     EXPECT_FALSE(within(scoreOfMeasures(ScoreBuilder::maxMeasures + 1), ScoreBuilder::maxMeasures));
 }
