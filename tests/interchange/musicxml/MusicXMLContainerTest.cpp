@@ -146,6 +146,8 @@ TEST(MusicXMLContainer, HostileContainersAreRefusedWithOneLineAndNothingWritten)
         // About a megabyte inflating to a gigabyte: refused by what it declares...
         {"a bomb declaring its size", containerOf({zip_bytes::bombEntry("s.xml", 1000, 1000 * mebibyte)}),
             "declares 1048576000 bytes, which would take the container past 268435456 inflated bytes"},
+        {"a bomb just past the bound for all entries", containerOf({zip_bytes::bombEntry("s.xml", 257, 257 * mebibyte)}),
+            "which would take the container past 268435456 inflated bytes"},
         {"a bomb under the bound for all entries",
             containerOf({zip_bytes::bombEntry("s.xml", 100, 100 * mebibyte)}),
             "would inflate its 10"},

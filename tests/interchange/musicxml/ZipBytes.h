@@ -13,17 +13,19 @@
 
 namespace tessarel::zip_bytes {
 
-// Raw deflate (no zlib header) of the bytes at the given level.
-inline std::string deflated(const std::string& content, int level = 9)
+// Raw deflate (no zlib header) of the bytes at the given level, ended as a
+// stream (Z_FINISH) or as a piece that others may follow (Z_FULL_FLUSH).
+inline std::string deflated(const std::string& content, int level = 9, int flush = Z_FINISH)
 {
     z_stream stream {};
     deflateInit2(&stream, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, static_cast<uLong>(content.size())), '\0');
+    // The bound is a finished stream's; a flushed piece adds its marker.
+    std::string out(deflateBound(&stream, static_cast<uLong>(content.size())) + 16, '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
     stream.avail_in = static_cast<uInt>(content.size());
     stream.next_out = reinterpret_cast<Bytef*>(out.data());
     stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
+    deflate(&stream, flush);
     out.resize(stream.total_out);
     deflateEnd(&stream);
     return out;
@@ -115,17 +117,7 @@ inline std::vector<std::uint8_t> zipOf(const std::vector<std::pair<std::string, 
 // stream), declaring the given size: a bomb of about a kilobyte per MiB.
 inline StoredEntry bombEntry(const std::string& name, std::uint32_t megabytes, std::uint32_t declaredSize)
 {
-    const std::string mebibyte(std::size_t {1} << 20, ' ');
-    z_stream stream {};
-    deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-    std::string piece(deflateBound(&stream, static_cast<uLong>(mebibyte.size())) + 64, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(mebibyte.data()));
-    stream.avail_in = static_cast<uInt>(mebibyte.size());
-    stream.next_out = reinterpret_cast<Bytef*>(piece.data());
-    stream.avail_out = static_cast<uInt>(piece.size());
-    deflate(&stream, Z_FULL_FLUSH);
-    piece.resize(stream.total_out);
-    deflateEnd(&stream);
+    const std::string piece = deflated(std::string(std::size_t {1} << 20, ' '), 9, Z_FULL_FLUSH);
     StoredEntry entry {name, {}, true, 0, declaredSize};
     entry.data.reserve(piece.size() * megabytes + 2);
     for (std::uint32_t i = 0; i < megabytes; ++i)
