@@ -43,7 +43,9 @@
 #include "model/staves/LMStaff.h"
 #include "platform/Pasteboard.h"
 #include "platform/RoutineCodes.h"
+#include "platform/DecodeBudget.h"
 #include "platform/SystemLog.h"
+#include "platform/text/RtfCodec.h"
 
 namespace tessarel {
 
@@ -910,7 +912,22 @@ std::shared_ptr<LMDimText> EditorPaste::textFromRichText(std::span<const uint8_t
         error = "The pasteboard's text is too large to paste (" + std::to_string(rtf.size()) + " bytes).";
         return nullptr;
     }
-    // Rich text that cannot be read arrives as its characters: still a text.
+    // Rich text that would build more than its size allows is refused with
+    // the reason: pasted as its characters it would make a text block as
+    // large as the refused document. Rich text that cannot be read otherwise
+    // (nested too deep) arrives as its characters: still a text.
+    if (RtfCodec::looksLikeRtf(rtf)) {
+        DecodeBudget budget(rtf.size());
+        std::string reason;
+        std::optional<RichText> read = RtfCodec::readRtf(
+            std::string_view(reinterpret_cast<const char*>(rtf.data()), rtf.size()), budget, &reason);
+        if (read)
+            return LMDimText::initWithRichText(std::move(*read));
+        if (reason.ends_with(budget.refusal(""))) {
+            error = "The pasteboard's rich text cannot be pasted: " + reason;
+            return nullptr;
+        }
+    }
     return LMDimText::initWithPasteboard({}, rtf, {});
 }
 

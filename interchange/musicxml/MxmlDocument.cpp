@@ -3,10 +3,12 @@
 #include <pugixml.hpp>
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "interchange/musicxml/TRational.h"
 #include "platform/DecodeBudget.h"
+#include "platform/PrintableText.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/ZipContainer.h"
 
@@ -52,11 +54,76 @@ MxmlNode MxmlDocument::root() const
     return MxmlNode(m_parsed->document.document_element().internal_object());
 }
 
+bool MxmlDocument::isCompressed(const std::uint8_t* data, std::size_t size)
+{
+    return ZipContainer::looksLikeZip(data, size);
+}
+
+bool MxmlDocument::measuresWithin(const std::uint8_t* data, std::size_t size, std::size_t limit)
+{
+    const bool little = size >= 2 && data[0] == 0xFF && data[1] == 0xFE;
+    const bool big = size >= 2 && data[0] == 0xFE && data[1] == 0xFF;
+    const std::size_t width = little || big ? 2 : 1;
+    const std::size_t units = size / width;
+    // Markup is ASCII: a UTF-16 unit outside it is no markup character.
+    const auto at = [&](std::size_t i) -> unsigned {
+        if (width == 1)
+            return data[i];
+        const unsigned low = little ? data[2 * i] : data[2 * i + 1];
+        const unsigned high = little ? data[2 * i + 1] : data[2 * i];
+        return high == 0 ? low : 0x100;
+    };
+    const auto startsWith = [&](std::size_t i, std::string_view text) {
+        if (units - i < text.size())
+            return false;
+        for (std::size_t k = 0; k < text.size(); ++k)
+            if (at(i + k) != static_cast<unsigned char>(text[k]))
+                return false;
+        return true;
+    };
+    const auto after = [&](std::size_t i, std::string_view end) {
+        while (i < units && !startsWith(i, end))
+            ++i;
+        return i < units ? i + end.size() : units;
+    };
+    // A name ends where a tag's name does; "part-list" is not "part".
+    const auto isTag = [&](std::size_t i, std::string_view name) {
+        if (!startsWith(i, name))
+            return false;
+        const std::size_t end = i + name.size();
+        if (end == units)
+            return true;
+        const unsigned next = at(end);
+        return next == '>' || next == '/' || next == ' ' || next == '\t' || next == '\n' || next == '\r';
+    };
+    std::size_t measures = 0;
+    for (std::size_t i = 0; i < units;) {
+        if (at(i) != '<') {
+            ++i;
+        } else if (startsWith(i, "<!--")) {
+            i = after(i + 4, "-->");
+        } else if (startsWith(i, "<![CDATA[")) {
+            i = after(i + 9, "]]>");
+        } else if (startsWith(i, "<?")) {
+            i = after(i + 2, "?>");
+        } else if (startsWith(i, "<!")) {
+            i = after(i + 2, ">");
+        } else {
+            if (isTag(i + 1, "part"))
+                measures = 0;
+            else if (isTag(i + 1, "measure") && ++measures > limit)
+                return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
 std::unique_ptr<MxmlDocument> MxmlDocument::read(const std::uint8_t* data, std::size_t size, DecodeBudget& budget)
 {
     std::unique_ptr<MxmlDocument> document(new MxmlDocument());
-    if (ZipContainer::looksLikeZip(data, size)) {
-        const std::vector<std::uint8_t> expanded = expandContainer(data, size, budget);
+    if (isCompressed(data, size)) {
+        const std::vector<std::uint8_t> expanded = expandContainer(data, size);
         document->parse(expanded.data(), expanded.size(), budget);
     } else {
         document->parse(data, size, budget);
@@ -64,16 +131,22 @@ std::unique_ptr<MxmlDocument> MxmlDocument::read(const std::uint8_t* data, std::
     return document;
 }
 
-std::vector<std::uint8_t> MxmlDocument::expandContainer(
-    const std::uint8_t* data, std::size_t size, DecodeBudget& budget)
+std::vector<std::uint8_t> MxmlDocument::expandContainer(const std::uint8_t* data, std::size_t size,
+    const std::function<void(std::span<const std::uint8_t>)>& inflating)
 {
     try {
-        const ZipContainer container(data, size);
+        ZipContainer container(data, size);
         std::string entry;
         if (container.hasEntry("META-INF/container.xml")) {
-            const std::vector<std::uint8_t> manifest = container.read("META-INF/container.xml", budget);
+            const std::vector<std::uint8_t> manifest = container.read("META-INF/container.xml");
+            // The manifest is read as a file of its own size would be.
+            DecodeBudget budget(manifest.size());
             const std::unique_ptr<MxmlDocument> parsed(new MxmlDocument());
-            parsed->parse(manifest.data(), manifest.size(), budget);
+            try {
+                parsed->parse(manifest.data(), manifest.size(), budget);
+            } catch (const MusicXMLError& error) {
+                throw MusicXMLError("the compressed file's container.xml: " + std::string(error.what()));
+            }
             // The first rootfile is the score; others are other renderings.
             for (const MxmlNode& rootfiles : parsed->root().children("rootfiles")) {
                 for (const MxmlNode& rootfile : rootfiles.children("rootfile")) {
@@ -86,6 +159,9 @@ std::vector<std::uint8_t> MxmlDocument::expandContainer(
             }
             if (entry.empty())
                 throw MusicXMLError("the compressed file's container.xml names no score");
+            if (!container.hasEntry(entry))
+                throw MusicXMLError("the compressed file's container.xml names the score " + quotedText(entry) +
+                                    ", which the file does not hold");
         } else {
             // Without a manifest, the first XML entry outside META-INF is the score.
             for (const std::string& name : container.entryNames()) {
@@ -100,7 +176,7 @@ std::vector<std::uint8_t> MxmlDocument::expandContainer(
             if (entry.empty())
                 throw MusicXMLError("the compressed file holds no score");
         }
-        return container.read(entry, budget);
+        return container.read(entry, inflating);
     } catch (const ArchiveError& error) {
         throw MusicXMLError("the compressed file cannot be read: " + error.message());
     }

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "interchange/musicxml/MxmlNode.h"
@@ -17,13 +19,31 @@ class DecodeBudget;
 // definition or external entity is fetched: the DOCTYPE is skipped and only
 // XML's own entities are expanded.
 //
-// The expansion of a container, the parsed document and its depth are charged
-// to the reader's budget; bytes that are not well-formed, too deep or too
-// large throw MusicXMLError naming the place ("line L, column C: ...").
+// A container is inflated under the container's own bounds (ZipContainer), and
+// the score it holds is then read as a plain file of its inflated size would
+// be: its budget is the caller's, made for that size. The parsed document and
+// its depth are charged to the budget; bytes that are not well-formed, too
+// deep or too large throw MusicXMLError naming the place ("line L, column C:
+// ...").
 class MxmlDocument {
 public:
     static constexpr int maximumDepth = 64;
 
+    // Whether the bytes are the compressed form.
+    static bool isCompressed(const std::uint8_t* data, std::size_t size);
+    // The score's XML bytes inside the compressed form; MusicXMLError when the
+    // container is damaged, leads outside itself, inflates past its bounds or
+    // names no score it holds. The score's beginning is shown to inflating as
+    // it grows (ZipContainer::read), which may refuse it by throwing.
+    static std::vector<std::uint8_t> expandContainer(const std::uint8_t* data, std::size_t size,
+        const std::function<void(std::span<const std::uint8_t>)>& inflating = {});
+    // Whether no part of the plain XML holds more than limit measures, found by
+    // a look at its markup before anything is built from it (comments, CDATA
+    // and declarations skipped; UTF-16 read by its code units). It counts
+    // every measure start tag after a part's start tag, so it never counts
+    // fewer than the parsed document holds.
+    static bool measuresWithin(const std::uint8_t* data, std::size_t size, std::size_t limit);
+    // Reads plain XML; the compressed form is expanded first.
     static std::unique_ptr<MxmlDocument> read(const std::uint8_t* data, std::size_t size, DecodeBudget& budget);
     ~MxmlDocument();
 
@@ -36,8 +56,6 @@ private:
     struct Parsed;
     MxmlDocument();
     void parse(const std::uint8_t* data, std::size_t size, DecodeBudget& budget);
-    static std::vector<std::uint8_t> expandContainer(
-        const std::uint8_t* data, std::size_t size, DecodeBudget& budget);
 
     std::unique_ptr<Parsed> m_parsed;
     std::size_t m_elementCount = 0;

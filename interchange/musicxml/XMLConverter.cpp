@@ -8,6 +8,7 @@
 #include "document/files/ScoreFile.h"
 #include "interchange/musicxml/MxmlDocument.h"
 #include "interchange/musicxml/TXML2GuidoVisitor.h"
+#include "layout/ScoreBuilder.h"
 #include "platform/DecodeBudget.h"
 
 namespace tessarel {
@@ -23,6 +24,23 @@ bool XMLConverter::isMusicXMLPath(const std::filesystem::path& path)
 bool XMLConverter::processXML(const std::uint8_t* data, std::size_t size, std::string* gmn, std::string* error)
 {
     try {
+        // A score with more measures than an import holds is refused before
+        // its tree is built, converted and printed, which for such a score is
+        // where the time and memory go; a compressed one as soon as the part
+        // of it inflated so far holds too many.
+        const auto refuseTooManyMeasures = [](std::span<const std::uint8_t> text) {
+            if (!MxmlDocument::measuresWithin(text.data(), text.size(), ScoreBuilder::maxMeasures))
+                throw MusicXMLError("a part holds more than " + std::to_string(ScoreBuilder::maxMeasures) +
+                                    " measures, the most an imported score holds");
+        };
+        // A compressed score is budgeted as the plain file it inflates to.
+        std::vector<std::uint8_t> expanded;
+        if (MxmlDocument::isCompressed(data, size)) {
+            expanded = MxmlDocument::expandContainer(data, size, refuseTooManyMeasures);
+            data = expanded.data();
+            size = expanded.size();
+        }
+        refuseTooManyMeasures({data, size});
         DecodeBudget budget = DecodeBudget::forDocument(size);
         const std::unique_ptr<MxmlDocument> document = MxmlDocument::read(data, size, budget);
         TXML2GuidoVisitor visitor(budget, true, true, false);

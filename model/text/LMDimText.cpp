@@ -50,8 +50,13 @@ std::shared_ptr<LMDimText> LMDimText::initFromRTFDData(std::span<const uint8_t> 
     std::optional<RichText> read = RtfCodec::readRtfd(data);
     if (!read)
         return nullptr;
+    return initWithRichText(std::move(*read));
+}
+
+std::shared_ptr<LMDimText> LMDimText::initWithRichText(RichText read)
+{
     auto text = std::make_shared<LMDimText>();
-    text->setNewText(std::move(*read));
+    text->setNewText(std::move(read));
     const TextStyle start = text->text().styleAtStart();
     text->setLastFont({start.family, start.size});
     text->finishInit();

@@ -38,6 +38,8 @@ public:
     static std::shared_ptr<LMDimText> initWithContentsOfFile(const std::filesystem::path& path);
     static std::shared_ptr<LMDimText> initWithPasteboard(
         std::span<const uint8_t> rtfd, std::span<const uint8_t> rtf, std::span<const uint8_t> string);
+    // A text block of a document already read, typing on in its first style.
+    static std::shared_ptr<LMDimText> initWithRichText(RichText text);
 
     void setx1(float x) override;
     void sety1(float y) override;

@@ -527,9 +527,19 @@ private:
             return;
         // A run costs far more than its characters: text that changes style at
         // every character is charged for every run it makes.
-        const std::size_t runs = m_text.paragraphs().back().runs.size();
+        const std::vector<RichTextRun>& before = m_text.paragraphs().back().runs;
+        const std::size_t runs = before.size();
+        // A list grown by doubling holds its old records beside the new ones
+        // for a moment: that is charged before it grows, and given back after.
+        const bool newRun = before.empty() || before.back().image >= 0 || !(before.back().style == m_pendingStyle);
+        const std::uint64_t growing = newRun && runs == before.capacity() ? runs * sizeof(RichTextRun) : 0;
+        if (!m_budget.charge(growing)) {
+            fail(m_budget.refusal("style runs"));
+            return;
+        }
         // append() also splits at line ends, which a run here never holds.
         m_text.append(validUtf8(m_pending), m_pendingStyle);
+        m_budget.refund(growing);
         m_pending.clear();
         const std::vector<RichTextRun>& after = m_text.paragraphs().back().runs;
         if (after.size() > runs && !m_budget.charge(1, RichText::runBytes(after.back())))

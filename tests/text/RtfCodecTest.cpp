@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "editing/clipboard/EditorPaste.h"
+#include "model/text/LMDimText.h"
 #include "platform/DecodeBudget.h"
 #include "platform/text/RichText.h"
 #include "platform/text/RtfCodec.h"
@@ -236,6 +238,55 @@ TEST(RtfCodec, EveryStyleRunIsChargedToTheBudget)
     EXPECT_FALSE(RtfCodec::readRtf(rtf, tight, &refusal));
     EXPECT_NE(refusal.find("style runs"), std::string::npos) << refusal;
     EXPECT_EQ(refusal.find('\n'), std::string::npos) << "one line";
+}
+
+// Pasted megabytes of text alternating its style: what the reader holds at its
+// peak, the list of runs while it grows included, is what the budget counts,
+// so the budget's peak bounds the memory; past it the paste is refused with
+// the reason rather than pasted as a text block of its raw characters.
+TEST(RtfCodec, AlternatingStyleRunsAreBoundedAtTheirPeak)
+{
+    const auto alternating = [](std::size_t bytes) {
+        std::string rtf = "{\\rtf1\\ansi{\\fonttbl\\f0 Helvetica;}\\f0 ";
+        rtf.reserve(bytes + 16);
+        while (rtf.size() < bytes)
+            rtf += "\\b a\\b0 a";
+        return rtf + "}";
+    };
+    // Accepted: the peak covers the runs' records at the moment their list
+    // last grew (its old records beside twice as many new ones), more than
+    // the records kept at the end (fewer than three quarters of the list).
+    const std::string small = alternating(200000);
+    DecodeBudget roomy(small.size());
+    const auto read = RtfCodec::readRtf(small, roomy);
+    ASSERT_TRUE(read);
+    const std::vector<RichTextRun>& runs = read->paragraphs().back().runs;
+    ASSERT_LT(4 * runs.size(), 3 * runs.capacity());
+    EXPECT_GE(roomy.peak(), (runs.capacity() + runs.capacity() / 2) * sizeof(RichTextRun));
+    EXPECT_LE(roomy.peak(), roomy.limit());
+
+    // Refused: 7.2 MB of it never holds more than the budget allows.
+    const std::string large = alternating(7200000);
+    DecodeBudget budget(large.size());
+    std::string error;
+    EXPECT_FALSE(RtfCodec::readRtf(large, budget, &error));
+    EXPECT_NE(error.find("style runs"), std::string::npos) << error;
+    EXPECT_LE(budget.peak(), budget.limit());
+    EXPECT_EQ(budget.limit(), DecodeBudget::ceilingBytes);
+
+    // The paste refuses it with the reason, on one line.
+    std::string pasteError;
+    EXPECT_EQ(EditorPaste::textFromRichText(
+                  {reinterpret_cast<const std::uint8_t*>(large.data()), large.size()}, pasteError),
+        nullptr);
+    EXPECT_NE(pasteError.find("rich text cannot be pasted: RTF at byte"), std::string::npos) << pasteError;
+    EXPECT_EQ(pasteError.find('\n'), std::string::npos);
+    // Text that is no RTF still pastes as its characters.
+    const std::string plain = "no rich text";
+    const auto text = EditorPaste::textFromRichText(
+        {reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size()}, pasteError);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->string(), plain);
 }
 
 TEST(Utf8Text, InvalidSequencesAreReplacedAndCutsKeepWholeCharacters)

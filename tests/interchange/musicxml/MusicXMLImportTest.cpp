@@ -4,7 +4,6 @@
 #include "interchange/musicxml/XMLConverter.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include "interchange/musicxml/TRational.h"
 #include "model/measures/MeasureMaster.h"
 #include "platform/DecodeBudget.h"
+#include "tests/interchange/musicxml/ZipBytes.h"
 
 namespace tessarel {
 namespace {
@@ -42,78 +42,7 @@ bool process(const std::vector<std::uint8_t>& bytes, std::string* gmn, std::stri
     return XMLConverter::processXML(bytes.data(), bytes.size(), gmn, error);
 }
 
-// A zip container of the given entries, stored or deflated.
-std::vector<std::uint8_t> zipOf(const std::vector<std::pair<std::string, std::string>>& entries, bool packed)
-{
-    std::vector<std::uint8_t> out;
-    std::vector<std::uint8_t> directory;
-    auto put16 = [](std::vector<std::uint8_t>& to, unsigned value) {
-        to.push_back(static_cast<std::uint8_t>(value & 0xFF));
-        to.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-    };
-    auto put32 = [&](std::vector<std::uint8_t>& to, unsigned long value) {
-        put16(to, static_cast<unsigned>(value & 0xFFFF));
-        put16(to, static_cast<unsigned>((value >> 16) & 0xFFFF));
-    };
-    for (const auto& entry : entries) {
-        const std::string& name = entry.first;
-        const std::string& content = entry.second;
-        std::string data = content;
-        if (packed) {
-            z_stream stream {};
-            deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-            std::string compressed(deflateBound(&stream, content.size()), '\0');
-            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
-            stream.avail_in = static_cast<uInt>(content.size());
-            stream.next_out = reinterpret_cast<Bytef*>(compressed.data());
-            stream.avail_out = static_cast<uInt>(compressed.size());
-            deflate(&stream, Z_FINISH);
-            compressed.resize(stream.total_out);
-            deflateEnd(&stream);
-            data = compressed;
-        }
-        const unsigned long crc =
-            crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size()));
-        const unsigned long offset = out.size();
-        auto header = [&](std::vector<std::uint8_t>& to, bool central) {
-            put32(to, central ? 0x02014b50 : 0x04034b50);
-            if (central)
-                put16(to, 20);
-            put16(to, 20);
-            put16(to, 0);
-            put16(to, packed ? 8 : 0);
-            put16(to, 0);
-            put16(to, 0);
-            put32(to, crc);
-            put32(to, data.size());
-            put32(to, content.size());
-            put16(to, static_cast<unsigned>(name.size()));
-            put16(to, 0);
-            if (central) {
-                put16(to, 0);
-                put16(to, 0);
-                put16(to, 0);
-                put32(to, 0);
-                put32(to, offset);
-            }
-            to.insert(to.end(), name.begin(), name.end());
-        };
-        header(out, false);
-        out.insert(out.end(), data.begin(), data.end());
-        header(directory, true);
-    }
-    const unsigned long directoryOffset = out.size();
-    out.insert(out.end(), directory.begin(), directory.end());
-    put32(out, 0x06054b50);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, static_cast<unsigned>(entries.size()));
-    put16(out, static_cast<unsigned>(entries.size()));
-    put32(out, directory.size());
-    put32(out, directoryOffset);
-    put16(out, 0);
-    return out;
-}
+using zip_bytes::zipOf;
 
 const std::string containerNaming =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><container><rootfiles><rootfile full-path=\"music/score.xml\" "
@@ -166,7 +95,7 @@ TEST(MusicXMLRead, RefusedBytesNameTheirFault)
     std::vector<std::uint8_t> damaged = zipOf({{"s.xml", smallScore}}, true);
     damaged[40] ^= 0x55;
     damaged[41] ^= 0x55;
-    // A container that expands to far more than its size may.
+    // A container that inflates far more than scores compress.
     const std::vector<std::uint8_t> bomb = zipOf({{"s.xml", std::string(200u << 20, ' ')}}, true);
     struct Row {
         const char* name;
@@ -183,7 +112,7 @@ TEST(MusicXMLRead, RefusedBytesNameTheirFault)
         {"a damaged container", damaged, "compressed file"},
         {"a container whose manifest names no entry",
             zipOf({{"META-INF/container.xml", "<container><rootfiles/></container>"}}, false), "names no score"},
-        {"a container expanding past its budget", bomb, "decoded size"},
+        {"a container inflating past what scores compress", bomb, "more than 200 times"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

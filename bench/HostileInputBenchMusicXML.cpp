@@ -1,0 +1,56 @@
+// How fast hostile compressed MusicXML files are refused, at full size: a
+// score of a million measures (refused by its count of measures before any
+// tree is built), and bombs of about a megabyte inflating to a gigabyte, one
+// declaring its size and one lying about it. The tests check that each is
+// refused and why; the time it takes is measured here.
+
+#include "interchange/musicxml/XMLConverter.h"
+#include "tests/interchange/musicxml/ZipBytes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tessarel {
+namespace {
+
+std::vector<std::uint8_t> millionMeasures()
+{
+    std::string score = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise><part-list>"
+                        "<score-part id=\"P1\"><part-name>A</part-name></score-part></part-list><part id=\"P1\">";
+    for (int measure = 1; measure <= 1000000; ++measure)
+        score += "<measure number=\"" + std::to_string(measure) +
+                 "\"><note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration>"
+                 "<voice>1</voice><type>whole</type></note></measure>\n";
+    score += "</part></score-partwise>\n";
+    return zip_bytes::containerOf({zip_bytes::entryOf("score.xml", score, true, 6)});
+}
+
+void registerRefusal(const char* name, std::vector<std::uint8_t> file)
+{
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(file));
+    benchmark::RegisterBenchmark((std::string("BM_MusicXMLRefused/") + name).c_str(), [bytes](benchmark::State& state) {
+        for (auto _ : state) {
+            std::string error;
+            if (XMLConverter::processXML(bytes->data(), bytes->size(), nullptr, &error)) {
+                state.SkipWithError("the file was read");
+                break;
+            }
+        }
+        state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                                static_cast<std::int64_t>(bytes->size()));
+    })->Unit(benchmark::kMillisecond);
+}
+
+const bool registered = [] {
+    constexpr std::uint32_t mebibyte = 1u << 20;
+    registerRefusal("MillionMeasures", millionMeasures());
+    registerRefusal("BombDeclaringItsSize", zip_bytes::containerOf({zip_bytes::bombEntry("s.xml", 1000, 1000 * mebibyte)}));
+    registerRefusal("BombDeclaringLess", zip_bytes::containerOf({zip_bytes::bombEntry("s.xml", 1000, 2 * mebibyte)}));
+    return true;
+}();
+
+}  // namespace
+}  // namespace tessarel

@@ -1,0 +1,274 @@
+// The compressed MusicXML form: a container is budgeted by what its score
+// inflates to, under the container's own bounds, so real compressed scores of
+// any size open while bombs, entries leading out, missing scores and damaged
+// XML are refused with one line; scores with more measures than an import
+// holds are refused before their tree is built.
+#include "interchange/musicxml/XMLConverter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "document/ScoreView.h"
+#include "interchange/musicxml/MxmlDocument.h"
+#include "interchange/musicxml/TRational.h"
+#include "layout/ScoreBuilder.h"
+#include "platform/DecodeBudget.h"
+#include "platform/archive/ZipContainer.h"
+#include "tests/interchange/musicxml/ZipBytes.h"
+
+namespace tessarel {
+namespace {
+namespace musicxml_container_test {
+
+using zip_bytes::containerOf;
+using zip_bytes::entryOf;
+
+std::string fileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The score with every part's measures given `times` times over, as a long
+// piece repeating its music is written: each repeat lies further back than
+// deflate looks, so the whole compresses as the file itself does.
+std::string repeated(const std::string& score, int times)
+{
+    std::string out;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t part = score.find("<part ", at);
+        if (part == std::string::npos)
+            break;
+        const std::size_t first = score.find("<measure", part);
+        const std::size_t end = score.find("</part>", part);
+        const std::size_t last = score.rfind("</measure>", end) + std::string("</measure>").size();
+        const std::string measures = score.substr(first, last - first);
+        out += score.substr(at, last - at);
+        for (int time = 1; time < times; ++time)
+            out += measures;
+        at = last;
+    }
+    return out + score.substr(at);
+}
+
+std::vector<std::uint8_t> mxlOf(const std::string& score)
+{
+    const std::string manifest = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><container><rootfiles>"
+                                 "<rootfile full-path=\"score.xml\"/></rootfiles></container>";
+    // Level 6, as notation programs write their containers.
+    return containerOf({entryOf("META-INF/container.xml", manifest, true), entryOf("score.xml", score, true, 6)});
+}
+
+std::string gmnOf(const std::vector<std::uint8_t>& bytes, std::string* error)
+{
+    std::string gmn;
+    XMLConverter::processXML(bytes.data(), bytes.size(), &gmn, error);
+    return gmn;
+}
+
+TEST(MusicXMLContainer, RealScoresAtRealSizesOpenAsTheirPlainFilesDo)
+{
+    const std::filesystem::path real = std::filesystem::path(TESSAREL_SHARED_DIR) / "corpora" / "musicxml-real";
+    const std::filesystem::path suite = std::filesystem::path(TESSAREL_SHARED_DIR) / "corpora" / "musicxml";
+    if (!std::filesystem::is_directory(real) || !std::filesystem::is_directory(suite))
+        GTEST_SKIP() << "no MusicXML corpora at " << real.parent_path();
+    struct Row {
+        std::filesystem::path file;
+        int times;
+    };
+    // Scores of 1.4 to 3 MB, compressed as real ones are (20 to 40 to 1): a
+    // budget made from the container's size refused them all.
+    const std::vector<Row> rows = {
+        {real / "ScottJoplin_The_Entertainer.xml", 3},
+        {real / "Schubert_An_die_Musik.xml", 12},
+        {real / "Dichterliebe01.xml", 7},
+        {suite / "22a-Noteheads.xml", 40},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file.filename().string());
+        const std::string score = repeated(fileText(row.file), row.times);
+        ASSERT_GT(score.size(), 1400000U);
+        ASSERT_LT(score.size(), 3200000U);
+        const std::vector<std::uint8_t> mxl = mxlOf(score);
+        EXPECT_GT(score.size(), 15 * mxl.size());
+        EXPECT_GT(score.size(), 2 * DecodeBudget::forDocument(mxl.size()).limit() / 256);
+        std::string plainError;
+        const std::string plain = gmnOf({score.begin(), score.end()}, &plainError);
+        ASSERT_FALSE(plain.empty()) << plainError;
+        std::string error;
+        EXPECT_EQ(gmnOf(mxl, &error), plain) << error;
+    }
+    // The largest imports the whole way into a score.
+    const std::vector<std::uint8_t> mxl = mxlOf(repeated(fileText(rows[0].file), 3));
+    std::string error;
+    const std::unique_ptr<ScoreView> score = XMLConverter::importBytes(mxl.data(), mxl.size(), &error);
+    ASSERT_NE(score, nullptr) << error;
+    EXPECT_FALSE(score->pageList().empty());
+    // And so does every compressed score of the real ones.
+    int compressed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(real)) {
+        if (entry.path().extension() != ".mxl")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++compressed;
+        const std::string bytes = fileText(entry.path());
+        std::string failure;
+        EXPECT_NE(XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                      &failure),
+            nullptr)
+            << failure;
+    }
+    EXPECT_GT(compressed, 0);
+}
+
+const char* const smallScore =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<score-partwise><part-list><score-part id=\"P1\"><part-name>Flute</part-name></score-part></part-list>"
+    "<part id=\"P1\"><measure number=\"1\"><note><pitch><step>A</step><octave>4</octave></pitch>"
+    "<duration>1</duration><type>quarter</type></note></measure></part></score-partwise>\n";
+
+const std::string manifestNaming = "<container><rootfiles><rootfile full-path=\"s.xml\"/></rootfiles></container>";
+
+TEST(MusicXMLContainer, HostileContainersAreRefusedWithOneLineAndNothingWritten)
+{
+    constexpr std::uint32_t mebibyte = 1u << 20;
+    struct Row {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::string message;
+    };
+    const std::vector<Row> rows = {
+        // About a megabyte inflating to a gigabyte: refused by what it declares...
+        {"a bomb declaring its size", containerOf({zip_bytes::bombEntry("s.xml", 1000, 1000 * mebibyte)}),
+            "declares 1048576000 bytes, which would take the container past 268435456 inflated bytes"},
+        {"a bomb just past the bound for all entries", containerOf({zip_bytes::bombEntry("s.xml", 257, 257 * mebibyte)}),
+            "which would take the container past 268435456 inflated bytes"},
+        {"a bomb under the bound for all entries",
+            containerOf({zip_bytes::bombEntry("s.xml", 100, 100 * mebibyte)}),
+            "would inflate its 10"},
+        // ...and by what it inflates to when it lies.
+        {"a bomb declaring a small size", containerOf({zip_bytes::bombEntry("s.xml", 1000, 2 * mebibyte)}),
+            "inflates past the 2097152 bytes its directory declares"},
+        {"an entry declaring more than it holds",
+            [] {
+                zip_bytes::StoredEntry entry = entryOf("s.xml", smallScore, true);
+                entry.declaredSize += 10;
+                return containerOf({entry});
+            }(),
+            "not the"},
+        {"an entry named ../x", zip_bytes::zipOf({{"s.xml", smallScore}, {"../x", "x"}}, true),
+            "the zip entry \"../x\" names a place outside the container"},
+        {"an entry leading out through a folder", zip_bytes::zipOf({{"music/../../x.xml", smallScore}}, true),
+            "names a place outside"},
+        {"an absolute entry", zip_bytes::zipOf({{"/etc/x.xml", smallScore}}, false), "names a place outside"},
+        {"an entry leading out the other way", zip_bytes::zipOf({{"..\\x.xml", smallScore}}, false),
+            "names a place outside"},
+        {"an entry given twice", zip_bytes::zipOf({{"s.xml", smallScore}, {"s.xml", "<x/>"}}, false), "twice"},
+        {"a rootfile the container lacks",
+            zip_bytes::zipOf({{"META-INF/container.xml", manifestNaming}, {"other.xml", smallScore}}, true),
+            "container.xml names the score \"s.xml\", which the file does not hold"},
+        {"a score that is not well-formed",
+            zip_bytes::zipOf({{"META-INF/container.xml", manifestNaming},
+                                 {"s.xml", "<?xml version=\"1.0\"?>\n<score-partwise>\n<part></measure>"}},
+                true),
+            "line 3, column"},
+        {"a container.xml that is not well-formed",
+            zip_bytes::zipOf({{"META-INF/container.xml", "<container><rootfiles>"}, {"s.xml", smallScore}}, true),
+            "container.xml: line 1"},
+    };
+    const std::filesystem::path folder = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "musicxml-container";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string gmn = "untouched";
+        std::string error;
+        EXPECT_FALSE(XMLConverter::processXML(row.bytes.data(), row.bytes.size(), &gmn, &error));
+        EXPECT_EQ(gmn, "untouched");
+        EXPECT_NE(error.find(row.message), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        // Opened as a file, the import writes nothing beside it.
+        const std::filesystem::path path = folder / "hostile.mxl";
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(row.bytes.data()), static_cast<std::streamsize>(row.bytes.size()));
+        std::string openError;
+        EXPECT_EQ(XMLConverter::readXMLFile(path, &openError), nullptr);
+        EXPECT_EQ(openError, error);
+        std::filesystem::remove(path);
+        EXPECT_TRUE(std::filesystem::is_empty(folder));
+    }
+    // The same score, packed, opens: the refusals above are the containers'.
+    std::string error;
+    const std::vector<std::uint8_t> good =
+        zip_bytes::zipOf({{"META-INF/container.xml", manifestNaming}, {"s.xml", smallScore}}, true);
+    EXPECT_FALSE(gmnOf(good, &error).empty()) << error;
+}
+
+// A part of the given measures, each a whole rest, opening with its meter.
+std::string scoreOfMeasures(std::size_t measures)
+{
+    std::string score = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise><part-list>"
+                        "<score-part id=\"P1\"><part-name>A</part-name></score-part></part-list><part id=\"P1\">";
+    for (std::size_t measure = 1; measure <= measures; ++measure)
+        score += "<measure number=\"" + std::to_string(measure) + "\"><note><rest/><duration>4</duration></note></measure>\n";
+    return score + "</part></score-partwise>\n";
+}
+
+TEST(MusicXMLContainer, MeasuresAreCountedBeforeAnyTreeIsBuilt)
+{
+    const auto within = [](const std::string& text, std::size_t limit) {
+        return MxmlDocument::measuresWithin(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), limit);
+    };
+    const std::string three = scoreOfMeasures(3);
+    EXPECT_TRUE(within(three, 3));
+    EXPECT_FALSE(within(three, 2));
+    // Each part counts on its own; other names starting alike are no measures.
+    EXPECT_TRUE(within("<part id=\"1\"><measure/><measure-style/><measure></measure></part><part-list/>"
+                       "<part id=\"2\"><measure number=\"1\"/><measure\n/></part>",
+        2));
+    // Markup that is not elements counts no measures.
+    EXPECT_TRUE(within("<part><!-- <measure> --><![CDATA[<measure>]]><?pi <measure>?><measure/></part>", 1));
+    // UTF-16, either byte order, counts as UTF-8 does.
+    for (const bool little : {true, false}) {
+        std::string utf16 = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (const char c : three) {
+            utf16 += little ? std::string {c, '\0'} : std::string {'\0', c};
+        }
+        EXPECT_TRUE(within(utf16, 3));
+        EXPECT_FALSE(within(utf16, 2));
+    }
+
+    // A million measures, compressed, are refused with the reason; a score at
+    // the most an import holds is read.
+    const std::string million = scoreOfMeasures(1000000);
+    std::string error;
+    const std::vector<std::uint8_t> mxl = containerOf({entryOf("s.xml", million, true, 1)});
+    EXPECT_TRUE(gmnOf(mxl, &error).empty());
+    EXPECT_EQ(error, "a part holds more than " + std::to_string(ScoreBuilder::maxMeasures) +
+                         " measures, the most an imported score holds");
+    // The container stops inflating once its beginning holds too many: shown
+    // each time what it inflated doubles, it goes no further than twice the
+    // bytes of the measures an import holds.
+    const std::size_t tooMany = million.find("<measure number=\"" + std::to_string(ScoreBuilder::maxMeasures + 1) + "\"");
+    std::size_t inflated = 0;
+    EXPECT_THROW(MxmlDocument::expandContainer(mxl.data(), mxl.size(),
+                     [&](std::span<const std::uint8_t> soFar) {
+                         inflated = soFar.size();
+                         if (!MxmlDocument::measuresWithin(soFar.data(), soFar.size(), ScoreBuilder::maxMeasures))
+                             throw MusicXMLError("too many");
+                     }),
+        MusicXMLError);
+    EXPECT_GT(inflated, tooMany);
+    EXPECT_LT(inflated, 2 * tooMany + (std::size_t {64} << 10));
+    EXPECT_TRUE(within(scoreOfMeasures(ScoreBuilder::maxMeasures), ScoreBuilder::maxMeasures));
+    EXPECT_FALSE(within(scoreOfMeasures(ScoreBuilder::maxMeasures + 1), ScoreBuilder::maxMeasures));
+}
+
+} // namespace musicxml_container_test
+} // namespace
+} // namespace tessarel
