@@ -134,7 +134,7 @@ bool lv2BundleAdmitted(const std::filesystem::path& bundle)
          !error && it != end; it.increment(error)) {
         if (++seen > lv2MaxBundleEntries) {
             systemLog("LV2: " + bundle.string() + " is not loaded: it holds more than "
-                + std::to_string(lv2MaxBundleEntries) + " files");
+                + std::to_string(lv2MaxBundleEntries) + " files\n");
             return false;
         }
         const fs::path& path = it->path();

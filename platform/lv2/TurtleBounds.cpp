@@ -256,7 +256,7 @@ bool TurtleBounds::admits(const std::filesystem::path& file)
     const std::string why = refusal(file);
     if (why.empty())
         return true;
-    systemLog("LV2: " + file.string() + " is not loaded: " + why);
+    systemLog("LV2: " + file.string() + " is not loaded: " + why + "\n");
     return false;
 }
 
