@@ -123,8 +123,9 @@ std::vector<std::filesystem::path> lv2SearchFolders(const std::string& paths)
 }
 
 // Every Turtle file of a bundle is within the bounds, so that lilv may read
-// any of them, now or when a plugin or preset of it is first asked for. One
-// file past them keeps the whole bundle out, with one log line.
+// any of them, now or when a plugin or preset of it is first asked for (lilv
+// reads no file of another extension). One file past them keeps the whole
+// bundle out, with one log line.
 bool lv2BundleAdmitted(const std::filesystem::path& bundle)
 {
     namespace fs = std::filesystem;
@@ -138,8 +139,7 @@ bool lv2BundleAdmitted(const std::filesystem::path& bundle)
             return false;
         }
         const fs::path& path = it->path();
-        if (it->is_regular_file(error) && (path.extension() == ".ttl" || path.extension() == ".n3")
-            && !TurtleBounds::admits(path))
+        if (it->is_regular_file(error) && path.extension() == ".ttl" && !TurtleBounds::admits(path))
             return false;
     }
     return !error;

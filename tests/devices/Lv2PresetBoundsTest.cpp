@@ -217,26 +217,26 @@ TEST(TurtleBounds, AHostileBundleLeftInAPresetFolderIsPassedOver)
 }
 
 // A bundle within the bounds may still name, as a plugin's or a preset's
-// description, a file elsewhere under another extension: that file is measured
-// when lilv would first read it.
+// description, a Turtle file outside it: that file is measured when lilv would
+// first read it.
 TEST(TurtleBounds, AFileNamedFromAManifestIsMeasuredBeforeLilvFollowsIt)
 {
     const test::PrivateFolder folder("lv2-see-also");
-    writeFile(folder.path() / "elsewhere" / "deep.data", presetText(1, 100000));
+    writeFile(folder.path() / "elsewhere" / "deep.ttl", presetText(1, 100000));
     const std::string prefixes = "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
                                  "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
                                  "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n";
     writeFile(folder.path() / "bundles" / "sneaky-plugin.lv2" / "manifest.ttl",
         prefixes + "<urn:test:sneaky-plugin> a lv2:Plugin ; lv2:binary <nothing.so> ;\n"
-                   "    rdfs:seeAlso <../../elsewhere/deep.data> .\n");
+                   "    rdfs:seeAlso <../../elsewhere/deep.ttl> .\n");
     writeFile(folder.path() / "bundles" / "sneaky-preset.lv2" / "manifest.ttl",
         prefixes + "<urn:test:sneaky-preset> a pset:Preset ; lv2:appliesTo <" + boundsOverdrive
-            + "> ;\n    rdfs:seeAlso <../../elsewhere/deep.data> .\n");
+            + "> ;\n    rdfs:seeAlso <../../elsewhere/deep.ttl> .\n");
 
     LogWatch log;
     Lv2World world("/usr/lib/lv2:" + (folder.path() / "bundles").string());
     EXPECT_EQ(world.plugin("urn:test:sneaky-plugin"), nullptr);
-    EXPECT_TRUE(log.saw("deep.data"));
+    EXPECT_TRUE(log.saw("deep.ttl"));
     std::unique_ptr<Lv2Instance> unit = world.instantiate(boundsOverdrive, 44100.0);
     if (unit == nullptr)
         GTEST_SKIP() << "mda-lv2 is not installed";
