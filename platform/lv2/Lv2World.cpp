@@ -25,6 +25,8 @@ namespace {
 
 constexpr const char* lv2RdfsLabel = "http://www.w3.org/2000/01/rdf-schema#label";
 constexpr const char* lv2RdfsSeeAlso = "http://www.w3.org/2000/01/rdf-schema#seeAlso";
+constexpr const char* lv2RdfType = "http://www.w3.org/1999/02/22-rdf-syntax-ns#type";
+constexpr const char* lv2OwlOntology = "http://www.w3.org/2002/07/owl#Ontology";
 
 // lilv's own search path when LV2_PATH is not set (as Debian builds it).
 #if defined(__x86_64__)
@@ -211,7 +213,20 @@ Lv2World::Lv2World(const std::string& paths) : m_features(std::make_unique<Featu
             lilv_world_load_bundle(m_world, bundleUri.node);
         }
     }
-    lilv_world_load_specifications(m_world);
+    // The specifications' own files, as lilv_world_load_specifications reads
+    // them, but each measured first: a manifest may name a file outside its bundle.
+    std::set<std::string> admitted;
+    Lv2Node rdfType(lilv_new_uri(m_world, lv2RdfType));
+    for (const char* specificationClass : {LV2_CORE__Specification, lv2OwlOntology}) {
+        Lv2Node classNode(lilv_new_uri(m_world, specificationClass));
+        LilvNodes* specifications = lilv_world_find_nodes(m_world, nullptr, rdfType.node, classNode.node);
+        LILV_FOREACH (nodes, iterator, specifications) {
+            const LilvNode* specification = lilv_nodes_get(specifications, iterator);
+            if (lv2SeeAlsoAdmitted(m_world, specification, admitted))
+                lilv_world_load_resource(m_world, specification);
+        }
+        lilv_nodes_free(specifications);
+    }
     lilv_world_load_plugin_classes(m_world);
     m_features->map = {&m_urids, lv2MapUri};
     m_features->unmap = {&m_urids, lv2UnmapUri};
@@ -230,7 +245,6 @@ Lv2World::Lv2World(const std::string& paths) : m_features(std::make_unique<Featu
     Lv2Node atomPort(lilv_new_uri(m_world, LV2_ATOM__AtomPort));
     Lv2Node midiEvent(lilv_new_uri(m_world, LV2_MIDI__MidiEvent));
     const LilvPlugins* all = lilv_world_get_all_plugins(m_world);
-    std::set<std::string> admitted;
     LILV_FOREACH (plugins, iterator, all) {
         const LilvPlugin* plugin = lilv_plugins_get(all, iterator);
         // Its description is read on the first question below.

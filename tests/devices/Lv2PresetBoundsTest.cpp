@@ -233,6 +233,9 @@ TEST(TurtleBounds, AFileNamedFromAManifestIsMeasuredBeforeLilvFollowsIt)
         prefixes + "<urn:test:sneaky-preset> a pset:Preset ; lv2:appliesTo <" + boundsOverdrive
             + "> ;\n    rdfs:seeAlso <../../elsewhere/deep.ttl> .\n");
 
+    writeFile(folder.path() / "bundles" / "sneaky-spec.lv2" / "manifest.ttl",
+        prefixes + "<urn:test:sneaky-spec> a lv2:Specification ;\n    rdfs:seeAlso <../../elsewhere/deep.ttl> .\n");
+
     LogWatch log;
     Lv2World world("/usr/lib/lv2:" + (folder.path() / "bundles").string());
     EXPECT_EQ(world.plugin("urn:test:sneaky-plugin"), nullptr);
