@@ -174,7 +174,14 @@ TurtleBounds::Shape TurtleBounds::measure(std::string_view text)
                 } else if (inside == c && (!longString || (at + 2 < size && text[at + 1] == c && text[at + 2] == c))) {
                     at += longString ? 3 : 1;
                     closed = true;
+                } else if (inside == c) {
+                    // A quote in a long string takes the next byte with it, whatever it is.
+                    if (at + 1 < size && (text[at + 1] == '[' || text[at + 1] == '('))
+                        ++shape.stringBrackets;
+                    at += 2;
                 } else {
+                    if (inside == '[' || inside == '(')
+                        ++shape.stringBrackets;
                     ++at;
                 }
             }
@@ -194,6 +201,9 @@ TurtleBounds::Shape TurtleBounds::measure(std::string_view text)
                 && text[at] != '<' && text[at] != '#' && text[at] != '\0') {
                 if (text[at] == '.' && (at + 1 >= size || turtleIsSpace(text[at + 1]) || text[at + 1] == '#'))
                     break;
+                // An escaped character of a name ("ex:a\#b", "ex:a\(b") belongs to it.
+                if (text[at] == '\\' && at + 1 < size)
+                    ++at;
                 ++at;
             }
             if (at == start) {
@@ -224,6 +234,8 @@ std::string TurtleBounds::refusal(const Shape& shape)
         return over("it nests ", shape.depth, maxDepth) + " levels deep";
     if (shape.brackets > maxBrackets)
         return over("it opens brackets ", shape.brackets, maxBrackets) + " times";
+    if (shape.stringBrackets > maxStringBrackets)
+        return over("its strings open brackets ", shape.stringBrackets, maxStringBrackets) + " times";
     if (shape.ports > maxPorts)
         return over("it lists ports ", shape.ports, maxPorts) + " times";
     if (shape.statements > maxStatements)

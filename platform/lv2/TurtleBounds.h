@@ -22,6 +22,10 @@ public:
     // nest deeper than this whatever it makes of the file's strings, so a file
     // that misleads the scan below still cannot overflow the stack.
     static constexpr std::size_t maxBrackets = 8192;
+    // Brackets inside strings: were the parser to give up a line where the
+    // scan does not, what the scan takes for a string would be read as
+    // Turtle, nesting at most this much deeper than the scan saw.
+    static constexpr std::size_t maxStringBrackets = 1024;
     static constexpr std::size_t maxStatements = 65536;
     static constexpr std::size_t maxPorts = 4096;
 
@@ -31,6 +35,7 @@ public:
         std::size_t bytes = 0;
         std::size_t depth = 0;       // deepest nesting of [ ] and ( )
         std::size_t brackets = 0;    // '[' and '(' anywhere
+        std::size_t stringBrackets = 0;  // '[' and '(' inside strings
         std::size_t statements = 0;  // ends of triples: ';', ',', '.', ']' and ')'
         std::size_t ports = 0;       // objects of a predicate named "port"
         bool nul = false;            // a NUL byte, never in Turtle text

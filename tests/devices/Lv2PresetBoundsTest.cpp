@@ -43,8 +43,9 @@ struct LogWatch {
 };
 
 // A preset of the overdrive in Turtle as lilv writes one: `ports` port values,
-// and a property whose value nests `depth` blank nodes deep.
-std::string presetText(std::size_t ports, std::size_t depth)
+// a property whose value nests `depth` blank nodes deep, and a label holding
+// `labelBrackets` opening parentheses.
+std::string presetText(std::size_t ports, std::size_t depth, std::size_t labelBrackets = 1)
 {
     std::string text = "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
                        "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
@@ -52,7 +53,7 @@ std::string presetText(std::size_t ports, std::size_t depth)
                        "<> a pset:Preset ;\n"
                        "    lv2:appliesTo <";
     text += boundsOverdrive;
-    text += "> ;\n    rdfs:label \"Generated [not nested] (\" ";
+    text += "> ;\n    rdfs:label \"Generated " + std::string(labelBrackets, '(') + "\" ";
     for (std::size_t port = 0; port < ports; ++port)
         text += ";\n    lv2:port [ lv2:symbol \"p" + std::to_string(port) + "\" ; pset:value 0.5 ] ";
     if (depth > 0) {
@@ -107,6 +108,9 @@ TEST(TurtleBounds, NestingPortsAndStatementsAreCountedOutsideStringsIrisAndComme
         {"<a> <b> \"open\n[ [ [ <c> 1 ] ] ] .", 3, 0, 4},
         {"<a> <b> \"\"\"bad \\q escape [[\n[ [ <c> 1 ] ] .\n", 2, 0, 3},
         {"<a> <b> <bad\"iri [[\n[ <c> 1 ] .", 1, 0, 2},
+        // An escaped '#' belongs to the name; a quote in a long string takes the next byte.
+        {"<a> ex:p\\#x [ [ <c> 1 ] ] .", 2, 0, 3},
+        {"<a> <b> \"\"\"x\"\\q [[ \"\"\" .", 0, 0, 1},
     };
     for (const Case& one : cases) {
         const TurtleBounds::Shape shape = TurtleBounds::measure(one.text);
@@ -114,8 +118,10 @@ TEST(TurtleBounds, NestingPortsAndStatementsAreCountedOutsideStringsIrisAndComme
         EXPECT_EQ(shape.ports, one.ports) << one.text;
         EXPECT_EQ(shape.statements, one.statements) << one.text;
     }
-    // Every bracket counts toward the backstop, strings or not.
+    // Every bracket counts toward the backstop, strings or not, and those in
+    // strings toward their own.
     EXPECT_EQ(TurtleBounds::measure("<a> <b> \"[[(\" . # [").brackets, 4u);
+    EXPECT_EQ(TurtleBounds::measure("<a> <b> \"[[(\" , \"\"\"(\n[\"\"\" . # [").stringBrackets, 5u);
 }
 
 TEST(TurtleBounds, APresetJustWithinEveryBoundIsReadAndOnePastOneIsRefusedWithOneLogLine)
@@ -127,7 +133,7 @@ TEST(TurtleBounds, APresetJustWithinEveryBoundIsReadAndOnePastOneIsRefusedWithOn
         std::string text;
         const char* why;  // null: read
     };
-    const std::string atBounds = presetText(TurtleBounds::maxPorts, TurtleBounds::maxDepth);
+    const std::string atBounds = presetText(TurtleBounds::maxPorts, TurtleBounds::maxDepth, TurtleBounds::maxStringBrackets);
     const std::vector<Case> cases {
         {"at-bounds", atBounds, nullptr},
         {"one-level-deeper", presetText(4, TurtleBounds::maxDepth + 1), "nests 33"},
@@ -136,6 +142,9 @@ TEST(TurtleBounds, APresetJustWithinEveryBoundIsReadAndOnePastOneIsRefusedWithOn
         {"just-too-large", presetText(1, 0) + "#" + std::string(TurtleBounds::maxBytes - presetText(1, 0).size(), 'x'),
             "size is 4194305"},
         {"nul", presetText(1, 0) + std::string(1, '\0'), "NUL"},
+        {"strings-of-brackets", presetText(1, 0, TurtleBounds::maxStringBrackets + 1), "open brackets 1025"},
+        {"brackets-in-a-comment", presetText(1, 0) + "#" + std::string(TurtleBounds::maxBrackets - 1, '['),
+            "opens brackets 8193"},
     };
     for (const Case& one : cases) {
         const fs::path file = folder.path() / (one.name + ".ttl");
