@@ -141,10 +141,40 @@ bool lv2BundleAdmitted(const std::filesystem::path& bundle)
             return false;
         }
         const fs::path& path = it->path();
-        if (it->is_regular_file(error) && path.extension() == ".ttl" && !TurtleBounds::admits(path))
+        std::error_code entryError;
+        if (it->is_regular_file(entryError) && path.extension() == ".ttl" && !TurtleBounds::admits(path))
             return false;
     }
     return !error;
+}
+
+// The bundles of the search path (or lilv's default one) as lilv_world_load_all
+// would find them, but only those whose files are within the bounds: lilv's
+// parser overflows the stack on a deeply nested file and crawls over a huge one.
+void lv2LoadBundles(LilvWorld* world, const std::string& paths)
+{
+    namespace fs = std::filesystem;
+    for (const fs::path& folder : lv2SearchFolders(paths)) {
+        std::error_code error;
+        std::vector<fs::path> bundles;
+        int seen = 0;
+        for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+             !error && it != end && ++seen <= lv2MaxFolderEntries; it.increment(error)) {
+            // Hidden folders are bundles being written or replaced.
+            if (it->path().filename().string().starts_with("."))
+                continue;
+            std::error_code entryError;
+            if (it->is_directory(entryError) && fs::is_regular_file(it->path() / "manifest.ttl", entryError))
+                bundles.push_back(it->path());
+        }
+        std::sort(bundles.begin(), bundles.end());
+        for (const fs::path& bundle : bundles) {
+            if (!lv2BundleAdmitted(bundle))
+                continue;
+            Lv2Node bundleUri(lilv_new_file_uri(world, nullptr, (bundle.string() + "/").c_str()));
+            lilv_world_load_bundle(world, bundleUri.node);
+        }
+    }
 }
 
 // The files lilv reads to learn about `subject` (its rdfs:seeAlso) are within
@@ -163,7 +193,8 @@ bool lv2SeeAlsoAdmitted(LilvWorld* world, const LilvNode* subject, std::set<std:
             continue;
         const std::string text = path;
         lilv_free(path);
-        if (admitted.contains(text))
+        // lilv follows only Turtle files.
+        if (!text.ends_with(".ttl") || admitted.contains(text))
             continue;
         if (!TurtleBounds::admits(text)) {
             fine = false;
@@ -189,30 +220,7 @@ struct Lv2World::Features {
 Lv2World::Lv2World(const std::string& paths) : m_features(std::make_unique<Features>())
 {
     m_world = lilv_world_new();
-    // The bundles are loaded one by one, as lilv_world_load_all would, but
-    // only those whose files are within the bounds: lilv's parser overflows
-    // the stack on a deeply nested file and crawls over a huge one.
-    namespace fs = std::filesystem;
-    for (const fs::path& folder : lv2SearchFolders(paths)) {
-        std::error_code error;
-        std::vector<fs::path> bundles;
-        int seen = 0;
-        for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
-             !error && it != end && ++seen <= lv2MaxFolderEntries; it.increment(error)) {
-            // Hidden folders are bundles being written or replaced.
-            if (it->path().filename().string().starts_with("."))
-                continue;
-            if (it->is_directory(error) && fs::is_regular_file(it->path() / "manifest.ttl", error))
-                bundles.push_back(it->path());
-        }
-        std::sort(bundles.begin(), bundles.end());
-        for (const fs::path& bundle : bundles) {
-            if (!lv2BundleAdmitted(bundle))
-                continue;
-            Lv2Node bundleUri(lilv_new_file_uri(m_world, nullptr, (bundle.string() + "/").c_str()));
-            lilv_world_load_bundle(m_world, bundleUri.node);
-        }
-    }
+    lv2LoadBundles(m_world, paths);
     // The specifications' own files, as lilv_world_load_specifications reads
     // them, but each measured first: a manifest may name a file outside its bundle.
     std::set<std::string> admitted;
