@@ -40,6 +40,12 @@ std::optional<std::vector<std::string>> OrchestraFile::decode(std::span<const ui
     try {
         // A few small objects: the budget keeps a damaged count from making many.
         TypedStreamReader reader(bytes, ClassRegistry::shared(), DecodeBudget(bytes.size()));
+        // The titles are copied out; the objects read are let go however the
+        // reading ends, including a list that holds itself.
+        struct LetGo {
+            TypedStreamReader& reader;
+            ~LetGo() { reader.releaseDecodedObjects(); }
+        } letGo {reader};
         int32_t word = 0;
         reader.decodeValueOfObjCType("i", word);
         if (word != magic)

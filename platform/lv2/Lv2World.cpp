@@ -1,7 +1,10 @@
 #include "platform/lv2/Lv2World.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
@@ -13,11 +16,30 @@
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
+#include "platform/SystemLog.h"
+#include "platform/lv2/TurtleBounds.h"
+
 namespace tessarel {
 
 namespace {
 
 constexpr const char* lv2RdfsLabel = "http://www.w3.org/2000/01/rdf-schema#label";
+constexpr const char* lv2RdfsSeeAlso = "http://www.w3.org/2000/01/rdf-schema#seeAlso";
+constexpr const char* lv2RdfType = "http://www.w3.org/1999/02/22-rdf-syntax-ns#type";
+constexpr const char* lv2OwlOntology = "http://www.w3.org/2002/07/owl#Ontology";
+
+// lilv's own search path when LV2_PATH is not set (as Debian builds it).
+#if defined(__x86_64__)
+constexpr const char* lv2DefaultPath = "~/.lv2:/usr/lib/x86_64-linux-gnu/lv2:/usr/lib/lv2:/usr/local/lib/lv2";
+#elif defined(__aarch64__)
+constexpr const char* lv2DefaultPath = "~/.lv2:/usr/lib/aarch64-linux-gnu/lv2:/usr/lib/lv2:/usr/local/lib/lv2";
+#else
+constexpr const char* lv2DefaultPath = "~/.lv2:/usr/lib/lv2:/usr/local/lib/lv2";
+#endif
+
+// Bounded: a bundle holds a manifest, a description or two and its presets.
+constexpr int lv2MaxBundleEntries = 4096;
+constexpr int lv2MaxFolderEntries = 65536;
 
 // A lilv node freed when it goes.
 struct Lv2Node {
@@ -79,6 +101,111 @@ void lv2SetPortValue(const char* symbol, void* user, const void* value, uint32_t
     context->instance->setControlBySymbol(symbol, number);
 }
 
+std::vector<std::filesystem::path> lv2SearchFolders(const std::string& paths)
+{
+    std::string list = paths;
+    if (list.empty()) {
+        const char* environment = std::getenv("LV2_PATH");
+        list = environment != nullptr && *environment != '\0' ? environment : lv2DefaultPath;
+    }
+    std::vector<std::filesystem::path> folders;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(':', start), list.size());
+        std::string folder = list.substr(start, end - start);
+        if (folder.starts_with("~")) {
+            const char* home = std::getenv("HOME");
+            folder = std::string(home != nullptr ? home : "") + folder.substr(1);
+        }
+        if (!folder.empty())
+            folders.emplace_back(folder);
+        start = end + 1;
+    }
+    return folders;
+}
+
+// Every Turtle file of a bundle is within the bounds, so that lilv may read
+// any of them, now or when a plugin or preset of it is first asked for (lilv
+// reads no file of another extension). One file past them keeps the whole
+// bundle out, with one log line.
+bool lv2BundleAdmitted(const std::filesystem::path& bundle)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    int seen = 0;
+    for (fs::recursive_directory_iterator it(bundle, fs::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error)) {
+        if (++seen > lv2MaxBundleEntries) {
+            systemLog("LV2: " + bundle.string() + " is not loaded: it holds more than "
+                + std::to_string(lv2MaxBundleEntries) + " files\n");
+            return false;
+        }
+        const fs::path& path = it->path();
+        std::error_code entryError;
+        if (it->is_regular_file(entryError) && path.extension() == ".ttl" && !TurtleBounds::admits(path))
+            return false;
+    }
+    return !error;
+}
+
+// The bundles of the search path (or lilv's default one) as lilv_world_load_all
+// would find them, but only those whose files are within the bounds: lilv's
+// parser overflows the stack on a deeply nested file and crawls over a huge one.
+void lv2LoadBundles(LilvWorld* world, const std::string& paths)
+{
+    namespace fs = std::filesystem;
+    for (const fs::path& folder : lv2SearchFolders(paths)) {
+        std::error_code error;
+        std::vector<fs::path> bundles;
+        int seen = 0;
+        for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+             !error && it != end && ++seen <= lv2MaxFolderEntries; it.increment(error)) {
+            // Hidden folders are bundles being written or replaced.
+            if (it->path().filename().string().starts_with("."))
+                continue;
+            std::error_code entryError;
+            if (it->is_directory(entryError) && fs::is_regular_file(it->path() / "manifest.ttl", entryError))
+                bundles.push_back(it->path());
+        }
+        std::sort(bundles.begin(), bundles.end());
+        for (const fs::path& bundle : bundles) {
+            if (!lv2BundleAdmitted(bundle))
+                continue;
+            Lv2Node bundleUri(lilv_new_file_uri(world, nullptr, (bundle.string() + "/").c_str()));
+            lilv_world_load_bundle(world, bundleUri.node);
+        }
+    }
+}
+
+// The files lilv reads to learn about `subject` (its rdfs:seeAlso) are within
+// the bounds; `admitted` remembers the files already measured.
+bool lv2SeeAlsoAdmitted(LilvWorld* world, const LilvNode* subject, std::set<std::string>& admitted)
+{
+    Lv2Node seeAlso(lilv_new_uri(world, lv2RdfsSeeAlso));
+    LilvNodes* files = lilv_world_find_nodes(world, subject, seeAlso.node, nullptr);
+    bool fine = true;
+    LILV_FOREACH (nodes, iterator, files) {
+        const LilvNode* file = lilv_nodes_get(files, iterator);
+        if (!lilv_node_is_uri(file))
+            continue;
+        char* path = lilv_file_uri_parse(lilv_node_as_uri(file), nullptr);
+        if (path == nullptr)
+            continue;
+        const std::string text = path;
+        lilv_free(path);
+        // lilv follows only Turtle files.
+        if (!text.ends_with(".ttl") || admitted.contains(text))
+            continue;
+        if (!TurtleBounds::admits(text)) {
+            fine = false;
+            break;
+        }
+        admitted.insert(text);
+    }
+    lilv_nodes_free(files);
+    return fine;
+}
+
 }  // namespace
 
 struct Lv2World::Features {
@@ -93,11 +220,22 @@ struct Lv2World::Features {
 Lv2World::Lv2World(const std::string& paths) : m_features(std::make_unique<Features>())
 {
     m_world = lilv_world_new();
-    if (!paths.empty()) {
-        Lv2Node lv2Path(lilv_new_string(m_world, paths.c_str()));
-        lilv_world_set_option(m_world, LILV_OPTION_LV2_PATH, lv2Path.node);
+    lv2LoadBundles(m_world, paths);
+    // The specifications' own files, as lilv_world_load_specifications reads
+    // them, but each measured first: a manifest may name a file outside its bundle.
+    std::set<std::string> admitted;
+    Lv2Node rdfType(lilv_new_uri(m_world, lv2RdfType));
+    for (const char* specificationClass : {LV2_CORE__Specification, lv2OwlOntology}) {
+        Lv2Node classNode(lilv_new_uri(m_world, specificationClass));
+        LilvNodes* specifications = lilv_world_find_nodes(m_world, nullptr, rdfType.node, classNode.node);
+        LILV_FOREACH (nodes, iterator, specifications) {
+            const LilvNode* specification = lilv_nodes_get(specifications, iterator);
+            if (lv2SeeAlsoAdmitted(m_world, specification, admitted))
+                lilv_world_load_resource(m_world, specification);
+        }
+        lilv_nodes_free(specifications);
     }
-    lilv_world_load_all(m_world);
+    lilv_world_load_plugin_classes(m_world);
     m_features->map = {&m_urids, lv2MapUri};
     m_features->unmap = {&m_urids, lv2UnmapUri};
     m_features->mapFeature = {LV2_URID__map, &m_features->map};
@@ -117,6 +255,9 @@ Lv2World::Lv2World(const std::string& paths) : m_features(std::make_unique<Featu
     const LilvPlugins* all = lilv_world_get_all_plugins(m_world);
     LILV_FOREACH (plugins, iterator, all) {
         const LilvPlugin* plugin = lilv_plugins_get(all, iterator);
+        // Its description is read on the first question below.
+        if (!lv2SeeAlsoAdmitted(m_world, lilv_plugin_get_uri(plugin), admitted))
+            continue;
         int audioIn = 0;
         int audioOut = 0;
         bool midiIn = false;
@@ -251,11 +392,14 @@ std::vector<Lv2PresetInfo> Lv2World::factoryPresets(const std::string& uri, cons
     if (!userRoot.empty()) {
         userPrefix = "file://" + std::filesystem::absolute(userRoot).lexically_normal().string();
     }
+    std::set<std::string> admitted;
     LilvNodes* related = lilv_plugin_get_related(found, presetClass.node);
     LILV_FOREACH (nodes, iterator, related) {
         const LilvNode* preset = lilv_nodes_get(related, iterator);
         const std::string presetUri = lv2TextOf(preset);
         if (!userPrefix.empty() && presetUri.rfind(userPrefix, 0) == 0)
+            continue;
+        if (!lv2SeeAlsoAdmitted(m_world, preset, admitted))
             continue;
         lilv_world_load_resource(m_world, preset);
         LilvNodes* labels = lilv_world_find_nodes(m_world, preset, label.node, nullptr);
@@ -272,6 +416,9 @@ std::vector<Lv2PresetInfo> Lv2World::factoryPresets(const std::string& uri, cons
 bool Lv2World::loadPreset(Lv2Instance& instance, const std::string& presetUri)
 {
     Lv2Node preset(lilv_new_uri(m_world, presetUri.c_str()));
+    std::set<std::string> admitted;
+    if (!lv2SeeAlsoAdmitted(m_world, preset.node, admitted))
+        return false;
     lilv_world_load_resource(m_world, preset.node);
     LilvState* state = lilv_state_new_from_world(m_world, &m_features->map, preset.node);
     if (state == nullptr)
@@ -285,12 +432,17 @@ bool Lv2World::loadPreset(Lv2Instance& instance, const std::string& presetUri)
     return ours;
 }
 
-bool Lv2World::loadPresetFile(Lv2Instance& instance, const std::string& path)
+LilvStateImpl* Lv2World::readStateFile(const std::string& path)
 {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return false;
-    LilvState* state = lilv_state_new_from_file(m_world, &m_features->map, nullptr, path.c_str());
+    if (!std::filesystem::is_regular_file(path, error) || !TurtleBounds::admits(path))
+        return nullptr;
+    return lilv_state_new_from_file(m_world, &m_features->map, nullptr, path.c_str());
+}
+
+bool Lv2World::loadPresetFile(Lv2Instance& instance, const std::string& path)
+{
+    LilvState* state = readStateFile(path);
     if (state == nullptr)
         return false;
     const bool ours = lv2TextOf(lilv_state_get_plugin_uri(state)) == instance.uri();
@@ -304,10 +456,7 @@ bool Lv2World::loadPresetFile(Lv2Instance& instance, const std::string& path)
 
 std::optional<std::string> Lv2World::presetFilePlugin(const std::string& path)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return std::nullopt;
-    LilvState* state = lilv_state_new_from_file(m_world, &m_features->map, nullptr, path.c_str());
+    LilvState* state = readStateFile(path);
     if (state == nullptr)
         return std::nullopt;
     std::string plugin = lv2TextOf(lilv_state_get_plugin_uri(state));
@@ -319,10 +468,7 @@ std::optional<std::string> Lv2World::presetFilePlugin(const std::string& path)
 
 std::optional<std::string> Lv2World::presetFileLabel(const std::string& path)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return std::nullopt;
-    LilvState* state = lilv_state_new_from_file(m_world, &m_features->map, nullptr, path.c_str());
+    LilvState* state = readStateFile(path);
     if (state == nullptr)
         return std::nullopt;
     const char* label = lilv_state_get_label(state);

@@ -9,6 +9,7 @@
 #include "platform/lv2/Lv2PluginUi.h"
 #include "platform/lv2/Lv2UridMap.h"
 
+struct LilvStateImpl;
 struct LilvWorldImpl;
 
 namespace tessarel {
@@ -73,6 +74,9 @@ public:
 
 private:
     struct Features;
+    // lilv's reading of a preset file; null when it is no file, is past the
+    // bounds a Turtle file is held to, or does not read.
+    LilvStateImpl* readStateFile(const std::string& path);
     LilvWorldImpl* m_world = nullptr;
     Lv2UridMap m_urids;
     std::unique_ptr<Features> m_features;

@@ -13,6 +13,7 @@
 #include "platform/ManualTimers.h"
 #include "platform/audio/AudioGraph.h"
 #include "platform/lv2/Lv2World.h"
+#include "tests/support/PrivateFolder.h"
 
 namespace tessarel {
 namespace {
@@ -37,10 +38,12 @@ bool haveMda()
 // A chain on the system's plugins whose instrument messages are recorded.
 struct TracedChain {
     explicit TracedChain(int32_t tag = 0, Lv2World* world = &systemWorld())
-        : chain(tag, world, 44100.0, &defaults, &timers, std::filesystem::temp_directory_path().string())
+        : chain(tag, world, 44100.0, &defaults, &timers, presets.string())
     {
         chain.setMidiTrace([this](std::span<const uint8_t> bytes) { sent.emplace_back(bytes.begin(), bytes.end()); });
     }
+    // The user's preset domain: a folder of its own, never the shared temporary one.
+    test::PrivateFolder presets {"audio-system-presets"};
     DefaultsStore defaults;
     ManualTimers timers;
     AudioSystem chain;
@@ -268,11 +271,12 @@ TEST(AudioSystem, AStoredPluginNoLongerInstalledShowsTheDefaultName)
 
 TEST(AudioSystem, TheSoundControllerMakesSixChainsOnTheirBusesAndStoresTheirConfigurations)
 {
+    const test::PrivateFolder presets("sound-controller-presets");
     AudioGraph graph;
     DefaultsStore defaults;
     DLSController::calcAUConfiguration(defaults, {3, 0, 2, 0, 0, 1});
     DLSController sound(&graph, nullptr);
-    sound.setupAudioUnitChains(&systemWorld(), &defaults, std::filesystem::temp_directory_path().string());
+    sound.setupAudioUnitChains(&systemWorld(), &defaults, presets.string());
     for (int32_t chain = 0; chain < 6; ++chain) {
         ASSERT_NE(sound.audioSystemAt(chain), nullptr);
         EXPECT_EQ(sound.audioSystemAt(chain)->tag(), chain);
@@ -290,13 +294,14 @@ TEST(AudioSystem, TheSoundControllerMakesSixChainsOnTheirBusesAndStoresTheirConf
 
 TEST(AudioSystem, ResettingTheChainsBypassesEveryEffectAndStoresIt)
 {
+    const test::PrivateFolder presets("sound-controller-presets");
     AudioGraph graph;
     DefaultsStore defaults;
     DLSController::calcAUConfiguration(defaults, {3, 0, 2, 0, 0, 1});
     DLSController sound(&graph, nullptr);
     sound.resetAudioUnits();  // no chains yet: nothing to reset or store
     EXPECT_EQ(defaults.integerForKey("AUConfiguration"), 3 + 2 * 16 + 1 * 1024);
-    sound.setupAudioUnitChains(&systemWorld(), &defaults, std::filesystem::temp_directory_path().string());
+    sound.setupAudioUnitChains(&systemWorld(), &defaults, presets.string());
     sound.resetAudioUnits();
     for (int32_t chain = 0; chain < 6; ++chain) {
         AudioSystem* system = sound.audioSystemAt(chain);

@@ -11,6 +11,7 @@
 #include "platform/SystemLog.h"
 #include "platform/lv2/Lv2Instance.h"
 #include "platform/lv2/Lv2World.h"
+#include "tests/support/PrivateFolder.h"
 
 namespace tessarel {
 namespace {
@@ -28,9 +29,8 @@ std::filesystem::path fakeEditorLibrary()
 // plugins of the system's folders found as well.
 struct EditorBundle {
     EditorBundle(const std::string& editorUri, const std::filesystem::path& binary)
-        : folder(std::filesystem::temp_directory_path() / ("chain-editor-" + std::to_string(::getpid())))
+        : folder(own.path())
     {
-        std::filesystem::remove_all(folder);
         const std::filesystem::path bundle = folder / "editor.lv2";
         std::filesystem::create_directories(bundle);
         std::ofstream manifest(bundle / "manifest.ttl");
@@ -38,8 +38,8 @@ struct EditorBundle {
                  << "<" << editorDelay << "> ui:ui <" << editorUri << "> .\n"
                  << "<" << editorUri << "> a ui:X11UI ; lv2:binary <file://" << binary.string() << "> .\n";
     }
-    ~EditorBundle() { std::filesystem::remove_all(folder); }
     std::string paths() const { return "/usr/lib/lv2:/usr/local/lib/lv2:" + folder.string(); }
+    test::PrivateFolder own {"chain-editor"};
     std::filesystem::path folder;
 };
 

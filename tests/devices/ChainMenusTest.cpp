@@ -14,6 +14,7 @@
 #include "devices/AudioSystem.h"
 #include "platform/lv2/Lv2Instance.h"
 #include "platform/lv2/Lv2World.h"
+#include "tests/support/PrivateFolder.h"
 
 namespace tessarel {
 namespace {
@@ -21,15 +22,10 @@ namespace chain_menus_test {
 
 constexpr const char* menusDx10 = "http://drobilla.net/plugins/mda/DX10";
 
-// A folder removed when the test ends.
+// A folder of the test's own, removed when the test ends.
 struct TempFolder {
-    explicit TempFolder(const std::string& name)
-        : path(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid())))
-    {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
+    explicit TempFolder(const std::string& name) : folder(name), path(folder.path()) {}
+    test::PrivateFolder folder;
     std::filesystem::path path;
 };
 

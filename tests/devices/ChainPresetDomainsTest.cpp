@@ -11,6 +11,7 @@
 #include "platform/DefaultsStore.h"
 #include "platform/lv2/Lv2Instance.h"
 #include "platform/lv2/Lv2World.h"
+#include "tests/support/PrivateFolder.h"
 
 namespace tessarel {
 namespace {
@@ -18,14 +19,11 @@ namespace chain_preset_domains_test {
 
 constexpr const char* domainsDx10 = "http://drobilla.net/plugins/mda/DX10";
 
-// The user's and the computer's preset folders of one test, removed when it ends.
+// The user's and the computer's preset folders of one test, in a folder of its
+// own removed when it ends.
 struct DomainFolders {
-    DomainFolders() : base(std::filesystem::temp_directory_path() / ("chain-domains-" + std::to_string(::getpid())))
-    {
-        std::filesystem::remove_all(base);
-        std::filesystem::create_directories(base);
-    }
-    ~DomainFolders() { std::filesystem::remove_all(base); }
+    DomainFolders() : base(folder.path()) {}
+    test::PrivateFolder folder {"chain-domains"};
     std::string user() const { return (base / "user").string(); }
     std::string computer() const { return (base / "computer").string(); }
     std::filesystem::path base;

@@ -14,6 +14,7 @@
 #include "platform/lv2/Lv2Instance.h"
 #include "platform/lv2/Lv2World.h"
 #include "tests/devices/SoundMeasure.h"
+#include "tests/support/PrivateFolder.h"
 
 namespace tessarel {
 namespace {
@@ -157,8 +158,8 @@ TEST(ChainRender, AnEffectInTheFirstSlotGivesWhatLv2applyGivesAndBypassRemovesIt
     const std::vector<float> ours = render(wet.chain, 0.5);
     ASSERT_GT(largestDifference(input, ours), 0.05) << "the effect changes nothing";
 
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("chain-render-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const test::PrivateFolder own("chain-render");
+    const std::filesystem::path& folder = own.path();
     const std::string in = (folder / "in.wav").string();
     const std::string out = (folder / "out.wav").string();
     ASSERT_TRUE(writeWav(in, input));
@@ -166,7 +167,6 @@ TEST(ChainRender, AnEffectInTheFirstSlotGivesWhatLv2applyGivesAndBypassRemovesIt
     ASSERT_EQ(std::system(command.c_str()), 0);
     int channels = 0;
     const std::vector<float> reference = readWav(out, channels);
-    std::filesystem::remove_all(folder);
     ASSERT_EQ(channels, 2);
     ASSERT_EQ(reference.size(), ours.size());
     EXPECT_LT(largestDifference(reference, ours), 1e-5);

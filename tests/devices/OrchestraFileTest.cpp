@@ -60,3 +60,34 @@ TEST(OrchestraFile, SavesAndLoadsThroughTheDisk)
 
 }  // namespace
 }  // namespace tessarel
+
+#include "platform/archive/ArchivedArray.h"
+#include "platform/archive/ArchivedString.h"
+#include "platform/archive/TypedStreamWriter.h"
+
+namespace tessarel {
+namespace {
+
+// An orchestra file whose list of banks holds itself (a stream may name an
+// object already read): refused, and under the leak check the objects read
+// from it are all let go, cycle and all.
+TEST(OrchestraFile, AListOfBanksHoldingItselfIsRefusedAndLetGo)
+{
+    auto banks = std::make_shared<ArchivedArray>();
+    banks->objects() = {std::make_shared<ArchivedString>("Strings"), banks};
+    TypedStreamWriter writer;
+    writer.encodeValueOfObjCType("i", OrchestraFile::magic);
+    const int32_t count = 2;
+    writer.encodeValueOfObjCType("i", count);
+    writer.encodeObject(banks);
+    const std::vector<uint8_t> bytes = writer.takeData();
+    banks->objects().clear();
+    for (int read = 0; read < 3; ++read) {
+        std::string error;
+        EXPECT_FALSE(OrchestraFile::decode(bytes, &error).has_value());
+        EXPECT_NE(error.find("not text"), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace tessarel

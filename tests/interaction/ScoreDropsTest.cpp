@@ -11,6 +11,7 @@
 #include "app/Controller.h"
 #include "document/ScoreView.h"
 #include "platform/graphics/PictureImage.h"
+#include "tests/support/PrivateFolder.h"
 
 namespace tessarel {
 namespace {
@@ -36,10 +37,8 @@ public:
 };
 
 struct ScoreDropsFolder {
-    std::filesystem::path path = std::filesystem::temp_directory_path()
-        / ("tessarel-score-drops-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    ScoreDropsFolder() { std::filesystem::create_directories(path); }
-    ~ScoreDropsFolder() { std::filesystem::remove_all(path); }
+    test::PrivateFolder own {"tessarel-score-drops"};
+    std::filesystem::path path = own.path();
     std::filesystem::path write(const std::string& name, const std::string& bytes) const
     {
         std::ofstream out(path / name, std::ios::binary);

@@ -27,6 +27,7 @@
 #include "model/pages/LMSystemBrace.h"
 #include "model/pages/System.h"
 #include "model/signs/LMBrace.h"
+#include "tests/support/PrivateFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -333,22 +334,20 @@ TEST(LumoraFileWriter, APageOfMoreRecordsThanItsCountHoldsIsRefusedAndNothingWri
     EXPECT_EQ(bytes, (std::vector<uint8_t> {1, 2, 3})) << "the buffer is given back as it was";
 
     // Saved, the old file stays whole.
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "lumora-refused";
-    std::filesystem::create_directories(folder);
+    const test::PrivateFolder own("lumora-refused");
+    const std::filesystem::path& folder = own.path();
     const std::filesystem::path path = folder / "old.lmr";
     std::ofstream(path, std::ios::binary) << "old";
     EXPECT_FALSE(ScoreExport::writeLumora(*score, path, &error));
     std::ifstream in(path, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
-    std::filesystem::remove_all(folder);
 }
 
 TEST(LumoraFileWriter, SavingWritesTheFileOrSaysWhyAndKeepsTheOldOne)
 {
     const std::unique_ptr<ScoreView> score = SampleScore::build();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "lumora-save";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const test::PrivateFolder own("lumora-save");
+    const std::filesystem::path& folder = own.path();
     const std::filesystem::path path = folder / "score.lmr";
     std::string error;
     ASSERT_TRUE(ScoreExport::writeLumora(*score, path, &error)) << error;
@@ -363,7 +362,6 @@ TEST(LumoraFileWriter, SavingWritesTheFileOrSaysWhyAndKeepsTheOldOne)
     EXPECT_FALSE(ScoreExport::writeLumora(*score, missing, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(std::filesystem::exists(missing));
-    std::filesystem::remove_all(folder);
 }
 
 TEST(LumoraFileWriter, AScoreWithoutPagesIsRefused)

@@ -13,16 +13,15 @@
 #include "model/measures/RBMarker.h"
 #include "model/pages/MiniLockButton.h"
 #include "tests/document/DocumentScore.h"
+#include "tests/support/PrivateFolder.h"
 
 namespace tessarel {
 namespace {
 
 struct DroppedBPF {
     test::DocumentScore s;
-    std::filesystem::path folder = std::filesystem::temp_directory_path()
-        / ("tessarel-bpf-edit-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    DroppedBPF() { std::filesystem::create_directories(folder); }
-    ~DroppedBPF() { std::filesystem::remove_all(folder); }
+    test::PrivateFolder own {"tessarel-bpf-edit"};
+    std::filesystem::path folder = own.path();
 
     // The file dropped on the middle line of staff 0 at the first beat of the measure.
     std::shared_ptr<LMImportBPF> drop(const std::string& text, int32_t measure = 0, std::string* why = nullptr)

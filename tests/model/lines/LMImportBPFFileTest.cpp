@@ -10,6 +10,7 @@
 
 #include "model/lines/LMImportBPF.h"
 #include "model/measures/RBMarker.h"
+#include "tests/support/PrivateFolder.h"
 
 namespace tessarel {
 namespace {
@@ -145,7 +146,8 @@ TEST(LMImportBPFFile, TextsThatMakeNoFunctionAreRefusedAndChangeNothing)
 
 TEST(LMImportBPFFile, AFileMakesAFunctionThatWaitsToBePlaced)
 {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "tessarel-bpf-file-test.bpf";
+    const test::PrivateFolder folder("tessarel-bpf-file");
+    const std::filesystem::path path = folder.path() / "vol.bpf";
     {
         std::ofstream out(path, std::ios::binary);
         out << "vol\n0 0\n100 1\n";
