@@ -11,14 +11,15 @@ void TScanVisitor::scan(const MxmlNode& score)
         TPartSummary& summary = m_summaries.try_emplace(id, id).first->second;
         for (const MxmlNode& measure : part.children("measure")) {
             for (const MxmlNode& note : measure.children("note")) {
-                if (note.hasChild("cue") || note.hasChild("grace"))
-                    continue;
                 const long voice = note.childInt("voice", -1);
                 const long staff = note.childInt("staff", -1);
                 if (staff > maximumStaffNumber || staff < -1)
                     throw MusicXMLError("part \"" + id + "\": staff " + std::to_string(staff) +
                                         " is beyond the staves a part may have");
-                summary.addNote(static_cast<int>(voice), static_cast<int>(staff), m_staffCounter);
+                if (note.hasChild("grace"))
+                    summary.addStaff(static_cast<int>(staff), m_staffCounter);
+                else
+                    summary.addNote(static_cast<int>(voice), static_cast<int>(staff), m_staffCounter);
             }
         }
     }

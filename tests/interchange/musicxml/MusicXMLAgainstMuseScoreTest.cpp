@@ -168,9 +168,16 @@ const KnownDifference knownDifferences[] = {
         "quarter tones kept: MuseScore keys every microtone by its natural and drops alterations of 1.5"},
     {"01f-Pitches-ParenthesizedMicrotoneAccidentals.xml", RightReading::import,
         "quarter tones kept, as in 01d"},
-    // Our limitation, not MuseScore's: the model cannot hold the measure.
+    // Its grace notes say <staff>2</staff> in a part that gives no <staves>:
+    // the import draws them on the second staff the file names, MuseScore
+    // keeps them on the first.
+    {"24e-GraceNote-StaffChange.xml", RightReading::import,
+        "the grace notes stand on staff 2 as the file says; MuseScore keeps them on the part's one declared staff"},
+    // Our limitation, not MuseScore's: measure 5's C5 is a long with two
+    // dots, 28 quarters, and the longest note a score holds is a breve with
+    // two dots, 14.
     {"03ab-Rhythm-Durations.xml", RightReading::museScore,
-        "a measure counts beats of a 32nd at the shortest: one of 2/64 lasts two quarters, and later notes fall into it"},
+        "a long with two dots (28 quarters) is longer than the longest note a score holds (14 quarters)"},
     // Measure 2 holds four quarters under <time-modification> 4:2, each of
     // <duration> 42 at 84 divisions: "the duration in divisions" makes each
     // half a quarter, as the notes' onsets 2, 2.5, 3 and 3.5 in MuseScore's
