@@ -46,6 +46,9 @@ struct NoteLine {
     double duration = 0;
     double pitch = 0;
     bool grace = false;
+    // A grace note held in one chord with notes that take time: drawn as
+    // their chord member instead of before them.
+    bool inMainChord = false;
 };
 
 std::string number(double value, int digits)
@@ -60,7 +63,8 @@ std::string number(double value, int digits)
 std::string lineOf(const NoteLine& note)
 {
     return "staff " + std::to_string(note.staff) + " measure " + std::to_string(note.measure) + " onset " +
-           number(note.onset, 3) + " duration " + number(note.duration, 3) + " pitch " + number(note.pitch, 1);
+           number(note.onset, 3) + " duration " + number(note.duration, 3) + " pitch " + number(note.pitch, 1) +
+           (note.inMainChord ? " in a chord with its note" : "");
 }
 
 // The notes of one voice in one measure, in order: graces take their main
@@ -210,9 +214,15 @@ std::vector<std::string> notesOfScore(const ScoreView& score)
             std::vector<NoteLine>& notes = voices.emplace_back();
             for (const auto& image : held->noteList()) {
                 if (const auto* chord = dynamic_cast<const LMChord*>(image.get())) {
+                    const std::size_t first = notes.size();
+                    bool timed = false;
                     for (const auto& member : chord->noteList())
-                        if (const auto* note = dynamic_cast<const LMNote*>(member.get()))
+                        if (const auto* note = dynamic_cast<const LMNote*>(member.get())) {
                             notes.push_back(scoreNote(*note, voice, measure, info));
+                            timed = timed || !notes.back().grace;
+                        }
+                    for (std::size_t k = first; k < notes.size(); ++k)
+                        notes[k].inMainChord = timed && notes[k].grace;
                 } else if (const auto* note = dynamic_cast<const LMNote*>(image.get())) {
                     notes.push_back(scoreNote(*note, voice, measure, info));
                 }
