@@ -381,7 +381,7 @@ void TXML2GuidoVisitor::visitLyric(const MxmlNode& lyric)
 
 void TXML2GuidoVisitor::checkstaff(long staff)
 {
-    if (staff == fCurrentStaff || (fInChord && !fChordFirstNote))
+    if (staff == fCurrentStaff)
         return;
     addTag("crossStaff");
     addParam(newGuidoParam(staff, false));

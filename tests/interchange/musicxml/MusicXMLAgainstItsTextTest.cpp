@@ -500,6 +500,16 @@ std::vector<PlacementCase> placementCases()
                     measure(2, attributes(16, meter(2, 4)) + run("EF", 5, 16, "quarter"))),
             {line(1, 1, 0, 0.0625, 72), line(1, 1, 0.0625, 0.0625, 74), line(1, 2, 0, 1, 76),
                 line(1, 2, 1, 1, 77)}},
+        {"a voice going to and fro between staves, its chords split over both",
+            onePart(measure(1, attributes(1, meter(4, 4), twoStaves) + run("C", 5, 4, "whole", 1, 1) + backup(4) +
+                                   run("C", 3, 1, "quarter", 2, 2) + run("E", 4, 1, "quarter", 2, 1) +
+                                   run("D", 3, 1, "quarter", 2, 2) + run("G", 4, 1, "quarter", 2, 1)) +
+                    measure(2, run("D", 5, 4, "whole", 1, 1) + backup(4) + run("E", 3, 2, "half", 2, 2) +
+                                   note("C", 4, timed(2, 2, "half", 1), "<chord/>") + run("A", 4, 2, "half", 2, 1) +
+                                   note("F", 3, timed(2, 2, "half", 2), "<chord/>"))),
+            {line(1, 1, 0, 4, 72), line(2, 1, 0, 1, 48), line(1, 1, 1, 1, 64), line(2, 1, 2, 1, 50),
+                line(1, 1, 3, 1, 67), line(1, 2, 0, 4, 74), line(2, 2, 0, 2, 52), line(1, 2, 0, 2, 60),
+                line(1, 2, 2, 2, 69), line(2, 2, 2, 2, 53)}},
         {"chords standing on the staff below their voice's, whole and after a note",
             onePart(measure(1, attributes(1, meter(3, 4), twoStaves) + run("C", 5, 1, "quarter", 1, 1) +
                                    note("C", 3, timed(1, 1, "quarter", 2)) +
