@@ -58,6 +58,15 @@ int TPartSummary::countStaves() const
         m_staffNumbers.begin(), m_staffNumbers.end(), [](const auto& entry) { return entry.second > 0; }));
 }
 
+std::vector<int> TPartSummary::scoreStaves() const
+{
+    std::vector<int> numbers;
+    for (const auto& entry : m_staffNumbers)
+        if (entry.first >= 1 && entry.second > 0)
+            numbers.push_back(entry.second);
+    return numbers;
+}
+
 void TPartSummary::addNote(int voice, int staff, int& scoreStaffCounter)
 {
     staff = givenStaff(staff);

@@ -28,6 +28,8 @@ public:
     int getStaffNum(int staff);
     // Staves that notes numbered.
     int countStaves() const;
+    // The numbers over the score of the part's numbered staves, in order.
+    std::vector<int> scoreStaves() const;
 
     // Scan: one note met (numbers the staff, counting with the score's counter).
     void addNote(int voice, int staff, int& scoreStaffCounter);

@@ -143,8 +143,27 @@ void TXML2GuidoVisitor::visitPart(const MxmlNode& part)
     fVoiceStaff = 4095;
     linkTies(part);
     const int voices = std::max(1, fCurrentPartSummary->countVoices());
-    const std::vector<MxmlNode> measures = part.children("measure");
+    // One pass per voice, then one for each staff of the part that no voice
+    // makes its own (a staff the file hides, or one only other voices'
+    // notes visit): it holds the staff's clefs and its measures.
+    std::vector<std::pair<long, int>> passes;
     for (int index = 0; index < voices; ++index) {
+        const long voice = fCurrentPartSummary->countVoices() > 0 ? fCurrentPartSummary->getVoice(index) : 0;
+        const int staff = fCurrentPartSummary->countVoices() > 0
+                              ? fCurrentPartSummary->getStaffNum(fCurrentPartSummary->getMainStaff(static_cast<int>(voice)))
+                              : 0;
+        passes.emplace_back(voice, staff);
+    }
+    if (fCurrentPartSummary->countVoices() > 0) {
+        for (const int staff : fCurrentPartSummary->scoreStaves()) {
+            const bool held = std::any_of(passes.begin(), passes.end(),
+                [staff](const std::pair<long, int>& pass) { return pass.second == staff; });
+            if (!held)
+                passes.emplace_back(noVoice, staff);
+        }
+    }
+    const std::vector<MxmlNode> measures = part.children("measure");
+    for (const auto& [passVoice, passStaff] : passes) {
         fAlterOpen = false;
         fInBeam = false;
         // A wedge's stop takes the kind of the wedge its own voice began.
@@ -152,17 +171,17 @@ void TXML2GuidoVisitor::visitPart(const MxmlNode& part)
         m_refusedShifts.clear();
         ++fVoiceCount;
         fScorePosition = TRational(0, 1);
-        fTargetVoice = fCurrentPartSummary->countVoices() > 0 ? fCurrentPartSummary->getVoice(index) : 0;
-        const int mainStaff = fCurrentPartSummary->countVoices() > 0
-                                  ? fCurrentPartSummary->getStaffNum(fCurrentPartSummary->getMainStaff(
-                                        static_cast<int>(fTargetVoice)))
-                                  : 0;
+        fTargetVoice = passVoice;
+        const int mainStaff = passStaff;
         if (mainStaff == fVoiceStaff) {
             ++fStaffVoiceIndex;
         } else {
             fStaffVoiceIndex = 0;
-            fVoiceStaff = fCurrentStaff = mainStaff;
+            fVoiceStaff = mainStaff;
         }
+        // Each sequence begins on its own staff, wherever the previous one
+        // left its notes.
+        fCurrentStaff = mainStaff;
         const GuidoElementPtr sequence = GuidoElement::newSeq();
         add(sequence);
         push(sequence);

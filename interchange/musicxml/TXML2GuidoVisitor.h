@@ -35,6 +35,8 @@ class DecodeBudget;
 // ...Notes.cpp (notes, rests, chords, ties, beams, tuplets).
 class TXML2GuidoVisitor {
 public:
+    // The voice of a pass that converts no notes, only a staff's frame.
+    static constexpr long noVoice = -2000000000L;
     // The most marks that enclose one note (accent, fermata, bowing, ...).
     static constexpr long maximumNoteMarks = 16;
 

@@ -490,6 +490,15 @@ std::vector<PlacementCase> placementCases()
                                           "<note><rest/>" + timed(2, 2, "half", 2) + "</note>")) +
                     part("P2", measure(1, attributes(1, meter(2, 4)) + run("EF", 4, 1, "quarter")))),
             {line(1, 1, 0, 1, 72), line(1, 1, 1, 1, 74), line(3, 1, 0, 1, 64), line(3, 1, 1, 1, 65)}},
+        {"hidden staves without a note, in the first part and the last",
+            scoreOf({"P1", "P2"},
+                part("P1", measure(1, attributes(1, meter(2, 4),
+                                          twoStaves + "<staff-details number=\"2\" print-object=\"no\"/>") +
+                                          run("CD", 5, 1, "quarter", 1, 1))) +
+                    part("P2", measure(1, attributes(1, meter(2, 4),
+                                              twoStaves + "<staff-details number=\"2\" print-object=\"no\"/>") +
+                                              run("EF", 4, 1, "quarter", 1, 1)))),
+            {line(1, 1, 0, 1, 72), line(1, 1, 1, 1, 74), line(3, 1, 0, 1, 64), line(3, 1, 1, 1, 65)}},
         {"a cut symbol over 3/8 keeps measures of three eighths",
             onePart(measure(1, attributes(2, meter(3, 8, "cut")) + run("CDE", 5, 1, "eighth")) +
                     measure(2, run("FGA", 5, 1, "eighth"))),

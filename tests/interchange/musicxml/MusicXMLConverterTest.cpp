@@ -377,8 +377,16 @@ TEST(MusicXMLHeader, PrintBreaksAndStaffVisibility)
             printed("<print><staff-layout number=\"2\"><staff-distance>65</staff-distance></staff-layout></print>"),
             {"\\staffLayout<number=\"2\", staffDist=\"39pt\">"}},
         {"staff details without number", printed("<attributes><staff-details/></attributes>"), {"\\staffOn<1>"}},
-        {"staff details hiding staff 2",
-            printed("<attributes><staff-details number=\"2\" print-object=\"no\"/></attributes>"), {"\\staffOff<2>"}},
+        {"staff details of a staff the part does not have write nothing",
+            printed("<attributes><staff-details number=\"2\" print-object=\"no\"/></attributes>"), {},
+            {"\\staffOff"}},
+        // Each staff says it of itself: the tag counts from its sequence's staff.
+        {"a hidden second staff of the second part, without notes, has its own sequence hidden",
+            score({PartSpec {measure(fourFour + note("C", 4, 4, "whole"))},
+                PartSpec {measure("<attributes><divisions>1</divisions><staves>2</staves>"
+                                  "<staff-details number=\"2\" print-object=\"no\"/></attributes>" +
+                                  voiced("E", 4, 1, 1))}}),
+            {"[ \\staff<3> \\instr<\"P\"", "\\staffOff<1> empty/1"}, {"\\staffOff<2>"}},
     };
     checkCases(cases);
 }
