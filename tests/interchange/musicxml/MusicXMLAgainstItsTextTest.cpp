@@ -331,6 +331,23 @@ TEST(MusicXMLAgainstItsText, ReaderListsWhatTheTextSays)
                          "staff 2 measure 1 onset 0.500 duration 0.500 pitch 43.0",
                          "staff 3 measure 1 onset 1.000 duration 3.000 pitch 71.0",
                      }));
+    // Under an 8va line the written key is an octave below the pitch; a
+    // backup past the measure's start stops at it.
+    const char* const shifted =
+        "<score-partwise><part id=\"P1\"><measure><attributes><divisions>1</divisions></attributes>"
+        "<direction><direction-type><octave-shift type=\"down\" size=\"8\"/></direction-type></direction>"
+        "<note><pitch><step>A</step><octave>6</octave></pitch><duration>1</duration></note>"
+        "<direction><direction-type><octave-shift type=\"stop\" size=\"8\"/></direction-type></direction>"
+        "<backup><duration>9</duration></backup>"
+        "<note><pitch><step>A</step><octave>3</octave></pitch><duration>1</duration></note>"
+        "</measure></part></score-partwise>";
+    ASSERT_TRUE(document.load_string(shifted));
+    lines = notesOfText(document);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string> {
+                         "staff 1 measure 1 onset 0.000 duration 1.000 pitch 57.0",
+                         "staff 1 measure 1 onset 0.000 duration 1.000 pitch 81.0",
+                     }));
 }
 
 // ---- Small scores of the placements real files make ------------------------------------------
