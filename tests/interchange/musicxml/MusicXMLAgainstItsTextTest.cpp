@@ -30,6 +30,7 @@
 #include "model/notes/Pitch.h"
 #include "platform/DecodeBudget.h"
 #include "platform/archive/ZipContainer.h"
+#include "tests/support/NoteListDifferences.h"
 
 namespace tessarel {
 namespace {
@@ -263,22 +264,7 @@ std::vector<std::uint8_t> scoreBytes(const std::vector<std::uint8_t>& bytes)
 
 std::string differences(std::vector<std::string> ours, std::vector<std::string> theirs)
 {
-    std::sort(ours.begin(), ours.end());
-    std::sort(theirs.begin(), theirs.end());
-    std::vector<std::string> onlyOurs;
-    std::vector<std::string> onlyTheirs;
-    std::set_difference(ours.begin(), ours.end(), theirs.begin(), theirs.end(), std::back_inserter(onlyOurs));
-    std::set_difference(theirs.begin(), theirs.end(), ours.begin(), ours.end(), std::back_inserter(onlyTheirs));
-    std::string text;
-    const std::size_t shown = 12;
-    for (std::size_t k = 0; k < onlyTheirs.size() && k < shown; ++k)
-        text += "    file only:   " + onlyTheirs[k] + "\n";
-    for (std::size_t k = 0; k < onlyOurs.size() && k < shown; ++k)
-        text += "    import only: " + onlyOurs[k] + "\n";
-    if (onlyTheirs.size() > shown || onlyOurs.size() > shown)
-        text += "    (" + std::to_string(onlyTheirs.size()) + " and " + std::to_string(onlyOurs.size()) +
-                " differing notes in all)\n";
-    return text;
+    return test::noteListDifferences(std::move(ours), std::move(theirs), "import only: ", "file only:   ", 12);
 }
 
 // Files whose imported notes differ from their text, each with the reason.

@@ -26,6 +26,7 @@
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/Pitch.h"
+#include "tests/support/NoteListDifferences.h"
 
 namespace tessarel {
 namespace {
@@ -129,18 +130,7 @@ std::vector<std::string> importedNotes(const ScoreView& score)
 // The notes of one list missing from the other, both ways, as text.
 std::string differences(std::vector<std::string> ours, std::vector<std::string> theirs)
 {
-    std::sort(ours.begin(), ours.end());
-    std::sort(theirs.begin(), theirs.end());
-    std::vector<std::string> onlyOurs;
-    std::vector<std::string> onlyTheirs;
-    std::set_difference(ours.begin(), ours.end(), theirs.begin(), theirs.end(), std::back_inserter(onlyOurs));
-    std::set_difference(theirs.begin(), theirs.end(), ours.begin(), ours.end(), std::back_inserter(onlyTheirs));
-    std::string text;
-    for (const std::string& line : onlyTheirs)
-        text += "    MuseScore only: " + line + "\n";
-    for (const std::string& line : onlyOurs)
-        text += "    import only:    " + line + "\n";
-    return text;
+    return test::noteListDifferences(std::move(ours), std::move(theirs), "import only:    ", "MuseScore only: ");
 }
 
 // Files of the groups that must agree whose differences lie outside the
