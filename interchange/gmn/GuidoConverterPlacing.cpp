@@ -189,7 +189,10 @@ void guidoPlaceGraces(const GuidoImageList& graces, const GuidoPasteOrigin& orig
             x = editor.calcNewPosWith(measure, image->pasteOffset() + origin.offset, score);
         } else {
             const float mainX = editor.calcNewPosWith(measure, main + origin.offset, score);
-            if (!(mainX > 0.001f)) {
+            // Before the first note of the music no measure comes earlier
+            // for the exact paste to move them from: they stand just before
+            // the note, in its measure, as before any measure's first note.
+            if (!(mainX > 0.001f) && image->pasteOffset() + origin.offset >= 0.0f) {
                 beforeFirstNotes.push_back(image);
                 continue;
             }

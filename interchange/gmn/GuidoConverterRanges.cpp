@@ -651,8 +651,9 @@ void GuidoConverter::endGrace(GuidoTag&)
         grace->setHasSlash(!state.hasGraceSlash);
         state.graceMainOnsets[grace.get()] = grace->pasteOffset();
         state.pendingGraces.push_back(grace);
-        if (grace->pasteOffset() > 0.0f)
-            grace->setPasteOffset(grace->pasteOffset() - back);
+        // Before the music's first note too: left at its note's time, a
+        // grace note would join it as a chord member.
+        grace->setPasteOffset(grace->pasteOffset() - back);
         grace->setBeatPos(grace->pasteOffset());
         if (n >= 2)
             beam.push_back(grace);

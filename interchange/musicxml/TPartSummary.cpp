@@ -4,6 +4,16 @@
 
 namespace tessarel {
 
+namespace {
+
+// MusicXML's staff is 1 where a note, clef or direction names none.
+int givenStaff(int staff)
+{
+    return staff == -1 ? 1 : staff;
+}
+
+} // namespace
+
 int TPartSummary::getVoice(int index) const
 {
     if (index < 0 || index >= countVoices())
@@ -27,22 +37,16 @@ int TPartSummary::getMainStaff(int voice) const
 
 int TPartSummary::noteCount(int voice, int staff) const
 {
-    const auto found = m_notes.find({voice, staff});
+    const auto found = m_notes.find({voice, givenStaff(staff)});
     return found == m_notes.end() ? 0 : found->second;
 }
 
 int TPartSummary::getStaffNum(int staff)
 {
-    auto found = m_staffNumbers.find(staff);
+    auto found = m_staffNumbers.find(givenStaff(staff));
     if (found == m_staffNumbers.end()) {
-        // A staff the notes never named. A single-staff part's clef and notes
-        // may differ in giving the staff number 1 or none: both name the one staff.
-        if (staff == -1 || staff == 1) {
-            const auto other = m_staffNumbers.find(staff == -1 ? 1 : -1);
-            if (other != m_staffNumbers.end() && other->second > 0 && countStaves() == 1)
-                return other->second;
-        }
-        m_staffNumbers[staff] = 0;
+        // A staff the notes never named.
+        m_staffNumbers[givenStaff(staff)] = 0;
         return 0;
     }
     return found->second;
@@ -54,12 +58,28 @@ int TPartSummary::countStaves() const
         m_staffNumbers.begin(), m_staffNumbers.end(), [](const auto& entry) { return entry.second > 0; }));
 }
 
+std::vector<int> TPartSummary::scoreStaves() const
+{
+    std::vector<int> numbers;
+    for (const auto& entry : m_staffNumbers)
+        if (entry.first >= 1 && entry.second > 0)
+            numbers.push_back(entry.second);
+    return numbers;
+}
+
 void TPartSummary::addNote(int voice, int staff, int& scoreStaffCounter)
 {
+    staff = givenStaff(staff);
     const auto place = std::lower_bound(m_voices.begin(), m_voices.end(), voice);
     if (place == m_voices.end() || *place != voice)
         m_voices.insert(place, voice);
     ++m_notes[{voice, staff}];
+    addStaff(staff, scoreStaffCounter);
+}
+
+void TPartSummary::addStaff(int staff, int& scoreStaffCounter)
+{
+    staff = givenStaff(staff);
     // Staves are numbered as their first note is met; lower staves of the
     // part not met yet take their numbers first, so the part's staves keep
     // their order.

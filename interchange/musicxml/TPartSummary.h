@@ -9,8 +9,9 @@ namespace tessarel {
 
 // What the pre-scan of a MusicXML score learnt of one part: its voices, the
 // notes each voice has on each staff, and the part's staves numbered over the
-// whole score from 1. Only normal notes count (not cue or grace notes); a
-// note without voice or staff counts as voice or staff -1.
+// whole score from 1. Normal and cue notes count, grace notes only number
+// their staves; a note without voice counts as voice -1, and one without
+// staff, as MusicXML reads it, on staff 1.
 class TPartSummary {
 public:
     explicit TPartSummary(std::string id) : m_id(std::move(id)) {}
@@ -27,9 +28,13 @@ public:
     int getStaffNum(int staff);
     // Staves that notes numbered.
     int countStaves() const;
+    // The numbers over the score of the part's numbered staves, in order.
+    std::vector<int> scoreStaves() const;
 
     // Scan: one note met (numbers the staff, counting with the score's counter).
     void addNote(int voice, int staff, int& scoreStaffCounter);
+    // Scan: a staff met that needs its number (a grace note's), the note not counted.
+    void addStaff(int staff, int& scoreStaffCounter);
 
 private:
     std::string m_id;

@@ -1,5 +1,7 @@
 #include "interchange/musicxml/TScanVisitor.h"
 
+#include <algorithm>
+
 #include "interchange/musicxml/TRational.h"
 
 namespace tessarel {
@@ -9,18 +11,28 @@ void TScanVisitor::scan(const MxmlNode& score)
     for (const MxmlNode& part : score.children("part")) {
         const std::string id = part.attribute("id");
         TPartSummary& summary = m_summaries.try_emplace(id, id).first->second;
+        long declared = 0;
         for (const MxmlNode& measure : part.children("measure")) {
+            for (const MxmlNode& attributes : measure.children("attributes"))
+                declared = std::max(declared, std::min(attributes.childInt("staves", 0), long {maximumStaffNumber}));
             for (const MxmlNode& note : measure.children("note")) {
-                if (note.hasChild("cue") || note.hasChild("grace"))
-                    continue;
                 const long voice = note.childInt("voice", -1);
                 const long staff = note.childInt("staff", -1);
                 if (staff > maximumStaffNumber || staff < -1)
                     throw MusicXMLError("part \"" + id + "\": staff " + std::to_string(staff) +
                                         " is beyond the staves a part may have");
-                summary.addNote(static_cast<int>(voice), static_cast<int>(staff), m_staffCounter);
+                if (note.hasChild("grace"))
+                    summary.addStaff(static_cast<int>(staff), m_staffCounter);
+                else
+                    summary.addNote(static_cast<int>(voice), static_cast<int>(staff), m_staffCounter);
             }
         }
+        // The staves the part declares are its own, notes on them or not (a
+        // hidden staff), so the next part's staves keep their places. A part
+        // without notes keeps the one pass it is converted in.
+        if (summary.countVoices() > 0)
+            for (long staff = 1; staff <= declared; ++staff)
+                summary.addStaff(static_cast<int>(staff), m_staffCounter);
     }
 }
 

@@ -104,6 +104,20 @@ void TXML2GuidoVisitor::addFiller(const std::string& name, const TRational& dura
     add(newNote(voice, name, 0, length, ""));
 }
 
+void TXML2GuidoVisitor::fillToPosition(int voice)
+{
+    // The file places each note at the measure's cursor, which other
+    // voices, backups and forwards move: the voice's own time catches up
+    // with it, whether at the measure's start or after a gap its notes leave.
+    const TRational position = TRational(fMeasurePosition, 4 * fCurrentDivision).reduced();
+    if (!(fMeasureTime < position))
+        return;
+    const TRational gap = (position - fMeasureTime).reduced();
+    addFiller("empty", gap, voice);
+    fMeasureEmpty = false;
+    fMeasureTime = position;
+}
+
 void TXML2GuidoVisitor::visitScore(const MxmlNode& score)
 {
     m_score = score;
@@ -129,8 +143,27 @@ void TXML2GuidoVisitor::visitPart(const MxmlNode& part)
     fVoiceStaff = 4095;
     linkTies(part);
     const int voices = std::max(1, fCurrentPartSummary->countVoices());
-    const std::vector<MxmlNode> measures = part.children("measure");
+    // One pass per voice, then one for each staff of the part that no voice
+    // makes its own (a staff the file hides, or one only other voices'
+    // notes visit): it holds the staff's clefs and its measures.
+    std::vector<std::pair<long, int>> passes;
     for (int index = 0; index < voices; ++index) {
+        const long voice = fCurrentPartSummary->countVoices() > 0 ? fCurrentPartSummary->getVoice(index) : 0;
+        const int staff = fCurrentPartSummary->countVoices() > 0
+                              ? fCurrentPartSummary->getStaffNum(fCurrentPartSummary->getMainStaff(static_cast<int>(voice)))
+                              : 0;
+        passes.emplace_back(voice, staff);
+    }
+    if (fCurrentPartSummary->countVoices() > 0) {
+        for (const int staff : fCurrentPartSummary->scoreStaves()) {
+            const bool held = std::any_of(passes.begin(), passes.end(),
+                [staff](const std::pair<long, int>& pass) { return pass.second == staff; });
+            if (!held)
+                passes.emplace_back(noVoice, staff);
+        }
+    }
+    const std::vector<MxmlNode> measures = part.children("measure");
+    for (const auto& [passVoice, passStaff] : passes) {
         fAlterOpen = false;
         fInBeam = false;
         // A wedge's stop takes the kind of the wedge its own voice began.
@@ -138,17 +171,17 @@ void TXML2GuidoVisitor::visitPart(const MxmlNode& part)
         m_refusedShifts.clear();
         ++fVoiceCount;
         fScorePosition = TRational(0, 1);
-        fTargetVoice = fCurrentPartSummary->countVoices() > 0 ? fCurrentPartSummary->getVoice(index) : 0;
-        const int mainStaff = fCurrentPartSummary->countVoices() > 0
-                                  ? fCurrentPartSummary->getStaffNum(fCurrentPartSummary->getMainStaff(
-                                        static_cast<int>(fTargetVoice)))
-                                  : 0;
+        fTargetVoice = passVoice;
+        const int mainStaff = passStaff;
         if (mainStaff == fVoiceStaff) {
             ++fStaffVoiceIndex;
         } else {
             fStaffVoiceIndex = 0;
-            fVoiceStaff = fCurrentStaff = mainStaff;
+            fVoiceStaff = mainStaff;
         }
+        // Each sequence begins on its own staff, wherever the previous one
+        // left its notes.
+        fCurrentStaff = mainStaff;
         const GuidoElementPtr sequence = GuidoElement::newSeq();
         add(sequence);
         push(sequence);
@@ -171,10 +204,11 @@ void TXML2GuidoVisitor::visitPart(const MxmlNode& part)
             warn("WE ARE IN AN UNRESOLVED GRACE NOTE LIST");
             fInGrace = false;
         }
-        for (const MxmlNode& measure : measures) {
+        for (std::size_t index = 0; index < measures.size(); ++index) {
+            m_nextMeasure = index + 1 < measures.size() ? measures[index + 1] : MxmlNode();
             startmeasure();
-            visitMeasure(measure);
-            measurend(measure);
+            visitMeasure(measures[index]);
+            measurend(measures[index]);
         }
         checkVoiceEnding();
         // Ties are written within a voice: one left open ends with it.
@@ -197,6 +231,7 @@ void TXML2GuidoVisitor::startmeasure()
     fMeasureTime = TRational(0, 1);
     fMeasurePosition = 0;
     m_measureStartDivision = fCurrentDivision;
+    m_measureMeterTag.reset();
 }
 
 void TXML2GuidoVisitor::visitMeasure(const MxmlNode& measure)
@@ -210,11 +245,16 @@ void TXML2GuidoVisitor::visitMeasure(const MxmlNode& measure)
     }
     const std::vector<MxmlNode> elements = measure.children();
     std::vector<bool> consumed(elements.size(), false);
+    bool musicBegun = false;
     for (std::size_t index = 0; index < elements.size(); ++index) {
         if (consumed[index])
             continue;
         const MxmlNode& element = elements[index];
         const std::string name = element.name();
+        if (!musicBegun && (name == "note" || name == "backup" || name == "forward")) {
+            musicBegun = true;
+            stretchOverfullMeasure(measure);
+        }
         if (name == "note") {
             // A note and the chord notes after it (other elements may stand
             // between them) make one chord.
@@ -252,9 +292,10 @@ void TXML2GuidoVisitor::visitMeasure(const MxmlNode& measure)
     }
 }
 
-TRational TXML2GuidoVisitor::measureDuration(const MxmlNode& measure, long voice) const
+TXML2GuidoVisitor::MeasureTimes TXML2GuidoVisitor::measureTimes(const MxmlNode& measure, long voice) const
 {
-    TRational duration(0, 1);
+    MeasureTimes times;
+    TRational cursor(0, 1);
     long divisions = m_measureStartDivision;
     for (const MxmlNode& element : measure.children()) {
         const std::string name = element.name();
@@ -264,12 +305,89 @@ TRational TXML2GuidoVisitor::measureDuration(const MxmlNode& measure, long voice
                 divisions = std::clamp(changed, 1L, 1000000L);
             continue;
         }
+        const TRational length(std::max(0L, element.childInt("duration", 0)), 4 * divisions);
+        if (name == "backup") {
+            cursor = cursor < length ? TRational(0, 1) : (cursor - length).reduced();
+            continue;
+        }
         const bool counted = name == "forward" || (name == "note" && !element.hasChild("chord") &&
                                                       !element.hasChild("grace"));
-        if (counted && element.childInt("voice", -1) == voice)
-            duration = (duration + TRational(std::max(0L, element.childInt("duration", 0)), 4 * divisions)).reduced();
+        if (!counted)
+            continue;
+        cursor = (cursor + length).reduced();
+        if (times.extent < cursor)
+            times.extent = cursor;
+        if (element.childInt("voice", -1) == voice)
+            times.voice = (times.voice + length).reduced();
     }
-    return duration;
+    return times;
+}
+
+TRational TXML2GuidoVisitor::currentMeterLength() const
+{
+    return fCurrentMeter.getNumerator() == 0 ? TRational(1, 1) : fCurrentMeter.reduced();
+}
+
+namespace {
+
+// A meter text for a measure's length, counted in the given unit when it
+// divides evenly ("5/4" over 4/4), else in the length's own; empty when no
+// meter can count it (a length in thirds, a unit shorter than a 32nd).
+std::string meterTextOf(const TRational& length, long unit)
+{
+    const TRational reduced = length.reduced();
+    long long num = reduced.getNumerator();
+    long long den = reduced.getDenominator();
+    if (unit > den && unit % den == 0) {
+        num *= unit / den;
+        den = unit;
+    }
+    const bool powerOfTwo = den > 0 && (den & (den - 1)) == 0;
+    if (!powerOfTwo || den > 32 || num < 1 || num > 999)
+        return {};
+    return std::to_string(num) + "/" + std::to_string(den);
+}
+
+} // namespace
+
+void TXML2GuidoVisitor::stretchOverfullMeasure(const MxmlNode& measure)
+{
+    m_stretchedMeasure = TRational(0, 1);
+    if (fVoiceCount != 1 || fUnmeasured)
+        return;
+    const TRational meter = currentMeterLength();
+    const TRational extent = measureTimes(measure, fTargetVoice).extent;
+    // The same tolerance as the measure's end: a 32nd too long is taken back.
+    if (!(TRational(1, 32) < extent - meter))
+        return;
+    const std::string text = meterTextOf(extent, static_cast<long>(meter.getDenominator()));
+    if (text.empty())
+        return;
+    // One meter per place: the measure's own time, written just before,
+    // takes the length instead.
+    if (m_measureMeterTag && !m_measureMeterTag->fParams.empty())
+        m_measureMeterTag->fParams.front() = newGuidoParam(text, true);
+    else {
+        addTag("meter");
+        addParam(newGuidoParam(text, true));
+    }
+    m_stretchedMeasure = extent.reduced();
+}
+
+void TXML2GuidoVisitor::restoreMeterAfterStretch(const MxmlNode& next)
+{
+    if (m_stretchedMeasure.getNumerator() == 0)
+        return;
+    m_stretchedMeasure = TRational(0, 1);
+    // The next measure's own time takes over there; else the meter in force
+    // before the stretch comes back. After the last measure nothing follows.
+    if (!next || m_meterText.empty())
+        return;
+    for (const MxmlNode& attributes : next.children("attributes"))
+        if (attributes.hasChild("time"))
+            return;
+    addTag("meter");
+    addParam(newGuidoParam(m_meterText, true));
 }
 
 TRational TXML2GuidoVisitor::measureMeter(long measure) const
@@ -294,8 +412,8 @@ void TXML2GuidoVisitor::measurend(const MxmlNode& measure)
     // The voice's time and the meter's, in whole notes: a measure that
     // changes its divisions still adds up. A part that never gives a time
     // counts in the meter's default, 4/4, as the GMN reader does.
-    const TRational g = measureDuration(measure, fTargetVoice == 0 ? -1 : fTargetVoice);
-    const TRational h = fCurrentMeter.getNumerator() == 0 ? TRational(1, 1) : fCurrentMeter.reduced();
+    const TRational g = measureTimes(measure, fTargetVoice == 0 ? -1 : fTargetVoice).voice;
+    const TRational h = m_stretchedMeasure.getNumerator() != 0 ? m_stretchedMeasure : currentMeterLength();
     if (fVoiceCount == 1) {
         if (fMeasureMeters.size() < static_cast<std::size_t>(m)) {
             fMeasureMeters.resize(static_cast<std::size_t>(m), TRational(0, 1));
@@ -314,6 +432,9 @@ void TXML2GuidoVisitor::measurend(const MxmlNode& measure)
         addTag("graceEnd");
         fInGrace = false;
     }
+    // A tuplet the file leaves unfinished ends with its measure: left open,
+    // its ratio would reach the next measure's notes.
+    closeOpenTuplets();
     if (m == 1)
         fFirstMeasureDuration = g;
     const int voiceSlot = static_cast<int>(fTargetVoice);
@@ -356,9 +477,15 @@ void TXML2GuidoVisitor::measurend(const MxmlNode& measure)
         addParam(newGuidoParam(text.str(), false));
     }
     fRepeatEnd = false;
+    restoreMeterAfterStretch(m_nextMeasure);
 }
 
 void TXML2GuidoVisitor::checkVoiceEnding()
+{
+    closeOpenTuplets();
+}
+
+void TXML2GuidoVisitor::closeOpenTuplets()
 {
     for (int level = 0; level < 4; ++level) {
         if (fTuplets[level].fOpen) {

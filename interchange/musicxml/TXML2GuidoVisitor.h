@@ -35,6 +35,8 @@ class DecodeBudget;
 // ...Notes.cpp (notes, rests, chords, ties, beams, tuplets).
 class TXML2GuidoVisitor {
 public:
+    // The voice of a pass that converts no notes, only a staff's frame.
+    static constexpr long noVoice = -2000000000L;
     // The most marks that enclose one note (accent, fermata, bowing, ...).
     static constexpr long maximumNoteMarks = 16;
 
@@ -51,6 +53,8 @@ public:
     static long convertTenthsToPT(double tenths);
     // Meter text of (beats, beat-type) pairs, beat-type -1 when absent: "3/4", "3/8+2/8", "3+2/8".
     static std::string guidotime(const std::vector<std::pair<long, long>>& pairs);
+    // The pairs with units shorter than a 32nd halved into it while their counts allow.
+    static std::vector<std::pair<long, long>> countableUnits(std::vector<std::pair<long, long>> pairs);
     // The measure's bar tag for a bar style (1 none ... 11 heavy-heavy).
     static std::string guidobarstyle(int barStyle, bool repeatEnd);
     // The document scale "1.1" for 7.2319 mm; a scale of 0 or less takes 8.466.
@@ -81,6 +85,8 @@ private:
     void visitMeasure(const MxmlNode& measure);
     void measurend(const MxmlNode& measure);
     void checkVoiceEnding();
+    // The end tag of every tuplet level still open.
+    void closeOpenTuplets();
     std::size_t add(const GuidoElementPtr& element);
     // A parameter of the element added last (the tag a handler just made).
     void addParam(const GuidoParamPtr& param);
@@ -90,11 +96,24 @@ private:
     GuidoElementPtr newNote(int voice, const std::string& name, int octave, GuidoNoteDuration duration,
         const std::string& accidental);
     void addFiller(const std::string& name, const TRational& duration, int voice);
-    // The measure's length for the voice in whole notes: its notes and chords
-    // (cue notes too, whose time is kept; not grace notes) and its forwards,
-    // each in the divisions in force where it stands (a measure may change
-    // them), starting from those in force at the measure's start.
-    TRational measureDuration(const MxmlNode& measure, long voice) const;
+    // An "empty" filler up to the measure's cursor when the voice is behind it.
+    void fillToPosition(int voice);
+    // The measure's times in whole notes, each element in the divisions in
+    // force where it stands (a measure may change them), starting from those
+    // in force at the measure's start: the voice's own length, its notes and
+    // chords (cue notes too; not grace notes) and its forwards; and the
+    // furthest the file's cursor reaches over all voices.
+    struct MeasureTimes {
+        TRational voice {0, 1};
+        TRational extent {0, 1};
+    };
+    MeasureTimes measureTimes(const MxmlNode& measure, long voice) const;
+    // The meter in force, 4/4 when no time was given.
+    TRational currentMeterLength() const;
+    // In the score's first voice, before the measure's music: a measure whose
+    // music runs past its meter is given a meter of its own length.
+    void stretchOverfullMeasure(const MxmlNode& measure);
+    void restoreMeterAfterStretch(const MxmlNode& next);
     TRational measureMeter(long measure) const;
     float measureBeatPos(long measure) const;
     void warn(const std::string& line) { m_warnings.push_back(line); }
@@ -262,6 +281,13 @@ private:
     std::map<const void*, const void*> m_tiedFrom;
     std::vector<const void*> m_tieSlots;
     GuidoElementPtr m_lastAdded;
+    // The meter text last written, and the length of the measure being
+    // converted when its music runs past its meter (0/1 otherwise).
+    std::string m_meterText;
+    TRational m_stretchedMeasure {0, 1};
+    MxmlNode m_nextMeasure;
+    // The meter tag the measure being converted wrote itself, if any.
+    GuidoElementPtr m_measureMeterTag;
     // The divisions in force when the measure being converted began.
     long m_measureStartDivision = 1;
     // Octave-shift numbers whose begin was refused in this voice: their stop is skipped too.

@@ -69,6 +69,19 @@ std::string TXML2GuidoVisitor::guidotime(const std::vector<std::pair<long, long>
     return text.substr(0, text.find_first_of(" \t\r\n"));
 }
 
+std::vector<std::pair<long, long>> TXML2GuidoVisitor::countableUnits(std::vector<std::pair<long, long>> pairs)
+{
+    // A measure counts beats of a 32nd at the shortest: 2/64 is written as
+    // the 1/32 it lasts. A count that does not halve keeps its unit.
+    for (auto& [beats, beatType] : pairs) {
+        while (beatType > 32 && beats > 0 && beats % 2 == 0) {
+            beats /= 2;
+            beatType /= 2;
+        }
+    }
+    return pairs;
+}
+
 void TXML2GuidoVisitor::visitTime(const MxmlNode& time)
 {
     const GuidoElementPtr meter = GuidoElement::newTag("meter");
@@ -100,12 +113,17 @@ void TXML2GuidoVisitor::visitTime(const MxmlNode& time)
     if (pairs.empty()) {
         addParam(newGuidoParam(std::string(), true));
     } else {
-        if (symbol == "common")
-            addParam(newGuidoParam(std::string("C"), true));
-        else if (symbol == "cut")
-            addParam(newGuidoParam(std::string("C/"), true));
+        // The symbols stand for 4/4 and 2/2 only: over other numbers (a cut
+        // sign over 3/8) the numbers give the measure's length.
+        const bool single = pairs.size() == 1;
+        if (symbol == "common" && single && pairs[0] == std::pair<long, long>(4, 4))
+            m_meterText = "C";
+        else if (symbol == "cut" && single && pairs[0] == std::pair<long, long>(2, 2))
+            m_meterText = "C/";
         else
-            addParam(newGuidoParam(guidotime(pairs), true));
+            m_meterText = guidotime(countableUnits(pairs));
+        addParam(newGuidoParam(m_meterText, true));
+        m_measureMeterTag = meter;
         if (fNoAutoBarlines)
             addParam(newGuidoParam(std::string("autoBarlines=\"off\""), false));
         // The meter's length: the sum of the pairs, each beats without its
@@ -259,14 +277,10 @@ void TXML2GuidoVisitor::visitForward(const MxmlNode& forward)
 {
     const long duration = std::max(0L, forward.childInt("duration", 0));
     fMeasurePosition += duration;
-    if (forward.childInt("voice", -1) != fTargetVoice)
-        return;
-    const TRational length = TRational(duration, fCurrentDivision * 4).reduced();
-    if (length.getNumerator() == 0)
-        return;
-    addFiller("empty", length, static_cast<int>(forward.childInt("voice", -1)));
-    fMeasureTime = (fMeasureTime + length).reduced();
-    fMeasureEmpty = false;
+    // The voice's rest ends where the forward takes the cursor, which a
+    // backup may have left elsewhere than the voice's own time.
+    if (forward.childInt("voice", -1) == fTargetVoice)
+        fillToPosition(static_cast<int>(std::max(0L, fTargetVoice)));
 }
 
 } // namespace tessarel

@@ -2,6 +2,7 @@
 // visibility and the page and justification of credits.
 #include "interchange/musicxml/TXML2GuidoVisitor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -101,10 +102,15 @@ void TXML2GuidoVisitor::visitPrint(const MxmlNode& print)
 
 void TXML2GuidoVisitor::visitStaffDetails(const MxmlNode& details)
 {
-    const long number = details.intAttribute("number", -1);
-    const long staff = number > 0 ? number : 1;
+    // The GMN tag counts from its sequence's staff (1 is the sequence's
+    // own): each staff's frame says it of itself, once, in the first voice
+    // on it, wherever the part stands in the score.
+    const long number = std::clamp(details.intAttribute("number", -1), -1L, long {TScanVisitor::maximumStaffNumber});
+    if (fCurrentPartSummary == nullptr || fStaffVoiceIndex != 0 ||
+        fCurrentPartSummary->getStaffNum(static_cast<int>(number)) != fVoiceStaff)
+        return;
     addTag(details.attribute("print-object") == "no" ? "staffOff" : "staffOn");
-    addParam(newGuidoParam(staff, false));
+    addParam(newGuidoParam(1L, false));
 }
 
 void TXML2GuidoVisitor::visitCredit(const MxmlNode& credit)

@@ -30,8 +30,13 @@ void TXML2GuidoVisitor::visitMark(const MxmlNode& element)
 {
     const std::string name = element.name();
     if (name == "articulations" || name == "ornaments" || name == "technical") {
-        for (const MxmlNode& child : element.children())
+        for (const MxmlNode& child : element.children()) {
+            // An ornament's accidental (a turn's sharp above) names a note
+            // the ornament plays, not the note's own pitch.
+            if (name == "ornaments" && child.name() == "accidental-mark")
+                continue;
             visitMark(child);
+        }
         return;
     }
     if (name == "fermata") {

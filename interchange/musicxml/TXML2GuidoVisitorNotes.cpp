@@ -107,28 +107,9 @@ void TXML2GuidoVisitor::visitNote(const MxmlNode& note)
     const long voice = note.childInt("voice", -1);
     const bool grace = note.hasChild("grace");
     const long duration = std::max(0L, note.childInt("duration", 0));
-    if (note.hasChild("cue")) {
-        // A cue note is not written, but its time is kept: the voice's later
-        // notes stand where the file puts them.
-        if (voice == fTargetVoice && !fInChord && !grace) {
-            const TRational length = TRational(duration, 4 * fCurrentDivision).reduced();
-            if (length.getNumerator() > 0) {
-                addFiller("empty", length, static_cast<int>(std::max(0L, voice)));
-                fMeasureTime = (fMeasureTime + length).reduced();
-                fMeasureEmpty = false;
-            }
-        }
-        if (!fInChord && !grace)
-            fMeasurePosition += duration;
-        return;
-    }
     if (voice == fTargetVoice) {
-        if (fMeasureEmpty && fMeasurePosition > 0 && !fInChord) {
-            const TRational lead = TRational(fMeasurePosition, 4 * fCurrentDivision).reduced();
-            addFiller("empty", lead, static_cast<int>(std::max(0L, voice)));
-            fMeasureEmpty = false;
-            fMeasureTime = (fMeasureTime + lead).reduced();
-        }
+        if (!fInChord)
+            fillToPosition(static_cast<int>(std::max(0L, voice)));
         checkstaff(staff);
         guidonoteRB(note);
         if (grace)
@@ -149,21 +130,12 @@ void TXML2GuidoVisitor::visitChord(const std::vector<MxmlNode>& notes)
         const long length = std::max(0L, note.childInt("duration", 0));
         duration = duration < 0 ? length : std::min(duration, length);
     }
-    if (first.hasChild("cue") || first.childInt("voice", -1) != fTargetVoice) {
-        if (first.hasChild("cue")) {
-            visitNote(first);
-            return;
-        }
+    if (first.childInt("voice", -1) != fTargetVoice) {
         if (!grace)
             fMeasurePosition += duration;
         return;
     }
-    if (fMeasureEmpty && fMeasurePosition > 0) {
-        const TRational lead = TRational(fMeasurePosition, 4 * fCurrentDivision).reduced();
-        addFiller("empty", lead, static_cast<int>(std::max(0L, fTargetVoice)));
-        fMeasureEmpty = false;
-        fMeasureTime = (fMeasureTime + lead).reduced();
-    }
+    fillToPosition(static_cast<int>(std::max(0L, fTargetVoice)));
     const GuidoElementPtr chord = GuidoElement::newChord();
     fChordFirstNote = true;
     checkstem(first);
@@ -266,7 +238,9 @@ void TXML2GuidoVisitor::guidonoteRB(const MxmlNode& note)
     GuidoNoteDuration length;
     TRational value;
     if (grace) {
-        value = type.getNumerator() == 0 || !(type < TRational(2, 1)) ? TRational(0, 1) : type.reduced();
+        // A grace note without type is still a note: drawn as the common
+        // grace eighth.
+        value = type.getNumerator() == 0 ? TRational(1, 8) : !(type < TRational(2, 1)) ? TRational(0, 1) : type.reduced();
         length.fDots = dotCount(note);
     } else if (actual == 1 || type.getNumerator() == 0) {
         value = TRational(duration, 4 * fCurrentDivision).reduced();
@@ -296,7 +270,9 @@ void TXML2GuidoVisitor::guidonoteRB(const MxmlNode& note)
     checkstem(note);
     fNotationPhase = 0;
     fOpenNoteTags = 0;
-    const std::string size = note.child("type").attribute("size");
+    // A cue note is written small, as a note of cue size: it is music the
+    // file places (an entry to follow, an ossia), not a silence.
+    const std::string size = note.hasChild("cue") ? "cue" : note.child("type").attribute("size");
     if (size == "cue" && !fInCue) {
         addTag("cueBegin");
         fInCue = true;
@@ -405,7 +381,7 @@ void TXML2GuidoVisitor::visitLyric(const MxmlNode& lyric)
 
 void TXML2GuidoVisitor::checkstaff(long staff)
 {
-    if (staff == fCurrentStaff || (fInChord && !fChordFirstNote))
+    if (staff == fCurrentStaff)
         return;
     addTag("crossStaff");
     addParam(newGuidoParam(staff, false));

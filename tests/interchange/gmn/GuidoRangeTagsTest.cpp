@@ -71,7 +71,8 @@ TEST(GuidoGraceNotes, ShareTheTimeBeforeTheirMainNote)
         {"[ c d \\grace( e ) f g ]", {1.875f}},
         {"[ c d \\grace( e f g ) a ]", {1.8125f, 1.875f, 1.9375f}},
         {"[ c d \\grace( e/16 f g a b ) c2 ]", {1.75f, 1.8f, 1.85f, 1.9f, 1.95f}},
-        {"[ \\grace( e f ) c d ]", {0.0f, 0.0f}},
+        // Before the music's first note as well: at its time they would join it as a chord.
+        {"[ \\grace( e f ) c d ]", {-0.1875f, -0.09375f}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

@@ -26,6 +26,7 @@
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/Pitch.h"
+#include "tests/support/NoteListDifferences.h"
 
 namespace tessarel {
 namespace {
@@ -129,18 +130,7 @@ std::vector<std::string> importedNotes(const ScoreView& score)
 // The notes of one list missing from the other, both ways, as text.
 std::string differences(std::vector<std::string> ours, std::vector<std::string> theirs)
 {
-    std::sort(ours.begin(), ours.end());
-    std::sort(theirs.begin(), theirs.end());
-    std::vector<std::string> onlyOurs;
-    std::vector<std::string> onlyTheirs;
-    std::set_difference(ours.begin(), ours.end(), theirs.begin(), theirs.end(), std::back_inserter(onlyOurs));
-    std::set_difference(theirs.begin(), theirs.end(), ours.begin(), ours.end(), std::back_inserter(onlyTheirs));
-    std::string text;
-    for (const std::string& line : onlyTheirs)
-        text += "    MuseScore only: " + line + "\n";
-    for (const std::string& line : onlyOurs)
-        text += "    import only:    " + line + "\n";
-    return text;
+    return test::noteListDifferences(std::move(ours), std::move(theirs), "import only:    ", "MuseScore only: ");
 }
 
 // Files of the groups that must agree whose differences lie outside the
@@ -168,9 +158,16 @@ const KnownDifference knownDifferences[] = {
         "quarter tones kept: MuseScore keys every microtone by its natural and drops alterations of 1.5"},
     {"01f-Pitches-ParenthesizedMicrotoneAccidentals.xml", RightReading::import,
         "quarter tones kept, as in 01d"},
-    // Our limitation, not MuseScore's: the model cannot hold the measure.
+    // Its grace notes say <staff>2</staff> in a part that gives no <staves>:
+    // the import draws them on the second staff the file names, MuseScore
+    // keeps them on the first.
+    {"24e-GraceNote-StaffChange.xml", RightReading::import,
+        "the grace notes stand on staff 2 as the file says; MuseScore keeps them on the part's one declared staff"},
+    // Our limitation, not MuseScore's: measure 5's C5 is a long with two
+    // dots, 28 quarters, and the longest note a score holds is a breve with
+    // two dots, 14.
     {"03ab-Rhythm-Durations.xml", RightReading::museScore,
-        "a measure counts beats of a 32nd at the shortest: one of 2/64 lasts two quarters, and later notes fall into it"},
+        "a long with two dots (28 quarters) is longer than the longest note a score holds (14 quarters)"},
     // Measure 2 holds four quarters under <time-modification> 4:2, each of
     // <duration> 42 at 84 divisions: "the duration in divisions" makes each
     // half a quarter, as the notes' onsets 2, 2.5, 3 and 3.5 in MuseScore's

@@ -166,10 +166,26 @@ TEST(MusicXMLFrame, FillersMakeEachVoiceFillItsMeasure)
         {"three quarters in 4/4 get an empty quarter before the bar",
             onePart(measure(fourQuarters + voiced("C", 1, 1) + voiced("D", 1, 1) + voiced("E", 1, 1))),
             {"e/4 empty/4 \\bar<beatPos=\"4\">"}},
-        {"five quarters in 4/4 get a negempty quarter",
+        {"five quarters in 4/4 make a measure of 5/4, and 4/4 comes back after it",
             onePart(measure(fourQuarters + voiced("C", 1, 1) + voiced("D", 1, 1) + voiced("E", 1, 1) +
-                            voiced("F", 1, 1) + voiced("G", 1, 1))),
-            {"g/4 negempty0/4 \\bar"}},
+                            voiced("F", 1, 1) + voiced("G", 1, 1)) +
+                    measure(voiced("A", 4, 1), 2)),
+            {"\\meter<\"5/4\"> c/4 d/4 e/4 f/4 g/4 \\bar<beatPos=\"5\"> \\meter<\"4/4\">",
+                "a/1 \\bar<beatPos=\"9\">"},
+            {"negempty"}},
+        {"an overfull measure before a time of its own leaves that time alone",
+            onePart(measure(fourQuarters + voiced("C", 1, 1) + voiced("D", 1, 1) + voiced("E", 1, 1) +
+                            voiced("F", 1, 1) + voiced("G", 1, 1)) +
+                    measure(threeFour + voiced("A", 3, 1), 2)),
+            {"g/4 \\bar<beatPos=\"5\"> \n   (* meas. 2 *)  \\meter<\"3/4\">"}, {"\\meter<\"4/4\">"}},
+        {"an overfull measure with its own time takes its length in that time's place",
+            onePart(measure(fourQuarters + voiced("C", 2, 1) + voiced("D", 2, 1) + voiced("E", 1, 1))),
+            {"\\meter<\"5/4\"> c/2 d/2 e/4"}, {"\\meter<\"4/4\">", "negempty"}},
+        {"an overfull measure no meter counts (a third over) takes the excess back",
+            onePart(measure("<attributes><divisions>3</divisions><time><beats>4</beats><beat-type>4</beat-type>"
+                            "</time></attributes>" +
+                            voiced("C", 12, 1) + voiced("D", 2, 1))),
+            {"negempty0/6 \\bar"}, {"\\meter<\"5/4\">"}},
         {"too long by a 32nd or less: no correction",
             onePart(measure("<attributes><divisions>8</divisions><time><beats>1</beats><beat-type>4</beat-type>"
                             "</time></attributes>" +
@@ -361,8 +377,16 @@ TEST(MusicXMLHeader, PrintBreaksAndStaffVisibility)
             printed("<print><staff-layout number=\"2\"><staff-distance>65</staff-distance></staff-layout></print>"),
             {"\\staffLayout<number=\"2\", staffDist=\"39pt\">"}},
         {"staff details without number", printed("<attributes><staff-details/></attributes>"), {"\\staffOn<1>"}},
-        {"staff details hiding staff 2",
-            printed("<attributes><staff-details number=\"2\" print-object=\"no\"/></attributes>"), {"\\staffOff<2>"}},
+        {"staff details of a staff the part does not have write nothing",
+            printed("<attributes><staff-details number=\"2\" print-object=\"no\"/></attributes>"), {},
+            {"\\staffOff"}},
+        // Each staff says it of itself: the tag counts from its sequence's staff.
+        {"a hidden second staff of the second part, without notes, has its own sequence hidden",
+            score({PartSpec {measure(fourFour + note("C", 4, 4, "whole"))},
+                PartSpec {measure("<attributes><divisions>1</divisions><staves>2</staves>"
+                                  "<staff-details number=\"2\" print-object=\"no\"/></attributes>" +
+                                  voiced("E", 4, 1, 1))}}),
+            {"[ \\staff<3> \\instr<\"P\"", "\\staffOff<1> empty/1"}, {"\\staffOff<2>"}},
     };
     checkCases(cases);
 }

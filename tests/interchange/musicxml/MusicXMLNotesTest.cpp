@@ -147,6 +147,10 @@ TEST(MusicXMLNotes, TiesChordsBeamsTupletsGraceAndCue)
                              pitched("D", 4, 2, "<type>eighth</type>" + triplet) +
                              pitched("E", 4, 2, "<type>eighth</type>" + triplet + "<notations><tuplet type=\"stop\"/></notations>")),
             {"\\tupletBegin:1<2, 3, ratio=\"off\"> c/12 d/12 e/12 \\tupletEnd:1"}},
+        {"a triplet the file leaves unfinished ends with its measure",
+            inMeasure(6, pitched("C", 4, 2, "<type>eighth</type>" + triplet + "<notations><tuplet type=\"start\"/></notations>") +
+                             pitched("D", 4, 2, "<type>eighth</type>" + triplet), true),
+            {"c/12 d/12 \\tupletEnd:1 empty"}},
         {"a tuplet with bracket, number and placement",
             inMeasure(6, pitched("C", 4, 2,
                              "<type>eighth</type>" + triplet +
@@ -179,9 +183,9 @@ TEST(MusicXMLNotes, TiesChordsBeamsTupletsGraceAndCue)
             inMeasure(2, pitched("C", 4, 1, "<type size=\"cue\">eighth</type>") +
                              pitched("D", 4, 1, "<type size=\"cue\">eighth</type>") + pitched("E", 4, 2, "<type>quarter</type>")),
             {"\\cueBegin c/8 d/8 \\cueEnd e/4"}},
-        {"a cue note writes nothing but keeps its time",
+        {"a cue note is written small in its time",
             inMeasure(1, pitched("C", 4, 1, "<cue/>") + pitched("D", 4, 1), true),
-            {"empty/4 d/4 empty/2 \\bar"}, {"c/4", "negempty"}},
+            {"\\cueBegin c/4 \\cueEnd d/4 empty/2 \\bar"}, {"empty/4", "negempty"}},
         {"stems, their position and heads",
             inMeasure(1, pitched("C", 4, 1, "<stem default-y=\"17\">up</stem><notehead>cross</notehead>") +
                              pitched("D", 4, 1, "<stem default-y=\"-35\">down</stem>") + pitched("E", 4, 1) +
