@@ -178,7 +178,10 @@ private:
     void visitWedge(const MxmlNode& wedge);
     void visitOctaveShift(const MxmlNode& shift);
     void visitBracket(const MxmlNode& bracket);
-    void visitMetronome(const MxmlNode& metronome);
+    // The words of the same direction go before the figure: one tempo mark
+    // ("Moderato [1/4] = 85"), where two marks would print over each other.
+    // False when the metronome gives no tempo the import writes.
+    bool visitMetronome(const MxmlNode& metronome, const std::string& words = std::string());
     void visitWords(const MxmlNode& words);
     void visitPageWords(const MxmlNode& words);
     void visitRehearsal(const MxmlNode& rehearsal);
