@@ -445,6 +445,17 @@ float DescriptionPageBuilder::staffGap(int32_t staff) const
     return gap == -1.0f ? m_score.scoreSetup().cCustomStaffSpacing[0] : gap;
 }
 
+bool DescriptionPageBuilder::oneInstrument(int32_t upper, int32_t lower) const
+{
+    const std::vector<BraceStruct>& braces = m_description.braceArray();
+    if (braces.empty())
+        return true;
+    constexpr int32_t pianoBrace = 0;
+    return std::any_of(braces.begin(), braces.end(), [&](const BraceStruct& brace) {
+        return brace.braceType() == pianoBrace && brace.startStaff() <= upper && lower <= brace.endStaff();
+    });
+}
+
 float DescriptionPageBuilder::nextSystemHeight() const
 {
     const float size = m_score.scoreSetup().cBlock.ptSize;
@@ -481,8 +492,9 @@ void DescriptionPageBuilder::buildStavesOnPageUsing(float& y, int32_t firstMeasu
         auto staff = PageBuilder::addStaffWithClef(
             m_score, system, i, x1, block.rMargin, y, size, block.clefOf(i), firstMeasure);
         std::string label = firstMeasure == 0 ? m_description.getLabelOfStaff(i) : m_description.getAbbrevOfStaff(i);
-        // Two staves of one instrument share one label, written between them.
-        if (previous != nullptr && !label.empty() && previous->mainString() == label) {
+        // Two staves of one instrument share one label, written between them;
+        // two instruments of one name (two violins) keep a label each.
+        if (previous != nullptr && !label.empty() && previous->mainString() == label && oneInstrument(i - 1, i)) {
             previous->setSecondString(label);
             previous->setMainString(std::string());
             label.clear();

@@ -159,6 +159,42 @@ TEST(MusicXMLPage, TheCreditsOfAnOrchestralScoreAreShown)
     }
 }
 
+// Two parts of one name are two instruments, a label each.
+TEST(MusicXMLPage, PartsOfOneNameKeepTheirLabels)
+{
+    const std::string measure = "<measure number=\"1\"><attributes><divisions>1</divisions><staves>STAVES</staves>"
+                                "<time><beats>4</beats><beat-type>4</beat-type></time></attributes><note><pitch>"
+                                "<step>C</step><octave>5</octave></pitch><duration>4</duration><type>whole</type>"
+                                "</note></measure>";
+    const std::string lower = "<backup><duration>4</duration></backup><note><pitch><step>C</step><octave>3</octave>"
+                              "</pitch><duration>4</duration><type>whole</type><staff>2</staff></note>";
+    auto part = [&](const char* id, const char* staves) {
+        std::string text = measure;
+        text.replace(text.find("STAVES"), 6, staves);
+        if (std::string(staves) == "2") {
+            text.insert(text.find("</note>"), "<staff>1</staff>");
+            text.insert(text.find("</measure>"), lower);
+        }
+        return "<part id=\"" + std::string(id) + "\">" + text + "</part>";
+    };
+    const std::string text = "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><part-list>"
+                             "<score-part id=\"P1\"><part-name>Violin</part-name></score-part>"
+                             "<score-part id=\"P2\"><part-name>Violin</part-name></score-part>"
+                             "<score-part id=\"P3\"><part-name>Piano</part-name></score-part></part-list>"
+        + part("P1", "1") + part("P2", "1") + part("P3", "2") + "</score-partwise>";
+    std::string error;
+    const std::unique_ptr<ScoreView> score = importText(text, &error);
+    ASSERT_TRUE(score) << error;
+    ASSERT_FALSE(score->pageList().empty());
+    const auto& staves = score->pageList().front()->systemList().front()->staffList();
+    ASSERT_EQ(staves.size(), 4u);
+    EXPECT_EQ(staves[0]->mainString(), "Violin");
+    EXPECT_EQ(staves[1]->mainString(), "Violin");
+    // A part of two staves is named once, on its first staff.
+    EXPECT_EQ(staves[2]->mainString(), "Piano");
+    EXPECT_EQ(staves[3]->mainString(), "");
+}
+
 TEST(MusicXMLPage, RealScoresKeepEverySystemInsideItsPage)
 {
     const std::filesystem::path corpus = std::filesystem::path(TESSAREL_SHARED_DIR) / "corpora" / "musicxml-real";
