@@ -360,10 +360,11 @@ int32_t DescriptionPageBuilder::createStavesUsing(Page& page, int32_t firstMeasu
     int32_t s = firstSystem;
     int32_t built = 0;
     for (; built < systems && measure < m_bound; ++built, ++s) {
-        // A description that breaks systems but not pages (as most MusicXML
-        // files do) would run its systems off the paper: a system that does
-        // not fit above the bottom margin starts the next page.
-        if (built > 0 && y - nextSystemHeight() < block.bMargin)
+        // A description that sizes its staves for its page (an exchange file)
+        // but breaks systems and not pages would run its systems off the
+        // paper: a system that does not fit above the bottom margin starts the
+        // next page. Other descriptions place the systems they count.
+        if (built > 0 && m_description.staffPointSize() > 0.0f && y - nextSystemHeight() < block.bMargin)
             break;
         const float above = m_description.getSystemDistanceAboveSystem(s + 1);
         int32_t measures = m_description.getMeasuresOnSystem(s);
