@@ -347,6 +347,17 @@ void ScoreBuilder::setDefaultStaffDistance(int32_t distance)
     m_defaultStaffDistance = float(distance);
 }
 
+void ScoreBuilder::setStaffPointSize(float size)
+{
+    if (m_staffPointSize != -1.0f)
+        return;
+    if (!(size >= 2.0f && size <= 96.0f)) {
+        systemLog("layout description: staff size " + std::to_string(size) + " ignored; a staff is 2 to 96 points");
+        return;
+    }
+    m_staffPointSize = size;
+}
+
 void ScoreBuilder::adjustSystemMarginsAt(int32_t left, int32_t right, int32_t systemDistance, float position)
 {
     if (!acceptPosition(position, "system margins"))

@@ -55,6 +55,9 @@ public:
     void passPageDataOnPage(const PageData& data, int32_t page);
     void setDefaultMargins(int32_t left, int32_t right, int32_t systemDistance, int32_t topSystemDistance);
     void setDefaultStaffDistance(int32_t distance);
+    // The height of the score's staves; only the first size given counts, and
+    // only one a page can show (2 to 96 points).
+    void setStaffPointSize(float size);
     void adjustSystemMarginsAt(int32_t left, int32_t right, int32_t systemDistance, float position);
     void setStaffDistanceAt(int32_t staff, int32_t distance, float position);
     void setHiddenStaff(int32_t staff, int32_t on, float position);
@@ -82,6 +85,8 @@ public:
     float getSystemDistanceAboveSystem(int32_t system) const;
     int32_t isStaffChanged(int32_t system, int32_t staff) const;
     float staffDistance() const { return m_defaultStaffDistance; }
+    // -1 when the description gives no staff size.
+    float staffPointSize() const { return m_staffPointSize; }
     float systemDistance() const { return m_defaultSystemDistance; }
     float topSystemDistance() const { return m_defaultTopSystemDistance; }
     int32_t getFirstMeterNum() const;
@@ -145,6 +150,7 @@ private:
     float m_defaultSystemDistance = -1.0f;
     float m_defaultTopSystemDistance = -1.0f;
     float m_defaultStaffDistance = -1.0f;
+    float m_staffPointSize = -1.0f;
     // Per import: margins added by one file must not carry into the next.
     PageData m_defaultPageData{702.0f, 918.0f, 54.0f, 72.0f, 36.0f, 72.0f};
 };

@@ -98,20 +98,23 @@ void DescriptionPageBuilder::initSetupBlockFrom()
     block.stavesPerSystem = n;
 
     const int32_t onFirstPage = d.getSystemsOnPage(0);
+    // A description that sizes its staves has its default spacings at that size.
+    const float size = d.staffPointSize() > 0.0f ? d.staffPointSize() : descriptionPointSize;
+    const float scale = size / descriptionPointSize;
     if (onFirstPage >= 1 && onFirstPage <= 11) {
         block.systemsPerPage = onFirstPage;
-        block.systemSpacing = 60.0f;
+        block.systemSpacing = 60.0f * scale;
         block.barlineType = 0;
         block.braceType = 1;
     } else {
         const DescriptionDefaults defaults = descriptionDefaultsFor(n);
         block.systemsPerPage = defaults.systemsPerPage;
-        block.systemSpacing = defaults.systemSpacing;
+        block.systemSpacing = defaults.systemSpacing * scale;
         block.barlineType = defaults.barlineType;
         block.braceType = defaults.braceType;
     }
-    block.staffSpacing = descriptionStaffSpacing;
-    setup.cCustomStaffSpacing.fill(descriptionStaffSpacing);
+    block.staffSpacing = descriptionStaffSpacing * scale;
+    setup.cCustomStaffSpacing.fill(descriptionStaffSpacing * scale);
 
     auto& braces = m_score.braceSetup();
     auto& barlines = m_score.barlineSetup();
@@ -141,7 +144,7 @@ void DescriptionPageBuilder::initSetupBlockFrom()
     block.bMargin = page.bMargin;
     block.lMargin = page.lMargin;
     block.rMargin = page.pageWidth - page.rMargin;
-    block.ptSize = descriptionPointSize;
+    block.ptSize = size;
     setup.hasSystemDividers = false;
     setup.cCustomBlockExtra.indentFirstSystem = false;
     setup.cCustomBlockExtra.useAbbreviatedLabels = false;
@@ -215,6 +218,8 @@ bool DescriptionPageBuilder::createPagesUsing()
     m_staffOnOffArray.assign(static_cast<std::size_t>(std::min(staffCount(), maxStaves)), 1);
 
     initSetupBlockFrom();
+    // The notes the import puts in take the staves' size.
+    m_score.setCurrentImageSize(m_score.scoreSetup().cBlock.ptSize);
     MeasureMaster& store = m_score.measureMaster();
     store.setQVScore(&m_score);
     store.createVoices(Score::voicesPerStaff * m_score.scoreSetup().cBlock.stavesPerSystem);
@@ -355,6 +360,12 @@ int32_t DescriptionPageBuilder::createStavesUsing(Page& page, int32_t firstMeasu
     int32_t s = firstSystem;
     int32_t built = 0;
     for (; built < systems && measure < m_bound; ++built, ++s) {
+        // A description that sizes its staves for its page (an exchange file)
+        // but breaks systems and not pages would run its systems off the
+        // paper: a system that does not fit above the bottom margin starts the
+        // next page. Other descriptions place the systems they count.
+        if (built > 0 && m_description.staffPointSize() > 0.0f && y - nextSystemHeight() < block.bMargin)
+            break;
         const float above = m_description.getSystemDistanceAboveSystem(s + 1);
         int32_t measures = m_description.getMeasuresOnSystem(s);
         if (measures == -1)
@@ -435,11 +446,41 @@ float DescriptionPageBuilder::staffGap(int32_t staff) const
     return gap == -1.0f ? m_score.scoreSetup().cCustomStaffSpacing[0] : gap;
 }
 
+bool DescriptionPageBuilder::oneInstrument(int32_t upper, int32_t lower) const
+{
+    const std::vector<BraceStruct>& braces = m_description.braceArray();
+    if (braces.empty())
+        return true;
+    constexpr int32_t pianoBrace = 0;
+    return std::any_of(braces.begin(), braces.end(), [&](const BraceStruct& brace) {
+        return brace.braceType() == pianoBrace && brace.startStaff() <= upper && lower <= brace.endStaff();
+    });
+}
+
+float DescriptionPageBuilder::nextSystemHeight() const
+{
+    const float size = m_score.scoreSetup().cBlock.ptSize;
+    const int32_t staves = m_score.scoreSetup().cBlock.stavesPerSystem;
+    float height = staves > 0 ? size : 0.0f;
+    for (int32_t i = 1; i < staves; ++i)
+        height += staffGap(i) + size;
+    return height;
+}
+
 void DescriptionPageBuilder::buildStavesOnPageUsing(float& y, int32_t firstMeasure, System& system, float x1)
 {
     const SetupBlock& block = m_score.scoreSetup().cBlock;
     const float size = block.ptSize;
-    const std::optional<LabelFont>& font = m_score.setupFont();
+    // Labels keep their proportion to the staves: a score of small staves has
+    // its names in small type, which the room left of its systems holds.
+    std::optional<LabelFont> font = m_score.setupFont();
+    if (size != descriptionPointSize) {
+        LabelFont scaled = font && !font->name.empty() && font->size > 0.0f
+            ? *font
+            : LabelFont {"Helvetica", LMStaff::defaultLabelFontSize};
+        scaled.size = std::max(4.0f, scaled.size * size / descriptionPointSize);
+        font = scaled;
+    }
     LMStaff* previous = nullptr;
     for (int32_t i = 0; i < block.stavesPerSystem; ++i) {
         uint8_t& on = m_staffOnOffArray[static_cast<std::size_t>(i)];
@@ -452,8 +493,9 @@ void DescriptionPageBuilder::buildStavesOnPageUsing(float& y, int32_t firstMeasu
         auto staff = PageBuilder::addStaffWithClef(
             m_score, system, i, x1, block.rMargin, y, size, block.clefOf(i), firstMeasure);
         std::string label = firstMeasure == 0 ? m_description.getLabelOfStaff(i) : m_description.getAbbrevOfStaff(i);
-        // Two staves of one instrument share one label, written between them.
-        if (previous != nullptr && !label.empty() && previous->mainString() == label) {
+        // Two staves of one instrument share one label, written between them;
+        // two instruments of one name (two violins) keep a label each.
+        if (previous != nullptr && !label.empty() && previous->mainString() == label && oneInstrument(i - 1, i)) {
             previous->setSecondString(label);
             previous->setMainString(std::string());
             label.clear();

@@ -63,6 +63,11 @@ public:
 private:
     int32_t staffCount() const;
     float staffGap(int32_t staff) const;
+    // Whether two neighbouring staves are one instrument's and share a label:
+    // always in a description without braces, else when a piano brace holds both.
+    bool oneInstrument(int32_t upper, int32_t lower) const;
+    // From the top line of the next system's first staff to the bottom line of its last.
+    float nextSystemHeight() const;
     void layKeys(int32_t bound);
     void showKey(int32_t key, int32_t measure);
     void layMeters(int32_t bound);

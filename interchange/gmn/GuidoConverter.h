@@ -296,7 +296,8 @@ private:
     // The page texts placed once the pages are formatted: measure, staff and beat under each.
     void pastePageText();
     void addHeaderText(GuidoTag& tag, float x, float width, float height, float size, bool centred);
-    void addTempoText(const std::string& content, bool figure, float position);
+    // The figure, when there is one, is the character at figureAt.
+    void addTempoText(const std::string& content, bool figure, float position, std::size_t figureAt = 0);
     bool checkSibeliusDynamic(const LabelFont& font, const GuidoTag& tag, const std::string& text);
     // Records a tempo when the text is a note figure, "=" and a tempo; true when it holds "=".
     bool parseTempoInText(const std::string& text, float position);

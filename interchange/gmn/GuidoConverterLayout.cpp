@@ -203,6 +203,20 @@ void GuidoConverter::loadNewSystem(GuidoTag& tag)
     state.systemBreaksGiven = true;
 }
 
+void GuidoConverter::loadStaffFormat(GuidoTag& tag)
+{
+    // The size is an eighth of the staff's height, as the program's own GMN
+    // writer gives it. The first size the layout pass reads is the score's;
+    // staves of other sizes are left at it.
+    if (m_state->guidoPass != 1)
+        return;
+    for (int32_t i = 0; i < tag.numArgs(); ++i)
+        if (tag.getTagNameAt(i) == "size") {
+            m_scoreBuilder.setStaffPointSize(8.0f * lengthInPoints(tag, i));
+            return;
+        }
+}
+
 void GuidoConverter::loadDefaultSystemMargins(GuidoTag& tag)
 {
     if (!layoutVoiceGate())

@@ -108,10 +108,15 @@ void GuidoConverter::addTempoUsing(GuidoTag& tag)
     // The tempo of the score is the first staff's: its first voice gives it.
     if (state.guidoPass != 3 || state.voiceNum > 0 || tag.getStringAt(0).empty())
         return;
-    const std::string& text = tag.getStringAt(0);
+    // Words may stand before a bracketed figure ("Moderato [1/4] = 85"): they
+    // are shown first, and the figure after them is the metronome mark.
+    const std::string& whole = tag.getStringAt(0);
+    const std::size_t bracket = whole.find('[');
+    const std::string words = bracket != std::string::npos && bracket > 0 ? whole.substr(0, bracket) : std::string();
+    const std::string text = whole.substr(words.size());
     const bool figure = parseTempoInText(text, tag.durPos());
     const auto [note, rest] = parseTempo(text);
-    addTempoText(note + rest, figure, tag.durPos());
+    addTempoText(words + note + rest, figure, tag.durPos(), words.size());
 }
 
 // ---- Dynamics ------------------------------------------------------------------------------------

@@ -24,6 +24,9 @@ namespace tessarel {
 
 namespace {
 
+// The highest verse index a lyric is given (verses 1 to 10).
+constexpr int32_t maxImportedVerse = 9;
+
 // An argument as an integer: a float truncated toward zero (held to the
 // integer range), an integer, or a string's leading integer.
 int32_t guidoArgAsInt(const GuidoTag& tag, int32_t index)
@@ -172,14 +175,17 @@ std::shared_ptr<LMText> GuidoConverter::newText(int32_t code, float x, float y, 
     return text;
 }
 
-void GuidoConverter::addTempoText(const std::string& content, bool figure, float position)
+void GuidoConverter::addTempoText(const std::string& content, bool figure, float position, std::size_t figureAt)
 {
     ScoreView& score = *m_score;
-    auto text = newText(LMText::measureTextCode, 10000.0f, 10000.0f, 100.0f, {"Helvetica", 18.0f});
+    // 18 points over the program's 24-point staff, in proportion over others.
+    const float staff = score.currentImageSize();
+    const float size = staff > 0.0f ? std::max(6.0f, 18.0f * staff / 24.0f) : 18.0f;
+    auto text = newText(LMText::measureTextCode, 10000.0f, 10000.0f, 100.0f, {"Helvetica", size});
     text->setString(content);
     // A metronome mark shows its note as the music font's note.
-    if (figure && !content.empty())
-        text->changeFontOnRange({"Veyrand", 18.0f}, 0, 1);
+    if (figure && figureAt < content.size())
+        text->changeFontOnRange({"Veyrand", size}, figureAt, 1);
     text->resetCoords();
     text->setSteps(16);
     setUpImported(text, position);
@@ -404,7 +410,9 @@ void GuidoConverter::addPageTextUsing(GuidoTag& tag)
     const float x = xpos == 10000.0f ? state.lastXPos : xpos;
     float y = ypos;
     if (ypos == 10000.0f) {
-        y = state.lastYPos - font.size;
+        // A text without a place goes a line of its own size below the last:
+        // places are in 3-point half spaces, sizes in points.
+        y = state.lastYPos - font.size / 3.0f;
         justify = state.lastJustify;
     }
     Rect frame {3.0 * x, 3.0 * y, 100.0, font.size};
@@ -474,8 +482,14 @@ void GuidoConverter::addLyricUsing(GuidoTag& tag)
     const std::string& content = tag.getStringAt(0);
     if (content.empty())
         return;
+    // A verse number counts from 1; verses beyond the ones a score keeps apart
+    // stand on the last of them.
+    int32_t verse = 0;
+    for (int32_t i = 1; i < tag.numArgs(); ++i)
+        if (tag.getTagNameAt(i) == "verse")
+            verse = std::clamp(guidoArgAsInt(tag, i) - 1, 0, maxImportedVerse);
     auto lyric = std::make_shared<LMLyric>();
-    lyric->setLyricVerse(0);
+    lyric->setLyricVerse(verse);
     lyric->setLyricFont(score.lyricFont());
     lyric->setLyricText(content);
     lyric->setSteps(-4);
@@ -483,14 +497,15 @@ void GuidoConverter::addLyricUsing(GuidoTag& tag)
     const int32_t voice = importVoice();
     lyric->setVoiceNum(voice - voice % ScoreView::voicesPerStaff);
     score.addLyric(*lyric);
-    if (auto* waiting = dynamic_cast<LMLyric*>(state.prevDash.get())) {
+    std::shared_ptr<LMImage>& pending = state.prevDash[verse];
+    if (auto* waiting = dynamic_cast<LMLyric*>(pending.get())) {
         const float distance = lyric->pasteOffset() - waiting->pasteOffset();
         if (distance > 0.0f)
             waiting->setSave(distance, 0.0f);
-        state.prevDash.reset();
+        pending.reset();
     }
     if (content.back() == '-')
-        state.prevDash = lyric;
+        pending = lyric;
 }
 
 }  // namespace tessarel

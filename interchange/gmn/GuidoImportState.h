@@ -92,7 +92,9 @@ struct GuidoImportState {
     int32_t lastJustify = 0;
     float lastXPos = 0.0f;
     float lastYPos = 0.0f;
-    std::shared_ptr<LMImage> prevDash;
+    // Per verse, the syllable whose word goes on: the next syllable of its
+    // verse gives it the room its dash spans.
+    std::map<int32_t, std::shared_ptr<LMImage>> prevDash;
 
     int32_t gatherNotesForSlur = 0;
     int32_t gatherNotesForBeam = 0;

@@ -49,16 +49,21 @@ public:
     const std::vector<std::string>& warnings() const { return m_warnings; }
 
     // ---- Pure text rules (tested on their own) ---------------------------------------------
-    // Tenths to whole points: t × 24 / 40, halves away from zero.
-    static long convertTenthsToPT(double tenths);
+    // The points of one tenth at the program's own staff (24 points, 8.4667 mm
+    // for forty tenths): the size a score without scaling is read at.
+    static constexpr double defaultPointsPerTenth = 24.0 / 40.0;
+    // The points of one tenth for a scaling of millimeters per tenths; a
+    // scaling of no size or one that makes a staff beyond 2 to 96 points
+    // gives the default.
+    static double pointsPerTenth(double millimeters, double tenths);
+    // Tenths to whole points at a scale, halves away from zero.
+    static long convertTenthsToPT(double tenths, double pointsPerTenth = defaultPointsPerTenth);
     // Meter text of (beats, beat-type) pairs, beat-type -1 when absent: "3/4", "3/8+2/8", "3+2/8".
     static std::string guidotime(const std::vector<std::pair<long, long>>& pairs);
     // The pairs with units shorter than a 32nd halved into it while their counts allow.
     static std::vector<std::pair<long, long>> countableUnits(std::vector<std::pair<long, long>> pairs);
     // The measure's bar tag for a bar style (1 none ... 11 heavy-heavy).
     static std::string guidobarstyle(int barStyle, bool repeatEnd);
-    // The document scale "1.1" for 7.2319 mm; a scale of 0 or less takes 8.466.
-    static std::string documentScale(double millimeters);
 
     // The brace structure's entry (public for the tests of its rules).
     struct BraceEntry {
@@ -192,7 +197,10 @@ private:
     void visitWedge(const MxmlNode& wedge);
     void visitOctaveShift(const MxmlNode& shift);
     void visitBracket(const MxmlNode& bracket);
-    void visitMetronome(const MxmlNode& metronome);
+    // The words of the same direction go before the figure: one tempo mark
+    // ("Moderato [1/4] = 85"), where two marks would print over each other.
+    // False when the metronome gives no tempo the import writes.
+    bool visitMetronome(const MxmlNode& metronome, const std::string& words = std::string());
     void visitWords(const MxmlNode& words);
     void visitPageWords(const MxmlNode& words);
     void visitRehearsal(const MxmlNode& rehearsal);
@@ -242,6 +250,8 @@ public:
     bool fCheckStem = true;
     bool fNoAutoBarlines = false;
     bool fInPrint = false;
+    // The file's scaling: every length in tenths is read through it.
+    double fPointsPerTenth = defaultPointsPerTenth;
     bool fAlterOpen = false;
     TupletRecord fTuplets[4];
     long fPageNum = 1;

@@ -11,6 +11,9 @@ namespace tessarel {
 namespace {
 
 // Position attributes in tenths; 0 stands for absent, as the converter reads them.
+// The height of a staff of five lines, top line to bottom line.
+constexpr long staffTenths = 40;
+
 long positionTenths(const MxmlNode& element, const char* name)
 {
     return std::lround(element.doubleAttribute(name, 0));
@@ -86,9 +89,22 @@ void TXML2GuidoVisitor::visitDirection(const MxmlNode& direction)
             return;
     }
     fDirectionOffset = std::clamp(direction.childInt("offset", 0), -1000000L, 1000000L);
+    // Words with a metronome mark make one tempo mark with it.
+    MxmlNode metronome;
+    std::string tempoWords;
+    for (const MxmlNode& type : direction.children("direction-type"))
+        for (const MxmlNode& element : type.children()) {
+            if (element.name() == "metronome" && !metronome)
+                metronome = element;
+            else if (element.name() == "words" && !checkString(element.text()).empty() && element.text() != "=")
+                tempoWords += (tempoWords.empty() ? "" : " ") + checkString(element.text());
+        }
+    const bool tempoWritten = metronome && !tempoWords.empty() && visitMetronome(metronome, tempoWords);
     for (const MxmlNode& type : direction.children("direction-type")) {
         for (const MxmlNode& element : type.children()) {
             const std::string name = element.name();
+            if (tempoWritten && (name == "metronome" || name == "words"))
+                continue;
             if (name == "dynamics")
                 visitDynamics(element);
             else if (name == "wedge")
@@ -123,21 +139,18 @@ void TXML2GuidoVisitor::visitDynamics(const MxmlNode& dynamics)
             continue;
         const GuidoElementPtr tag = GuidoElement::newTag("intens");
         tag->add(newGuidoParam(name, true));
-        const struct {
-            const char* name;
-            bool x;
-        } positions[] = {{"default-x", true}, {"default-y", false}, {"relative-x", true}, {"relative-y", false}};
-        for (const auto& position : positions) {
-            const long tenths = positionTenths(dynamics, position.name);
-            if (tenths == 0)
-                continue;
-            if (position.x)
+        for (const char* name : {"default-x", "relative-x"}) {
+            const long tenths = positionTenths(dynamics, name);
+            if (tenths != 0)
                 tag->add(newGuidoParam(
                     "dx=\"" + std::to_string(convertTenthsToHSX(static_cast<double>(tenths)) + 5 * index) + "hs\"", false));
-            else
-                tag->add(newGuidoParam(
-                    "dy=\"" + std::to_string(convertTenthsToHSY(static_cast<double>(tenths))) + "hs\"", false));
         }
+        // The height is the default's moved by the relative one, from the top
+        // line. A mark that would stand on the staff's lines (or gives no
+        // height) takes the importer's place below the staff.
+        const long height = positionTenths(dynamics, "default-y") + positionTenths(dynamics, "relative-y");
+        if (height > 0 || height < -staffTenths)
+            tag->add(newGuidoParam("dy=\"" + std::to_string(convertTenthsToHSY(static_cast<double>(height))) + "hs\"", false));
         addBeatOffset(tag);
         add(tag);
         ++index;
@@ -229,10 +242,10 @@ void TXML2GuidoVisitor::visitBracket(const MxmlNode& bracket)
     add(tag);
 }
 
-void TXML2GuidoVisitor::visitMetronome(const MxmlNode& metronome)
+bool TXML2GuidoVisitor::visitMetronome(const MxmlNode& metronome, const std::string& words)
 {
     if (fStaffVoiceIndex != 0 || metronome.children("beat-unit").size() != 1)
-        return;
+        return false;
     static const struct {
         const char* name;
         long denominator;
@@ -246,11 +259,13 @@ void TXML2GuidoVisitor::visitMetronome(const MxmlNode& metronome)
     }
     const std::string perMinute = checkString(metronome.childText("per-minute"));
     if (denominator == 0 || perMinute.empty())
-        return;
+        return false;
     const long dots = std::min<long>(static_cast<long>(metronome.children("beat-unit-dot").size()), 8);
     const TRational value = (TRational(1, denominator) * TRational((1L << (dots + 1)) - 1, 1L << dots)).reduced();
     addTag("tempo");
-    addParam(newGuidoParam("tempo=\"[" + value.toString() + "] = " + perMinute + "\"", false));
+    const std::string prefix = words.empty() ? std::string() : words + " ";
+    addParam(newGuidoParam("tempo=\"" + prefix + "[" + value.toString() + "] = " + perMinute + "\"", false));
+    return true;
 }
 
 void TXML2GuidoVisitor::visitWords(const MxmlNode& words)
@@ -294,12 +309,21 @@ void TXML2GuidoVisitor::visitPageWords(const MxmlNode& words)
         bool x;
     } positions[] = {{"default-x", "xpos", true}, {"default-y", "ypos", false}, {"relative-x", "dx", true},
         {"relative-y", "dy", false}};
+    // A place on the page is in the page's points, which the scaling gives,
+    // written in the 3-point half spaces the importer reads page texts in. The
+    // importer sets the text's baseline at its place: a text hung from its
+    // place (valign top) or centred on it goes down by its ascent.
+    const double size = MxmlNode::toDouble(words.attribute("font-size"), 12.0);
+    const std::string valign = words.attribute("valign");
+    const double drop = valign == "top" ? 0.8 * size : valign == "middle" ? 0.4 * size : 0.0;
     for (const auto& position : positions) {
         const long tenths = positionTenths(words, position.name);
         if (tenths == 0)
             continue;
-        const long halfSpaces = position.x ? convertTenthsToHSX(static_cast<double>(tenths))
-                                           : convertTenthsToHSY(static_cast<double>(tenths));
+        double points = static_cast<double>(tenths) * fPointsPerTenth;
+        if (!position.x && position.name[0] == 'd')
+            points -= drop;
+        const long halfSpaces = std::lround(points / 3.0);
         tag->add(newGuidoParam(std::string(position.parameter) + "=\"" + std::to_string(halfSpaces) + "hs\"", false));
     }
     addBeatOffset(tag);

@@ -3,34 +3,25 @@
 #include "interchange/musicxml/TXML2GuidoVisitor.h"
 
 #include <cmath>
+#include <iomanip>
 #include <sstream>
 
 namespace tessarel {
 
-namespace {
-
-// The millimeters of forty tenths at the program's own size (a scale of 1),
-// taken when the score gives none or one of 0.
-constexpr double mxmlDefaultMillimeters = 8.466;
-
-} // namespace
-
-std::string TXML2GuidoVisitor::documentScale(double millimeters)
-{
-    if (!(millimeters > 0))
-        millimeters = mxmlDefaultMillimeters;
-    const double tenfold = std::trunc(mxmlDefaultMillimeters / millimeters * 10);
-    std::ostringstream text;
-    text << static_cast<float>(tenfold / 10);
-    return text.str();
-}
-
 void TXML2GuidoVisitor::guidoheader(const MxmlNode& score)
 {
     const MxmlNode defaults = score.child("defaults");
-    const double millimeters = defaults.child("scaling").childDouble("millimeters", mxmlDefaultMillimeters);
-    addTag("documentScale");
-    addParam(newGuidoParam("\"" + documentScale(millimeters) + "\"", false));
+    const MxmlNode scaling = defaults.child("scaling");
+    fPointsPerTenth = pointsPerTenth(scaling.childDouble("millimeters", -1), scaling.childDouble("tenths", -1));
+    // The page is the file's page in points, so the staves take the size the
+    // scaling gives them (forty tenths) and texts keep the sizes they give:
+    // no document scale enlarges them. The size is written as the program's
+    // own GMN writes it, an eighth of the staff's height.
+    std::ostringstream size;
+    size << "size=\"" << std::setprecision(4) << fPointsPerTenth * 40.0 / 8.0 << "pt\"";
+    addTag("staffFormat");
+    addParam(newGuidoParam(std::string("style=\"standard\""), false));
+    addParam(newGuidoParam(size.str(), false));
     for (const MxmlNode& credit : score.children("credit"))
         visitCredit(credit);
     if (const MxmlNode layout = defaults.child("page-layout"))

@@ -10,16 +10,28 @@ namespace tessarel {
 
 namespace {
 
-std::string layoutParameter(const char* name, double tenths)
+std::string layoutParameter(const char* name, double tenths, double pointsPerTenth)
 {
-    return std::string(name) + "=\"" + std::to_string(TXML2GuidoVisitor::convertTenthsToPT(tenths)) + "pt\"";
+    return std::string(name) + "=\"" + std::to_string(TXML2GuidoVisitor::convertTenthsToPT(tenths, pointsPerTenth))
+        + "pt\"";
 }
 
 } // namespace
 
-long TXML2GuidoVisitor::convertTenthsToPT(double tenths)
+double TXML2GuidoVisitor::pointsPerTenth(double millimeters, double tenths)
 {
-    const auto points = static_cast<float>(tenths * 24.0 / 40.0);
+    if (!(millimeters > 0) || !(tenths > 0))
+        return defaultPointsPerTenth;
+    const double points = millimeters / tenths * 72.0 / 25.4;
+    // A staff is forty tenths high: one of 2 to 96 points is a staff a page can show.
+    if (!(points * 40.0 >= 2.0 && points * 40.0 <= 96.0))
+        return defaultPointsPerTenth;
+    return points;
+}
+
+long TXML2GuidoVisitor::convertTenthsToPT(double tenths, double pointsPerTenth)
+{
+    const auto points = static_cast<float>(tenths * pointsPerTenth);
     return std::lround(points);
 }
 
@@ -29,9 +41,9 @@ void TXML2GuidoVisitor::visitPageLayout(const MxmlNode& layout)
     const double width = layout.childDouble("page-width", -1);
     const double height = layout.childDouble("page-height", -1);
     if (width != -1)
-        addParam(newGuidoParam(layoutParameter("w", width), false));
+        addParam(newGuidoParam(layoutParameter("w", width, fPointsPerTenth), false));
     if (height != -1)
-        addParam(newGuidoParam(layoutParameter("h", height), false));
+        addParam(newGuidoParam(layoutParameter("h", height, fPointsPerTenth), false));
     // Margins may come for odd and even pages; the first set is taken.
     const MxmlNode margins = layout.child("page-margins");
     const struct {
@@ -41,7 +53,7 @@ void TXML2GuidoVisitor::visitPageLayout(const MxmlNode& layout)
     for (const auto& side : sides) {
         const double value = margins.childDouble(side.element, -1);
         if (value != -1)
-            addParam(newGuidoParam(layoutParameter(side.name, value), false));
+            addParam(newGuidoParam(layoutParameter(side.name, value, fPointsPerTenth), false));
     }
 }
 
@@ -54,14 +66,14 @@ void TXML2GuidoVisitor::visitSystemLayout(const MxmlNode& layout)
     const double distance = layout.childDouble("system-distance", -1);
     const double topDistance = layout.childDouble("top-system-distance", -1);
     if (left != -1)
-        addParam(newGuidoParam(layoutParameter("lm", left), false));
+        addParam(newGuidoParam(layoutParameter("lm", left, fPointsPerTenth), false));
     if (right != -1)
-        addParam(newGuidoParam(layoutParameter("rm", right), false));
+        addParam(newGuidoParam(layoutParameter("rm", right, fPointsPerTenth), false));
     if (distance != -1)
-        addParam(newGuidoParam(layoutParameter("sysDist", distance), false));
+        addParam(newGuidoParam(layoutParameter("sysDist", distance, fPointsPerTenth), false));
     // Inside a print the top distance goes by the system distance's name.
     if (topDistance != -1)
-        addParam(newGuidoParam(layoutParameter(fInPrint ? "sysDist" : "topSysDist", topDistance), false));
+        addParam(newGuidoParam(layoutParameter(fInPrint ? "sysDist" : "topSysDist", topDistance, fPointsPerTenth), false));
 }
 
 void TXML2GuidoVisitor::visitStaffLayout(const MxmlNode& layout)
@@ -70,7 +82,7 @@ void TXML2GuidoVisitor::visitStaffLayout(const MxmlNode& layout)
     const double distance = layout.childDouble("staff-distance", -1);
     if (distance == -1)
         return;
-    std::string text = layoutParameter("staffDist", distance);
+    std::string text = layoutParameter("staffDist", distance, fPointsPerTenth);
     if (layout.hasAttribute("number"))
         text = "number=\"" + std::to_string(layout.intAttribute("number", 0)) + "\", " + text;
     addParam(newGuidoParam(text, false));

@@ -377,6 +377,13 @@ void TXML2GuidoVisitor::visitLyric(const MxmlNode& lyric)
         return;
     addTag("lyric");
     addParam(newGuidoParam(lyricText(text, lyric.childText("syllabic"), lyric.hasChild("extend")), true));
+    // Verses stand one below the other: a verse numbered past the first says
+    // so. Some writers number them "part1verse2": the last digits count.
+    const std::string number = lyric.attribute("number");
+    const std::size_t digits = number.find_last_not_of("0123456789") + 1;
+    const long verse = MxmlNode::toInt(number.substr(std::min(digits, number.size())), 1);
+    if (verse > 1)
+        addParam(newGuidoParam("verse=" + std::to_string(std::min(verse, 10L)), false));
 }
 
 void TXML2GuidoVisitor::checkstaff(long staff)

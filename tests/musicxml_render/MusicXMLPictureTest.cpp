@@ -1,6 +1,8 @@
 // Files of the MusicXML test suite imported and drawn: the first page of each,
 // compared with a golden image looked at by eye (pitches over the range of the
-// treble staff with their accidentals; chords; tuplets). UPDATE_GOLDENS=1 rewrites them.
+// treble staff with their accidentals; chords; tuplets), and real scores on
+// the pages they lay out (a string quartet on A4 at 20-point staves, a song
+// of three verses on a page of 15-point staves). UPDATE_GOLDENS=1 rewrites them.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -29,6 +31,7 @@ namespace musicxml_picture_test {
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new test::GuiEnvironment);
 
 struct Example {
+    const char* corpus;  // the corpus folder
     const char* file;    // below the corpus folder
     const char* golden;  // picture name
 };
@@ -38,7 +41,7 @@ class MusicXMLPicture : public ::testing::TestWithParam<Example> {};
 TEST_P(MusicXMLPicture, FirstPageMatchesItsGolden)
 {
     const Example example = GetParam();
-    const std::filesystem::path corpus = std::filesystem::path(TESSAREL_SHARED_DIR) / "corpora" / "musicxml";
+    const std::filesystem::path corpus = std::filesystem::path(TESSAREL_SHARED_DIR) / "corpora" / example.corpus;
     const std::filesystem::path source = corpus / example.file;
     if (!std::filesystem::exists(source))
         GTEST_SKIP() << "the MusicXML corpus is not at " << corpus;
@@ -67,9 +70,12 @@ TEST_P(MusicXMLPicture, FirstPageMatchesItsGolden)
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, MusicXMLPicture,
-    ::testing::Values(Example {"01a-Pitches-Pitches.xml", "musicxml-pitches.png"},
-        Example {"21c-Chords-ThreeNotesDuration.xml", "musicxml-chords.png"},
-        Example {"23a-Tuplets.xml", "musicxml-tuplets.png"}));
+    ::testing::Values(Example {"musicxml", "01a-Pitches-Pitches.xml", "musicxml-pitches.png"},
+        Example {"musicxml", "21c-Chords-ThreeNotesDuration.xml", "musicxml-chords.png"},
+        Example {"musicxml", "23a-Tuplets.xml", "musicxml-tuplets.png"},
+        Example {"musicxml-real", "Mozart_String_Quartet_in_G_K._387_1st_Mvmnt_excerpt.musicxml",
+            "musicxml-real-quartet.png"},
+        Example {"musicxml-real", "Land_der_Berge.musicxml", "musicxml-real-song.png"}));
 
 }  // namespace musicxml_picture_test
 }  // namespace

@@ -264,9 +264,10 @@ TEST(GuidoTexts, PageTextsStandWhereTheySay)
     ASSERT_EQ(pageTexts.size(), 2u) << "a text for a page the score lacks is dropped";
     EXPECT_EQ(pageTexts[0]->string(), "Score");
     EXPECT_EQ(pageTexts[0]->text().alignment(), TextAlignment::Center);
-    // The second takes the last place and justification, one font size lower.
+    // The second takes the last place and justification, one font size (12
+    // points, not 12 half spaces) lower.
     EXPECT_EQ(pageTexts[1]->text().alignment(), TextAlignment::Center);
-    EXPECT_NEAR(pageTexts[0]->bounds().y - pageTexts[1]->bounds().y, 36.0, 0.5);
+    EXPECT_NEAR(pageTexts[0]->bounds().y - pageTexts[1]->bounds().y, 12.0, 0.5);
 }
 
 TEST(GuidoFonts, CreateFontFromTheTag)

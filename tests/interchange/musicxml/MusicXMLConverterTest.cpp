@@ -332,15 +332,28 @@ TEST(MusicXMLHeader, ScaleLayoutAndBreaks)
     const std::string notes = measure(fourFour + note("C", 4, 4, "whole"));
     auto defaults = [](const std::string& inner) { return "<defaults>" + inner + "</defaults>"; };
     std::vector<Case> cases = {
-        {"7.2319 mm give the scale 1.1",
-            onePart(notes, defaults("<scaling><millimeters>7.2319</millimeters><tenths>40</tenths></scaling>")),
-            {"\\documentScale<\"1.1\">"}},
-        {"10 mm give 0.8", onePart(notes, defaults("<scaling><millimeters>10</millimeters><tenths>40</tenths></scaling>")),
-            {"\\documentScale<\"0.8\">"}},
+        {"7.05556 mm for 40 tenths (A4 at 20-point staves) give 2.5-point eighths",
+            onePart(notes, defaults("<scaling><millimeters>7.05556</millimeters><tenths>40</tenths></scaling>")),
+            {"\\staffFormat<style=\"standard\", size=\"2.5pt\">"}},
+        {"2.1167 mm for 40 tenths: a 6-point staff",
+            onePart(notes, defaults("<scaling><millimeters>2.11667</millimeters><tenths>40</tenths></scaling>")),
+            {"size=\"0.75pt\">"}},
         {"a scale of 0 mm takes the default",
             onePart(notes, defaults("<scaling><millimeters>0</millimeters><tenths>40</tenths></scaling>")),
-            {"\\documentScale<\"1\">"}},
-        {"no scaling: 1", onePart(notes), {"\\documentScale<\"1\">"}},
+            {"size=\"3pt\">"}},
+        {"a scale of 0 tenths takes the default",
+            onePart(notes, defaults("<scaling><millimeters>7</millimeters><tenths>0</tenths></scaling>")),
+            {"size=\"3pt\">"}},
+        {"no scaling: the program's staff", onePart(notes), {"\\staffFormat<style=\"standard\", size=\"3pt\">"}},
+        {"the scaling reads the page in the file's points",
+            onePart(notes, defaults("<scaling><millimeters>2.11667</millimeters><tenths>40</tenths></scaling>"
+                                    "<page-layout><page-height>5280</page-height><page-width>4080</page-width>"
+                                    "<page-margins><left-margin>480</left-margin><right-margin>480</right-margin>"
+                                    "<top-margin>480</top-margin><bottom-margin>480</bottom-margin></page-margins>"
+                                    "</page-layout><system-layout><system-distance>400</system-distance>"
+                                    "</system-layout><staff-layout><staff-distance>300</staff-distance></staff-layout>")),
+            {"\\pageFormat<w=\"612pt\", h=\"792pt\", lm=\"72pt\", tm=\"72pt\", rm=\"72pt\", bm=\"72pt\">",
+                "\\defaultSystemMargins<sysDist=\"60pt\">", "\\defaultStaffLayout<staffDist=\"45pt\">"}},
         {"page layout in points",
             onePart(notes, defaults("<page-layout><page-height>1683</page-height><page-width>1190</page-width>"
                                     "<page-margins><left-margin>70</left-margin><right-margin>70</right-margin>"
@@ -488,10 +501,14 @@ TEST(MusicXMLTextRules, TenthsMetersAndBarStyles)
         EXPECT_EQ(TXML2GuidoVisitor::guidobarstyle(row.style, row.repeat), row.tag) << row.style;
     const struct {
         double millimeters;
-        const char* scale;
-    } scales[] = {{8.466, "1"}, {7.0, "1.2"}, {6.0, "1.4"}, {10.0, "0.8"}, {7.2319, "1.1"}, {0, "1"}, {-3, "1"}};
+        double tenths;
+        double points;
+    } scales[] = {{8.4667, 40, 0.6}, {7.05556, 40, 0.5}, {2.11667, 40, 0.15}, {7.05556, 20, 1.0}, {0, 40, 0.6},
+        {-3, 40, 0.6}, {7, 0, 0.6}, {0.1, 40, 0.6}, {100, 40, 0.6}};
     for (const auto& row : scales)
-        EXPECT_EQ(TXML2GuidoVisitor::documentScale(row.millimeters), row.scale) << row.millimeters;
+        EXPECT_NEAR(TXML2GuidoVisitor::pointsPerTenth(row.millimeters, row.tenths), row.points, 1e-4) << row.millimeters;
+    EXPECT_EQ(TXML2GuidoVisitor::convertTenthsToPT(4080, 0.15), 612);
+    EXPECT_EQ(TXML2GuidoVisitor::convertTenthsToPT(1190.88, 0.5), 595);
 }
 
 } // namespace musicxml_converter_test

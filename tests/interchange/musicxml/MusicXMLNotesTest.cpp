@@ -213,10 +213,22 @@ TEST(MusicXMLNotes, SlursLyricsAndDirections)
             inMeasure(1, pitched("C", 4, 1, "<lyric><syllabic>begin</syllabic><text>Hal \"le</text></lyric>") +
                              pitched("D", 4, 1, "<lyric><syllabic>end</syllabic><text>lu</text><extend/></lyric>")),
             {"\\lyric<\"Hal 'le-\"> c/4 \\lyric<\"lu_\"> d/4"}},
-        {"ff with position and offset",
+        {"verses past the first keep their numbers, also when written as part1verse2",
+            inMeasure(1, pitched("C", 4, 1, "<lyric number=\"1\"><text>one</text></lyric>"
+                                            "<lyric number=\"2\"><text>two</text></lyric>") +
+                             pitched("D", 4, 1, "<lyric number=\"part1verse3\"><text>three</text></lyric>"
+                                                "<lyric number=\"40\"><text>far</text></lyric>")),
+            {"\\lyric<\"one\"> \\lyric<\"two\", verse=2> c/4 \\lyric<\"three\", verse=3> \\lyric<\"far\", verse=10> d/4"}},
+        {"ff with position and offset: a height on the staff's lines goes below the staff",
             inMeasure(24, direction("<dynamics default-x=\"10\" default-y=\"-30\"><ff/></dynamics>", "<offset>12</offset>") +
                               pitched("C", 4, 24)),
-            {"\\intens<\"ff\", dx=\"2hs\", dy=\"2hs\", beatOffset=\"0.5\"> c/4"}},
+            {"\\intens<\"ff\", dx=\"2hs\", beatOffset=\"0.5\"> c/4"}},
+        {"a dynamic's height is its default moved by its relative height",
+            inMeasure(1, direction("<dynamics default-y=\"-80\"><p/></dynamics>") +
+                             direction("<dynamics default-y=\"-80\" relative-y=\"96\"><f/></dynamics>") +
+                             direction("<dynamics default-y=\"-80\" relative-y=\"60\"><mf/></dynamics>") +
+                             pitched("C", 4, 1)),
+            {"\\intens<\"p\", dy=\"-8hs\"> \\intens<\"f\", dy=\"11hs\"> \\intens<\"mf\"> c/4"}},
         {"two marks of one dynamics element",
             inMeasure(1, direction("<dynamics relative-x=\"5\"><sf/><p/></dynamics>") + pitched("C", 4, 1)),
             {"\\intens<\"sf\", dx=\"1hs\"> \\intens<\"p\", dx=\"6hs\">"}},
@@ -248,6 +260,13 @@ TEST(MusicXMLNotes, SlursLyricsAndDirections)
                              direction("<metronome><beat-unit>half</beat-unit><beat-unit>quarter</beat-unit></metronome>") +
                              pitched("C", 4, 1)),
             {"\\tempo<tempo=\"[7/32] = 40\"> c/4"}, {"[1/2]"}},
+        {"words beside a metronome mark make one tempo mark; words beside none stay words",
+            inMeasure(1, "<direction><direction-type><words>Moderato</words></direction-type><direction-type>"
+                         "<metronome><beat-unit>quarter</beat-unit><per-minute>85</per-minute></metronome>"
+                         "</direction-type></direction>" +
+                             direction("<words>dolce</words><metronome><beat-unit>half</beat-unit>"
+                                       "<beat-unit>quarter</beat-unit></metronome>") + pitched("C", 4, 1)),
+            {"\\tempo<tempo=\"Moderato [1/4] = 85\"> \\text<\"dolce\"> c/4"}, {"\\text<\"Moderato"}},
         {"words with justification, position and font, and the tremolo mark",
             inMeasure(1, direction("<words justify=\"center\" default-y=\"20\" font-weight=\"bold\">cresc. &lt;poco&gt;</words>") +
                              direction("<words>=</words>") + direction("<words>=</words>") + pitched("C", 4, 1) +
@@ -257,10 +276,18 @@ TEST(MusicXMLNotes, SlursLyricsAndDirections)
             inMeasure(1, direction("<rehearsal>A</rehearsal>", "<sound dalsegno=\"2\" fine=\"1\"/>") + pitched("C", 4, 1)),
             {"\\rehearsal<\"A\"> \\dalSegno<id=2> c/4"}, {"\\fine"}},
         {"page words of credits", inMeasure(1, pitched("C", 4, 1)),
-            {"\\pageText<\"Title\", justify=\"left\", pagenum=2, xpos=\"120hs\", ypos=\"308hs\"> "
+            // Page points of the file's scaling (0.6 without one), in 3-point half spaces.
+            {"\\pageText<\"Title\", justify=\"left\", pagenum=2, xpos=\"120hs\", ypos=\"300hs\"> "
              "\\pageText<\"Sub\", justify=\"right\", pagenum=2> \\pageText<\"Third\", justify=\"right\", pagenum=2> "
              "\\pageText<\"Again\", justify=\"left\", pagenum=1>"},
             {}, credit},
+        {"a credit hung from its place goes down by its ascent, a centred one by half of it",
+            inMeasure(1, pitched("C", 4, 1)),
+            {"\\pageText<\"Top\", justify=\"left\", pagenum=1, xpos=\"120hs\", ypos=\"296hs\", size=15>",
+                "\\pageText<\"Middle\", justify=\"left\", pagenum=1, ypos=\"298hs\", size=15>"},
+            {}, "<credit><credit-words default-x=\"600\" default-y=\"1500\" valign=\"top\" font-size=\"15\">Top"
+                "</credit-words></credit><credit><credit-words default-y=\"1500\" valign=\"middle\" font-size=\"15\">"
+                "Middle</credit-words></credit>"},
     });
 }
 

@@ -1,0 +1,218 @@
+// An imported score's pages are the file's pages: the page size and margins
+// its layout gives, the staff size its scaling gives, and every system of the
+// real scores of the shared corpus inside its page.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "document/ScoreView.h"
+#include "interchange/musicxml/XMLConverter.h"
+#include "model/pages/Page.h"
+#include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
+#include "model/text/LMText.h"
+
+namespace tessarel {
+namespace {
+namespace musicxml_page_test {
+
+std::unique_ptr<ScoreView> importText(const std::string& text, std::string* error)
+{
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    return XMLConverter::importBytes(bytes.data(), bytes.size(), error);
+}
+
+// One part of a few measures of whole notes, with defaults given.
+std::string scoreWith(const std::string& defaults, int measures = 12)
+{
+    std::string text = "<?xml version=\"1.0\"?><score-partwise version=\"3.1\">" + defaults
+        + "<part-list><score-part id=\"P1\"><part-name>Flute</part-name></score-part></part-list><part id=\"P1\">";
+    for (int m = 1; m <= measures; ++m) {
+        text += "<measure number=\"" + std::to_string(m) + "\">";
+        if (m == 1)
+            text += "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                    "<clef><sign>G</sign><line>2</line></clef></attributes>";
+        text += "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration><type>whole</type></note>"
+                "</measure>";
+    }
+    return text + "</part></score-partwise>";
+}
+
+const std::string letterSixPoint = "<defaults><scaling><millimeters>2.11667</millimeters><tenths>40</tenths></scaling>"
+                                   "<page-layout><page-height>5280</page-height><page-width>4080</page-width>"
+                                   "<page-margins><left-margin>480</left-margin><right-margin>480</right-margin>"
+                                   "<top-margin>480</top-margin><bottom-margin>480</bottom-margin></page-margins>"
+                                   "</page-layout></defaults>";
+
+TEST(MusicXMLPage, TheScalingGivesThePageAndTheStaffSize)
+{
+    const struct {
+        const char* name;
+        std::string defaults;
+        float width;
+        float height;
+        float staff;
+    } cases[] = {
+        {"letter at 6-point staves", letterSixPoint, 612.0f, 792.0f, 6.0f},
+        {"A4 at 20-point staves",
+            "<defaults><scaling><millimeters>7.05556</millimeters><tenths>40</tenths></scaling><page-layout>"
+            "<page-height>1683.36</page-height><page-width>1190.88</page-width></page-layout></defaults>",
+            595.0f, 842.0f, 20.0f},
+        {"no scaling: tenths of the program's 24-point staff",
+            "<defaults><page-layout><page-height>1320</page-height><page-width>1020</page-width></page-layout>"
+            "</defaults>",
+            612.0f, 792.0f, 24.0f},
+    };
+    for (const auto& row : cases) {
+        std::string error;
+        const std::unique_ptr<ScoreView> score = importText(scoreWith(row.defaults), &error);
+        ASSERT_TRUE(score) << row.name << ": " << error;
+        ASSERT_FALSE(score->pageList().empty()) << row.name;
+        const Page& page = *score->pageList().front();
+        EXPECT_NEAR(page.pageWidth(), row.width, 1.0) << row.name;
+        EXPECT_NEAR(page.pageHeight(), row.height, 1.0) << row.name;
+        ASSERT_FALSE(page.systemList().empty()) << row.name;
+        const LMStaff& staff = *page.systemList().front()->staffList().front();
+        EXPECT_NEAR(staff.pointSize(), row.staff, 0.01) << row.name;
+        EXPECT_NEAR(staff.topLine() - staff.bottomLine(), row.staff, 0.01) << row.name;
+    }
+}
+
+// Every staff of every system lies inside its page's paper.
+void expectSystemsInsidePages(const ScoreView& score, const std::string& name)
+{
+    for (std::size_t p = 0; p < score.pageList().size(); ++p) {
+        const Page& page = *score.pageList()[p];
+        for (const auto& system : page.systemList())
+            for (const auto& staff : system->staffList()) {
+                const std::string where = name + ", page " + std::to_string(p + 1) + ", staff "
+                    + std::to_string(staff->gStaffNum() + 1);
+                EXPECT_GE(staff->x1(), 0.0f) << where;
+                EXPECT_LE(staff->x2(), page.pageWidth()) << where;
+                EXPECT_GE(staff->bottomLine(), 0.0f) << where;
+                EXPECT_LE(staff->topLine(), page.pageHeight()) << where;
+            }
+    }
+}
+
+TEST(MusicXMLPage, LetterMarginsHoldTheStaves)
+{
+    std::string error;
+    const std::unique_ptr<ScoreView> score = importText(scoreWith(letterSixPoint, 40), &error);
+    ASSERT_TRUE(score) << error;
+    expectSystemsInsidePages(*score, "letter");
+    for (const auto& page : score->pageList())
+        for (const auto& system : page->systemList())
+            for (const auto& staff : system->staffList()) {
+                // Staves stand on a grid of an eighth of their size.
+                EXPECT_GE(staff->x1(), 72.0f - 0.75f);
+                EXPECT_LE(staff->x2(), 612.0f - 72.0f + 0.75f);
+                EXPECT_LE(staff->topLine(), 792.0f - 72.0f + 0.75f);
+                EXPECT_GE(staff->bottomLine(), 72.0f - 0.75f);
+            }
+}
+
+// An orchestral score of 22 parts at 12-point staves on A4: its title and
+// composer stand on the first page, above its first system.
+TEST(MusicXMLPage, TheCreditsOfAnOrchestralScoreAreShown)
+{
+    std::string text = "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><defaults><scaling><millimeters>"
+                       "4.2333</millimeters><tenths>40</tenths></scaling><page-layout><page-height>2806</page-height>"
+                       "<page-width>1984</page-width><page-margins><left-margin>100</left-margin><right-margin>100"
+                       "</right-margin><top-margin>100</top-margin><bottom-margin>100</bottom-margin></page-margins>"
+                       "</page-layout><system-layout><top-system-distance>300</top-system-distance></system-layout>"
+                       "<staff-layout><staff-distance>40</staff-distance></staff-layout></defaults>"
+                       "<credit page=\"1\"><credit-words default-x=\"992\" default-y=\"2650\" justify=\"center\" "
+                       "valign=\"top\" font-size=\"24\">Symphony</credit-words></credit><credit page=\"1\">"
+                       "<credit-words default-x=\"1884\" default-y=\"2560\" justify=\"right\" valign=\"bottom\" "
+                       "font-size=\"12\">Composer</credit-words></credit><part-list>";
+    const int parts = 22;
+    for (int p = 1; p <= parts; ++p)
+        text += "<score-part id=\"P" + std::to_string(p) + "\"><part-name>Part " + std::to_string(p)
+            + "</part-name></score-part>";
+    text += "</part-list>";
+    for (int p = 1; p <= parts; ++p)
+        text += "<part id=\"P" + std::to_string(p) + "\"><measure number=\"1\"><attributes><divisions>1</divisions>"
+                "<time><beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef>"
+                "</attributes><note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration>"
+                "<type>whole</type></note></measure></part>";
+    text += "</score-partwise>";
+    std::string error;
+    const std::unique_ptr<ScoreView> score = importText(text, &error);
+    ASSERT_TRUE(score) << error;
+    ASSERT_FALSE(score->pageList().empty());
+    const Page& page = *score->pageList().front();
+    expectSystemsInsidePages(*score, "orchestra");
+    ASSERT_EQ(score->titleList().size(), 2u);
+    ASSERT_FALSE(page.systemList().empty());
+    const float firstStaffTop = page.systemList().front()->staffList().front()->topLine();
+    for (const auto& title : score->titleList()) {
+        const Rect frame = title->bounds();
+        EXPECT_EQ(title->onPage(), 0) << title->string();
+        EXPECT_GE(frame.x, 0.0) << title->string();
+        EXPECT_LE(frame.x + frame.width, page.pageWidth()) << title->string();
+        EXPECT_LE(frame.y + frame.height, page.pageHeight()) << title->string();
+        EXPECT_GT(frame.y, firstStaffTop) << title->string();
+    }
+}
+
+// Two parts of one name are two instruments, a label each.
+TEST(MusicXMLPage, PartsOfOneNameKeepTheirLabels)
+{
+    const std::string measure = "<measure number=\"1\"><attributes><divisions>1</divisions><staves>STAVES</staves>"
+                                "<time><beats>4</beats><beat-type>4</beat-type></time></attributes><note><pitch>"
+                                "<step>C</step><octave>5</octave></pitch><duration>4</duration><type>whole</type>"
+                                "</note></measure>";
+    const std::string lower = "<backup><duration>4</duration></backup><note><pitch><step>C</step><octave>3</octave>"
+                              "</pitch><duration>4</duration><type>whole</type><staff>2</staff></note>";
+    auto part = [&](const char* id, const char* staves) {
+        std::string text = measure;
+        text.replace(text.find("STAVES"), 6, staves);
+        if (std::string(staves) == "2") {
+            text.insert(text.find("</note>"), "<staff>1</staff>");
+            text.insert(text.find("</measure>"), lower);
+        }
+        return "<part id=\"" + std::string(id) + "\">" + text + "</part>";
+    };
+    const std::string text = "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><part-list>"
+                             "<score-part id=\"P1\"><part-name>Violin</part-name></score-part>"
+                             "<score-part id=\"P2\"><part-name>Violin</part-name></score-part>"
+                             "<score-part id=\"P3\"><part-name>Piano</part-name></score-part></part-list>"
+        + part("P1", "1") + part("P2", "1") + part("P3", "2") + "</score-partwise>";
+    std::string error;
+    const std::unique_ptr<ScoreView> score = importText(text, &error);
+    ASSERT_TRUE(score) << error;
+    ASSERT_FALSE(score->pageList().empty());
+    const auto& staves = score->pageList().front()->systemList().front()->staffList();
+    ASSERT_EQ(staves.size(), 4u);
+    EXPECT_EQ(staves[0]->mainString(), "Violin");
+    EXPECT_EQ(staves[1]->mainString(), "Violin");
+    // A part of two staves is named once, on its first staff.
+    EXPECT_EQ(staves[2]->mainString(), "Piano");
+    EXPECT_EQ(staves[3]->mainString(), "");
+}
+
+TEST(MusicXMLPage, RealScoresKeepEverySystemInsideItsPage)
+{
+    const std::filesystem::path corpus = std::filesystem::path(TESSAREL_SHARED_DIR) / "corpora" / "musicxml-real";
+    if (!std::filesystem::is_directory(corpus))
+        GTEST_SKIP() << "the corpus of real MusicXML scores is not at " << corpus;
+    int read = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        if (!XMLConverter::isMusicXMLPath(entry.path()))
+            continue;
+        std::string error;
+        const std::unique_ptr<ScoreView> score = XMLConverter::readXMLFile(entry.path(), &error);
+        ASSERT_TRUE(score) << entry.path().filename() << ": " << error;
+        expectSystemsInsidePages(*score, entry.path().filename().string());
+        ++read;
+    }
+    EXPECT_GT(read, 0);
+}
+
+}  // namespace musicxml_page_test
+}  // namespace
+}  // namespace tessarel
