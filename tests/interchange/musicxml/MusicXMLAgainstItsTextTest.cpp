@@ -28,7 +28,6 @@
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/Pitch.h"
-#include "platform/DecodeBudget.h"
 #include "platform/archive/ZipContainer.h"
 #include "tests/support/NoteListDifferences.h"
 
@@ -252,14 +251,13 @@ std::vector<std::uint8_t> scoreBytes(const std::vector<std::uint8_t>& bytes)
 {
     if (!ZipContainer::looksLikeZip(bytes.data(), bytes.size()))
         return bytes;
-    const ZipContainer zip(bytes.data(), bytes.size());
-    DecodeBudget budget = DecodeBudget::forDocument(bytes.size());
-    const std::vector<std::uint8_t> manifest = zip.read("META-INF/container.xml", budget);
+    ZipContainer zip(bytes.data(), bytes.size());
+    const std::vector<std::uint8_t> manifest = zip.read("META-INF/container.xml");
     pugi::xml_document container;
     container.load_buffer(manifest.data(), manifest.size());
     const std::string root =
         container.select_node("//rootfile").node().attribute("full-path").value();
-    return zip.read(root, budget);
+    return zip.read(root);
 }
 
 std::string differences(std::vector<std::string> ours, std::vector<std::string> theirs)
