@@ -550,7 +550,13 @@ void MeasureMaster::registerClass(ClassRegistry& registry)
     registry.setFieldLayout("MeasureMaster", archiveFields().layout());
 }
 
-static_assert(MeasureMaster::maxVoices == std::size_t {Score::maxStaves} * Score::voicesPerStaff);
+namespace {
+
+// The most voices a score holds: three on each of its most staves. A file with
+// more is refused.
+constexpr std::size_t maxVoices = std::size_t {Score::maxStaves} * Score::voicesPerStaff;
+
+}  // namespace
 
 // The store is never copied: it holds the score's only measures.
 const FieldTable<MeasureMaster>& MeasureMaster::archiveFields()

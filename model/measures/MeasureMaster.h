@@ -34,10 +34,6 @@ public:
     using VoiceList = std::vector<Voice>;
     using InfoList = std::vector<std::shared_ptr<MeasureInfo>>;
 
-    // The most voices a score holds: three on each of its most staves. A file
-    // with more is refused.
-    static constexpr std::size_t maxVoices = 240;
-
     MeasureMaster();
     ~MeasureMaster() override;
     MeasureMaster(const MeasureMaster&) = delete;

@@ -2,6 +2,7 @@
 
 #include "tests/fuzz/BinaryPropertyListBuilder.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -191,24 +192,25 @@ public:
 
     KeyedArchiveDraft() { m_objects.push_back(string("$null")); }
 
+    // Each value is written once and named wherever it recurs, as the archiver does.
     std::size_t string(std::string_view text)
     {
         Bytes bytes = BinaryPropertyListBuilder::marker(0x5, text.size());
         append(bytes, text);
-        return m_list.add(std::move(bytes));
+        return once(std::move(bytes));
     }
     std::size_t integer(std::uint32_t value)
     {
         Bytes bytes = {0x12};
         BinaryPropertyListBuilder::appendBigEndian(bytes, value, 4);
-        return m_list.add(std::move(bytes));
+        return once(std::move(bytes));
     }
     // The reference to archived object number uid.
     std::size_t uid(std::uint64_t uid)
     {
         Bytes bytes = {0x83};
         BinaryPropertyListBuilder::appendBigEndian(bytes, uid, 4);
-        return m_list.add(std::move(bytes));
+        return once(std::move(bytes));
     }
     // Reserves the next archived object's number, set later by define.
     std::uint64_t reserve()
@@ -251,8 +253,17 @@ private:
         return uid(description);
     }
 
+    std::size_t once(Bytes bytes)
+    {
+        const auto [at, added] = m_written.try_emplace(bytes, 0);
+        if (added)
+            at->second = m_list.add(std::move(bytes));
+        return at->second;
+    }
+
     BinaryPropertyListBuilder m_list {4};
     std::vector<std::uint64_t> m_objects;
+    std::map<Bytes, std::size_t> m_written;
 };
 
 // A score of the current file version whose one field is the measure store:
@@ -274,7 +285,7 @@ Bytes scoreWithStore(std::size_t infos, std::size_t infoPlaces, std::size_t voic
     std::vector<std::uint64_t> measureReferences;
     for (std::size_t m = 0; m < infos; ++m) {
         const std::uint64_t info = draft.reserve();
-        draft.define(info, "MeasureInfo", {{"numBeats", four}, {"typeBeats", four}});
+        draft.define(info, "MeasureInfo", {{"numBeats", four}, {"typeBeats", four}, {"realDenom", four}});
         infoReferences.push_back(draft.uid(info));
         const std::uint64_t measure = draft.reserve();
         draft.define(measure, "Measure", {});
@@ -300,8 +311,12 @@ std::vector<Shape> measureStoreShapes(std::size_t fileSize)
     return {
         {"shared-measure-info", scoreWithStore(1, references, 1), "is measure info 0 again"},
         {"shared-empty-voice", scoreWithStore(1, 1, references), "voices, more than the 240"},
-        // As many voices as a score holds, their measures rebuilt when linked: read.
-        {"most-voices", scoreWithStore(references / 1024, references / 1024, 240), ""},
+        // As many voices as a score holds, all but the first rebuilt when the
+        // store is linked, for as many measures as the file holds: more than it
+        // may decode to...
+        {"rebuilt-voices", scoreWithStore(references / 40, references / 40, 240), "measures to rebuild"},
+        // ...or a few, which are read.
+        {"most-voices", scoreWithStore(4, 4, 240), ""},
     };
 }
 
