@@ -268,7 +268,8 @@ private:
 
 // A score of the current file version whose one field is the measure store:
 // infoPlaces references to its measure infos (the first infos of them distinct),
-// one voice of the infos' measures, then voices - 1 references to one empty voice.
+// one voice of the infos' measures (and of the first info past them, which is no
+// measure), then voices - 1 references to one empty voice.
 Bytes scoreWithStore(std::size_t infos, std::size_t infoPlaces, std::size_t voices)
 {
     KeyedArchiveDraft draft;
@@ -291,8 +292,11 @@ Bytes scoreWithStore(std::size_t infos, std::size_t infoPlaces, std::size_t voic
         draft.define(measure, "Measure", {});
         measureReferences.push_back(draft.uid(measure));
     }
+    // The first info again at the places past them, and the first voice holding
+    // it there too, where a measure (rebuilt when the store is linked) belongs.
     const std::size_t firstInfo = infoReferences.front();
     infoReferences.resize(infoPlaces, firstInfo);
+    measureReferences.resize(infoPlaces, firstInfo);
     draft.defineArray(infoList, infoReferences);
     draft.defineArray(firstVoice, measureReferences);
     draft.defineArray(emptyVoice, {});
