@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "model/core/ArchivedLists.h"
+#include "model/core/Score.h"
 #include "model/measures/ClefData.h"
 #include "model/measures/KeySigType.h"
 #include "model/measures/Measure.h"
@@ -549,6 +550,14 @@ void MeasureMaster::registerClass(ClassRegistry& registry)
     registry.setFieldLayout("MeasureMaster", archiveFields().layout());
 }
 
+namespace {
+
+// The most voices a score holds: three on each of its most staves. A file with
+// more is refused.
+constexpr std::size_t maxVoices = std::size_t {Score::maxStaves} * Score::voicesPerStaff;
+
+}  // namespace
+
 // The store is never copied: it holds the score's only measures.
 const FieldTable<MeasureMaster>& MeasureMaster::archiveFields()
 {
@@ -556,7 +565,40 @@ const FieldTable<MeasureMaster>& MeasureMaster::archiveFields()
     using M = MeasureMaster;
     static const FieldTable<MeasureMaster> table {"measure store",
         {
-            F::list<&M::m_measureInfoList>(0, "measureInfoList").notCopied(),
+            // Info m belongs to measure m alone: a file naming one info at many
+            // places (a few bytes each) is refused before anything is built per
+            // measure, as a measure named twice in the voices is.
+            F::objectVia(
+                 0, "measureInfoList",
+                 [](const M& store) -> ArchivablePtr { return mutableArrayOf(store.m_measureInfoList); },
+                 [](M& store, const ArchivablePtr& value) {
+                     store.m_measureInfoList.clear();
+                     if (!value)
+                         return;
+                     const auto array = std::dynamic_pointer_cast<ArchivedArray>(value);
+                     if (!array)
+                         throw ArchiveError("The measure info list is a \"" + std::string(value->archiveClassName()) +
+                                            "\", not an array");
+                     const auto& entries = array->objects();
+                     std::unordered_map<const MeasureInfo*, std::size_t> placed;
+                     placed.reserve(std::min<std::size_t>(entries.size(), 4096));
+                     InfoList read;
+                     read.reserve(std::min<std::size_t>(entries.size(), 4096));
+                     for (std::size_t m = 0; m < entries.size(); ++m) {
+                         auto info = std::dynamic_pointer_cast<MeasureInfo>(entries[m]);
+                         if (!info)
+                             throw ArchiveError("Measure info " + std::to_string(m) + " of the measure info list is a \"" +
+                                                std::string(entries[m] ? entries[m]->archiveClassName() : "nil") +
+                                                "\", not a measure info");
+                         const auto [at, added] = placed.try_emplace(info.get(), m);
+                         if (!added)
+                             throw ArchiveError("Measure info " + std::to_string(m) + " is measure info " +
+                                                std::to_string(at->second) + " again");
+                         read.push_back(std::move(info));
+                     }
+                     store.m_measureInfoList = std::move(read);
+                 })
+                .notCopied(),
             // An array of arrays of measures. A voice that is not a list of measures
             // is rebuilt when the store is linked; an entry that is not a measure
             // likewise.
@@ -581,6 +623,13 @@ const FieldTable<MeasureMaster>& MeasureMaster::archiveFields()
                      // never be freed) is refused, not repaired.
                      std::unordered_map<const Measure*, std::pair<std::size_t, std::size_t>> placed;
                      const auto& entries = voiceArray->objects();
+                     // Every voice is brought to the measure count when the store
+                     // is linked: a few bytes naming one empty voice again and
+                     // again would build a measure for each.
+                     if (entries.size() > maxVoices)
+                         throw ArchiveError("The voice list holds " + std::to_string(entries.size()) +
+                                            " voices, more than the " + std::to_string(maxVoices) +
+                                            " of the most staves a score holds");
                      for (std::size_t v = 0; v < entries.size(); ++v) {
                          Voice voice;
                          if (const auto measures = std::dynamic_pointer_cast<ArchivedArray>(entries[v])) {

@@ -2,6 +2,8 @@
 
 #include "tests/fuzz/BinaryPropertyListBuilder.h"
 
+#include <map>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -178,6 +180,148 @@ std::vector<Shape> keyedArchiveShapes(std::size_t fileSize)
         shapes.push_back({"claimed-entries", list.bytes(0), "dictionary (object 0) claims 1000000000 entries"});
     }
     return shapes;
+}
+
+namespace {
+
+// A keyed archive put together object by object: each archived object a
+// dictionary of keys naming values of the property list, its class given by name.
+class KeyedArchiveDraft {
+public:
+    using Entries = std::vector<std::pair<std::string, std::size_t>>;
+
+    KeyedArchiveDraft() { m_objects.push_back(string("$null")); }
+
+    // Each value is written once and named wherever it recurs, as the archiver does.
+    std::size_t string(std::string_view text)
+    {
+        Bytes bytes = BinaryPropertyListBuilder::marker(0x5, text.size());
+        append(bytes, text);
+        return once(std::move(bytes));
+    }
+    std::size_t integer(std::uint32_t value)
+    {
+        Bytes bytes = {0x12};
+        BinaryPropertyListBuilder::appendBigEndian(bytes, value, 4);
+        return once(std::move(bytes));
+    }
+    // The reference to archived object number uid.
+    std::size_t uid(std::uint64_t uid)
+    {
+        Bytes bytes = {0x83};
+        BinaryPropertyListBuilder::appendBigEndian(bytes, uid, 4);
+        return once(std::move(bytes));
+    }
+    // Reserves the next archived object's number, set later by define.
+    std::uint64_t reserve()
+    {
+        m_objects.push_back(0);
+        return m_objects.size() - 1;
+    }
+    void define(std::uint64_t object, std::string_view className, const Entries& entries)
+    {
+        std::vector<std::uint64_t> keys;
+        std::vector<std::uint64_t> values;
+        for (const auto& [key, value] : entries) {
+            keys.push_back(string(key));
+            values.push_back(value);
+        }
+        keys.push_back(string("$class"));
+        values.push_back(classOf(className));
+        keys.insert(keys.end(), values.begin(), values.end());
+        m_objects[object] = m_list.addContainer(0xd, keys);
+    }
+    // An NSMutableArray of the archived objects the references name.
+    void defineArray(std::uint64_t object, const std::vector<std::uint64_t>& references)
+    {
+        define(object, "NSMutableArray", {{"NS.objects", m_list.addContainer(0xa, references)}});
+    }
+    Bytes bytes(std::uint64_t rootObject)
+    {
+        const std::size_t top = m_list.addContainer(0xd, {string("root"), uid(rootObject)});
+        const std::size_t objects = m_list.addContainer(0xa, m_objects);
+        const std::size_t root = m_list.addContainer(0xd, {string("$archiver"), string("$version"), string("$top"),
+            string("$objects"), string("NSKeyedArchiver"), integer(100000), top, objects});
+        return m_list.bytes(root);
+    }
+
+private:
+    std::size_t classOf(std::string_view className)
+    {
+        const std::uint64_t description = reserve();
+        m_objects[description] = m_list.addContainer(0xd, {string("$classname"), string(className)});
+        return uid(description);
+    }
+
+    std::size_t once(Bytes bytes)
+    {
+        const auto [at, added] = m_written.try_emplace(bytes, 0);
+        if (added)
+            at->second = m_list.add(std::move(bytes));
+        return at->second;
+    }
+
+    BinaryPropertyListBuilder m_list {4};
+    std::vector<std::uint64_t> m_objects;
+    std::map<Bytes, std::size_t> m_written;
+};
+
+// A score of the current file version whose one field is the measure store:
+// infoPlaces references to its measure infos (the first infos of them distinct),
+// one voice of the infos' measures (and of the first info past them, which is no
+// measure), then voices - 1 references to one empty voice.
+Bytes scoreWithStore(std::size_t infos, std::size_t infoPlaces, std::size_t voices)
+{
+    KeyedArchiveDraft draft;
+    const std::uint64_t score = draft.reserve();
+    const std::uint64_t store = draft.reserve();
+    const std::uint64_t infoList = draft.reserve();
+    const std::uint64_t voiceList = draft.reserve();
+    const std::uint64_t firstVoice = draft.reserve();
+    const std::uint64_t emptyVoice = draft.reserve();
+    draft.define(score, "ScoreView", {{"version", draft.integer(353)}, {"mM", draft.uid(store)}});
+    draft.define(store, "MeasureMaster", {{"measureInfoList", draft.uid(infoList)}, {"voiceList", draft.uid(voiceList)}});
+    const std::size_t four = draft.integer(4);
+    std::vector<std::uint64_t> infoReferences;
+    std::vector<std::uint64_t> measureReferences;
+    for (std::size_t m = 0; m < infos; ++m) {
+        const std::uint64_t info = draft.reserve();
+        draft.define(info, "MeasureInfo", {{"numBeats", four}, {"typeBeats", four}, {"realDenom", four}});
+        infoReferences.push_back(draft.uid(info));
+        const std::uint64_t measure = draft.reserve();
+        draft.define(measure, "Measure", {});
+        measureReferences.push_back(draft.uid(measure));
+    }
+    // The first info again at the places past them, and the first voice holding
+    // it there too, where a measure (rebuilt when the store is linked) belongs.
+    const std::size_t firstInfo = infoReferences.front();
+    infoReferences.resize(infoPlaces, firstInfo);
+    measureReferences.resize(infoPlaces, firstInfo);
+    draft.defineArray(infoList, infoReferences);
+    draft.defineArray(firstVoice, measureReferences);
+    draft.defineArray(emptyVoice, {});
+    std::vector<std::uint64_t> voiceReferences(voices, draft.uid(emptyVoice));
+    voiceReferences.front() = draft.uid(firstVoice);
+    draft.defineArray(voiceList, voiceReferences);
+    return draft.bytes(score);
+}
+
+}  // namespace
+
+std::vector<Shape> measureStoreShapes(std::size_t fileSize)
+{
+    // Each reference to an archived object takes four bytes in its array.
+    const std::size_t references = fileSize / 4;
+    return {
+        {"shared-measure-info", scoreWithStore(1, references, 1), "is measure info 0 again"},
+        {"shared-empty-voice", scoreWithStore(1, 1, references), "voices, more than the 240"},
+        // As many voices as a score holds, all but the first rebuilt when the
+        // store is linked, for as many measures as the file holds: more than it
+        // may decode to...
+        {"rebuilt-voices", scoreWithStore(references / 40, references / 40, 240), "measures to rebuild"},
+        // ...or a few, which are read.
+        {"most-voices", scoreWithStore(4, 4, 240), ""},
+    };
 }
 
 std::vector<Shape> rtfShapes(std::size_t fileSize)

@@ -27,6 +27,10 @@ std::vector<Shape> typedStreamShapes(std::size_t fileSize);
 // Binary property lists of about fileSize bytes (the nesting one has fileSize / 20
 // levels).
 std::vector<Shape> keyedArchiveShapes(std::size_t fileSize);
+// Exchange files (keyed archives of a score) of about fileSize bytes whose
+// measure store names far more measures than the file holds: one measure info at
+// every place of the info list, one empty voice as every voice of the voice list.
+std::vector<Shape> measureStoreShapes(std::size_t fileSize);
 // RTF and RTFD of about fileSize bytes: groups nested as deep as the file allows,
 // tables of every font and colour number, a package that claims entries and
 // bytes it does not hold.

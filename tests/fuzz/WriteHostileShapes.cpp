@@ -43,5 +43,9 @@ int main(int argc, char** argv)
     write("ExchangeFileFuzzer", keyed);
     write("OpenPathFuzzer", typed);
     write("OpenPathFuzzer", keyed);
+    // Exchange files whose measure store names far more measures than they hold.
+    const auto stores = tessarel::hostile::measureStoreShapes(std::size_t {2} << 20);
+    write("ExchangeFileFuzzer", stores);
+    write("OpenPathFuzzer", stores);
     return 0;
 }
