@@ -178,6 +178,25 @@ TEST(RBMidiFileReader, TrackChunksAreReadAndOtherChunksSkipped)
     EXPECT_EQ(skipped.score->parts()[1]->noteCount(), 1u);
 }
 
+// A format-0 file written with a second track chunk is still one part: the
+// second chunk's notes join the first's, timed from their own chunk's start,
+// in time order; its texts and tempo are the file's.
+TEST(RBMidiFileReader, AFormatZeroFileOfTwoTrackChunksIsOnePartOfBoth)
+{
+    const Read result = read(file(header(0, 2, 96),
+        {track({0x00, 0x90, 60, 90, 0x81, 0x40, 0x80, 60, 0}),
+            track({0x00, 0xFF, 0x03, 0x02, 'h', 'i', 0x60, 0x91, 61, 80, 0x60, 0x81, 61, 0})}));
+    EXPECT_EQ(result.problem, "");
+    ASSERT_EQ(result.score->partCount(), 1u);
+    EXPECT_EQ(eventsOf(*result.score->parts()[0]),
+        (Lines {"258@0 60 90 1", "271@0 hi", "258@1 61 80 2", "259@2 60 0 1", "259@2 61 0 2"}));
+    ASSERT_NE(result.score->infoNote(), nullptr);
+    EXPECT_EQ(result.score->infoNote()->message(), "hi");
+    EXPECT_EQ(result.score->parts()[0]->infoNote(), nullptr);
+    const Read formatOne = read(file(header(1, 2, 96), {track({0x00, 0x90, 60, 90}), track({0x00, 0x90, 61, 90})}));
+    EXPECT_EQ(formatOne.score->partCount(), 2u) << "a format-1 file keeps a part a chunk";
+}
+
 TEST(RBMidiFileReader, RunningStatusStartsAfreshInEachTrack)
 {
     const Read result = read(file(header(1, 2, 96), {track({0x00, 0x90, 60, 90}), track({0x00, 62, 80})}));

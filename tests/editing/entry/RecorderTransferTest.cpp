@@ -3,8 +3,10 @@
 // rests, and the single undo step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "editing/entry/Chooser.h"
@@ -12,6 +14,7 @@
 #include "editing/undo/Undoer.h"
 #include "layout/Formatter.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/notes/LMChord.h"
 #include "model/signs/LMDynamics.h"
 #include "model/text/LMTempoText.h"
 #include "playback/MidiRecorderPanel.h"
@@ -242,6 +245,54 @@ TEST(RecorderTransfer, StartingMeasureAndBeatShiftTheTake)
     for (const auto* note : notes)
         found = found || (note->measureNum() == 2 && note->beatPos() == 1.0f);
     EXPECT_TRUE(found);
+}
+
+// A take of 50,000 notes all starting together on 48 keys: each key is one
+// head of one chord, as long as its longest doubling, and what was merged is
+// said. (The figure for the time it takes is in the benchmarks.)
+TEST(RecorderTransfer, ADenseTakeEntersEachKeyOnceAtItsTime)
+{
+    TransferStage s(1);
+    std::vector<Played> notes;
+    constexpr int32_t count = 50000;
+    notes.reserve(count);
+    for (int32_t k = 0; k < count; ++k)
+        notes.push_back({0.0, k < 48 ? 1.0 : 2.0, static_cast<int16_t>(48 + k % 48)});
+    s.take({notes});
+    s.panel.controls().insertRests = false;
+    RecorderTransfer transfer(s.panel, s.doc.score, s.chooser, s.doc.controller.formatter());
+    EXPECT_EQ(transfer.transferToScore(), 0);
+    std::vector<int32_t> heads;
+    for (const auto& image : s.doc.score.voices()[0][0]->noteList()) {
+        const auto* chord = dynamic_cast<const LMChord*>(image.get());
+        ASSERT_NE(chord, nullptr) << "one chord holds the take";
+        for (const auto& member : chord->noteList()) {
+            heads.push_back(member->keyNote());
+            EXPECT_FLOAT_EQ(member->beatPos(), 0.0f);
+        }
+    }
+    std::sort(heads.begin(), heads.end());
+    std::vector<int32_t> keys(48);
+    for (int32_t k = 0; k < 48; ++k)
+        keys[static_cast<std::size_t>(k)] = 48 + k;
+    EXPECT_EQ(heads, keys);
+    EXPECT_NE(transfer.problem().find("49952 notes doubling"), std::string::npos) << transfer.problem();
+}
+
+// Doublings are those of one staff and voice: the same key at the same time
+// in two voices, or on two staves, is two notes.
+TEST(RecorderTransfer, TheSameKeyInTwoVoicesOrOnTwoStavesIsTwoNotes)
+{
+    TransferStage s;
+    s.panel.controls().tracks[1].staff = "1";
+    s.panel.controls().voices[1] = 1;
+    s.panel.controls().tracks[2].staff = "2";
+    s.take({{{0.0, 1.0, 60}}, {{0.0, 1.0, 60}}, {{0.0, 1.0, 60}}});
+    RecorderTransfer transfer(s.panel, s.doc.score, s.chooser, s.doc.controller.formatter());
+    transfer.transferToScore();
+    EXPECT_EQ(s.keysOnStaff(0), (std::vector<int32_t> {60, 60}));
+    EXPECT_EQ(s.keysOnStaff(1), (std::vector<int32_t> {60}));
+    EXPECT_EQ(transfer.problem(), "");
 }
 
 }  // namespace recorder_transfer_test
