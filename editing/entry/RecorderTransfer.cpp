@@ -293,6 +293,18 @@ int32_t RecorderTransfer::transferToScore()
                 found->second = std::max(found->second, static_cast<float>(event->duration()));
         }
     }
+    // A note's start grows the score by whole pages, but the notes tied on
+    // from it could only be carried into measures no page holds, where they
+    // and the notes after them were lost: the score holds the whole take
+    // (within the measures a take may fill) before the first note goes in.
+    float takeEnd = 0.0f;
+    for (const auto& [place, duration] : longest)
+        if (place.time >= 0.0f && std::isfinite(place.time + duration))
+            takeEnd = std::max(takeEnd, place.time + std::max(duration, 0.0f));
+    MeasureMaster& store = m_score.measureMaster();
+    while (store.measureCount() <= m_reachMeasures && m_score.startTimeOfMeasure(store.measureCount()) <= takeEnd)
+        if (!growThrough(store.measureCount()))
+            break;
     std::size_t doublings = 0;
     std::set<RecorderTransferPlace> entered;
     int32_t largest = -1;
