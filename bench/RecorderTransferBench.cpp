@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "app/Controller.h"
@@ -13,6 +14,7 @@
 #include "editing/entry/Chooser.h"
 #include "editing/entry/RecorderTransfer.h"
 #include "playback/MidiRecorderPanel.h"
+#include "platform/SystemLog.h"
 #include "settings/SetupController.h"
 
 namespace {
@@ -116,6 +118,8 @@ Bytes recorderDenseFile(int notes)
 
 void BM_RecorderDenseTake(benchmark::State& state)
 {
+    // The recorder's trace lines and the transfer's note of the doublings.
+    tessarel::setSystemLogSink([](std::string_view) {});
     const Bytes file = recorderDenseFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         tessarel::MidiRecorderPanel recorder(nullptr, nullptr, {});
