@@ -69,6 +69,29 @@ Bytes recorderBenchFile(int notesPerTrack)
     return file;
 }
 
+// The quantized take transferred into a new score of one page of four
+// systems of `staves` staves (treble, then bass); the score's end is not timed.
+void transferInto(tessarel::MidiRecorderPanel& recorder, int staves, benchmark::State& state)
+{
+    tessarel::Controller controller;
+    auto score = std::make_unique<tessarel::ScoreView>(&controller);
+    tessarel::SetupController dialog;
+    dialog.setPages(1);
+    dialog.setSystemsPerPage(4);
+    dialog.setStavesPerSystem(staves);
+    dialog.setMeasuresPerSystem(4);
+    for (int staff = 0; staff < staves; ++staff)
+        dialog.setClef(staff, staff == 0 ? 10 : 11);
+    score->initVars();
+    score->createAllPages(dialog);
+    tessarel::Chooser chooser;
+    tessarel::RecorderTransfer transfer(recorder, *score, chooser, controller.formatter());
+    benchmark::DoNotOptimize(transfer.transferToScore());
+    state.PauseTiming();
+    score.reset();
+    state.ResumeTiming();
+}
+
 void BM_RecorderOpenQuantizeTransfer5000Notes(benchmark::State& state)
 {
     const Bytes file = recorderBenchFile(2500);
@@ -77,23 +100,7 @@ void BM_RecorderOpenQuantizeTransfer5000Notes(benchmark::State& state)
         recorder.openMidiData(file);
         recorder.finishReadMidi();
         recorder.doQuantization();
-        tessarel::Controller controller;
-        auto score = std::make_unique<tessarel::ScoreView>(&controller);
-        tessarel::SetupController dialog;
-        dialog.setPages(1);
-        dialog.setSystemsPerPage(4);
-        dialog.setStavesPerSystem(2);
-        dialog.setMeasuresPerSystem(4);
-        dialog.setClef(0, 10);
-        dialog.setClef(1, 11);
-        score->initVars();
-        score->createAllPages(dialog);
-        tessarel::Chooser chooser;
-        tessarel::RecorderTransfer transfer(recorder, *score, chooser, controller.formatter());
-        benchmark::DoNotOptimize(transfer.transferToScore());
-        state.PauseTiming();
-        score.reset();
-        state.ResumeTiming();
+        transferInto(recorder, 2, state);
     }
 }
 BENCHMARK(BM_RecorderOpenQuantizeTransfer5000Notes)->Unit(benchmark::kMillisecond);
@@ -126,21 +133,7 @@ void BM_RecorderDenseTake(benchmark::State& state)
         recorder.openMidiData(file);
         recorder.finishReadMidi();
         recorder.doQuantization();
-        tessarel::Controller controller;
-        auto score = std::make_unique<tessarel::ScoreView>(&controller);
-        tessarel::SetupController dialog;
-        dialog.setPages(1);
-        dialog.setSystemsPerPage(4);
-        dialog.setStavesPerSystem(1);
-        dialog.setMeasuresPerSystem(4);
-        score->initVars();
-        score->createAllPages(dialog);
-        tessarel::Chooser chooser;
-        tessarel::RecorderTransfer transfer(recorder, *score, chooser, controller.formatter());
-        benchmark::DoNotOptimize(transfer.transferToScore());
-        state.PauseTiming();
-        score.reset();
-        state.ResumeTiming();
+        transferInto(recorder, 1, state);
     }
     state.SetComplexityN(state.range(0));
 }

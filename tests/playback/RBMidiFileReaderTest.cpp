@@ -18,6 +18,7 @@
 #include "playback/RBMidiFileReader.h"
 #include "playback/RBMidiFileWriter.h"
 #include "playback/RBScore.h"
+#include "tests/playback/MidoNoteOnsFixture.h"
 
 namespace tessarel::test {
 namespace {
@@ -306,18 +307,10 @@ TEST(RBMidiFileReader, NoteOnsOfPublicTestFilesAsMidoFindsThem)
     const std::filesystem::path folder = std::filesystem::path(TESSAREL_SHARED_DIR) / "corpora" / "midi";
     if (!std::filesystem::is_directory(folder))
         GTEST_SKIP() << "no MIDI corpus at " << folder;
-    std::ifstream fixture(std::filesystem::path(TESSAREL_TEST_DIR) / "data" / "mido-note-ons.txt");
-    ASSERT_TRUE(fixture) << "the mido fixture is missing";
+    const auto lines = midoNoteOnsFixture((std::filesystem::path(TESSAREL_TEST_DIR) / "data" / "mido-note-ons.txt").string());
+    ASSERT_FALSE(lines.empty()) << "the mido fixture is missing";
     std::size_t compared = 0;
-    for (std::string line; std::getline(fixture, line);) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::vector<std::string> fields;
-        std::stringstream split(line);
-        for (std::string field; std::getline(split, field, '|');) {
-            const std::size_t first = field.find_first_not_of(' ');
-            fields.push_back(first == std::string::npos ? "" : field.substr(first, field.find_last_not_of(' ') + 1 - first));
-        }
+    for (const std::vector<std::string>& fields : lines) {
         const std::string name = fields[0];
         SCOPED_TRACE(name);
         std::ifstream in(folder / name, std::ios::binary);

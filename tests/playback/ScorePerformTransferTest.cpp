@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/playback/MidoNoteOnsFixture.h"
 #include "tests/support/TestPaths.h"
 
 namespace tessarel::test {
@@ -194,18 +195,10 @@ TEST(ScorePerformTransfer, EveryNoteOfThePublicTestFilesReachesTheScore)
         {"test-non-midi-track.mid", 8},
         {"test-running-status-sysex.mid", 8},
     };
-    std::ifstream fixture(scorePerformTransferData("mido-note-ons.txt"));
-    ASSERT_TRUE(fixture);
+    const auto lines = midoNoteOnsFixture(scorePerformTransferData("mido-note-ons.txt").string());
+    ASSERT_FALSE(lines.empty()) << "the mido fixture is missing";
     std::size_t transferred = 0;
-    for (std::string line; std::getline(fixture, line);) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::vector<std::string> fields;
-        std::stringstream split(line);
-        for (std::string field; std::getline(split, field, '|');) {
-            const std::size_t first = field.find_first_not_of(' ');
-            fields.push_back(first == std::string::npos ? "" : field.substr(first, field.find_last_not_of(' ') + 1 - first));
-        }
+    for (const std::vector<std::string>& fields : lines) {
         const std::string name = fields[0];
         SCOPED_TRACE(name);
         std::vector<std::pair<long, int>> expected;
