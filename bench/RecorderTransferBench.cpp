@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "app/Controller.h"
@@ -13,6 +14,7 @@
 #include "editing/entry/Chooser.h"
 #include "editing/entry/RecorderTransfer.h"
 #include "playback/MidiRecorderPanel.h"
+#include "platform/SystemLog.h"
 #include "settings/SetupController.h"
 
 namespace {
@@ -67,6 +69,29 @@ Bytes recorderBenchFile(int notesPerTrack)
     return file;
 }
 
+// The quantized take transferred into a new score of one page of four
+// systems of `staves` staves (treble, then bass); the score's end is not timed.
+void transferInto(tessarel::MidiRecorderPanel& recorder, int staves, benchmark::State& state)
+{
+    tessarel::Controller controller;
+    auto score = std::make_unique<tessarel::ScoreView>(&controller);
+    tessarel::SetupController dialog;
+    dialog.setPages(1);
+    dialog.setSystemsPerPage(4);
+    dialog.setStavesPerSystem(staves);
+    dialog.setMeasuresPerSystem(4);
+    for (int staff = 0; staff < staves; ++staff)
+        dialog.setClef(staff, staff == 0 ? 10 : 11);
+    score->initVars();
+    score->createAllPages(dialog);
+    tessarel::Chooser chooser;
+    tessarel::RecorderTransfer transfer(recorder, *score, chooser, controller.formatter());
+    benchmark::DoNotOptimize(transfer.transferToScore());
+    state.PauseTiming();
+    score.reset();
+    state.ResumeTiming();
+}
+
 void BM_RecorderOpenQuantizeTransfer5000Notes(benchmark::State& state)
 {
     const Bytes file = recorderBenchFile(2500);
@@ -75,25 +100,43 @@ void BM_RecorderOpenQuantizeTransfer5000Notes(benchmark::State& state)
         recorder.openMidiData(file);
         recorder.finishReadMidi();
         recorder.doQuantization();
-        tessarel::Controller controller;
-        auto score = std::make_unique<tessarel::ScoreView>(&controller);
-        tessarel::SetupController dialog;
-        dialog.setPages(1);
-        dialog.setSystemsPerPage(4);
-        dialog.setStavesPerSystem(2);
-        dialog.setMeasuresPerSystem(4);
-        dialog.setClef(0, 10);
-        dialog.setClef(1, 11);
-        score->initVars();
-        score->createAllPages(dialog);
-        tessarel::Chooser chooser;
-        tessarel::RecorderTransfer transfer(recorder, *score, chooser, controller.formatter());
-        benchmark::DoNotOptimize(transfer.transferToScore());
-        state.PauseTiming();
-        score.reset();
-        state.ResumeTiming();
+        transferInto(recorder, 2, state);
     }
 }
 BENCHMARK(BM_RecorderOpenQuantizeTransfer5000Notes)->Unit(benchmark::kMillisecond);
+
+// A dense take: a format-0 file of n notes that all start together (keys 0 to
+// 127 in turn, so most notes double one already struck) opened, quantized and
+// transferred into one staff. Once the chord grew a head a note and the
+// quantizer searched a note-off a note, this grew faster than n squared; now
+// each key is one head and the file reads and quantizes in n log n.
+Bytes recorderDenseFile(int notes)
+{
+    Bytes events {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
+    for (int k = 0; k < notes; ++k)
+        events.insert(events.end(), {0x00, 0x90, static_cast<std::uint8_t>(k % 128), 80});
+    appendQuantity(events, 480);
+    for (int k = 0; k < notes; ++k)
+        events.insert(events.end(), {static_cast<std::uint8_t>(k == 0 ? 0x80 : 0x00), static_cast<std::uint8_t>(k % 128), 0});
+    Bytes file {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0};
+    appendTrack(file, events);
+    return file;
+}
+
+void BM_RecorderDenseTake(benchmark::State& state)
+{
+    // The recorder's trace lines and the transfer's note of the doublings.
+    tessarel::setSystemLogSink([](std::string_view) {});
+    const Bytes file = recorderDenseFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        tessarel::MidiRecorderPanel recorder(nullptr, nullptr, {});
+        recorder.openMidiData(file);
+        recorder.finishReadMidi();
+        recorder.doQuantization();
+        transferInto(recorder, 1, state);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_RecorderDenseTake)->Arg(12500)->Arg(50000)->Arg(400000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

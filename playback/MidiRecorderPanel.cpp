@@ -923,6 +923,7 @@ void MidiRecorderPanel::finishReadMidi()
         return;
     // A file has no count-in: its first beat is the score's.
     m_controls.pickup = "0";
+    const bool conductorPartMade = separateFirstTrackNotes();
     if (m_midiScore->infoNote() != nullptr) {
         const double tempo = m_midiScore->infoNote()->tempo();
         const int32_t whole = tempo < 4.0 || !std::isfinite(tempo) ? 120 : static_cast<int32_t>(std::min(tempo, 1000.0));
@@ -934,10 +935,38 @@ void MidiRecorderPanel::finishReadMidi()
         addClicksTo(*m_midiScore);
         buildQuantizedScore();
     } else {
-        m_midiScore->insertPartAtIndex(std::make_shared<RBPart>(), 0);
+        if (!conductorPartMade)
+            m_midiScore->insertPartAtIndex(std::make_shared<RBPart>(), 0);
         buildQuantizedScore();
     }
     changed();
+}
+
+bool MidiRecorderPanel::separateFirstTrackNotes()
+{
+    // Part 0 is the take's conductor part (tempo, meter, key, texts and the
+    // counter's hooks) and no track is transferred from it; the file's first
+    // track holds every note of a format-0 file and may hold notes in a
+    // format-1 file too. Its notes become track 1, its other events stay.
+    if (m_midiScore->partCount() == 0)
+        return false;
+    const std::shared_ptr<RBPart>& first = m_midiScore->parts()[0];
+    const auto isNote = [](const std::shared_ptr<RBNote>& event) {
+        return event->noteType() == RBNote::noteOnType || event->noteType() == RBNote::noteOffType;
+    };
+    if (std::none_of(first->notes().begin(), first->notes().end(), isNote))
+        return false;
+    RBPart::NoteList conducting;
+    RBPart::NoteList notes;
+    for (const auto& event : first->notes())
+        (isNote(event) ? notes : conducting).push_back(event);
+    auto track = std::make_shared<RBPart>();
+    track->setNotes(std::move(notes));
+    track->sort();
+    first->setNotes(std::move(conducting));
+    first->sort();
+    m_midiScore->insertPartAtIndex(track, 1);
+    return true;
 }
 
 void MidiRecorderPanel::printScore() const

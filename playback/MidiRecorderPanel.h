@@ -210,6 +210,9 @@ public:
     bool openMidiData(std::span<const std::uint8_t> data);
     static void trashScore(RBScore& score);
     void finishReadMidi();
+    // A file's first track holding notes is split: its notes become track 1,
+    // the rest stays part 0. Whether it was.
+    bool separateFirstTrackNotes();
     void setPlayTracks();
     void loadPlayTracks();
     void enableTracks();

@@ -106,6 +106,8 @@ int32_t RBMidiFileReader::readMidiFile(std::span<const std::uint8_t> data)
     m_currentReadTrack = -1;
     m_readFormat = 0;
     m_division = 0;
+    m_joinedChunks = 0;
+    m_formatZeroPart.reset();
     m_budget = DecodeBudget(data.size());
     m_overBudget = false;
     m_problems.clear();
@@ -150,8 +152,10 @@ int32_t RBMidiFileReader::readMidiFile(std::span<const std::uint8_t> data)
     }
     m_division = division;
 
-    // Every track chunk is read, as many as the file holds: a format-0 file
-    // gives one part, and a header whose count is short loses no track.
+    // Every track chunk is read, as many as the file holds, and a header whose
+    // count is short loses no track. A format-0 file is one part: track chunks
+    // past its first (which the format does not allow, but writers leave) add
+    // their events to it, each timed from its own start.
     std::size_t pos = 8 + headerLength;
     std::size_t tracksRead = 0;
     while (pos < data.size() && !m_overBudget) {
@@ -174,6 +178,7 @@ int32_t RBMidiFileReader::readMidiFile(std::span<const std::uint8_t> data)
         // A chunk of any other type is the standard's to skip.
         pos = body + available;
     }
+    finishTracks();
     if (format == 1 && tracksRead < trackCount && !m_overBudget)
         note(std::to_string(tracksRead) + " of the " + std::to_string(trackCount) +
             " tracks the header announces are in the file");
@@ -182,12 +187,21 @@ int32_t RBMidiFileReader::readMidiFile(std::span<const std::uint8_t> data)
 
 void RBMidiFileReader::readTrack(std::span<const std::uint8_t> chunk, std::size_t chunkOffset)
 {
-    ++m_currentReadTrack;
-    auto part = std::make_shared<RBPart>();
-    if (m_score != nullptr)
-        m_score->addPart(part);
+    const bool joinsFirst = m_readFormat == 0 && m_currentReadTrack == 0;
+    std::shared_ptr<RBPart> part;
+    if (joinsFirst) {
+        part = m_formatZeroPart;
+        ++m_joinedChunks;
+    } else {
+        ++m_currentReadTrack;
+        part = std::make_shared<RBPart>();
+        if (m_score != nullptr)
+            m_score->addPart(part);
+        if (m_readFormat == 0)
+            m_formatZeroPart = part;
+    }
     TrackReading track {chunk, chunkOffset};
-    const std::string name = "track " + std::to_string(m_currentReadTrack + 1);
+    const std::string name = "track " + std::to_string(m_currentReadTrack + 1 + m_joinedChunks);
     const auto damaged = [&](const std::string& what) {
         note(name + " " + what + " at byte " + std::to_string(track.fileOffset()) + "; the rest of it is not read");
     };
@@ -244,6 +258,14 @@ void RBMidiFileReader::readTrack(std::span<const std::uint8_t> chunk, std::size_
     }
     if (!track.ended)
         note(name + " has no end-of-track event");
+}
+
+void RBMidiFileReader::finishTracks()
+{
+    // A joined chunk's events follow the first chunk's in the part: put back in time order.
+    if (m_formatZeroPart != nullptr && m_joinedChunks > 0)
+        m_formatZeroPart->sort();
+    m_formatZeroPart.reset();
 }
 
 bool RBMidiFileReader::readMetaevent(TrackReading& track, RBPart* part, double beat)

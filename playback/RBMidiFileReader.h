@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -51,6 +52,7 @@ public:
 private:
     struct TrackReading;
     void readTrack(std::span<const std::uint8_t> chunk, std::size_t chunkOffset);
+    void finishTracks();
     bool readMetaevent(TrackReading& track, RBPart* part, double beat);
     void addMidiMessage(RBPart* part, double beat, uint8_t status, uint8_t data1, uint8_t data2);
     void note(std::string text);
@@ -60,6 +62,9 @@ private:
     int16_t m_currentReadTrack = -1;
     int16_t m_readFormat = 0;
     uint16_t m_division = 0;
+    // A format-0 file's one part, and the track chunks after its first read into it.
+    std::shared_ptr<RBPart> m_formatZeroPart;
+    int32_t m_joinedChunks = 0;
     DecodeBudget m_budget {0};
     bool m_overBudget = false;
     std::vector<std::string> m_problems;

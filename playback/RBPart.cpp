@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "playback/RBScore.h"
 
@@ -83,6 +86,69 @@ void RBPart::setScore(RBScore* score)
 
 // ---- Quantization ----
 
+namespace {
+
+constexpr std::size_t rbPartNoNoteOff = std::numeric_limits<std::size_t>::max();
+
+// For each note-on, the index of the first note-off after it in list order
+// with its key (findNoteOff's answer for every note-on at once, in one pass
+// from the end, so a take of many sounding notes is not searched per note).
+std::vector<std::size_t> rbPartNextNoteOffs(const RBPart::NoteList& notes)
+{
+    std::vector<std::size_t> next(notes.size(), rbPartNoNoteOff);
+    std::unordered_map<int32_t, std::size_t> nearest;
+    for (std::size_t i = notes.size(); i-- > 0;) {
+        const RBNote& note = *notes[i];
+        if (note.noteType() == RBNote::noteOnType) {
+            if (const auto found = nearest.find(note.keyNum()); found != nearest.end())
+                next[i] = found->second;
+        } else if (note.noteType() == RBNote::noteOffType) {
+            nearest[note.keyNum()] = i;
+        }
+    }
+    return next;
+}
+
+// The note-on times of a part by list index, answering findRestAfter's search
+// (the first later note-on not starting before a time) in logarithmic time.
+class RBPartLaterStarts {
+public:
+    explicit RBPartLaterStarts(const RBPart::NoteList& notes)
+    {
+        while (m_leaves < notes.size())
+            m_leaves *= 2;
+        m_latest.assign(2 * m_leaves, -std::numeric_limits<double>::infinity());
+        for (std::size_t i = 0; i < notes.size(); ++i) {
+            const RBNote& note = *notes[i];
+            if (note.noteType() == RBNote::noteOnType && !std::isnan(note.timeTag()))
+                m_latest[m_leaves + i] = note.timeTag();
+        }
+        for (std::size_t node = m_leaves; node-- > 1;)
+            m_latest[node] = std::max(m_latest[2 * node], m_latest[2 * node + 1]);
+    }
+
+    // The first index after `index` whose note-on starts at or after the time
+    // (finite); rbPartNoNoteOff when there is none.
+    std::size_t firstAfter(std::size_t index, double time) const { return find(1, 0, m_leaves, index + 1, time); }
+
+private:
+    std::size_t find(std::size_t node, std::size_t low, std::size_t high, std::size_t from, double time) const
+    {
+        if (high <= from || !(m_latest[node] >= time))
+            return rbPartNoNoteOff;
+        if (high - low == 1)
+            return low;
+        const std::size_t middle = low + (high - low) / 2;
+        const std::size_t left = find(2 * node, low, middle, from, time);
+        return left != rbPartNoNoteOff ? left : find(2 * node + 1, middle, high, from, time);
+    }
+
+    std::size_t m_leaves = 1;
+    std::vector<double> m_latest;
+};
+
+}  // namespace
+
 std::shared_ptr<RBNote> RBPart::findNoteOff(const RBNote& note, std::size_t index) const
 {
     for (std::size_t i = index + 1; i < m_notes.size(); ++i) {
@@ -111,12 +177,10 @@ double RBPart::findRestAfter(const RBNote& noteOff, std::size_t index) const
 
 void RBPart::setDurations()
 {
+    const std::vector<std::size_t> offs = rbPartNextNoteOffs(m_notes);
     for (std::size_t i = 0; i < m_notes.size(); ++i) {
-        const auto& note = m_notes[i];
-        if (note->noteType() != RBNote::noteOnType)
-            continue;
-        if (const auto off = findNoteOff(*note, i))
-            note->setDuration(off->timeTag() - note->timeTag());
+        if (offs[i] != rbPartNoNoteOff)
+            m_notes[i]->setDuration(m_notes[offs[i]]->timeTag() - m_notes[i]->timeTag());
     }
 }
 
@@ -126,6 +190,8 @@ void RBPart::quantizeWith(float grid, float swallow)
     // and a length of 0 would stay 0; neither is a quantization.
     if (!(grid > 0.0f) || !std::isfinite(grid))
         return;
+    // The passes keep the list order, so each note-on's note-off is found once.
+    const std::vector<std::size_t> offs = rbPartNextNoteOffs(m_notes);
     // Starts: the note keeps its length for now.
     for (std::size_t i = 0; i < m_notes.size(); ++i) {
         const auto& note = m_notes[i];
@@ -135,17 +201,16 @@ void RBPart::quantizeWith(float grid, float swallow)
         const double q = rbRoundDuration(t, grid);
         if (q != t) {
             note->setTimeTag(q);
-            adjustAssociatedNoteOffBy(*note, i, q - t);
+            if (offs[i] != rbPartNoNoteOff)
+                m_notes[offs[i]]->setTimeTag(m_notes[offs[i]]->timeTag() + (q - t));
         }
     }
     // Lengths: never shorter than one grid step.
     for (std::size_t i = 0; i < m_notes.size(); ++i) {
         const auto& note = m_notes[i];
-        if (note->noteType() != RBNote::noteOnType)
+        if (note->noteType() != RBNote::noteOnType || offs[i] == rbPartNoNoteOff)
             continue;
-        const auto off = findNoteOff(*note, i);
-        if (!off)
-            continue;
+        const auto& off = m_notes[offs[i]];
         const double d = off->timeTag() - note->timeTag();
         double r = rbRoundDuration(d, grid);
         if (r == 0.0)
@@ -156,13 +221,20 @@ void RBPart::quantizeWith(float grid, float swallow)
     // Rests: a note-off off the beat swallows the rest after it up to the
     // swallow length; the last note of the part ends on the next whole beat.
     const double bar = std::max(1.0, static_cast<double>(swallow));
+    // Only note-offs move here, so the note-on times searched stay as they are.
+    const RBPartLaterStarts laterStarts(m_notes);
     for (std::size_t i = 0; i < m_notes.size(); ++i) {
         const auto& off = m_notes[i];
         if (off->noteType() != RBNote::noteOffType)
             continue;
         if (std::fmod(off->timeTag(), bar) == 0.0)
             continue;
-        const double rest = findRestAfter(*off, i);
+        double rest = -1.0;
+        if (!std::isfinite(off->timeTag())) {
+            rest = findRestAfter(*off, i);
+        } else if (const std::size_t next = laterStarts.firstAfter(i, off->timeTag()); next != rbPartNoNoteOff) {
+            rest = m_notes[next]->timeTag() - off->timeTag();
+        }
         if (rest > 0.0)
             off->setTimeTag(off->timeTag() + std::min(static_cast<double>(swallow), rest));
         else if (rest == -1.0)

@@ -332,6 +332,10 @@ int scorePerformTransfer(int argc, char** argv)
         }
         grid = static_cast<float>(value);
     }
+    // The recorder's and the score's trace lines are for the program's log;
+    // what the tool has to say (the reader's and the transfer's problems) it
+    // says itself, on standard error.
+    setSystemLogSink([](std::string_view) {});
     MidiRecorderPanel recorder(nullptr, nullptr, {});
     if (!recorder.openMidiFile(argv[1])) {
         std::fprintf(stderr, "score-perform: %s: the file cannot be read\n", argv[1]);
@@ -381,6 +385,8 @@ int scorePerformTransfer(int argc, char** argv)
     Chooser chooser;
     RecorderTransfer transfer(recorder, score, chooser, controller.formatter());
     const int32_t last = transfer.transferToScore();
+    if (!transfer.problem().empty())
+        std::fprintf(stderr, "score-perform: %s: %s\n", argv[1], transfer.problem().c_str());
     std::string error;
     if (!ScoreFile::save(score, argv[3], &error)) {
         std::fprintf(stderr, "score-perform: %s: %s\n", argv[3], error.c_str());

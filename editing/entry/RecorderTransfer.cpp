@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <compare>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
 
 #include "document/EntryContext.h"
@@ -25,6 +28,16 @@
 namespace tessarel {
 
 namespace {
+
+// Where a note of the take goes: its time in the score (quarter notes, -1 for
+// none), key, staff (from 1) and voice.
+struct RecorderTransferPlace {
+    float time = 0.0f;
+    int32_t key = 0;
+    int32_t staff = 0;
+    int32_t voice = 0;
+    auto operator<=>(const RecorderTransferPlace&) const = default;
+};
 
 // No take asks for more pages than this; a score that stops growing ends it sooner.
 constexpr int32_t recorderTransferMostPages = 20000;
@@ -96,6 +109,12 @@ int32_t RecorderTransfer::staffCount() const
     return m_score.maxVoices() / ScoreView::voicesPerStaff;
 }
 
+void RecorderTransfer::problem(const std::string& text)
+{
+    systemLog(text);
+    m_problem += (m_problem.empty() ? "" : "; ") + text;
+}
+
 void RecorderTransfer::progress(const std::string& text)
 {
     m_panel.controls().progressText = text;
@@ -123,7 +142,7 @@ bool RecorderTransfer::withinReach(float time)
         return true;
     if (!m_outOfReach) {
         m_outOfReach = true;
-        systemLog("notes from quarter " + std::to_string(time) + " on lie past the measures a take may fill");
+        problem("notes from quarter " + std::to_string(time) + " on lie past the measures a take may fill");
     }
     return false;
 }
@@ -167,7 +186,7 @@ void RecorderTransfer::createMeterMapFromEventListStartingAt(int32_t firstMeasur
             ++m;
         }
         if (m - s > recorderTransferMostMeasures) {
-            systemLog("a meter change at quarter " + std::to_string(t) + " lies past the measures a take may fill");
+            problem("a meter change at quarter " + std::to_string(t) + " lies past the measures a take may fill");
             break;
         }
         length = newLength;
@@ -215,6 +234,7 @@ void RecorderTransfer::createMeterMapFromEventListStartingAt(int32_t firstMeasur
 
 int32_t RecorderTransfer::transferToScore()
 {
+    m_problem.clear();
     MidiRecorderPanel::Controls& controls = m_panel.controls();
     const bool inferDynamics = controls.inferDynamics;
     m_panel.stopAll();
@@ -242,13 +262,58 @@ int32_t RecorderTransfer::transferToScore()
     m_outOfReach = false;
     const bool graphical = m_panel.useGraphicalNotes();
     const std::shared_ptr<RBScore> take = m_panel.quantizedScore();
+    const auto playing = [&](std::size_t track) {
+        return take != nullptr && track < take->partCount() && !take->parts()[track]->isEmpty() &&
+               m_panel.playTracks()[track - 1];
+    };
+    const auto placeOf = [&](const RBNote& note, const MidiRecorderPanel::TrackData& record) {
+        RecorderTransferPlace place;
+        place.time = static_cast<float>(note.timeTag() + offset);
+        if (!std::isfinite(place.time))
+            place.time = -1.0f;
+        place.key = note.keyNum();
+        place.staff = record.secondStaff != 0 && place.key <= record.splitKey ? record.secondStaff : record.staff;
+        place.voice = std::clamp(record.voice, 0, ScoreView::voicesPerStaff - 1);
+        return place;
+    };
+    // A note of the key already entered at its time on its staff and voice
+    // would be the same head again: the take's doublings (a take may hold
+    // thousands of notes at one time) are entered once, as long as the
+    // longest of them, so no chord grows past one head a key.
+    std::map<RecorderTransferPlace, float> longest;
+    for (std::size_t track = 1; track <= 16; ++track) {
+        if (!playing(track))
+            continue;
+        const MidiRecorderPanel::TrackData record = m_panel.trackData()[track - 1];
+        for (const auto& event : take->parts()[track]->notes()) {
+            if (event->noteType() != RBNote::noteOnType)
+                continue;
+            auto [found, added] = longest.try_emplace(placeOf(*event, record), static_cast<float>(event->duration()));
+            if (!added)
+                found->second = std::max(found->second, static_cast<float>(event->duration()));
+        }
+    }
+    // A note's start grows the score by whole pages, but the notes tied on
+    // from it could only be carried into measures no page holds, where they
+    // and the notes after them were lost: the score holds the whole take
+    // (within the measures a take may fill) before the first note goes in.
+    float takeEnd = 0.0f;
+    for (const auto& [place, duration] : longest)
+        if (place.time >= 0.0f && std::isfinite(place.time + duration))
+            takeEnd = std::max(takeEnd, place.time + std::max(duration, 0.0f));
+    MeasureMaster& store = m_score.measureMaster();
+    while (store.measureCount() <= m_reachMeasures && m_score.startTimeOfMeasure(store.measureCount()) <= takeEnd)
+        if (!growThrough(store.measureCount()))
+            break;
+    std::size_t doublings = 0;
+    std::set<RecorderTransferPlace> entered;
     int32_t largest = -1;
     {
         RecorderEntryHooks hooks(m_score, m_chooser);
-        for (std::size_t track = 1; take != nullptr && track <= 16 && track < take->partCount(); ++track) {
-            const RBPart& part = *take->parts()[track];
-            if (part.isEmpty() || !m_panel.playTracks()[track - 1])
+        for (std::size_t track = 1; track <= 16; ++track) {
+            if (!playing(track))
                 continue;
+            const RBPart& part = *take->parts()[track];
             const MidiRecorderPanel::TrackData record = m_panel.trackData()[track - 1];
             const int32_t voice = std::clamp(record.voice, 0, ScoreView::voicesPerStaff - 1);
             m_score.scoreSetStemDir(voice);
@@ -258,12 +323,15 @@ int32_t RecorderTransfer::transferToScore()
             int32_t shownMeasure = -1;
             for (const auto& event : part.notes()) {
                 if (event->noteType() == RBNote::noteOnType) {
-                    const auto time = static_cast<float>(event->timeTag() + offset);
-                    const int32_t key = event->keyNum();
-                    const int32_t staff =
-                        record.secondStaff != 0 && key <= record.splitKey ? record.secondStaff : record.staff;
-                    if (time >= 0.0f && std::isfinite(time) && staff >= 1 && staff <= staves && withinReach(time)) {
-                        const auto duration = static_cast<float>(event->duration());
+                    const RecorderTransferPlace place = placeOf(*event, record);
+                    const float time = place.time;
+                    const int32_t key = place.key;
+                    const int32_t staff = place.staff;
+                    const bool enterable = time >= 0.0f && staff >= 1 && staff <= staves;
+                    const bool doubling = enterable && !entered.insert(place).second;
+                    doublings += doubling ? 1 : 0;
+                    if (enterable && !doubling && withinReach(time)) {
+                        const float duration = longest[place];
                         const int32_t velocity = event->velocity();
                         lastMeasure = graphical
                             ? m_chooser.insertGraphicNoteAtTimeOnStaffNumInVoice(
@@ -295,6 +363,8 @@ int32_t RecorderTransfer::transferToScore()
         if (!graphical && largest >= m0)
             insertRests(*take, m0, largest);
     }
+    if (doublings > 0)
+        problem(std::to_string(doublings) + " notes doubling a note of their key, time, staff and voice were entered once");
     m_score.scoreSetStemDir(savedStem);
     progress("Formatting Pages");
     m_formatter.formatAllPages(LayoutContext::of(m_score));

@@ -40,6 +40,9 @@ public:
 
     int32_t previousTempoMeasure() const { return m_previousTempoMeasure; }
     int32_t previousTempoBeat() const { return m_previousTempoBeat; }
+    // Empty when every note of the take was entered as itself; otherwise what
+    // was not, on one line (also written to the system log).
+    const std::string& problem() const { return m_problem; }
     // Staves 1 to this count take notes.
     int32_t staffCount() const;
 
@@ -50,6 +53,7 @@ public:
 
 private:
     void progress(const std::string& text);
+    void problem(const std::string& text);
     // Pages added until the measure index exists; false when the score stops growing.
     bool growThrough(int32_t measure);
     // Whether a note at the time may still be entered.
@@ -63,6 +67,7 @@ private:
     int32_t m_previousTempoBeat = -1;
     int32_t m_reachMeasures = 0;
     bool m_outOfReach = false;
+    std::string m_problem;
 };
 
 }  // namespace tessarel

@@ -168,6 +168,8 @@ public:
     void calcAccidental(int32_t keySig, const MeasureCheck& measureCheck);
     void calcAccidentalPos();
     int32_t setFirstAcc(const LMNote& member) const;
+    // The steps of the members whose heads are shifted left, sorted.
+    std::vector<int32_t> leftShiftedSteps() const;
     static bool checkDistance(const LMNote& a, const LMNote& b);
     static int32_t findNextAlignedNote(std::span<LMNote* const> list, int32_t start);
     // The placement order of n accidentals; only the first count entries are used.

@@ -23,16 +23,64 @@ bool isOnLine(const LMNote& note)
     return note.steps() % 2 == 0;
 }
 
+// The dot column of a head with the shift flag, given the chord's stem
+// direction and which shifts its heads show.
+int32_t dotColumn(int32_t direction, int32_t shiftFlag, bool anyShiftedLeft, bool anyShiftedRight)
+{
+    if (direction == -1)
+        return anyShiftedLeft && shiftFlag == -1 ? 2 : 0;
+    return anyShiftedRight && shiftFlag != 1 ? 2 : 0;
+}
+
+// How far a member's dot moves down from its head: a dot that would meet the
+// dot of the member before it (in the chord's order) moves below it.
+// `previous` is that member's dot step; the first member's dot stays.
+int32_t dotDrop(const LMNote& member, bool first, int32_t previous)
+{
+    if (first)
+        return 0;
+    const int32_t step = member.steps() + (isOnLine(member) ? 1 : 0);
+    return step >= previous ? previous - step - 2 : 0;
+}
+
+int32_t dotStep(const LMNote& member)
+{
+    return member.steps() + member.dotVert() + (isOnLine(member) ? 1 : 0);
+}
+
 // The dots follow the heads' shifts: placed with them, so the members' areas
-// measured after an arrangement cover the dots where they are drawn.
+// measured after an arrangement cover the dots where they are drawn. One pass
+// in the chord's order, each member after the one it may have to clear.
 void placeChordDots(const LMChord& chord)
 {
-    for (const auto& member : chord.noteList()) {
-        if (member->manualDot())
-            continue;
-        member->setDotHor(chord.getDotPos(member->shiftFlag()));
-        member->setDotVert(chord.findVerticalDotPositionFor(*member));
+    const auto& members = chord.noteList();
+    const auto shifted = [&members](int32_t flag) {
+        return std::any_of(members.begin(), members.end(), [flag](const auto& m) { return m->shiftFlag() == flag; });
+    };
+    const bool left = shifted(-1);
+    const bool right = shifted(1);
+    int32_t previous = 0;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        LMNote& member = *members[i];
+        if (!member.manualDot()) {
+            member.setDotHor(dotColumn(chord.direction(), member.shiftFlag(), left, right));
+            member.setDotVert(dotDrop(member, i == 0, previous));
+        }
+        previous = dotStep(member);
     }
+}
+
+// The first accidental column of a member: clear of the heads shifted left
+// (their steps, sorted, given).
+int32_t firstAccidentalColumn(const LMNote& member, const std::vector<int32_t>& leftShiftedSteps)
+{
+    if (member.shiftFlag() == -1)
+        return 4;
+    // A flat's sign reaches four steps up and one down, others four either way.
+    const int32_t low = member.steps() - (member.accidental() == -1 ? 1 : 4);
+    const int32_t high = member.steps() + 4;
+    const auto found = std::lower_bound(leftShiftedSteps.begin(), leftShiftedSteps.end(), low);
+    return found != leftShiftedSteps.end() && *found <= high ? 4 : 2;
 }
 
 }  // namespace
@@ -140,17 +188,9 @@ bool LMChord::isFirstOrLast(const LMNote& member) const
 
 int32_t LMChord::findVerticalDotPositionFor(const LMNote& member) const
 {
-    int32_t previous = 0;
     for (std::size_t i = 0; i < m_noteList.size(); ++i) {
-        const LMNote& current = *m_noteList[i];
-        if (&current == &member) {
-            if (i == 0)
-                return 0;
-            const int32_t step = current.steps() + (isOnLine(current) ? 1 : 0);
-            if (step >= previous)
-                return previous - step - 2;
-        }
-        previous = current.steps() + current.dotVert() + (isOnLine(current) ? 1 : 0);
+        if (m_noteList[i].get() == &member)
+            return dotDrop(member, i == 0, i == 0 ? 0 : dotStep(*m_noteList[i - 1]));
     }
     return 0;
 }
@@ -161,14 +201,7 @@ int32_t LMChord::getDotPos(int32_t shiftFlag) const
         return std::any_of(m_noteList.begin(), m_noteList.end(),
             [flag](const auto& member) { return member->shiftFlag() == flag; });
     };
-    if (LMNote::direction() == -1) {
-        if (anyShifted(-1))
-            return shiftFlag == -1 ? 2 : 0;
-        return 0;
-    }
-    if (anyShifted(1))
-        return shiftFlag != 1 ? 2 : 0;
-    return 0;
+    return dotColumn(direction(), shiftFlag, anyShifted(-1), anyShifted(1));
 }
 
 int32_t LMChord::checkForSecondBelow(const LMNote& member) const
@@ -204,19 +237,19 @@ void LMChord::calcAccidentalPos()
         adjustAllAcc(shown);
 }
 
+std::vector<int32_t> LMChord::leftShiftedSteps() const
+{
+    std::vector<int32_t> steps;
+    for (const auto& other : m_noteList)
+        if (other->shiftFlag() == -1)
+            steps.push_back(other->steps());
+    std::sort(steps.begin(), steps.end());
+    return steps;
+}
+
 int32_t LMChord::setFirstAcc(const LMNote& member) const
 {
-    if (member.shiftFlag() == -1)
-        return 4;
-    const bool flat = member.accidental() == -1;
-    for (const auto& other : m_noteList) {
-        if (other->shiftFlag() != -1)
-            continue;
-        const int32_t distance = other->steps() - member.steps();
-        if (flat ? (distance >= -1 && distance <= 4) : std::abs(distance) < 5)
-            return 4;
-    }
-    return 2;
+    return firstAccidentalColumn(member, leftShiftedSteps());
 }
 
 bool LMChord::checkDistance(const LMNote& a, const LMNote& b)
@@ -293,12 +326,15 @@ void LMChord::adjustAllAcc(std::span<LMNote* const> list)
 {
     if (list.empty())
         return;
-    list.front()->setAccPos(setFirstAcc(*list.front()));
+    // The shifted heads are gathered once: a chord of many accidentals asks for each.
+    const std::vector<int32_t> shifted = leftShiftedSteps();
+    const auto firstColumn = [&shifted](const LMNote& member) { return firstAccidentalColumn(member, shifted); };
+    list.front()->setAccPos(firstColumn(*list.front()));
     const auto order = orderAccidentalArray(list);
     const auto placed = std::min(static_cast<int32_t>(list.size()), maxPlacedAccidentals);
     for (int32_t k = 1; k < placed; ++k) {
         LMNote& current = *list[order[k]];
-        int32_t column = setFirstAcc(current);
+        int32_t column = firstColumn(current);
         for (int32_t j = 0; j < k; ++j) {
             const LMNote& before = *list[order[j]];
             if (before.accPos() == column && checkDistance(before, current))
@@ -309,7 +345,7 @@ void LMChord::adjustAllAcc(std::span<LMNote* const> list)
     // An accidental beyond the placement order takes its first column.
     for (int32_t index = 0; index < static_cast<int32_t>(list.size()); ++index) {
         if (std::find(order.begin(), order.begin() + placed, index) == order.begin() + placed)
-            list[index]->setAccPos(setFirstAcc(*list[index]));
+            list[index]->setAccPos(firstColumn(*list[index]));
     }
 }
 

@@ -387,6 +387,59 @@ TEST(MidiRecorderPanel, AFileWithoutInformationGetsAnEmptyPartZero)
     EXPECT_EQ(eventsOfType(s.part(1), RBNote::noteOnType).size(), 1u) << "the file's track 0 is track 1";
 }
 
+// The file's first track holding notes (every format-0 file, and a format-1
+// file may do so too) gives them to track 1, its tempo and meter staying in
+// part 0, where the recorder reads them; the later tracks follow it.
+TEST(MidiRecorderPanel, NotesOfTheFilesFirstTrackBecomeTrackOne)
+{
+    const Bytes formatZero {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0};
+    const Bytes formatOne {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0x01, 0xE0};
+    // Tempo 120 (or none), a 3/4 meter at 0 and a note of a beat at beat 1 on channel 3.
+    const auto first = [](bool tempo) {
+        Bytes events;
+        if (tempo)
+            events = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
+        events.insert(events.end(), {0x00, 0xFF, 0x58, 0x04, 3, 2, 24, 8, 0x83, 0x60, 0x92, 64, 90, 0x83, 0x60, 0x82, 64, 0});
+        return track(events);
+    };
+    const Bytes second = track({0x00, 0x90, 48, 70, 0x87, 0x40, 0x80, 48, 0});
+    const struct {
+        const char* name;
+        Bytes file;
+        std::vector<std::vector<std::pair<double, int32_t>>> noteOns;  // of parts 1, 2, ...
+    } rows[] = {
+        {"format 0 with a tempo", [&] { Bytes f = formatZero; const Bytes t = first(true); f.insert(f.end(), t.begin(), t.end()); return f; }(),
+            {{{1.0, 64}}}},
+        {"format 0 without a tempo", [&] { Bytes f = formatZero; const Bytes t = first(false); f.insert(f.end(), t.begin(), t.end()); return f; }(),
+            {{{1.0, 64}}}},
+        {"format 1, notes in both tracks", [&] {
+             Bytes f = formatOne;
+             for (const Bytes& t : {first(true), second})
+                 f.insert(f.end(), t.begin(), t.end());
+             return f;
+         }(),
+            {{{1.0, 64}}, {{0.0, 48}}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Stage s;
+        ASSERT_TRUE(s.panel->openMidiData(row.file));
+        s.panel->finishReadMidi();
+        const auto& take = *s.panel->quantizedScore();
+        ASSERT_EQ(take.partCount(), row.noteOns.size() + 1);
+        EXPECT_TRUE(eventsOfType(*take.parts()[0], RBNote::noteOnType).empty());
+        EXPECT_EQ(eventsOfType(*take.parts()[0], RBNote::timeSignatureType).size(), 1u);
+        for (std::size_t track = 1; track < take.partCount(); ++track) {
+            EXPECT_EQ(eventsOfType(*take.parts()[track], RBNote::noteOnType), row.noteOns[track - 1]) << track;
+            EXPECT_EQ(eventsOfType(*take.parts()[track], RBNote::noteOffType).size(), row.noteOns[track - 1].size());
+            EXPECT_TRUE(s.panel->playTracks()[track - 1]);
+        }
+        ASSERT_FALSE(s.panel->eventList().empty());
+        EXPECT_EQ(s.panel->eventList().back().setupType(), SetupData::timeSignatureType);
+        EXPECT_EQ(s.panel->eventList().back().setupNumerator(), 3);
+    }
+}
+
 TEST(MidiRecorderPanel, TheOpenPanelsChoiceIsReadAndACancelReadsNothing)
 {
     Stage s;

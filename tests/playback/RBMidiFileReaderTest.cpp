@@ -18,6 +18,7 @@
 #include "playback/RBMidiFileReader.h"
 #include "playback/RBMidiFileWriter.h"
 #include "playback/RBScore.h"
+#include "tests/playback/MidoNoteOnsFixture.h"
 
 namespace tessarel::test {
 namespace {
@@ -178,6 +179,25 @@ TEST(RBMidiFileReader, TrackChunksAreReadAndOtherChunksSkipped)
     EXPECT_EQ(skipped.score->parts()[1]->noteCount(), 1u);
 }
 
+// A format-0 file written with a second track chunk is still one part: the
+// second chunk's notes join the first's, timed from their own chunk's start,
+// in time order; its texts and tempo are the file's.
+TEST(RBMidiFileReader, AFormatZeroFileOfTwoTrackChunksIsOnePartOfBoth)
+{
+    const Read result = read(file(header(0, 2, 96),
+        {track({0x00, 0x90, 60, 90, 0x81, 0x40, 0x80, 60, 0}),
+            track({0x00, 0xFF, 0x03, 0x02, 'h', 'i', 0x60, 0x91, 61, 80, 0x60, 0x81, 61, 0})}));
+    EXPECT_EQ(result.problem, "");
+    ASSERT_EQ(result.score->partCount(), 1u);
+    EXPECT_EQ(eventsOf(*result.score->parts()[0]),
+        (Lines {"258@0 60 90 1", "271@0 hi", "258@1 61 80 2", "259@2 60 0 1", "259@2 61 0 2"}));
+    ASSERT_NE(result.score->infoNote(), nullptr);
+    EXPECT_EQ(result.score->infoNote()->message(), "hi");
+    EXPECT_EQ(result.score->parts()[0]->infoNote(), nullptr);
+    const Read formatOne = read(file(header(1, 2, 96), {track({0x00, 0x90, 60, 90}), track({0x00, 0x90, 61, 90})}));
+    EXPECT_EQ(formatOne.score->partCount(), 2u) << "a format-1 file keeps a part a chunk";
+}
+
 TEST(RBMidiFileReader, RunningStatusStartsAfreshInEachTrack)
 {
     const Read result = read(file(header(1, 2, 96), {track({0x00, 0x90, 60, 90}), track({0x00, 62, 80})}));
@@ -287,18 +307,10 @@ TEST(RBMidiFileReader, NoteOnsOfPublicTestFilesAsMidoFindsThem)
     const std::filesystem::path folder = std::filesystem::path(TESSAREL_SHARED_DIR) / "corpora" / "midi";
     if (!std::filesystem::is_directory(folder))
         GTEST_SKIP() << "no MIDI corpus at " << folder;
-    std::ifstream fixture(std::filesystem::path(TESSAREL_TEST_DIR) / "data" / "mido-note-ons.txt");
-    ASSERT_TRUE(fixture) << "the mido fixture is missing";
+    const auto lines = midoNoteOnsFixture((std::filesystem::path(TESSAREL_TEST_DIR) / "data" / "mido-note-ons.txt").string());
+    ASSERT_FALSE(lines.empty()) << "the mido fixture is missing";
     std::size_t compared = 0;
-    for (std::string line; std::getline(fixture, line);) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::vector<std::string> fields;
-        std::stringstream split(line);
-        for (std::string field; std::getline(split, field, '|');) {
-            const std::size_t first = field.find_first_not_of(' ');
-            fields.push_back(first == std::string::npos ? "" : field.substr(first, field.find_last_not_of(' ') + 1 - first));
-        }
+    for (const std::vector<std::string>& fields : lines) {
         const std::string name = fields[0];
         SCOPED_TRACE(name);
         std::ifstream in(folder / name, std::ios::binary);

@@ -2,12 +2,15 @@
 // short rests swallowed, and the last note ending on a whole beat.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "model/core/Utilities.h"
 #include "playback/RBPart.h"
 
 namespace tessarel::test {
@@ -142,6 +145,95 @@ TEST(RecorderQuantize, FindersLookOnlyLaterInListOrder)
     EXPECT_DOUBLE_EQ(part->findRestAfter(*notes[3], 3), -1.0);
     part->adjustAssociatedNoteOffBy(*notes[2], 2, 0.5);
     EXPECT_DOUBLE_EQ(notes[3]->timeTag(), 4.5);
+}
+
+// The passes as they read, each search made afresh per note with the
+// part's own finders, for comparison with the part's quantization.
+void quantizeNoteByNote(RBPart& part, float grid, float swallow)
+{
+    const auto& notes = part.notes();
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        if (notes[i]->noteType() != RBNote::noteOnType)
+            continue;
+        const double t = notes[i]->timeTag();
+        const double q = rbRoundDuration(t, grid);
+        if (q != t) {
+            notes[i]->setTimeTag(q);
+            part.adjustAssociatedNoteOffBy(*notes[i], i, q - t);
+        }
+    }
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        if (notes[i]->noteType() != RBNote::noteOnType)
+            continue;
+        if (const auto off = part.findNoteOff(*notes[i], i)) {
+            const double d = off->timeTag() - notes[i]->timeTag();
+            double r = rbRoundDuration(d, grid);
+            if (r == 0.0)
+                r = grid;
+            if (r != d)
+                off->setTimeTag(notes[i]->timeTag() + r);
+        }
+    }
+    const double bar = std::max(1.0, static_cast<double>(swallow));
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const auto& off = notes[i];
+        if (off->noteType() != RBNote::noteOffType || std::fmod(off->timeTag(), bar) == 0.0)
+            continue;
+        const double rest = part.findRestAfter(*off, i);
+        if (rest > 0.0)
+            off->setTimeTag(off->timeTag() + std::min(static_cast<double>(swallow), rest));
+        else if (rest == -1.0)
+            off->setTimeTag(std::ceil(off->timeTag()));
+    }
+    part.setNotes(part.notes());
+    part.sort();
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        if (notes[i]->noteType() == RBNote::noteOnType)
+            if (const auto off = part.findNoteOff(*notes[i], i))
+                notes[i]->setDuration(off->timeTag() - notes[i]->timeTag());
+}
+
+// Takes of overlapping notes on few keys, unmatched note-ons and note-offs,
+// notes out of time order and events of other kinds between them: the part's
+// quantization, which finds every note's note-off and following start at
+// once, moves every event where the searches note by note do.
+TEST(RecorderQuantize, QuantizingAtOnceMatchesTheSearchesNoteByNote)
+{
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        unsigned state = seed;
+        const auto next = [&state](unsigned range) {
+            state = state * 1103515245u + 12345u;
+            return (state >> 16) % range;
+        };
+        auto fast = std::make_shared<RBPart>();
+        auto slow = std::make_shared<RBPart>();
+        const int count = 20 + static_cast<int>(next(200));
+        for (int k = 0; k < count; ++k) {
+            const unsigned kind = next(10);
+            const int32_t type = kind < 5 ? RBNote::noteOnType : kind < 9 ? RBNote::noteOffType : RBNote::tempoChangeType;
+            const double time = static_cast<double>(next(4000)) / 373.0;
+            const auto key = static_cast<int16_t>(60 + next(4));
+            for (const auto& part : {fast, slow}) {
+                auto event = std::make_shared<RBNote>(time);
+                event->setNoteType(type);
+                event->setKeyNum(key);
+                part->addNote(event);
+            }
+        }
+        const float grid = std::vector<float> {0.0625f, 0.25f, 0.5f, 2.0f}[seed % 4];
+        const float swallow = std::vector<float> {0.125f, 0.5f, 1.0f, 4.0f}[(seed / 4) % 4];
+        fast->quantizeWith(grid, swallow);
+        quantizeNoteByNote(*slow, grid, swallow);
+        ASSERT_EQ(fast->noteCount(), slow->noteCount());
+        for (std::size_t i = 0; i < fast->noteCount(); ++i) {
+            const RBNote& a = *fast->notes()[i];
+            const RBNote& b = *slow->notes()[i];
+            EXPECT_EQ(a.orderTag(), b.orderTag()) << i;
+            EXPECT_EQ(a.timeTag(), b.timeTag()) << i;
+            EXPECT_EQ(a.duration(), b.duration()) << i;
+        }
+    }
 }
 
 TEST(RecorderQuantize, AGridThatIsNoNumberLeavesThePartAlone)

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tests/playback/MidoNoteOnsFixture.h"
 #include "tests/support/TestPaths.h"
 
 namespace tessarel::test {
@@ -166,6 +170,103 @@ TEST(ScorePerformTransfer, TheGridMovesTheOnsetsAndBadArgumentsAreRefused)
         scorePerformTransferRun(tool + " /nonexistent.mid --transfer '" + score.string() + "'", &status);
     EXPECT_NE(status, 0);
     EXPECT_NE(scorePerformTransferJoined(output).find("cannot be read"), std::string::npos);
+}
+
+// Every public MIDI test file the reader takes, format 0 (one track holding
+// every channel, sometimes in two chunks) and format 1 alike, transfers into
+// a score holding each of its notes: mido's note-ons of the file (written
+// into the fixture by write-mido-note-ons.py) against mido's notes of the
+// score's export, onsets on the transfer's quarter-of-a-beat grid. The files
+// mido refuses but the reader reads (in whole or in part) keep the notes the
+// reader found.
+TEST(ScorePerformTransfer, EveryNoteOfThePublicTestFilesReachesTheScore)
+{
+    if (std::system("/usr/bin/python3 -c 'import mido' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Python's mido is not installed";
+    const fs::path corpus = fs::path(TESSAREL_SHARED_DIR) / "corpora" / "midi";
+    if (!fs::is_directory(corpus))
+        GTEST_SKIP() << "no MIDI corpus at " << corpus;
+    const fs::path folder = fs::path(TESSAREL_TEST_OUTPUT_DIR) / "score-perform-transfer-corpus";
+    fs::create_directories(folder);
+    const std::string tool = test::paths::tool("score-perform");
+    // Files mido does not read, and the note-ons the reader keeps of them.
+    const std::map<std::string, std::size_t> unread {
+        {"test-corrupt-file-missing-byte.mid", 8},
+        {"test-non-midi-track.mid", 8},
+        {"test-running-status-sysex.mid", 8},
+    };
+    const auto lines = midoNoteOnsFixture(scorePerformTransferData("mido-note-ons.txt").string());
+    ASSERT_FALSE(lines.empty()) << "the mido fixture is missing";
+    std::size_t transferred = 0;
+    for (const std::vector<std::string>& fields : lines) {
+        const std::string name = fields[0];
+        SCOPED_TRACE(name);
+        std::vector<std::pair<long, int>> expected;
+        std::size_t expectedCount = 0;
+        if (fields[1] == "unread") {
+            const auto known = unread.find(name);
+            if (known == unread.end())
+                continue;
+            expectedCount = known->second;
+        } else {
+            if (fields[1] == "2")
+                continue;
+            std::stringstream triples(fields.size() > 3 ? fields[3] : "");
+            for (std::string triple; triples >> triple;) {
+                double beat = 0;
+                int key = 0;
+                int channel = 0;
+                ASSERT_EQ(std::sscanf(triple.c_str(), "%lf:%d:%d", &beat, &key, &channel), 3);
+                // Quarter-of-a-beat grid, halves away from zero.
+                expected.emplace_back(std::lround(beat * 4.0), key);
+            }
+            expectedCount = expected.size();
+        }
+        if (expectedCount == 0)
+            continue;
+        const fs::path score = folder / (name + ".qv");
+        const fs::path exported = folder / (name + "-export.mid");
+        fs::remove(score);
+        fs::remove(exported);
+        int status = -1;
+        auto output = scorePerformTransferRun(
+            tool + " '" + (corpus / name).string() + "' --transfer '" + score.string() + "'", &status);
+        ASSERT_EQ(status, 0) << scorePerformTransferJoined(output);
+        for (const std::string& said : output)
+            EXPECT_TRUE(said.rfind("transferred ", 0) == 0 || said.rfind("score-perform: ", 0) == 0) << said;
+        output = scorePerformTransferRun(tool + " '" + score.string() + "' --midi '" + exported.string() + "'", &status);
+        ASSERT_EQ(status, 0) << scorePerformTransferJoined(output);
+
+        int division = 0;
+        std::vector<std::pair<long, int>> found;
+        int status2 = -1;
+        for (const std::string& read : scorePerformTransferRun("/usr/bin/python3 '" +
+                     scorePerformTransferData("mido-notes.py").string() + "' '" + exported.string() + "'",
+                 &status2)) {
+            std::istringstream in(read);
+            std::string word;
+            in >> word;
+            if (word == "division")
+                in >> division;
+            if (word != "note")
+                continue;
+            int track = 0;
+            long onset = 0;
+            int key = 0;
+            in >> track >> onset >> key;
+            ASSERT_GT(division, 0);
+            ASSERT_EQ(onset * 4 % division, 0) << "an onset off the grid";
+            found.emplace_back(onset * 4 / division, key);
+        }
+        ASSERT_EQ(found.size(), expectedCount);
+        if (!expected.empty()) {
+            std::sort(expected.begin(), expected.end());
+            std::sort(found.begin(), found.end());
+            EXPECT_EQ(found, expected);
+        }
+        ++transferred;
+    }
+    EXPECT_GE(transferred, 25u);
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 // rests, and the single undo step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "editing/entry/Chooser.h"
@@ -12,6 +15,7 @@
 #include "editing/undo/Undoer.h"
 #include "layout/Formatter.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/notes/LMChord.h"
 #include "model/signs/LMDynamics.h"
 #include "model/text/LMTempoText.h"
 #include "playback/MidiRecorderPanel.h"
@@ -242,6 +246,94 @@ TEST(RecorderTransfer, StartingMeasureAndBeatShiftTheTake)
     for (const auto* note : notes)
         found = found || (note->measureNum() == 2 && note->beatPos() == 1.0f);
     EXPECT_TRUE(found);
+}
+
+// A take of 50,000 notes all starting together on 48 keys: each key is one
+// head of one chord, and what was merged is said. (The figure for the time it takes is in the benchmarks.)
+TEST(RecorderTransfer, ADenseTakeEntersEachKeyOnceAtItsTime)
+{
+    TransferStage s(1);
+    std::vector<Played> notes;
+    constexpr int32_t count = 50000;
+    notes.reserve(count);
+    for (int32_t k = 0; k < count; ++k)
+        notes.push_back({0.0, k < 48 ? 1.0 : 2.0, static_cast<int16_t>(48 + k % 48)});
+    s.take({notes});
+    s.panel.controls().insertRests = false;
+    RecorderTransfer transfer(s.panel, s.doc.score, s.chooser, s.doc.controller.formatter());
+    EXPECT_EQ(transfer.transferToScore(), 0);
+    std::vector<int32_t> heads;
+    std::size_t chords = 0;
+    for (const auto& image : s.doc.score.voices()[0][0]->noteList()) {
+        const auto* chord = dynamic_cast<const LMChord*>(image.get());
+        if (chord == nullptr) {
+            EXPECT_EQ(dynamic_cast<const LMNote*>(image.get()), nullptr) << "a note outside the chord";
+            continue;
+        }
+        ++chords;
+        for (const auto& member : chord->noteList()) {
+            heads.push_back(member->keyNote());
+            EXPECT_FLOAT_EQ(member->beatPos(), 0.0f);
+        }
+    }
+    EXPECT_EQ(chords, 1u);
+    std::sort(heads.begin(), heads.end());
+    std::vector<int32_t> keys(48);
+    for (int32_t k = 0; k < 48; ++k)
+        keys[static_cast<std::size_t>(k)] = 48 + k;
+    EXPECT_EQ(heads, keys);
+    EXPECT_NE(transfer.problem().find("49952 notes doubling"), std::string::npos) << transfer.problem();
+}
+
+// A note tied over the last barline of the score's last page, and a note
+// struck under the tie in the next measure: the score grows to hold both,
+// the tie reaching its full length (the score has 8 measures of 4 beats).
+TEST(RecorderTransfer, ATieOverTheLastPagesEndAndTheNotesUnderItAreKept)
+{
+    TransferStage s(1);
+    s.panel.controls().insertRests = false;
+    s.take({{{30.5, 36.0, 60}, {32.5, 34.0, 67}}});
+    EXPECT_EQ(s.transfer(), 8);
+    std::vector<std::pair<std::size_t, int32_t>> found;
+    float tiedOn = 0.0f;
+    const auto& voice = s.doc.score.voices()[0];
+    for (std::size_t m = 0; m < voice.size(); ++m)
+        for (const auto& image : voice[m]->noteList()) {
+            std::vector<const LMNote*> heads;
+            if (const auto* chord = dynamic_cast<const LMChord*>(image.get()))
+                for (const auto& member : chord->noteList())
+                    heads.push_back(member.get());
+            else if (const auto* note = dynamic_cast<const LMNote*>(image.get()))
+                heads.push_back(note);
+            for (const LMNote* head : heads) {
+                found.emplace_back(m, head->keyNote());
+                if (head->keyNote() == 60)
+                    tiedOn += head->noteDuration();
+            }
+        }
+    const auto has = [&found](std::size_t measure, int32_t key) {
+        return std::find(found.begin(), found.end(), std::make_pair(measure, key)) != found.end();
+    };
+    EXPECT_TRUE(has(7, 60));
+    EXPECT_TRUE(has(8, 60)) << "the tie goes on over the barline";
+    EXPECT_TRUE(has(8, 67)) << "the note under the tie is entered";
+    EXPECT_FLOAT_EQ(tiedOn, 5.5f) << "the tied notes make up its 5.5 beats";
+}
+
+// Doublings are those of one staff and voice: the same key at the same time
+// in two voices, or on two staves, is two notes.
+TEST(RecorderTransfer, TheSameKeyInTwoVoicesOrOnTwoStavesIsTwoNotes)
+{
+    TransferStage s;
+    s.panel.controls().tracks[1].staff = "1";
+    s.panel.controls().voices[1] = 1;
+    s.panel.controls().tracks[2].staff = "2";
+    s.take({{{0.0, 1.0, 60}}, {{0.0, 1.0, 60}}, {{0.0, 1.0, 60}}});
+    RecorderTransfer transfer(s.panel, s.doc.score, s.chooser, s.doc.controller.formatter());
+    transfer.transferToScore();
+    EXPECT_EQ(s.keysOnStaff(0), (std::vector<int32_t> {60, 60}));
+    EXPECT_EQ(s.keysOnStaff(1), (std::vector<int32_t> {60}));
+    EXPECT_EQ(transfer.problem(), "");
 }
 
 }  // namespace recorder_transfer_test
