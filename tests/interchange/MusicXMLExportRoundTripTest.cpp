@@ -162,6 +162,36 @@ TEST(MusicXMLExportRoundTrip, SuiteFilesKeepWhatTheyCarry)
     }
 }
 
+// A transposing staff says how its written notes sound: semitones within the
+// octave, the steps of that interval, and whole octaves apart.
+TEST(MusicXMLExportRoundTrip, ATransposingStaffWritesItsTransposition)
+{
+    const struct {
+        int32_t semitones;
+        const char* expected;
+    } cases[] = {
+        {-2, "<transpose>\n\t\t\t\t\t<diatonic>-1</diatonic>\n\t\t\t\t\t<chromatic>-2</chromatic>\n"},
+        {-9, "<diatonic>-5</diatonic>\n\t\t\t\t\t<chromatic>-9</chromatic>\n"},
+        {7, "<diatonic>4</diatonic>\n\t\t\t\t\t<chromatic>7</chromatic>\n"},
+        {-14, "<chromatic>-2</chromatic>\n\t\t\t\t\t<octave-change>-1</octave-change>"},
+        {12, "<diatonic>0</diatonic>\n\t\t\t\t\t<chromatic>0</chromatic>\n\t\t\t\t\t<octave-change>1</octave-change>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.semitones);
+        GuidoConverter converter;
+        GmnImportError error;
+        auto score = converter.importScore("{[ c/4 d e f | g a b c2 ], [ c/1 | c ]}", &error);
+        ASSERT_NE(score, nullptr) << error.text();
+        score->fields().midiTranspose[0] = c.semitones;
+        const std::string text = exported(*score);
+        EXPECT_NE(text.find(c.expected), std::string::npos) << text.substr(text.find("<part id=\"P1\">"), 1200);
+        // Once, in the first measure, and only for the staff that transposes.
+        EXPECT_EQ(occurrences(text, "<transpose>"), 1u);
+        EXPECT_LT(text.find("<transpose>"), text.find("<measure number=\"2\""));
+        test::expectValidMusicXml(text, "musicxml-round-trip/transposed.xml");
+    }
+}
+
 }  // namespace musicxml_export_round_trip_test
 }  // namespace
 }  // namespace tessarel
