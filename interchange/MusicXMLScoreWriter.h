@@ -125,6 +125,11 @@ private:
     void writeStaffVisibility(PartState& part, int32_t staff, int32_t number, int32_t measure);
     static void addStaffType(PartState& part, std::size_t list, int32_t kind, int32_t measure, float position);
     void writeBarlineTo(int32_t kind);
+    // The sounding transposition of the part's first staff, when it has one.
+    void writeTransposeTo(int32_t staff);
+    // The tempo-map entries placed in the measure, as metronome marks that
+    // carry their tempo in quarter notes a minute.
+    void writeTemposTo(int32_t measure);
     void writeClefTo(int32_t clef, int32_t number);
 
     // ---- Voices (MusicXMLScoreWriterVoices.cpp) -----------------------------------------

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "document/ScoreView.h"
+#include "document/playback/PickupMeasure.h"
+#include "document/playback/StaffRouting.h"
 #include "model/core/Utilities.h"
 #include "model/measures/KeySigType.h"
 #include "model/measures/MeasureInfo.h"
@@ -132,7 +135,13 @@ void MusicXMLScoreWriter::writePartMeasureTo(PartState& part, int32_t m)
     const int32_t width = spine != nullptr ? tenths(spine->endMeasure() - spine->leftMeasure()) : 0;
     int32_t kind = spine != nullptr && spine->barline() ? spine->barline()->barlineTypeAt(f) : singleBarline;
 
-    xml.openElement("measure", {{"number", std::to_string(m + 1)}, {"width", std::to_string(std::max(0, width))}});
+    const std::string number = std::to_string(m + 1);
+    const std::string widthText = std::to_string(std::max(0, width));
+    // Only an opening measure is a pickup.
+    if (m == 0 && PickupMeasure::shortfallOf(m_score) > 0.0f)
+        xml.openElement("measure", {{"number", number}, {"implicit", "yes"}, {"width", widthText}});
+    else
+        xml.openElement("measure", {{"number", number}, {"width", widthText}});
     checkPrintDataTo(part, m);
     xml.openElement("attributes");
     if (m == 0)
@@ -172,7 +181,12 @@ void MusicXMLScoreWriter::writePartMeasureTo(PartState& part, int32_t m)
         for (int32_t i = 0; i <= part.lastStaff - part.firstStaff; ++i)
             multiStaffIsVisibleTo(part, f + i, i + 1, m);
     }
+    if (m == 0)
+        writeTransposeTo(f);
     xml.closeElement("attributes");
+    // The tempo belongs to the score, so the first part alone carries it.
+    if (f == m_parts.front().firstStaff)
+        writeTemposTo(m);
     if (part.prevBL || (spine != nullptr && spine->barline() && spine->barline()->hasBeginRepeat())) {
         writeBarlineTo(repeatStart);
         part.prevBL = false;
@@ -190,6 +204,70 @@ void MusicXMLScoreWriter::writePartMeasureTo(PartState& part, int32_t m)
     writeBarlineTo(kind);
     xml.closeElement("measure");
     writeDivider();
+}
+
+namespace {
+
+// The diatonic steps of a chromatic transposition, by the nearest major or
+// minor interval within the octave (a tritone counts as a fourth).
+int32_t diatonicStepsOf(int32_t chromatic)
+{
+    static constexpr int32_t steps[] = {0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6};
+    const int32_t octaves = chromatic >= 0 ? chromatic / 12 : -((-chromatic + 11) / 12);
+    const int32_t within = chromatic - octaves * 12;
+    return octaves * 7 + steps[within];
+}
+
+}  // namespace
+
+void MusicXMLScoreWriter::writeTransposeTo(int32_t staff)
+{
+    const int32_t chromatic = StaffRouting::playbackTransAt(m_score, staff);
+    if (chromatic == 0)
+        return;
+    XmlWriter& xml = m_state.xml();
+    xml.openElement("transpose");
+    const int32_t octaves = chromatic / 12;
+    const int32_t rest = chromatic - octaves * 12;
+    xml.textElement("diatonic", std::to_string(diatonicStepsOf(rest)));
+    xml.textElement("chromatic", std::to_string(rest));
+    if (octaves != 0)
+        xml.textElement("octave-change", std::to_string(octaves));
+    xml.closeElement("transpose");
+}
+
+void MusicXMLScoreWriter::writeTemposTo(int32_t measure)
+{
+    const TempoMap& map = m_score.tempoMap();
+    XmlWriter& xml = m_state.xml();
+    for (std::size_t k = 0; k < map.rows().size(); ++k) {
+        const TempoMap::Row& row = map.rows()[k];
+        if (TempoMap::isEmpty(row) || row.measure != measure + 1 || row.tempo <= 0.0f)
+            continue;
+        const double factor = TempoMap::noteValueFactor(row.noteKind);
+        const double quarters = static_cast<double>(row.tempo) * factor;
+        // The mark counts the beat it was written for: a dotted value is its
+        // plain value dotted.
+        const bool dotted = factor == 3.0 || factor == 1.5 || factor == 0.75 || factor == 0.375;
+        const double plain = dotted ? factor / 1.5 : factor;
+        const char* unit = plain >= 2.0 ? "half" : plain >= 1.0 ? "quarter" : plain >= 0.5 ? "eighth" : "16th";
+        xml.openElement("direction", {{"placement", "above"}});
+        xml.openElement("direction-type");
+        xml.openElement("metronome");
+        xml.textElement("beat-unit", unit);
+        if (dotted)
+            xml.emptyElement("beat-unit-dot");
+        xml.textElement("per-minute", std::to_string(std::lround(row.tempo)));
+        xml.closeElement("metronome");
+        xml.closeElement("direction-type");
+        const int32_t offset = iRound((row.beat - 1.0f) * static_cast<float>(divisionsPerQuarter));
+        if (offset > 0)
+            xml.textElement("offset", std::to_string(offset));
+        char tempo[32];
+        std::snprintf(tempo, sizeof tempo, "%g", quarters);
+        xml.emptyElement("sound", {{"tempo", tempo}});
+        xml.closeElement("direction");
+    }
 }
 
 void MusicXMLScoreWriter::writeStaffLayouts(const PartState& part, const System* system)

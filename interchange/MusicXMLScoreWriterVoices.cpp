@@ -337,7 +337,10 @@ void MusicXMLScoreWriter::writeNotesMultiStaffTo(PartState& part, const MeasureI
                     continue;
                 const int32_t code = image->routineCode();
                 if (isAGraceImage(code)) {
-                    // Grace notes are not written.
+                    // A grace note stands before the note it leads to and takes
+                    // none of the measure's time; grace rests have no form.
+                    if (isAnyGraceNote(code))
+                        writeNoteOrRest(*image, state.measureX, voiceNumber, f);
                 } else if (isAnyNoteOrRest(code)) {
                     if (voice % vps == 0)
                         checkForClefsTo(part, state, reached);

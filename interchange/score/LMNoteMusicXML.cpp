@@ -13,6 +13,7 @@
 #include "model/beams/LMTuplet.h"
 #include "model/core/Utilities.h"
 #include "model/notes/LMChord.h"
+#include "model/notes/LMGraceNote.h"
 #include "model/notes/Pitch.h"
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMFermata.h"
@@ -180,6 +181,10 @@ void LMNote::buildXMLNote(
 
     XmlWriter& xml = state.xml();
     xml.openElement("note", {{"default-x", number(tenths(x1() - measureX))}});
+    // A grace note takes no time of the measure: it has no duration.
+    const bool grace = isAnyGraceNote(routineCode());
+    if (grace)
+        xml.emptyElement("grace");
     if (chordFlag)
         xml.emptyElement("chord");
 
@@ -197,9 +202,10 @@ void LMNote::buildXMLNote(
 
     const float quarters = getXMLNoteDuration();
     const float divisions = quarters * static_cast<float>(divisionsPerQuarter);
-    xml.textElement("duration", number(std::isfinite(divisions) ? static_cast<int32_t>(std::lround(
-                                                                      std::clamp(divisions, 0.0f, 2.0e9f)))
-                                                                : 0));
+    if (!grace)
+        xml.textElement("duration", number(std::isfinite(divisions) ? static_cast<int32_t>(std::lround(
+                                                                          std::clamp(divisions, 0.0f, 2.0e9f)))
+                                                                    : 0));
     writeTieTo(state);
     xml.textElement("voice", number(voice));
     writeNoteTypeTo(state);
@@ -231,7 +237,10 @@ void LMNote::writeTieTo(MusicXMLWriterState& state) const
 
 void LMNote::writeNoteTypeTo(MusicXMLWriterState& state) const
 {
-    state.xml().textElement("type", typeName(routineCode()));
+    // The grace values run in the order of the plain ones.
+    const int32_t code = routineCode();
+    state.xml().textElement("type",
+        typeName(isAGraceNote(code) ? code - LMGraceNote::firstGraceCode + RoutineCode::DoubleWholeNote : code));
 }
 
 void LMNote::writeAccidentalTo(MusicXMLWriterState& state) const

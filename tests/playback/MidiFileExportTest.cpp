@@ -1,0 +1,254 @@
+// The MIDI file a score is saved as, read back by Python's mido: upbeats take
+// only their own time, transposing staves sound at pitch, the tempo marks
+// make the tempo map, every staff selects its own program, and no pitched
+// staff plays on the drum channel. Skipped where mido is missing.
+#include "document/playback/ScoreMidiFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/ScoreView.h"
+#include "interchange/ScoreImport.h"
+#include "interchange/gmn/GuidoConverter.h"
+#include "tests/support/TestPaths.h"
+
+namespace tessarel::test {
+namespace {
+namespace midi_file_export_test {
+
+namespace fs = std::filesystem;
+
+struct MidoEvent {
+    std::string kind;
+    long a = 0;
+    long b = 0;
+    long c = 0;
+    long d = 0;
+};
+
+struct MidoFile {
+    long division = 0;
+    std::vector<MidoEvent> events;
+
+    std::vector<MidoEvent> all(const std::string& kind) const
+    {
+        std::vector<MidoEvent> found;
+        std::copy_if(events.begin(), events.end(), std::back_inserter(found),
+            [&kind](const MidoEvent& event) { return event.kind == kind; });
+        return found;
+    }
+};
+
+bool hasMido()
+{
+    return std::system("/usr/bin/python3 -c 'import mido' >/dev/null 2>&1") == 0;
+}
+
+// The score saved as a MIDI file and read back by mido.
+MidoFile savedAndRead(ScoreView& score, const std::string& name)
+{
+    const fs::path folder = fs::path(TESSAREL_TEST_OUTPUT_DIR) / "midi-file-export";
+    fs::create_directories(folder);
+    const fs::path file = folder / (name + ".mid");
+    std::string error;
+    EXPECT_TRUE(ScoreMidiFile::saveAsMidiFile(score, file, &error)) << error;
+    MidoFile read;
+    const std::string script = (fs::path(__FILE__).parent_path() / "data" / "mido-file-summary.py").string();
+    FILE* pipe = popen(("/usr/bin/python3 '" + script + "' '" + file.string() + "' 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return read;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        std::istringstream in(line);
+        MidoEvent event;
+        in >> event.kind;
+        if (event.kind == "division")
+            in >> read.division;
+        else
+            in >> event.a >> event.b >> event.c >> event.d;
+        if (event.kind == "tempo" || event.kind == "program" || event.kind == "note")
+            read.events.push_back(event);
+    }
+    EXPECT_EQ(pclose(pipe), 0) << "mido could not read " << file;
+    return read;
+}
+
+std::unique_ptr<ScoreView> fromGmn(const std::string& text)
+{
+    GuidoConverter converter;
+    GmnImportError error;
+    auto score = converter.importScore(text, &error);
+    EXPECT_NE(score, nullptr) << text << "\n" << error.text();
+    return score;
+}
+
+std::unique_ptr<ScoreView> fromSuite(const char* name)
+{
+    const fs::path path = fs::path(TESSAREL_SHARED_DIR) / "corpora" / "musicxml" / name;
+    if (!fs::exists(path))
+        return nullptr;
+    std::string error;
+    auto score = ScoreImport::open(path, &error);
+    EXPECT_NE(score, nullptr) << error;
+    return score;
+}
+
+// The sorted onsets (ticks) of the notes of a channel.
+std::vector<long> onsetsOn(const MidoFile& file, long channel)
+{
+    std::vector<long> onsets;
+    for (const MidoEvent& note : file.all("note"))
+        if (note.d == channel)
+            onsets.push_back(note.b);
+    std::sort(onsets.begin(), onsets.end());
+    return onsets;
+}
+
+struct MidiCase {
+    const char* name;
+    // The score, or none when a suite file it reads is missing.
+    std::function<std::unique_ptr<ScoreView>()> score;
+    std::function<void(const MidoFile&, ScoreView&)> check;
+};
+
+const MidiCase midiCases[] = {
+    {"upbeat of one quarter",
+        [] { return fromSuite("21e-Chords-PickupMeasures.xml"); },
+        [](const MidoFile& file, ScoreView&) {
+            // The upbeat's chord at 0, the next measure's first chord one quarter later.
+            std::set<long> onsets;
+            for (const MidoEvent& note : file.all("note"))
+                onsets.insert(note.b);
+            ASSERT_GE(onsets.size(), 2u);
+            EXPECT_EQ(*onsets.begin(), 0);
+            EXPECT_EQ(*std::next(onsets.begin()), file.division);
+        }},
+    {"upbeat in GMN", [] { return fromGmn("{[ \\meter<\"3/4\"> e/4 | c/2. | g/2. ]}"); },
+        [](const MidoFile& file, ScoreView&) {
+            std::vector<long> onsets;
+            for (const MidoEvent& note : file.all("note"))
+                onsets.push_back(note.b);
+            std::sort(onsets.begin(), onsets.end());
+            ASSERT_EQ(onsets.size(), 3u);
+            EXPECT_EQ(onsets[1], file.division);
+            EXPECT_EQ(onsets[2], 4 * file.division);
+        }},
+    {"clarinet in B flat",
+        [] {
+            auto score = fromGmn("{[ c/4 d e f ]}");
+            score->fields().midiTranspose[0] = -2;
+            return score;
+        },
+        [](const MidoFile& file, ScoreView&) {
+            std::vector<long> keys;
+            for (const MidoEvent& note : file.all("note"))
+                keys.push_back(note.c);
+            EXPECT_EQ(keys, (std::vector<long> {58, 60, 62, 63}));
+        }},
+    {"suite's transposing instruments",
+        [] { return fromSuite("72a-TransposingInstruments.xml"); },
+        [](const MidoFile& file, ScoreView&) {
+            // The suite's clarinet writes D for a sounding C.
+            std::set<long> keys;
+            for (const MidoEvent& note : file.all("note"))
+                keys.insert(note.c);
+            EXPECT_TRUE(keys.count(60) == 1 || keys.count(72) == 1);
+        }},
+    {"one tempo mark",
+        [] {
+            // An import with one or two marks fills the map and leaves its switch off.
+            auto score = fromGmn("{[ c/4 d e f ]}");
+            score->tempoMap().setRows({{1, 1.0f, 132.0f, QuarterTempo}});
+            score->tempoMap().setOn(false);
+            return score;
+        },
+        [](const MidoFile& file, ScoreView& score) {
+            const auto tempi = file.all("tempo");
+            ASSERT_FALSE(tempi.empty());
+            EXPECT_EQ(tempi.front().a, 0);
+            EXPECT_NEAR(60000000.0 / static_cast<double>(tempi.front().b), 132.0, 0.5);
+            // Writing the file leaves the score's own switch as it was.
+            EXPECT_FALSE(score.tempoMap().isOn());
+        }},
+    {"suite's metronome marks", [] { return fromSuite("31c-MetronomeMarks.xml"); },
+        [](const MidoFile& file, ScoreView&) {
+            // The first mark is a dotted quarter at 100: 150 quarters a minute.
+            const auto tempi = file.all("tempo");
+            ASSERT_FALSE(tempi.empty());
+            EXPECT_NEAR(60000000.0 / static_cast<double>(tempi.front().b), 150.0, 0.5);
+        }},
+    {"each staff's patch",
+        [] {
+            auto score = fromGmn("{[ c/4 d e f ], [ g/4 a b c2 ]}");
+            score->fields().midiPatches[0] = 41;
+            score->fields().midiPatches[1] = 74;
+            return score;
+        },
+        [](const MidoFile& file, ScoreView&) {
+            std::map<long, std::set<long>> programs;
+            for (const MidoEvent& program : file.all("program"))
+                programs[program.b].insert(program.c);
+            // Patches count from 1, programs from 0.
+            EXPECT_EQ(programs[1], (std::set<long> {40}));
+            EXPECT_EQ(programs[2], (std::set<long> {73}));
+        }},
+    {"eleven pitched staves",
+        [] {
+            std::string text = "{";
+            for (int staff = 0; staff < 11; ++staff)
+                text += std::string(staff == 0 ? "" : ", ") + "[ c/4 d e f ]";
+            return fromGmn(text + "}");
+        },
+        [](const MidoFile& file, ScoreView&) {
+            std::set<long> channels;
+            for (const MidoEvent& note : file.all("note"))
+                channels.insert(note.d);
+            EXPECT_EQ(channels.count(10), 0u);
+            EXPECT_EQ(channels.size(), 11u);
+        }},
+    {"a staff routed to the drums",
+        [] {
+            std::string text = "{";
+            for (int staff = 0; staff < 3; ++staff)
+                text += std::string(staff == 0 ? "" : ", ") + "[ c/4 d e f ]";
+            auto score = fromGmn(text + "}");
+            score->fields().midiChannels[1] = 10;
+            return score;
+        },
+        [](const MidoFile& file, ScoreView&) { EXPECT_EQ(onsetsOn(file, 10).size(), 4u); }},
+};
+
+TEST(MidiFileExport, WhatTheFileCarriesAsMidoReadsIt)
+{
+    if (!hasMido())
+        GTEST_SKIP() << "Python's mido is not installed (Debian package python3-mido)";
+    for (const MidiCase& c : midiCases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ScoreView> score = c.score();
+        if (score == nullptr) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": its suite file is missing\n";
+            continue;
+        }
+        std::string name = c.name;
+        std::replace(name.begin(), name.end(), ' ', '-');
+        name.erase(std::remove(name.begin(), name.end(), '\''), name.end());
+        const MidoFile file = savedAndRead(*score, name);
+        ASSERT_GT(file.division, 0);
+        c.check(file, *score);
+    }
+}
+
+}  // namespace midi_file_export_test
+}  // namespace
+}  // namespace tessarel::test
