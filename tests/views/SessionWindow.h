@@ -10,6 +10,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 
+#include <QStringList>
+
 #include <cstdint>
 #include <vector>
 
@@ -59,6 +61,71 @@ struct SessionWindow {
         item->trigger();
         return true;
     }
+    // The items of a menu of the menu bar, the path naming it and its submenus
+    // (empty: none there), that run at once: not the submenus, nor the items
+    // whose titles end in "..." (they open panels and dialogs).
+    std::vector<QAction*> menuItems(const QStringList& path) const
+    {
+        std::vector<QAction*> items;
+        if (const QMenu* menu = menuAt(path)) {
+            for (QAction* item : menu->actions())
+                if (item->menu() == nullptr && !item->isSeparator() && !item->text().endsWith(QStringLiteral("...")))
+                    items.push_back(item);
+        }
+        return items;
+    }
+    // An item of the menu at the path as the user chooses it: each menu on the
+    // way shown first (showing validates the items), then the item, only while
+    // it is enabled.
+    bool choose(const QStringList& path, QAction& item)
+    {
+        run.app.updateEditItems(*window);
+        for (qsizetype depth = 1; depth <= path.size(); ++depth)
+            if (QMenu* menu = menuAt(path.first(depth)))
+                emit menu->aboutToShow();
+        if (!item.isEnabled())
+            return false;
+        item.trigger();
+        return true;
+    }
+    QMenu* menuAt(const QStringList& path) const
+    {
+        QList<QAction*> level = window->menuBar()->actions();
+        QMenu* found = nullptr;
+        for (const QString& title : path) {
+            found = nullptr;
+            for (QAction* each : level)
+                if (each->menu() != nullptr && each->text() == title)
+                    found = each->menu();
+            if (found == nullptr)
+                return nullptr;
+            level = found->actions();
+        }
+        return found;
+    }
+    // A drag with the mouse held, from one page point to another.
+    void drag(Point from, Point to) const
+    {
+        const QPointF start = pixelOf(from);
+        const QPointF end = pixelOf(to);
+        QMouseEvent down(QEvent::MouseButtonPress, start, page().mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
+            Qt::NoModifier);
+        QApplication::sendEvent(&page(), &down);
+        QMouseEvent move(QEvent::MouseMove, end, page().mapToGlobal(end), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&page(), &move);
+        QMouseEvent up(QEvent::MouseButtonRelease, end, page().mapToGlobal(end), Qt::LeftButton, Qt::NoButton,
+            Qt::NoModifier);
+        QApplication::sendEvent(&page(), &up);
+    }
+    // Whether the record is still in the undo list (a command may drop them all).
+    bool holds(const UndoRecord* record) const
+    {
+        const Undoer& undoer = score().undoer();
+        for (int32_t index = 0; index < undoer.recordCount(); ++index)
+            if (&undoer.recordAt(index) == record)
+                return true;
+        return record == nullptr;
+    }
     void undo() { run.app.undoOrRedo(*window, true); }
     void redo() { run.app.undoOrRedo(*window, false); }
 
@@ -73,12 +140,17 @@ struct SessionWindow {
         const LMStaff& staff = *system->staffList().front();
         return {spine->getBeatPos(beat) + staff.x1(), staff.y1() + staff.staffSpace() * steps};
     }
-    // A click (press and release at one point) on the page showing the measure.
-    void click(Point at) const
+    // The page view's pixel showing a page point.
+    QPointF pixelOf(Point at) const
     {
         PageDisplay& display = *window->display();
         const Rect pixels = display.viewRectFromPage(display.cPage(), {at.x, at.y, 0.0, 0.0});
-        const QPointF local {pixels.x + PageView::margin, pixels.y + PageView::margin};
+        return {pixels.x + PageView::margin, pixels.y + PageView::margin};
+    }
+    // A click (press and release at one point) on the page showing the measure.
+    void click(Point at) const
+    {
+        const QPointF local = pixelOf(at);
         QMouseEvent down(QEvent::MouseButtonPress, local, page().mapToGlobal(local), Qt::LeftButton,
             Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&page(), &down);

@@ -139,8 +139,10 @@ AncientPanel::AncientPanel(Drawer& drawer, Hooks hooks, QWidget* parent)
         if (!m_showing && CypherView::setBeat(mainNavigation(), static_cast<float>(beat)))
             cursorMoved();
     });
+    // Each binding is copied into the lambda by an initializer: clang before 16
+    // cannot capture a structured binding itself.
     for (const auto& [button, direction] : {std::pair {m_back, 1}, std::pair {m_forward, -1}}) {
-        connect(button, &QPushButton::clicked, this, [this, direction] {
+        connect(button, &QPushButton::clicked, this, [this, direction = direction] {
             if (CypherView::incementCursor(mainNavigation(), direction))
                 cursorMoved();
         });

@@ -105,15 +105,17 @@ CypherPanel::CypherPanel(Drawer& drawer, Hooks hooks, QWidget* parent)
         m_view.passSymTag(type);
         m_palette->update();
     });
+    // Each binding is copied into the lambda by an initializer: clang before 16
+    // cannot capture a structured binding itself.
     for (const auto& [button, step] : {std::pair {smaller, -1}, std::pair {larger, 1}}) {
-        connect(button, &QPushButton::clicked, this, [this, step] {
+        connect(button, &QPushButton::clicked, this, [this, step = step] {
             m_view.symbolView().setSymbolSize(step);
             showValues();
             m_palette->update();
         });
     }
     for (const auto& [button, step] : {std::pair {lastSmaller, -1}, std::pair {lastLarger, 1}})
-        connect(button, &QPushButton::clicked, this, [this, step] { m_view.setSymbolSize(step); });
+        connect(button, &QPushButton::clicked, this, [this, step = step] { m_view.setSymbolSize(step); });
     connect(clearLast, &QPushButton::clicked, this, [this] { m_view.clearLastSym(); });
 
     auto* grid = new QGridLayout;
@@ -288,7 +290,7 @@ CypherPanel::CypherPanel(Drawer& drawer, Hooks hooks, QWidget* parent)
             cursorMoved();
     });
     for (const auto& [button, direction] : {std::pair {m_back, 1}, std::pair {m_forward, -1}}) {
-        connect(button, &QPushButton::clicked, this, [this, direction] {
+        connect(button, &QPushButton::clicked, this, [this, direction = direction] {
             if (CypherView::incementCursor(mainNavigation(), direction))
                 cursorMoved();
         });
