@@ -209,7 +209,6 @@ int main(int argc, char** argv)
         printer.forward = &executor;
     ControllerNetScores host(controller, documents);
     QtNetListeners listeners;
-    listeners.setLoopbackOnly(true);
     NetConnector connector;
     connector.setCommandSink(&printer);
     connector.setScoreHost(&host);

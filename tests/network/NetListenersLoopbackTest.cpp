@@ -95,7 +95,6 @@ struct Loopback : ::testing::Test {
         previous = setSystemLogSink([this](std::string_view line) { log.emplace_back(line); });
         port = test::freeLoopbackPort();
         ASSERT_NE(port, 0);
-        listeners.setLoopbackOnly(true);
         connector.setCommandSink(&sink);
         connector.setListeners(&listeners);
         connector.setPortBase(port);
@@ -433,7 +432,6 @@ TEST(QtNetListenersTurns, DatagramsAreReadAtMostTwoHundredFiftySixATurn)
     QtNetListeners listeners;
     TurnCounter counter;
     listeners.setEvents(&counter);
-    listeners.setLoopbackOnly(true);
     std::string error;
     ASSERT_TRUE(listeners.openUdpListener(port, &error)) << error;
     QUdpSocket peer;
@@ -447,6 +445,116 @@ TEST(QtNetListenersTurns, DatagramsAreReadAtMostTwoHundredFiftySixATurn)
         GTEST_SKIP() << "the system kept only " << counter.datagrams << " datagrams of the flood (" << counter.atNextTurn << ")";
     EXPECT_EQ(counter.atNextTurn, NetListeners::maxDatagramsPerTurn);
     listeners.setEvents(nullptr);
+}
+
+} // namespace
+} // namespace tessarel
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+
+namespace tessarel {
+namespace {
+
+// Notes whether the marker datagram came and how many came in all.
+struct MarkerWatch : NetListenerEvents {
+    std::string marker;
+    std::atomic<bool> seen {false};
+    long datagrams = 0;
+    void connectionAccepted(int32_t, int32_t) override { }
+    void connectionDataAvailable(int32_t, int32_t, std::string_view) override { }
+    void connectionClosed(int32_t) override { }
+    void datagramReceived(int32_t, std::string_view datagram) override
+    {
+        ++datagrams;
+        if (datagram == marker)
+            seen = true;
+    }
+    void listenerRefused(int32_t, const std::string&) override { }
+};
+
+// A peer that sends as fast as it can for a while, from its own thread, so the
+// queue fills while the loop reads it.
+void floodFor(int32_t port, std::chrono::milliseconds length)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0)
+        return;
+    sockaddr_in to {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::string packet = OscBytes().string("/stop").string(",");
+    const auto end = std::chrono::steady_clock::now() + length;
+    while (std::chrono::steady_clock::now() < end)
+        for (int k = 0; k < 64; ++k)
+            ::sendto(fd, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    ::close(fd);
+}
+
+// After a flood that fills the system's queue, the port is read again: a
+// datagram sent once the flood is over arrives (sent again while the queue
+// still holds the flood, which the system may drop it behind).
+TEST(QtNetListenersTurns, AfterABurstTheNextDatagramIsStillRead)
+{
+    const int32_t port = test::freeLoopbackPort();
+    ASSERT_NE(port, 0);
+    QtNetListeners listeners;
+    MarkerWatch watch;
+    watch.marker = OscBytes().string("/marker").string(",");
+    listeners.setEvents(&watch);
+    std::string error;
+    ASSERT_TRUE(listeners.openUdpListener(port, &error)) << error;
+    for (int round = 0; round < 3; ++round) {
+        std::thread peer(floodFor, port, std::chrono::milliseconds(700));
+        runUntil([] { return false; }, 800);
+        peer.join();
+    }
+    QUdpSocket sender;
+    QElapsedTimer timer;
+    timer.start();
+    while (!watch.seen && timer.elapsed() < 8000) {
+        sender.writeDatagram(watch.marker.data(), static_cast<qint64>(watch.marker.size()), QHostAddress::LocalHost,
+            static_cast<quint16>(port));
+        runUntil([&] { return watch.seen.load(); }, 100);
+    }
+    EXPECT_TRUE(watch.seen) << "the port stopped reading after " << watch.datagrams << " datagrams";
+    listeners.setEvents(nullptr);
+}
+
+} // namespace
+} // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+// Unless given another address the listeners stay on this computer; an
+// address that is not IPv4 is refused and the one in force stays.
+TEST(QtNetListenersAddress, ListenersBindToLoopbackUnlessGivenAnotherAddress)
+{
+    const int32_t port = test::freeLoopbackPort();
+    ASSERT_NE(port, 0);
+    QtNetListeners listeners;
+    EXPECT_EQ(listeners.listenAddress(), "127.0.0.1");
+    std::string error;
+    ASSERT_TRUE(listeners.openTcpListener(port, &error)) << error;
+    EXPECT_EQ(listeners.boundAddress(port), "127.0.0.1");
+    ASSERT_TRUE(listeners.openUdpListener(port, &error)) << error;
+    EXPECT_EQ(listeners.boundAddress(port), "127.0.0.1");
+    listeners.closeUdpListener(port);
+    listeners.closeTcpListener(port);
+    EXPECT_EQ(listeners.boundAddress(port), "");
+
+    for (const char* refused : {"", "localhost", "::1", "256.1.1.1", "10.0.0.1\n"})
+        EXPECT_FALSE(listeners.setListenAddress(refused)) << refused;
+    EXPECT_EQ(listeners.listenAddress(), "127.0.0.1");
+    ASSERT_TRUE(listeners.setListenAddress("0.0.0.0"));
+    ASSERT_TRUE(listeners.openUdpListener(port, &error)) << error;
+    EXPECT_EQ(listeners.boundAddress(port), "0.0.0.0");
 }
 
 } // namespace
