@@ -16,6 +16,7 @@
 #include "network/NetScoreHost.h"
 #include "network/PSYDataScanner.h"
 #include "platform/NetListeners.h"
+#include "platform/PrintableText.h"
 #include "platform/SystemLog.h"
 #include "platform/net/UdpTextSocket.h"
 #include "playback/NetCommandSink.h"
@@ -754,27 +755,35 @@ bool NetConnector::importOMScore(const OSCDecoder::OMBundle& bundle, std::string
         return refuse("an OM score needs a title and a text");
     if (m_scoreHost == nullptr)
         return refuse("no scores can be opened for OM");
+    const std::string named = "OM score " + quotedText(bundle.title);
     std::string why;
     ScoreView* score = m_scoreHost->findScoreWithName(bundle.title, countVoices(bundle.text), &why);
     if (score == nullptr)
-        return refuse("OM score \"" + bundle.title + "\": " + why);
+        return refuse(named + ": " + why);
     // The text is read whole before the score is emptied: one that does not
-    // read leaves the score as it was.
+    // read leaves the score as it was, and a score made for it goes unwritten.
     OMConverter reader;
-    if (!reader.readText(bundle.text, *score, &why))
-        return refuse("OM score \"" + bundle.title + "\" does not read: " + why);
+    if (!reader.readText(bundle.text, *score, &why)) {
+        m_scoreHost->dropScore(*score);
+        return refuse(named + " does not read: " + why);
+    }
     m_scoreHost->bringScoreToFront(*score);
     Editor::deleteAllImagesInScore(*score);
     score->clearEditListAndUpdate();
     const EditorPaste::Outcome outcome = reader.initFromString(bundle.text, *score);
-    if (!outcome.pasted)
-        systemLog("OM score \"" + bundle.title + "\" was not rebuilt: " + outcome.error + "\n");
     Formatter().formatAllOMPages(LayoutContext::of(*score));
     // The score answers OM on its first channel, where OM listens.
     setOutputChannelInScoreTo(*score, 3004);
-    if (!m_scoreHost->saveScore(*score, &why))
-        return refuse("OM score \"" + bundle.title + "\" was not saved: " + why);
-    return outcome.pasted || refuse("OM score \"" + bundle.title + "\": " + outcome.error);
+    if (!outcome.pasted) {
+        // Emptied in memory only, nothing written: a score made for the
+        // transfer goes, any other is marked changed.
+        if (!m_scoreHost->dropScore(*score))
+            score->markChanged();
+        return refuse(named + " was not rebuilt: " + outcome.error);
+    }
+    if (!m_scoreHost->keepScore(*score, &why))
+        return refuse(named + " was not saved: " + why);
+    return true;
 }
 
 } // namespace tessarel

@@ -298,6 +298,91 @@ TEST_F(OMScores, ATitleThatIsNoPlainNameIsRefused)
     EXPECT_FALSE(fs::exists(folder.parent_path() / "escape.qv"));
 }
 
+std::string omBundle(const std::string& title, const std::string& text)
+{
+    return OscBytes::bundle()
+        .element(OscBytes().string("/qvp/docid").string(",s").string(title))
+        .element(OscBytes().string("/qvp/contents").string(",s").string(text))
+        .bytes();
+}
+
+std::string fileBytes(const fs::path& path)
+{
+    std::string bytes;
+    if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+            bytes.append(buffer, got);
+        std::fclose(in);
+    }
+    return bytes;
+}
+
+// A peer never writes a file it did not make: a score the user has open, or
+// one of the OM folder opened for the peer, takes the change in memory and is
+// marked changed; its file stays byte for byte.
+TEST_F(OMScores, AScoreWhoseFileThePeerDidNotMakeIsChangedButNeverWritten)
+{
+    struct Case {
+        const char* name;
+        bool openBefore;
+        bool inOMFolder;
+    };
+    for (const Case& c : {Case {"open, elsewhere", true, false}, Case {"open, in the OM folder", true, true},
+             Case {"closed, in the OM folder", false, true}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path where = c.inOMFolder ? folder : folder / "mine";
+        fs::create_directories(where);
+        const fs::path file = where / "Mine.qv";
+        ScoreView& mine = controller.createDocumentAndSave(file, 3);
+        ASSERT_TRUE(fs::exists(file));
+        if (!c.openBefore)
+            controller.discardScore(mine);
+        const std::string before = fileBytes(file);
+
+        ASSERT_TRUE(connector.parseData(omBundle("Mine", threeVoices), port));
+        ScoreView* rebuilt = scoreTitled("Mine");
+        ASSERT_NE(rebuilt, nullptr);
+        EXPECT_EQ(notesIn(*rebuilt), 3);
+        EXPECT_TRUE(rebuilt->dirty());
+        EXPECT_EQ(fileBytes(file), before);
+        EXPECT_EQ(host.madeScores(), 0u);
+        controller.discardScore(*rebuilt);
+        fs::remove(file);
+    }
+}
+
+// A refused transfer writes nothing: a score made for it goes with it.
+TEST_F(OMScores, ARefusedBundleLeavesNoFileAndNoScore)
+{
+    const std::string unreadable = "<POLY> <VOICE> <MEASURE> <METER> 0 0 </METER>";
+    EXPECT_FALSE(connector.parseData(omBundle("Fresh", unreadable), port));
+    EXPECT_TRUE(documents.documents().empty());
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(host.madeScores(), 0u);
+    // The refusals did not use up the scores a peer may make.
+    ASSERT_TRUE(connector.parseData(omBundle("Fresh", threeVoices), port));
+    EXPECT_TRUE(fs::exists(folder / "Fresh.qv"));
+}
+
+// Each new title makes a score and a file, up to a bound for the run; after
+// it nothing more is made, while scores already made still take transfers.
+TEST_F(OMScores, NewScoresForPeersAreBoundedInARun)
+{
+    const std::size_t bound = ControllerNetScores::maxMadeScores;
+    for (std::size_t k = 0; k < bound + 3; ++k)
+        EXPECT_EQ(connector.parseData(omBundle("Piece" + std::to_string(k), threeVoices), port), k < bound) << k;
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files += entry.path().extension() == ".qv" ? 1 : 0;
+    EXPECT_EQ(files, bound);
+    EXPECT_EQ(documents.documents().size(), bound);
+    const auto written = fs::last_write_time(folder / "Piece0.qv");
+    ::usleep(20000);
+    EXPECT_TRUE(connector.parseData(omBundle("Piece0", threeVoices), port));
+    EXPECT_NE(fs::last_write_time(folder / "Piece0.qv"), written);
+}
+
 TEST_F(OMScores, ABundleFromPythonLibloArrivesOverUDP)
 {
     // The system's Python holds the packaged liblo module; another first on the path may not.
