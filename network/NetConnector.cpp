@@ -42,7 +42,7 @@ std::string channelText(int32_t channel)
 
 void logOutput(std::string_view message)
 {
-    systemLog(std::string("network output: ") + std::string(message));
+    systemLog("network output: " + printableLine(message) + "\n");
 }
 
 bool isDigit(char c)
@@ -511,8 +511,45 @@ void NetConnector::setListeners(NetListeners* listeners)
         return;
     closeInputSide();
     m_listeners = listeners;
-    if (m_listeners)
+    if (m_listeners) {
         m_listeners->setEvents(&listenerEvents());
+        if (!m_listeners->setListenAddress(m_listenAddress))
+            m_listenAddress = m_listeners->listenAddress();
+    }
+}
+
+bool NetConnector::isLoopbackAddress(std::string_view address)
+{
+    return address.starts_with("127.");
+}
+
+bool NetConnector::setListenAddress(const std::string& address)
+{
+    if (m_listeners != nullptr ? !m_listeners->setListenAddress(address) : address.empty()) {
+        systemLog("network listeners stay on " + m_listenAddress + ": " + quotedText(address) + " is not an IPv4 address\n");
+        return false;
+    }
+    const bool moved = address != m_listenAddress;
+    m_listenAddress = address;
+    if (isLoopbackAddress(address))
+        systemLog("network listeners bind to " + address + ": only this computer can reach them\n");
+    else
+        systemLog("network listeners bind to " + address
+            + ": other computers can send commands and change open scores\n");
+    if (!moved)
+        return true;
+    // The open listeners are opened again on the new address.
+    for (int32_t index = 0; index < portCount; ++index) {
+        if ((m_servers & (1 << index)) != 0) {
+            setupListenerOnOff(index, false);
+            setupListenerOnOff(index, true);
+        }
+        if ((m_udpServers & (1 << index)) != 0) {
+            setupUDPListenerOnOff(index, false);
+            setupUDPListenerOnOff(index, true);
+        }
+    }
+    return true;
 }
 
 void NetConnector::closeInputSide()
@@ -536,6 +573,8 @@ void NetConnector::createListener(const Preferences& preferences)
     m_eventJumps = integerKey("EventJumps", m_eventJumps);
     m_eventErrors = integerKey("EventErrors", m_eventErrors);
     m_inputProtocol = preferences.networkInputProtocol() != 0 ? 1 : 0;
+    if (!preferences.netListenAddress().empty())
+        setListenAddress(preferences.netListenAddress());
     if (m_portPanel) {
         m_portPanel->showFollowMethod(m_method);
         m_portPanel->showInputProtocol(m_inputProtocol);
@@ -716,7 +755,7 @@ bool NetConnector::parseData(std::string_view datagram, int32_t port)
             m_refusalLog.refuse(port, error);
             return false;
         }
-        systemLog("name is /qvp/docid\ntitle is " + bundle.title + "\nname is /qvp/contents\nlength of score is "
+        systemLog("name is /qvp/docid\ntitle is " + printableLine(bundle.title) + "\nname is /qvp/contents\nlength of score is "
             + std::to_string(bundle.text.size()) + "\n");
         if (!importOMScore(bundle, &error)) {
             m_refusalLog.refuse(port, error);

@@ -48,7 +48,7 @@ struct ScriptedListeners : NetListeners {
     std::vector<std::string> openedOn;
     bool setListenAddress(std::string_view value) override
     {
-        if (value.empty())
+        if (value.empty() || value.find_first_not_of("0123456789.") != std::string_view::npos)
             return false;
         address = value;
         return true;
