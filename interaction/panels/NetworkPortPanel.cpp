@@ -34,7 +34,7 @@ void NetworkPortPanel::load()
     }
     if (m_services.connector != nullptr)
         m_listenAddress = m_services.connector->listenAddress();
-    else if (m_services.preferences != nullptr)
+    else if (m_services.preferences != nullptr && !m_services.preferences->netListenAddress().empty())
         m_listenAddress = m_services.preferences->netListenAddress();
 }
 

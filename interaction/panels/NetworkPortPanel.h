@@ -139,7 +139,7 @@ private:
     int32_t m_followMethod = 2;
     bool m_monitor = false;
     bool m_sendBeatData = false;
-    std::string m_listenAddress;
+    std::string m_listenAddress {"127.0.0.1"};
     std::function<void()> m_changed;
 };
 

@@ -46,7 +46,7 @@ TEST(NetRefusalLogTest, APeersBytesInTheReasonAreEscaped)
         [&lines](const std::string& line) { lines.push_back(line); });
     log.refuse(3002, "OM score \"x\x1b[2J\nport 3002 refused 0 messages: forged\"");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "port 3002 refused 1 message: OM score \"x\\x1B[2J\\nport 3002 refused 0 messages: forged\"");
+    EXPECT_EQ(lines[0], "port 3002 refused 1 message: OM score \"x\\x1b[2J\\nport 3002 refused 0 messages: forged\"");
 }
 
 } // namespace

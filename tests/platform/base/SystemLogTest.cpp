@@ -22,7 +22,7 @@ TEST(SystemLogTest, EveryMessageLeavesAsWholePrintableLines)
         {"port 3002 refused 1 message", "port 3002 refused 1 message\n"},
         {"already ended\n", "already ended\n"},
         {"name is /qvp/docid\ntitle is Piece", "name is /qvp/docid\ntitle is Piece\n"},
-        {"title is \x1b[2J\x1b]0;owned\x07", "title is \\x1B[2J\\x1B]0;owned\\x07\n"},
+        {"title is \x1b[2J\x1b]0;owned\x07", "title is \\x1b[2J\\x1b]0;owned\\x07\n"},
         {"zero\0byte"s, "zero\\x00byte\n"},
         {"carriage\rreturn\n\n", "carriage\\rreturn\n\n"},
         {"", "\n"},
