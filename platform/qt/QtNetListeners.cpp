@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <utility>
 #include <vector>
 
 namespace tessarel {
@@ -179,7 +180,7 @@ bool QtNetListeners::openUdpListener(int32_t port, std::string* error)
     // here for the turns that read it instead of being dropped by the system.
     socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, udpReceiveBuffer);
     connect(socket, &QUdpSocket::readyRead, this, [this, port] { readDatagrams(port); });
-    m_udpSockets[port] = {socket};
+    m_udpSockets[port] = {socket, false};
     if (!m_watch->isActive())
         m_watch->start();
     return true;
@@ -208,6 +209,7 @@ void QtNetListeners::readDatagrams(int32_t port)
     for (int count = 0; count < maxDatagramsPerTurn; ++count) {
         if (!socket->hasPendingDatagrams())
             return;
+        found->second.readSinceWatch = true;
         const qint64 size = socket->pendingDatagramSize();
         if (size < 0 || static_cast<std::size_t>(size) > maxDatagramBytes) {
             // Read and let go: a larger datagram is never decoded in part.
@@ -230,9 +232,10 @@ void QtNetListeners::readDatagrams(int32_t port)
 void QtNetListeners::watchDatagrams()
 {
     std::vector<int32_t> waiting;
-    for (const auto& [port, slot] : m_udpSockets)
-        if (slot.socket->hasPendingDatagrams())
+    for (auto& [port, slot] : m_udpSockets) {
+        if (!std::exchange(slot.readSinceWatch, false) && slot.socket->hasPendingDatagrams())
             waiting.push_back(port);
+    }
     for (const int32_t port : waiting)
         readDatagrams(port);
 }

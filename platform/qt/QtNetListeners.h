@@ -18,9 +18,10 @@ namespace tessarel {
 // Connections read everything available in bounded pieces; UDP sockets read at
 // most maxDatagramsPerTurn datagrams a turn and leave the rest for the next,
 // so a flood cannot starve the loop. A watch looks at every UDP socket a few
-// times a second and reads what waits there, so that a socket whose read
-// notification the toolkit has switched off (a ready signal that came with
-// nothing to read leaves it so until the next read) is never left unread.
+// times a second and reads what waits on one that was not read since it last
+// looked, so that a socket whose read notification the toolkit has switched
+// off (a ready signal that came with nothing to read leaves it so until the
+// next read) is never left unread.
 class QtNetListeners final : public QObject, public NetListeners {
 public:
     explicit QtNetListeners(QObject* parent = nullptr);
@@ -53,6 +54,8 @@ private:
     };
     struct UdpSlot {
         QUdpSocket* socket = nullptr;
+        // Read since the watch last looked: the socket is not stalled.
+        bool readSinceWatch = false;
     };
 
     NetListenerEvents* m_events = nullptr;
