@@ -255,11 +255,16 @@ ScoreView* Controller::buildScoreUsing(const ScoreBuilder& builder, std::string*
     return document ? &present(*document->score) : nullptr;
 }
 
-ScoreView& Controller::createDocumentAndSave(const std::filesystem::path& path, int32_t staffCount)
+ScoreView& Controller::createDocument(int32_t staffCount)
 {
     SetupController setup;
     setup.setStavesPerSystem(std::max(1, std::min(staffCount, SetupController::maxStaves)));
-    ScoreView& score = createDocument(setup);
+    return createDocument(setup);
+}
+
+ScoreView& Controller::createDocumentAndSave(const std::filesystem::path& path, int32_t staffCount)
+{
+    ScoreView& score = createDocument(staffCount);
     if (!DocumentController::canWriteToPath(path)) {
         dialogs().showAlert("The new score could not be saved as " + path.string() + ": " +
                             DocumentController::unwritableLocation + ". It stays open, unsaved.");

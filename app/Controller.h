@@ -168,6 +168,8 @@ public:
     // A default score of `staffCount` staves, shown and saved to `path`. A path
     // that cannot be written is told; the score stays open and unsaved.
     ScoreView& createDocumentAndSave(const std::filesystem::path& path, int32_t staffCount);
+    // A new score of that many staves (1-80), shown and not saved.
+    ScoreView& createDocument(int32_t staffCount);
     // An empty score of one page size (points) for an extracted part; not shown.
     ScoreView& createPartDocument(float width, float height);
     // A part whose pages and music are built: made ready for display and shown.
@@ -218,8 +220,16 @@ public:
     // of that name in the OM folder opened, else a new score of `staffCount`
     // staves (1-80) saved there. A name that is not a plain file name inside the
     // folder, or a file of that name that does not open, gives null (the reason
-    // in `error`) and never overwrites anything.
-    ScoreView* findScoreWithName(std::string_view name, int32_t staffCount, std::string* error = nullptr);
+    // in `error`) and never overwrites anything. `newScore` says what happens
+    // when neither exists: the new score saved there, left unsaved (its file is
+    // omScorePath), or none made; `made` tells whether this call made it.
+    enum class NewNamedScore { saved, unsaved, refused };
+    ScoreView* findScoreWithName(std::string_view name, int32_t staffCount, std::string* error = nullptr,
+        NewNamedScore newScore = NewNamedScore::saved, bool* made = nullptr);
+    // The file of a score of that name in the OM folder.
+    std::filesystem::path omScorePath(std::string_view name) const;
+    // The score and its window go at once, unasked and unsaved.
+    void discardScore(ScoreView& score);
     // Measure m's time signature taken away and built again (after its keys changed).
     static void hideTS(int32_t measure, ScoreView& score);
     static void showTS(int32_t measure, ScoreView& score);

@@ -190,13 +190,16 @@ void Controller::showTS(int32_t measure, ScoreView& score)
     SignatureBuilder(LayoutContext::of(score)).buildTimeSigOn(measure);
 }
 
-ScoreView* Controller::findScoreWithName(std::string_view name, int32_t staffCount, std::string* error)
+ScoreView* Controller::findScoreWithName(
+    std::string_view name, int32_t staffCount, std::string* error, NewNamedScore newScore, bool* made)
 {
     const auto refuse = [error](std::string reason) -> ScoreView* {
         if (error)
             *error = std::move(reason);
         return nullptr;
     };
+    if (made)
+        *made = false;
     if (!quickScorePlainName(name))
         return refuse("\"" + std::string(name) + "\" is not a plain score name.");
     if (m_documents == nullptr)
@@ -205,9 +208,7 @@ ScoreView* Controller::findScoreWithName(std::string_view name, int32_t staffCou
         if (document->score && document->score->scoreTitle() == name)
             return document->score.get();
     }
-    const std::filesystem::path folder(m_preferences.omDirectory());
-    const std::string fileName = std::string(name) + ".qv";
-    const std::filesystem::path path = folder / fileName;
+    const std::filesystem::path path = omScorePath(name);
     std::error_code failure;
     const auto status = std::filesystem::symlink_status(path, failure);
     if (!failure && std::filesystem::exists(status)) {
@@ -220,9 +221,30 @@ ScoreView* Controller::findScoreWithName(std::string_view name, int32_t staffCou
         // Something of that name is there and did not open: it stays as it is.
         return refuse("\"" + path.string() + "\" exists and could not be opened; no new score was saved over it.");
     }
-    ScoreView& made = createDocumentAndSave(path, std::clamp(staffCount, 1, SetupController::maxStaves));
-    m_mainWindowScore = &made;
-    return &made;
+    if (newScore == NewNamedScore::refused)
+        return refuse("no new score is made for \"" + std::string(name) + "\".");
+    const int32_t staves = std::clamp(staffCount, 1, SetupController::maxStaves);
+    ScoreView& fresh = newScore == NewNamedScore::saved ? createDocumentAndSave(path, staves) : createDocument(staves);
+    if (made)
+        *made = true;
+    m_mainWindowScore = &fresh;
+    return &fresh;
+}
+
+std::filesystem::path Controller::omScorePath(std::string_view name) const
+{
+    return std::filesystem::path(m_preferences.omDirectory()) / (std::string(name) + ".qv");
+}
+
+void Controller::discardScore(ScoreView& score)
+{
+    const ScoreView* gone = &score;
+    forgetScore(gone);
+    if (m_host)
+        m_host->closeScoreWindow(score);
+    // Without a window (or a host) the document is closed here.
+    if (m_documents != nullptr && m_documents->documentOf(gone) != nullptr)
+        m_documents->closeDocument(gone);
 }
 
 }  // namespace tessarel

@@ -437,6 +437,7 @@ private:
 public:
     RemoteCommandService* remoteCommands() const { return m_remote.get(); }
     NetConnector* netConnector() const { return m_netConnector.get(); }
+    QtNetListeners* netListeners() const { return m_netListeners.get(); }
     NetworkPortPanel* networkPortPanel() const { return m_networkPortPanel.get(); }
     // The follower message editor hidden when shown, else shown, with no
     // object chosen.

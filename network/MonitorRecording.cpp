@@ -125,7 +125,7 @@ bool MonitorRecording::accepts(int32_t pitch, int32_t key, const char* what) con
     if (pitch >= lowestPitch && pitch <= highestPitch && key >= lowestKey && key <= highestKey)
         return true;
     systemLog("follower monitor: " + std::string(what) + " with pitch " + std::to_string(pitch) + " in key "
-        + std::to_string(key) + " refused (pitches 0-255, keys -7 to 7)");
+        + std::to_string(key) + " refused (pitches 0-255, keys -7 to 7)\n");
     return false;
 }
 

@@ -16,6 +16,7 @@
 #include "network/NetScoreHost.h"
 #include "network/PSYDataScanner.h"
 #include "platform/NetListeners.h"
+#include "platform/PrintableText.h"
 #include "platform/SystemLog.h"
 #include "platform/net/UdpTextSocket.h"
 #include "playback/NetCommandSink.h"
@@ -41,7 +42,7 @@ std::string channelText(int32_t channel)
 
 void logOutput(std::string_view message)
 {
-    systemLog(std::string("network output: ") + std::string(message));
+    systemLog("network output: " + printableLine(message) + "\n");
 }
 
 bool isDigit(char c)
@@ -510,8 +511,45 @@ void NetConnector::setListeners(NetListeners* listeners)
         return;
     closeInputSide();
     m_listeners = listeners;
-    if (m_listeners)
+    if (m_listeners) {
         m_listeners->setEvents(&listenerEvents());
+        if (!m_listeners->setListenAddress(m_listenAddress))
+            m_listenAddress = m_listeners->listenAddress();
+    }
+}
+
+bool NetConnector::isLoopbackAddress(std::string_view address)
+{
+    return address.starts_with("127.");
+}
+
+bool NetConnector::setListenAddress(const std::string& address)
+{
+    if (m_listeners != nullptr ? !m_listeners->setListenAddress(address) : address.empty()) {
+        systemLog("network listeners stay on " + m_listenAddress + ": " + quotedText(address) + " is not an IPv4 address\n");
+        return false;
+    }
+    const bool moved = address != m_listenAddress;
+    m_listenAddress = address;
+    if (isLoopbackAddress(address))
+        systemLog("network listeners bind to " + address + ": only this computer can reach them\n");
+    else
+        systemLog("network listeners bind to " + address
+            + ": other computers can send commands and change open scores\n");
+    if (!moved)
+        return true;
+    // The open listeners are opened again on the new address.
+    for (int32_t index = 0; index < portCount; ++index) {
+        if ((m_servers & (1 << index)) != 0) {
+            setupListenerOnOff(index, false);
+            setupListenerOnOff(index, true);
+        }
+        if ((m_udpServers & (1 << index)) != 0) {
+            setupUDPListenerOnOff(index, false);
+            setupUDPListenerOnOff(index, true);
+        }
+    }
+    return true;
 }
 
 void NetConnector::closeInputSide()
@@ -535,6 +573,8 @@ void NetConnector::createListener(const Preferences& preferences)
     m_eventJumps = integerKey("EventJumps", m_eventJumps);
     m_eventErrors = integerKey("EventErrors", m_eventErrors);
     m_inputProtocol = preferences.networkInputProtocol() != 0 ? 1 : 0;
+    if (!preferences.netListenAddress().empty())
+        setListenAddress(preferences.netListenAddress());
     if (m_portPanel) {
         m_portPanel->showFollowMethod(m_method);
         m_portPanel->showInputProtocol(m_inputProtocol);
@@ -715,7 +755,7 @@ bool NetConnector::parseData(std::string_view datagram, int32_t port)
             m_refusalLog.refuse(port, error);
             return false;
         }
-        systemLog("name is /qvp/docid\ntitle is " + bundle.title + "\nname is /qvp/contents\nlength of score is "
+        systemLog("name is /qvp/docid\ntitle is " + printableLine(bundle.title) + "\nname is /qvp/contents\nlength of score is "
             + std::to_string(bundle.text.size()) + "\n");
         if (!importOMScore(bundle, &error)) {
             m_refusalLog.refuse(port, error);
@@ -754,27 +794,35 @@ bool NetConnector::importOMScore(const OSCDecoder::OMBundle& bundle, std::string
         return refuse("an OM score needs a title and a text");
     if (m_scoreHost == nullptr)
         return refuse("no scores can be opened for OM");
+    const std::string named = "OM score " + quotedText(bundle.title);
     std::string why;
     ScoreView* score = m_scoreHost->findScoreWithName(bundle.title, countVoices(bundle.text), &why);
     if (score == nullptr)
-        return refuse("OM score \"" + bundle.title + "\": " + why);
+        return refuse(named + ": " + why);
     // The text is read whole before the score is emptied: one that does not
-    // read leaves the score as it was.
+    // read leaves the score as it was, and a score made for it goes unwritten.
     OMConverter reader;
-    if (!reader.readText(bundle.text, *score, &why))
-        return refuse("OM score \"" + bundle.title + "\" does not read: " + why);
+    if (!reader.readText(bundle.text, *score, &why)) {
+        m_scoreHost->dropScore(*score);
+        return refuse(named + " does not read: " + why);
+    }
     m_scoreHost->bringScoreToFront(*score);
     Editor::deleteAllImagesInScore(*score);
     score->clearEditListAndUpdate();
     const EditorPaste::Outcome outcome = reader.initFromString(bundle.text, *score);
-    if (!outcome.pasted)
-        systemLog("OM score \"" + bundle.title + "\" was not rebuilt: " + outcome.error + "\n");
     Formatter().formatAllOMPages(LayoutContext::of(*score));
     // The score answers OM on its first channel, where OM listens.
     setOutputChannelInScoreTo(*score, 3004);
-    if (!m_scoreHost->saveScore(*score, &why))
-        return refuse("OM score \"" + bundle.title + "\" was not saved: " + why);
-    return outcome.pasted || refuse("OM score \"" + bundle.title + "\": " + outcome.error);
+    if (!outcome.pasted) {
+        // Emptied in memory only, nothing written: a score made for the
+        // transfer goes, any other is marked changed.
+        if (!m_scoreHost->dropScore(*score))
+            score->markChanged();
+        return refuse(named + " was not rebuilt: " + outcome.error);
+    }
+    if (!m_scoreHost->keepScore(*score, &why))
+        return refuse(named + " was not saved: " + why);
+    return true;
 }
 
 } // namespace tessarel

@@ -12,6 +12,7 @@
 #include "network/NetRefusalLog.h"
 #include "network/NetTextSplitter.h"
 #include "network/OSCDecoder.h"
+#include "platform/NetListeners.h"
 #include "platform/osc/OscAddress.h"
 #include "playback/NetworkChannels.h"
 
@@ -19,8 +20,6 @@ namespace tessarel {
 
 class LMImage;
 class NetCommandSink;
-class NetListenerEvents;
-class NetListeners;
 class NetPortPanel;
 class NetScoreHost;
 class Preferences;
@@ -152,6 +151,13 @@ public:
     void setListeners(NetListeners* listeners);
     void setPortPanel(NetPortPanel* panel) { m_portPanel = panel; }
     void setScoreHost(NetScoreHost* host) { m_scoreHost = host; }
+    // The IPv4 address the listeners bind to, loopback unless the user chose
+    // another in the network panel; the listeners open now move to it. False
+    // (and nothing changed) for an address that is not dotted IPv4.
+    bool setListenAddress(const std::string& address);
+    const std::string& listenAddress() const { return m_listenAddress; }
+    // 127.0.0.0/8: only this computer reaches listeners bound there.
+    static bool isLoopbackAddress(std::string_view address);
     // The first port; tests and tools choose free ones.
     void setPortBase(int32_t base) { m_portBase = base; }
     int32_t portBase() const { return m_portBase; }
@@ -235,6 +241,7 @@ private:
     NetScoreHost* m_scoreHost = nullptr;
     std::shared_ptr<InputEvents> m_inputEvents;
     int32_t m_portBase = defaultPortBase;
+    std::string m_listenAddress {NetListeners::loopbackAddress};
     int32_t m_storedSocketMask = 0;
     // Bit i: the TCP (servers) or UDP (udpServers) listener of port base + i is open.
     int32_t m_servers = 0;

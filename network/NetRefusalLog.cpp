@@ -1,5 +1,6 @@
 #include "network/NetRefusalLog.h"
 
+#include "platform/PrintableText.h"
 #include "platform/SystemLog.h"
 
 namespace tessarel {
@@ -41,7 +42,8 @@ void NetRefusalLog::writeLine(int32_t port, PortState& state)
 {
     const std::string count = state.waiting == 1 ? "1 message" : std::to_string(state.waiting) + " messages";
     if (m_sink)
-        m_sink("port " + std::to_string(port) + " refused " + count + ": " + state.lastReason);
+        // Reasons may quote what the peer sent.
+        m_sink("port " + std::to_string(port) + " refused " + count + ": " + printableLine(state.lastReason));
     state.waiting = 0;
 }
 

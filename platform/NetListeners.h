@@ -24,10 +24,15 @@ public:
 };
 
 // The program's listening sockets: TCP listeners whose connections send text,
-// and UDP sockets that receive datagrams. Listeners bind on all interfaces
-// unless told to stay on the loopback interface (tests and tools).
+// and UDP sockets that receive datagrams. They bind to the loopback interface
+// unless given another address: whatever reaches them can rebuild and change
+// open scores, so other computers are let in only by the user's choice.
 class NetListeners {
 public:
+    // Where listeners bind unless told otherwise, and the address of every interface.
+    static constexpr std::string_view loopbackAddress = "127.0.0.1";
+    static constexpr std::string_view anyAddress = "0.0.0.0";
+
     // Datagrams read in one turn of the event loop; the rest wait for the next.
     static constexpr int maxDatagramsPerTurn = 256;
     // The largest datagram taken; larger ones are refused.
@@ -37,7 +42,10 @@ public:
 
     virtual ~NetListeners() = default;
     virtual void setEvents(NetListenerEvents* events) = 0;
-    virtual void setLoopbackOnly(bool loopbackOnly) = 0;
+    // The IPv4 address listeners opened from now on bind to; one that does not
+    // parse as IPv4 is refused (false) and the address stays as it was.
+    virtual bool setListenAddress(std::string_view address) = 0;
+    virtual std::string listenAddress() const = 0;
     // False, with the reason, when the port cannot be opened.
     virtual bool openTcpListener(int32_t port, std::string* error) = 0;
     // Closes the listener; its connections stay until closed themselves.

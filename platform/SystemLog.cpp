@@ -1,5 +1,7 @@
 #include "platform/SystemLog.h"
 
+#include "platform/PrintableText.h"
+
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -22,8 +24,21 @@ void systemLog(std::string_view message)
         sink(message);
         return;
     }
-    const std::string text(message);
-    std::fputs(text.c_str(), stderr);
+    const std::string line = logLine(message);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+std::string logLine(std::string_view message)
+{
+    std::string line;
+    line.reserve(message.size() + 1);
+    while (!message.empty()) {
+        const std::size_t end = message.find('\n');
+        line += printableLine(message.substr(0, end));
+        line += '\n';
+        message.remove_prefix(end == std::string_view::npos ? message.size() : end + 1);
+    }
+    return line.empty() ? std::string("\n") : line;
 }
 
 SystemLogSink setSystemLogSink(SystemLogSink sink)

@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/PrintableText.h"
 #include "platform/SystemLog.h"
 #include "platform/text/Utf8Text.h"
 #include "playback/FollowerMonitor.h"
@@ -22,7 +23,7 @@ constexpr std::string_view illegalNote = "illegal incoming note";
 
 void logRefusal(std::string_view name, const std::string& why)
 {
-    systemLog("remote command \"" + std::string(name) + "\" refused: " + why);
+    systemLog("remote command " + quotedText(name) + " refused: " + printableLine(why) + "\n");
 }
 
 std::string numberText(double value)

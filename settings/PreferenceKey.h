@@ -250,6 +250,7 @@ inline constexpr std::array preferenceKeys {
     PreferenceKey::flag("SendBeatData", false),
     PreferenceKey::integer("EventJumps", 2),
     PreferenceKey::integer("EventErrors", 2),
+    PreferenceKey::text("NetListenAddress", "127.0.0.1"),
     PreferenceKey::flag("ASHeader", true),
     PreferenceKey::integer("ASVerbose", 1),
     PreferenceKey::integer("ASExtractFrom", 3),
@@ -299,7 +300,7 @@ inline constexpr std::array preferenceKeys {
 };
 
 inline constexpr std::size_t preferenceKeyCount = preferenceKeys.size();
-static_assert(preferenceKeyCount == 226);
+static_assert(preferenceKeyCount == 227);
 
 // The row of a key named in the code; a name outside the table does not compile.
 consteval std::size_t preferenceIndex(std::string_view name)

@@ -579,6 +579,12 @@ void Preferences::setNetSocketsOpen(int32_t mask)
     commitDisplayedValues();
 }
 
+void Preferences::setNetListenAddress(const std::string& address)
+{
+    edit(preferencesRow("NetListenAddress"), address);
+    commitDisplayedValues();
+}
+
 void Preferences::setExternalReverb(bool on)
 {
     m_externalReverb = on;

@@ -17,7 +17,7 @@
 
 namespace tessarel {
 
-// The program's settings: the 226 keys of the settings table (PreferenceKey.h)
+// The program's settings: the 227 keys of the settings table (PreferenceKey.h)
 // loaded from the user defaults, each key the store does not hold taking its
 // built-in default. Two sets of values are kept: the committed ones, which are
 // saved and which objectForKey answers, and the edited ones, which the
@@ -365,6 +365,9 @@ public:
     int32_t getMidiRecorderTuplets() const { return m_midiRecorderTuplets; }
     int32_t networkInputProtocol() const { return m_networkInputProtocol; }
     int32_t networkOutputProtocol() const { return m_networkOutputProtocol; }
+    // The IPv4 address the network listeners bind to ("127.0.0.1": this
+    // computer only; "0.0.0.0": every interface).
+    const std::string& netListenAddress() const { return textAt(preferenceIndex("NetListenAddress")); }
     // The music font 0-14 of new scores and of the drawing service.
     int32_t defaultFont() const { return m_defaultFont; }
     // The enabled cells of the music-font matrix: the fonts the start-up check
@@ -391,6 +394,7 @@ public:
     void setFollowMethod(int32_t method);
     void setActivityMonitor(bool on);
     void setNetSocketsOpen(int32_t mask);  // commits
+    void setNetListenAddress(const std::string& address);  // commits
     void setExternalReverb(bool on);
     void setMidiMatrixSetting(int32_t setting) { m_midiMatrixSetting = setting; }
     void setSendBeatData(bool on) { m_sendBeatData = on; }

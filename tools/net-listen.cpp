@@ -162,7 +162,8 @@ int main(int argc, char** argv)
         out = scorePath;
 
     QCoreApplication application(argc, argv);
-    setSystemLogSink([](std::string_view line) {
+    setSystemLogSink([](std::string_view message) {
+        const std::string line = logLine(message);
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fflush(stderr);
     });
@@ -209,7 +210,6 @@ int main(int argc, char** argv)
         printer.forward = &executor;
     ControllerNetScores host(controller, documents);
     QtNetListeners listeners;
-    listeners.setLoopbackOnly(true);
     NetConnector connector;
     connector.setCommandSink(&printer);
     connector.setScoreHost(&host);

@@ -453,10 +453,9 @@ int scorePerformCommands(int argc, char** argv)
     RemoteCommandTarget target(chooser, editor, std::move(hooks));
     NetCommandExecutor executor(follower, target);
     // One refusal a line on standard error.
-    setSystemLogSink([](std::string_view line) {
+    setSystemLogSink([](std::string_view message) {
+        const std::string line = logLine(message);
         std::fwrite(line.data(), 1, line.size(), stderr);
-        if (line.empty() || line.back() != '\n')
-            std::fputc('\n', stderr);
     });
     executor.decodeMaxFromNetwork(text);
     if (!ScoreFile::save(*score, out, &error)) {

@@ -23,6 +23,7 @@
 #include "model/signs/LMLyric.h"
 #include "model/staves/LMStaff.h"
 #include "platform/RoutineCodes.h"
+#include "platform/PrintableText.h"
 #include "platform/SystemLog.h"
 #include "platform/text/Utf8Text.h"
 
@@ -46,7 +47,7 @@ void networkRefuse(std::string* reason, std::string text)
 
 void networkLogRefusal(const std::string& reason)
 {
-    systemLog("network entry: " + reason + "; nothing entered");
+    systemLog("network entry: " + printableLine(reason) + "; nothing entered\n");
 }
 
 void networkRedraw(LMImage& image, ScoreView& score)

@@ -16,6 +16,7 @@ NetworkPortPanel::NetworkPortPanel(Services services)
         m_eventJumps = m_services.connector->eventJumps();
         m_eventErrors = m_services.connector->eventErrors();
         m_monitor = m_services.connector->monitorOn();
+        m_listenAddress = m_services.connector->listenAddress();
     }
     if (m_services.follower != nullptr)
         m_minTrackingTime = m_services.follower->minTrackingTime();
@@ -31,6 +32,15 @@ void NetworkPortPanel::load()
         m_inputProtocol = m_services.preferences->networkInputProtocol();
         m_sendBeatData = m_services.preferences->sendBeatData();
     }
+    if (m_services.connector != nullptr)
+        m_listenAddress = m_services.connector->listenAddress();
+    else if (m_services.preferences != nullptr && !m_services.preferences->netListenAddress().empty())
+        m_listenAddress = m_services.preferences->netListenAddress();
+}
+
+bool NetworkPortPanel::listenWarning() const
+{
+    return !NetConnector::isLoopbackAddress(m_listenAddress);
 }
 
 void NetworkPortPanel::loadFloating()
@@ -147,6 +157,18 @@ void NetworkPortPanel::setNetworkOutput(int32_t tag)
     m_messageProtocol = tag;
     if (m_services.preferences != nullptr)
         m_services.preferences->setNetworkOutputProtocol(tag);
+}
+
+bool NetworkPortPanel::setListenAddress(const std::string& address)
+{
+    load();
+    if (m_services.connector != nullptr && !m_services.connector->setListenAddress(address))
+        return false;
+    m_listenAddress = address;
+    if (m_services.preferences != nullptr)
+        m_services.preferences->setNetListenAddress(address);
+    changed();
+    return true;
 }
 
 void NetworkPortPanel::allNotesOff()

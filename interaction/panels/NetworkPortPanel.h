@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "network/NetPortPanel.h"
 
@@ -70,6 +71,10 @@ public:
     bool monitorOutlet() const { return m_monitor; }
     bool sendBeatDataOutlet() const { return m_sendBeatData; }
     bool shouldSendBeatData() const { return m_sendBeatData; }
+    // The address the input listeners bind to, and whether other computers
+    // can reach them there (the panel warns then).
+    const std::string& listenAddress() const { return m_listenAddress; }
+    bool listenWarning() const;
     static constexpr bool CPUOptimized() { return true; }
 
     // ---- Actions (each with its sender's value; a control acts on a loaded panel) ----
@@ -84,6 +89,9 @@ public:
     void setMinTrackingTime(float seconds);
     void setSendBeatData(bool on);
     void setNetworkOutput(int32_t tag);
+    // The listeners move to the address, which is kept in the preferences at
+    // once; false (nothing changed) for one that is not IPv4.
+    bool setListenAddress(const std::string& address);
     void allNotesOff();
 
     // ---- What the follower shows here ----
@@ -131,6 +139,7 @@ private:
     int32_t m_followMethod = 2;
     bool m_monitor = false;
     bool m_sendBeatData = false;
+    std::string m_listenAddress {"127.0.0.1"};
     std::function<void()> m_changed;
 };
 

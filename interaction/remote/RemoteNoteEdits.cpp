@@ -22,6 +22,7 @@
 #include "model/notes/LMRest.h"
 #include "model/pages/Page.h"
 #include "platform/RoutineCodes.h"
+#include "platform/PrintableText.h"
 #include "platform/SystemLog.h"
 
 namespace tessarel {
@@ -77,7 +78,7 @@ std::optional<int32_t> RemoteNoteEdits::intValue(const Value& value)
         ++begin;
     const auto [stop, error] = std::from_chars(begin, end, parsed);
     if (trimmed.empty() || error != std::errc() || stop != end) {
-        systemLog("remote edit: the id \"" + text + "\" is not a number and is ignored");
+        systemLog("remote edit: the id " + quotedText(text) + " is not a number and is ignored\n");
         return std::nullopt;
     }
     return remoteIdFromDouble(parsed);

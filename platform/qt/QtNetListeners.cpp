@@ -7,16 +7,14 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <utility>
+#include <vector>
+
 namespace tessarel {
 
 namespace {
 
 constexpr int udpReceiveBuffer = 1 << 20;
-
-QHostAddress bindAddress(bool loopbackOnly)
-{
-    return loopbackOnly ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(QHostAddress::AnyIPv4);
-}
 
 void setError(std::string* error, const QString& text)
 {
@@ -28,7 +26,35 @@ void setError(std::string* error, const QString& text)
 
 QtNetListeners::QtNetListeners(QObject* parent)
     : QObject(parent)
+    , m_watch(new QTimer(this))
 {
+    m_watch->setInterval(watchMilliseconds);
+    connect(m_watch, &QTimer::timeout, this, [this] { watchDatagrams(); });
+}
+
+bool QtNetListeners::setListenAddress(std::string_view address)
+{
+    // Dotted IPv4 exactly as written: no names, nothing around it.
+    const QString text = QString::fromUtf8(address.data(), static_cast<qsizetype>(address.size()));
+    QHostAddress parsed;
+    if (!parsed.setAddress(text) || parsed.protocol() != QAbstractSocket::IPv4Protocol || parsed.toString() != text)
+        return false;
+    m_address = parsed;
+    return true;
+}
+
+std::string QtNetListeners::listenAddress() const
+{
+    return m_address.toString().toStdString();
+}
+
+std::string QtNetListeners::boundAddress(int32_t port) const
+{
+    if (const auto udp = m_udpSockets.find(port); udp != m_udpSockets.end())
+        return udp->second.socket->localAddress().toString().toStdString();
+    if (const auto tcp = m_servers.find(port); tcp != m_servers.end())
+        return tcp->second->serverAddress().toString().toStdString();
+    return {};
 }
 
 QtNetListeners::~QtNetListeners()
@@ -54,7 +80,7 @@ bool QtNetListeners::openTcpListener(int32_t port, std::string* error)
     if (m_servers.count(port) != 0)
         return true;
     auto* server = new QTcpServer(this);
-    if (!server->listen(bindAddress(m_loopbackOnly), static_cast<quint16>(port))) {
+    if (!server->listen(m_address, static_cast<quint16>(port))) {
         setError(error, server->errorString());
         delete server;
         return false;
@@ -145,7 +171,7 @@ bool QtNetListeners::openUdpListener(int32_t port, std::string* error)
     if (m_udpSockets.count(port) != 0)
         return true;
     auto* socket = new QUdpSocket(this);
-    if (!socket->bind(bindAddress(m_loopbackOnly), static_cast<quint16>(port))) {
+    if (!socket->bind(m_address, static_cast<quint16>(port))) {
         setError(error, socket->errorString());
         delete socket;
         return false;
@@ -155,6 +181,8 @@ bool QtNetListeners::openUdpListener(int32_t port, std::string* error)
     socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, udpReceiveBuffer);
     connect(socket, &QUdpSocket::readyRead, this, [this, port] { readDatagrams(port); });
     m_udpSockets[port] = {socket, false};
+    if (!m_watch->isActive())
+        m_watch->start();
     return true;
 }
 
@@ -166,6 +194,8 @@ void QtNetListeners::closeUdpListener(int32_t port)
         found->second.socket->deleteLater();
         m_udpSockets.erase(found);
     }
+    if (m_udpSockets.empty())
+        m_watch->stop();
 }
 
 void QtNetListeners::readDatagrams(int32_t port)
@@ -173,11 +203,13 @@ void QtNetListeners::readDatagrams(int32_t port)
     auto found = m_udpSockets.find(port);
     if (found == m_udpSockets.end())
         return;
-    found->second.turnScheduled = false;
     QUdpSocket* socket = found->second.socket;
+    // What is left after this turn's share stays queued: the socket's read
+    // notification, switched on again by every read, brings the next turn.
     for (int count = 0; count < maxDatagramsPerTurn; ++count) {
         if (!socket->hasPendingDatagrams())
             return;
+        found->second.readSinceWatch = true;
         const qint64 size = socket->pendingDatagramSize();
         if (size < 0 || static_cast<std::size_t>(size) > maxDatagramBytes) {
             // Read and let go: a larger datagram is never decoded in part.
@@ -195,10 +227,17 @@ void QtNetListeners::readDatagrams(int32_t port)
         if (found == m_udpSockets.end() || found->second.socket != socket)
             return;
     }
-    if (socket->hasPendingDatagrams() && !found->second.turnScheduled) {
-        found->second.turnScheduled = true;
-        QTimer::singleShot(0, this, [this, port] { readDatagrams(port); });
+}
+
+void QtNetListeners::watchDatagrams()
+{
+    std::vector<int32_t> waiting;
+    for (auto& [port, slot] : m_udpSockets) {
+        if (!std::exchange(slot.readSinceWatch, false) && slot.socket->hasPendingDatagrams())
+            waiting.push_back(port);
     }
+    for (const int32_t port : waiting)
+        readDatagrams(port);
 }
 
 } // namespace tessarel

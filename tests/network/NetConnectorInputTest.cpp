@@ -74,6 +74,56 @@ TEST_F(Input, TheStoredPortsOpenInTheStoredProtocol)
     EXPECT_TRUE(logged("listening for OSC on UDP port 3004"));
 }
 
+// The listeners bind where the preferences say, loopback unless another
+// address was chosen; the log names the address and warns off loopback.
+TEST_F(Input, ListenersBindToTheStoredAddressLoopbackByDefault)
+{
+    struct Case {
+        const char* stored;
+        const char* boundTo;
+        bool warned;
+    };
+    for (const Case& c : {Case {nullptr, "127.0.0.1", false}, Case {"0.0.0.0", "0.0.0.0", true},
+             Case {"192.168.1.20", "192.168.1.20", true}, Case {"not an address", "127.0.0.1", false}}) {
+        SCOPED_TRACE(c.stored ? c.stored : "nothing stored");
+        test::ScriptedListeners fresh;
+        NetConnector other;
+        log.clear();
+        other.setListeners(&fresh);
+        Preferences preferences;
+        if (c.stored)
+            preferences.setNetListenAddress(c.stored);
+        preferences.setNetSocketsOpen(0b11);
+        other.createListener(preferences);
+        EXPECT_EQ(fresh.openedOn, (std::vector<std::string> {c.boundTo, c.boundTo}));
+        EXPECT_EQ(other.listenAddress(), c.boundTo);
+        EXPECT_TRUE(logged("network listeners bind to "s + c.boundTo) || logged("network listeners stay on "s + c.boundTo));
+        EXPECT_EQ(logged("other computers can send commands"), c.warned);
+        other.setListeners(nullptr);
+    }
+}
+
+// A new address moves the open listeners to it; one that is not IPv4 is
+// refused and they stay where they are.
+TEST_F(Input, ANewListenAddressMovesTheOpenListeners)
+{
+    ASSERT_TRUE(connector.setupListenerOnOff(0, true));
+    ASSERT_TRUE(connector.setupListenerOnOff(2, true));
+    listeners.openedOn.clear();
+    EXPECT_TRUE(connector.setListenAddress("0.0.0.0"));
+    EXPECT_EQ(listeners.openedOn, (std::vector<std::string> {"0.0.0.0", "0.0.0.0"}));
+    EXPECT_EQ(listeners.tcp, (std::set<int32_t> {3002, 3004}));
+    EXPECT_EQ(connector.getSocketsOpen(), 0b101);
+    listeners.openedOn.clear();
+    EXPECT_FALSE(connector.setListenAddress("example.org"));
+    EXPECT_TRUE(listeners.openedOn.empty());
+    EXPECT_EQ(connector.listenAddress(), "0.0.0.0");
+    EXPECT_TRUE(NetConnector::isLoopbackAddress("127.0.0.1"));
+    EXPECT_TRUE(NetConnector::isLoopbackAddress("127.1.2.3"));
+    EXPECT_FALSE(NetConnector::isLoopbackAddress("0.0.0.0"));
+    EXPECT_FALSE(NetConnector::isLoopbackAddress("10.127.0.1"));
+}
+
 // A port that cannot open is not shown ticked, and the log says why.
 TEST_F(Input, APortThatCannotOpenIsUnticked)
 {

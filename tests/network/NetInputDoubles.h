@@ -43,7 +43,17 @@ struct ScriptedListeners : NetListeners {
     std::set<int32_t> udp;
     std::vector<int32_t> closedConnections;
     void setEvents(NetListenerEvents* value) override { events = value; }
-    void setLoopbackOnly(bool) override { }
+    std::string address {NetListeners::loopbackAddress};
+    // Every address listeners were opened on, in order.
+    std::vector<std::string> openedOn;
+    bool setListenAddress(std::string_view value) override
+    {
+        if (value.empty() || value.find_first_not_of("0123456789.") != std::string_view::npos)
+            return false;
+        address = value;
+        return true;
+    }
+    std::string listenAddress() const override { return address; }
     bool openTcpListener(int32_t port, std::string* error) override
     {
         if (busy.count(port) != 0) {
@@ -51,6 +61,7 @@ struct ScriptedListeners : NetListeners {
             return false;
         }
         tcp.insert(port);
+        openedOn.push_back(address);
         return true;
     }
     void closeTcpListener(int32_t port) override { tcp.erase(port); }
@@ -61,6 +72,7 @@ struct ScriptedListeners : NetListeners {
             return false;
         }
         udp.insert(port);
+        openedOn.push_back(address);
         return true;
     }
     void closeUdpListener(int32_t port) override { udp.erase(port); }

@@ -95,7 +95,6 @@ struct Loopback : ::testing::Test {
         previous = setSystemLogSink([this](std::string_view line) { log.emplace_back(line); });
         port = test::freeLoopbackPort();
         ASSERT_NE(port, 0);
-        listeners.setLoopbackOnly(true);
         connector.setCommandSink(&sink);
         connector.setListeners(&listeners);
         connector.setPortBase(port);
@@ -299,6 +298,91 @@ TEST_F(OMScores, ATitleThatIsNoPlainNameIsRefused)
     EXPECT_FALSE(fs::exists(folder.parent_path() / "escape.qv"));
 }
 
+std::string omBundle(const std::string& title, const std::string& text)
+{
+    return OscBytes::bundle()
+        .element(OscBytes().string("/qvp/docid").string(",s").string(title))
+        .element(OscBytes().string("/qvp/contents").string(",s").string(text))
+        .bytes();
+}
+
+std::string fileBytes(const fs::path& path)
+{
+    std::string bytes;
+    if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+            bytes.append(buffer, got);
+        std::fclose(in);
+    }
+    return bytes;
+}
+
+// A peer never writes a file it did not make: a score the user has open, or
+// one of the OM folder opened for the peer, takes the change in memory and is
+// marked changed; its file stays byte for byte.
+TEST_F(OMScores, AScoreWhoseFileThePeerDidNotMakeIsChangedButNeverWritten)
+{
+    struct Case {
+        const char* name;
+        bool openBefore;
+        bool inOMFolder;
+    };
+    for (const Case& c : {Case {"open, elsewhere", true, false}, Case {"open, in the OM folder", true, true},
+             Case {"closed, in the OM folder", false, true}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path where = c.inOMFolder ? folder : folder / "mine";
+        fs::create_directories(where);
+        const fs::path file = where / "Mine.qv";
+        ScoreView& mine = controller.createDocumentAndSave(file, 3);
+        ASSERT_TRUE(fs::exists(file));
+        if (!c.openBefore)
+            controller.discardScore(mine);
+        const std::string before = fileBytes(file);
+
+        ASSERT_TRUE(connector.parseData(omBundle("Mine", threeVoices), port));
+        ScoreView* rebuilt = scoreTitled("Mine");
+        ASSERT_NE(rebuilt, nullptr);
+        EXPECT_EQ(notesIn(*rebuilt), 3);
+        EXPECT_TRUE(rebuilt->dirty());
+        EXPECT_EQ(fileBytes(file), before);
+        EXPECT_EQ(host.madeScores(), 0u);
+        controller.discardScore(*rebuilt);
+        fs::remove(file);
+    }
+}
+
+// A refused transfer writes nothing: a score made for it goes with it.
+TEST_F(OMScores, ARefusedBundleLeavesNoFileAndNoScore)
+{
+    const std::string unreadable = "<POLY> <VOICE> <MEASURE> <METER> 0 0 </METER>";
+    EXPECT_FALSE(connector.parseData(omBundle("Fresh", unreadable), port));
+    EXPECT_TRUE(documents.documents().empty());
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(host.madeScores(), 0u);
+    // The refusals did not use up the scores a peer may make.
+    ASSERT_TRUE(connector.parseData(omBundle("Fresh", threeVoices), port));
+    EXPECT_TRUE(fs::exists(folder / "Fresh.qv"));
+}
+
+// Each new title makes a score and a file, up to a bound for the run; after
+// it nothing more is made, while scores already made still take transfers.
+TEST_F(OMScores, NewScoresForPeersAreBoundedInARun)
+{
+    const std::size_t bound = ControllerNetScores::maxMadeScores;
+    for (std::size_t k = 0; k < bound + 3; ++k)
+        EXPECT_EQ(connector.parseData(omBundle("Piece" + std::to_string(k), threeVoices), port), k < bound) << k;
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files += entry.path().extension() == ".qv" ? 1 : 0;
+    EXPECT_EQ(files, bound);
+    EXPECT_EQ(documents.documents().size(), bound);
+    const auto written = fs::last_write_time(folder / "Piece0.qv");
+    ::usleep(20000);
+    EXPECT_TRUE(connector.parseData(omBundle("Piece0", threeVoices), port));
+    EXPECT_NE(fs::last_write_time(folder / "Piece0.qv"), written);
+}
+
 TEST_F(OMScores, ABundleFromPythonLibloArrivesOverUDP)
 {
     // The system's Python holds the packaged liblo module; another first on the path may not.
@@ -433,7 +517,6 @@ TEST(QtNetListenersTurns, DatagramsAreReadAtMostTwoHundredFiftySixATurn)
     QtNetListeners listeners;
     TurnCounter counter;
     listeners.setEvents(&counter);
-    listeners.setLoopbackOnly(true);
     std::string error;
     ASSERT_TRUE(listeners.openUdpListener(port, &error)) << error;
     QUdpSocket peer;
@@ -447,6 +530,116 @@ TEST(QtNetListenersTurns, DatagramsAreReadAtMostTwoHundredFiftySixATurn)
         GTEST_SKIP() << "the system kept only " << counter.datagrams << " datagrams of the flood (" << counter.atNextTurn << ")";
     EXPECT_EQ(counter.atNextTurn, NetListeners::maxDatagramsPerTurn);
     listeners.setEvents(nullptr);
+}
+
+} // namespace
+} // namespace tessarel
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+
+namespace tessarel {
+namespace {
+
+// Notes whether the marker datagram came and how many came in all.
+struct MarkerWatch : NetListenerEvents {
+    std::string marker;
+    std::atomic<bool> seen {false};
+    long datagrams = 0;
+    void connectionAccepted(int32_t, int32_t) override { }
+    void connectionDataAvailable(int32_t, int32_t, std::string_view) override { }
+    void connectionClosed(int32_t) override { }
+    void datagramReceived(int32_t, std::string_view datagram) override
+    {
+        ++datagrams;
+        if (datagram == marker)
+            seen = true;
+    }
+    void listenerRefused(int32_t, const std::string&) override { }
+};
+
+// A peer that sends as fast as it can for a while, from its own thread, so the
+// queue fills while the loop reads it.
+void floodFor(int32_t port, std::chrono::milliseconds length)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0)
+        return;
+    sockaddr_in to {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::string packet = OscBytes().string("/stop").string(",");
+    const auto end = std::chrono::steady_clock::now() + length;
+    while (std::chrono::steady_clock::now() < end)
+        for (int k = 0; k < 64; ++k)
+            ::sendto(fd, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    ::close(fd);
+}
+
+// After a flood that fills the system's queue, the port is read again: a
+// datagram sent once the flood is over arrives (sent again while the queue
+// still holds the flood, which the system may drop it behind).
+TEST(QtNetListenersTurns, AfterABurstTheNextDatagramIsStillRead)
+{
+    const int32_t port = test::freeLoopbackPort();
+    ASSERT_NE(port, 0);
+    QtNetListeners listeners;
+    MarkerWatch watch;
+    watch.marker = OscBytes().string("/marker").string(",");
+    listeners.setEvents(&watch);
+    std::string error;
+    ASSERT_TRUE(listeners.openUdpListener(port, &error)) << error;
+    for (int round = 0; round < 3; ++round) {
+        std::thread peer(floodFor, port, std::chrono::milliseconds(700));
+        runUntil([] { return false; }, 800);
+        peer.join();
+    }
+    QUdpSocket sender;
+    QElapsedTimer timer;
+    timer.start();
+    while (!watch.seen && timer.elapsed() < 8000) {
+        sender.writeDatagram(watch.marker.data(), static_cast<qint64>(watch.marker.size()), QHostAddress::LocalHost,
+            static_cast<quint16>(port));
+        runUntil([&] { return watch.seen.load(); }, 100);
+    }
+    EXPECT_TRUE(watch.seen) << "the port stopped reading after " << watch.datagrams << " datagrams";
+    listeners.setEvents(nullptr);
+}
+
+} // namespace
+} // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+// Unless given another address the listeners stay on this computer; an
+// address that is not IPv4 is refused and the one in force stays.
+TEST(QtNetListenersAddress, ListenersBindToLoopbackUnlessGivenAnotherAddress)
+{
+    const int32_t port = test::freeLoopbackPort();
+    ASSERT_NE(port, 0);
+    QtNetListeners listeners;
+    EXPECT_EQ(listeners.listenAddress(), "127.0.0.1");
+    std::string error;
+    ASSERT_TRUE(listeners.openTcpListener(port, &error)) << error;
+    EXPECT_EQ(listeners.boundAddress(port), "127.0.0.1");
+    ASSERT_TRUE(listeners.openUdpListener(port, &error)) << error;
+    EXPECT_EQ(listeners.boundAddress(port), "127.0.0.1");
+    listeners.closeUdpListener(port);
+    listeners.closeTcpListener(port);
+    EXPECT_EQ(listeners.boundAddress(port), "");
+
+    for (const char* refused : {"", "localhost", "::1", "256.1.1.1", "10.0.0.1\n"})
+        EXPECT_FALSE(listeners.setListenAddress(refused)) << refused;
+    EXPECT_EQ(listeners.listenAddress(), "127.0.0.1");
+    ASSERT_TRUE(listeners.setListenAddress("0.0.0.0"));
+    ASSERT_TRUE(listeners.openUdpListener(port, &error)) << error;
+    EXPECT_EQ(listeners.boundAddress(port), "0.0.0.0");
 }
 
 } // namespace

@@ -36,5 +36,18 @@ TEST(NetRefusalLogTest, OneLineASecondPerPortWithTheCount)
     EXPECT_EQ(lines.size(), 4u);
 }
 
+// A reason quoting what a peer sent stays one line on the terminal: its
+// control bytes are escaped, so the peer can neither start a line of its own
+// nor send the terminal escape sequences.
+TEST(NetRefusalLogTest, APeersBytesInTheReasonAreEscaped)
+{
+    std::vector<std::string> lines;
+    NetRefusalLog log([] { return std::chrono::steady_clock::time_point {}; },
+        [&lines](const std::string& line) { lines.push_back(line); });
+    log.refuse(3002, "OM score \"x\x1b[2J\nport 3002 refused 0 messages: forged\"");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "port 3002 refused 1 message: OM score \"x\\x1b[2J\\nport 3002 refused 0 messages: forged\"");
+}
+
 } // namespace
 } // namespace tessarel

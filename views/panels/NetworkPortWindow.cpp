@@ -2,12 +2,14 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QNetworkInterface>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -35,6 +37,24 @@ QButtonGroup* radioRow(QWidget* owner, QGroupBox* box, std::initializer_list<con
     }
     row->addStretch(1);
     return group;
+}
+
+// This computer, every interface, then each IPv4 address of this computer's
+// interfaces that are up; the data of each entry is its address.
+void fillListenAddresses(QComboBox* box)
+{
+    box->addItem(QObject::tr("This computer only (127.0.0.1)"), QStringLiteral("127.0.0.1"));
+    box->addItem(QObject::tr("Every interface (0.0.0.0)"), QStringLiteral("0.0.0.0"));
+    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
+        if (!interface.flags().testFlag(QNetworkInterface::IsUp) || interface.flags().testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
+            if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol)
+                continue;
+            const QString address = entry.ip().toString();
+            box->addItem(QStringLiteral("%1 (%2)").arg(address, interface.humanReadableName()), address);
+        }
+    }
 }
 
 void showLight(QLabel* light, bool on)
@@ -72,6 +92,25 @@ NetworkPortWindow::NetworkPortWindow(NetworkPortPanel& panel, QWidget* parent)
         });
     }
     column->addWidget(ports);
+
+    auto* listen = new QGroupBox(tr("Listen on"), this);
+    auto* listenColumn = new QVBoxLayout(listen);
+    m_listenAddress = new QComboBox(listen);
+    fillListenAddresses(m_listenAddress);
+    m_listenWarning = new QLabel(tr("Other computers on the network can reach these ports: they can send commands "
+                                    "and change open scores."),
+        listen);
+    m_listenWarning->setWordWrap(true);
+    m_listenWarning->setStyleSheet(QStringLiteral("color: #b00000;"));
+    listenColumn->addWidget(m_listenAddress);
+    listenColumn->addWidget(m_listenWarning);
+    column->addWidget(listen);
+    connect(m_listenAddress, &QComboBox::activated, this, [this](int index) {
+        if (m_showing)
+            return;
+        m_panel.setListenAddress(m_listenAddress->itemData(index).toString().toStdString());
+        showValues();
+    });
 
     auto* input = new QGroupBox(tr("Input protocol"), this);
     m_input = radioRow(this, input, {"TCP text", "UDP OSC"});
@@ -207,6 +246,15 @@ void NetworkPortWindow::showValues()
     m_minTracking->setValue(static_cast<double>(m_panel.minTrackingTimeOutlet()));
     m_monitor->setChecked(m_panel.monitorOutlet());
     m_beatData->setChecked(m_panel.sendBeatDataOutlet());
+    const QString address = QString::fromStdString(m_panel.listenAddress());
+    int shown = m_listenAddress->findData(address);
+    if (shown < 0) {
+        // A stored address no interface has now: shown as it is.
+        m_listenAddress->addItem(address, address);
+        shown = m_listenAddress->count() - 1;
+    }
+    m_listenAddress->setCurrentIndex(shown);
+    m_listenWarning->setVisible(m_panel.listenWarning());
     m_showing = false;
     if (lit && !m_lightsOff->isActive())
         m_lightsOff->start();

@@ -8,6 +8,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
@@ -42,6 +43,10 @@ public:
     QCheckBox* monitorOutlet() const { return m_monitor; }
     QCheckBox* sendBeatDataOutlet() const { return m_beatData; }
     QPushButton* allNotesOffButton() const { return m_allNotesOff; }
+    // Where the input listeners bind: this computer, every interface or one
+    // interface's address; the warning shows when others can reach them.
+    QComboBox* listenAddressOutlet() const { return m_listenAddress; }
+    QLabel* listenWarningOutlet() const { return m_listenWarning; }
 
     // Every control takes the panel's value.
     void showValues();
@@ -61,6 +66,8 @@ private:
     QCheckBox* m_monitor = nullptr;
     QCheckBox* m_beatData = nullptr;
     QPushButton* m_allNotesOff = nullptr;
+    QComboBox* m_listenAddress = nullptr;
+    QLabel* m_listenWarning = nullptr;
     // Puts out the activity lights a moment after a message lit them.
     QTimer* m_lightsOff = nullptr;
     // Set while the controls are being given the panel's values, so that
