@@ -22,7 +22,10 @@ void systemLog(std::string_view message)
         sink(message);
         return;
     }
-    const std::string text(message);
+    // One message a line, whether or not the caller ended it.
+    std::string text(message);
+    if (text.empty() || text.back() != '\n')
+        text += '\n';
     std::fputs(text.c_str(), stderr);
 }
 

@@ -169,6 +169,24 @@ TEST(LumoraGenerations, TheFirstWritingKeepsTheRecordsOfTheFileRead)
     }
 }
 
+TEST(LumoraGenerations, TheTextLogLineGoesToTheLogNotToStandardOutput)
+{
+    LumoraBytes file;
+    file.currentHeader(1);
+    file.pageBlock(1);
+    file.text("Allegro", 7);
+    Controller controller;
+    std::string error;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const auto score = LumoraConverter(&controller).convertStream(file.bytes, &error);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(score) << error;
+    EXPECT_EQ(out, "");
+    EXPECT_NE(log.find("STRING IS Allegro\n"), std::string::npos) << log;
+}
+
 }  // namespace lumora_generations
 }  // namespace
 }  // namespace tessarel
