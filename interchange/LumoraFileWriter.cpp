@@ -50,6 +50,7 @@
 #include "model/signs/LMOrnament.h"
 #include "model/signs/LMTimeSig.h"
 #include "model/staves/LMStaff.h"
+#include "model/staves/StaffKinds.h"
 #include "model/text/LMText.h"
 
 namespace tessarel {
@@ -139,6 +140,15 @@ const MSpine* lumoraFileSpineOf(const Score* score, int32_t measure)
             return system->spineOfMeasure(measure);
     }
     return nullptr;
+}
+
+// The frame a Lumora page is read into: a locked system whose one staff draws
+// no lines. The page's own staves and signs are the objects read, so the
+// frame's staff, brace, clefs and barlines are no part of the file.
+bool lumoraFileIsFrame(const System& system)
+{
+    const LMStaff* top = system.topStaff();
+    return system.isLocked() && top != nullptr && top->routineCode() == staffkind::noLines;
 }
 
 }  // namespace
@@ -292,16 +302,54 @@ void LumoraFileWriter::WritePageData()
 
 // ---- Page tables ----------------------------------------------------------------------
 
+std::vector<const LMLumoraStaff*> LumoraFileWriter::lumoraStavesOf(const Page& page) const
+{
+    std::vector<const LMLumoraStaff*> staves;
+    for (const auto& staff : page.lmStaffList()) {
+        const auto* lumora = dynamic_cast<const LMLumoraStaff*>(staff.get());
+        if (lumora != nullptr && page.isLiveLMStaff(*lumora)
+            && std::find(staves.begin(), staves.end(), lumora) == staves.end())
+            staves.push_back(lumora);
+    }
+    // In the order of the file's staff table they were matched with; staves
+    // it did not list follow in the order they were read.
+    std::stable_sort(staves.begin(), staves.end(), [](const LMLumoraStaff* a, const LMLumoraStaff* b) {
+        const auto rank = [](const LMLumoraStaff* staff) {
+            return staff->index() > 0 ? staff->index() : std::numeric_limits<int32_t>::max();
+        };
+        return rank(a) < rank(b);
+    });
+    return staves;
+}
+
+std::vector<const LMStaff*> LumoraFileWriter::stavesOfPage(const Page& page) const
+{
+    std::vector<const LMStaff*> staves;
+    for (const LMLumoraStaff* staff : lumoraStavesOf(page))
+        staves.push_back(staff);
+    for (const auto& system : page.systemList()) {
+        if (lumoraFileIsFrame(*system))
+            continue;
+        for (const auto& staff : system->staffList())
+            if (staff != nullptr)
+                staves.push_back(staff.get());
+    }
+    return staves;
+}
+
 void LumoraFileWriter::fillStaffArray(const Page& page)
 {
     m_staffArray.fill(0);
     std::size_t count = 0;
-    for (const auto& system : page.systemList()) {
-        for (const auto& staff : system->staffList()) {
-            if (count == lumora::tableEntries)
-                break;
-            m_staffArray[count++] = lumoraFilePinned(lMGrid(yCoord(lumoraFileWholePoints(staff->top()))));
-        }
+    for (const LMStaff* staff : stavesOfPage(page)) {
+        if (count == lumora::tableEntries)
+            break;
+        // A staff read from a file stands where its record put its top line,
+        // off the grid as often as not: the table must name that height for
+        // the staff to be found by it again.
+        const auto* lumora = dynamic_cast<const LMLumoraStaff*>(staff);
+        const int32_t y = yCoord(lumoraFileWholePoints(lumora != nullptr ? lumora->y1() : staff->top()));
+        m_staffArray[count++] = lumoraFilePinned(lumora != nullptr ? y : lMGrid(y));
     }
     m_staffCount = static_cast<int32_t>(count);
     SetTotalStaves(m_staffCount);
@@ -311,8 +359,11 @@ void LumoraFileWriter::fillBraceData(const Page& page)
 {
     m_braceData.fill(0);
     std::size_t count = 0;
-    int64_t offset = 0;
+    // The page's own staves come first in its table.
+    int64_t offset = static_cast<int64_t>(lumoraStavesOf(page).size());
     for (const auto& system : page.systemList()) {
+        if (lumoraFileIsFrame(*system))
+            continue;
         for (const auto& brace : system->brace().braceList()) {
             if (count + 2 > lumora::tableEntries)
                 break;
@@ -330,6 +381,8 @@ void LumoraFileWriter::fillClefData(const Page& page)
     m_clefData.fill(0);
     std::size_t count = 0;
     for (const auto& system : page.systemList()) {
+        if (lumoraFileIsFrame(*system))
+            continue;
         for (const auto& clef : system->clefList()) {
             if (count == lumora::tableEntries)
                 break;
@@ -343,6 +396,8 @@ void LumoraFileWriter::fillBraceType(const Page& page)
     m_braceType.fill(0);
     std::size_t count = 0;
     for (const auto& system : page.systemList()) {
+        if (lumoraFileIsFrame(*system))
+            continue;
         for (const auto& brace : system->brace().braceList()) {
             if (count == lumora::tableEntries)
                 break;
@@ -360,8 +415,16 @@ void LumoraFileWriter::setMargins(const Page& page)
 void LumoraFileWriter::writeLMImagesOnPage(const Page& page)
 {
     m_page = &page;
-    for (const auto& system : page.systemList())
-        system->writeAllLMImages(*this);
+    m_lumoraStaves = lumoraStavesOf(page);
+    writeLumoraStaves();
+    for (const auto& system : page.systemList()) {
+        if (!lumoraFileIsFrame(*system)) {
+            system->writeAllLMImages(*this);
+            continue;
+        }
+        for (int32_t i = 0; i < system->mInSystem(); ++i)
+            writeLMImagesInMeasure(system->firstMeasure() + i);
+    }
     if (page.pNumber() != nullptr)
         page.pNumber()->writeLMImage(*this);
 }
@@ -440,10 +503,26 @@ bool LumoraFileWriter::createLumora(const Score& score, std::string* error)
         m_numImages = 0;
     }
     m_page = nullptr;
+    m_lumoraStaves.clear();
     return true;
 }
 
 // ---- Records --------------------------------------------------------------------------
+
+void LumoraFileWriter::writeLumoraStaves()
+{
+    // First, so that the staff records are numbered in the order of the
+    // page's staff table, the numbers the notes name their staves by.
+    for (const LMLumoraStaff* staff : m_lumoraStaves) {
+        LumoraStaffRecord record;
+        record.small = staff->routineCode() == LMLumoraStaff::fiveLineCode && staff->pointSize() < 24.0f;
+        record.sixLine = staff->routineCode() == LMLumoraStaff::sixLineCode;
+        record.x1 = xCoord(lumoraFileWholePoints(staff->x1()));
+        record.y = yCoord(lumoraFileWholePoints(staff->y1()));
+        record.x2 = xCoord(lumoraFileWholePoints(staff->x2()));
+        writeStaff(record);
+    }
+}
 
 void LumoraFileWriter::writeNote(const LumoraNoteRecord& record)
 {
@@ -551,7 +630,10 @@ int32_t LumoraFileWriter::staffNumberOf(const LMImage& object) const
     // with no staff (shown without ledger lines) is written with none again.
     if (const auto* lumora = dynamic_cast<const LMLumoraStaff*>(object.staffAssoc())) {
         const auto* note = dynamic_cast<const LMLumoraNote*>(&object);
-        return note != nullptr && !note->ledgersOn() ? 0 : lumora->index();
+        if (note != nullptr && !note->ledgersOn())
+            return 0;
+        const auto at = std::find(m_lumoraStaves.begin(), m_lumoraStaves.end(), lumora);
+        return at != m_lumoraStaves.end() ? static_cast<int32_t>(at - m_lumoraStaves.begin()) + 1 : lumora->index();
     }
     const Page* page = m_score != nullptr ? m_score->findPageOfMeasure(object.measureNum()) : nullptr;
     return page != nullptr ? page->countStavesTo(object.staffAssoc()) : 0;
@@ -603,7 +685,8 @@ void LumoraFileWriter::writeLMImagesInMeasure(int32_t measure)
         if (bar.hidden())
             continue;
         for (const auto& object : bar.noteList()) {
-            if (object != nullptr)
+            // The page's staves were written ahead of everything on them.
+            if (object != nullptr && dynamic_cast<const LMLumoraStaff*>(object.get()) == nullptr)
                 lumoraFileWriteObject(*object, *this);
         }
     }

@@ -12,6 +12,8 @@
 
 namespace tessarel {
 
+class LMLumoraStaff;
+class LMStaff;
 class Page;
 class Score;
 
@@ -132,7 +134,14 @@ private:
     template <std::size_t N>
     void appendWords(const std::array<int16_t, N>& words);
 
+    // The staves the page's records are drawn on, in the order they are
+    // written and listed in the page's staff table.
+    std::vector<const LMStaff*> stavesOfPage(const Page& page) const;
+    std::vector<const LMLumoraStaff*> lumoraStavesOf(const Page& page) const;
+    void writeLumoraStaves();
+
     std::vector<uint8_t>& m_data;
+    std::vector<const LMLumoraStaff*> m_lumoraStaves;
     const Score* m_score = nullptr;
     const Page* m_page = nullptr;
     int32_t m_pageHeight = 792;

@@ -1,5 +1,6 @@
 #include "interchange/LumoraImport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -142,6 +143,21 @@ float lmrImportRound(float value)
     return std::round(value);
 }
 
+// Objects at one beat stay in the order the file lists them, so that a file
+// written from the score lists them as it was read; the measure's own rule puts
+// each newcomer before its equals.
+void lumoraImportAddInFileOrder(Measure& measure, const std::shared_ptr<LMImage>& image, float beat)
+{
+    image->setBeatPos(beat);
+    image->setMeasureNum(measure.measureNum());
+    image->setVoiceNum(measure.voiceNum());
+    image->countSteps();
+    const auto& list = measure.noteList();
+    const auto after =
+        std::find_if(list.begin(), list.end(), [beat](const auto& entry) { return entry && entry->beatPos() > beat; });
+    measure.addImageAtPlace(image, static_cast<std::size_t>(after - list.begin()));
+}
+
 }  // namespace
 
 LumoraImport::LumoraImport(ScoreView& score, float pageHeight)
@@ -186,7 +202,7 @@ void LumoraImport::place(const std::shared_ptr<LMImage>& image, int32_t page, in
     image->setBeatPos(beat);
     image->getExtendedEraseRect();
     if (Measure* measure = m_score.measureMaster().measureAt(voice, page))
-        measure->addImageAt(image, beat);
+        lumoraImportAddInFileOrder(*measure, image, beat);
     ++m_made;
 }
 
@@ -239,7 +255,7 @@ void LumoraImport::placeText(
     const float beat = m_score.getBeatPosFromXInMeasure(x, page);
     text->setBeatPos(beat);
     if (Measure* measure = m_score.measureMaster().measureAt(voice, page))
-        measure->addImageAt(text, beat);
+        lumoraImportAddInFileOrder(*measure, text, beat);
     ++m_made;
     m_lastBeam = nullptr;
 }

@@ -229,7 +229,8 @@ LumoraRecord encodeLumoraOldText(const LumoraOldTextRecord& record)
 
 LumoraRecord encodeLumoraStaff(const LumoraStaffRecord& record, int32_t staffNumber)
 {
-    return pack({word(record.small ? lumoraSmallStaffType : lumoraStaffType), word(record.small ? 0 : staffNumber),
+    const int16_t type = record.small ? lumoraSmallStaffType : record.sixLine ? lumoraLargeStaffType : lumoraStaffType;
+    return pack({word(type), word(record.small ? 0 : staffNumber),
         word(record.y), word(record.x1), word(record.y), word(record.x2), 0, 0});
 }
 

@@ -309,15 +309,18 @@ struct LumoraMeasuresRestRecord {
 };
 LumoraRecord encodeLumoraMeasuresRest(const LumoraMeasuresRestRecord& record);
 
-// A staff record: type 108, numbered by the writer in page order, or the small
-// staff 142, which is not numbered. Layout: type; number; y; x1; y; x2; 0; 0.
+// A staff record: type 108 (83 for six lines), numbered by the writer in page
+// order, or the small staff 142, which is not numbered. Layout: type; number; y; x1; y; x2; 0; 0.
 inline constexpr int16_t lumoraStaffType = 108;
 inline constexpr int16_t lumoraSmallStaffType = 142;
+inline constexpr int16_t lumoraLargeStaffType = 83;
 struct LumoraStaffRecord {
     bool small = false;
     int32_t x1 = 0;
     int32_t y = 0;
     int32_t x2 = 0;
+    // The six-line staff of type 83; numbered like the regular staff.
+    bool sixLine = false;
 
     friend bool operator==(const LumoraStaffRecord&, const LumoraStaffRecord&) = default;
 };

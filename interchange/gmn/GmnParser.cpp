@@ -284,8 +284,14 @@ void GmnParser::tagArguments()
             if (m_token.kind == GmnScanner::TagArgId) {
                 std::string name = std::move(m_token.text);
                 advance();
-                expect('=');
-                tagArgument(std::move(name));
+                // A word with no "=" after it is a value written unquoted
+                // (\clef<g>), as other writers of GMN have it.
+                if (m_token.kind != '=') {
+                    tagWordArgument({}, std::move(name));
+                } else {
+                    advance();
+                    tagArgument(std::move(name));
+                }
             } else {
                 tagArgument({});
             }
@@ -320,6 +326,11 @@ void GmnParser::tagArgument(std::string name)
         argument.type = 's';
         argument.text = std::move(m_token.text);
         break;
+    case GmnScanner::TagArgId:
+    case GmnScanner::Unit:
+        tagWordArgument(std::move(name), std::move(m_token.text));
+        advance();
+        return;
     default: fail("parse error");
     }
     const bool numeric = m_token.kind != GmnScanner::String;
@@ -328,6 +339,15 @@ void GmnParser::tagArgument(std::string name)
         argument.unit = std::move(m_token.text);
         advance();
     }
+    argument.name = std::move(name);
+    m_arguments.push_back(std::move(argument));
+}
+
+void GmnParser::tagWordArgument(std::string name, std::string word)
+{
+    GmnTagArgument argument;
+    argument.type = 's';
+    argument.text = std::move(word);
     argument.name = std::move(name);
     m_arguments.push_back(std::move(argument));
 }

@@ -132,6 +132,8 @@ private:
     void tagId();
     void tagArguments();
     void tagArgument(std::string name);
+    // A value written as a bare word: taken as the string it spells.
+    void tagWordArgument(std::string name, std::string word);
     void chord();
     void chordMember();
     void memberTags();

@@ -170,14 +170,14 @@ GmnScanner::Token GmnScanner::scanNumber(bool timed)
     return token;
 }
 
-GmnScanner::Token GmnScanner::scanString()
+GmnScanner::Token GmnScanner::scanString(char quote)
 {
     // Ends at the first quote not preceded by a backslash, or else at the last
     // quote preceded by one; the text keeps its backslashes.
     std::size_t close = std::string_view::npos;
     std::size_t lastEscaped = std::string_view::npos;
     for (std::size_t i = m_at + 1; i < m_text.size(); ++i) {
-        if (m_text[i] != '"')
+        if (m_text[i] != quote)
             continue;
         if (m_text[i - 1] != '\\') {
             close = i;
@@ -278,7 +278,7 @@ GmnScanner::Token GmnScanner::next()
                 return token;
             }
             if (c == '"') {
-                Token token = scanString();
+                Token token = scanString('"');
                 if (token.kind == String)
                     return token;
             }
@@ -293,8 +293,9 @@ GmnScanner::Token GmnScanner::next()
                 return single(static_cast<char>(c));
             if (gmnIsDigit(c))
                 return scanNumber(false);
-            if (c == '"') {
-                Token token = scanString();
+            // Other writers of GMN quote arguments in single quotes as well.
+            if (c == '"' || c == '\'') {
+                Token token = scanString(static_cast<char>(c));
                 if (token.kind == String)
                     return token;
                 ++m_at;

@@ -63,7 +63,7 @@ private:
     bool skipBlockComment();
     void skipLineComment();
     Token scanNumber(bool timed);
-    Token scanString();
+    Token scanString(char quote);
     Token single(char c);
 
     std::string m_stripped;

@@ -158,6 +158,26 @@ TEST(GmnParser, TagsAreNumberedAndCarryTheirRange)
             "seqExit", "segmExit"}));
 }
 
+TEST(GmnParser, BareWordsAndSingleQuotesAreStringArguments)
+{
+    struct Row {
+        const char* text;
+        const char* name;
+        const char* value;
+    };
+    const Row rows[] = {{"[ \\clef<g> c ]", "", "g"}, {"[ \\clef<type=f4> c ]", "type", "f4"},
+        {"[ \\title<'a \"b\"'> c ]", "", "a \"b\""}, {"[ \\clef<in> c ]", "", "in"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        const Parsed parsed = parse(row.text);
+        const auto& arguments = parsed.recorder.lastArguments;
+        ASSERT_EQ(arguments.size(), 1u);
+        EXPECT_EQ(arguments[0].type, 's');
+        EXPECT_EQ(arguments[0].name, row.name);
+        EXPECT_EQ(arguments[0].text, row.value);
+    }
+}
+
 TEST(GmnParser, TagArgumentsKeepTypeNameAndUnit)
 {
     const Parsed parsed = parse("[ \\tempo<\"Allegro\", dx=2.5cm, -3> c ]");
