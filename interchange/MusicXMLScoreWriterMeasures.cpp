@@ -239,6 +239,12 @@ void MusicXMLScoreWriter::writeTransposeTo(int32_t staff)
 void MusicXMLScoreWriter::writeTemposTo(int32_t measure)
 {
     const TempoMap& map = m_score.tempoMap();
+    // A map no one touched (off, its initial row the default, no change) is no
+    // mark of the score's: other programs would print it as one.
+    const bool untouched = !map.isOn() && (map.rows().size() < 2 || TempoMap::isEmpty(map.rows()[1]))
+        && map.initial() == TempoMap().initial();
+    if (untouched)
+        return;
     XmlWriter& xml = m_state.xml();
     for (std::size_t k = 0; k < map.rows().size(); ++k) {
         const TempoMap::Row& row = map.rows()[k];

@@ -34,7 +34,7 @@ TEST(PreferencesStoreTest, TableHoldsEachKeyOnce)
     std::set<std::string_view> names;
     for (const PreferenceKey& key : preferenceKeys)
         EXPECT_TRUE(names.insert(key.name).second) << key.name;
-    EXPECT_EQ(names.size(), 226U);
+    EXPECT_EQ(names.size(), 227U);
 }
 
 TEST(PreferencesStoreTest, EmptyUserDefaultsGiveTheDefaultColumnAndSaveNothing)

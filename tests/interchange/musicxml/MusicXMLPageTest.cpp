@@ -190,9 +190,8 @@ TEST(MusicXMLPage, PartsOfOneNameKeepTheirLabels)
     ASSERT_EQ(staves.size(), 4u);
     EXPECT_EQ(staves[0]->mainString(), "Violin");
     EXPECT_EQ(staves[1]->mainString(), "Violin");
-    // A part of two staves is named once, on its first staff.
-    EXPECT_EQ(staves[2]->mainString(), "Piano");
-    EXPECT_EQ(staves[3]->mainString(), "");
+    // A part of two staves is named once, between its staves.
+    EXPECT_EQ(staves[2]->mainString() + "|" + staves[2]->secondString() + "|" + staves[3]->mainString(), "|Piano|");
 }
 
 TEST(MusicXMLPage, RealScoresKeepEverySystemInsideItsPage)

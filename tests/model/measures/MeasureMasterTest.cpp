@@ -337,11 +337,13 @@ TEST(MeasureMaster, MeasuresToRebuildAreChargedToTheBudget)
         handList({voices[1].begin(), voices[1].end() - 2})};
     EXPECT_EQ(refusalsOf(std::make_shared<HandStore>(infos, handList(shortOfTwo))), (std::vector<std::string> {"", ""}));
 
-    // Forty measures for each of a hundred thousand empty voices.
+    // Forty measures for each of a hundred thousand empty voices: more voices
+    // than the most staves hold, refused before any is rebuilt. Voices within
+    // that bound that still rebuild too much are the hostile shapes' case.
     std::vector<ArchivablePtr> empty(100000, handList({}));
     empty.front() = handList({voices[0].begin(), voices[0].end()});
     for (const std::string& line : refusalsOf(std::make_shared<HandStore>(infos, handList(empty)))) {
-        EXPECT_NE(line.find("measures to rebuild"), std::string::npos) << line;
+        EXPECT_NE(line.find("voices, more than the 240"), std::string::npos) << line;
         EXPECT_EQ(line.find('\n'), std::string::npos) << "one line";
     }
 }
