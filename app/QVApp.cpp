@@ -2268,6 +2268,19 @@ void QVApp::buildMenus(ScoreWindow& window)
     m_edits[&window].redo = redo;
     edit->addSeparator();
     buildEditMenu(*edit, window);
+    edit->addSeparator();
+    // Where Linux programs keep it; Qt has no standard key for it on X11.
+    QAction* preferences = edit->addAction(QStringLiteral("Preferences..."));
+    preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    preferences->setMenuRole(QAction::PreferencesRole);
+    connect(preferences, &QAction::triggered, this, [this] {
+        // The menu item only opens: an open panel comes to the front, never closes.
+        if (m_panels->panelExists(ShellPanel::Preferences) && m_panels->isPanelVisible(ShellPanel::Preferences)) {
+            m_panels->showPanel(ShellPanel::Preferences);
+            return;
+        }
+        m_controller->prefsPanel();
+    });
 
     buildMeasuresMenu(*bar->addMenu(QStringLiteral("Measures")), window, *m_controller);
     QMenu* notesMenu = bar->addMenu(QStringLiteral("Notes"));
