@@ -22,6 +22,7 @@
 
 #include "views/PrintCommands.h"
 
+#include <algorithm>
 #include <QGuiApplication>
 #include <QDateTime>
 #include <QLocale>
@@ -403,12 +404,26 @@ ScoreWindow* QVApp::openMainWindow()
 {
     if (!m_mainWindow) {
         m_mainWindow = new ScoreWindow();
-        m_mainWindow->setCloseHandler([this](ScoreWindow& window) { return closeScoreWindow(window); });
+        m_mainWindow->setCloseHandler([this](ScoreWindow& window) { return windowMayClose(window); });
         buildMenus(*m_mainWindow);
+        followScrollsForOverview(*m_mainWindow);
         m_windows.push_back(m_mainWindow);
     }
     m_mainWindow->show();
     return m_mainWindow;
+}
+
+void QVApp::followScrollsForOverview(ScoreWindow& window)
+{
+    // Once per window, whichever scores it shows in turn: the overview follows
+    // every scroll of the main score.
+    QPointer<ScoreWindow> shown(&window);
+    const auto scrolled = [this, shown] {
+        if (shown && shown->score() != nullptr && shown->score() == m_controller->scoreView())
+            m_controller->doOverview();
+    };
+    connect(window.scrollArea()->horizontalScrollBar(), &QScrollBar::valueChanged, &window, scrolled);
+    connect(window.scrollArea()->verticalScrollBar(), &QScrollBar::valueChanged, &window, scrolled);
 }
 
 ScoreWindow* QVApp::initializeNewDocument(ScoreView& score)
@@ -421,8 +436,9 @@ ScoreWindow* QVApp::initializeNewDocument(ScoreView& score)
             window = m_mainWindow;
         } else {
             window = new ScoreWindow();
-            window->setCloseHandler([this](ScoreWindow& closing) { return closeScoreWindow(closing); });
+            window->setCloseHandler([this](ScoreWindow& closing) { return windowMayClose(closing); });
             buildMenus(*window);
+            followScrollsForOverview(*window);
             m_windows.push_back(window);
         }
         window->setScoreDocument(&score, display, &m_controller->drawer());
@@ -467,13 +483,6 @@ ScoreWindow* QVApp::initializeNewDocument(ScoreView& score)
             shown->pageView()->setCursor(cursors->cursorFor(cursor));
         });
         updateEditItems(*window);
-        // The overview follows every scroll of the main score.
-        const auto scrolled = [this, shown] {
-            if (shown && shown->score() != nullptr && shown->score() == m_controller->scoreView())
-                m_controller->doOverview();
-        };
-        connect(window->scrollArea()->horizontalScrollBar(), &QScrollBar::valueChanged, window, scrolled);
-        connect(window->scrollArea()->verticalScrollBar(), &QScrollBar::valueChanged, window, scrolled);
     }
     window->refresh();
     window->show();
@@ -705,6 +714,12 @@ bool QVApp::exportForIPad(ScoreWindow& window)
     return saved;
 }
 
+bool QVApp::windowMayClose(ScoreWindow& window)
+{
+    // The last score's window, kept empty, refuses its own close.
+    return closeScoreWindow(window) && std::ranges::find(m_windows, &window) == m_windows.end();
+}
+
 bool QVApp::closeScoreWindow(ScoreWindow& window)
 {
     // Before the question about unsaved changes: an empty text box being typed
@@ -718,13 +733,25 @@ bool QVApp::closeScoreWindow(ScoreWindow& window)
         score->setCursorObserver({});
     }
     m_controller->forgetScore(score);
-    window.setCloseHandler({});
+    // Closing the last score leaves the program running in its empty window, as
+    // Linux editors do; only Quit (or closing that empty window) ends it.
+    const bool keepEmpty = score != nullptr && !m_quitting && m_windows.size() == 1 && m_windows.front() == &window;
+    if (!keepEmpty)
+        window.setCloseHandler({});
     if (window.display() != nullptr)
         window.display()->selectionDisplay().editMenus().setOperations({});
-    m_edits.erase(&window);
+    if (!keepEmpty)
+        m_edits.erase(&window);
     window.setScoreDocument(nullptr, nullptr, nullptr);
     if (score != nullptr)
         m_documents->closeDocument(score);
+    if (keepEmpty) {
+        m_mainWindow = &window;
+        window.setTitle();
+        updateControllerUndoButtons();
+        updateEditItems(window);
+        return true;
+    }
     std::erase(m_windows, &window);
     if (&window == m_mainWindow)
         m_mainWindow = nullptr;
@@ -2268,6 +2295,19 @@ void QVApp::buildMenus(ScoreWindow& window)
     m_edits[&window].redo = redo;
     edit->addSeparator();
     buildEditMenu(*edit, window);
+    edit->addSeparator();
+    // Where Linux programs keep it; Qt has no standard key for it on X11.
+    QAction* preferences = edit->addAction(QStringLiteral("Preferences..."));
+    preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    preferences->setMenuRole(QAction::PreferencesRole);
+    connect(preferences, &QAction::triggered, this, [this] {
+        // The menu item only opens: an open panel comes to the front, never closes.
+        if (m_panels->panelExists(ShellPanel::Preferences) && m_panels->isPanelVisible(ShellPanel::Preferences)) {
+            m_panels->showPanel(ShellPanel::Preferences);
+            return;
+        }
+        m_controller->prefsPanel();
+    });
 
     buildMeasuresMenu(*bar->addMenu(QStringLiteral("Measures")), window, *m_controller);
     QMenu* notesMenu = bar->addMenu(QStringLiteral("Notes"));

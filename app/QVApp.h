@@ -252,8 +252,11 @@ public:
     bool saveDocument(ScoreWindow& window);
     bool saveAsDocument(ScoreWindow& window);
     bool exportForIPad(ScoreWindow& window);
-    // Asks about unsaved changes, then closes; false when the window stays.
+    // Asks about unsaved changes, then closes the score; false when it stays.
+    // The last score's window stays open, empty.
     bool closeScoreWindow(ScoreWindow& window);
+    // The close of the window itself: refused for the window kept empty.
+    bool windowMayClose(ScoreWindow& window);
     // Asks about every changed score, records the open windows for the next
     // start and quits; false when the user kept a score open.
     bool quitRequested();
@@ -295,6 +298,7 @@ private:
     // Builds the window around a score (or takes the empty first window) and
     // brings it to the front.
     ScoreWindow* initializeNewDocument(ScoreView& score);
+    void followScrollsForOverview(ScoreWindow& window);
     // The active score window, else the first.
     QWidget* dialogParent() const;
     // A measure command's alert, asked in a box over the main window: the button chosen.

@@ -1,5 +1,7 @@
 #include "app/ScoreWriters.h"
 
+#include "document/ExportFileName.h"
+
 #include <algorithm>
 #include <cctype>
 #include <span>
@@ -120,11 +122,12 @@ std::optional<int32_t> ScoreWriters::tagForPath(const std::filesystem::path& pat
 std::filesystem::path ScoreWriters::withExtension(const std::filesystem::path& path, int32_t tag)
 {
     const FileType* type = fileType(tag);
-    if (type == nullptr || path.extension() == std::string(".") + type->extension)
+    if (type == nullptr)
         return path;
-    std::filesystem::path extended = path;
-    extended += std::string(".") + type->extension;
-    return extended;
+    std::vector<std::string> known;
+    for (const FileType& each : fileTypes())
+        known.emplace_back(each.extension);
+    return ExportFileName::withExtension(path, known, type->extension);
 }
 
 bool ScoreWriters::writePdf(ScoreView& score, const std::filesystem::path& path, Context& context, std::string* error)

@@ -1,5 +1,7 @@
 #include "views/QtFileDialogs.h"
 
+#include "document/ExportFileName.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -166,14 +168,16 @@ std::optional<std::filesystem::path> QtFileDialogs::askSaveFile(const std::strin
     return std::filesystem::path(chosen.toStdString());
 }
 
-void QtFileDialogs::setFileType(QFileDialog& panel, const SaveType& type)
+void QtFileDialogs::setFileType(QFileDialog& panel, const std::vector<SaveType>& types, const SaveType& type)
 {
-    const QString extension = QString::fromStdString(type.extension);
-    panel.setDefaultSuffix(extension);
+    panel.setDefaultSuffix(QString::fromStdString(type.extension));
     const QStringList chosen = panel.selectedFiles();
     if (!chosen.isEmpty()) {
-        const QFileInfo file(chosen.front());
-        panel.selectFile(file.completeBaseName() + "." + extension);
+        std::vector<std::string> known;
+        for (const SaveType& each : types)
+            known.push_back(each.extension);
+        const std::filesystem::path name = QFileInfo(chosen.front()).fileName().toStdString();
+        panel.selectFile(QString::fromStdString(ExportFileName::withExtension(name, known, type.extension).string()));
     }
 }
 
@@ -202,7 +206,7 @@ std::optional<std::filesystem::path> QtFileDialogs::askSaveToPath(const std::str
     QObject::connect(&panel, &QFileDialog::filterSelected, &panel, [&panel, &filters, &types](const QString& filter) {
         const qsizetype index = filters.indexOf(filter);
         if (index >= 0)
-            setFileType(panel, types[static_cast<std::size_t>(index)]);
+            setFileType(panel, types, types[static_cast<std::size_t>(index)]);
     });
     if (DialogRunner::exec(panel) != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return std::nullopt;

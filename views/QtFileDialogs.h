@@ -35,7 +35,7 @@ public:
         int32_t& tag, const std::string& presetName, const std::filesystem::path& directory) override;
     // The Save To panel's type: its extension becomes the panel's suffix, and
     // the name typed so far takes it at once.
-    static void setFileType(QFileDialog& panel, const SaveType& type);
+    static void setFileType(QFileDialog& panel, const std::vector<SaveType>& types, const SaveType& type);
 
 private:
     QWidget* parentWidget() const;

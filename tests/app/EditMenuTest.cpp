@@ -14,6 +14,7 @@
 #include <QMimeData>
 
 #include "app/NotationActions.h"
+#include "app/ShellPanels.h"
 #include "interaction/menus/EditCommands.h"
 #include "editing/clipboard/EditorClipboard.h"
 #include "interaction/keys/KeyboardEntry.h"
@@ -28,6 +29,7 @@
 #include "model/notes/LMNote.h"
 #include "platform/Pasteboard.h"
 #include "views/PageView.h"
+#include "views/PanelRegistry.h"
 #include "views/ScoreWindow.h"
 #include "tests/support/QuietProgram.h"
 
@@ -268,6 +270,34 @@ TEST(EditMenuTest, AForeignPayloadUnderOurTypeIsRefused)
     EXPECT_FALSE(app.performEdit(*window, EditCommands::Item::Paste));
     EXPECT_FALSE(app.performEdit(*window, EditCommands::Item::ExactPaste));
     EXPECT_EQ(notesOf(*window->score()), before);
+}
+
+// The preferences are reached as on other Linux programs: Edit > Preferences...
+// with Ctrl+, opens the panel, in the empty window as in a score's, and a second
+// use leaves it open rather than closing it.
+TEST(EditMenuTest, PreferencesItemOpensThePreferencesPanel)
+{
+    QuietProgram run;
+    QVApp& app = run.app;
+    ScoreWindow* empty = app.openMainWindow();
+    ASSERT_NE(empty, nullptr);
+    ScoreWindow* scored = app.newScore();
+    ScoreWindow* second = app.newScore();
+    ASSERT_NE(second, nullptr);
+    for (ScoreWindow* window : {scored, second}) {
+        QAction* preferences = editItem(*window, QStringLiteral("Preferences..."));
+        ASSERT_NE(preferences, nullptr);
+        EXPECT_EQ(preferences->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+        EXPECT_EQ(preferences->shortcut().toString(QKeySequence::PortableText), QStringLiteral("Ctrl+,"));
+        app.panels().hidePanel(ShellPanel::Preferences);
+        ASSERT_FALSE(app.panels().panelExists(ShellPanel::Preferences) &&
+                     app.panels().isPanelVisible(ShellPanel::Preferences));
+        preferences->trigger();
+        ASSERT_TRUE(app.panels().panelExists(ShellPanel::Preferences));
+        EXPECT_TRUE(app.panels().isPanelVisible(ShellPanel::Preferences));
+        preferences->trigger();
+        EXPECT_TRUE(app.panels().isPanelVisible(ShellPanel::Preferences));
+    }
 }
 
 }  // namespace
