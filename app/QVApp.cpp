@@ -733,9 +733,10 @@ bool QVApp::closeScoreWindow(ScoreWindow& window)
         score->setCursorObserver({});
     }
     m_controller->forgetScore(score);
-    // Closing the last score leaves the program running in its empty window, as
-    // Linux editors do; only Quit (or closing that empty window) ends it.
-    const bool keepEmpty = score != nullptr && !m_quitting && m_windows.size() == 1 && m_windows.front() == &window;
+    // File > Close of the last score leaves the program running in its empty
+    // window, as Linux editors do; Quit, or closing the window itself, ends it.
+    const bool keepEmpty = m_closingFromMenu && score != nullptr && !m_quitting && m_windows.size() == 1
+        && m_windows.front() == &window;
     if (!keepEmpty)
         window.setCloseHandler({});
     if (window.display() != nullptr)
@@ -2241,7 +2242,12 @@ void QVApp::buildMenus(ScoreWindow& window)
     addImport(QStringLiteral("Lumora..."), &DocumentController::importLumora);
     QAction* close = file->addAction(QStringLiteral("Close"));
     close->setShortcut(QKeySequence::Close);
-    connect(close, &QAction::triggered, target, &QWidget::close);
+    connect(close, &QAction::triggered, this, [this, target] {
+        // File > Close closes the score; the window's own close button closes the window.
+        m_closingFromMenu = true;
+        target->close();
+        m_closingFromMenu = false;
+    });
     QAction* revert = file->addAction(QStringLiteral("Revert to Saved"));
     connect(revert, &QAction::triggered, this, [this, target] {
         // The window whose menu was used is the score reverted.

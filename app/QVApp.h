@@ -253,7 +253,7 @@ public:
     bool saveAsDocument(ScoreWindow& window);
     bool exportForIPad(ScoreWindow& window);
     // Asks about unsaved changes, then closes the score; false when it stays.
-    // The last score's window stays open, empty.
+    // After File > Close, the last score's window stays open, empty.
     bool closeScoreWindow(ScoreWindow& window);
     // The close of the window itself: refused for the window kept empty.
     bool windowMayClose(ScoreWindow& window);
@@ -330,6 +330,8 @@ private:
     ScoreWindow* m_mainWindow = nullptr;
     std::vector<ScoreWindow*> m_windows;
     bool m_quitting = false;
+    // File > Close is closing a window: the last score's window stays, empty.
+    bool m_closingFromMenu = false;
     MusicFontAlert* m_musicFontAlert = nullptr;
     bool m_checkedMusicFonts = false;
     bool m_quitForMusicFonts = false;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -347,11 +348,20 @@ TEST_F(AtomicFileTest, AProgramStartedDuringASaveDoesNotKeepItsLeftoverFromTheNe
         AtomicFile dying(file);
         if (!dying.open() || !dying.write(bytesOf("half a score")))
             ::_exit(1);
+        // The program's end of this pipe closes only when it has started: until
+        // then it is this process's copy, holding the save's lock as this does.
+        int started[2];
+        if (::pipe2(started, O_CLOEXEC) != 0)
+            ::_exit(1);
         const pid_t program = ::fork();
         if (program == 0) {
             ::close(channel[1]);
             ::execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
             ::_exit(127);
+        }
+        ::close(started[1]);
+        char ignored = 0;
+        while (::read(started[0], &ignored, 1) > 0) {
         }
         if (::write(channel[1], &program, sizeof program) != sizeof program)
             ::_exit(1);
