@@ -20,26 +20,7 @@ namespace lumora_generations {
 
 using test::LumoraBytes;
 
-struct PageRecords {
-    LumoraBytes body;
-    int32_t count = 0;
-
-    void record(int32_t type, int32_t special, int32_t v1, int32_t h1, int32_t v2 = 0, int32_t h2 = 0, int32_t v3 = 0,
-        int32_t h3 = 0)
-    {
-        body.record(type, special, v1, h1, v2, h2, v3, h3);
-        ++count;
-    }
-    void note(int32_t type, uint8_t accidental, uint8_t dot, int32_t v, int32_t h, int32_t stemV, int32_t staff)
-    {
-        body.word(type);
-        body.bytes.push_back(accidental);
-        body.bytes.push_back(dot);
-        for (const int32_t value : {v, h, stemV, h, 0, staff})
-            body.word(value);
-        ++count;
-    }
-};
+using test::PageRecords;
 
 // One page of each kind of record the tests read elsewhere: staves of three
 // kinds, clefs, notes of each value with an accidental, a dot and a beam, a
