@@ -221,19 +221,20 @@ Lv2World::Lv2World(const std::string& paths) : m_features(std::make_unique<Featu
 {
     m_world = lilv_world_new();
     lv2LoadBundles(m_world, paths);
-    // The specifications' own files, as lilv_world_load_specifications reads
-    // them, but each measured first: a manifest may name a file outside its bundle.
+    // The LV2 extensions' and ontologies' own description files, as lilv's own
+    // loader reads them, but each measured first: a manifest may name a file
+    // outside its bundle.
     std::set<std::string> admitted;
     Lv2Node rdfType(lilv_new_uri(m_world, lv2RdfType));
-    for (const char* specificationClass : {LV2_CORE__Specification, lv2OwlOntology}) {
-        Lv2Node classNode(lilv_new_uri(m_world, specificationClass));
-        LilvNodes* specifications = lilv_world_find_nodes(m_world, nullptr, rdfType.node, classNode.node);
-        LILV_FOREACH (nodes, iterator, specifications) {
-            const LilvNode* specification = lilv_nodes_get(specifications, iterator);
-            if (lv2SeeAlsoAdmitted(m_world, specification, admitted))
-                lilv_world_load_resource(m_world, specification);
+    for (const char* extensionClass : {LV2_CORE__Specification, lv2OwlOntology}) {
+        Lv2Node classNode(lilv_new_uri(m_world, extensionClass));
+        LilvNodes* extensions = lilv_world_find_nodes(m_world, nullptr, rdfType.node, classNode.node);
+        LILV_FOREACH (nodes, iterator, extensions) {
+            const LilvNode* extension = lilv_nodes_get(extensions, iterator);
+            if (lv2SeeAlsoAdmitted(m_world, extension, admitted))
+                lilv_world_load_resource(m_world, extension);
         }
-        lilv_nodes_free(specifications);
+        lilv_nodes_free(extensions);
     }
     lilv_world_load_plugin_classes(m_world);
     m_features->map = {&m_urids, lv2MapUri};

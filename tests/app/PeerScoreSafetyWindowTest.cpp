@@ -32,6 +32,7 @@
 #include "tests/network/OscBytes.h"
 #include "tests/support/LoopbackPort.h"
 #include "tests/support/QuietProgram.h"
+#include "tests/support/RunEventsUntil.h"
 #include "tests/support/TestPaths.h"
 #include "views/PanelRegistry.h"
 #include "views/ScoreWindow.h"
@@ -42,18 +43,6 @@ namespace {
 namespace peer_score_safety_window_test {
 
 namespace fs = std::filesystem;
-
-bool runUntil(const std::function<bool()>& done, int milliseconds = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 std::string fileBytes(const fs::path& path)
 {
@@ -127,7 +116,7 @@ TEST(PeerScoreSafetyWindow, AnOMBundleNamingAnOpenSavedScoreLeavesItsFileUnchang
     QUdpSocket peer;
     peer.writeDatagram(bundle.data(), static_cast<qint64>(bundle.size()), QHostAddress::LocalHost, static_cast<quint16>(port));
     // The window's score takes the peer's music and is marked changed.
-    ASSERT_TRUE(runUntil([&] { return notesIn(*score) == 1; }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return notesIn(*score) == 1; }));
     EXPECT_EQ(window->score(), score);
     EXPECT_TRUE(score->dirty());
     // Its file is as the user left it, and no other file was made.

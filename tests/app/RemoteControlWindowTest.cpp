@@ -56,6 +56,7 @@
 #include "playback/ConductorClock.h"
 #include "tests/support/LoopbackPort.h"
 #include "tests/support/QuietProgram.h"
+#include "tests/support/RunEventsUntil.h"
 #include "tests/support/TestPaths.h"
 #include "views/ScoreWindow.h"
 #include "views/ScoreWindowControlsBar.h"
@@ -67,18 +68,6 @@ namespace {
 namespace remote_control_window_test {
 
 namespace fs = std::filesystem;
-
-bool runUntil(const std::function<bool()>& done, int milliseconds = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 struct RemoteSample {
     test::QuietProgram run;
@@ -110,7 +99,7 @@ struct RemoteSample {
         if (player().scorePlaying()) {
             player().stopScore();
             clock.settle();
-            runUntil([this] { return !player().scorePlaying(); }, 1000);
+            test::runEventsUntil([this] { return !player().scorePlaying(); }, 1000);
         }
     }
     Player& player() { return run.app.transport().player(); }
@@ -124,7 +113,7 @@ struct RemoteSample {
         if (!connector->setupListenerOnOff(0, true))
             return false;
         client.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
-        return runUntil([&] { return client.state() == QAbstractSocket::ConnectedState && connector->clientCount() == 1; });
+        return test::runEventsUntil([&] { return client.state() == QAbstractSocket::ConnectedState && connector->clientCount() == 1; });
     }
     void send(const char* text)
     {
@@ -143,7 +132,7 @@ TEST(RemoteControlWindow, CommandsFromAnotherProgramJumpPauseAndStopThePerforman
 
     // A jump starts the main score from that measure, play-from on.
     sample.send("jumpToMeasure 2;\n");
-    ASSERT_TRUE(runUntil([&] { return sample.player().scorePlaying(); }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return sample.player().scorePlaying(); }));
     EXPECT_EQ(sample.run.app.controller().midiProc(), 3);
     EXPECT_TRUE(transport.commands().toolBar().playFrom.on);
     EXPECT_EQ(sample.run.app.controller().playingScore(), sample.score);
@@ -152,16 +141,16 @@ TEST(RemoteControlWindow, CommandsFromAnotherProgramJumpPauseAndStopThePerforman
 
     // A tempo from the follower shows beside the counters.
     sample.send("tempo 90;\n");
-    ASSERT_TRUE(runUntil([&] { return !sample.window->transport()->scoreFollowingTempoOutlet()->text().isEmpty(); }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return !sample.window->transport()->scoreFollowingTempoOutlet()->text().isEmpty(); }));
     EXPECT_TRUE(sample.window->transport()->scoreFollowingTempoOutlet()->text().contains(QStringLiteral("90")));
 
     sample.send("pause 1;\n");
-    ASSERT_TRUE(runUntil([&] { return sample.player().isPaused(); }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return sample.player().isPaused(); }));
     EXPECT_TRUE(transport.commands().toolBar().pause.on);
     // Asking again for what already holds changes nothing.
     sample.send("pause 1;\n");
     sample.send("pause 0;\n");
-    ASSERT_TRUE(runUntil([&] { return !sample.player().isPaused(); }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return !sample.player().isPaused(); }));
     EXPECT_FALSE(transport.commands().toolBar().pause.on);
 
     // A jump during a performance ends it, then plays again from there.
@@ -169,14 +158,14 @@ TEST(RemoteControlWindow, CommandsFromAnotherProgramJumpPauseAndStopThePerforman
         return sample.window->transport()->measureBeatOutlet()->measure();
     };
     sample.send("jumpToMeasure 3;\n");
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(test::runEventsUntil([&] {
         sample.clock.settle();
         return shownMeasure() == 3 && sample.player().scorePlaying();
     }));
     EXPECT_TRUE(transport.commands().toolBar().playFrom.on);
 
     sample.send("stop;\n");
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(test::runEventsUntil([&] {
         sample.clock.settle();
         return !sample.player().scorePlaying();
     }));
@@ -187,7 +176,7 @@ TEST(RemoteControlWindow, CommandsFromAnotherProgramJumpPauseAndStopThePerforman
     ASSERT_NE(alignment, nullptr);
     alignment->setChecked(true);
     sample.send("alignmentOnOff 0;\n");
-    ASSERT_TRUE(runUntil([&] { return !alignment->isChecked(); }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return !alignment->isChecked(); }));
 }
 
 // The Network panel as a user works it: a port ticked opens its listener, a
@@ -216,12 +205,12 @@ TEST(RemoteControlWindow, TheNetworkPanelOpensPortsShowsActivityAndIsKeptAtQuit)
     EXPECT_TRUE(connector->monitorOn());
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
-    ASSERT_TRUE(runUntil([&] { return connector->clientCount() == 1; }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return connector->clientCount() == 1; }));
     client.write("tempo 72;\n");
     client.flush();
-    ASSERT_TRUE(runUntil([&] { return run.app.networkPortPanel()->networkFlashOutlet(0); }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return run.app.networkPortPanel()->networkFlashOutlet(0); }));
     // The lamp goes out by itself.
-    EXPECT_TRUE(runUntil([&] { return !run.app.networkPortPanel()->networkFlashOutlet(0); }, 2000));
+    EXPECT_TRUE(test::runEventsUntil([&] { return !run.app.networkPortPanel()->networkFlashOutlet(0); }, 2000));
 
     window->followMethodOutlet()->button(3)->click();
     EXPECT_EQ(connector->method(), 3);
@@ -256,7 +245,7 @@ TEST(RemoteControlWindow, ANoteFromOscsendIsEnteredInTheMainScoreAndSaved)
 
     const std::string command = "oscsend 127.0.0.1 " + std::to_string(port) + " /rnote fiiiiii 60.5 0 1 0 4 5 17";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    ASSERT_TRUE(runUntil([&] { return RemoteNoteEdits::findImageFromDastreID(score, 17) != nullptr; }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return RemoteNoteEdits::findImageFromDastreID(score, 17) != nullptr; }));
     const auto note = std::dynamic_pointer_cast<LMNote>(RemoteNoteEdits::findImageFromDastreID(score, 17));
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->measureNum(), 1);
@@ -341,7 +330,7 @@ TEST(RemoteControlWindow, AFollowersReportsReachTheMonitor)
     ASSERT_EQ(std::system((send + "/startMonitor").c_str()), 0);
     ASSERT_EQ(std::system((send + "/asMidiT fii 0.5 6050 90").c_str()), 0);
     AntescofoWindow* monitor = nullptr;
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(test::runEventsUntil([&] {
         monitor = qobject_cast<AntescofoWindow*>(run.app.panels().panel(ShellPanel::FollowerMonitor));
         return monitor != nullptr && !monitor->recording().noteList().empty();
     }));
@@ -388,7 +377,7 @@ TEST(RemoteControlWindow, TheFollowerTransportPanelDrivesTheFollowerOnTheMainSco
 
     sample.score->setCMeasure(1);
     panel->playFromButton1()->click();
-    ASSERT_TRUE(runUntil([&] { return !received.empty(); }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return !received.empty(); }));
     EXPECT_EQ(received.front(), "antescofo-mess playfrombeat 4.00;\n");
 
     const fs::path path = fs::path(TESSAREL_TEST_OUTPUT_DIR) / "remote_control_window" / "follower.txt";
@@ -397,7 +386,7 @@ TEST(RemoteControlWindow, TheFollowerTransportPanelDrivesTheFollowerOnTheMainSco
     received.clear();
     panel->followButton2()->click();
     EXPECT_TRUE(fs::exists(path));
-    ASSERT_TRUE(runUntil([&] { return received.size() >= 3; }, 4000));
+    ASSERT_TRUE(test::runEventsUntil([&] { return received.size() >= 3; }, 4000));
     EXPECT_EQ(received, (std::vector<std::string> {"antescofo-mess stop;\n", "antescofo-mess reloadscore;\n",
                             "antescofo-mess start;\n"}));
     EXPECT_EQ(sample.run.app.antescofoController()->whichPlaying(), AntescofoController::Follow2);

@@ -233,6 +233,7 @@ TEST(TurtleBounds, AFileNamedFromAManifestIsMeasuredBeforeLilvFollowsIt)
     const test::PrivateFolder folder("lv2-see-also");
     writeFile(folder.path() / "elsewhere" / "deep.ttl", presetText(1, 100000));
     const std::string prefixes = "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                                 "@prefix owl: <http://www.w3.org/2002/07/owl#> .\n"
                                  "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
                                  "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n";
     writeFile(folder.path() / "bundles" / "sneaky-plugin.lv2" / "manifest.ttl",
@@ -242,8 +243,8 @@ TEST(TurtleBounds, AFileNamedFromAManifestIsMeasuredBeforeLilvFollowsIt)
         prefixes + "<urn:test:sneaky-preset> a pset:Preset ; lv2:appliesTo <" + boundsOverdrive
             + "> ;\n    rdfs:seeAlso <../../elsewhere/deep.ttl> .\n");
 
-    writeFile(folder.path() / "bundles" / "sneaky-spec.lv2" / "manifest.ttl",
-        prefixes + "<urn:test:sneaky-spec> a lv2:Specification ;\n    rdfs:seeAlso <../../elsewhere/deep.ttl> .\n");
+    writeFile(folder.path() / "bundles" / "sneaky-ontology.lv2" / "manifest.ttl",
+        prefixes + "<urn:test:sneaky-ontology> a owl:Ontology ;\n    rdfs:seeAlso <../../elsewhere/deep.ttl> .\n");
 
     LogWatch log;
     Lv2World world("/usr/lib/lv2:" + (folder.path() / "bundles").string());
