@@ -2398,6 +2398,9 @@ void QVApp::buildMenus(ScoreWindow& window)
     QAction* toolBar = windowMenu->addAction(QStringLiteral("Show Toolbar"));
     connect(toolBar, &QAction::triggered, this, [this] { m_controller->showToolBar(); });
     windowMenu->addSeparator();
+    // The on-screen keyboard: note entry for a computer without a numeric keypad.
+    QAction* keyboard = windowMenu->addAction(QStringLiteral("Keyboard"));
+    connect(keyboard, &QAction::triggered, this, [this] { m_controller->togglePanel(ShellPanel::Keyboard); });
     QAction* library = windowMenu->addAction(QStringLiteral("Text Library"));
     connect(library, &QAction::triggered, this, [this] { m_controller->showTextLibrary(); });
     QAction* midiSetup = windowMenu->addAction(QStringLiteral("MIDI Setup"));
