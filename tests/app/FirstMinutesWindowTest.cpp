@@ -182,7 +182,7 @@ struct Newcomer {
         mouse(QEvent::MouseButtonRelease, pixelOf(to), Qt::LeftButton, Qt::NoButton);
     }
     // The window as the user sees it, for the README (only when asked for).
-    void picture(ScoreWindow& of, const char* file) const
+    void picture(QWidget& of, const char* file) const
     {
         const char* into = std::getenv("TESSAREL_README_SHOTS");
         if (into == nullptr || *into == '\0')
@@ -332,7 +332,7 @@ TEST(FirstMinutesWindowTest, NotesGoInWithoutANumericKeypad)
     }
     voice = test::describeVoice(user.score());
     EXPECT_EQ(std::count(voice.begin(), voice.end(), '\n'), 2) << voice;
-    user.picture(*user.window, "keyboard.png");
+    user.picture(*panel, "keyboard.png");
 }
 
 // A chord, upward and downward: Shift+Space goes back to the note just
