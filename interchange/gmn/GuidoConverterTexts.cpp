@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "document/ScoreView.h"
+#include "drawing/FontFinder.h"
 #include "editing/commands/Editor.h"
 #include "interchange/gmn/GuidoFontChooser.h"
 #include "model/measures/Measure.h"
@@ -366,7 +367,11 @@ void GuidoConverter::getWidth(const GuidoTag& tag, int32_t& width)
 
 void GuidoConverter::adjustBoundsWith(const std::string& text, const LabelFont& font, int32_t justification, Rect& frame)
 {
-    const std::optional<Font> face = FontManager::shared().fontNamed(font.name, font.size);
+    // Measured in the face the text is drawn in: a family not installed is
+    // drawn in its stand-in, and a frame measured otherwise lets a right-set
+    // credit run past the paper's edge.
+    FontFinder finder(FontManager::shared());
+    const std::optional<Font> face = finder.textFont(font.name, font.size);
     // Without the font, an average letter is half as wide as the font is high.
     const float letters = face ? widthOfString(*face, text) : 0.5f * font.size * static_cast<float>(text.size());
     const double width = static_cast<double>(letters) + 0.25 * font.size;
