@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "document/ScoreView.h"
 #include "drawing/FontFinder.h"
@@ -14,6 +15,7 @@
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
+#include "model/pages/System.h"
 #include "model/signs/LMLyric.h"
 #include "model/staves/LMStaff.h"
 #include "model/text/LMDimText.h"
@@ -454,9 +456,27 @@ void GuidoConverter::pastePageText()
         if (measure < 0)
             continue;
         text->setCoords();
-        LMStaff* staff = score.closestStaffOnAnyPage(measure, y + static_cast<float>(frame.height) / 2.0f);
+        const float middle = y + static_cast<float>(frame.height) / 2.0f;
+        LMStaff* staff = score.closestStaffOnAnyPage(measure, middle);
         if (staff == nullptr)
             continue;
+        // A staff the file hides takes its measures' texts out of sight with
+        // it (an orchestral score hiding its empty top staves lost its title
+        // and composer): the text goes with the nearest staff that shows.
+        if (const System* system = page.findSystemFromY(middle)) {
+            const auto hidden = [system](const LMStaff& each) {
+                const auto& list = system->hiddenSetup();
+                return std::find(list.begin(), list.end(), each.gStaffNum()) != list.end();
+            };
+            if (hidden(*staff)) {
+                float nearest = std::numeric_limits<float>::max();
+                for (const auto& each : system->staffList())
+                    if (!hidden(*each) && std::abs(each->midLine() - middle) < nearest) {
+                        nearest = std::abs(each->midLine() - middle);
+                        staff = each.get();
+                    }
+            }
+        }
         text->setStaffAssoc(staff);
         text->countSteps();
         const float beat = score.getBeatPosFromXInMeasureOnPage(x, measure, page);
