@@ -165,8 +165,11 @@ void MusicXMLScoreWriter::writePageLayout()
     xml.openElement("page-margins", {{"type", "both"}});
     xml.textElement("left-margin", std::to_string(leftMargin));
     xml.textElement("right-margin", std::to_string(rightMargin));
-    xml.textElement("top-margin", std::to_string(topMargin - systemDistance));
-    xml.textElement("bottom-margin", std::to_string(bottomMargin));
+    // A margin past the paper's edge describes no page, and readers refuse
+    // or misplace it: a page whose bottom margin is under 120 tenths, or whose
+    // top margin is under a system distance, gives no margin there instead.
+    xml.textElement("top-margin", std::to_string(std::max(0, topMargin - systemDistance)));
+    xml.textElement("bottom-margin", std::to_string(std::max(0, bottomMargin)));
     xml.closeElement("page-margins");
     xml.closeElement("page-layout");
     xml.openElement("system-layout");
@@ -471,12 +474,13 @@ void MusicXMLScoreWriter::writePartDataTo(const PartRecord& part)
     xml.textElement("instrument-name", name);
     xml.closeElement("score-instrument");
     xml.openElement("midi-instrument", {{"id", instrument}});
-    // MusicXML counts channels 1-16 and programs 1-128, and gives the volume
-    // in percent: the stored values are brought into those ranges.
+    // MusicXML counts channels 1-16 and programs 1-128, as the staff's patch
+    // counts, and gives the volume in percent: the stored values are brought
+    // into those ranges.
     const ScoreDocumentFields& fields = m_score.fields();
     const auto staffIndex = static_cast<std::size_t>(std::clamp(f, 0, ScoreView::maxStaves - 1));
     xml.textElement("midi-channel", std::to_string(StaffRouting::channelOnStaff(m_score, f)));
-    xml.textElement("midi-program", std::to_string(std::clamp(fields.midiPatches[staffIndex] + 1, 1, 128)));
+    xml.textElement("midi-program", std::to_string(std::clamp(StaffRouting::patchAt(m_score, f), 1, 128)));
     xml.textElement("volume", std::to_string(std::clamp(fields.midiVolume[staffIndex], 0, 127) * 100 / 127));
     xml.closeElement("midi-instrument");
     xml.closeElement("score-part");

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "document/ScoreView.h"
+#include "drawing/FontFinder.h"
 #include "editing/structure/BarlineCommands.h"
 #include "editing/structure/MeterCommands.h"
 #include "layout/PageBuilder.h"
@@ -22,6 +23,8 @@
 #include "model/signs/LMMoveableClef.h"
 #include "model/staves/LMStaff.h"
 #include "platform/SystemLog.h"
+#include "platform/graphics/FontManager.h"
+#include "platform/text/StringMetrics.h"
 
 namespace tessarel {
 
@@ -145,6 +148,11 @@ void DescriptionPageBuilder::initSetupBlockFrom()
     block.lMargin = page.lMargin;
     block.rMargin = page.pageWidth - page.rMargin;
     block.ptSize = size;
+    // The paper is the described page: the pages leave through PDF, print
+    // and export at the size they were laid out for, never cropped to a
+    // letter sheet they do not fit.
+    if (page.pageWidth > 0.0f && page.pageHeight > 0.0f)
+        m_score.setScoreFrame(Rect {0.0, 0.0, page.pageWidth, page.pageHeight});
     setup.hasSystemDividers = false;
     setup.cCustomBlockExtra.indentFirstSystem = false;
     setup.cCustomBlockExtra.useAbbreviatedLabels = false;
@@ -393,7 +401,11 @@ float DescriptionPageBuilder::addSystemOnPageUsing(Page& page, int32_t firstMeas
     system.initSystemSpineInScore(measures, &m_score);
     // The described indent is taken in when the staves are made, so the spine
     // is built over the indented staves at once.
-    const float indent = m_description.getLeftIndentOnSystem(m_systemCounter);
+    // The indent makes room for the labels inside the page's margin, as a
+    // file of long names and no indent (a "Violoncello" at the first system)
+    // would otherwise print its names past the paper's edge.
+    const float indent = std::max(m_description.getLeftIndentOnSystem(m_systemCounter),
+        labelRoom(firstMeasure, system.staffLabelOffset()));
     buildStavesOnPageUsing(y, firstMeasure, system, block.lMargin + (indent > 0.0f ? indent : 0.0f));
     for (int32_t i = 0; i < measures; ++i) {
         const int32_t m = firstMeasure + i;
@@ -467,12 +479,11 @@ float DescriptionPageBuilder::nextSystemHeight() const
     return height;
 }
 
-void DescriptionPageBuilder::buildStavesOnPageUsing(float& y, int32_t firstMeasure, System& system, float x1)
+std::optional<LabelFont> DescriptionPageBuilder::labelFont() const
 {
-    const SetupBlock& block = m_score.scoreSetup().cBlock;
-    const float size = block.ptSize;
     // Labels keep their proportion to the staves: a score of small staves has
     // its names in small type, which the room left of its systems holds.
+    const float size = m_score.scoreSetup().cBlock.ptSize;
     std::optional<LabelFont> font = m_score.setupFont();
     if (size != descriptionPointSize) {
         LabelFont scaled = font && !font->name.empty() && font->size > 0.0f
@@ -481,6 +492,39 @@ void DescriptionPageBuilder::buildStavesOnPageUsing(float& y, int32_t firstMeasu
         scaled.size = std::max(4.0f, scaled.size * size / descriptionPointSize);
         font = scaled;
     }
+    return font;
+}
+
+float DescriptionPageBuilder::labelRoom(int32_t firstMeasure, float offset) const
+{
+    const std::optional<LabelFont> label = labelFont();
+    const LabelFont font = label && !label->name.empty() && label->size > 0.0f
+        ? *label
+        : LabelFont {"Helvetica", LMStaff::defaultLabelFontSize};
+    FontFinder finder(FontManager::shared());
+    const std::optional<Font> face = finder.textFont(font.name, font.size);
+    float widest = 0.0f;
+    const int32_t staves = m_score.scoreSetup().cBlock.stavesPerSystem;
+    for (int32_t i = 0; i < staves; ++i) {
+        const std::string text = firstMeasure == 0 ? m_description.getLabelOfStaff(i) : m_description.getAbbrevOfStaff(i);
+        // A backslash breaks a label into lines, each drawn against the staff.
+        for (std::size_t start = 0; start <= text.size();) {
+            const std::size_t end = std::min(text.find('\\', start), text.size());
+            const std::string_view line = std::string_view(text).substr(start, end - start);
+            // Without the face, an average letter is taken as wide as three fifths of the type.
+            const float width = face ? widthOfString(*face, line) : 0.6f * font.size * static_cast<float>(line.size());
+            widest = std::max(widest, width);
+            start = end + 1;
+        }
+    }
+    return widest > 0.0f ? widest + offset : 0.0f;
+}
+
+void DescriptionPageBuilder::buildStavesOnPageUsing(float& y, int32_t firstMeasure, System& system, float x1)
+{
+    const SetupBlock& block = m_score.scoreSetup().cBlock;
+    const float size = block.ptSize;
+    const std::optional<LabelFont> font = labelFont();
     LMStaff* previous = nullptr;
     for (int32_t i = 0; i < block.stavesPerSystem; ++i) {
         uint8_t& on = m_staffOnOffArray[static_cast<std::size_t>(i)];

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "layout/LayoutContext.h"
+#include "model/core/LabelFont.h"
 
 namespace tessarel {
 
@@ -68,6 +70,11 @@ private:
     bool oneInstrument(int32_t upper, int32_t lower) const;
     // From the top line of the next system's first staff to the bottom line of its last.
     float nextSystemHeight() const;
+    // The staves' label font: the set-up font at the staves' proportion.
+    std::optional<LabelFont> labelFont() const;
+    // The room left of a system's staves that its widest label needs with the
+    // system's label offset; 0 when no staff has a label.
+    float labelRoom(int32_t firstMeasure, float offset) const;
     void layKeys(int32_t bound);
     void showKey(int32_t key, int32_t measure);
     void layMeters(int32_t bound);

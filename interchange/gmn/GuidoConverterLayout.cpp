@@ -161,7 +161,11 @@ void GuidoConverter::loadPageFormat(GuidoTag& tag)
     for (int32_t i = 0; i < tag.numArgs(); ++i)
         for (std::size_t k = 0; k < 6; ++k)
             if (tag.getTagNameAt(i) == names[k]) {
-                const float points = lengthInPoints(tag, i);
+                float points = lengthInPoints(tag, i);
+                // A margin past the paper's edge (written by programs that
+                // subtract a distance from a small margin) is no margin.
+                if (k >= 2 && points < 0.0f && points > -14400.0f)
+                    points = 0.0f;
                 // A page of no size, or one larger than a wall, is no page.
                 if (points < 0.0f || points > 14400.0f) {
                     refuse("the page format's " + std::string(names[k]) + " is not a length a page can have");

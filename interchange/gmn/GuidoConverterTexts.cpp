@@ -6,13 +6,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "document/ScoreView.h"
+#include "drawing/FontFinder.h"
 #include "editing/commands/Editor.h"
 #include "interchange/gmn/GuidoFontChooser.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
+#include "model/pages/System.h"
 #include "model/signs/LMLyric.h"
 #include "model/staves/LMStaff.h"
 #include "model/text/LMDimText.h"
@@ -366,7 +369,11 @@ void GuidoConverter::getWidth(const GuidoTag& tag, int32_t& width)
 
 void GuidoConverter::adjustBoundsWith(const std::string& text, const LabelFont& font, int32_t justification, Rect& frame)
 {
-    const std::optional<Font> face = FontManager::shared().fontNamed(font.name, font.size);
+    // Measured in the face the text is drawn in: a family not installed is
+    // drawn in its stand-in, and a frame measured otherwise lets a right-set
+    // credit run past the paper's edge.
+    FontFinder finder(FontManager::shared());
+    const std::optional<Font> face = finder.textFont(font.name, font.size);
     // Without the font, an average letter is half as wide as the font is high.
     const float letters = face ? widthOfString(*face, text) : 0.5f * font.size * static_cast<float>(text.size());
     const double width = static_cast<double>(letters) + 0.25 * font.size;
@@ -449,9 +456,27 @@ void GuidoConverter::pastePageText()
         if (measure < 0)
             continue;
         text->setCoords();
-        LMStaff* staff = score.closestStaffOnAnyPage(measure, y + static_cast<float>(frame.height) / 2.0f);
+        const float middle = y + static_cast<float>(frame.height) / 2.0f;
+        LMStaff* staff = score.closestStaffOnAnyPage(measure, middle);
         if (staff == nullptr)
             continue;
+        // A staff the file hides takes its measures' texts out of sight with
+        // it (an orchestral score hiding its empty top staves lost its title
+        // and composer): the text goes with the nearest staff that shows.
+        if (const System* system = page.findSystemFromY(middle)) {
+            const auto hidden = [system](const LMStaff& each) {
+                const auto& list = system->hiddenSetup();
+                return std::find(list.begin(), list.end(), each.gStaffNum()) != list.end();
+            };
+            if (hidden(*staff)) {
+                float nearest = std::numeric_limits<float>::max();
+                for (const auto& each : system->staffList())
+                    if (!hidden(*each) && std::abs(each->midLine() - middle) < nearest) {
+                        nearest = std::abs(each->midLine() - middle);
+                        staff = each.get();
+                    }
+            }
+        }
         text->setStaffAssoc(staff);
         text->countSteps();
         const float beat = score.getBeatPosFromXInMeasureOnPage(x, measure, page);

@@ -282,9 +282,12 @@ void TXML2GuidoVisitor::visitWords(const MxmlNode& words)
     }
     const GuidoElementPtr tag = GuidoElement::newTag("text");
     tag->add(newGuidoParam(text, true));
-    std::string justify = words.attribute("justify");
+    // The box stands at its place by its horizontal alignment; the
+    // justification only sets its lines against each other, and stands in
+    // for the alignment when the file gives none.
+    std::string justify = words.attribute("halign");
     if (justify.empty())
-        justify = words.attribute("halign");
+        justify = words.attribute("justify");
     if (justify == "left" || justify == "center" || justify == "right")
         tag->add(newGuidoParam("justify=\"" + justify + "\"", false));
     addPosition(tag, words);
@@ -296,9 +299,12 @@ void TXML2GuidoVisitor::visitPageWords(const MxmlNode& words)
 {
     const GuidoElementPtr tag = GuidoElement::newTag("pageText");
     tag->add(newGuidoParam(checkString(words.text()), true));
-    std::string justify = words.attribute("justify");
+    // The box stands at its place by its horizontal alignment; the
+    // justification only sets its lines against each other, and stands in
+    // for the alignment when the file gives none.
+    std::string justify = words.attribute("halign");
     if (justify.empty())
-        justify = words.attribute("halign");
+        justify = words.attribute("justify");
     if (justify == "left" || justify == "center" || justify == "right")
         fCreditJustify = justify;
     tag->add(newGuidoParam("justify=\"" + fCreditJustify + "\"", false));

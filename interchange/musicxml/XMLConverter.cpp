@@ -21,7 +21,8 @@ bool XMLConverter::isMusicXMLPath(const std::filesystem::path& path)
     return extension == ".xml" || extension == ".musicxml" || extension == ".mxl";
 }
 
-bool XMLConverter::processXML(const std::uint8_t* data, std::size_t size, std::string* gmn, std::string* error)
+bool XMLConverter::processXML(const std::uint8_t* data, std::size_t size, std::string* gmn, std::string* error,
+    std::vector<MusicXMLStaffSound::Staff>* sounds)
 {
     try {
         // A score with more measures than an import holds is refused before
@@ -49,6 +50,8 @@ bool XMLConverter::processXML(const std::uint8_t* data, std::size_t size, std::s
         text << score << "\n";
         if (gmn != nullptr)
             *gmn = text.str();
+        if (sounds != nullptr)
+            *sounds = MusicXMLStaffSound::read(document->root());
         return true;
     } catch (const MusicXMLError& failure) {
         if (error != nullptr)
@@ -61,13 +64,16 @@ std::unique_ptr<ScoreView> XMLConverter::importBytes(const std::uint8_t* data, s
     const GmnImportOptions& options, ProgramServices* controller)
 {
     std::string gmn;
-    if (!processXML(data, size, &gmn, error))
+    std::vector<MusicXMLStaffSound::Staff> sounds;
+    if (!processXML(data, size, &gmn, error, &sounds))
         return nullptr;
     GuidoConverter converter(options);
     GmnImportError failure;
     std::unique_ptr<ScoreView> score = converter.importScore(gmn, &failure, controller);
     if (!score && error != nullptr)
         *error = "the converted score: " + failure.text();
+    if (score)
+        MusicXMLStaffSound::apply(sounds, *score);
     return score;
 }
 

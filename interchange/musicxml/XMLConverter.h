@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "interchange/gmn/GuidoConverter.h"
+#include "interchange/musicxml/MusicXMLStaffSound.h"
 
 namespace tessarel {
 
@@ -23,8 +25,10 @@ class XMLConverter {
 public:
     static bool isMusicXMLPath(const std::filesystem::path& path);
 
-    // The GMN text of MusicXML bytes; false with *error set.
-    static bool processXML(const std::uint8_t* data, std::size_t size, std::string* gmn, std::string* error);
+    // The GMN text of MusicXML bytes; false with *error set. The staves'
+    // sound, which the text does not carry, goes to *sounds when asked.
+    static bool processXML(const std::uint8_t* data, std::size_t size, std::string* gmn, std::string* error,
+        std::vector<MusicXMLStaffSound::Staff>* sounds = nullptr);
     // A new score from MusicXML bytes; null with *error set.
     static std::unique_ptr<ScoreView> importBytes(const std::uint8_t* data, std::size_t size, std::string* error,
         const GmnImportOptions& options = {}, ProgramServices* controller = nullptr);

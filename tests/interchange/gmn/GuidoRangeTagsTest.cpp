@@ -402,6 +402,7 @@ TEST(GuidoLayoutTags, PageFormatUnitsAndMargins)
     };
     const Row rows[] = {
         {"[ \\pageFormat<w=600, h=800> c ]", {600.0f, 800.0f, 54.0f, 36.0f, 72.0f, 72.0f}},
+        {"[ \\pageFormat<w=600, h=800, bm=-10, lm=-1cm> c ]", {600.0f, 800.0f, 0.0f, 36.0f, 0.0f, 72.0f}},
         {"[ \\pageFormat<w=21cm, h=29.7cm, lm=2cm> c ]", {595.2757f, 841.8898f, 56.69292f, 36.0f, 72.0f, 72.0f}},
         {"[ \\pageFormat<w=\"612.00pt\", h=\"11in\"> c ]", {612.0f, 792.0f, 54.0f, 36.0f, 72.0f, 72.0f}},
         // Only at the very start.

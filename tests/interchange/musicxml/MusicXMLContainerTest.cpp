@@ -19,6 +19,7 @@
 #include "platform/DecodeBudget.h"
 #include "platform/archive/ZipContainer.h"
 #include "tests/interchange/musicxml/ZipBytes.h"
+#include "tests/support/PrivateFolder.h"
 
 namespace tessarel {
 namespace {
@@ -124,6 +125,48 @@ TEST(MusicXMLContainer, RealScoresAtRealSizesOpenAsTheirPlainFilesDo)
             << failure;
     }
     EXPECT_GT(compressed, 0);
+}
+
+// Containers of 1.4 to 3 MB, as programs that store their score uncompressed
+// write them, and their deflated forms, packed into files of a folder of the
+// test's own and opened as a user opens them: each gives the score its plain
+// text gives.
+TEST(MusicXMLContainer, ContainerFilesOfMegabytesOpenFromTheirFolder)
+{
+    const std::filesystem::path real = std::filesystem::path(TESSAREL_SHARED_DIR) / "corpora" / "musicxml-real";
+    if (!std::filesystem::is_directory(real))
+        GTEST_SKIP() << "no real MusicXML scores at " << real;
+    const test::PrivateFolder folder("musicxml-megabytes");
+    const std::string manifest = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><container><rootfiles>"
+                                 "<rootfile full-path=\"score.xml\"/></rootfiles></container>";
+    const struct {
+        const char* file;
+        int times;
+    } rows[] = {{"ScottJoplin_The_Entertainer.xml", 3}, {"Schubert_An_die_Musik.xml", 12}};
+    for (const auto& row : rows) {
+        const std::string score = repeated(fileText(real / row.file), row.times);
+        std::string plainError;
+        const std::string plain = gmnOf({score.begin(), score.end()}, &plainError);
+        ASSERT_FALSE(plain.empty()) << row.file << ": " << plainError;
+        for (const bool packed : {false, true}) {
+            const std::string name = std::string(row.file) + (packed ? ", deflated" : ", stored");
+            SCOPED_TRACE(name);
+            const std::vector<std::uint8_t> bytes =
+                containerOf({entryOf("META-INF/container.xml", manifest, packed), entryOf("score.xml", score, packed, 6)});
+            if (!packed) {
+                EXPECT_GT(bytes.size(), 1000000U);
+                EXPECT_LT(bytes.size(), 3200000U);
+            }
+            const std::filesystem::path path = folder.path() / (std::string(packed ? "deflated-" : "stored-") + row.file + ".mxl");
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            std::string error;
+            EXPECT_EQ(gmnOf(bytes, &error), plain) << error;
+            const std::unique_ptr<ScoreView> opened = XMLConverter::readXMLFile(path, &error);
+            ASSERT_NE(opened, nullptr) << error;
+            EXPECT_FALSE(opened->pageList().empty());
+        }
+    }
 }
 
 const char* const smallScore =

@@ -3,6 +3,7 @@
 // real scores of the shared corpus inside its page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -116,8 +117,9 @@ TEST(MusicXMLPage, LetterMarginsHoldTheStaves)
 }
 
 // An orchestral score of 22 parts at 12-point staves on A4: its title and
-// composer stand on the first page, above its first system.
-TEST(MusicXMLPage, TheCreditsOfAnOrchestralScoreAreShown)
+// composer stand on the first page, above its first system, whether its top
+// staff shows or is hidden as an empty staff is.
+void expectOrchestralCredits(bool hideTopStaff)
 {
     std::string text = "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><defaults><scaling><millimeters>"
                        "4.2333</millimeters><tenths>40</tenths></scaling><page-layout><page-height>2806</page-height>"
@@ -134,11 +136,20 @@ TEST(MusicXMLPage, TheCreditsOfAnOrchestralScoreAreShown)
         text += "<score-part id=\"P" + std::to_string(p) + "\"><part-name>Part " + std::to_string(p)
             + "</part-name></score-part>";
     text += "</part-list>";
-    for (int p = 1; p <= parts; ++p)
-        text += "<part id=\"P" + std::to_string(p) + "\"><measure number=\"1\"><attributes><divisions>1</divisions>"
-                "<time><beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef>"
-                "</attributes><note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration>"
-                "<type>whole</type></note></measure></part>";
+    for (int p = 1; p <= parts; ++p) {
+        text += "<part id=\"P" + std::to_string(p) + "\">";
+        for (int m = 1; m <= 4; ++m) {
+            text += "<measure number=\"" + std::to_string(m) + "\">";
+            if (m == 1)
+                text += std::string("<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4"
+                                    "</beat-type></time>")
+                    + (p == 1 && hideTopStaff ? "<staff-details print-object=\"no\"/>" : "")
+                    + "<clef><sign>G</sign><line>2</line></clef></attributes>";
+            text += "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration><type>whole</type>"
+                    "</note></measure>";
+        }
+        text += "</part>";
+    }
     text += "</score-partwise>";
     std::string error;
     const std::unique_ptr<ScoreView> score = importText(text, &error);
@@ -156,6 +167,25 @@ TEST(MusicXMLPage, TheCreditsOfAnOrchestralScoreAreShown)
         EXPECT_LE(frame.x + frame.width, page.pageWidth()) << title->string();
         EXPECT_LE(frame.y + frame.height, page.pageHeight()) << title->string();
         EXPECT_GT(frame.y, firstStaffTop) << title->string();
+        // Drawn: it hangs on a measure of a staff that shows.
+        const LMStaff* staff = title->staffAssoc();
+        ASSERT_NE(staff, nullptr) << title->string();
+        const auto& shown = page.systemList().front()->staffList();
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [staff](const auto& each) { return each.get() == staff; }))
+            << title->string() << " hangs on staff " << staff->gStaffNum() + 1 << ", which is not shown";
+        EXPECT_GE(title->measureNum(), 0) << title->string();
+    }
+}
+
+TEST(MusicXMLPage, TheCreditsOfAnOrchestralScoreAreShown)
+{
+    {
+        SCOPED_TRACE("every staff shown");
+        expectOrchestralCredits(false);
+    }
+    {
+        SCOPED_TRACE("the top staff hidden");
+        expectOrchestralCredits(true);
     }
 }
 
