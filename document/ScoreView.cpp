@@ -356,7 +356,7 @@ LMImage* ScoreView::barlineBeforeMeasure(int32_t measure) const
 {
     System* system = findSystemFromMeasure(measure);
     if (system == nullptr) {
-        std::fprintf(stderr, "error - barline request (m. %d) exceeds end of score\n", measure);
+        systemLog("error - barline request (m. " + std::to_string(measure) + ") exceeds end of score");
         return nullptr;
     }
     return system->getTSBarline(measure);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "document/ImageTransfer.h"
 #include "document/MeasureTimeline.h"
@@ -27,6 +28,7 @@
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMFermata.h"
 #include "model/staves/LMStaff.h"
+#include "platform/SystemLog.h"
 
 namespace tessarel {
 
@@ -35,6 +37,13 @@ namespace {
 float scoreViewLookupsRound5(float value)
 {
     return static_cast<float>(std::round(static_cast<double>(value) * 100000.0) / 100000.0);
+}
+
+std::string pastTheEnd(double time)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "time %.3f lies past the end of the score", time);
+    return text;
 }
 
 float scoreViewLookupsDuration(const LMImage& image)
@@ -82,7 +91,8 @@ Page* ScoreView::findPageOfMeasureGrowing(int32_t measure)
         const int32_t before = lastMeasure();
         // A set-up that lays out no measure per page would append forever.
         if (grown >= maxPagesGrown || addANewPage() == nullptr || lastMeasure() <= before) {
-            std::fprintf(stderr, "score does not reach measure %d; stopped at %d\n", measure, lastMeasure());
+            systemLog("score does not reach measure " + std::to_string(measure) + "; stopped at "
+                + std::to_string(lastMeasure()));
             return nullptr;
         }
     }
@@ -185,13 +195,13 @@ int32_t ScoreView::findMeasureOfStartTime(float time, float& offset)
         // length), so a time no page can reach is refused rather than chased.
         const int32_t before = m_measureMaster->measureCount();
         if (grown >= maxPagesGrown || addANewPage() == nullptr || m_measureMaster->measureCount() <= before) {
-            std::fprintf(stderr, "time %.3f lies past the end of the score\n", static_cast<double>(time));
+            systemLog(pastTheEnd(static_cast<double>(time)));
             offset = 0.0f;
             return -1;
         }
         m_timeline->refresh(*m_measureMaster);
         if (m_timeline->startOf(m_timeline->measureCount()) <= total) {
-            std::fprintf(stderr, "time %.3f lies past the end of the score\n", static_cast<double>(time));
+            systemLog(pastTheEnd(static_cast<double>(time)));
             offset = 0.0f;
             return -1;
         }

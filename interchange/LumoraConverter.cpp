@@ -79,7 +79,7 @@ std::unique_ptr<ScoreView> LumoraConverter::buildScore(const LumoraFile& file) c
         score->resetStaffCounter();
         for (const LumoraItem& item : page.items) {
             if (item.isText) {
-                systemLog("STRING IS " + item.text);
+                systemLogDebug("STRING IS " + item.text);
                 import.newImportLumoraTextOnPage(item.record, item.style, item.text, static_cast<int32_t>(p));
             } else {
                 import.importLumoraOnPage(item.record, static_cast<int32_t>(p));

@@ -17,6 +17,7 @@
 #include "model/lumora/LMLumoraOrnament.h"
 #include "model/lumora/LMLumoraRest.h"
 #include "model/lumora/LMLumoraSlur.h"
+#include "model/lumora/LMLumoraText.h"
 #include "model/lumora/LMLumoraStaff.h"
 #include "model/lumora/LMLumoraTimeSig.h"
 #include "model/lines/LMGraphics.h"
@@ -100,7 +101,7 @@ void lumoraFileWriteObject(const LMImage& image, LumoraRecordWriter& out)
         || lumoraFileWriteAs<LMLyric>(image, out) || lumoraFileWriteAs<LMMoveableAcc>(image, out) || lumoraFileWriteAs<LMDynamics>(image, out)
         || lumoraFileWriteAs<LMArticulation>(image, out) || lumoraFileWriteAs<LMOrnament>(image, out)
         || lumoraFileWriteAs<LMMoveableArtic>(image, out) || lumoraFileWriteAs<LMMoveableBarline>(image, out)
-        || lumoraFileWriteAs<LMKeySig>(image, out) || lumoraFileWriteAs<LMTimeSig>(image, out) || lumoraFileWriteAs<LMText>(image, out)
+        || lumoraFileWriteAs<LMKeySig>(image, out) || lumoraFileWriteAs<LMTimeSig>(image, out) || lumoraFileWriteAs<LMLumoraText>(image, out) || lumoraFileWriteAs<LMText>(image, out)
         || lumoraFileWriteAs<LMSlur5>(image, out) || lumoraFileWriteAs<LMSlur>(image, out) || lumoraFileWriteAs<LMFreeGraphic>(image, out)
         || lumoraFileWriteAs<LMMoveableBeam>(image, out) || lumoraFileWriteAs<LMMoveableTuplet>(image, out)
         || lumoraFileWriteAs<LMGraphics>(image, out) || lumoraFileWriteAs<LMSystemBrace>(image, out)

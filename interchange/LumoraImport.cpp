@@ -612,7 +612,10 @@ void LumoraImport::createLMOldTextOnPage(const LumoraImage& record, int32_t page
     auto lumoraText = std::make_shared<LMLumoraText>();
     lumoraText->initTextFrameForLMInViewWithJustString({x + 1.0f, y - 0.25f * size, 99.0f, 1.25f * size}, page, 0,
         bytes, LMLumoraText::timesFont, 0, size, m_score.textFont(), Colour::black());
-    placeText(lumoraText, record, y, x, page);
+    // Its beat is where a text record of the same box stands (4 points left of
+    // the box), as it is written back: a file read and written again keeps its
+    // texts in their places among the other records.
+    placeText(lumoraText, record, y, x + 1.0f - 4.0f, page);
     lumoraText->resetCoords();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/PrintableText.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -16,7 +17,27 @@ SystemLogSink& currentSink()
     return sink;
 }
 
+bool& debugOn()
+{
+    static bool on = [] {
+        const char* value = std::getenv("TESSAREL_LOG_DEBUG");
+        return value != nullptr && std::string_view(value) != "0";
+    }();
+    return on;
+}
+
 }  // namespace
+
+void systemLogDebug(std::string_view message)
+{
+    if (debugOn())
+        systemLog(message);
+}
+
+bool setSystemLogDebug(bool on)
+{
+    return std::exchange(debugOn(), on);
+}
 
 void systemLog(std::string_view message)
 {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "document/ScoreView.h"
 #include "model/notes/LMNote.h"
@@ -45,6 +46,16 @@ int32_t guidoQuarterToneCode(int32_t accidentals, float alter)
         if (std::fabs(total - quarterTones[k]) < 0.01f)
             return static_cast<int32_t>(k) + 4;
     return accidentals;
+}
+
+// The alteration as the eighth-tone table holds it, when it is one of its
+// quarter and three-quarter semitones.
+std::optional<float> guidoEighthTone(float alter)
+{
+    for (const float eighth : {0.25f, 0.75f, -0.25f, -0.75f})
+        if (std::fabs(alter - eighth) < 0.01f)
+            return eighth;
+    return std::nullopt;
 }
 
 bool guidoPlainDenominator(int64_t den)
@@ -181,6 +192,10 @@ std::shared_ptr<LMNote> GuidoConverter::buildNote(Chooser::NoteData& data, int32
     // is its semitone part, as the note itself counts it.
     const int32_t written = guidoQuarterToneCode(accidentals, state.alterInterval);
     note->setAccidental(written);
+    // An eighth tone (a quarter or three quarters of a semitone) turns the
+    // written sign into the eighth-tone accidental the alteration gives it.
+    if (const auto eighth = guidoEighthTone(state.alterInterval))
+        note->adjustEightTone(*eighth);
     const GuidoImportState::NoteFormat& format = state.currentNoteFormat;
     if (format.headType != 0)
         note->setHeadType(format.headType);
@@ -193,7 +208,7 @@ std::shared_ptr<LMNote> GuidoConverter::buildNote(Chooser::NoteData& data, int32
     note->setBeatPos(note->pasteOffset());
     const int32_t key = static_cast<int32_t>(k);
     const int32_t steps = (key / 12) * 7 + guidoStepArray[static_cast<std::size_t>(key % 12)] - guidoClefBase(clef);
-    note->setKeyNote(key + pitchFromAccidental(written) - state.octaveShift);
+    note->setKeyNote(key + pitchFromAccidental(note->accidental()) - state.octaveShift);
     if (state.octaveShift != 0)
         note->addTransInterval(state.octaveShift);
     switch (state.octaveShift) {

@@ -96,6 +96,12 @@ bool LMText::buildQList(std::string& text) const
 
 void LMText::writeLMImage(LumoraRecordWriter& out) const
 {
+    writeLMTextRecord(out, out.xCoord(static_cast<int32_t>(x1())), out.yCoord(static_cast<int32_t>(y2())),
+        out.xCoord(static_cast<int32_t>(x2())), out.yCoord(static_cast<int32_t>(y1())));
+}
+
+void LMText::writeLMTextRecord(LumoraRecordWriter& out, int32_t left, int32_t top, int32_t right, int32_t bottom) const
+{
     if (m_text.empty())
         return;
     // The record counts characters and carries that many bytes; whole UTF-8
@@ -103,10 +109,10 @@ void LMText::writeLMImage(LumoraRecordWriter& out) const
     const std::string all = m_text.plainText();
     const std::string_view bytes = utf8PrefixBytes(all, kLMTextLumoraLimit);
     LumoraTextRecord record;
-    record.left = out.xCoord(static_cast<int32_t>(x1()));
-    record.top = out.yCoord(static_cast<int32_t>(y2()));
-    record.right = out.xCoord(static_cast<int32_t>(x2()));
-    record.bottom = out.yCoord(static_cast<int32_t>(y1()));
+    record.left = left;
+    record.top = top;
+    record.right = right;
+    record.bottom = bottom;
     record.size = static_cast<int32_t>(m_lastFont.size * 4.0f / 3.0f);
     record.length = static_cast<int32_t>(bytes.size());
     record.font = getLMFont(fontFamily(m_lastFont.name));

@@ -167,14 +167,15 @@ const FieldTable<LMLumoraSlur>& LMLumoraSlur::archiveFields()
             F::real<&S::m_deltaBeat3>(0, "deltaBeat3"),
             F::integer<&S::m_measureNum3>(0, "measureNum3"),
             F::integer<&S::m_steps3>(0, "steps3"),
-            F::copyOnly<&S::m_isTie>(1, "isTie"),
-        }};
+            F::flag<&S::m_isTie>(1, "isTie"),
+        },
+        {0, firstVersionWithTieFlag}};
     return table;
 }
 
 void LMLumoraSlur::registerClass(ClassRegistry& registry)
 {
-    registry.registerClass<LMLumoraSlur>("LMLumoraSlur", 0, "LMLumoraGraphics");
+    registry.registerClass<LMLumoraSlur>("LMLumoraSlur", firstVersionWithTieFlag, "LMLumoraGraphics");
     registry.setFieldLayout("LMLumoraSlur", archiveFields().layout());
 }
 
@@ -187,7 +188,11 @@ void LMLumoraSlur::encodeWithCoder(Coder& coder)
 void LMLumoraSlur::initWithCoder(Coder& coder)
 {
     LMLumoraGraphics::initWithCoder(coder);
-    archiveFields().decode(*this, coder);
+    // The class's own version says whether the stream holds the tie flag: a
+    // stream written before the flag reads as a slur, as it always did.
+    const int32_t version = coder.versionForClassName("LMLumoraSlur").value_or(0);
+    const auto carries = [version](int32_t firstVersion) { return version >= firstVersion; };
+    archiveFields().decode(*this, coder, FieldReading::through(carries));
 }
 
 }  // namespace tessarel

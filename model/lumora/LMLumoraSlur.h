@@ -14,6 +14,9 @@ namespace tessarel {
 class LMLumoraSlur : public LMLumoraGraphics {
 public:
     static constexpr int32_t slurCode = 628;
+    // The class version whose archives carry the tie flag (a group of its own
+    // after the third point); older streams hold no flag and read as slurs.
+    static constexpr int32_t firstVersionWithTieFlag = 1;
 
     LMLumoraSlur();
 
@@ -30,8 +33,8 @@ public:
     void setDeltaBeat3(float beats) { m_deltaBeat3 = beats; }
     float getDeltaBeat3() const { return m_deltaBeat3; }
     float endBeatPos() const override { return beatPos2(); }
-    // Read from a tie record: written back as one. Copies keep it; score files
-    // do not.
+    // Read from a tie record: written back as one. Copies and both archive
+    // forms keep it.
     bool isTie() const { return m_isTie; }
     void setIsTie(bool tie) { m_isTie = tie; }
 

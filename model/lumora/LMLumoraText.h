@@ -63,6 +63,10 @@ public:
     // Lumora staves measure from their top line.
     void adjustToStaff() override;
 
+    // ---- Export (interchange/score/LMLumoraTextExport.cpp) ----
+    // The text record whose reading gives this text's box again.
+    void writeLMImage(LumoraRecordWriter& out) const;
+
     std::shared_ptr<LMImage> copyWithZone() const override;
     std::string_view archiveClassName() const override { return "LMLumoraText"; }
     static void registerClass(ClassRegistry& registry);

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "model/core/Utilities.h"
+#include "platform/SystemLog.h"
 
 namespace tessarel {
 
@@ -172,8 +174,9 @@ int32_t MeasureInfo::getBeatArrayAt(int32_t index) const
 
 void MeasureInfo::setBeatArrayWith(const std::array<int32_t, 12>& values)
 {
-    std::fprintf(stderr, "setting beatArraywith %d %d %d %d...\n", values[0], values[1], values[2],
-        values[3]);
+    // A developer's trace: group commands set hundreds of measures at once.
+    systemLogDebug("setting beatArraywith " + std::to_string(values[0]) + " " + std::to_string(values[1]) + " "
+        + std::to_string(values[2]) + " " + std::to_string(values[3]) + "...");
     for (std::size_t i = 0; i < values.size(); ++i) {
         m_beatArray[i] = static_cast<int16_t>(values[i] & 0xffff);
     }

@@ -87,8 +87,11 @@ int32_t LMNote::antescofoPitch() const
     case 10:
     case 18:
         return cents - 75;
+    // Code 17 is a natural raised by an eighth tone: the key carries no
+    // semitone of it, so the quarter semitone goes up, not down.
     case 13:
     case 14:
+    case 17:
     case 21:
     case 22:
         return cents + 25;

@@ -173,6 +173,8 @@ public:
     void buildGuido(std::string& text) const override;
     bool buildQList(std::string& text) const override;
     void writeLMImage(LumoraRecordWriter& out) const;
+    // The text record with the given box (file units): nothing for an empty text.
+    void writeLMTextRecord(LumoraRecordWriter& out, int32_t left, int32_t top, int32_t right, int32_t bottom) const;
     // The MusicXML direction of a measure, Max or tempo text.
     void writeXML(int32_t firstStaff, float position, MusicXMLWriterState& state) const;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/lines/LMGraphics.h"
@@ -7,6 +9,7 @@
 #include "model/pages/LMSystemBrace.h"
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMFermata.h"
+#include "platform/SystemLog.h"
 #include "tests/document/DocumentScore.h"
 
 namespace tessarel {
@@ -34,15 +37,23 @@ TEST(ScoreViewLookups, GrowingLookupsAppendPagesUntilTheMeasure)
 
 // The page set-up always lays out a measure per page; growth is capped all the
 // same, so a question about a place no reasonable score reaches ends quickly.
+// Each refusal is said in the program's log, never on standard error directly.
 TEST(ScoreViewLookups, GrowthIsCapped)
 {
     DocumentScore built;
     ScoreView& score = built.score;
+    std::string log;
+    const SystemLogSink before = setSystemLogSink([&log](std::string_view line) { log += logLine(line); });
+    ::testing::internal::CaptureStderr();
     const auto capped = static_cast<std::size_t>(1 + ScoreView::maxPagesGrown);
     EXPECT_EQ(score.findPageOfMeasureGrowing(1000000), nullptr);
     EXPECT_LE(score.pageList().size(), capped);
     float offset = -1.0f;
     EXPECT_EQ(score.findMeasureOfStartTime(1.0e7f, offset), -1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    setSystemLogSink(before);
+    EXPECT_NE(log.find("score does not reach measure 1000000; stopped at "), std::string::npos) << log;
+    EXPECT_NE(log.find("time 10000000.000 lies past the end of the score\n"), std::string::npos) << log;
     EXPECT_LE(score.pageList().size(), 2 * capped);
     bool entered = false;
     score.setNoteEntry([&](const ScoreView::RecordedNote&) { entered = true; });

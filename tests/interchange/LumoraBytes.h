@@ -88,6 +88,12 @@ struct PageRecords {
             body.word(value);
         ++count;
     }
+    // A text counts once, its style record and characters included.
+    void text(const std::string& characters)
+    {
+        body.text(characters, static_cast<int32_t>(characters.size()));
+        ++count;
+    }
 };
 
 }  // namespace tessarel::test

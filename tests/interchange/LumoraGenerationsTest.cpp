@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Controller.h"
@@ -12,6 +13,7 @@
 #include "interchange/LumoraConverter.h"
 #include "interchange/LumoraDump.h"
 #include "interchange/LumoraFileWriter.h"
+#include "platform/SystemLog.h"
 #include "tests/interchange/LumoraBytes.h"
 
 namespace tessarel {
@@ -24,8 +26,8 @@ using test::PageRecords;
 
 // One page of each kind of record the tests read elsewhere: staves of three
 // kinds, clefs, notes of each value with an accidental, a dot and a beam, a
-// barline, rests, a slur and a tie; objects sharing a beat on purpose. The
-// second staff stands off the 4-unit grid.
+// barline, rests, a slur and a tie, a text and an old-style text; objects
+// sharing a beat on purpose. The second staff stands off the 4-unit grid.
 void samplePage(PageRecords& page, int32_t shift)
 {
     page.record(108, 1, 200 + shift, 64, 200 + shift, 740);
@@ -50,6 +52,8 @@ void samplePage(PageRecords& page, int32_t shift)
     page.note(97, 0, 0, 420 + shift, 200, 388 + shift, 2);
     page.note(99, 0, 0, 612 + shift, 260, 580 + shift, 3);
     page.note(94, 0, 0, 808 + shift, 300, 790 + shift, 4);
+    page.text("Allegro");
+    page.record(131, 16, 500 + shift, 120, 0, 0, 0x7069, 0x7500);
 }
 
 LumoraBytes sampleFile(int32_t pages)
@@ -150,22 +154,30 @@ TEST(LumoraGenerations, TheFirstWritingKeepsTheRecordsOfTheFileRead)
     }
 }
 
-TEST(LumoraGenerations, TheTextLogLineGoesToTheLogNotToStandardOutput)
+// The text trace is a developer's: nothing reaches standard output, and the
+// log only while debug messages are on.
+TEST(LumoraGenerations, TheTextTraceGoesToTheLogAtDebugLevelOnly)
 {
     LumoraBytes file;
     file.currentHeader(1);
     file.pageBlock(1);
     file.text("Allegro", 7);
-    Controller controller;
-    std::string error;
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const auto score = LumoraConverter(&controller).convertStream(file.bytes, &error);
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    const std::string log = ::testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(score) << error;
-    EXPECT_EQ(out, "");
-    EXPECT_NE(log.find("STRING IS Allegro\n"), std::string::npos) << log;
+    for (const bool debug : {false, true}) {
+        SCOPED_TRACE(debug ? "debug on" : "debug off");
+        const bool was = setSystemLogDebug(debug);
+        std::string log;
+        const SystemLogSink before = setSystemLogSink([&log](std::string_view line) { log += logLine(line); });
+        Controller controller;
+        std::string error;
+        ::testing::internal::CaptureStdout();
+        const auto score = LumoraConverter(&controller).convertStream(file.bytes, &error);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        setSystemLogSink(before);
+        setSystemLogDebug(was);
+        ASSERT_TRUE(score) << error;
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(log.find("STRING IS Allegro\n") != std::string::npos, debug) << log;
+    }
 }
 
 }  // namespace lumora_generations

@@ -15,6 +15,7 @@
 
 #include "app/Controller.h"
 #include "document/ScoreView.h"
+#include "document/files/ScoreFile.h"
 #include "interchange/LumoraConverter.h"
 #include "interchange/LumoraDump.h"
 #include "interchange/LumoraFileWriter.h"
@@ -199,13 +200,23 @@ struct LumoraSymbolsTest : ::testing::Test {
     }
 };
 
+// Written back straight from the import, and from the import saved as a score
+// file of either form and read again: a tie stays a tie (type 129) on both roads.
 TEST_F(LumoraSymbolsTest, EveryRecordOfTheseKindsComesBackAsItWasRead)
 {
+    for (const char* road : {"directly", "through a typed score file", "through a keyed score file"}) {
+    SCOPED_TRACE(road);
     const std::vector<Rec> written = everySymbol();
-    const auto score = import(fileOf(written, false));
+    std::unique_ptr<ScoreView> score = import(fileOf(written, false));
     ASSERT_TRUE(score);
-    std::vector<uint8_t> bytes;
     std::string error;
+    if (road != std::string("directly")) {
+        const auto kind = road == std::string("through a typed score file") ? ScoreFile::Kind::Typed
+                                                                           : ScoreFile::Kind::Keyed;
+        score = ScoreFile::decode(ScoreFile::encode(*score, kind), &error, &controller);
+        ASSERT_TRUE(score) << error;
+    }
+    std::vector<uint8_t> bytes;
     ASSERT_TRUE(LumoraFileWriter::convertToLumora(*score, bytes, &error)) << error;
     std::set<int32_t> kinds;
     for (const Rec& r : written)
@@ -226,6 +237,7 @@ TEST_F(LumoraSymbolsTest, EveryRecordOfTheseKindsComesBackAsItWasRead)
         ADD_FAILURE() << "not written back: " << r;
     for (const Rec& r : extra)
         ADD_FAILURE() << "written but not read: " << r;
+    }
 }
 
 TEST_F(LumoraSymbolsTest, TextsComeBackAsTextRecordsWithTheirCharacters)

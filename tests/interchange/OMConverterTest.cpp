@@ -370,6 +370,30 @@ TEST(OMBothWays, AOneVoiceScorePastedIntoAnEmptyScoreGivesTheSameMusic)
     EXPECT_TRUE(omEventsOf(on.score, 0).empty());
 }
 
+// Eighth tones go out at their pitch and come back there: a natural raised or
+// lowered by a quarter or three quarters of a semitone, and a sharp raised.
+TEST(OMBothWays, EighthTonesKeepTheirPitch)
+{
+    auto source = fromGmn("[ \\meter<\"4/4\"> \\alter<0.25>( c1/4 ) \\alter<-0.25>( d1/4 ) \\alter<0.75>( e1/4 ) "
+                          "\\alter<-0.75>( f1/4 ) \\alter<0.25>( c#1/4 ) \\alter<0.5>( g1/4 ) a1/2 ]");
+    ASSERT_TRUE(source);
+    const std::string text = omOf(*source);
+    for (const char* line : {"<N> 6025 </N>", "<N> 6175 </N>", "<N> 6475 </N>", "<N> 6425 </N>", "<N> 6125 </N>",
+             "<N> 6750 </N>", "<N> 6900 </N>"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    test::PastingScore on(1);
+    OMConverter reader;
+    const EditorPaste::Outcome outcome = reader.pasteText(text, on.score, false);
+    ASSERT_TRUE(outcome.pasted) << outcome.error << "\n" << text;
+    std::vector<int32_t> written;
+    std::vector<int32_t> read;
+    for (const OMEvent& event : omEventsOf(*source, 0))
+        written.push_back(event.midicents);
+    for (const OMEvent& event : omEventsOf(on.score, 0))
+        read.push_back(event.midicents);
+    EXPECT_EQ(read, written) << text;
+}
+
 TEST(OMBothWays, PastedTextBeginningWithAnAngleBracketIsReadAsOM)
 {
     test::PastingScore on(1);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -178,7 +179,7 @@ TEST(ScorePerformTransfer, TheGridMovesTheOnsetsAndBadArgumentsAreRefused)
 // into the fixture by write-mido-note-ons.py) against mido's notes of the
 // score's export, onsets on the transfer's quarter-of-a-beat grid. The files
 // mido refuses but the reader reads (in whole or in part) keep the notes the
-// reader found.
+// reader found; every other file of the corpus is refused with its reason.
 TEST(ScorePerformTransfer, EveryNoteOfThePublicTestFilesReachesTheScore)
 {
     if (std::system("/usr/bin/python3 -c 'import mido' >/dev/null 2>&1") != 0)
@@ -197,20 +198,51 @@ TEST(ScorePerformTransfer, EveryNoteOfThePublicTestFilesReachesTheScore)
     };
     const auto lines = midoNoteOnsFixture(scorePerformTransferData("mido-note-ons.txt").string());
     ASSERT_FALSE(lines.empty()) << "the mido fixture is missing";
+    // Every file of the corpus has its line, so none goes untried.
+    std::set<std::string> listed;
+    for (const std::vector<std::string>& fields : lines)
+        listed.insert(fields[0]);
+    for (const fs::directory_entry& entry : fs::directory_iterator(corpus)) {
+        if (entry.path().extension() == ".mid") {
+            EXPECT_TRUE(listed.contains(entry.path().filename().string()))
+                << entry.path().filename() << " has no line in mido-note-ons.txt (write-mido-note-ons.py)";
+        }
+    }
     std::size_t transferred = 0;
+    std::size_t refused = 0;
     for (const std::vector<std::string>& fields : lines) {
         const std::string name = fields[0];
         SCOPED_TRACE(name);
         std::vector<std::pair<long, int>> expected;
         std::size_t expectedCount = 0;
+        // A file that gives no score (one mido refuses and the reader finds no
+        // note in, a format-2 file, a file of no notes) is refused with the reason.
+        const auto refusedWithReason = [&] {
+            const fs::path score = folder / (name + ".qv");
+            fs::remove(score);
+            int status = -1;
+            const auto output = scorePerformTransferRun(
+                tool + " '" + (corpus / name).string() + "' --transfer '" + score.string() + "'", &status);
+            const std::string said = scorePerformTransferJoined(output);
+            EXPECT_NE(status, 0) << said;
+            EXPECT_FALSE(fs::exists(score));
+            EXPECT_TRUE(said.find("the file holds no notes") != std::string::npos
+                || said.find("cannot be read") != std::string::npos)
+                << said;
+            ++refused;
+        };
         if (fields[1] == "unread") {
             const auto known = unread.find(name);
-            if (known == unread.end())
+            if (known == unread.end()) {
+                refusedWithReason();
                 continue;
+            }
             expectedCount = known->second;
         } else {
-            if (fields[1] == "2")
+            if (fields[1] == "2") {
+                refusedWithReason();
                 continue;
+            }
             std::stringstream triples(fields.size() > 3 ? fields[3] : "");
             for (std::string triple; triples >> triple;) {
                 double beat = 0;
@@ -222,8 +254,10 @@ TEST(ScorePerformTransfer, EveryNoteOfThePublicTestFilesReachesTheScore)
             }
             expectedCount = expected.size();
         }
-        if (expectedCount == 0)
+        if (expectedCount == 0) {
+            refusedWithReason();
             continue;
+        }
         const fs::path score = folder / (name + ".qv");
         const fs::path exported = folder / (name + "-export.mid");
         fs::remove(score);
@@ -267,6 +301,7 @@ TEST(ScorePerformTransfer, EveryNoteOfThePublicTestFilesReachesTheScore)
         ++transferred;
     }
     EXPECT_GE(transferred, 25u);
+    EXPECT_EQ(transferred + refused, lines.size());
 }
 
 }  // namespace

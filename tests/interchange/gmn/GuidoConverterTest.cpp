@@ -122,6 +122,48 @@ TEST(GuidoImport, StavesClefsAndAccidentals)
     EXPECT_EQ(notes[2].steps, 10);
 }
 
+// An alteration of a quarter or three quarters of a semitone gives the written
+// sign its eighth-tone accidental; half and one and a half semitones keep
+// their quarter-tone codes; the key is the semitone part the code counts.
+TEST(GuidoImport, AlterationsInEighthTonesGiveEighthToneAccidentals)
+{
+    const struct {
+        const char* text;
+        int32_t accidental;
+        int32_t key;
+    } cases[] = {
+        {"[ \\alter<0.25>( c1 ) ]", 17, 60},
+        {"[ \\alter<-0.25>( c1 ) ]", 16, 60},
+        {"[ \\alter<0.75>( c1 ) ]", 20, 61},
+        {"[ \\alter<-0.75>( c1 ) ]", 14, 59},
+        {"[ \\alter<0.25>( c#1 ) ]", 21, 61},
+        {"[ \\alter<-0.25>( c#1 ) ]", 20, 61},
+        {"[ \\alter<0.75>( c&1 ) ]", 15, 59},
+        {"[ \\alter<-0.75>( c&&1 ) ]", -2, 58},
+        {"[ \\alterBegin<\"0.25\"> c1 \\alterEnd ]", 17, 60},
+        {"[ \\alterBegin<\"-0.75\"> e1 \\alterEnd ]", 14, 63},
+        {"[ \\alter<0.5>( c1 ) ]", 6, 61},
+        {"[ \\alter<0.3>( c1 ) ]", 0, 60},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.text);
+        auto score = imported(row.text);
+        ASSERT_TRUE(score);
+        const std::vector<Placed> notes = placedIn(*score);
+        ASSERT_EQ(notes.size(), 1u);
+        ASSERT_NE(notes[0].note, nullptr);
+        EXPECT_EQ(notes[0].note->accidental(), row.accidental);
+        EXPECT_EQ(notes[0].key, row.key);
+    }
+    // The range ends with its tag: the next note is plain.
+    auto score = imported("[ \\alterBegin<\"0.25\"> c1 \\alterEnd d1 ]");
+    ASSERT_TRUE(score);
+    const std::vector<Placed> notes = placedIn(*score);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[1].note->accidental(), 0);
+    EXPECT_EQ(notes[1].key, 62);
+}
+
 TEST(GuidoImport, UnusualDenominatorsGiveTuplets)
 {
     auto score = imported("[ c/12 d e f/4 g*3/8 a/8 ]");

@@ -15,7 +15,9 @@
 #include "interchange/ScoreImport.h"
 #include "interchange/musicxml/MxmlDocument.h"
 #include "interchange/musicxml/TRational.h"
+#include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/notes/LMNote.h"
 #include "platform/DecodeBudget.h"
 #include "tests/interchange/musicxml/ZipBytes.h"
 
@@ -210,6 +212,40 @@ TEST(MusicXMLImport, TagsAfterTheLastNoteOpenNoMeasure)
             XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), &error);
         ASSERT_NE(score, nullptr) << error;
         EXPECT_EQ(score->measureMaster().measureCount(), 2);
+    }
+}
+
+// A step altered by a quarter or three quarters of a semitone keeps its
+// eighth tone through the GMN the import writes: the note gets the
+// eighth-tone accidental, and the key its semitone part.
+TEST(MusicXMLImport, EighthToneAlterationsBecomeEighthToneAccidentals)
+{
+    const struct {
+        const char* alter;
+        int32_t accidental;
+        int32_t key;
+    } cases[] = {{"0.25", 17, 72}, {"-0.25", 16, 72}, {"0.75", 20, 73}, {"1.25", 21, 73}, {"-0.75", 14, 71},
+        {"0.5", 6, 73}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.alter);
+        const std::string xml = std::string("<score-partwise><part-list><score-part id=\"P1\"><part-name>P</part-name>"
+                                            "</score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes>"
+                                            "<divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type>"
+                                            "</time><clef><sign>G</sign><line>2</line></clef></attributes>"
+                                            "<note><pitch><step>C</step><alter>")
+            + row.alter + "</alter><octave>5</octave></pitch><duration>4</duration><type>whole</type></note>"
+                          "</measure></part></score-partwise>";
+        std::string error;
+        const std::unique_ptr<ScoreView> score =
+            XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), &error);
+        ASSERT_NE(score, nullptr) << error;
+        const LMNote* note = nullptr;
+        for (const auto& image : score->measureMaster().measureAt(0, 0)->noteList())
+            if (const auto* found = dynamic_cast<const LMNote*>(image.get()))
+                note = found;
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->accidental(), row.accidental);
+        EXPECT_EQ(note->keyNote(), row.key);
     }
 }
 

@@ -251,20 +251,15 @@ TEST(LMLumoraGraphics, KeyedFormKeepsEveryField)
     expectHandGraphics(*read);
 }
 
-TEST(LMLumoraSlur, TypedFormAddsItsThirdPointAfterTheGraphics)
+// A slur's typed form by hand: the graphics, then the third point; from class
+// version 1 on a one-byte group with the tie flag follows. A stream written
+// before the flag (class version 0) has no such group and reads as a slur.
+std::vector<uint8_t> handSlur(int32_t classVersion, bool tie)
 {
-    auto slur = std::make_shared<LMLumoraSlur>();
-    slur->setCoords(100, 500, 130, 520);
-    slur->setx3(160);
-    slur->sety3(505);
-    slur->setBeatPos3(2.5f);
-    slur->setDeltaBeat3(1.5f);
-    slur->setSteps3(-3);
-    slur->setNumCP(3);
-    slur->setImageBounds({0, 0, 0, 0});
     HandStream out;
     out.group("@");
-    out.beginObject({{"LMLumoraSlur", 0}, {"LMLumoraGraphics", 0}, {"LMLumoraImage", 0}, {"LMImage", 0}, {"NSObject", 0}});
+    out.beginObject(
+        {{"LMLumoraSlur", classVersion}, {"LMLumoraGraphics", 0}, {"LMLumoraImage", 0}, {"LMImage", 0}, {"NSObject", 0}});
     writeHandImage(out, {628, 0, 0, 0, -1, 3, -1, 100, 130, 500, 520, 24, 0, 0, 0, {0, 0, 0, 0}});
     out.group("fffiiiiici");
     for (int i = 0; i < 3; ++i)
@@ -278,13 +273,56 @@ TEST(LMLumoraSlur, TypedFormAddsItsThirdPointAfterTheGraphics)
         out.real(value);
     out.integer(0);
     out.integer(-3);
+    if (classVersion >= LMLumoraSlur::firstVersionWithTieFlag) {
+        out.group("c");
+        out.append({static_cast<uint8_t>(tie ? 1 : 0)});
+    }
     out.endObject();
-    EXPECT_EQ(typedArchive(slur, saving), out.bytes());
-    const auto read = std::dynamic_pointer_cast<LMLumoraSlur>(readTypedArchive(out.bytes(), readingScore(353)));
-    ASSERT_TRUE(read);
-    EXPECT_FLOAT_EQ(read->x3(), 160.0f);
-    EXPECT_FLOAT_EQ(read->y3(), 505.0f);
-    EXPECT_EQ(read->steps3(), -3);
+    return out.bytes();
+}
+
+TEST(LMLumoraSlur, TypedFormAddsItsThirdPointAndTieFlagAfterTheGraphics)
+{
+    for (const bool tie : {false, true}) {
+        SCOPED_TRACE(tie ? "tie" : "slur");
+        auto slur = std::make_shared<LMLumoraSlur>();
+        slur->setCoords(100, 500, 130, 520);
+        slur->setx3(160);
+        slur->sety3(505);
+        slur->setBeatPos3(2.5f);
+        slur->setDeltaBeat3(1.5f);
+        slur->setSteps3(-3);
+        slur->setNumCP(3);
+        slur->setImageBounds({0, 0, 0, 0});
+        slur->setIsTie(tie);
+        const auto bytes = handSlur(LMLumoraSlur::firstVersionWithTieFlag, tie);
+        EXPECT_EQ(typedArchive(slur, saving), bytes);
+        const auto read = std::dynamic_pointer_cast<LMLumoraSlur>(readTypedArchive(bytes, readingScore(353)));
+        ASSERT_TRUE(read);
+        EXPECT_FLOAT_EQ(read->x3(), 160.0f);
+        EXPECT_FLOAT_EQ(read->y3(), 505.0f);
+        EXPECT_EQ(read->steps3(), -3);
+        EXPECT_EQ(read->isTie(), tie);
+    }
+    // Written before the flag: the third point alone, read as a slur.
+    const auto old = std::dynamic_pointer_cast<LMLumoraSlur>(readTypedArchive(handSlur(0, false), readingScore(353)));
+    ASSERT_TRUE(old);
+    EXPECT_FLOAT_EQ(old->x3(), 160.0f);
+    EXPECT_EQ(old->steps3(), -3);
+    EXPECT_FALSE(old->isTie());
+}
+
+TEST(LMLumoraSlur, KeyedFormKeepsTheTieFlag)
+{
+    for (const bool tie : {false, true}) {
+        auto slur = std::make_shared<LMLumoraSlur>();
+        slur->setx3(160);
+        slur->setIsTie(tie);
+        const auto read = std::dynamic_pointer_cast<LMLumoraSlur>(keyedRoundTrip(slur));
+        ASSERT_TRUE(read);
+        EXPECT_FLOAT_EQ(read->x3(), 160.0f);
+        EXPECT_EQ(read->isTie(), tie);
+    }
 }
 
 TEST(LMLumoraSlur, ReplacingKeepsItsShapeAndCopiesKeepTieAndClass)

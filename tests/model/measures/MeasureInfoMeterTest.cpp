@@ -1,8 +1,10 @@
 #include "model/measures/MeasureInfo.h"
+#include "platform/SystemLog.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessarel {
@@ -98,10 +100,19 @@ TEST(BeatGroups, ComplexSettingCountsCommonTimeOnlyInBothCodes)
     EXPECT_EQ(groupsOf(additive), (std::vector<int32_t> {12, 20}));
 }
 
+// The values' trace reaches the log only while debug messages are on.
 TEST(BeatGroups, EditorValuesAndCopies)
 {
     MeasureInfo info = meter(4, 4);
+    std::string log;
+    const SystemLogSink before = setSystemLogSink([&log](std::string_view line) { log += logLine(line); });
     info.setBeatArrayWith({12, 20, 32, 0x10000 + 5, 0, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(log, "");
+    const bool was = setSystemLogDebug(true);
+    info.setBeatArrayWith({12, 20, 32, 0x10000 + 5, 0, 0, 0, 0, 0, 0, 0, 0});
+    setSystemLogDebug(was);
+    setSystemLogSink(before);
+    EXPECT_EQ(log, "setting beatArraywith 12 20 32 65541...\n");
     EXPECT_EQ(info.getBeatArrayAt(0), 12);
     EXPECT_EQ(info.getBeatArrayAt(3), 5);
     MeasureInfo other;

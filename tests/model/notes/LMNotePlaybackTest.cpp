@@ -51,8 +51,11 @@ TEST(LMNotePlayback, FollowerPitchInCents)
         int32_t accidental;
         int32_t expected;
     };
+    // Each eighth-tone code the adjustment makes sounds its alteration: 16 and
+    // 17 are a natural lowered and raised by a quarter semitone.
     for (const Row row : {Row {61, 21, 6125}, Row {61, 10, 6025}, Row {60, 8, 6000}, Row {60, 4, 5950},
-             Row {60, 5, 6050}, Row {60, 15, 6075}, Row {60, 11, 5975}, Row {60, 1, 6000}}) {
+             Row {60, 5, 6050}, Row {60, 15, 6075}, Row {60, 11, 5975}, Row {60, 1, 6000}, Row {60, 16, 5975},
+             Row {60, 17, 6025}, Row {61, 20, 6075}, Row {59, 14, 5925}, Row {61, 18, 6025}, Row {59, 12, 5875}}) {
         SCOPED_TRACE(testing::Message() << row.key << " " << row.accidental);
         auto note = LMNote::create(LMNote::quarterCode);
         note->setKeyNote(row.key);
