@@ -13,10 +13,11 @@ namespace tessarel {
 
 AudioGraph::AudioGraph(double sampleRate)
     : m_sampleRate(sampleRate)
+    , m_banks(std::make_shared<SoundBankCache>())
     , m_reverb(sampleRate)
 {
     for (auto& sampler : m_samplers) {
-        sampler = std::make_unique<SamplerSynth>(sampleRate);
+        sampler = std::make_unique<SamplerSynth>(sampleRate, m_banks);
         sampler->setUsesInternalReverb(true);
     }
     for (auto& gain : m_gains)

@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/FreeverbReverb.h"
 #include "platform/audio/SamplerSynth.h"
+#include "platform/audio/SoundBankCache.h"
 
 namespace tessarel {
 
@@ -38,6 +39,8 @@ public:
 
     double sampleRate() const { return m_sampleRate; }
     SamplerSynth& sampler(int32_t index) { return *m_samplers[static_cast<std::size_t>(index)]; }
+    // The banks the six samplers share.
+    SoundBankCache& bankCache() { return *m_banks; }
     FreeverbReverb& reverb() { return m_reverb; }
 
     // true: the samplers' own reverb, the reverb unit out of the path.
@@ -80,6 +83,7 @@ private:
     void waitForRenderToPass() const;
 
     double m_sampleRate;
+    std::shared_ptr<SoundBankCache> m_banks;
     std::array<std::unique_ptr<SamplerSynth>, samplerCount> m_samplers;
     FreeverbReverb m_reverb;
     std::atomic<bool> m_simpleReverb {true};
