@@ -44,7 +44,10 @@ SamplerSynth::SamplerSynth(double sampleRate, std::shared_ptr<SoundBankCache> ba
     fluid_settings_setint(m_synth->settings, "synth.midi-channels", synthChannels);
     // Bank select MSB and LSB both count, as the sampler instrument ids carry both.
     fluid_settings_setstr(m_synth->settings, "synth.midi-bank-select", "mma");
+    // One thread: the graph renders the six samplers in turn on its own, and
+    // FluidSynth's helper threads would wait busily between blocks.
     fluid_settings_setint(m_synth->settings, "synth.cpu-cores", 1);
+    fluid_settings_setnum(m_synth->settings, "synth.gain", synthGain);
     m_synth->synth = new_fluid_synth(m_synth->settings);
     m_banks->serve(m_synth->synth);
     // FluidSynth makes every sixteenth channel from 9 a drum channel; ours are

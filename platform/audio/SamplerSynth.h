@@ -36,6 +36,10 @@ public:
     static constexpr int32_t synthChannels = 16 * pitchClasses;
     static constexpr float sleepLevel = 1.0e-7f;
     static constexpr double sleepAfterSeconds = 2.0;
+    // FluidSynth's gain: ten times its default of 0.2, which leaves a string
+    // quartet playing forte at about -25 dBFS. At this gain it peaks near
+    // -5 dBFS; the graph's limiter keeps fuller scores below full scale.
+    static constexpr double synthGain = 2.0;
 
     // Without a cache the sampler reads its banks through one of its own.
     explicit SamplerSynth(double sampleRate, std::shared_ptr<SoundBankCache> banks = nullptr);
