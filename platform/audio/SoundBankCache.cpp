@@ -5,6 +5,7 @@
 #include <climits>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace tessarel {
 
@@ -32,6 +33,8 @@ struct SoundBankCache::Core {
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* loader = nullptr;
     std::map<std::string, std::weak_ptr<SoundBankShared>> banks;
+    // Banks read ahead; the cache lets them go when it goes.
+    std::vector<std::shared_ptr<SoundBankShared>> kept;
     int64_t loads = 0;
 
     ~Core()
@@ -194,7 +197,29 @@ SoundBankCache::SoundBankCache()
 {
 }
 
-SoundBankCache::~SoundBankCache() = default;
+SoundBankCache::~SoundBankCache()
+{
+    if (m_prefetch.joinable())
+        m_prefetch.join();
+    std::vector<std::shared_ptr<SoundBankShared>> kept;
+    {
+        const std::lock_guard<std::mutex> lock(m_core->mutex);
+        kept.swap(m_core->kept);
+    }
+}
+
+void SoundBankCache::prefetch(const std::string& path)
+{
+    if (m_prefetch.joinable())
+        m_prefetch.join();
+    m_prefetch = std::thread([core = m_core, path] {
+        std::shared_ptr<SoundBankShared> bank = Core::bank(core, path);
+        if (!bank)
+            return;
+        const std::lock_guard<std::mutex> lock(core->mutex);
+        core->kept.push_back(std::move(bank));
+    });
+}
 
 void SoundBankCache::serve(fluid_synth_t* synth)
 {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 struct _fluid_synth_t;
 
@@ -32,6 +33,10 @@ public:
     // Makes the synth load its banks through the cache: a file it loads is
     // read only when no sampler of the cache holds it already.
     void serve(_fluid_synth_t* synth);
+    // Starts reading a bank on a thread of its own and holds it while the
+    // cache lives, so that the first note that needs it does not wait for
+    // the file. A sampler that needs it meanwhile waits for that read.
+    void prefetch(const std::string& path);
     // Bank files read so far (a bank read again after every sampler let it go counts again).
     int64_t loadCount() const;
     // Banks held now.
@@ -41,6 +46,7 @@ public:
 
 private:
     std::shared_ptr<Core> m_core;
+    std::thread m_prefetch;
 };
 
 }  // namespace tessarel

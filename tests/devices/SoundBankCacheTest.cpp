@@ -161,6 +161,23 @@ TEST(SoundBankCache, ASharedBankSoundsAsABankOfTheSamplersOwn)
     EXPECT_EQ(second.activeVoices(), alone.activeVoices());
 }
 
+// A bank read ahead is the one the samplers then play: no second read, and a
+// cache that goes while it reads waits for the read.
+TEST(SoundBankCache, ABankReadAheadIsTheOneTheSamplersPlay)
+{
+    if (!std::filesystem::exists(otherBank))
+        GTEST_SKIP() << "TimGM6mb is not installed (Debian timgm6mb-soundfont)";
+    auto banks = std::make_shared<SoundBankCache>();
+    banks->prefetch(otherBank);
+    SamplerSynth sampler(bankRate, banks);
+    sampler.loadBankWhenNeeded(otherBank);
+    EXPECT_GT(sampler.instruments().size(), 100u);
+    EXPECT_EQ(banks->loadCount(), 1);
+    EXPECT_EQ(banks->heldCount(), 1);
+    SoundBankCache gone;
+    gone.prefetch(otherBank);
+}
+
 }  // namespace sound_bank_cache_test
 }  // namespace
 }  // namespace tessarel
