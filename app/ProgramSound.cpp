@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "devices/AudioSystem.h"
+#include "devices/DLSAudioSystem.h"
 #include "devices/DLSController.h"
 #include "document/playback/Player.h"
 #include "platform/SystemLog.h"
@@ -103,7 +104,15 @@ void ProgramSound::attach(Player& player)
     player.setDevices(devices);
     player.setTimers(&m_timers);
     player.setSoundFileOutput(m_dlsController.get());
-    player.setRecordingGraph(m_graph.get());
+    if (hasDevice())
+        player.setRecordingGraph(m_graph.get());
+    else
+        player.setRecordingGraph(nullptr, "no sound device plays the score (" + m_outputProblem + ")");
+}
+
+void ProgramSound::prefetchBanks()
+{
+    m_graph->bankCache().prefetch(DLSAudioSystem::systemBankPath());
 }
 
 void ProgramSound::attachChains(Player& player)

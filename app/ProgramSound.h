@@ -43,8 +43,13 @@ public:
     // built before them, on the samplers' own reverb, type 0 and mix 0.
     void applyPreferences(const Preferences& preferences);
     // The player's notes sound on the sampler modules, its timed notes end
-    // on the timers, and its sound files play on the master mixer.
+    // on the timers, and its sound files play on the master mixer. It records
+    // what the graph plays only on a sound device: without one nothing plays
+    // the score in time, and a recording says so instead of writing a file.
     void attach(Player& player);
+    // Reads the system bank ahead on a thread of its own (once the first
+    // window shows), so that the first note played does not wait for it.
+    void prefetchBanks();
     // The player no longer reaches the modules (before the sound goes).
     void detach(Player& player);
     // The player's chain staves sound on the instrument chains made so far

@@ -77,6 +77,7 @@
 #include "platform/qt/QtTimerService.h"
 #include "playback/NetSendQueue.h"
 #include "interaction/panels/MidiPortMap.h"
+#include "platform/audio/AudioFileWriter.h"
 #include "platform/midi/MidiSystem.h"
 #include "platform/qt/QtMainThreadPoster.h"
 #include "app/NotationActions.h"
@@ -531,6 +532,11 @@ bool QVApp::start(const QStringList& files)
     }
     if (m_windows.empty())
         openMainWindow();
+    // The system bank is read once the window has shown, off the main thread.
+    QTimer::singleShot(250, this, [this] {
+        if (m_sound)
+            m_sound->prefetchBanks();
+    });
     return true;
 }
 
@@ -3584,25 +3590,29 @@ void QVApp::startTransport()
 
 std::optional<TransportHost::RecordTarget> QVApp::askRecordPath()
 {
-    // The file type's pop-up is the dialog's own filter list; its index is
-    // the recorder's type (0 M4A, 1 CAF, 2 AIFF, 3 WAV).
-    static const QStringList filters {QStringLiteral("MPEG-4 Audio (*.m4a)"),
-        QStringLiteral("Core Audio Format (*.caf)"), QStringLiteral("AIFF (*.aif *.aiff *.AIF *.AIFF)"),
-        QStringLiteral("WAV (*.wav *.WAV)")};
-    static const char* const extensions[] {"m4a", "caf", "aiff", "wav"};
-    QFileDialog dialog(dialogParent(), QStringLiteral("Record Score As Audio File"),
-        QString::fromStdString(m_controller->getPreferences().currentDirectory()));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(filters);
-    dialog.selectNameFilter(filters[m_recordingType]);
-    dialog.setDefaultSuffix(QString::fromUtf8(extensions[m_recordingType]));
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        dialog.setDefaultSuffix(QString::fromUtf8(extensions[std::max<qsizetype>(filters.indexOf(filter), 0)]));
-    });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    // The type's pop-up is the panel's filter list; its tag is the recorder's
+    // type (0 M4A, 1 CAF, 2 AIFF, 3 WAV).
+    const std::vector<FileDialogs::SaveType> types {{0, "MPEG-4 Audio (*.m4a)", "m4a"},
+        {1, "Core Audio Format (*.caf)", "caf"}, {2, "AIFF (*.aif *.aiff *.AIF *.AIFF)", "aiff"},
+        {3, "WAV (*.wav *.WAV)", "wav"}};
+    int32_t tag = m_recordingType;
+    const std::optional<std::filesystem::path> path = m_documents->dialogs().askSaveToPath(
+        "Record Score As Audio File", types, tag, "Untitled", m_controller->getPreferences().currentDirectory());
+    if (!path)
         return std::nullopt;
-    m_recordingType = static_cast<int32_t>(std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0));
-    return TransportHost::RecordTarget {dialog.selectedFiles().front().toStdString(), m_recordingType};
+    // A name that ends in a type's extension is a file of that type, whatever
+    // the pop-up was left on.
+    AudioFileType named = AudioFileType::wav;
+    if (AudioFileWriter::typeForPath(*path, named)) {
+        switch (named) {
+        case AudioFileType::m4a: tag = 0; break;
+        case AudioFileType::caf: tag = 1; break;
+        case AudioFileType::aiff: tag = 2; break;
+        case AudioFileType::wav: tag = 3; break;
+        }
+    }
+    m_recordingType = std::clamp<int32_t>(tag, 0, 3);
+    return TransportHost::RecordTarget {path->string(), m_recordingType};
 }
 
 void QVApp::connectTransport(ScoreWindow& window, QMenu& playMenu)

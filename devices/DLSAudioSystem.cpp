@@ -236,7 +236,12 @@ void DLSAudioSystem::processMIDIPacketListSender(const std::vector<std::vector<u
 
 bool DLSAudioSystem::loadQTSynth()
 {
-    return m_sampler != nullptr && m_sampler->loadBank(systemBankPath());
+    // Every module starts on the system bank, most never play: it is read
+    // when the module first needs it.
+    if (m_sampler == nullptr)
+        return false;
+    m_sampler->loadBankWhenNeeded(systemBankPath());
+    return true;
 }
 
 bool DLSAudioSystem::openFile(const std::string& pathOrName)

@@ -58,6 +58,7 @@ public:
     void processMIDIPacketListSender(const std::vector<std::vector<uint8_t>>& packets);
 
     // Banks.
+    // The system bank, read when the module first needs it (true unless there is no sampler).
     bool loadQTSynth();
     // A bank file, or "QVProGM" / "DAVivuzuzavi" for their files.
     bool openFile(const std::string& pathOrName);

@@ -70,6 +70,11 @@ bool OutputCapturer::initializeWith(AudioGraph* graph, const std::filesystem::pa
     m_graph = graph;
     m_busNumber = bus;
     std::string error;
+    // The file takes the rate the graph renders at (a JACK server's 48 kHz,
+    // say): frames written at another rate than they are labelled would play
+    // too slow or too fast.
+    if (graph != nullptr)
+        m_destFormat.sampleRate = graph->sampleRate();
     m_writer = AudioFileWriter::create(path, m_type, m_destFormat.sampleRate, error);
     if (!m_writer) {
         m_error = error;

@@ -164,7 +164,12 @@ public:
     // recording stops; the end of a performance stops it. Without a graph, or
     // when the file cannot be made, nothing records and the answer is false,
     // with the reason in recordingError().
-    void setRecordingGraph(AudioGraph* graph) { m_recordingGraph = graph; }
+    // Without a graph, `whyNone` is the reason a recording gives.
+    void setRecordingGraph(AudioGraph* graph, std::string whyNone = {})
+    {
+        m_recordingGraph = graph;
+        m_recordingUnavailable = std::move(whyNone);
+    }
     bool startRecordingWithPathAndType(const std::string& path, int32_t type);
     // Stops and closes the file; a file that could not be finished keeps
     // any older file of its name, and the reason is in recordingError().
@@ -455,6 +460,7 @@ private:
     std::unique_ptr<OutputCapturer> m_capturer;
     bool m_isRecording = false;
     std::string m_recordingError;
+    std::string m_recordingUnavailable;
     double m_thisBeatTime = 0.0;
     double m_lastBeatCall = 0.0;
     double m_playbackTempo = 60.0;

@@ -172,7 +172,8 @@ bool Player::startRecordingWithPathAndType(const std::string& path, int32_t type
     if (m_isRecording)
         stopRecording();
     if (m_recordingGraph == nullptr) {
-        m_recordingError = "the program has no sound output to record";
+        m_recordingError =
+            m_recordingUnavailable.empty() ? "the program has no sound output to record" : m_recordingUnavailable;
         return false;
     }
     m_capturer = std::make_unique<OutputCapturer>(OutputCapturer::typeForRecordingType(type));

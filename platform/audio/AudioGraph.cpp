@@ -13,10 +13,12 @@ namespace tessarel {
 
 AudioGraph::AudioGraph(double sampleRate)
     : m_sampleRate(sampleRate)
+    , m_banks(std::make_shared<SoundBankCache>())
     , m_reverb(sampleRate)
+    , m_limiterRelease(static_cast<float>(1.0 - std::exp(-1.0 / (limiterReleaseSeconds * sampleRate))))
 {
     for (auto& sampler : m_samplers) {
-        sampler = std::make_unique<SamplerSynth>(sampleRate);
+        sampler = std::make_unique<SamplerSynth>(sampleRate, m_banks);
         sampler->setUsesInternalReverb(true);
     }
     for (auto& gain : m_gains)
@@ -145,6 +147,20 @@ void AudioGraph::renderInterleaved(float* output, int frames) noexcept
 #endif
 }
 
+void AudioGraph::limit(float* left, float* right, int frames) noexcept
+{
+    float gain = m_limiterGain;
+    for (int frame = 0; frame < frames; ++frame) {
+        const float level = std::max(std::fabs(left[frame]), std::fabs(right[frame]));
+        if (level * gain > outputCeiling)
+            gain = outputCeiling / level;
+        left[frame] *= gain;
+        right[frame] *= gain;
+        gain += (1.0f - gain) * m_limiterRelease;
+    }
+    m_limiterGain = gain;
+}
+
 void AudioGraph::renderBlock(float* output, int frames) noexcept
 {
     float* mixLeft = m_mixLeft.data();
@@ -183,6 +199,8 @@ void AudioGraph::renderBlock(float* output, int frames) noexcept
             mixRight[frame] += sourceRight[frame] * gain;
         }
     }
+
+    limit(mixLeft, mixRight, frames);
 
     // Meters: the mean square follows with a time constant of about 300 ms,
     // the peak holds and falls 20 dB a second.

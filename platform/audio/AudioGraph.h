@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/FreeverbReverb.h"
 #include "platform/audio/SamplerSynth.h"
+#include "platform/audio/SoundBankCache.h"
 
 namespace tessarel {
 
@@ -30,6 +31,11 @@ public:
     static constexpr int32_t busCount = 64;
     // Frames rendered at a time; longer callbacks are rendered in blocks.
     static constexpr int32_t blockFrames = 256;
+    // The master mix never goes past -1 dBFS: a limiter lowers the gain at
+    // once to what keeps the loudest sample there, and gives it back over
+    // about limiterReleaseSeconds. Music at a normal level never reaches it.
+    static constexpr float outputCeiling = 0.891251f;
+    static constexpr double limiterReleaseSeconds = 0.3;
 
     explicit AudioGraph(double sampleRate = 44100.0);
     ~AudioGraph();
@@ -38,6 +44,8 @@ public:
 
     double sampleRate() const { return m_sampleRate; }
     SamplerSynth& sampler(int32_t index) { return *m_samplers[static_cast<std::size_t>(index)]; }
+    // The banks the six samplers share.
+    SoundBankCache& bankCache() { return *m_banks; }
     FreeverbReverb& reverb() { return m_reverb; }
 
     // true: the samplers' own reverb, the reverb unit out of the path.
@@ -77,9 +85,11 @@ public:
 
 private:
     void renderBlock(float* output, int frames) noexcept;
+    void limit(float* left, float* right, int frames) noexcept;
     void waitForRenderToPass() const;
 
     double m_sampleRate;
+    std::shared_ptr<SoundBankCache> m_banks;
     std::array<std::unique_ptr<SamplerSynth>, samplerCount> m_samplers;
     FreeverbReverb m_reverb;
     std::atomic<bool> m_simpleReverb {true};
@@ -92,6 +102,9 @@ private:
     std::atomic<uint64_t> m_framesRendered {0};
     std::array<std::atomic<float>, 2> m_averagePower {};
     std::array<std::atomic<float>, 2> m_peakPower {};
+    // The limiter's gain now (the audio thread's) and its step back towards 1 a frame.
+    float m_limiterGain = 1.0f;
+    float m_limiterRelease;
     // Audio-thread scratch, made once.
     std::vector<float> m_busLeft, m_busRight, m_sourceLeft, m_sourceRight, m_mixLeft, m_mixRight;
 };

@@ -37,6 +37,10 @@ public:
     // Replaces the bank; false (the sampler then has none) when the file is
     // not one the sampler reads.
     virtual bool loadBank(const std::string& path) = 0;
+    // The bank to play, read only when the sampler first needs it (a note, a
+    // message or its instrument list): what a sampler starts on but may
+    // never play costs nothing. Samplers that read at once may.
+    virtual void loadBankWhenNeeded(const std::string& path) { loadBank(path); }
     virtual std::vector<SamplerInstrument> instruments() const = 0;
     // The sampler's own reverb, on or off.
     virtual void setUsesInternalReverb(bool on) = 0;

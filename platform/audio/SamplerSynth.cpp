@@ -29,10 +29,13 @@ struct SamplerSynth::Synth {
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     int bankId = -1;
+    // Unloads the bank played and loads the file; false (no bank) when it does not load.
+    bool replaceBank(const std::string& path);
 };
 
-SamplerSynth::SamplerSynth(double sampleRate)
-    : m_synth(std::make_unique<Synth>())
+SamplerSynth::SamplerSynth(double sampleRate, std::shared_ptr<SoundBankCache> banks)
+    : m_banks(banks != nullptr ? std::move(banks) : std::make_shared<SoundBankCache>())
+    , m_synth(std::make_unique<Synth>())
     , m_sleepAfterFrames(static_cast<int64_t>(sleepAfterSeconds * sampleRate))
 {
     silenceFluidSynthLogs();
@@ -41,8 +44,12 @@ SamplerSynth::SamplerSynth(double sampleRate)
     fluid_settings_setint(m_synth->settings, "synth.midi-channels", synthChannels);
     // Bank select MSB and LSB both count, as the sampler instrument ids carry both.
     fluid_settings_setstr(m_synth->settings, "synth.midi-bank-select", "mma");
+    // One thread: the graph renders the six samplers in turn on its own, and
+    // FluidSynth's helper threads would wait busily between blocks.
     fluid_settings_setint(m_synth->settings, "synth.cpu-cores", 1);
+    fluid_settings_setnum(m_synth->settings, "synth.gain", synthGain);
     m_synth->synth = new_fluid_synth(m_synth->settings);
+    m_banks->serve(m_synth->synth);
     // FluidSynth makes every sixteenth channel from 9 a drum channel; ours are
     // the four of channel 10.
     for (int32_t channel = 0; channel < synthChannels; ++channel) {
@@ -65,6 +72,7 @@ SamplerSynth::~SamplerSynth()
 
 void SamplerSynth::sendChannelMessage(uint8_t status, uint8_t data1, uint8_t data2)
 {
+    ensureBank();
     wake();
     fluid_synth_t* synth = m_synth->synth;
     const int32_t channel = status & 0x0F;
@@ -94,6 +102,7 @@ void SamplerSynth::startNote(int32_t channel, int32_t key, int32_t velocity, flo
 {
     if (channel < 0 || channel > 15 || key < 0 || key > 127 || pitchClass < 0 || pitchClass >= pitchClasses)
         return;
+    ensureBank();
     wake();
     const int synthChan = synthChannel(channel, pitchClass);
     fluid_synth_noteoff(m_synth->synth, synthChan, key);
@@ -111,24 +120,48 @@ void SamplerSynth::stopNote(int32_t channel, int32_t key, int32_t pitchClass)
     fluid_synth_noteoff(m_synth->synth, synthChannel(channel, pitchClass), key);
 }
 
+bool SamplerSynth::Synth::replaceBank(const std::string& path)
+{
+    if (bankId >= 0) {
+        fluid_synth_sfunload(synth, bankId, 1);
+        bankId = -1;
+    }
+    const int id = fluid_synth_sfload(synth, path.c_str(), 1);
+    if (id == FLUID_FAILED)
+        return false;
+    bankId = id;
+    return true;
+}
+
 bool SamplerSynth::loadBank(const std::string& path)
 {
     wake();
-    if (m_synth->bankId >= 0) {
-        fluid_synth_sfunload(m_synth->synth, m_synth->bankId, 1);
-        m_synth->bankId = -1;
-        m_bankPath.clear();
-    }
-    const int id = fluid_synth_sfload(m_synth->synth, path.c_str(), 1);
-    if (id == FLUID_FAILED)
-        return false;
-    m_synth->bankId = id;
+    m_bankPending = false;
+    const bool loaded = m_synth->replaceBank(path);
+    m_bankPath = loaded ? path : std::string();
+    return loaded;
+}
+
+void SamplerSynth::loadBankWhenNeeded(const std::string& path)
+{
+    if (!m_bankPending && m_synth->bankId >= 0 && m_bankPath == path)
+        return;
     m_bankPath = path;
-    return true;
+    m_bankPending = true;
+}
+
+void SamplerSynth::ensureBank() const
+{
+    if (!m_bankPending)
+        return;
+    m_bankPending = false;
+    if (!m_synth->replaceBank(m_bankPath))
+        m_bankPath.clear();
 }
 
 std::vector<SamplerInstrument> SamplerSynth::instruments() const
 {
+    ensureBank();
     std::vector<SamplerInstrument> found;
     fluid_sfont_t* bank = m_synth->bankId >= 0 ? fluid_synth_get_sfont_by_id(m_synth->synth, m_synth->bankId) : nullptr;
     if (bank == nullptr)

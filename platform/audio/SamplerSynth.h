@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/audio/SamplerDevice.h"
+#include "platform/audio/SoundBankCache.h"
 
 namespace tessarel {
 
@@ -19,6 +20,11 @@ namespace tessarel {
 // Control calls come from one thread; render() runs on the audio thread, and
 // FluidSynth hands the control calls to it through its own queue.
 //
+// Banks are read through a cache the samplers of a graph share: a bank that
+// another sampler plays already is not read again. A bank asked for with
+// loadBankWhenNeeded is read at the sampler's first call that needs it (a
+// note, a message, its instrument list), never by the audio thread.
+//
 // Most scores use one or two of the six samplers. A sampler whose output has
 // stayed below sleepLevel (about -140 dB) for sleepAfterSeconds since the last
 // call made to it sleeps: it renders silence without running FluidSynth until
@@ -30,8 +36,13 @@ public:
     static constexpr int32_t synthChannels = 16 * pitchClasses;
     static constexpr float sleepLevel = 1.0e-7f;
     static constexpr double sleepAfterSeconds = 2.0;
+    // FluidSynth's gain: ten times its default of 0.2, which leaves a string
+    // quartet playing forte at about -25 dBFS. At this gain it peaks near
+    // -5 dBFS; the graph's limiter keeps fuller scores below full scale.
+    static constexpr double synthGain = 2.0;
 
-    explicit SamplerSynth(double sampleRate);
+    // Without a cache the sampler reads its banks through one of its own.
+    explicit SamplerSynth(double sampleRate, std::shared_ptr<SoundBankCache> banks = nullptr);
     ~SamplerSynth() override;
     SamplerSynth(const SamplerSynth&) = delete;
     SamplerSynth& operator=(const SamplerSynth&) = delete;
@@ -40,6 +51,7 @@ public:
     void startNote(int32_t channel, int32_t key, int32_t velocity, float pitch, int32_t pitchClass) override;
     void stopNote(int32_t channel, int32_t key, int32_t pitchClass) override;
     bool loadBank(const std::string& path) override;
+    void loadBankWhenNeeded(const std::string& path) override;
     std::vector<SamplerInstrument> instruments() const override;
     void setUsesInternalReverb(bool on) override;
 
@@ -49,7 +61,10 @@ public:
     void render(float* left, float* right, int frames) noexcept;
     // Voices sounding now (for tests and the level of activity).
     int32_t activeVoices() const;
+    // The bank played, or to be read when first needed.
     const std::string& bankPath() const { return m_bankPath; }
+    bool bankPending() const { return m_bankPending; }
+    SoundBankCache& bankCache() { return *m_banks; }
     // Whether the last render found the sampler asleep.
     bool asleep() const { return m_quietFrames.load(std::memory_order_relaxed) >= m_sleepAfterFrames; }
 
@@ -58,9 +73,14 @@ private:
     // first, so the render that takes the call's event is a real one.
     void wake() { m_woken.store(true, std::memory_order_release); }
 
+    // Reads the bank asked for when needed, if it is not read yet.
+    void ensureBank() const;
+
     struct Synth;
+    std::shared_ptr<SoundBankCache> m_banks;
     std::unique_ptr<Synth> m_synth;
-    std::string m_bankPath;
+    mutable std::string m_bankPath;
+    mutable bool m_bankPending = false;
     int64_t m_sleepAfterFrames;
     std::atomic<bool> m_woken {true};
     // Frames rendered below sleepLevel since the last wake; the audio thread's.

@@ -197,11 +197,18 @@ TEST(ProgramSoundWindow, AScoreOnAnInstrumentChainSoundsThroughItWhenItPlays)
 }
 
 // Record to Disk: the performance's audio goes into the file from before it
-// starts until it stops; a file that cannot be made starts nothing.
+// starts until it stops; a file that cannot be made starts nothing. Recording
+// takes a sound device that plays the score in time: a JACK server of the
+// test's own.
 TEST(ProgramSoundWindow, ARecordedPerformanceWritesItsSoundUntilItStops)
 {
+    const std::filesystem::path serverFolder =
+        std::filesystem::temp_directory_path() / ("tessarel-program-record-" + std::to_string(getpid()));
+    test::JackMidiTestServer server(serverFolder);
+    if (!server.available())
+        GTEST_SKIP() << server.why();
     test::QuietProgram run;
-    run.app.setSoundBackend(AudioOutput::Backend::none);
+    run.app.setSoundBackend(AudioOutput::Backend::jack);
     ASSERT_TRUE(startProgram(run.app));
     ASSERT_NE(run.app.sound(), nullptr);
     const std::filesystem::path folder = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "program_sound_record";
@@ -230,6 +237,7 @@ TEST(ProgramSoundWindow, ARecordedPerformanceWritesItsSoundUntilItStops)
     SoundFileSource written(44100.0);
     ASSERT_TRUE(written.open(take.string())) << player.recordingError();
     EXPECT_GT(written.frames(), 0u);
+    std::filesystem::remove_all(serverFolder);
 }
 
 // The graph is built before the preferences are read; the reverb they hold

@@ -92,6 +92,9 @@ TEST(JackOutput, AJackStreamRunsTheGraphIntoTheRecorder)
     const std::filesystem::path folder = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "jack";
     std::filesystem::create_directories(folder);
     const std::filesystem::path take = folder / "take.wav";
+    // The module reads its bank before the recording starts: the first
+    // second recorded is the note's, not the time the file takes to read.
+    ASSERT_GT(controller.dlsAudioSystemAt(0)->instrumentCount(), 0);
     OutputCapturer capturer(AudioFileType::wav);
     ASSERT_TRUE(capturer.initializeWith(&graph, take, 0));
     capturer.startRecording();

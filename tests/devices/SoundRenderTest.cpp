@@ -10,6 +10,7 @@
 #include "devices/OfflineRenderer.h"
 #include "platform/QueuedPoster.h"
 #include "platform/audio/AudioGraph.h"
+#include "platform/audio/SamplerSynth.h"
 #include "playback/ConductorClock.h"
 #include "playback/RBConductor.h"
 #include "playback/RBScore.h"
@@ -140,7 +141,9 @@ TEST(SoundRender, OfflineOnsetsFallWithinABlockOfTheirTimes)
     }
     ASSERT_TRUE(receiver->stopped);
     const std::vector<float> left = test::sound::leftChannel(interleaved);
-    const std::vector<std::size_t> found = test::sound::onsets(left, 0.0005f, 2205);
+    // The threshold follows the samplers' gain (0.0005 at FluidSynth's own 0.2).
+    const float threshold = 0.0005f * static_cast<float>(SamplerSynth::synthGain / 0.2);
+    const std::vector<std::size_t> found = test::sound::onsets(left, threshold, 2205);
     ASSERT_EQ(found.size(), beats.size());
     // The first note sounds at once; each later one within a block after its
     // time, counted from the first (so the sample's own attack cancels out).
