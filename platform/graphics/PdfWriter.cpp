@@ -267,9 +267,17 @@ struct PdfWriter::Impl {
         AffineTransform transform;
     };
 
+    // A stream made while a page is drawn (an image), written just before the
+    // page's content so that the file's order never depends on the threads.
+    struct ReadyStream {
+        int object = 0;
+        std::string dictionary;
+        std::vector<std::uint8_t> data;
+    };
     struct FinishedPage {
         std::shared_ptr<PageCompressor::Job> job;
         int contentObject = 0;
+        std::vector<ReadyStream> before;
     };
 
     std::optional<AtomicFile> file;
@@ -285,6 +293,7 @@ struct PdfWriter::Impl {
     bool finished = false;
 
     std::string content;
+    std::vector<ReadyStream> pageStreams;
     Wanted wanted;
     Written inStream;
     std::vector<std::pair<Wanted, Written>> saved;
@@ -404,7 +413,8 @@ struct PdfWriter::Impl {
         for (std::size_t level = 0; level < saved.size(); ++level)
             content += "Q\n";
         saved.clear();
-        FinishedPage page { std::make_shared<PageCompressor::Job>(), newObject() };
+        FinishedPage page { std::make_shared<PageCompressor::Job>(), newObject(), std::move(pageStreams) };
+        pageStreams.clear();
         pageObjects.push_back(newObject());
         page.job->content = std::move(content);
         content = std::string();
@@ -430,6 +440,8 @@ struct PdfWriter::Impl {
         unwritten.pop_front();
         if (compressor)
             compressor->wait(*page.job);
+        for (const ReadyStream& stream : page.before)
+            putStream(stream.object, stream.dictionary, stream.data, true);
         putStream(page.contentObject, "", page.job->compressed, true);
     }
 
@@ -457,15 +469,21 @@ struct PdfWriter::Impl {
                 content += stroke ? "RG\n" : "rg\n";
             }
         }
-        const float alpha = unit(color.alpha);
+        setAlpha(unit(color.alpha), stroke);
+    }
+
+    // Translucency is an extended graphics state of PDF's, one for each pair of
+    // fill and stroke alphas used.
+    void setAlpha(float alpha, bool stroke)
+    {
         float& currentAlpha = stroke ? inStream.strokeAlpha : inStream.fillAlpha;
-        if (currentAlpha != alpha) {
-            currentAlpha = alpha;
-            const auto key = std::make_pair(static_cast<int>(std::lround(inStream.fillAlpha * 1000)),
-                static_cast<int>(std::lround(inStream.strokeAlpha * 1000)));
-            const auto found = alphaStates.try_emplace(key, static_cast<int>(alphaStates.size())).first;
-            content += "/A" + std::to_string(found->second) + " gs\n";
-        }
+        if (currentAlpha == alpha)
+            return;
+        currentAlpha = alpha;
+        const auto key = std::make_pair(static_cast<int>(std::lround(inStream.fillAlpha * 1000)),
+            static_cast<int>(std::lround(inStream.strokeAlpha * 1000)));
+        const auto found = alphaStates.try_emplace(key, static_cast<int>(alphaStates.size())).first;
+        content += "/A" + std::to_string(found->second) + " gs\n";
     }
 
     void setLineState()
@@ -566,7 +584,9 @@ struct PdfWriter::Impl {
         const double values[] { combined.a, combined.b, combined.c, combined.d, combined.tx, combined.ty, by.a, by.b,
             by.c, by.d, by.tx, by.ty };
         const double determinant = combined.a * combined.d - combined.b * combined.c;
-        if (!std::all_of(std::begin(values), std::end(values), [](double value) { return std::isfinite(value); })
+        // Beyond the largest coordinate a transform no longer draws anything a reader shows.
+        if (!std::all_of(std::begin(values), std::end(values),
+                [](double value) { return std::isfinite(value) && std::abs(value) <= largestCoordinate; })
             || determinant == 0 || !std::isfinite(1 / determinant))
             return;
         wanted.transform = combined;
@@ -1139,20 +1159,25 @@ void PdfWriter::drawImage(const RasterImage& image, const Rect& rect)
         = " /Type /XObject /Subtype /Image" + size + " /BitsPerComponent 8 /ColorSpace /DeviceRGB /Interpolate true";
     if (translucent) {
         const int mask = m_impl->newObject();
-        m_impl->putStream(mask,
+        m_impl->pageStreams.push_back({ mask,
             " /Type /XObject /Subtype /Image" + size + " /BitsPerComponent 8 /ColorSpace /DeviceGray /Interpolate true",
-            deflated(alpha.data(), alpha.size()), true);
+            deflated(alpha.data(), alpha.size()) });
         dictionary += " /SMask " + std::to_string(mask) + " 0 R";
     }
     const int object = m_impl->newObject();
-    m_impl->putStream(object, dictionary, deflated(colour.data(), colour.size()), true);
+    m_impl->pageStreams.push_back({ object, dictionary, deflated(colour.data(), colour.size()) });
     m_impl->imageObjects.push_back(object);
 
     m_impl->endText();
+    // An image is drawn opaque but for its own mask.
+    m_impl->setAlpha(1, false);
     std::string& content = m_impl->content;
     content += "q\n";
-    // The image fills the unit square with its top row at the top.
-    putNumbers(content, { rect.width, 0, 0, rect.height, rect.x, rect.y });
+    // The image fills the unit square with its top row at the top; the clip keeps a
+    // reader's rounding of the image's edges inside the rectangle.
+    putNumbers(content, {rect.x, rect.y, rect.width, rect.height});
+    content += "re W n\n";
+    putNumbers(content, {rect.width, 0, 0, rect.height, rect.x, rect.y});
     content += "cm\n/I" + std::to_string(m_impl->imageObjects.size() - 1) + " Do\nQ\n";
 }
 
