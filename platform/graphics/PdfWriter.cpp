@@ -40,9 +40,12 @@ constexpr std::size_t writeBlock = std::size_t { 1 } << 18;
 // Beyond this a coordinate is no drawing any reader shows.
 constexpr double largestCoordinate = 1e9;
 
+// A thousandth of a point is a fiftieth of a pixel at 1200 dpi (cairo writes
+// paths to the same precision).
+//
 // A number with at most `decimals` digits after the point, no exponent (PDF has
 // none), no trailing zeros, no "-0".
-void putNumber(std::string& out, double value, int decimals = 4)
+void putNumber(std::string& out, double value, int decimals = 3)
 {
     static constexpr std::array<double, 7> scales { 1, 10, 100, 1e3, 1e4, 1e5, 1e6 };
     if (!std::isfinite(value))
@@ -81,7 +84,7 @@ void putNumber(std::string& out, double value, int decimals = 4)
         out += digits[--length];
 }
 
-void putNumbers(std::string& out, std::initializer_list<double> values, int decimals = 4)
+void putNumbers(std::string& out, std::initializer_list<double> values, int decimals = 3)
 {
     for (const double value : values) {
         putNumber(out, value, decimals);
@@ -296,7 +299,14 @@ struct PdfWriter::Impl {
     std::vector<ReadyStream> pageStreams;
     Wanted wanted;
     Written inStream;
-    std::vector<std::pair<Wanted, Written>> saved;
+    // A saved level writes PDF's q only when a transform or clip needs undoing at
+    // its restore: colours and line settings are written where drawing needs them,
+    // so a drawer's save and restore around every note costs the page nothing.
+    struct SavedLevel {
+        Wanted wanted;
+        std::optional<Written> inStreamAtQ;
+    };
+    std::vector<SavedLevel> saved;
     bool inText = false;
     long long textX = 0;
     long long textY = 0;
@@ -410,8 +420,9 @@ struct PdfWriter::Impl {
     void endPage(bool last = false)
     {
         endText();
-        for (std::size_t level = 0; level < saved.size(); ++level)
-            content += "Q\n";
+        for (const SavedLevel& level : saved)
+            if (level.inStreamAtQ)
+                content += "Q\n";
         saved.clear();
         FinishedPage page { std::make_shared<PageCompressor::Job>(), newObject(), std::move(pageStreams) };
         pageStreams.clear();
@@ -591,9 +602,19 @@ struct PdfWriter::Impl {
             return;
         wanted.transform = combined;
         endText();
+        protectLevel();
         putNumbers(content, { by.a, by.b, by.c, by.d }, 6);
-        putNumbers(content, { by.tx, by.ty }, 4);
+        putNumbers(content, { by.tx, by.ty });
         content += "cm\n";
+    }
+
+    // Before a transform or clip: the innermost saved level's restore must undo it.
+    void protectLevel()
+    {
+        if (!saved.empty() && !saved.back().inStreamAtQ) {
+            saved.back().inStreamAtQ = inStream;
+            content += "q\n";
+        }
     }
 
     // Glyphs.
@@ -664,13 +685,13 @@ struct PdfWriter::Impl {
                 putNumber(content, size, 5);
                 content += " Tf\n";
             }
-            // Each glyph moves from the last one's origin, in whole ten-thousandths
-            // of a point, so that the reader's sum lands where the glyph was drawn.
-            const long long x = std::llround(std::clamp(at.x, -largestCoordinate, largestCoordinate) * 1e4);
-            const long long y = std::llround(std::clamp(at.y, -largestCoordinate, largestCoordinate) * 1e4);
-            putNumber(content, static_cast<double>(x - textX) / 1e4);
+            // Each glyph moves from the last one's origin, in whole thousandths of a
+            // point, so that the reader's sum lands where the glyph was drawn.
+            const long long x = std::llround(std::clamp(at.x, -largestCoordinate, largestCoordinate) * 1e3);
+            const long long y = std::llround(std::clamp(at.y, -largestCoordinate, largestCoordinate) * 1e3);
+            putNumber(content, static_cast<double>(x - textX) / 1e3);
             content += ' ';
-            putNumber(content, static_cast<double>(y - textY) / 1e4);
+            putNumber(content, static_cast<double>(y - textY) / 1e3);
             content += " Td<";
             putHex4(content, glyph);
             content += ">Tj\n";
@@ -992,18 +1013,20 @@ void PdfWriter::saveState()
 {
     if (!m_impl->active())
         return;
-    m_impl->endText();
-    m_impl->content += "q\n";
-    m_impl->saved.emplace_back(m_impl->wanted, m_impl->inStream);
+    m_impl->saved.push_back({ m_impl->wanted, std::nullopt });
 }
 
 void PdfWriter::restoreState()
 {
     if (m_impl->saved.empty() || !m_impl->active())
         return;
-    m_impl->endText();
-    m_impl->content += "Q\n";
-    std::tie(m_impl->wanted, m_impl->inStream) = std::move(m_impl->saved.back());
+    Impl::SavedLevel& level = m_impl->saved.back();
+    if (level.inStreamAtQ) {
+        m_impl->endText();
+        m_impl->content += "Q\n";
+        m_impl->inStream = std::move(*level.inStreamAtQ);
+    }
+    m_impl->wanted = std::move(level.wanted);
     m_impl->saved.pop_back();
 }
 
@@ -1100,6 +1123,7 @@ void PdfWriter::clipToPath(const Path& path, FillRule rule)
     if (!m_impl->active())
         return;
     m_impl->endText();
+    m_impl->protectLevel();
     if (Impl::drawable(path))
         m_impl->putPath(path);
     else
@@ -1112,6 +1136,7 @@ void PdfWriter::clipToRect(const Rect& rect)
     if (!m_impl->active())
         return;
     m_impl->endText();
+    m_impl->protectLevel();
     std::string& content = m_impl->content;
     const bool finite
         = std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) && std::isfinite(rect.height);
@@ -1175,9 +1200,9 @@ void PdfWriter::drawImage(const RasterImage& image, const Rect& rect)
     content += "q\n";
     // The image fills the unit square with its top row at the top; the clip keeps a
     // reader's rounding of the image's edges inside the rectangle.
-    putNumbers(content, {rect.x, rect.y, rect.width, rect.height});
+    putNumbers(content, { rect.x, rect.y, rect.width, rect.height });
     content += "re W n\n";
-    putNumbers(content, {rect.width, 0, 0, rect.height, rect.x, rect.y});
+    putNumbers(content, { rect.width, 0, 0, rect.height, rect.x, rect.y });
     content += "cm\n/I" + std::to_string(m_impl->imageObjects.size() - 1) + " Do\nQ\n";
 }
 
