@@ -109,6 +109,9 @@ void drawScenePage(Canvas& canvas, int variant, bool words = true)
     canvas.setLineDash(dashes, 2);
     canvas.strokePath(curve);
     canvas.restoreState();
+    // The colour set inside the level is the canvas's again: the reader's went back.
+    canvas.setFillColor({ 0.9f, 0.4f, 0.1f, 1 });
+    canvas.fillRect({ 250, 160, 20, 10 });
 
     canvas.saveState();
     canvas.clipToRect({ 200, 20, 60 + shift, 40 });
