@@ -22,14 +22,6 @@ namespace tessarel {
 
 namespace {
 
-double validLength(double points)
-{
-    return std::isfinite(points) && points > 0 ? std::min(points, 14400.0) : 1.0;
-}
-
-// A line of width 0 is the thinnest line the device draws; cairo would draw none.
-constexpr double hairlineWidth = 0.1;
-
 // Bytes are handed to the file in blocks: cairo writes a few bytes at a time.
 constexpr std::size_t writeBlock = std::size_t {1} << 18;
 
@@ -201,7 +193,7 @@ struct CairoDocumentCanvas::Impl {
     bool encapsulated = false;
 
     Impl(std::optional<std::filesystem::path> target, Size pageSize, bool outlineGlyphs, bool eps)
-        : pageHeight(validLength(pageSize.height))
+        : pageHeight(validPageLength(pageSize.height))
         , outlines(outlineGlyphs)
         , encapsulated(eps)
     {
@@ -212,12 +204,12 @@ struct CairoDocumentCanvas::Impl {
         }
         if (encapsulated) {
             // Level 3 keeps the fonts as Type 42 / CFF subsets, as in the PDF.
-            surface = cairo_ps_surface_create_for_stream(&Impl::write, this, validLength(pageSize.width), pageHeight);
+            surface = cairo_ps_surface_create_for_stream(&Impl::write, this, validPageLength(pageSize.width), pageHeight);
             cairo_ps_surface_restrict_to_level(surface, CAIRO_PS_LEVEL_3);
             cairo_ps_surface_set_eps(surface, 1);
             cairo_ps_surface_dsc_comment(surface, "%%Title: TessarelPro page");
         } else {
-            surface = cairo_pdf_surface_create_for_stream(&Impl::write, this, validLength(pageSize.width), pageHeight);
+            surface = cairo_pdf_surface_create_for_stream(&Impl::write, this, validPageLength(pageSize.width), pageHeight);
             cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "TessarelPro");
         }
         cairo = cairo_create(surface);
@@ -232,7 +224,7 @@ struct CairoDocumentCanvas::Impl {
         if (encapsulated && valid) {
             // cairo bounds an EPS picture by its ink; a white ground makes the
             // bounding box the whole picture, as asked.
-            cairo_rectangle(cairo, 0, 0, validLength(pageSize.width), pageHeight);
+            cairo_rectangle(cairo, 0, 0, validPageLength(pageSize.width), pageHeight);
             cairo_set_source_rgb(cairo, 1, 1, 1);
             cairo_fill(cairo);
         }
@@ -530,12 +522,7 @@ void CairoDocumentCanvas::setLineDash(std::span<const double> lengths, double ph
 {
     if (!m_impl->active())
         return;
-    // A pattern with a negative or non-finite length, or nothing to draw, is a solid
-    // line; cairo repeats an odd pattern with dashes and gaps swapped, as we do.
-    const bool valid = std::all_of(
-        lengths.begin(), lengths.end(), [](double length) { return std::isfinite(length) && length >= 0; });
-    const bool drawsSomething = std::any_of(lengths.begin(), lengths.end(), [](double length) { return length > 0; });
-    m_impl->state.dashed = valid && drawsSomething && std::isfinite(phase);
+    m_impl->state.dashed = drawsDashes(lengths, phase);
     if (!m_impl->state.dashed) {
         cairo_set_dash(m_impl->cairo, nullptr, 0, 0);
         return;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,27 @@ public:
     virtual bool finish(std::string* errorMessage) = 0;
     virtual const std::vector<std::uint8_t>& bytes() const = 0;
     bool isDrawingToScreen() const override { return false; }
+
+protected:
+    // A line of width 0 is the thinnest line the device draws: this many points.
+    static constexpr double hairlineWidth = 0.1;
+
+    // A page side in points: one that is not finite or not positive is one point,
+    // and none is longer than 200 inches.
+    static double validPageLength(double points)
+    {
+        return std::isfinite(points) && points > 0 ? std::min(points, 14400.0) : 1.0;
+    }
+
+    // Whether the pattern draws dashes: not with a negative or non-finite length or
+    // phase, nor with nothing to draw (a solid line then). An odd pattern repeats
+    // with dashes and gaps swapped.
+    static bool drawsDashes(std::span<const double> lengths, double phase)
+    {
+        return std::isfinite(phase) && std::all_of(lengths.begin(), lengths.end(), [](double length) {
+            return std::isfinite(length) && length >= 0;
+        }) && std::any_of(lengths.begin(), lengths.end(), [](double length) { return length > 0; });
+    }
 };
 
 } // namespace tessarel

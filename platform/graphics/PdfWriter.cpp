@@ -25,15 +25,6 @@ namespace tessarel {
 
 namespace {
 
-double validLength(double points)
-{
-    return std::isfinite(points) && points > 0 ? std::min(points, 14400.0) : 1.0;
-}
-
-// A line of width 0 is the thinnest line the device draws; PDF's 0 would be one
-// device pixel, thinner on a printer than on screen.
-constexpr double hairlineWidth = 0.1;
-
 // Bytes go to the file in blocks.
 constexpr std::size_t writeBlock = std::size_t { 1 } << 18;
 
@@ -325,7 +316,7 @@ struct PdfWriter::Impl {
     std::vector<int> imageObjects;
 
     Impl(std::optional<std::filesystem::path> target, Size size, bool outlineGlyphs, int threads)
-        : pageSize { validLength(size.width), validLength(size.height) }
+        : pageSize { validPageLength(size.width), validPageLength(size.height) }
         , outlines(outlineGlyphs)
     {
         threadCount = threads > 0 ? std::min(threads, 64)
@@ -1078,12 +1069,7 @@ void PdfWriter::setLineJoin(LineJoin join)
 
 void PdfWriter::setLineDash(std::span<const double> lengths, double phase)
 {
-    // A pattern with a negative or non-finite length, or nothing to draw, is a solid
-    // line; an odd pattern repeats with dashes and gaps swapped, as PDF does.
-    const bool valid = std::all_of(
-        lengths.begin(), lengths.end(), [](double length) { return std::isfinite(length) && length >= 0; });
-    const bool drawsSomething = std::any_of(lengths.begin(), lengths.end(), [](double length) { return length > 0; });
-    if (!valid || !drawsSomething || !std::isfinite(phase)) {
+    if (!drawsDashes(lengths, phase)) {
         m_impl->wanted.dash.clear();
         m_impl->wanted.dashPhase = 0;
         return;
