@@ -24,8 +24,8 @@
 #include "drawing/MusicFonts.h"
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"
-#include "model/core/Utilities.h"
 #include "model/measures/KeySigType.h"
+#include "model/core/Utilities.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
@@ -53,7 +53,7 @@ void ensureApplication()
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         static int argc = 1;
         static char name[] = "bench_ScoreToPdfBench";
-        static char* argv[] = { name, nullptr };
+        static char* argv[] = {name, nullptr};
         return std::make_unique<QGuiApplication>(argc, argv);
     }();
 }
@@ -75,16 +75,16 @@ const std::array<Bar, 6>& bars()
         const int32_t eighth = LMNote::eighthCode;
         const int32_t sixteenth = 69;
         std::array<Bar, 6> made;
-        made[0] = { { quarter, 0, 0 }, { quarter, 1, 0 }, { quarter, 2, 0 }, { quarter, 3, 0 } };
+        made[0] = {{quarter, 0, 0}, {quarter, 1, 0}, {quarter, 2, 0}, {quarter, 3, 0}};
         for (int32_t k = 0; k < 8; ++k) {
-            made[1].push_back({ eighth, 0.5f * static_cast<float>(k), 0 });
+            made[1].push_back({eighth, 0.5f * static_cast<float>(k), 0});
         }
-        made[2] = { { half, 0, 0 }, { quarter, 2, 0 }, { eighth, 3, 0 }, { eighth, 3.5f, 0 } };
-        made[3] = { { quarter, 0, 1 }, { eighth, 1.5f, 0 }, { sixteenth, 2, 0 }, { sixteenth, 2.25f, 0 },
-            { sixteenth, 2.5f, 0 }, { sixteenth, 2.75f, 0 }, { quarter, 3, 0 } };
-        made[4] = { { whole, 0, 0 } };
-        made[5] = { { quarter, 0, 0 }, { eighth, 1, 0 }, { eighth, 1.5f, 0 }, { sixteenth, 2, 0 },
-            { sixteenth, 2.25f, 0 }, { eighth, 2.5f, 1 }, { sixteenth, 3.25f, 0 }, { quarter, 3.5f, 0 } };
+        made[2] = {{half, 0, 0}, {quarter, 2, 0}, {eighth, 3, 0}, {eighth, 3.5f, 0}};
+        made[3] = {{quarter, 0, 1}, {eighth, 1.5f, 0}, {sixteenth, 2, 0}, {sixteenth, 2.25f, 0},
+            {sixteenth, 2.5f, 0}, {sixteenth, 2.75f, 0}, {quarter, 3, 0}};
+        made[4] = {{whole, 0, 0}};
+        made[5] = {{quarter, 0, 0}, {eighth, 1, 0}, {eighth, 1.5f, 0}, {sixteenth, 2, 0}, {sixteenth, 2.25f, 0},
+            {eighth, 2.5f, 1}, {sixteenth, 3.25f, 0}, {quarter, 3.5f, 0}};
         return made;
     }();
     return table;
@@ -92,7 +92,7 @@ const std::array<Bar, 6>& bars()
 
 struct LargeScore {
     Controller controller;
-    ScoreView score { &controller };
+    ScoreView score {&controller};
     std::vector<System*> systems;
     int64_t notes = 0;
 
@@ -188,10 +188,10 @@ LargeScore& scoreFor(int32_t staves, int32_t measures)
     // Built once per shape: building 85,000 notes is not what is measured.
     static std::unique_ptr<LargeScore> kept;
     static std::pair<int32_t, int32_t> keptShape;
-    if (!kept || keptShape != std::pair { staves, measures }) {
+    if (!kept || keptShape != std::pair {staves, measures}) {
         kept.reset();
         kept = std::make_unique<LargeScore>(staves, measures);
-        keptShape = { staves, measures };
+        keptShape = {staves, measures};
     }
     return *kept;
 }
@@ -202,10 +202,10 @@ ScoreView& sampleLargeScore(int32_t staves, int32_t measures, int64_t kind)
 {
     static std::unique_ptr<ScoreView> kept;
     static std::tuple<int32_t, int32_t, int64_t> keptShape;
-    if (!kept || keptShape != std::tuple { staves, measures, kind }) {
+    if (!kept || keptShape != std::tuple {staves, measures, kind}) {
         kept.reset();
         kept = SampleScore::buildLarge(staves, measures);
-        keptShape = { staves, measures, kind };
+        keptShape = {staves, measures, kind};
         if (kind == 2) {
             for (const auto& voice : kept->voices()) {
                 for (const auto& measure : voice) {
@@ -254,21 +254,21 @@ void BM_FormatScore(benchmark::State& state)
     const int64_t objects = objectCount(score);
     state.counters["objects"] = static_cast<double>(objects);
     // Seconds per object: the same at every size when the time grows linearly.
-    state.counters["perObject"] = benchmark::Counter(
-        static_cast<double>(objects), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["perObject"] = benchmark::Counter(static_cast<double>(objects),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["systems"] = static_cast<double>(score.pageList().size());
 }
 BENCHMARK(BM_FormatScore)
-    ->ArgNames({ "staves", "measures", "score", "reference" })
-    ->Args({ 80, 200, 0, 0 })
-    ->Args({ 40, 200, 1, 0 })
-    ->Args({ 80, 200, 1, 0 })
-    ->Args({ 80, 800, 1, 0 })
-    ->Args({ 40, 200, 2, 0 })
-    ->Args({ 80, 200, 2, 0 })
-    ->Args({ 80, 800, 2, 0 })
-    ->Args({ 40, 200, 2, 1 })
-    ->Args({ 80, 200, 2, 1 })
+    ->ArgNames({"staves", "measures", "score", "reference"})
+    ->Args({80, 200, 0, 0})
+    ->Args({40, 200, 1, 0})
+    ->Args({80, 200, 1, 0})
+    ->Args({80, 800, 1, 0})
+    ->Args({40, 200, 2, 0})
+    ->Args({80, 200, 2, 0})
+    ->Args({80, 800, 2, 0})
+    ->Args({40, 200, 2, 1})
+    ->Args({80, 200, 2, 1})
     ->Unit(benchmark::kMillisecond);
 
 // An edit moves one note inside a beat; its system alone is formatted again.
@@ -290,7 +290,7 @@ void BM_ReformatSystemAfterEdit(benchmark::State& state)
     }
     edited.setBeatPos(home);
 }
-BENCHMARK(BM_ReformatSystemAfterEdit)->Args({ 80, 200 })->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReformatSystemAfterEdit)->Args({80, 200})->Unit(benchmark::kMillisecond);
 
 void BM_ScoreToPdf(benchmark::State& state)
 {
@@ -307,7 +307,7 @@ void BM_ScoreToPdf(benchmark::State& state)
     for (auto _ : state) {
         large.formatAll(formatter);
         const auto& pages = large.score.pageList();
-        const Size size { pages.front()->pageWidth(), pages.front()->pageHeight() };
+        const Size size {pages.front()->pageWidth(), pages.front()->pageHeight()};
         PdfCanvas canvas(file, size);
         if (!canvas.isValid()) {
             state.SkipWithError("the PDF file could not be opened");
@@ -317,7 +317,7 @@ void BM_ScoreToPdf(benchmark::State& state)
             if (i > 0) {
                 canvas.newPage();
             }
-            pages[i]->drawPage({ canvas, drawer, { 0, 0, size.width, size.height }, 0 });
+            pages[i]->drawPage({canvas, drawer, {0, 0, size.width, size.height}, 0});
         }
         std::string error;
         if (!canvas.finish(&error)) {
@@ -330,7 +330,7 @@ void BM_ScoreToPdf(benchmark::State& state)
     state.counters["pdfBytes"] = static_cast<double>(bytes);
     state.counters["pages"] = static_cast<double>(large.score.pageList().size());
 }
-BENCHMARK(BM_ScoreToPdf)->Args({ 10, 50 })->Args({ 40, 100 })->Args({ 80, 200 })->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScoreToPdf)->Args({10, 50})->Args({40, 100})->Args({80, 200})->Unit(benchmark::kMillisecond);
 
 // The formatted pages drawn into a PDF file, by the program's writer (0) on the
 // given threads, or by cairo's (1): what choosing the writer was measured by.
@@ -351,7 +351,7 @@ void BM_PagesToPdf(benchmark::State& state)
     settings.threads = static_cast<int>(state.range(3));
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "bench-pages-to-pdf.pdf";
     const auto& pages = large.score.pageList();
-    const Size size { pages.front()->pageWidth(), pages.front()->pageHeight() };
+    const Size size {pages.front()->pageWidth(), pages.front()->pageHeight()};
     int64_t bytes = 0;
     for (auto _ : state) {
         PdfCanvas canvas(file, size, settings);
@@ -359,7 +359,7 @@ void BM_PagesToPdf(benchmark::State& state)
             if (i > 0) {
                 canvas.newPage();
             }
-            pages[i]->drawPage({ canvas, drawer, { 0, 0, size.width, size.height }, 0 });
+            pages[i]->drawPage({canvas, drawer, {0, 0, size.width, size.height}, 0});
         }
         std::string error;
         if (!canvas.finish(&error)) {
@@ -373,14 +373,14 @@ void BM_PagesToPdf(benchmark::State& state)
     state.counters["pages"] = static_cast<double>(pages.size());
 }
 BENCHMARK(BM_PagesToPdf)
-    ->ArgNames({ "staves", "measures", "cairo", "threads" })
-    ->ArgsProduct({ { 10 }, { 50 }, { 0, 1 }, { 1 } })
-    ->ArgsProduct({ { 40 }, { 100 }, { 0, 1 }, { 1 } })
-    ->ArgsProduct({ { 80 }, { 200 }, { 0, 1 }, { 1 } })
-    ->Args({ 80, 200, 0, 4 })
-    ->Args({ 80, 200, 0, 8 })
+    ->ArgNames({"staves", "measures", "cairo", "threads"})
+    ->ArgsProduct({{10}, {50}, {0, 1}, {1}})
+    ->ArgsProduct({{40}, {100}, {0, 1}, {1}})
+    ->ArgsProduct({{80}, {200}, {0, 1}, {1}})
+    ->Args({80, 200, 0, 4})
+    ->Args({80, 200, 0, 8})
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
