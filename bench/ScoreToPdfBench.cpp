@@ -332,4 +332,55 @@ void BM_ScoreToPdf(benchmark::State& state)
 }
 BENCHMARK(BM_ScoreToPdf)->Args({10, 50})->Args({40, 100})->Args({80, 200})->Unit(benchmark::kMillisecond);
 
+// The formatted pages drawn into a PDF file, by the program's writer (0) on the
+// given threads, or by cairo's (1): what choosing the writer was measured by.
+// Wall time is what the user waits for; the processor time is printed beside it.
+void BM_PagesToPdf(benchmark::State& state)
+{
+    ensureApplication();
+    LargeScore& large = scoreFor(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    Formatter formatter(&large.controller);
+    large.formatAll(formatter);
+    FontFinder fonts(FontManager::shared());
+    DrawingPreferences preferences;
+    preferences.defaultFont = MusicFontIndex::Bravura;
+    Drawer drawer(fonts, preferences);
+    drawer.newLoadFontGlyphs(MusicFontIndex::Bravura);
+    PdfCanvas::Settings settings;
+    settings.writer = state.range(2) == 0 ? PdfCanvas::Writer::Own : PdfCanvas::Writer::Cairo;
+    settings.threads = static_cast<int>(state.range(3));
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "bench-pages-to-pdf.pdf";
+    const auto& pages = large.score.pageList();
+    const Size size {pages.front()->pageWidth(), pages.front()->pageHeight()};
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        PdfCanvas canvas(file, size, settings);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            if (i > 0) {
+                canvas.newPage();
+            }
+            pages[i]->drawPage({canvas, drawer, {0, 0, size.width, size.height}, 0});
+        }
+        std::string error;
+        if (!canvas.finish(&error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        bytes = static_cast<int64_t>(std::filesystem::file_size(file));
+    }
+    std::filesystem::remove(file);
+    state.counters["pdfBytes"] = static_cast<double>(bytes);
+    state.counters["pages"] = static_cast<double>(pages.size());
+}
+BENCHMARK(BM_PagesToPdf)
+    ->ArgNames({"staves", "measures", "cairo", "threads"})
+    ->ArgsProduct({{10}, {50}, {0, 1}, {1}})
+    ->ArgsProduct({{40}, {100}, {0, 1}, {1}})
+    ->ArgsProduct({{80}, {200}, {0, 1}, {1}})
+    ->Args({80, 200, 0, 4})
+    ->Args({80, 200, 0, 8})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

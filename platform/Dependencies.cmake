@@ -9,6 +9,9 @@ target_link_libraries(tessarel_platform PRIVATE PkgConfig::FREETYPE2 PkgConfig::
 # PDF documents and EPS pictures: cairo's PDF and PostScript surfaces over FreeType faces, kept out of every header.
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-ft cairo-pdf cairo-ps)
 target_link_libraries(tessarel_platform PRIVATE PkgConfig::CAIRO)
+# The program's own PDF writer: HarfBuzz's subsetter for the embedded fonts, zlib for the streams.
+pkg_check_modules(HARFBUZZ_SUBSET REQUIRED IMPORTED_TARGET harfbuzz harfbuzz-subset zlib)
+target_link_libraries(tessarel_platform PRIVATE PkgConfig::HARFBUZZ_SUBSET)
 # Compressed MusicXML (a zip container): libzip, kept out of every header.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 target_link_libraries(tessarel_platform PRIVATE PkgConfig::LIBZIP)

@@ -1,6 +1,7 @@
-// score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D] [--font F] [--outlines]:
+// score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D] [--font F] [--outlines] [--cairo] [--threads T]:
 // draws the pages of a score file, exchange file or imported GMN text. A PDF gets every page unless
-// one is named, its fonts embedded (glyph outlines instead with --outlines); a
+// one is named, its fonts embedded (glyph outlines instead with --outlines), written by the
+// program's PDF writer on T threads (the cores unless given), or by cairo's with --cairo; a
 // picture gets one page (the first unless named). Pages count from 1. The music
 // font is Bravura unless --font names another music font by its family ("Veyrand").
 
@@ -59,18 +60,28 @@ int main(int argc, char** argv)
     // Pictures on the pages are drawn through Qt's image readers.
     PictureReader::install(&QtPictureReader::shared());
     if (argc < 3) {
-        std::cerr << "usage: score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D] [--font F] [--outlines]\n";
+        std::cerr << "usage: score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D] [--font F] [--outlines] [--cairo] [--threads T]\n";
         return 2;
     }
     long page = 0;
     long dpi = 144;
     int font = MusicFontIndex::Bravura;
-    PdfCanvas::Glyphs glyphs = PdfCanvas::Glyphs::EmbeddedFonts;
+    PdfCanvas::Settings settings;
     for (int k = 3; k < argc; k += 2) {
         const std::string option = argv[k];
-        if (option == "--outlines") {
-            glyphs = PdfCanvas::Glyphs::Outlines;
+        if (option == "--outlines" || option == "--cairo") {
+            if (option == "--outlines")
+                settings.glyphs = PdfCanvas::Glyphs::Outlines;
+            else
+                settings.writer = PdfCanvas::Writer::Cairo;
             --k;
+            continue;
+        }
+        if (option == "--threads" && k + 1 < argc) {
+            long threads = 0;
+            if (!scoreRenderNumber(argv[k + 1], 1, 64, threads))
+                return scoreRenderFail(std::string("--threads takes a number from 1 to 64, not ") + argv[k + 1]);
+            settings.threads = static_cast<int>(threads);
             continue;
         }
         if (option == "--font" && k + 1 < argc) {
@@ -81,7 +92,7 @@ int main(int argc, char** argv)
             continue;
         }
         if (k + 1 >= argc || (option != "--page" && option != "--dpi")) {
-            std::cerr << "usage: score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D] [--font F] [--outlines]\n";
+            std::cerr << "usage: score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D] [--font F] [--outlines] [--cairo] [--threads T]\n";
             return 2;
         }
         if (option == "--page" && !scoreRenderNumber(argv[k + 1], 1, 100000, page))
@@ -131,7 +142,7 @@ int main(int argc, char** argv)
     const Page& sizing = *pages[first];
     const Size size {sizing.pageWidth(), sizing.pageHeight()};
     if (pdf) {
-        PdfCanvas canvas(out, size, glyphs);
+        PdfCanvas canvas(out, size, settings);
         if (!canvas.isValid())
             return scoreRenderFail(out.string() + ": cannot be written");
         for (std::size_t k = first; k < last; ++k) {

@@ -8,19 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics/Canvas.h"
+#include "platform/graphics/DocumentCanvas.h"
 
 namespace tessarel {
 
 // A multi-page PDF document of pages of one size in points: vector output, not a
 // screen. Every PDF the program makes (exported pages, the clipboard's picture,
-// printing) is written here.
+// printing) is written here, by PdfWriter (cairo's writer stays for EPS pictures
+// and as the reference the program's own is measured and compared against).
 //
 // Glyphs go in as text in font subsets embedded in the file, so a reader shows them
-// from the font and can search and copy them; consecutive glyphs of one font, size
-// and colour share one text object, and state is written only when it changes. A
-// font whose licence forbids embedding, or whose file cannot be read as a font, is
-// drawn as glyph outlines instead (also on request, to compare the two).
+// from the font and can search and copy them; consecutive glyphs of one font share
+// one text object, and state is written only when it changes. A font whose licence
+// forbids embedding, or whose file cannot be read as a font, is drawn as glyph
+// outlines instead (also on request, to compare the two).
 //
 // A file document appears under its name only when finish() succeeds (through
 // AtomicFile); a canvas destroyed unfinished leaves no file. A memory document keeps
@@ -28,9 +29,19 @@ namespace tessarel {
 class PdfCanvas : public Canvas {
 public:
     enum class Glyphs { EmbeddedFonts, Outlines };
+    enum class Writer { Own, Cairo };
+    struct Settings {
+        Glyphs glyphs = Glyphs::EmbeddedFonts;
+        Writer writer = Writer::Own;
+        // Threads compressing finished pages while the next ones are drawn; 0
+        // takes the machine's cores (at most eight). The bytes do not depend on it.
+        int threads = 0;
+    };
 
     PdfCanvas(const std::filesystem::path& file, Size pageSize, Glyphs glyphs = Glyphs::EmbeddedFonts);
     explicit PdfCanvas(Size pageSize, Glyphs glyphs = Glyphs::EmbeddedFonts);
+    PdfCanvas(const std::filesystem::path& file, Size pageSize, Settings settings);
+    PdfCanvas(Size pageSize, Settings settings);
     ~PdfCanvas() override;
     PdfCanvas(const PdfCanvas&) = delete;
     PdfCanvas& operator=(const PdfCanvas&) = delete;
@@ -76,8 +87,7 @@ protected:
     PdfCanvas(std::optional<std::filesystem::path> file, Size pageSize, Glyphs glyphs, EncapsulatedPostScript);
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    std::unique_ptr<DocumentCanvas> m_document;
 };
 
 } // namespace tessarel

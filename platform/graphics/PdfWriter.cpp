@@ -1,0 +1,1195 @@
+#include "platform/graphics/PdfWriter.h"
+
+#include <hb-subset.h>
+#include <hb.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/AtomicFile.h"
+#include "platform/graphics/FontFace.h"
+
+namespace tessarel {
+
+namespace {
+
+// Bytes go to the file in blocks.
+constexpr std::size_t writeBlock = std::size_t { 1 } << 18;
+
+// Beyond this a coordinate is no drawing any reader shows.
+constexpr double largestCoordinate = 1e9;
+
+// A thousandth of a point is a fiftieth of a pixel at 1200 dpi (cairo writes
+// paths to the same precision).
+//
+// A number with at most `decimals` digits after the point, no exponent (PDF has
+// none), no trailing zeros, no "-0".
+void putNumber(std::string& out, double value, int decimals = 3)
+{
+    static constexpr std::array<double, 7> scales { 1, 10, 100, 1e3, 1e4, 1e5, 1e6 };
+    if (!std::isfinite(value))
+        value = 0;
+    value = std::clamp(value, -largestCoordinate, largestCoordinate);
+    const double scale = scales[static_cast<std::size_t>(std::clamp(decimals, 0, 6))];
+    long long fixed = std::llround(value * scale);
+    if (fixed == 0) {
+        out += '0';
+        return;
+    }
+    if (fixed < 0) {
+        out += '-';
+        fixed = -fixed;
+    }
+    char digits[32];
+    int length = 0;
+    int fraction = 0;
+    bool trailing = true;
+    for (int place = 0; place < decimals; ++place) {
+        const int digit = static_cast<int>(fixed % 10);
+        fixed /= 10;
+        if (trailing && digit == 0)
+            continue;
+        trailing = false;
+        digits[length++] = static_cast<char>('0' + digit);
+        ++fraction;
+    }
+    if (fraction > 0)
+        digits[length++] = '.';
+    do {
+        digits[length++] = static_cast<char>('0' + fixed % 10);
+        fixed /= 10;
+    } while (fixed > 0);
+    while (length > 0)
+        out += digits[--length];
+}
+
+void putNumbers(std::string& out, std::initializer_list<double> values, int decimals = 3)
+{
+    for (const double value : values) {
+        putNumber(out, value, decimals);
+        out += ' ';
+    }
+}
+
+void putHex4(std::string& out, unsigned value)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    out += hex[(value >> 12) & 15];
+    out += hex[(value >> 8) & 15];
+    out += hex[(value >> 4) & 15];
+    out += hex[value & 15];
+}
+
+float unit(float value)
+{
+    return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
+}
+
+std::vector<std::uint8_t> deflated(const std::uint8_t* data, std::size_t size)
+{
+    uLongf bound = compressBound(static_cast<uLong>(size));
+    std::vector<std::uint8_t> out(bound);
+    if (compress2(out.data(), &bound, data, static_cast<uLong>(size), Z_DEFAULT_COMPRESSION) != Z_OK)
+        return {};
+    out.resize(bound);
+    return out;
+}
+
+std::vector<std::uint8_t> deflated(const std::string& text)
+{
+    return deflated(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+std::uint16_t bigEndian16(const char* data)
+{
+    return static_cast<std::uint16_t>((static_cast<unsigned char>(data[0]) << 8) | static_cast<unsigned char>(data[1]));
+}
+
+// A table's bytes (empty when the font has none or it is shorter than `least`).
+std::string_view fontTable(hb_face_t* face, const char* tag, unsigned least)
+{
+    hb_blob_t* blob = hb_face_reference_table(face, hb_tag_from_string(tag, 4));
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(blob, &length);
+    // The face keeps the table's bytes (they are the file's, mapped) for its life.
+    hb_blob_destroy(blob);
+    return length >= least && data != nullptr ? std::string_view(data, length) : std::string_view();
+}
+
+// A PDF name's characters beyond the regular ones are written #xx.
+std::string pdfName(std::string_view text)
+{
+    std::string name;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte > 0x20 && byte < 0x7F && std::strchr("()<>[]{}/%#", c) == nullptr) {
+            name += c;
+            continue;
+        }
+        static constexpr char hex[] = "0123456789ABCDEF";
+        name += '#';
+        name += hex[byte >> 4];
+        name += hex[byte & 15];
+    }
+    return name.empty() ? std::string("Font") : name;
+}
+
+// Finished pages' content compressed by a few threads, each page on its own:
+// the result of a page depends on its bytes alone, never on the thread.
+class PageCompressor {
+public:
+    struct Job {
+        std::string content;
+        std::vector<std::uint8_t> compressed;
+        std::atomic<bool> done = false;
+    };
+
+    explicit PageCompressor(int threads)
+    {
+        for (int index = 0; index < threads; ++index)
+            m_threads.emplace_back([this] { work(); });
+    }
+
+    ~PageCompressor()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+
+    void submit(const std::shared_ptr<Job>& job)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_queue.push_back(job);
+        }
+        m_wake.notify_one();
+    }
+
+    void wait(const Job& job)
+    {
+        std::unique_lock lock(m_mutex);
+        m_finished.wait(lock, [&] { return job.done.load(); });
+    }
+
+private:
+    void work()
+    {
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+                if (m_queue.empty())
+                    return;
+                job = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            std::vector<std::uint8_t> compressed = deflated(job->content);
+            {
+                std::lock_guard lock(m_mutex);
+                job->compressed = std::move(compressed);
+                job->content = std::string();
+                job->done = true;
+            }
+            m_finished.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_finished;
+    std::deque<std::shared_ptr<Job>> m_queue;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace
+
+struct PdfWriter::Impl {
+    // One font file's face in the document: its resource name and the glyphs drawn.
+    struct DocumentFont {
+        std::shared_ptr<const FontFace> face;
+        hb_blob_t* blob = nullptr;
+        hb_face_t* hbFace = nullptr;
+        bool embeddable = false;
+        bool compactOutlines = false;
+        int resource = 0;
+        std::set<GlyphId> used;
+    };
+
+    // What the content stream has set, as the reader's graphics state holds it.
+    struct Written {
+        Color fill { 0, 0, 0, 1 };
+        Color stroke { 0, 0, 0, 1 };
+        float fillAlpha = 1;
+        float strokeAlpha = 1;
+        double lineWidth = 1;
+        LineCap cap = LineCap::Butt;
+        LineJoin join = LineJoin::Miter;
+        std::vector<double> dash;
+        double dashPhase = 0;
+        int font = -1;
+        double fontSize = 0;
+    };
+    // What the canvas was asked for: colours and line settings reach the stream only
+    // when something is drawn with them.
+    struct Wanted {
+        Color fill { 0, 0, 0, 1 };
+        Color stroke { 0, 0, 0, 1 };
+        double lineWidth = 1;
+        LineCap cap = LineCap::Butt;
+        LineJoin join = LineJoin::Miter;
+        std::vector<double> dash;
+        double dashPhase = 0;
+        AffineTransform transform;
+    };
+
+    // A stream made while a page is drawn (an image), written just before the
+    // page's content so that the file's order never depends on the threads.
+    struct ReadyStream {
+        int object = 0;
+        std::string dictionary;
+        std::vector<std::uint8_t> data;
+    };
+    struct FinishedPage {
+        std::shared_ptr<PageCompressor::Job> job;
+        int contentObject = 0;
+        std::vector<ReadyStream> before;
+    };
+
+    std::optional<AtomicFile> file;
+    std::vector<std::uint8_t> pending;
+    std::vector<std::uint8_t> memory;
+    std::uint64_t written = 0;
+    bool writeFailed = false;
+
+    Size pageSize;
+    bool outlines = false;
+    int threadCount = 1;
+    bool valid = false;
+    bool finished = false;
+
+    std::string content;
+    std::vector<ReadyStream> pageStreams;
+    Wanted wanted;
+    Written inStream;
+    // A saved level writes PDF's q only when a transform or clip needs undoing at
+    // its restore: colours and line settings are written where drawing needs them,
+    // so a drawer's save and restore around every note costs the page nothing.
+    struct SavedLevel {
+        Wanted wanted;
+        std::optional<Written> inStreamAtQ;
+    };
+    std::vector<SavedLevel> saved;
+    bool inText = false;
+    long long textX = 0;
+    long long textY = 0;
+
+    // Object numbers: 1 the catalogue, 2 the page tree, 3 the resources every page
+    // shares, 4 the document's information; the rest in the order they are needed.
+    int nextObject = 5;
+    std::vector<std::uint64_t> offsets;
+    std::vector<int> pageObjects;
+    std::deque<FinishedPage> unwritten;
+    std::unique_ptr<PageCompressor> compressor;
+
+    std::vector<DocumentFont> fonts;
+    std::unordered_map<const FontFace*, int> fontOfFace;
+    std::map<std::pair<int, int>, int> alphaStates;
+    std::vector<int> imageObjects;
+
+    Impl(std::optional<std::filesystem::path> target, Size size, bool outlineGlyphs, int threads)
+        : pageSize { validPageLength(size.width), validPageLength(size.height) }
+        , outlines(outlineGlyphs)
+    {
+        threadCount = threads > 0 ? std::min(threads, 64)
+                                  : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+        bool opened = true;
+        if (target) {
+            file.emplace(*target);
+            opened = file->open();
+        }
+        valid = opened;
+        if (valid) {
+            put("%PDF-1.7\n%\xB5\xB6\xB7\xB8\n");
+            startPage();
+        }
+    }
+
+    ~Impl()
+    {
+        compressor.reset();
+        for (DocumentFont& font : fonts) {
+            hb_face_destroy(font.hbFace);
+            hb_blob_destroy(font.blob);
+        }
+    }
+
+    bool active() const { return valid && !finished; }
+
+    // Output.
+
+    void put(std::string_view text) { put(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()); }
+
+    void put(const std::uint8_t* data, std::size_t size)
+    {
+        written += size;
+        if (!file) {
+            memory.insert(memory.end(), data, data + size);
+            return;
+        }
+        pending.insert(pending.end(), data, data + size);
+        if (pending.size() >= writeBlock)
+            flush();
+    }
+
+    void flush()
+    {
+        if (!writeFailed && !pending.empty() && (!file->isOpen() || !file->write(pending)))
+            writeFailed = true;
+        pending.clear();
+    }
+
+    int newObject() { return nextObject++; }
+
+    void beginObject(int number)
+    {
+        if (offsets.size() <= static_cast<std::size_t>(number))
+            offsets.resize(static_cast<std::size_t>(number) + 1, 0);
+        offsets[static_cast<std::size_t>(number)] = written;
+        put(std::to_string(number) + " 0 obj\n");
+    }
+
+    void putObject(int number, std::string_view dictionary)
+    {
+        beginObject(number);
+        put(dictionary);
+        put("\nendobj\n");
+    }
+
+    void putStream(int number, std::string dictionary, const std::vector<std::uint8_t>& data, bool compressed)
+    {
+        beginObject(number);
+        dictionary += " /Length " + std::to_string(data.size());
+        if (compressed)
+            dictionary += " /Filter /FlateDecode";
+        put("<<" + dictionary + " >>\nstream\n");
+        put(data.data(), data.size());
+        put("\nendstream\nendobj\n");
+    }
+
+    // Pages.
+
+    void startPage()
+    {
+        content.clear();
+        wanted = Wanted {};
+        inStream = Written {};
+        saved.clear();
+        inText = false;
+    }
+
+    // The last page of a document that never had a second is compressed here: one
+    // page is not worth starting threads for.
+    void endPage(bool last = false)
+    {
+        endText();
+        for (const SavedLevel& level : saved)
+            if (level.inStreamAtQ)
+                content += "Q\n";
+        saved.clear();
+        FinishedPage page { std::make_shared<PageCompressor::Job>(), newObject(), std::move(pageStreams) };
+        pageStreams.clear();
+        pageObjects.push_back(newObject());
+        page.job->content = std::move(content);
+        content = std::string();
+        if (threadCount > 1 && (compressor || !last)) {
+            if (!compressor)
+                compressor = std::make_unique<PageCompressor>(threadCount);
+            compressor->submit(page.job);
+        } else {
+            page.job->compressed = deflated(page.job->content);
+            page.job->content = std::string();
+            page.job->done = true;
+        }
+        unwritten.push_back(std::move(page));
+        // Pages wait compressed in memory only while the threads are busy.
+        while (!unwritten.empty()
+            && (unwritten.front().job->done || unwritten.size() > static_cast<std::size_t>(2 * threadCount)))
+            writeOldestPage();
+    }
+
+    void writeOldestPage()
+    {
+        FinishedPage page = std::move(unwritten.front());
+        unwritten.pop_front();
+        if (compressor)
+            compressor->wait(*page.job);
+        for (const ReadyStream& stream : page.before)
+            putStream(stream.object, stream.dictionary, stream.data, true);
+        putStream(page.contentObject, "", page.job->compressed, true);
+    }
+
+    // Content.
+
+    void endText()
+    {
+        if (inText) {
+            content += "ET\n";
+            inText = false;
+        }
+    }
+
+    void setColor(const Color& color, bool stroke)
+    {
+        Color& current = stroke ? inStream.stroke : inStream.fill;
+        const Color wantedColor { unit(color.red), unit(color.green), unit(color.blue), 1 };
+        if (current != wantedColor) {
+            current = wantedColor;
+            if (wantedColor.red == wantedColor.green && wantedColor.green == wantedColor.blue) {
+                putNumber(content, wantedColor.red, 5);
+                content += stroke ? " G\n" : " g\n";
+            } else {
+                putNumbers(content, { wantedColor.red, wantedColor.green, wantedColor.blue }, 5);
+                content += stroke ? "RG\n" : "rg\n";
+            }
+        }
+        setAlpha(unit(color.alpha), stroke);
+    }
+
+    // Translucency is an extended graphics state of PDF's, one for each pair of
+    // fill and stroke alphas used.
+    void setAlpha(float alpha, bool stroke)
+    {
+        float& currentAlpha = stroke ? inStream.strokeAlpha : inStream.fillAlpha;
+        if (currentAlpha == alpha)
+            return;
+        currentAlpha = alpha;
+        const auto key = std::make_pair(static_cast<int>(std::lround(inStream.fillAlpha * 1000)),
+            static_cast<int>(std::lround(inStream.strokeAlpha * 1000)));
+        const auto found = alphaStates.try_emplace(key, static_cast<int>(alphaStates.size())).first;
+        content += "/A" + std::to_string(found->second) + " gs\n";
+    }
+
+    void setLineState()
+    {
+        if (inStream.lineWidth != wanted.lineWidth) {
+            inStream.lineWidth = wanted.lineWidth;
+            putNumber(content, wanted.lineWidth, 5);
+            content += " w\n";
+        }
+        if (inStream.cap != wanted.cap) {
+            inStream.cap = wanted.cap;
+            content += wanted.cap == LineCap::Round ? "1 J\n" : wanted.cap == LineCap::Square ? "2 J\n" : "0 J\n";
+        }
+        if (inStream.join != wanted.join) {
+            inStream.join = wanted.join;
+            content += wanted.join == LineJoin::Round ? "1 j\n" : wanted.join == LineJoin::Bevel ? "2 j\n" : "0 j\n";
+        }
+        if (inStream.dash != wanted.dash || inStream.dashPhase != wanted.dashPhase) {
+            inStream.dash = wanted.dash;
+            inStream.dashPhase = wanted.dashPhase;
+            content += '[';
+            for (const double length : wanted.dash) {
+                putNumber(content, length);
+                content += ' ';
+            }
+            content += "] ";
+            putNumber(content, wanted.dashPhase);
+            content += " d\n";
+        }
+    }
+
+    static bool finitePath(const Path& path)
+    {
+        for (const PathElement& element : path.elements())
+            for (const Point& point : element.points)
+                if (!std::isfinite(point.x) || !std::isfinite(point.y))
+                    return false;
+        return true;
+    }
+
+    static bool drawable(const Path& path) { return !path.isEmpty() && finitePath(path); }
+
+    // The path's construction operators; painting or clipping must follow at once.
+    void putPath(const Path& path)
+    {
+        Point current {};
+        const auto point = [&](Point p) {
+            putNumber(content, p.x);
+            content += ' ';
+            putNumber(content, p.y);
+            content += ' ';
+        };
+        for (const PathElement& element : path.elements()) {
+            const Point* p = element.points;
+            switch (element.kind) {
+            case PathElement::Kind::Move:
+                point(p[0]);
+                content += "m\n";
+                current = p[0];
+                break;
+            case PathElement::Kind::Line:
+                point(p[0]);
+                content += "l\n";
+                current = p[0];
+                break;
+            case PathElement::Kind::Quad:
+                // A quadratic segment is the cubic with control points two thirds of
+                // the way to its one control point.
+                point({ current.x + 2.0 / 3.0 * (p[0].x - current.x), current.y + 2.0 / 3.0 * (p[0].y - current.y) });
+                point({ p[1].x + 2.0 / 3.0 * (p[0].x - p[1].x), p[1].y + 2.0 / 3.0 * (p[0].y - p[1].y) });
+                point(p[1]);
+                content += "c\n";
+                current = p[1];
+                break;
+            case PathElement::Kind::Cubic:
+                point(p[0]);
+                point(p[1]);
+                point(p[2]);
+                content += "c\n";
+                current = p[2];
+                break;
+            case PathElement::Kind::Close:
+                content += "h\n";
+                break;
+            }
+        }
+    }
+
+    // Puts the transform in front of the current one, unless the result could not be
+    // inverted or is not finite: a reader would then draw nothing more of the page.
+    void transform(const AffineTransform& by)
+    {
+        if (!active())
+            return;
+        const AffineTransform& m = wanted.transform;
+        const AffineTransform combined { by.a * m.a + by.b * m.c, by.a * m.b + by.b * m.d, by.c * m.a + by.d * m.c,
+            by.c * m.b + by.d * m.d, by.tx * m.a + by.ty * m.c + m.tx, by.tx * m.b + by.ty * m.d + m.ty };
+        const double values[] { combined.a, combined.b, combined.c, combined.d, combined.tx, combined.ty, by.a, by.b,
+            by.c, by.d, by.tx, by.ty };
+        const double determinant = combined.a * combined.d - combined.b * combined.c;
+        // Beyond the largest coordinate a transform no longer draws anything a reader shows.
+        if (!std::all_of(std::begin(values), std::end(values),
+                [](double value) { return std::isfinite(value) && std::abs(value) <= largestCoordinate; })
+            || determinant == 0 || !std::isfinite(1 / determinant))
+            return;
+        wanted.transform = combined;
+        endText();
+        protectLevel();
+        putNumbers(content, { by.a, by.b, by.c, by.d }, 6);
+        putNumbers(content, { by.tx, by.ty });
+        content += "cm\n";
+    }
+
+    // Before a transform or clip: the innermost saved level's restore must undo it.
+    void protectLevel()
+    {
+        if (!saved.empty() && !saved.back().inStreamAtQ) {
+            saved.back().inStreamAtQ = inStream;
+            content += "q\n";
+        }
+    }
+
+    // Glyphs.
+
+    int fontFor(const Font& font)
+    {
+        const FontFace* key = &font.face();
+        if (const auto found = fontOfFace.find(key); found != fontOfFace.end())
+            return found->second;
+        // One document font for each file and face, whatever FontFace objects name it.
+        for (std::size_t index = 0; index < fonts.size(); ++index) {
+            if (fonts[index].face->filePath() == key->filePath()
+                && fonts[index].face->faceIndex() == key->faceIndex()) {
+                fontOfFace.emplace(key, static_cast<int>(index));
+                return static_cast<int>(index);
+            }
+        }
+        DocumentFont made;
+        made.face = font.sharedFace();
+        made.resource = static_cast<int>(fonts.size());
+        made.blob = hb_blob_create_from_file_or_fail(key->filePath().c_str());
+        if (made.blob != nullptr) {
+            made.hbFace = hb_face_create(made.blob, static_cast<unsigned>(std::max(0, key->faceIndex())));
+            const bool truetype
+                = !fontTable(made.hbFace, "glyf", 1).empty() && !fontTable(made.hbFace, "loca", 1).empty();
+            made.compactOutlines = !fontTable(made.hbFace, "CFF ", 1).empty();
+            // Restricted licence embedding (the value 2 alone) and bitmap-only
+            // embedding leave outlines as the only honest way to put the glyphs in.
+            const std::string_view os2 = fontTable(made.hbFace, "OS/2", 10);
+            const unsigned fsType = os2.empty() ? 0 : bigEndian16(os2.data() + 8);
+            const bool forbidden = (fsType & 0x000F) == 0x0002 || (fsType & 0x0200) != 0;
+            made.embeddable = (truetype || made.compactOutlines) && !forbidden
+                && hb_face_get_glyph_count(made.hbFace) > 0 && !fontTable(made.hbFace, "head", 54).empty();
+        }
+        fonts.push_back(std::move(made));
+        fontOfFace.emplace(key, static_cast<int>(fonts.size()) - 1);
+        return static_cast<int>(fonts.size()) - 1;
+    }
+
+    void drawOutlines(const Font& font, std::span<const GlyphId> glyphs, std::span<const Point> positions);
+
+    void showGlyphs(int fontIndex, double size, std::span<const GlyphId> glyphs, std::span<const Point> positions,
+        std::size_t count)
+    {
+        DocumentFont& font = fonts[static_cast<std::size_t>(fontIndex)];
+        const auto glyphCount = static_cast<unsigned>(std::max(0, font.face->glyphCount()));
+        bool colourSet = false;
+        for (std::size_t index = 0; index < count; ++index) {
+            const GlyphId glyph = glyphs[index];
+            const Point at = positions[index];
+            // A glyph the font does not have draws nothing, as elsewhere.
+            if (glyph >= glyphCount || !std::isfinite(at.x) || !std::isfinite(at.y))
+                continue;
+            if (!colourSet) {
+                setColor(wanted.fill, false);
+                colourSet = true;
+            }
+            if (!inText) {
+                content += "BT\n";
+                inText = true;
+                textX = 0;
+                textY = 0;
+            }
+            if (inStream.font != fontIndex || inStream.fontSize != size) {
+                inStream.font = fontIndex;
+                inStream.fontSize = size;
+                content += "/F" + std::to_string(font.resource) + ' ';
+                putNumber(content, size, 5);
+                content += " Tf\n";
+            }
+            // Each glyph moves from the last one's origin, in whole thousandths of a
+            // point, so that the reader's sum lands where the glyph was drawn.
+            const long long x = std::llround(std::clamp(at.x, -largestCoordinate, largestCoordinate) * 1e3);
+            const long long y = std::llround(std::clamp(at.y, -largestCoordinate, largestCoordinate) * 1e3);
+            putNumber(content, static_cast<double>(x - textX) / 1e3);
+            content += ' ';
+            putNumber(content, static_cast<double>(y - textY) / 1e3);
+            content += " Td<";
+            putHex4(content, glyph);
+            content += ">Tj\n";
+            textX = x;
+            textY = y;
+            font.used.insert(glyph);
+        }
+    }
+
+    // Finishing.
+
+    std::string subsetTag(const DocumentFont& font) const
+    {
+        // The same glyphs give the same tag: the file does not change from run to run.
+        std::uint32_t hash = 2166136261u;
+        for (const GlyphId glyph : font.used) {
+            hash = (hash ^ glyph) * 16777619u;
+            hash = (hash ^ (glyph >> 8)) * 16777619u;
+        }
+        hash = (hash ^ static_cast<std::uint32_t>(font.resource)) * 16777619u;
+        std::string tag;
+        for (int letter = 0; letter < 6; ++letter) {
+            tag += static_cast<char>('A' + hash % 26);
+            hash /= 26;
+            if (hash == 0)
+                hash = 2166136261u + static_cast<std::uint32_t>(letter);
+        }
+        return tag;
+    }
+
+    // The font program holding the glyphs drawn, under their own numbers; the whole
+    // file when the subsetter refuses it.
+    std::vector<std::uint8_t> fontProgram(const DocumentFont& font) const
+    {
+        std::vector<std::uint8_t> program;
+        hb_subset_input_t* input = hb_subset_input_create_or_fail();
+        if (input != nullptr) {
+            hb_set_t* glyphSet = hb_subset_input_glyph_set(input);
+            hb_set_add(glyphSet, 0);
+            for (const GlyphId glyph : font.used)
+                hb_set_add(glyphSet, glyph);
+            hb_set_clear(hb_subset_input_unicode_set(input));
+            // Layout tables serve shaping, which the PDF does not do again.
+            hb_set_t* dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+            for (const char* tag : { "GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "kern", "morx", "DSIG" })
+                hb_set_add(dropped, hb_tag_from_string(tag, 4));
+            hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
+            if (hb_face_t* subset = hb_subset_or_fail(font.hbFace, input)) {
+                hb_blob_t* blob = hb_face_reference_blob(subset);
+                unsigned length = 0;
+                const char* data = hb_blob_get_data(blob, &length);
+                if (data != nullptr && length > 0)
+                    program.assign(data, data + length);
+                hb_blob_destroy(blob);
+                hb_face_destroy(subset);
+            }
+            hb_subset_input_destroy(input);
+        }
+        if (program.empty()) {
+            unsigned length = 0;
+            const char* data = hb_blob_get_data(font.blob, &length);
+            program.assign(data, data + length);
+        }
+        return program;
+    }
+
+    // Each glyph's character, the lowest one the font's character map gives it.
+    std::map<GlyphId, char32_t> characters(const DocumentFont& font) const
+    {
+        std::map<GlyphId, char32_t> found;
+        hb_font_t* hbFont = hb_font_create(font.hbFace);
+        hb_set_t* unicodes = hb_set_create();
+        hb_face_collect_unicodes(font.hbFace, unicodes);
+        hb_codepoint_t unicode = HB_SET_VALUE_INVALID;
+        while (hb_set_next(unicodes, &unicode) && found.size() < font.used.size()) {
+            hb_codepoint_t glyph = 0;
+            if (hb_font_get_nominal_glyph(hbFont, unicode, &glyph) && glyph <= 0xFFFF
+                && font.used.count(static_cast<GlyphId>(glyph)) != 0)
+                found.try_emplace(static_cast<GlyphId>(glyph), static_cast<char32_t>(unicode));
+        }
+        hb_set_destroy(unicodes);
+        hb_font_destroy(hbFont);
+        return found;
+    }
+
+    static void putUtf16(std::string& out, char32_t character)
+    {
+        if (character >= 0x10000) {
+            const char32_t value = character - 0x10000;
+            putHex4(out, 0xD800 + (value >> 10));
+            putHex4(out, 0xDC00 + (value & 0x3FF));
+        } else {
+            putHex4(out, character);
+        }
+    }
+
+    std::string toUnicodeMap(const DocumentFont& font) const
+    {
+        const std::map<GlyphId, char32_t> map = characters(font);
+        std::string text = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                           "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                           "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                           "1 begincodespacerange\n<0000> <ffff>\nendcodespacerange\n";
+        auto entry = map.begin();
+        while (entry != map.end()) {
+            const std::size_t count
+                = std::min<std::size_t>(100, static_cast<std::size_t>(std::distance(entry, map.end())));
+            text += std::to_string(count) + " beginbfchar\n";
+            for (std::size_t index = 0; index < count; ++index, ++entry) {
+                text += '<';
+                putHex4(text, entry->first);
+                text += "> <";
+                putUtf16(text, entry->second);
+                text += ">\n";
+            }
+            text += "endbfchar\n";
+        }
+        text += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+        return text;
+    }
+
+    // The Type 0 font of a document font, and its descendant, descriptor, program
+    // and character map; the Type 0 font's object number.
+    int writeFont(const DocumentFont& font)
+    {
+        const int type0 = newObject();
+        const int descendant = newObject();
+        const int descriptor = newObject();
+        const int program = newObject();
+        const int toUnicode = newObject();
+        const std::string_view head = fontTable(font.hbFace, "head", 54);
+        const std::string_view hhea = fontTable(font.hbFace, "hhea", 36);
+        const double unitsPerEm = std::max<std::uint16_t>(16, bigEndian16(head.data() + 18));
+        const auto signedAt = [](std::string_view table, std::size_t offset) {
+            return table.size() >= offset + 2
+                ? static_cast<double>(static_cast<std::int16_t>(bigEndian16(table.data() + offset)))
+                : 0.0;
+        };
+        const auto thousandths = [&](double units) { return units * 1000.0 / unitsPerEm; };
+        const std::string name = subsetTag(font) + '+' + pdfName(font.face->postScriptName());
+
+        std::string widths = "[";
+        hb_font_t* hbFont = hb_font_create(font.hbFace);
+        hb_font_set_scale(hbFont, static_cast<int>(unitsPerEm), static_cast<int>(unitsPerEm));
+        for (const GlyphId glyph : font.used) {
+            widths += std::to_string(glyph) + " [";
+            putNumber(widths, thousandths(hb_font_get_glyph_h_advance(hbFont, glyph)), 2);
+            widths += "] ";
+        }
+        hb_font_destroy(hbFont);
+        widths += ']';
+
+        putObject(type0,
+            "<< /Type /Font /Subtype /Type0 /BaseFont /" + name + " /Encoding /Identity-H /DescendantFonts ["
+                + std::to_string(descendant) + " 0 R] /ToUnicode " + std::to_string(toUnicode) + " 0 R >>");
+        putObject(descendant,
+            "<< /Type /Font /Subtype /" + std::string(font.compactOutlines ? "CIDFontType0" : "CIDFontType2")
+                + " /BaseFont /" + name + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                + " /FontDescriptor " + std::to_string(descriptor) + " 0 R"
+                + (font.compactOutlines ? "" : " /CIDToGIDMap /Identity") + " /W " + widths + " >>");
+        std::string box;
+        putNumbers(box,
+            { thousandths(signedAt(head, 36)), thousandths(signedAt(head, 38)), thousandths(signedAt(head, 40)),
+                thousandths(signedAt(head, 42)) },
+            0);
+        std::string metrics;
+        putNumbers(metrics, { thousandths(signedAt(hhea, 4)), thousandths(signedAt(hhea, 6)) }, 0);
+        const std::size_t split = metrics.find(' ');
+        putObject(descriptor,
+            "<< /Type /FontDescriptor /FontName /" + name + " /Flags 4 /FontBBox [" + box + "] /ItalicAngle 0 /Ascent "
+                + metrics.substr(0, split) + " /Descent " + metrics.substr(split + 1) + "/CapHeight "
+                + metrics.substr(0, split) + " /StemV 80 " + (font.compactOutlines ? "/FontFile3 " : "/FontFile2 ")
+                + std::to_string(program) + " 0 R >>");
+        const std::vector<std::uint8_t> bytes = fontProgram(font);
+        putStream(program, font.compactOutlines ? " /Subtype /OpenType" : " /Length1 " + std::to_string(bytes.size()),
+            deflated(bytes.data(), bytes.size()), true);
+        putStream(toUnicode, "", deflated(toUnicodeMap(font)), true);
+        return type0;
+    }
+
+    bool finishDocument(std::string* errorMessage)
+    {
+        const auto fail = [&](const std::string& message) {
+            if (errorMessage)
+                *errorMessage = message;
+            return false;
+        };
+        if (finished)
+            return fail("the document is already finished");
+        finished = true;
+        if (valid) {
+            endPage(true);
+            while (!unwritten.empty())
+                writeOldestPage();
+            compressor.reset();
+            writeDocument();
+        }
+        if (!file)
+            return true;
+        flush();
+        if (!file->commit())
+            return fail(file->error().empty() ? "could not write " + file->target().string() + ": the PDF writer failed"
+                                              : file->error());
+        return true;
+    }
+
+    void writeDocument()
+    {
+        std::string fontResources;
+        for (const DocumentFont& font : fonts) {
+            if (font.used.empty())
+                continue;
+            const int object = writeFont(font);
+            fontResources += "/F" + std::to_string(font.resource) + ' ' + std::to_string(object) + " 0 R ";
+        }
+        std::string resources = "<< /ProcSet [/PDF /Text /ImageB /ImageC] ";
+        if (!fontResources.empty())
+            resources += "/Font << " + fontResources + ">> ";
+        if (!alphaStates.empty()) {
+            resources += "/ExtGState << ";
+            for (const auto& [alphas, index] : alphaStates) {
+                resources += "/A" + std::to_string(index) + " << /Type /ExtGState /ca ";
+                putNumber(resources, alphas.first / 1000.0, 3);
+                resources += " /CA ";
+                putNumber(resources, alphas.second / 1000.0, 3);
+                resources += " >> ";
+            }
+            resources += ">> ";
+        }
+        if (!imageObjects.empty()) {
+            resources += "/XObject << ";
+            for (std::size_t index = 0; index < imageObjects.size(); ++index)
+                resources += "/I" + std::to_string(index) + ' ' + std::to_string(imageObjects[index]) + " 0 R ";
+            resources += ">> ";
+        }
+        putObject(3, resources + ">>");
+
+        std::string box = "[0 0 ";
+        putNumbers(box, { pageSize.width, pageSize.height });
+        box.back() = ']';
+        std::string kids;
+        for (std::size_t index = 0; index < pageObjects.size(); ++index) {
+            // Each page's content stream was numbered just before the page.
+            putObject(pageObjects[index],
+                "<< /Type /Page /Parent 2 0 R /MediaBox " + box + " /Resources 3 0 R /Contents "
+                    + std::to_string(pageObjects[index] - 1) + " 0 R >>");
+            kids += std::to_string(pageObjects[index]) + " 0 R ";
+        }
+        putObject(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pageObjects.size()) + " >>");
+        putObject(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        putObject(4, "<< /Creator (TessarelPro) /Producer (TessarelPro) >>");
+
+        const std::uint64_t table = written;
+        std::string xref = "xref\n0 " + std::to_string(nextObject) + "\n0000000000 65535 f \n";
+        offsets.resize(static_cast<std::size_t>(nextObject), 0);
+        for (int object = 1; object < nextObject; ++object) {
+            char line[21];
+            std::snprintf(line, sizeof line, "%010llu 00000 n \n",
+                static_cast<unsigned long long>(offsets[static_cast<std::size_t>(object)]));
+            xref += line;
+        }
+        xref += "trailer\n<< /Size " + std::to_string(nextObject) + " /Root 1 0 R /Info 4 0 R >>\nstartxref\n"
+            + std::to_string(table) + "\n%%EOF\n";
+        put(xref);
+    }
+};
+
+void PdfWriter::Impl::drawOutlines(const Font& font, std::span<const GlyphId> glyphs, std::span<const Point> positions)
+{
+    const std::size_t count = std::min(glyphs.size(), positions.size());
+    Path outlinePath;
+    for (std::size_t index = 0; index < count; ++index)
+        outlinePath.addPath(font.glyphPath(glyphs[index], positions[index]));
+    if (!drawable(outlinePath))
+        return;
+    endText();
+    setColor(wanted.fill, false);
+    putPath(outlinePath);
+    content += "f\n";
+}
+
+PdfWriter::PdfWriter(std::optional<std::filesystem::path> file, Size pageSize, bool outlines, int threads)
+    : m_impl(std::make_unique<Impl>(std::move(file), pageSize, outlines, threads))
+{
+}
+
+PdfWriter::~PdfWriter() = default;
+
+bool PdfWriter::isValid() const
+{
+    return m_impl->valid;
+}
+
+int PdfWriter::pageCount() const
+{
+    return static_cast<int>(m_impl->pageObjects.size()) + (m_impl->finished ? 0 : 1);
+}
+
+const std::vector<std::uint8_t>& PdfWriter::bytes() const
+{
+    static const std::vector<std::uint8_t> none;
+    return m_impl->finished && !m_impl->file ? m_impl->memory : none;
+}
+
+void PdfWriter::newPage()
+{
+    if (!m_impl->active())
+        return;
+    m_impl->endPage();
+    m_impl->startPage();
+}
+
+bool PdfWriter::finish(std::string* errorMessage)
+{
+    return m_impl->finishDocument(errorMessage);
+}
+
+void PdfWriter::saveState()
+{
+    if (!m_impl->active())
+        return;
+    m_impl->saved.push_back({ m_impl->wanted, std::nullopt });
+}
+
+void PdfWriter::restoreState()
+{
+    if (m_impl->saved.empty() || !m_impl->active())
+        return;
+    Impl::SavedLevel& level = m_impl->saved.back();
+    if (level.inStreamAtQ) {
+        m_impl->endText();
+        m_impl->content += "Q\n";
+        m_impl->inStream = std::move(*level.inStreamAtQ);
+    }
+    m_impl->wanted = std::move(level.wanted);
+    m_impl->saved.pop_back();
+}
+
+void PdfWriter::translate(double dx, double dy)
+{
+    m_impl->transform({ 1, 0, 0, 1, dx, dy });
+}
+
+void PdfWriter::scale(double sx, double sy)
+{
+    m_impl->transform({ sx, 0, 0, sy, 0, 0 });
+}
+
+void PdfWriter::rotate(double radians)
+{
+    m_impl->transform({ std::cos(radians), std::sin(radians), -std::sin(radians), std::cos(radians), 0, 0 });
+}
+
+void PdfWriter::concatenate(const AffineTransform& transform)
+{
+    m_impl->transform(transform);
+}
+
+void PdfWriter::setFillColor(const Color& color)
+{
+    m_impl->wanted.fill = color;
+}
+
+void PdfWriter::setStrokeColor(const Color& color)
+{
+    m_impl->wanted.stroke = color;
+}
+
+void PdfWriter::setLineWidth(double width)
+{
+    const double valid = std::isfinite(width) ? std::max(0.0, width) : 1.0;
+    m_impl->wanted.lineWidth = valid > 0 ? std::min(valid, largestCoordinate) : hairlineWidth;
+}
+
+void PdfWriter::setLineCap(LineCap cap)
+{
+    m_impl->wanted.cap = cap;
+}
+
+void PdfWriter::setLineJoin(LineJoin join)
+{
+    m_impl->wanted.join = join;
+}
+
+void PdfWriter::setLineDash(std::span<const double> lengths, double phase)
+{
+    if (!drawsDashes(lengths, phase)) {
+        m_impl->wanted.dash.clear();
+        m_impl->wanted.dashPhase = 0;
+        return;
+    }
+    m_impl->wanted.dash.assign(lengths.begin(), lengths.end());
+    m_impl->wanted.dashPhase = phase;
+}
+
+void PdfWriter::setAntialiasing(bool)
+{
+    // A PDF is vectors; its reader smooths them or not.
+}
+
+void PdfWriter::fillPath(const Path& path, FillRule rule)
+{
+    if (!m_impl->active() || !Impl::drawable(path))
+        return;
+    m_impl->endText();
+    m_impl->setColor(m_impl->wanted.fill, false);
+    m_impl->putPath(path);
+    m_impl->content += rule == FillRule::EvenOdd ? "f*\n" : "f\n";
+}
+
+void PdfWriter::strokePath(const Path& path)
+{
+    if (!m_impl->active() || !Impl::drawable(path))
+        return;
+    m_impl->endText();
+    m_impl->setColor(m_impl->wanted.stroke, true);
+    m_impl->setLineState();
+    m_impl->putPath(path);
+    m_impl->content += "S\n";
+}
+
+void PdfWriter::clipToPath(const Path& path, FillRule rule)
+{
+    if (!m_impl->active())
+        return;
+    m_impl->endText();
+    m_impl->protectLevel();
+    if (Impl::drawable(path))
+        m_impl->putPath(path);
+    else
+        m_impl->content += "0 0 m\n"; // nothing is left to draw into
+    m_impl->content += rule == FillRule::EvenOdd ? "W* n\n" : "W n\n";
+}
+
+void PdfWriter::clipToRect(const Rect& rect)
+{
+    if (!m_impl->active())
+        return;
+    m_impl->endText();
+    m_impl->protectLevel();
+    std::string& content = m_impl->content;
+    const bool finite
+        = std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) && std::isfinite(rect.height);
+    putNumbers(
+        content, { finite ? rect.x : 0, finite ? rect.y : 0, finite ? rect.width : 0, finite ? rect.height : 0 });
+    content += "re W n\n";
+}
+
+void PdfWriter::drawGlyphs(const Font& font, std::span<const GlyphId> glyphs, std::span<const Point> positions)
+{
+    const std::size_t count = std::min(glyphs.size(), positions.size());
+    if (count == 0 || !m_impl->active())
+        return;
+    const int index = m_impl->outlines ? -1 : m_impl->fontFor(font);
+    if (index < 0 || !m_impl->fonts[static_cast<std::size_t>(index)].embeddable || !(font.pointSize() > 0)
+        || !std::isfinite(font.pointSize())) {
+        m_impl->drawOutlines(font, glyphs, positions);
+        return;
+    }
+    m_impl->showGlyphs(index, font.pointSize(), glyphs, positions, count);
+}
+
+void PdfWriter::drawImage(const RasterImage& image, const Rect& rect)
+{
+    if (image.isEmpty() || rect.isEmpty() || !m_impl->active())
+        return;
+    if (!std::isfinite(rect.x) || !std::isfinite(rect.y) || !std::isfinite(rect.width) || !std::isfinite(rect.height))
+        return;
+    const auto width = static_cast<std::size_t>(image.width());
+    const auto height = static_cast<std::size_t>(image.height());
+    std::vector<std::uint8_t> colour;
+    std::vector<std::uint8_t> alpha;
+    colour.reserve(width * height * 3);
+    alpha.reserve(width * height);
+    bool translucent = false;
+    for (const std::uint32_t argb : image.pixels()) {
+        colour.push_back(static_cast<std::uint8_t>(argb >> 16));
+        colour.push_back(static_cast<std::uint8_t>(argb >> 8));
+        colour.push_back(static_cast<std::uint8_t>(argb));
+        alpha.push_back(static_cast<std::uint8_t>(argb >> 24));
+        translucent = translucent || (argb >> 24) != 0xFF;
+    }
+    const std::string size = " /Width " + std::to_string(width) + " /Height " + std::to_string(height);
+    std::string dictionary
+        = " /Type /XObject /Subtype /Image" + size + " /BitsPerComponent 8 /ColorSpace /DeviceRGB /Interpolate true";
+    if (translucent) {
+        const int mask = m_impl->newObject();
+        m_impl->pageStreams.push_back({ mask,
+            " /Type /XObject /Subtype /Image" + size + " /BitsPerComponent 8 /ColorSpace /DeviceGray /Interpolate true",
+            deflated(alpha.data(), alpha.size()) });
+        dictionary += " /SMask " + std::to_string(mask) + " 0 R";
+    }
+    const int object = m_impl->newObject();
+    m_impl->pageStreams.push_back({ object, dictionary, deflated(colour.data(), colour.size()) });
+    m_impl->imageObjects.push_back(object);
+
+    m_impl->endText();
+    // An image is drawn opaque but for its own mask.
+    m_impl->setAlpha(1, false);
+    std::string& content = m_impl->content;
+    content += "q\n";
+    // The image fills the unit square with its top row at the top; the clip keeps a
+    // reader's rounding of the image's edges inside the rectangle.
+    putNumbers(content, { rect.x, rect.y, rect.width, rect.height });
+    content += "re W n\n";
+    putNumbers(content, { rect.width, 0, 0, rect.height, rect.x, rect.y });
+    content += "cm\n/I" + std::to_string(m_impl->imageObjects.size() - 1) + " Do\nQ\n";
+}
+
+} // namespace tessarel

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "platform/graphics/DocumentCanvas.h"
+
+namespace tessarel {
+
+// The program's PDF writer: each drawing call becomes its PDF operators in the
+// page's content stream at once, in page points (PDF's own y-up space), so the
+// cost of a page grows with its drawing and nothing else. Glyphs are text in
+// Type 0 fonts over subsets of the font files (HarfBuzz's subsetter, glyph
+// numbers kept, so the content needs no renumbering), with a ToUnicode map from
+// the fonts' own character maps, so readers find and copy the text.
+//
+// Finished pages are compressed on up to `threads` threads while the next ones
+// are drawn, and written in page order: the bytes are the same for any number of
+// threads, and nothing in the file (no date, no random subset tag) changes from
+// one run to the next.
+class PdfWriter : public DocumentCanvas {
+public:
+    // threads 0: the machine's cores, at most eight.
+    PdfWriter(std::optional<std::filesystem::path> file, Size pageSize, bool outlines, int threads);
+    ~PdfWriter() override;
+    PdfWriter(const PdfWriter&) = delete;
+    PdfWriter& operator=(const PdfWriter&) = delete;
+
+    bool isValid() const override;
+    void newPage() override;
+    int pageCount() const override;
+    bool finish(std::string* errorMessage) override;
+    const std::vector<std::uint8_t>& bytes() const override;
+
+    void saveState() override;
+    void restoreState() override;
+    void translate(double dx, double dy) override;
+    void scale(double sx, double sy) override;
+    void rotate(double radians) override;
+    void concatenate(const AffineTransform& transform) override;
+    void setFillColor(const Color& color) override;
+    void setStrokeColor(const Color& color) override;
+    void setLineWidth(double width) override;
+    void setLineCap(LineCap cap) override;
+    void setLineJoin(LineJoin join) override;
+    void setLineDash(std::span<const double> lengths, double phase) override;
+    void setAntialiasing(bool on) override;
+    void fillPath(const Path& path, FillRule rule = FillRule::NonZero) override;
+    void strokePath(const Path& path) override;
+    void clipToPath(const Path& path, FillRule rule = FillRule::NonZero) override;
+    void clipToRect(const Rect& rect) override;
+    void drawGlyphs(const Font& font, std::span<const GlyphId> glyphs, std::span<const Point> positions) override;
+    void drawImage(const RasterImage& image, const Rect& rect) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace tessarel
