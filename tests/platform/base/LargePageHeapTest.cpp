@@ -94,7 +94,10 @@ TEST(LargePageHeap, PopulatingAheadFillsTheReserveBeforeObjectsDo)
 // first reserve, neither stacking another above it nor answering no.
 TEST(LargePageHeap, ASecondPrepareKeepsTheFirstReserve)
 {
-    if (!LargePageHeap::prepare(std::size_t {64} << 20))
+    // A test before may have made the reserve already: either way there is one
+    // now, which populating ahead answers.
+    LargePageHeap::prepare(std::size_t {64} << 20);
+    if (!LargePageHeap::populateAhead(std::size_t {2} << 20))
         GTEST_SKIP() << "no reserve here (a sanitizer's allocator, or no large pages)";
     const void* end = ::sbrk(0);
     EXPECT_TRUE(LargePageHeap::prepare(std::size_t {64} << 20));
