@@ -4,7 +4,7 @@
 // (64,000 notes, the density of the undo bench) and eight (128,000, a measure
 // full of eighths). Each figure is the command with its undo record; the undo
 // that puts the score back for the next round, and freeing the undone record,
-// are not timed.
+// are not timed (the tie's undo is timed on its own).
 
 #include <benchmark/benchmark.h>
 
@@ -96,6 +96,24 @@ void BM_TieNotesSelectAll(benchmark::State& state)
     runGroupCommand(state, [](GroupLargeScore& large) { large.editor.editTieNotes(large.score); });
 }
 BENCHMARK(BM_TieNotesSelectAll)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// The tie's undo, timed; the command that made the record is not.
+void BM_UndoTieNotesSelectAll(benchmark::State& state)
+{
+    GroupLargeScore& large = groupLargeScore(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        large.score.setEditList(large.selection);
+        large.editor.editTieNotes(large.score);
+        state.ResumeTiming();
+        large.score.undoer().undoLast();
+        state.PauseTiming();
+        large.score.undoer().setUndoType(0);
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = static_cast<double>(large.selection.size());
+}
+BENCHMARK(BM_UndoTieNotesSelectAll)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 void BM_MergeNotesSelectAll(benchmark::State& state)
 {

@@ -2,6 +2,8 @@
 // 4/4 (and a full first bar) in quarters, eighths, a triplet, chords, ties,
 // dynamics and half notes in turn (2,992 notes): converted to GMN text, read into a new
 // score and every page laid out; and the same with the pages written to a PDF.
+// The import alone (bytes to a score, no layout) is timed on that score and on
+// one of 80 parts of 200 measures in the same rhythms (80,080 notes).
 // The score is written to the temporary folder as bench-import-musicxml.xml,
 // where scripts/musescore-musicxml-side-by-side times MuseScore 3 on it.
 #include <benchmark/benchmark.h>
@@ -144,6 +146,26 @@ void BM_ImportMusicXML(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ImportMusicXML)->Unit(benchmark::kMillisecond);
+
+// Bytes to a score only: what a user waits for before the first page is laid out.
+void BM_ImportMusicXMLOnly(benchmark::State& state)
+{
+    ensureMusicXMLBenchApplication();
+    const std::string xml = generatedMusicXML(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    std::size_t voices = 0;
+    for (auto _ : state) {
+        std::unique_ptr<ScoreView> score = importedScore(xml, state);
+        if (!score)
+            return;
+        voices = score->voices().size();
+        state.PauseTiming();
+        score.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bytes"] = static_cast<double>(xml.size());
+    state.counters["voices"] = static_cast<double>(voices);
+}
+BENCHMARK(BM_ImportMusicXMLOnly)->Args({22, 27})->Args({80, 200})->Unit(benchmark::kMillisecond);
 
 void BM_ImportMusicXMLToPdf(benchmark::State& state)
 {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -22,6 +23,40 @@ namespace {
 std::atomic<std::uintptr_t> largePageHeapFirst {0};
 std::atomic<std::uintptr_t> largePageHeapLast {0};
 
+constexpr std::uintptr_t largePage = std::uintptr_t {2} << 20;
+
+#if defined(__GLIBC__) && defined(__linux__) && defined(MADV_POPULATE_WRITE)
+// The pages made ready ahead of a build, a few large pages at a time: each
+// populating thread takes the lowest chunk no thread has taken yet.
+constexpr std::uintptr_t populateChunk = 2 * largePage;
+// Clearing fresh memory is bound by the memory's speed: past a few threads
+// more only wait for each other.
+constexpr unsigned mostPopulatingThreads = 3;
+
+struct PopulateWork {
+    PopulateWork(std::uintptr_t start, std::uintptr_t count, std::uintptr_t end)
+        : first(start), chunks(count), last(end)
+    {
+    }
+
+    void run()
+    {
+        for (std::uintptr_t chunk = next++; chunk < chunks; chunk = next++) {
+            const std::uintptr_t from = first + chunk * populateChunk;
+            const std::uintptr_t to = std::min(from + populateChunk, last);
+            // Refused by an older kernel: the pages then come on first touch, as before.
+            if (::madvise(reinterpret_cast<void*>(from), static_cast<std::size_t>(to - from), MADV_POPULATE_WRITE) != 0)
+                return;
+        }
+    }
+
+    const std::uintptr_t first;
+    const std::uintptr_t chunks;
+    const std::uintptr_t last;
+    std::atomic<std::uintptr_t> next {0};
+};
+#endif
+
 }  // namespace
 
 bool LargePageHeap::populateAhead(std::size_t bytes)
@@ -35,19 +70,27 @@ bool LargePageHeap::populateAhead(std::size_t bytes)
     // objects to come. Pages already there are passed over.
     const struct mallinfo2 usage = mallinfo2();
     const std::uintptr_t wanted = std::min<std::uintptr_t>(last - first, usage.uordblks + bytes);
-    constexpr std::uintptr_t largePage = std::uintptr_t {2} << 20;
     const std::uintptr_t length = (wanted + largePage - 1) & ~(largePage - 1);
     if (length == 0)
         return false;
-    try {
-        std::thread([first, length] {
-            // Refused by an older kernel: the pages then come on first touch, as before.
-            ::madvise(reinterpret_cast<void*>(first), static_cast<std::size_t>(length), MADV_POPULATE_WRITE);
-        }).detach();
-    } catch (const std::system_error&) {
-        return false;
+    // The objects are built from the reserve's start upward while the pages
+    // come: a few threads take the next few large pages in turn, so the pages
+    // ahead of the building are cleared several at once, lowest first, and the
+    // builder seldom meets one that is not there yet.
+    auto work = std::make_shared<PopulateWork>(first, length / populateChunk + (length % populateChunk != 0 ? 1 : 0),
+        first + length);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threads = std::clamp(cores - 1, 1u, mostPopulatingThreads);
+    unsigned started = 0;
+    for (unsigned k = 0; k < threads; ++k) {
+        try {
+            std::thread([work] { work->run(); }).detach();
+            ++started;
+        } catch (const std::system_error&) {
+            break;
+        }
     }
-    return true;
+    return started > 0;
 #else
     (void)bytes;
     return false;
@@ -57,7 +100,6 @@ bool LargePageHeap::populateAhead(std::size_t bytes)
 bool LargePageHeap::prepare(std::size_t bytes)
 {
 #if defined(__GLIBC__) && defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t largePage = std::uintptr_t {2} << 20;
     // The allocator's own default, put back once the reserve is made.
     constexpr int defaultTopPad = 128 * 1024;
     // Blocks up to the largest mapping threshold the allocator would adapt to
@@ -70,6 +112,10 @@ bool LargePageHeap::prepare(std::size_t bytes)
     constexpr std::size_t largestReserve = std::size_t {1} << 30;
     if (bytes < 2 * largePage || bytes > largestReserve)
         return false;
+    // A second call (a program's start and a library's both asking) keeps the
+    // reserve the first made rather than stacking another above it.
+    if (largePageHeapFirst.load() != 0)
+        return true;
     const auto before = reinterpret_cast<std::uintptr_t>(::sbrk(0));
     if (mallopt(M_MMAP_THRESHOLD, heapBlockLimit) == 0)
         return false;

@@ -21,14 +21,14 @@ public:
     static constexpr std::size_t defaultReserve = std::size_t {1} << 30;
 
     // Whether the heap's top is now backed by large pages on request. At most
-    // the default is reserved.
+    // the default is reserved; a later call keeps the first call's reserve.
     static bool prepare(std::size_t bytes = defaultReserve);
 
     // Has the kernel map and clear about `bytes` more of the reserve now, on a
-    // thread of its own, while the caller goes on to build that many bytes of
-    // objects (a score from a file of known size): the clearing of fresh pages,
-    // most of a first open's time, then runs beside the reading instead of inside
-    // each allocation. Contents are never written, so the allocator may hand the
+    // few threads of their own (lowest pages first), while the caller goes on to
+    // build that many bytes of objects (a score from a file of known size): the
+    // clearing of fresh pages, most of a first open's time, then runs beside the
+    // reading instead of inside each allocation. Contents are never written, so the allocator may hand the
     // pages out meanwhile. False, doing nothing, without a reserve or where the
     // system cannot populate memory ahead.
     static bool populateAhead(std::size_t bytes);

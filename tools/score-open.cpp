@@ -8,7 +8,6 @@
 #include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
 #include "model/measures/Measure.h"
-#include "platform/LargePageHeap.h"
 
 #include <chrono>
 #include <cstddef>
@@ -18,8 +17,6 @@
 
 int main(int argc, char** argv)
 {
-    // As the editor's own start does, before the heap grows.
-    tessarel::LargePageHeap::prepare();
     const bool saving = argc == 4 && std::strcmp(argv[2], "--save-as") == 0;
     if (argc != 2 && !saving) {
         std::cerr << "usage: score-open FILE [--save-as OUT]\n";

@@ -304,7 +304,10 @@ public:
     void replaceBeamInWith(LMImage& live, LMImage& copy);
     void replaceBeamLinksWith(LMImage& live, UndoRecord::KeptBeamLinks& kept);
     void replaceTupletInWith(LMImage& live, LMImage& copy);
-    void replaceTieInWith(LMImage& live, LMImage& copy);
+    // With othersLater, the notes of both measures other than the two are left
+    // for the caller to decide (their measures once each after a whole
+    // record's trades): both traded notes are listed there.
+    void replaceTieInWith(LMImage& live, LMImage& copy, std::vector<LMNote*>* othersLater = nullptr);
     void doImageSizeWith(const ImageList& images, const ImageList& copies);
     // What putting the current record's objects back puts back: each chord once
     // in place of its notes, with every note back in its chord and the chord

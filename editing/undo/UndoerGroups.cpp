@@ -2,6 +2,7 @@
 // made and removed, runs merged and tied chains swallowed.
 #include <functional>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "document/ImageTransfer.h"
@@ -195,6 +196,24 @@ void undoerGroupsExchangeAll(Undoer& undoer, const Undoer::ImageList& images, co
     }
 }
 
+// A record's ties traded: each traded note and its copy decide their own
+// accidentals as they trade, the other notes of their measures once a measure
+// after every trade (a select-all's measure would otherwise be decided again
+// for each of its notes and each copy).
+void undoerGroupsExchangeTies(Undoer& undoer, const Undoer::ImageList& images, const Undoer::ImageList& copies)
+{
+    std::vector<LMNote*> traded;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        if (images[i] && i < copies.size() && copies[i])
+            undoer.replaceTieInWith(*images[i], *copies[i], &traded);
+    }
+    std::unordered_set<const Measure*> decided;
+    for (LMNote* note : traded) {
+        if (const Measure* measure = note->voiceMeasure(); measure != nullptr && decided.insert(measure).second)
+            note->checkOtherAccidentals();
+    }
+}
+
 }  // namespace
 
 bool Undoer::undoBeamProc(const ImageList& images, const ImageList& copies)
@@ -232,7 +251,7 @@ bool Undoer::redoFormTupletProc(const ImageList& images, const ImageList& copies
 
 bool Undoer::undoTieNotesProc(const ImageList& images, const ImageList& copies)
 {
-    runGroupFrame(images, [&] { undoerGroupsExchangeAll(*this, images, copies, &Undoer::replaceTieInWith); });
+    runGroupFrame(images, [&] { undoerGroupsExchangeTies(*this, images, copies); });
     // The slurs and ties a tablature command drew are kept in its record's
     // removed list: undo takes them out of their measures.
     if (const UndoRecord* record = undoObject(); record != nullptr && m_score != nullptr) {
@@ -244,7 +263,7 @@ bool Undoer::undoTieNotesProc(const ImageList& images, const ImageList& copies)
 
 bool Undoer::redoTieNotesProc(const ImageList& images, const ImageList& copies)
 {
-    runGroupFrame(images, [&] { undoerGroupsExchangeAll(*this, images, copies, &Undoer::replaceTieInWith); });
+    runGroupFrame(images, [&] { undoerGroupsExchangeTies(*this, images, copies); });
     if (const UndoRecord* record = undoObject(); record != nullptr && m_score != nullptr) {
         ImageTransfer::reinstateImages(*m_score, record->removedList());
         setEraseRectInScore(record->removedList());
@@ -254,7 +273,7 @@ bool Undoer::redoTieNotesProc(const ImageList& images, const ImageList& copies)
 
 bool Undoer::undoRemoveTieProc(const ImageList& images, const ImageList& copies)
 {
-    runGroupFrame(images, [&] { undoerGroupsExchangeAll(*this, images, copies, &Undoer::replaceTieInWith); });
+    runGroupFrame(images, [&] { undoerGroupsExchangeTies(*this, images, copies); });
     return true;
 }
 

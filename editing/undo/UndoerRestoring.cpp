@@ -240,7 +240,7 @@ void Undoer::replaceTupletInWith(LMImage& live, LMImage& copy)
     }
 }
 
-void Undoer::replaceTieInWith(LMImage& live, LMImage& copy)
+void Undoer::replaceTieInWith(LMImage& live, LMImage& copy, std::vector<LMNote*>* othersLater)
 {
     // A tablature tie or slur changes what the characters sound, not links.
     if (live.routineCode() == LMTab::tabCode) {
@@ -299,8 +299,15 @@ void Undoer::replaceTieInWith(LMImage& live, LMImage& copy)
     copyNote->setStartsTie(starts);
     copyNote->setEndsTie(ends);
     copyNote->setDottedTie(dotted);
-    liveNote->calcAcc();
-    copyNote->calcAcc();
+    if (othersLater == nullptr) {
+        liveNote->calcAcc();
+        copyNote->calcAcc();
+        return;
+    }
+    liveNote->calcAccidental(liveNote->keySigInMeasure(), liveNote->measureCheck());
+    copyNote->calcAccidental(copyNote->keySigInMeasure(), copyNote->measureCheck());
+    othersLater->push_back(liveNote);
+    othersLater->push_back(copyNote);
 }
 
 void Undoer::doImageSizeWith(const ImageList& images, const ImageList& copies)

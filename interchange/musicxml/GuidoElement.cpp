@@ -2,6 +2,43 @@
 
 namespace tessarel {
 
+namespace {
+
+// The pool open on this thread (none: null); a conversion runs on one thread.
+thread_local std::pmr::memory_resource* guidoElementPoolOpen = nullptr;
+
+// The first block holds a small score's tree; each next one is larger by half
+// again, so a large score's tree takes a few dozen.
+constexpr std::size_t guidoElementPoolFirstBlock = 64 * 1024;
+
+} // namespace
+
+GuidoElement::Pool::Pool()
+    : m_memory(guidoElementPoolFirstBlock, std::pmr::new_delete_resource()), m_outer(guidoElementPoolOpen)
+{
+    guidoElementPoolOpen = &m_memory;
+}
+
+GuidoElement::Pool::~Pool()
+{
+    guidoElementPoolOpen = m_outer;
+}
+
+std::pmr::memory_resource* GuidoElement::Pool::current()
+{
+    return guidoElementPoolOpen != nullptr ? guidoElementPoolOpen : std::pmr::new_delete_resource();
+}
+
+GuidoParamPtr newGuidoParam(std::string value, bool quote)
+{
+    return GuidoElement::Pool::make<GuidoParam>(std::move(value), quote);
+}
+
+GuidoParamPtr newGuidoParam(long number, bool quote)
+{
+    return GuidoElement::Pool::make<GuidoParam>(number, quote);
+}
+
 std::size_t GuidoElement::add(GuidoElementPtr element)
 {
     fElements.push_back(std::move(element));

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <memory_resource>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interchange/musicxml/GuidoParam.h"
@@ -18,20 +20,68 @@ using GuidoElementPtr = std::shared_ptr<GuidoElement>;
 // parameters are shared references: the voice checker holds a tag in two
 // places while it moves it, and identity is what it compares.
 class GuidoElement {
+    // Only the element's own makers name it (the pooled making needs the
+    // constructor public).
+    struct Maker {
+        explicit Maker() = default;
+    };
+
 public:
     enum class Kind { Plain, Note, Sequence, Chord, Tag };
 
+    // The memory the element tree of one conversion is made in. A large
+    // score's tree holds an element for every note, tag and parameter, each
+    // with its shared count: taken from the general heap one by one, and given
+    // back one by one when the tree goes, they cost more than converting them.
+    // While a pool is open on a thread, the elements and parameters made there
+    // come from its blocks, handed out in order and given back all at once when
+    // the pool closes; elsewhere they come from the heap as any object does.
+    //
+    // A pool is opened around a whole conversion and must outlive every element
+    // made while it was open: the tree, the converter holding parts of it, and
+    // anything else keeping an element.
+    class Pool {
+    public:
+        Pool();
+        ~Pool();
+        Pool(const Pool&) = delete;
+        Pool& operator=(const Pool&) = delete;
+
+        // A shared object (with its count) from the innermost pool open on this
+        // thread, or from the heap.
+        template <class T, class... Arguments>
+        static std::shared_ptr<T> make(Arguments&&... arguments)
+        {
+            return std::allocate_shared<T>(
+                std::pmr::polymorphic_allocator<T>(current()), std::forward<Arguments>(arguments)...);
+        }
+
+    private:
+        static std::pmr::memory_resource* current();
+
+        std::pmr::monotonic_buffer_resource m_memory;
+        std::pmr::memory_resource* m_outer;
+    };
+
     // A plain element printed as its text.
     explicit GuidoElement(std::string text) : GuidoElement(Kind::Plain, std::move(text), "", "") {}
+    GuidoElement(Maker, Kind kind, std::string name, const char* startList, const char* endList)
+        : GuidoElement(kind, std::move(name), startList, endList)
+    {
+    }
     virtual ~GuidoElement() = default;
 
-    static GuidoElementPtr newElement(std::string text) { return std::make_shared<GuidoElement>(std::move(text)); }
-    static GuidoElementPtr newSeq() { return GuidoElementPtr(new GuidoElement(Kind::Sequence, "", "[", " ]")); }
-    static GuidoElementPtr newChord() { return GuidoElementPtr(new GuidoElement(Kind::Chord, "", "{", " }")); }
+    static GuidoElementPtr newElement(std::string text) { return Pool::make<GuidoElement>(std::move(text)); }
+    static GuidoElementPtr newSeq() { return Pool::make<GuidoElement>(Maker(), Kind::Sequence, "", "[", " ]"); }
+    static GuidoElementPtr newChord() { return Pool::make<GuidoElement>(Maker(), Kind::Chord, "", "{", " }"); }
     // A tag named without its backslash ("clef" prints as ‘\clef’).
     static GuidoElementPtr newTag(const std::string& name)
     {
-        return GuidoElementPtr(new GuidoElement(Kind::Tag, "\\" + name, "(", ")"));
+        std::string text;
+        text.reserve(name.size() + 1);
+        text += '\\';
+        text += name;
+        return Pool::make<GuidoElement>(Maker(), Kind::Tag, std::move(text), "(", ")");
     }
 
     Kind kind() const { return m_kind; }

@@ -38,13 +38,8 @@ public:
 
 using GuidoParamPtr = std::shared_ptr<GuidoParam>;
 
-inline GuidoParamPtr newGuidoParam(std::string value, bool quote)
-{
-    return std::make_shared<GuidoParam>(std::move(value), quote);
-}
-inline GuidoParamPtr newGuidoParam(long number, bool quote)
-{
-    return std::make_shared<GuidoParam>(number, quote);
-}
+// A parameter made where the conversion's elements are (GuidoElement::Pool).
+GuidoParamPtr newGuidoParam(std::string value, bool quote);
+GuidoParamPtr newGuidoParam(long number, bool quote);
 
 } // namespace tessarel

@@ -92,7 +92,7 @@ GuidoElementPtr TXML2GuidoVisitor::newNote(
 {
     const auto slot = static_cast<unsigned short>(voice < 0 ? 0 : (voice > 65535 ? 65535 : voice));
     const auto octave8 = static_cast<int8_t>(octave < -100 ? -100 : (octave > 100 ? 100 : octave));
-    return std::make_shared<GuidoNote>(m_noteStatus, slot, name, octave8, duration, accidental);
+    return GuidoElement::Pool::make<GuidoNote>(m_noteStatus, slot, name, octave8, duration, accidental);
 }
 
 void TXML2GuidoVisitor::addFiller(const std::string& name, const TRational& duration, int voice)

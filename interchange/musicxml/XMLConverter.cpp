@@ -10,8 +10,17 @@
 #include "interchange/musicxml/TXML2GuidoVisitor.h"
 #include "layout/ScoreBuilder.h"
 #include "platform/DecodeBudget.h"
+#include "platform/LargePageHeap.h"
 
 namespace tessarel {
+
+namespace {
+
+// What importing plain MusicXML holds at its most for each byte of the file (a
+// large generated score measures a little over 12).
+constexpr std::size_t xmlConverterHeldBytesPerByte = 12;
+
+} // namespace
 
 bool XMLConverter::isMusicXMLPath(const std::filesystem::path& path)
 {
@@ -42,6 +51,9 @@ bool XMLConverter::processXML(const std::uint8_t* data, std::size_t size, std::s
             size = expanded.size();
         }
         refuseTooManyMeasures({data, size});
+        // The element tree is made in one pool and let go with it, after the
+        // converter and the tree are gone.
+        const GuidoElement::Pool pool;
         DecodeBudget budget = DecodeBudget::forDocument(size);
         const std::unique_ptr<MxmlDocument> document = MxmlDocument::read(data, size, budget);
         TXML2GuidoVisitor visitor(budget, true, true, false);
@@ -63,6 +75,12 @@ bool XMLConverter::processXML(const std::uint8_t* data, std::size_t size, std::s
 std::unique_ptr<ScoreView> XMLConverter::importBytes(const std::uint8_t* data, std::size_t size, std::string* error,
     const GmnImportOptions& options, ProgramServices* controller)
 {
+    // The parsed document, the element tree, its text and the score built from
+    // it take about a dozen bytes for each byte of plain MusicXML at their
+    // most: that memory is made ready beside the reading. (A compressed file's
+    // size says too little of its score's.)
+    if (!MxmlDocument::isCompressed(data, size))
+        LargePageHeap::populateAhead(size * xmlConverterHeldBytesPerByte);
     std::string gmn;
     std::vector<MusicXMLStaffSound::Staff> sounds;
     if (!processXML(data, size, &gmn, error, &sounds))

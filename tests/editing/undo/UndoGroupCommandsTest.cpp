@@ -17,6 +17,7 @@
 #include "model/beams/LMTuplet.h"
 #include "model/lines/LMSmartSlur.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/notes/Pitch.h"
 
 namespace tessarel {
 namespace {
@@ -66,6 +67,17 @@ void nothing(GroupScore&) {}
 
 void tieFirstToThird(GroupScore& g) { GroupScore::tie(*g.quarters[0], *g.quarters[2]); }
 void tieFirstToSecond(GroupScore& g) { GroupScore::tie(*g.quarters[0], *g.quarters[1]); }
+
+// The first three quarters sharp, the fourth a step higher unaltered: tying
+// hides the tied-on notes' sharps, and undo decides every note of the measure
+// again, after every tie is back.
+void sharpFirstThree(GroupScore& g)
+{
+    for (std::size_t i = 0; i < 3; ++i)
+        g.quarters[i]->setAccidental(accidentalSharp);
+    for (const auto& quarter : g.quarters)
+        quarter->calcAcc();
+}
 
 void markTriplets(GroupScore& g)
 {
@@ -369,6 +381,11 @@ INSTANTIATE_TEST_SUITE_P(Commands, UndoGroupCommands,
         tupletToggle("HideTuplets", 33, &Editor::editHideTuplets),
         tupletToggle("HideBracket", 34, &Editor::editHideBracket),
         GroupCase {"TieRepeatedNotes", UndoKind::notesTied, nothing,
+            [](GroupScore& g) {
+                g.select({g.quarters[0], g.quarters[1], g.quarters[2], g.quarters[3]});
+                g.editor.editTieNotes(g.s.score);
+            }},
+        GroupCase {"TieSharpedRepeatedNotes", UndoKind::notesTied, sharpFirstThree,
             [](GroupScore& g) {
                 g.select({g.quarters[0], g.quarters[1], g.quarters[2], g.quarters[3]});
                 g.editor.editTieNotes(g.s.score);

@@ -90,6 +90,20 @@ TEST(LargePageHeap, PopulatingAheadFillsTheReserveBeforeObjectsDo)
     EXPECT_GE(after, before + (32u << 10));
 }
 
+// A program's start and a library it loads may both ask: the second keeps the
+// first reserve, neither stacking another above it nor answering no.
+TEST(LargePageHeap, ASecondPrepareKeepsTheFirstReserve)
+{
+    // A test before may have made the reserve already: either way there is one
+    // now, which populating ahead answers.
+    LargePageHeap::prepare(std::size_t {64} << 20);
+    if (!LargePageHeap::populateAhead(std::size_t {2} << 20))
+        GTEST_SKIP() << "no reserve here (a sanitizer's allocator, or no large pages)";
+    const void* end = ::sbrk(0);
+    EXPECT_TRUE(LargePageHeap::prepare(std::size_t {64} << 20));
+    EXPECT_EQ(::sbrk(0), end);
+}
+
 TEST(LargePageHeap, AReserveSmallerThanTwoLargePagesOrOverAGigabyteIsRefused)
 {
     EXPECT_FALSE(LargePageHeap::prepare(0));
