@@ -1550,6 +1550,7 @@ void QVApp::registerPanels()
             m_controller->doHotButton(click);
         };
         panel->setHooks(std::move(hooks));
+        m_controller->specialNotationActions().setClavier(&panel->clavier());
         return static_cast<QWidget*>(panel);
     });
     // The tablature entry panels hand their controls' values to the
