@@ -20,6 +20,7 @@
 #include "model/core/Utilities.h"
 #include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
@@ -171,6 +172,36 @@ TEST(Extracter, ThePanelsStavesBecomeAShownPart)
     EXPECT_EQ(part->undoer().recordCount(), 0);
     EXPECT_EQ(ScoreFile::encode(*shell.source, ScoreFile::Kind::Typed), before);
     EXPECT_EQ(shell.source->undoer().recordCount(), records);
+}
+
+// Measures alternating between four and three beats, each showing its
+// meter: every system of the part but the last ends in a courtesy meter
+// when the preferences ask for them, whatever systems the source had, and
+// its hairpins start locked. Without the preference there is none.
+TEST(Extracter, APartStartsLockedWithItsCourtesyMetersInPlace)
+{
+    for (const bool wanted : {true, false}) {
+        SCOPED_TRACE(wanted);
+        ExtractShell shell;
+        DefaultsStore chosen;
+        chosen.setBool("AutoTimeSig", wanted);
+        shell.controller.getPreferences().loadFrom(chosen);
+        for (int32_t m = 0; m < shell.source->measureMaster().measureCount(); ++m) {
+            MeasureInfo& info = *shell.source->measureInfo(m);
+            info.setEncode(m % 2 == 0 ? 4 : 3, 4);
+            info.setDisplayTimeSig(true);
+        }
+        ScoreView* part = shell.controller.extracter().doExtract();
+        ASSERT_NE(part, nullptr);
+        EXPECT_TRUE(part->isCrescLocked());
+        std::vector<System*> systems;
+        for (const auto& page : part->pageList())
+            for (const auto& system : page->systemList())
+                systems.push_back(system.get());
+        ASSERT_GE(systems.size(), 2u);
+        for (std::size_t i = 0; i < systems.size(); ++i)
+            EXPECT_EQ(systems[i]->displayCautionaryTimeSig(), wanted && i + 1 < systems.size()) << "system " << i;
+    }
 }
 
 // With compression on: four empty measures become one rest, a single empty
