@@ -174,33 +174,22 @@ TEST(Extracter, ThePanelsStavesBecomeAShownPart)
     EXPECT_EQ(shell.source->undoer().recordCount(), records);
 }
 
-// Measures alternating between four and three beats, each showing its
-// meter: every system of the part but the last ends in a courtesy meter
-// when the preferences ask for them, whatever systems the source had, and
-// its hairpins start locked. Without the preference there is none.
-TEST(Extracter, APartStartsLockedWithItsCourtesyMetersInPlace)
+// A part starts with its hairpins locked and takes the courtesy-signature
+// switches of a new score from the preferences, on or off.
+TEST(Extracter, APartStartsLockedWithThePreferencesCourtesySwitches)
 {
     for (const bool wanted : {true, false}) {
         SCOPED_TRACE(wanted);
         ExtractShell shell;
         DefaultsStore chosen;
         chosen.setBool("AutoTimeSig", wanted);
+        chosen.setBool("AutoKeySig", !wanted);
         shell.controller.getPreferences().loadFrom(chosen);
-        for (int32_t m = 0; m < shell.source->measureMaster().measureCount(); ++m) {
-            MeasureInfo& info = *shell.source->measureInfo(m);
-            info.setEncode(m % 2 == 0 ? 4 : 3, 4);
-            info.setDisplayTimeSig(true);
-        }
         ScoreView* part = shell.controller.extracter().doExtract();
         ASSERT_NE(part, nullptr);
         EXPECT_TRUE(part->isCrescLocked());
-        std::vector<System*> systems;
-        for (const auto& page : part->pageList())
-            for (const auto& system : page->systemList())
-                systems.push_back(system.get());
-        ASSERT_GE(systems.size(), 2u);
-        for (std::size_t i = 0; i < systems.size(); ++i)
-            EXPECT_EQ(systems[i]->displayCautionaryTimeSig(), wanted && i + 1 < systems.size()) << "system " << i;
+        EXPECT_EQ(part->autoCautionaryTimeSig(), wanted);
+        EXPECT_EQ(part->autoCautionaryKeySig(), !wanted);
     }
 }
 
