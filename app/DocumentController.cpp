@@ -21,6 +21,14 @@ namespace tessarel {
 
 namespace {
 
+// What a score made here, not read from a file, takes from the preferences
+// before anything is laid out in it.
+void documentControllerNewScoreSwitches(ScoreView& score, const Preferences& preferences)
+{
+    score.setAutoCautionaryTimeSig(preferences.autoTimeSig());
+    score.setAutoCautionaryKeySig(preferences.autoKeySig());
+}
+
 bool documentControllerIsScoreFile(const std::filesystem::path& path)
 {
     // Exact, as the file kinds are told apart: "QV" is not a score file.
@@ -114,7 +122,9 @@ DocumentController::Document* DocumentController::newDocument(const ScoreBuilder
 DocumentController::Document& DocumentController::newEmptyDocument(float width, float height)
 {
     m_controller.setDocNumber(m_controller.docNumber() + 1);
-    return adopt(ScoreView::initWithFrame({0.0, 0.0, width, height}, &m_controller));
+    Document& document = adopt(ScoreView::initWithFrame({0.0, 0.0, width, height}, &m_controller));
+    documentControllerNewScoreSwitches(*document.score, m_controller.getPreferences());
+    return document;
 }
 
 void DocumentController::finishDocumentSetup(Document& document, const SetupController& setup)
@@ -122,6 +132,7 @@ void DocumentController::finishDocumentSetup(Document& document, const SetupCont
     ScoreView& score = *document.score;
     const Preferences& preferences = m_controller.getPreferences();
     score.setAutoFormat(preferences.autoFormat());
+    documentControllerNewScoreSwitches(score, preferences);
     // Staff labels of a new score are set in the preferences' staff font.
     const Preferences::FontChoice staffFont = preferences.staffFont();
     score.setSetupFont(LabelFont {staffFont.name, staffFont.size});

@@ -107,7 +107,13 @@ void Extracter::finish(ScoreView& part, int32_t stavesPerSystem)
 {
     for (int32_t staff = 0; staff < stavesPerSystem; ++staff)
         multMeasureCompression(part, staff);
+    // A part can start in another key or meter on a later system than its
+    // source did, so its courtesy signatures are worked out afresh.
+    part.checkCautionaryTimeSigs();
+    part.checkCautionaryKeySigs();
     m_controller.formatter().formatAllPages(LayoutContext::of(part));
+    // Hairpins of a part stay where the extraction put them until unlocked.
+    part.setCrescLocked(true);
     part.setCursor(0, 0);
     // The part is new music the user has not saved: closing it asks.
     part.setDirty(true);

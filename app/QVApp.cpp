@@ -876,7 +876,10 @@ void QVApp::startMidi()
     // The MIDI input's notes sound on the main score's current staff and its
     // chords go to step entry in the main score's window.
     m_midiPlayer = std::make_unique<Player>(
-        Player::Services {{}, [this] { return static_cast<const ScoreView*>(m_controller->scoreView()); }, {}});
+        Player::Services {{}, [this] { return static_cast<const ScoreView*>(m_controller->scoreView()); }, [this] {
+                              DLSController* sound = m_controller->dlsController();
+                              return sound == nullptr || sound->dlsAllowsPatchChanges();
+                          }});
     Player::ImmediateServices services;
     services.midiProc = [this] { return m_controller->midiProc(); };
     services.enterChord = [this](std::vector<int32_t> keys) {
@@ -1556,6 +1559,7 @@ void QVApp::registerPanels()
             m_controller->doHotButton(click);
         };
         panel->setHooks(std::move(hooks));
+        m_controller->specialNotationActions().setClavier(&panel->clavier());
         return static_cast<QWidget*>(panel);
     });
     // The tablature entry panels hand their controls' values to the

@@ -15,6 +15,7 @@
 
 namespace tessarel {
 
+class Clavier;
 class Controller;
 class LMTab;
 class ScoreView;
@@ -61,6 +62,8 @@ public:
     // The map applied to the main score's selection (one undo step); false
     // with the message when refused, and without a main score.
     bool mapPitches(std::string* message = nullptr);
+    // The on-screen keyboard, once made, spells the black keys a map reaches.
+    void setClavier(const Clavier* clavier) { m_commands.setClavier(clavier); }
 
     // ---- Notation switches, read from the preferences when asked ------------------------------
     bool shouldUseFicta() const;

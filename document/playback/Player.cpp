@@ -179,24 +179,19 @@ std::shared_ptr<RBNote> Player::addChannelEvent(int32_t type, int32_t voice, flo
     return event;
 }
 
-namespace {
-
-// Sampler modules take program and bank changes only when the audio graph lets them.
-bool playerProgramChangeRefused(const Player::Services& services, int32_t voice)
+bool Player::programChangeRefused(int32_t voice) const
 {
-    const ScoreView* main = services.mainScore ? services.mainScore() : nullptr;
+    const ScoreView* main = m_services.mainScore ? m_services.mainScore() : nullptr;
     if (main == nullptr)
         return false;
     const int32_t device = StaffRouting::outputDeviceOnStaff(*main, voice >= 240 ? 0 : voice / ScoreView::voicesPerStaff);
     const bool sampler = device >= 2 && device <= 7;
-    return sampler && services.samplerAllowsProgramChanges && !services.samplerAllowsProgramChanges();
+    return sampler && m_services.samplerAllowsProgramChanges && !m_services.samplerAllowsProgramChanges();
 }
-
-}  // namespace
 
 void Player::sendPatchChangeInVoiceAt(int32_t program, int32_t voice, float time)
 {
-    if (playerProgramChangeRefused(m_services, voice))
+    if (programChangeRefused(voice))
         return;
     if (std::shared_ptr<RBNote> event = addChannelEvent(RBNote::programChangeType, voice, time))
         event->setValue1(static_cast<int16_t>(PerformanceVoice::programValue(program, activity())));
@@ -204,7 +199,7 @@ void Player::sendPatchChangeInVoiceAt(int32_t program, int32_t voice, float time
 
 void Player::sendBankChangeInVoiceAt(int32_t bank, int32_t voice, float time)
 {
-    if (playerProgramChangeRefused(m_services, voice))
+    if (programChangeRefused(voice))
         return;
     if (std::shared_ptr<RBNote> event = addChannelEvent(RBNote::bankChangeType, voice, time))
         event->setValue1(static_cast<int16_t>(PerformanceVoice::bankValue(bank, activity())));

@@ -393,6 +393,8 @@ public:
     // A volume (controller 7) on the staff's channel.
     void addDynamicAtInVoiceInScore(int32_t staff, float value, float time, int32_t voice, const ScoreView& score);
     // The channel events the voice's marks and pedal lines made, into its part.
+    // Program and bank changes among them are left out where the voice's
+    // sampler module refuses them, as the event operations leave them out.
     void addVoiceEvents(const std::vector<PerformanceVoice::Event>& events, int32_t voice);
     // The end of the performance: the pitch bend back to its centre on
     // channel 1 a beat after it, in part 1.
@@ -423,6 +425,8 @@ public:
     static NetChannelSettings netChannelSettingsOf(const ScoreView& score);
 
 private:
+    // Sampler modules take program and bank changes only when the audio graph lets them.
+    bool programChangeRefused(int32_t voice) const;
     class ConductorReceiver;
     void realizeOnDevice(const RBNote& note);
     void realizeOnMidi(const RBNote& note, int32_t bank);

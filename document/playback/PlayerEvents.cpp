@@ -221,7 +221,11 @@ void Player::addVoiceEvents(const std::vector<PerformanceVoice::Event>& events, 
     RBPart* part = partOfVoice(voice);
     if (part == nullptr)
         return;
+    const bool refused = programChangeRefused(voice);
     for (const PerformanceVoice::Event& source : events) {
+        if (refused
+            && (source.type == PerformanceVoice::programChangeType || source.type == PerformanceVoice::bankChangeType))
+            continue;
         auto event = std::make_shared<RBNote>(source.time);
         event->setNoteType(source.type);
         event->setMidiChan(static_cast<int16_t>(source.channel));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "devices/DLSController.h"
 #include "document/ScoreView.h"
 #include "document/playback/PickupMeasure.h"
 #include "document/playback/StaffRouting.h"
@@ -114,6 +115,12 @@ std::shared_ptr<RBScore> ScoreMidiFile::perform(ScoreView& score, int32_t startM
     Player::Services services;
     services.activity = [] { return static_cast<int>(Activity::SavingScore); };
     services.mainScore = [&score]() -> const ScoreView* { return &score; };
+    // A file carries what the score's staves play: no program or bank change
+    // where the sampler a staff plays on refuses them.
+    services.samplerAllowsProgramChanges = [&score] {
+        DLSController* sound = score.controller() != nullptr ? score.controller()->dlsController() : nullptr;
+        return sound == nullptr || sound->dlsAllowsPatchChanges();
+    };
     Player player(std::move(services));
     PerformanceBuilder::Options options;
     options.activity = Activity::SavingScore;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tessarel {
@@ -80,6 +81,11 @@ public:
 
     void setController(ProgramServices* controller) { m_controller = controller; }
     ProgramServices* controller() const { return m_controller; }
+    // The on-screen keyboard's spelling of black keys, once the keyboard
+    // exists: a pitch map hands it every note it moves, and it respells those
+    // it finds on a black key.
+    using BlackKeySpeller = std::function<void(LMNote&)>;
+    void setBlackKeySpeller(BlackKeySpeller speller) { m_blackKeySpeller = std::move(speller); }
     // The panel's interval (never negative) and direction (1 up, -1 down).
     int32_t transInterval() const { return m_transInterval; }
     void setTransInterval(int32_t interval) { m_transInterval = interval; }
@@ -168,7 +174,8 @@ public:
     bool setDirections(std::string_view from, std::string_view to, DirectionRow& directions,
         std::string* message = nullptr);
     // Moves every note of the list whose class the map lists to its target
-    // class in the pair's direction, respelled without double accidentals, in
+    // class in the pair's direction, a black key spelled as the on-screen
+    // keyboard has it, then respelled without double accidentals, in
     // an "Image Moved" record keeping copies of the list. A refused map changes
     // nothing and opens no record.
     bool doPitchMap(std::string_view from, std::string_view to, const DirectionRow& directions,
@@ -191,6 +198,7 @@ private:
     std::string m_fromKeyDisplay;
     std::string m_toKeyDisplay;
     std::function<void()> m_displayObserver;
+    BlackKeySpeller m_blackKeySpeller;
     int32_t m_transInterval = 0;
     int32_t m_transDirection = 1;
     int32_t m_fromKeyValue = cMajorKey;

@@ -201,6 +201,8 @@ bool Transposer::doPitchMap(std::string_view from, std::string_view to, const Di
         else
             interval = -mapDorvels(distance > 0 ? 12 - distance : -distance);
         transposeByInterval(*note, interval);
+        if (m_blackKeySpeller)
+            m_blackKeySpeller(*note);
         // A double accidental is spelled again on its enharmonic neighbour.
         if (note->accidental() == transposerPitchMapDoubleSharp)
             transposeByInterval(*note, 2);

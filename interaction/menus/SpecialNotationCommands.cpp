@@ -3,8 +3,10 @@
 #include "document/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/entry/Chooser.h"
+#include "interaction/keys/Clavier.h"
 #include "interaction/panels/TolvekPalette.h"
 #include "interchange/Converter.h"
+#include "model/notes/LMNote.h"
 
 namespace tessarel {
 
@@ -46,6 +48,18 @@ bool SpecialNotationCommands::calcTransDirection(std::string* message)
 bool SpecialNotationCommands::mapPitches(ScoreView& score, std::string* message)
 {
     return m_editor.transposer().doPitchMap(m_mapFrom, m_mapTo, m_directions, score.editList(), score, message);
+}
+
+void SpecialNotationCommands::setClavier(const Clavier* clavier)
+{
+    if (clavier == nullptr) {
+        m_editor.transposer().setBlackKeySpeller({});
+        return;
+    }
+    m_editor.transposer().setBlackKeySpeller([clavier](LMNote& note) {
+        if (Clavier::isBlackNote(note.keyNote()))
+            clavier->checkClavierAccidental(note);
+    });
 }
 
 void SpecialNotationCommands::addTolDots(int32_t tag, bool scoreOpen)

@@ -9,6 +9,7 @@
 namespace tessarel {
 
 class Chooser;
+class Clavier;
 class Converter;
 class Editor;
 class ScoreView;
@@ -41,6 +42,9 @@ public:
     // the message when the map is refused.
     bool calcTransDirection(std::string* message = nullptr);
     bool mapPitches(ScoreView& score, std::string* message = nullptr);
+    // The on-screen keyboard, once made: the pitch map writes the black keys
+    // it reaches with the keyboard's accidental choice (null: as moved).
+    void setClavier(const Clavier* clavier);
 
     // The Tolvek palette: its dot choice (tags 0 one dot, 1 two, 2 none) and grace box.
     int32_t tolDotButtons() const { return m_tolDots; }

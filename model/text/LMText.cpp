@@ -124,7 +124,9 @@ void LMText::sizeToFit()
     const RichTextLayout layout(m_text, 0.0, FontManager::shared());
     m_frame.width = std::max({m_frame.width, layout.width() + 2.0 * lineFragmentPadding, static_cast<double>(minimumWidth)});
     const double top = m_frame.y + m_frame.height;
-    const double height = std::max(layout.height(), static_cast<double>(minimumHeight));
+    // The height the archive will hold, so that fitting a frame read back
+    // (whose top is its stored bottom plus that height) leaves it in place.
+    const double height = static_cast<float>(std::max(layout.height(), static_cast<double>(minimumHeight)));
     // The text grows downwards: its top edge stays.
     m_frame.y = top - height;
     m_frame.height = height;

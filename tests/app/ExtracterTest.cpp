@@ -20,6 +20,7 @@
 #include "model/core/Utilities.h"
 #include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
@@ -171,6 +172,25 @@ TEST(Extracter, ThePanelsStavesBecomeAShownPart)
     EXPECT_EQ(part->undoer().recordCount(), 0);
     EXPECT_EQ(ScoreFile::encode(*shell.source, ScoreFile::Kind::Typed), before);
     EXPECT_EQ(shell.source->undoer().recordCount(), records);
+}
+
+// A part starts with its hairpins locked and takes the courtesy-signature
+// switches of a new score from the preferences, on or off.
+TEST(Extracter, APartStartsLockedWithThePreferencesCourtesySwitches)
+{
+    for (const bool wanted : {true, false}) {
+        SCOPED_TRACE(wanted);
+        ExtractShell shell;
+        DefaultsStore chosen;
+        chosen.setBool("AutoTimeSig", wanted);
+        chosen.setBool("AutoKeySig", !wanted);
+        shell.controller.getPreferences().loadFrom(chosen);
+        ScoreView* part = shell.controller.extracter().doExtract();
+        ASSERT_NE(part, nullptr);
+        EXPECT_TRUE(part->isCrescLocked());
+        EXPECT_EQ(part->autoCautionaryTimeSig(), wanted);
+        EXPECT_EQ(part->autoCautionaryKeySig(), !wanted);
+    }
 }
 
 // With compression on: four empty measures become one rest, a single empty

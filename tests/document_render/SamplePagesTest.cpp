@@ -390,6 +390,37 @@ TEST(SamplePages, SampleScoreReadsAsAMusicianExpects)
     EXPECT_EQ(checker.checkEverySystem(), 1);
 }
 
+// Measure 7 of the sample: a whole rest fills the upper staff's measure and
+// stands in its middle, as a measure rest is engraved, while the lower
+// staff's half rest stands in the first beat's column with the measure's
+// other onsets; the column rule above leaves whole rests out for this.
+TEST(SamplePages, AMeasureRestStandsMidMeasureAndTheOtherStaffOnTheBeat)
+{
+    const std::unique_ptr<ScoreView> score = SampleScore::build();
+    const int32_t measure = 6;
+    const MSpine* spine = score->spineFromMeasure(measure);
+    ASSERT_NE(spine, nullptr);
+    const MeasureMaster& store = score->measureMaster();
+    const auto firstOf = [&](int32_t staff) -> const LMImage* {
+        const Measure* m = store.measureAt(staff * ScoreView::voicesPerStaff, measure);
+        if (m == nullptr)
+            return nullptr;
+        for (const auto& image : m->noteList())
+            if (isAnyNoteOrRest(image->routineCode()) && image->beatPos() == 0.0f)
+                return image.get();
+        return nullptr;
+    };
+    const LMImage* whole = firstOf(0);
+    const LMImage* half = firstOf(1);
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(whole->routineCode(), LMRest::wholeCode);
+    EXPECT_FLOAT_EQ(whole->x1(), spine->midMeasure());
+    EXPECT_NE(half->routineCode(), LMRest::wholeCode);
+    EXPECT_LT(half->x1(), spine->midMeasure() - 20.0f) << "the half rest keeps the first beat's column";
+    EXPECT_GT(half->x1(), spine->startMeasure());
+}
+
 TEST(SamplePages, LargeScoreReadsAsAMusicianExpects)
 {
     const std::unique_ptr<ScoreView> score = SampleScore::buildLarge(4, 8);

@@ -482,6 +482,49 @@ TEST(PerformanceBuilder, EachStaffOpensWithItsSoundAndALaterStartWithTheMarksBef
         << "the key switch in force";
 }
 
+// Where the sampler a staff plays on refuses program changes, neither the
+// staff's opening sound nor its program and bank marks enter the
+// performance (and so no file written from it); the MIDI port, or a sampler
+// that takes them, gets all four.
+TEST(PerformanceBuilder, ASamplerThatRefusesProgramChangesGetsNoneInThePerformance)
+{
+    const struct {
+        const char* name;
+        int32_t device;
+        bool samplerTakesThem;
+        std::size_t changes;
+    } rows[] = {
+        {"sampler refusing", 3, false, 0},
+        {"sampler taking them", 3, true, 4},
+        {"MIDI port, samplers refusing", 0, false, 4},
+        {"last sampler refusing", 7, false, 0},
+        {"first chain, samplers refusing", 8, false, 4},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto score = performanceBuildImport("[ c d e f | g a b c2 ]");
+        ASSERT_NE(score, nullptr);
+        score->fields().soundMessageData[0] = ScoreView::convertToOutcode(row.device);
+        Measure& first = *score->voices()[0][0];
+        auto program = std::make_shared<LMPatchChange>();
+        program->setNumber(5);
+        auto bank = std::make_shared<LMBankChange>();
+        bank->setNumber(2);
+        for (const std::shared_ptr<LMImage>& mark : std::vector<std::shared_ptr<LMImage>> {program, bank}) {
+            mark->setBeatPos(2.0f);
+            first.addImageAt(mark, 2.0f);
+        }
+        const bool takes = row.samplerTakesThem;
+        Player player {Player::Services {
+            {}, [&score]() -> const ScoreView* { return score.get(); }, [takes] { return takes; }}};
+        PerformanceBuilder::createAllVoicesFromWithDelay(*score, player, 0, 0.0f, {});
+        std::size_t changes = 0;
+        for (const std::shared_ptr<RBNote>& event : player.getScore()->parts()[1]->notes())
+            changes += event->noteType() == RBNote::programChangeType || event->noteType() == RBNote::bankChangeType;
+        EXPECT_EQ(changes, row.changes);
+    }
+}
+
 TEST(PerformanceBuilder, AStaffStartsAtItsLastDynamicWhenDynamicsPlay)
 {
     auto score = performanceBuildImport("[ \\intens<\"pp\"> c d e f | \\intens<\"ff\"> g a b c2 | c d e f ]");

@@ -12,6 +12,7 @@
 #include "document/files/ScoreFile.h"
 #include "interaction/remote/RemoteNoteEdits.h"
 #include "model/notes/LMNote.h"
+#include "model/notes/Pitch.h"
 #include "tests/editing/entry/EntryTestScore.h"
 #include "tests/support/TestPaths.h"
 
@@ -79,6 +80,42 @@ TEST(ScorePerformCommandsTest, NotesByIdATranspositionAndADeletionChangeTheSaved
     const auto kept = noteWithId(*saved, 103);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->keyNote(), 64);
+}
+
+// The interval counts as the transposer counts: 2 is a diminished second, so
+// the C keeps its key and is spelled as a D double flat, and 12 (a major
+// second) reaches D; the note entered just after it is not touched.
+TEST(ScorePerformCommandsTest, APeerTransposesTheNoteItEnteredByItsId)
+{
+    const fs::path score = emptyScore("by-id-in.qv");
+    const struct {
+        int interval;
+        int32_t key;
+        int32_t stepsUp;
+        int32_t accidental;
+    } rows[] = {{2, 60, 1, accidentalDoubleFlat}, {12, 62, 1, accidentalNone}, {-12, 58, -1, accidentalFlat}};
+    std::shared_ptr<LMNote> untouched;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.interval);
+        const fs::path out = score.parent_path() / ("by-id-out" + std::to_string(row.interval) + ".qv");
+        const ToolRun run = runCommands(score,
+            "rnote 60 100 1 0 0 4 17;\nrnote 64 100 1 0 0 5 18;\ntranspose " + std::to_string(row.interval)
+                + " 17;\n",
+            out);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        std::string error;
+        const auto saved = ScoreFile::open(out, &error);
+        ASSERT_NE(saved, nullptr) << error;
+        const auto moved = noteWithId(*saved, 17);
+        const auto kept = noteWithId(*saved, 18);
+        ASSERT_NE(moved, nullptr);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(moved->keyNote(), row.key);
+        EXPECT_EQ(moved->accidental(), row.accidental);
+        EXPECT_EQ(kept->keyNote(), 64);
+        // Middle C and the E a third above it stand two steps apart before the edit.
+        EXPECT_EQ(kept->steps() - moved->steps(), 2 - row.stepsUp);
+    }
 }
 
 TEST(ScorePerformCommandsTest, HostileCommandsChangeNothingAndLogEachRefusal)

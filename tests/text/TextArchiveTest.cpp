@@ -92,6 +92,27 @@ TEST(TextArchive, EveryKindReadsBackEqualInBothForms)
     }
 }
 
+// A frame fitted to its text keeps the height the archive holds: its top
+// read back (stored bottom plus height) is where it was, whatever the size
+// of the type and the place, so fitting it again moves nothing.
+TEST(TextArchive, AFittedFrameReadsBackWhereItStoodForAnySizeAndPlace)
+{
+    for (const float size : {9.7f, 11.3f, 14.0f, 17.9f, 23.3f, 31.1f}) {
+        for (const double y : {100.1, 333.3, 485.9, 517.7, 700.3}) {
+            SCOPED_TRACE(testing::Message() << "size " << size << " at " << y);
+            auto text = std::make_shared<LMTempoText>();
+            text->initTextFrameInView({120.3, y, 160, 18}, 1, {"Times", size}, kArchiveTextColour);
+            text->setString("Allegro 60");
+            text->resetCoords();
+            const Rect fitted = text->bounds();
+            const auto keyed = test::keyedRoundTrip(text);
+            ASSERT_TRUE(keyed);
+            keyed->resetCoords();
+            EXPECT_EQ(keyed->bounds(), fitted);
+        }
+    }
+}
+
 TEST(TextArchive, TempoTextKeepsItsKindAndLink)
 {
     auto text = archivedText<LMTempoText>("100");
