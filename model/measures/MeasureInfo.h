@@ -143,6 +143,13 @@ public:
     // The measure's width on its system, from 72 points below the bottom staff
     // to 72 points above the top staff: what scrolls into view for the measure.
     Rect scrollRect() const;
+    // (MeasureInfoSignatures.cpp) The kind of barline that ends the measure on
+    // a global staff: that of its spine's span there, a single barline when
+    // the spine has no barline object.
+    int32_t getBarlineAt(int32_t gStaffNum) const;
+    // The point size of the measure's time signature on a global staff (24 for
+    // a staff the signature does not cover), 0 when the measure shows none.
+    float getTimeSignatureSizeOnStaff(int32_t gStaffNum) const;
     float top() const { return static_cast<float>(m_measureRect.y + m_measureRect.height); }
     float bottom() const { return static_cast<float>(m_measureRect.y); }
 

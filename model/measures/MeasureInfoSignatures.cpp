@@ -3,10 +3,12 @@
 
 #include "model/core/Score.h"
 #include "model/measures/KeySigType.h"
+#include "model/pages/LMSystemBarline.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/System.h"
 #include "model/pages/SystemKeySig.h"
 #include "model/pages/SystemTimeSig.h"
+#include "model/signs/LMBarline.h"
 #include "model/signs/LMKeySig.h"
 #include "model/staves/LMStaff.h"
 
@@ -195,6 +197,19 @@ void MeasureInfo::linkSignatures()
         m_keySigObj->resetMeasureNumbers(m_measureNum);
         m_keySigObj->linkObjects(m_score);
     }
+}
+
+int32_t MeasureInfo::getBarlineAt(int32_t gStaffNum) const
+{
+    const MSpine* spine = m_score != nullptr ? m_score->spineFromMeasure(m_measureNum) : nullptr;
+    if (spine == nullptr || !spine->barline())
+        return LMBarline::singleCode;
+    return spine->barline()->barlineTypeAt(gStaffNum);
+}
+
+float MeasureInfo::getTimeSignatureSizeOnStaff(int32_t gStaffNum) const
+{
+    return m_timeSig ? m_timeSig->getTSSizeAt(gStaffNum) : 0.0f;
 }
 
 }  // namespace tessarel

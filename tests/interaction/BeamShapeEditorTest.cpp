@@ -186,6 +186,51 @@ TEST_F(BeamEditor, ALongGroupShowsFourteenAndItsLastRunReachesTheEnd)
     EXPECT_EQ(runsOf(*beam), (std::vector<BeamRun> {{0, 15, 2}}));
 }
 
+// From gap 12 on, the last field, a run reaches the group's last note; up
+// to gap 11 the fields decide where it ends.
+TEST_F(BeamEditor, RunsFromTheLastGapFieldsReachTheLastNote)
+{
+    struct Case {
+        const char* name;
+        int notes;
+        std::vector<int> gaps;      // gap 0 on
+        std::vector<int> partials;  // per note
+        std::vector<BeamRun> runs;
+    };
+    const std::vector<int> ones(13, 1);
+    const auto with = [&ones](std::initializer_list<std::pair<int, int>> changes) {
+        std::vector<int> gaps = ones;
+        for (const auto& [gap, count] : changes)
+            gaps[static_cast<std::size_t>(gap)] = count;
+        return gaps;
+    };
+    const Case cases[] = {
+        {"gap 12 differs: its run reaches note 15", 16, with({{12, 2}}), {}, {{0, 12, 1}, {12, 15, 2}}},
+        {"gap 11 differs: its run ends at note 12", 16, with({{11, 2}}), {}, {{0, 11, 1}, {11, 12, 2}, {12, 15, 1}}},
+        {"gap 10 differs", 16, with({{10, 2}}), {}, {{0, 10, 1}, {10, 11, 2}, {11, 15, 1}}},
+        {"fourteen notes, one beam", 14, ones, {}, {{0, 13, 1}}},
+        {"fourteen notes, gap 12 differs", 14, with({{12, 2}}), {}, {{0, 12, 1}, {12, 13, 2}}},
+        {"a partial at note 12 of sixteen", 16, ones, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2},
+            {{0, 12, 1}, {12, 12, 2}, {12, 15, 1}}},
+        {"a partial at note 13, the last of fourteen", 14, ones,
+            {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3}, {{0, 13, 1}, {13, 13, 3}}},
+        {"a partial at note 13 of sixteen is not written", 16, ones,
+            {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3}, {{0, 15, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto beam = group(c.notes, RoutineCode::SixteenthNote);
+        view.clear();
+        view.setDirectionButtons(0, false);
+        for (std::size_t gap = 0; gap < c.gaps.size(); ++gap)
+            view.setMainBeams(static_cast<int32_t>(gap), c.gaps[gap]);
+        for (std::size_t note = 0; note < c.partials.size(); ++note)
+            view.setShortBeams(static_cast<int32_t>(note), c.partials[note]);
+        view.alterBeam(beam.get());
+        EXPECT_EQ(runsOf(*beam), c.runs);
+    }
+}
+
 TEST_F(BeamEditor, CountsAreHeldToWhatABeamCanHold)
 {
     view.setMainBeams(0, 40);

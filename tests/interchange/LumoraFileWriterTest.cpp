@@ -27,6 +27,7 @@
 #include "model/pages/LMSystemBrace.h"
 #include "model/pages/System.h"
 #include "model/signs/LMBrace.h"
+#include "model/signs/LMClef.h"
 #include "tests/support/PrivateFolder.h"
 
 #include <gtest/gtest.h>
@@ -316,6 +317,32 @@ TEST(LumoraFileWriter, BracePairsCountStavesAcrossThePage)
     LumoraFileWriter writer(bytes);
     writer.fillBraceData(page);
     EXPECT_EQ(writer.braceData(), expected);
+}
+
+// The global clef table by kind: the octave treble clefs count as treble,
+// kinds Lumora has no code for as 0; the whole file carries the table from
+// word 100 on.
+TEST(LumoraFileWriter, TheGlobalClefTableCodesEachKind)
+{
+    const struct {
+        int32_t clef;
+        int16_t code;
+    } rows[] = {{10, 1}, {11, 4}, {12, 2}, {13, 3}, {14, 1}, {15, 1}, {16, 0}, {17, 0}, {9, 0}, {18, 0}, {320, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.clef);
+        const std::unique_ptr<ScoreView> score = SampleScore::build();
+        const Page& page = *score->pageList().front();
+        const System& first = *page.systemList().front();
+        ASSERT_FALSE(first.clefList().empty());
+        first.clefList().front()->setRoutineCode(row.clef);
+        std::vector<uint8_t> bytes;
+        LumoraFileWriter writer(bytes);
+        writer.fillClefData(page);
+        EXPECT_EQ(writer.clefData()[0], row.code);
+        std::vector<uint8_t> file;
+        ASSERT_TRUE(LumoraFileWriter::convertToLumora(*score, file, nullptr));
+        EXPECT_EQ(fileWordAt(file, 100 * 2), row.code);
+    }
 }
 
 TEST(LumoraFileWriter, APageOfMoreRecordsThanItsCountHoldsIsRefusedAndNothingWritten)

@@ -34,6 +34,7 @@
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/System.h"
+#include "model/signs/LMBarline.h"
 #include "model/staves/LMStaff.h"
 #include "tests/support/MusicXmlSchema.h"
 
@@ -351,6 +352,74 @@ TEST(MusicXMLScoreWriter, ARepeatStartIsWrittenAtTheLeftOfItsMeasure)
     EXPECT_EQ(measureText(text, 1, 1).find("<barline"), std::string::npos);
     EXPECT_EQ(measureText(text, 1, 3).find("<barline"), std::string::npos);
     test::expectValidMusicXml(text, "musicxml-writer/repeat.xml");
+}
+
+// A right barline's kind and what it leaves for the next measure's left.
+TEST(MusicXMLScoreWriter, RepeatBarlinesAndWhatTheyOpenInTheNextMeasure)
+{
+    const std::string forward = "<barline location=\"left\">\n\t\t\t\t<bar-style>heavy-light</bar-style>\n"
+                                "\t\t\t\t<repeat direction=\"forward\"/>\n\t\t\t</barline>";
+    const auto right = [](const std::string& style, bool backward) {
+        return "<barline location=\"right\">\n\t\t\t\t<bar-style>" + style + "</bar-style>\n" +
+               (backward ? "\t\t\t\t<repeat direction=\"backward\"/>\n" : "") + "\t\t\t</barline>";
+    };
+    const struct {
+        int32_t code;
+        std::string first;  // the right barline of the first measure, empty for none
+        bool opens;         // the second measure starts with a forward repeat
+    } rows[] = {
+        {27, right("light-heavy", true), false},
+        // An end-and-start repeat ends this measure as an end repeat does.
+        {29, right("light-heavy", true), true},
+        {26, "", true},
+        {24, right("light-heavy", false), false},
+        {19, "", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.code);
+        auto score = importedScore("[ c/4 d e f g a b c2 c d e f ]");
+        ASSERT_TRUE(score);
+        MSpine* spine = score->spineFromMeasure(0);
+        ASSERT_TRUE(spine != nullptr && spine->barline() && !spine->barline()->barlineList().empty());
+        for (const auto& span : spine->barline()->barlineList())
+            span->setRoutineCode(row.code);
+        const std::string text = exported(*score);
+        const std::string first = measureText(text, 1, 1);
+        const std::string second = measureText(text, 1, 2);
+        if (row.first.empty()) {
+            EXPECT_EQ(first.find("<barline"), std::string::npos) << first;
+        } else {
+            const std::size_t at = first.find(row.first);
+            ASSERT_NE(at, std::string::npos) << first;
+            EXPECT_GT(at, first.rfind("</note>")) << "after the notes";
+            EXPECT_EQ(occurrences(first, "<barline"), 1u);
+        }
+        EXPECT_EQ(second.find(forward) != std::string::npos, row.opens) << second;
+        EXPECT_EQ(occurrences(second, "<barline"), row.opens ? 1u : 0u) << second;
+        EXPECT_EQ(measureText(text, 1, 3).find("<barline"), std::string::npos) << "the repeat is opened once";
+        test::expectValidMusicXml(text, "musicxml-writer/repeat-" + std::to_string(row.code) + ".xml");
+    }
+}
+
+// The first page's distance from the top margin to the first staff's top
+// line, plus one system distance: the page height less the top margin, less
+// the top line, plus the system spacing, each in tenths first.
+TEST(MusicXMLScoreWriter, TheFirstPageGivesTheTopSystemDistance)
+{
+    auto score = importedScore("[ c/4 d e f ]");
+    ASSERT_TRUE(score);
+    const std::string first = measureText(exported(*score), 1, 1);
+    const LMStaff* top = score->topStaffOnPage(0);
+    ASSERT_NE(top, nullptr);
+    const auto tenths = [](double points) { return MusicXMLScoreWriter::tenths(points); };
+    const double height = score->docRect().height;
+    const int32_t expected = tenths(height) - tenths(height - static_cast<double>(score->setupBlock().tMargin))
+        - tenths(top->topLine()) + tenths(score->setupBlock().systemSpacing);
+    EXPECT_NE(first.find("<top-system-distance>" + std::to_string(expected) + "</top-system-distance>"),
+        std::string::npos)
+        << first;
+    EXPECT_GT(expected, 0);
+    EXPECT_EQ(first.find("<system-margins>"), std::string::npos) << "the staff starts at the left margin";
 }
 
 TEST(MusicXMLScoreWriter, PagesAndSystemsStartWithPrintElements)

@@ -160,6 +160,33 @@ TEST_F(Input, SwitchingProtocolReopensTheStoredMaskOnly)
     EXPECT_EQ(connector.inputProtocol(), 0);
 }
 
+// Choosing the protocol already in use changes nothing: a port closed since
+// stays closed, though the stored mask still names it.
+TEST_F(Input, ChoosingTheProtocolInUseLeavesTheListenersAsTheyAre)
+{
+    for (const int32_t protocol : {0, 1}) {
+        SCOPED_TRACE(protocol);
+        test::ScriptedListeners fresh;
+        NetConnector other;
+        other.setPortPanel(&panel);
+        other.setListeners(&fresh);
+        Preferences preferences;
+        preferences.setNetSocketsOpen(0b11);
+        preferences.setNetworkInputProtocol(protocol);
+        other.createListener(preferences);
+        if (protocol == 0)
+            other.setupListenerOnOff(1, false);
+        else
+            other.setupUDPListenerOnOff(1, false);
+        other.setInputProtocol(protocol);
+        EXPECT_EQ(protocol == 0 ? fresh.tcp : fresh.udp, (std::set<int32_t> {3002}));
+        EXPECT_TRUE((protocol == 0 ? fresh.udp : fresh.tcp).empty());
+        EXPECT_EQ(other.inputProtocol(), protocol);
+        EXPECT_EQ(other.getSocketsOpen(), 0b1);
+        other.setListeners(nullptr);
+    }
+}
+
 TEST_F(Input, TextCommandsOfEachConnectionAreKeptApart)
 {
     connector.setupListenerOnOff(0, true);

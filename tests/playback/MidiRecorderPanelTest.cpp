@@ -492,6 +492,24 @@ TEST(MidiRecorderPanel, ATrackWhoseSwitchIsOffKeepsItsCopyWhenQuantizedAgain)
     EXPECT_NEAR(eventsOfType(*s.panel->quantizedScore()->parts()[1], RBNote::noteOnType).at(0).first, 2.0, 1e-9);
 }
 
+// The window's grid and swallow choices by tag; a tag past either table
+// changes nothing.
+TEST(MidiRecorderPanel, GridAndSwallowChoicesFollowTheirTables)
+{
+    Stage s;
+    const struct {
+        int32_t tag;
+        float grid;
+        float swallow;
+    } rows[] = {{0, 0.0625f, 0.0625f}, {4, 1.0f, 1.0f}, {5, 2.0f, 2.0f}, {6, 2.0f, 4.0f}, {7, 2.0f, 4.0f}, {-1, 2.0f, 4.0f}};
+    for (const auto& row : rows) {
+        s.panel->setTheQuantizeValue(row.tag);
+        s.panel->setTheSwallowRest(row.tag);
+        EXPECT_EQ(s.panel->quantizeValue(), row.grid) << row.tag;
+        EXPECT_EQ(s.panel->swallowRestValue(), row.swallow) << row.tag;
+    }
+}
+
 TEST(MidiRecorderPanel, GraphicalNotesCopyTheTakeUnquantized)
 {
     Stage s;

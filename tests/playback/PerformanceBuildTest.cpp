@@ -644,6 +644,26 @@ TEST(PlayerMax, BreakPointValuesBecomeTheirControllers)
     EXPECT_TRUE(stage.part(0).notes().empty());
 }
 
+// A "cc" function names its controller by number; only MIDI's 1-127 reach
+// the performance.
+TEST(PlayerMax, ABreakPointControllerNumberOutsideMidisRangeAddsNothing)
+{
+    const struct {
+        int32_t controller;
+        bool sent;
+    } rows[] = {{0, false}, {1, true}, {126, true}, {127, true}, {128, false}, {-1, false}};
+    for (const auto& row : rows) {
+        BuildStage stage;
+        stage.player.addControlBPFInVoiceAt(40.0f, 0, 1.0f, 5, row.controller);
+        const auto events = stage.eventsOf(0, PerformanceVoice::controllerType);
+        ASSERT_EQ(events.size(), row.sent ? 1u : 0u) << "controller " << row.controller;
+        if (row.sent) {
+            EXPECT_EQ(events[0]->value1(), row.controller);
+            EXPECT_EQ(events[0]->value2(), 40);
+        }
+    }
+}
+
 // A text for Max goes out on a staff that sends (a sampler here), and only
 // into the log from a MIDI staff; an extended note on a MIDI staff is its
 // message, never a note.

@@ -158,6 +158,46 @@ TEST(RBMidiFileReader, TextsAndTempoGatherInTheInformationEvents)
     EXPECT_EQ(partInfo->message(), "Oboe");
 }
 
+// The information event made by a tempo holds the rounded figure; a tempo
+// that finds the event already there (made by an earlier tempo or text)
+// leaves the exact one. 500001 microseconds is 119.99976 bpm, 481000 is
+// 124.74012.
+TEST(RBMidiFileReader, InformationTempoIsRoundedOnlyWhenTheTempoMakesTheEvent)
+{
+    const Bytes nearly120 {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x21};
+    const Bytes exact120 {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
+    const Bytes odd {0x00, 0xFF, 0x51, 0x03, 0x07, 0x56, 0xE8};
+    const Bytes text {0x00, 0xFF, 0x03, 0x01, 'A'};
+    const auto join = [](std::initializer_list<Bytes> parts) {
+        Bytes made;
+        for (const Bytes& each : parts)
+            made.insert(made.end(), each.begin(), each.end());
+        return made;
+    };
+    const struct {
+        const char* name;
+        Bytes events;
+        double expected;
+        Lines tempoEvents;
+    } rows[] = {
+        {"a first tempo off a whole number is rounded", nearly120, 120.0, {"267@0 120"}},
+        {"a later tempo is kept exact", join({exact120, odd}), 60000000.0 / 481000.0, {"267@0 120", "267@0 125"}},
+        {"a later tempo after an inexact first", join({nearly120, odd}), 60000000.0 / 481000.0, {"267@0 120", "267@0 125"}},
+        {"a first tempo after a text is kept exact", join({text, nearly120}), 60000000.0 / 500001.0, {"271@0 A", "267@0 120"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The same content on track 0 (the score's event) and on track 1 (the part's).
+        const Read result = read(file(header(1, 2, 96), {track(row.events), track(row.events)}));
+        ASSERT_EQ(result.score->partCount(), 2u);
+        EXPECT_EQ(eventsOf(*result.score->parts()[0]), row.tempoEvents);
+        ASSERT_NE(result.score->infoNote(), nullptr);
+        EXPECT_DOUBLE_EQ(result.score->infoNote()->tempo(), row.expected);
+        ASSERT_NE(result.score->parts()[1]->infoNote(), nullptr);
+        EXPECT_DOUBLE_EQ(result.score->parts()[1]->infoNote()->tempo(), row.expected);
+    }
+}
+
 TEST(RBMidiFileReader, ALongTextIsKeptWhole)
 {
     Bytes events {0x00, 0xFF, 0x01, 0x82, 0x2C};  // 300 bytes

@@ -94,6 +94,17 @@ TEST(RecorderQuantize, TakesSnapToTheGridAndSwallowShortRests)
         {"a last note ending on a whole beat stays", 0.25f, 0.5f, {{7.0, 8.0}}, {{7.0, 8.0}}},
         {"a note without its note-off keeps its new start", 0.25f, 0.5f, {{1.13, std::nullopt}},
             {{1.25, std::nullopt}}},
+        // Above one beat the swallow length is also the span whose multiples stay put.
+        {"swallow 2: a note-off on beat 3 swallows the rest after it", 0.25f, 2.0f, {{1.0, 3.0}, {4.0, 5.0}},
+            {{1.0, 4.0}, {4.0, 5.0}}},
+        {"swallow 2: a note-off on beat 4 stays", 0.25f, 2.0f, {{2.0, 4.0}, {5.0, 6.0}}, {{2.0, 4.0}, {5.0, 6.0}}},
+        {"swallow 2: a rest of 3 is shortened by 2", 0.25f, 2.0f, {{1.0, 3.0}, {6.0, 7.0}}, {{1.0, 5.0}, {6.0, 7.0}}},
+        {"swallow 2: a rest of exactly 2 is swallowed", 0.25f, 2.0f, {{1.0, 3.0}, {5.0, 6.0}}, {{1.0, 5.0}, {5.0, 6.0}}},
+        {"swallow 4: a note-off on beat 6 swallows a rest of 1.5", 0.25f, 4.0f, {{5.0, 6.0}, {7.5, 8.0}},
+            {{5.0, 7.5}, {7.5, 8.0}}},
+        {"swallow 4: note-offs on beats 4 and 8 stay", 0.25f, 4.0f, {{2.0, 4.0}, {5.0, 8.0}}, {{2.0, 4.0}, {5.0, 8.0}}},
+        {"swallow 4: a rest of 5 is shortened by 4", 0.25f, 4.0f, {{1.0, 3.0}, {8.0, 9.0}}, {{1.0, 7.0}, {8.0, 9.0}}},
+        {"swallow 1: a note-off on beat 3 stays", 0.25f, 1.0f, {{1.0, 3.0}, {4.0, 5.0}}, {{1.0, 3.0}, {4.0, 5.0}}},
     };
     for (const auto& row : rows) {
         auto part = partOf(row.played);

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "document/EntryContext.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/LMSystemBrace.h"
 #include "model/pages/MSpine.h"
+#include "model/pages/SystemTimeSig.h"
 #include "model/signs/LMBarline.h"
 #include "model/signs/LMBrace.h"
 #include "model/staves/LMStaff.h"
@@ -44,6 +46,36 @@ struct Barlines : ::testing::Test {
         return found;
     }
 };
+
+// What a measure answers for a staff: the kind of the barline span that
+// ends it there (a single barline without a barline object), and the size of
+// its time signature there (0 for a measure that shows none).
+TEST_F(Barlines, AMeasureAnswersItsBarlineAndTimeSignatureSizePerStaff)
+{
+    MSpine& spine = *s.score.spineFromMeasure(1);
+    for (int32_t staff = 1; staff < 4; ++staff)
+        spine.breakBarlineAbove(staff);
+    spine.changeBarlineAtTo(2, 4);
+    const MeasureInfo& second = s.info(1);
+    const std::vector<int32_t> expected {19, 19, 27, 19};
+    for (int32_t staff = 0; staff < 4; ++staff)
+        EXPECT_EQ(second.getBarlineAt(staff), expected[static_cast<std::size_t>(staff)]) << staff;
+    spine.barline()->barlineList()[0]->setRoutineCode(24);
+    EXPECT_EQ(second.getBarlineAt(0), 24);
+    const auto kept = spine.barline();
+    spine.setBarline(nullptr);
+    EXPECT_EQ(second.getBarlineAt(2), 19) << "no barline object";
+    spine.setBarline(kept);
+
+    const MeasureInfo& first = s.info(0);
+    ASSERT_NE(first.timeSigObject(), nullptr) << "the opening measure shows its meter";
+    for (int32_t staff = 0; staff < 4; ++staff)
+        EXPECT_FLOAT_EQ(first.getTimeSignatureSizeOnStaff(staff), first.timeSigObject()->getTSSizeAt(staff)) << staff;
+    EXPECT_GT(first.getTimeSignatureSizeOnStaff(0), 0.0f);
+    EXPECT_FLOAT_EQ(first.getTimeSignatureSizeOnStaff(9), 24.0f) << "a staff the signature does not cover";
+    ASSERT_EQ(second.timeSigObject(), nullptr);
+    EXPECT_FLOAT_EQ(second.getTimeSignatureSizeOnStaff(0), 0.0f);
+}
 
 TEST_F(Barlines, KeyChangeBarlinesTouchOnlySingleAndThinDouble)
 {

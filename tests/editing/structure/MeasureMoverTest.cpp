@@ -99,6 +99,33 @@ TEST(MeasureMover, PushingMovesAMultiMeasureRestWhole)
     }
 }
 
+// A pass moves nothing when the system's last group is as large as the
+// system, even with a measure before it: the group fills it, reaching on
+// into the next system. One measure smaller, the group moves whole.
+TEST(MeasureMover, AGroupAsLargeAsItsSystemStaysWhereItIs)
+{
+    struct Case {
+        const char* name;
+        int32_t first;
+        int32_t last;
+        bool answered;
+        std::vector<int32_t> layout;
+    };
+    const Case cases[] = {
+        {"one group of the system's four measures", 0, 3, false, {4, 4, 4}},
+        {"a measure and three of a four-measure group", 1, 4, true, {4, 4, 4}},
+        {"a measure and a three-measure group", 1, 3, true, {1, 7, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BreakScore s(3, 2, 4, 1);
+        s.multiMeasureRest(c.first, c.last);
+        System* answer = s.mover().wrapDown(s.system(0), 1);
+        EXPECT_EQ(answer, c.answered ? &s.system(1) : nullptr);
+        EXPECT_EQ(s.measuresPerSystem(), c.layout);
+    }
+}
+
 TEST(MeasureMover, CursorCommandsDoNothingWhereNothingCanMove)
 {
     struct Case {

@@ -107,6 +107,32 @@ TEST(MeasureRests, AKeyChangeSplitsTheRun)
         EXPECT_FALSE(s.barlineHidden(m));
 }
 
+// A measure holds music for a staff when any of the staff's voices has a
+// note there, not only its first; the next staff's voices do not count. On
+// staff 1 of two, notes in measures 2 (its third voice) and 5 (its second)
+// split the empty measures into runs; one in measure 8 of staff 0 does not.
+TEST(MeasureRests, EveryVoiceOfTheStaffAndNoOtherHoldsItsMusic)
+{
+    test::StructureScore source(1, 2, 12);
+    Editor editor;
+    MeasureRests rests(editor, source.formatter(), source.score);
+    const int32_t staff = 1;
+    const int32_t first = staff * Score::voicesPerStaff;
+    source.note(2, 0.0f, first + 2);
+    source.note(5, 0.0f, first + 1);
+    source.note(8, 0.0f, 0);
+    source.note(8, 0.0f, Score::voicesPerStaff - 1);
+    for (int32_t m = 0; m < 12; ++m) {
+        SCOPED_TRACE(m);
+        EXPECT_EQ(rests.measureHasContent(m, staff), m == 2 || m == 5);
+        EXPECT_EQ(rests.measureHasContent(m, 0), m == 8);
+    }
+    EXPECT_EQ(rests.compressEmptyRunsOn(staff), 3) << "0-1, 3-4 and 6-11";
+    EXPECT_EQ(source.score.spineFromMeasure(0)->compressionFactor(), 2);
+    EXPECT_EQ(source.score.spineFromMeasure(2)->compressionFactor(), 0);
+    EXPECT_EQ(source.score.spineFromMeasure(6)->compressionFactor(), 6);
+}
+
 // Measure 7 shows a time signature and ends its system: alone between two
 // breaks, it gets a whole rest; the runs either side stay signs.
 TEST(MeasureRests, AMeasureAloneBetweenBreaksGetsAWholeRest)

@@ -246,6 +246,41 @@ TEST(SpecialPitchMap, CEAndGMoveUpAMinorSecond)
     EXPECT_EQ(t.s.undoer().recordCount(), records);
 }
 
+// An augmented fourth up from G sharp is C double sharp, down from A flat E
+// double flat: the map writes the enharmonic natural instead.
+TEST(SpecialPitchMap, ADoubleAccidentalIsSpelledOnItsNeighbour)
+{
+    const struct {
+        const char* name;
+        int32_t accidental;
+        int32_t steps;
+        const char* to;
+        int32_t direction;
+        int32_t key;
+        int32_t expectedAccidental;
+        int32_t expectedSteps;
+    } rows[] = {
+        {"G sharp up to C double sharp is D", 1, 2, "2", 0, 74, 0, 6},
+        {"A flat down to E double flat is D", -1, 3, "2", 1, 62, 0, -1},
+        {"G sharp up a fourth stays C sharp", 1, 2, "1", 0, 73, 1, 5},
+        {"A flat down a fifth stays D flat", -1, 3, "1", 1, 61, -1, -1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SpecialScore t;
+        const auto& note = t.s.run[0];
+        note->setSteps(row.steps);
+        note->setAccidental(row.accidental);
+        note->setKeyNote(68);
+        Transposer::DirectionRow directions {};
+        directions.fill(row.direction);
+        ASSERT_TRUE(Transposer().doPitchMap("8", row.to, directions, {note}, t.s.score));
+        EXPECT_EQ(note->keyNote(), row.key);
+        EXPECT_EQ(note->accidental(), row.expectedAccidental);
+        EXPECT_EQ(note->steps(), row.expectedSteps);
+    }
+}
+
 TEST(SpecialNotations, LongNotesGetExtendersAndSimultaneousNumbersStack)
 {
     struct Case {

@@ -184,6 +184,48 @@ TEST(GuidoImport, UnusualDenominatorsGiveTuplets)
     EXPECT_FLOAT_EQ(notes[5].beat, 3.5f);
 }
 
+// Fifths of a quarter are quintuplets, 5 in 4, whatever the power of two
+// below them; an octave range of one octave down or up writes the sounding
+// note one octave away, on the steps of the written one.
+TEST(GuidoImport, QuintupletsAndOneOctaveRangesGiveTheirNotes)
+{
+    const struct {
+        const char* text;
+        int32_t code;
+        int32_t tuplet;
+        int32_t inTimeOf;
+        int32_t key;
+        int32_t steps;
+        int32_t interval;
+    } rows[] = {
+        {"[ c1/20 d e f g ]", RoutineCode::SixteenthNote, 5, 4, 60, -2, 0},
+        {"[ c1/40 d e f g ]", LMNote::thirtySecondCode, 5, 4, 60, -2, 0},
+        {"[ c1/10 d e f g ]", LMNote::eighthCode, 5, 4, 60, -2, 0},
+        {"[ \\octBegin<-1> c0/4 \\octEnd ]", LMNote::quarterCode, 1, 1, 60, -2, -12},
+        {"[ \\octBegin<1> c2/4 \\octEnd ]", LMNote::quarterCode, 1, 1, 60, -2, 12},
+        {"[ \\octBegin<-2> c-1/4 \\octEnd ]", LMNote::quarterCode, 1, 1, 60, -2, -24},
+        {"[ \\octBegin<2> c3/4 \\octEnd ]", LMNote::quarterCode, 1, 1, 60, -2, 24},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        auto score = imported(row.text);
+        ASSERT_TRUE(score);
+        const std::vector<Placed> notes = placedIn(*score);
+        ASSERT_FALSE(notes.empty());
+        EXPECT_EQ(notes[0].note->routineCode(), row.code);
+        EXPECT_EQ(notes[0].tuplet, row.tuplet);
+        EXPECT_EQ(notes[0].inTimeOf, row.inTimeOf);
+        EXPECT_EQ(notes[0].key, row.key);
+        EXPECT_EQ(notes[0].steps, row.steps);
+        EXPECT_EQ(notes[0].note->transInterval(), row.interval);
+        if (row.tuplet == 5) {
+            ASSERT_EQ(notes.size(), 5u);
+            ASSERT_NE(notes[0].note->tupletImage(), nullptr);
+            EXPECT_EQ(notes[4].note->tupletImage(), notes[0].note->tupletImage()) << "one quintuplet";
+        }
+    }
+}
+
 // A chord is laid out where its notes stand, not in the order the text gives
 // them: a third stands in one column, the stem reaches past the highest note as
 // far as a lone note's does, and a member's sign shows against the measure.

@@ -195,6 +195,45 @@ TEST(MusicXMLNotes, TiesChordsBeamsTupletsGraceAndCue)
     });
 }
 
+// Every member of a chord stands on the staff the file gives it: a member on
+// another staff than the one before it changes staff inside the chord, and
+// the next note after the chord changes back when the chord ended elsewhere.
+TEST(MusicXMLNotes, AChordMemberOnAnotherStaffChangesStaffInsideTheChord)
+{
+    const auto on = [](const std::string& step, int octave, int staff, bool member) {
+        return pitched(step, octave, 1,
+            std::string(member ? "<chord/>" : "") + "<voice>1</voice><staff>" + std::to_string(staff) + "</staff>");
+    };
+    const auto twoStaves = [](const std::string& content) {
+        return "<measure number=\"1\"><attributes><divisions>1</divisions><staves>2</staves></attributes>" + content +
+               "</measure>";
+    };
+    const struct {
+        const char* name;
+        std::string notes;
+        std::string expected;
+    } rows[] = {
+        {"a later member on the other staff", on("C", 4, 1, false) + on("E", 4, 1, false) + on("C", 3, 2, true) +
+                on("G", 4, 1, false),
+            "c/4 { e/4,  \\crossStaff<2> c0/4 } \\crossStaff<1> g1/4"},
+        {"a first member on the other staff, the next member back on the voice's",
+            on("C", 4, 1, false) + on("C", 3, 2, false) + on("E", 4, 1, true) + on("G", 4, 1, false),
+            "c/4 { \\crossStaff<2> c0/4,  \\crossStaff<1> e1/4 } g/4"},
+        {"a chord wholly on the other staff changes once", on("C", 4, 1, false) + on("C", 3, 2, false) +
+                on("E", 3, 2, true) + on("G", 4, 1, false),
+            "c/4 { \\crossStaff<2> c0/4, e/4 } \\crossStaff<1> g1/4"},
+        {"a chord on the voice's staff changes nothing", on("C", 4, 1, false) + on("E", 4, 1, false) +
+                on("G", 4, 1, true) + on("A", 4, 1, false),
+            "c/4 { e/4, g/4 } a/4"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string gmn = converted(twoStaves(row.notes));
+        EXPECT_NE(gmn.find(row.expected), std::string::npos) << gmn;
+        EXPECT_EQ(gmn.find("crossStaff<1> c"), std::string::npos) << "the first note stays where the voice is";
+    }
+}
+
 TEST(MusicXMLNotes, SlursLyricsAndDirections)
 {
     const std::string credit = "<credit page=\"2\"><credit-words default-x=\"600\" default-y=\"1500\">Title</credit-words>"

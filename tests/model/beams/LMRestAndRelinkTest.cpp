@@ -80,6 +80,28 @@ TEST(LMRestDurations, DotsHalvingAndDoublingStayInRange)
     EXPECT_FLOAT_EQ(fourBeat->noteDuration(), 4.0f);
 }
 
+// Doubling stops at the double whole rest and halving at the 128th; the
+// four-beat rest is outside both.
+TEST(LMRestDurations, DoublingAndHalvingAtTheEndsOfTheTable)
+{
+    const struct {
+        int32_t code;
+        int32_t doubled;
+        int32_t halved;
+    } rows[] = {{80, 80, 81}, {81, 80, 82}, {82, 81, 83}, {87, 86, 88}, {88, 87, 88}, {89, 89, 89}};
+    for (const auto& row : rows) {
+        auto doubled = LMRest::create(row.code);
+        doubled->doubleDuration();
+        EXPECT_EQ(doubled->routineCode(), row.doubled) << row.code;
+        auto halved = LMRest::create(row.code);
+        halved->halveDuration();
+        EXPECT_EQ(halved->routineCode(), row.halved) << row.code;
+    }
+    auto longest = LMRest::create(80);
+    longest->doubleDuration();
+    EXPECT_FLOAT_EQ(longest->noteDuration(), 8.0f);
+}
+
 TEST(LMRestDrawing, LedgerLinesOutsideTheStaff)
 {
     struct Case {

@@ -69,7 +69,7 @@ TEST(LMImportBPFPlayback, ControllerKindsByTitle)
         const char* title;
         int32_t kind;
         int32_t controller;
-    } cases[] {{"vol", 1, 0}, {"pan", 2, 0}, {"mod", 3, 0}, {"bend", 4, 0}, {"cc11", 5, 11}, {"cc", 5, 0},
+    } cases[] {{"vol", 1, 0}, {"pan", 2, 0}, {"mod", 3, 0}, {"bend", 4, 0}, {"cc11", 5, 11}, {"cc127", 5, 127}, {"cc128", 5, 128}, {"cc", 5, 0},
         {"ccx", 5, 0}, {"Vol", 0, 0}, {"pitch", 0, 0}, {"", 0, 0}};
     for (const auto& c : cases) {
         int32_t controller = -1;
@@ -193,6 +193,29 @@ TEST(LMImportBPFPlayback, AMIDIFileHoldsTheControllerRisingOverFourBeats)
     for (std::size_t i = 0; i + 2 < bytes.size(); ++i)
         top = top || ((bytes[i] & 0xF0) == 0xB0 && bytes[i + 1] == 11 && bytes[i + 2] == 127);
     EXPECT_TRUE(top) << "controller 11 reaches 127 in the file";
+}
+
+// The controller a "cc" title names reaches the performance only inside
+// MIDI's 1-127.
+TEST(LMImportBPFPlayback, ATitledControllerPlaysOnlyInsideTheMidiRange)
+{
+    const struct {
+        const char* title;
+        int32_t controller;
+        bool played;
+    } rows[] = {{"cc127", 127, true}, {"cc128", 128, false}, {"cc1", 1, true}};
+    for (const auto& row : rows) {
+        test::DocumentScore s;
+        s.place(LMNote::quarterCode, 0, 0.0f);
+        auto function = placed(s, 0, 0.0f, 4.0f, {{0, 0}, {400, 1}}, 400.0f, row.title);
+        function->setShouldPlayBPF(true);
+        const auto performance = ScoreMidiFile::perform(s.score);
+        bool named = false;
+        for (const auto& part : performance->parts())
+            for (const auto& event : part->notes())
+                named = named || (event->noteType() == RBNote::controllerType && event->value1() == row.controller);
+        EXPECT_EQ(named, row.played) << row.title;
+    }
 }
 
 TEST(LMImportBPFPlayback, TheFollowerTextSamplesTheLayerAtTheResolution)

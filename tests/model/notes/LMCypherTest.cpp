@@ -178,5 +178,28 @@ TEST(LMTab, LabelsKeepThreeCharactersAndCopy)
     EXPECT_FLOAT_EQ(copy->relDur(), LMTab::defaultRelDur);
 }
 
+// A copy sounds as long as its original: the fraction set on the character
+// (a slur sets 1, the default is 0.875) goes with it.
+TEST(LMTab, ACopySoundsTheFractionOfItsOriginal)
+{
+    const struct {
+        float relDur;
+        float duration;
+        int32_t tabType;
+    } rows[] = {{1.0f, 2.0f, 0}, {0.5f, 3.0f, 1}, {0.0f, 1.0f, 2}, {LMTab::defaultRelDur, 0.25f, 0}};
+    for (const auto& row : rows) {
+        LMTab tab;
+        tab.setQVDuration(row.duration);
+        tab.setRelDuration(row.relDur);
+        tab.setTabType(row.tabType);
+        auto copy = std::dynamic_pointer_cast<LMTab>(tab.copyWithZone());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_FLOAT_EQ(copy->relDur(), row.relDur) << row.relDur;
+        EXPECT_FLOAT_EQ(copy->noteDuration(), row.duration) << row.relDur;
+        EXPECT_FLOAT_EQ(copy->midiDuration(), row.duration * row.relDur) << row.relDur;
+        EXPECT_EQ(copy->tabType(), row.tabType) << row.relDur;
+    }
+}
+
 }  // namespace
 }  // namespace tessarel
