@@ -14,7 +14,6 @@
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
-#include "model/notes/LMRest.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
@@ -205,20 +204,20 @@ void Navigation::scoreNextSubBeat(int32_t direction)
 
 float Navigation::startOfNoteHolding(int32_t measure, float beat) const
 {
-    // A step back that would land inside a note or rest of the cursor's voice
-    // lands where it starts instead: a digit typed there adds to that chord
-    // rather than writing a second note over it.
+    // A step back that would land inside a note of the cursor's voice lands
+    // where it starts instead: a digit typed there adds to that chord rather
+    // than writing a second note over it. Inside a rest it stays: a note
+    // typed there replaces part of the rest.
     const Measure* home = voiceMeasure(measure);
     const MeasureInfo* info = m_score->measureInfo(measure);
     if (home == nullptr || info == nullptr)
         return beat;
     for (const auto& image : home->noteList()) {
-        const auto* rest = dynamic_cast<const LMRest*>(image.get());
         const auto* note = dynamic_cast<const LMNote*>(image.get());
-        if (rest == nullptr && note == nullptr)
+        if (note == nullptr)
             continue;
         const float start = image->beatPos();
-        const float end = start + info->beatsFromDuration(note != nullptr ? note->noteDuration() : rest->noteDuration());
+        const float end = start + info->beatsFromDuration(note->noteDuration());
         if (start < beat && beat < end)
             return start;
     }
