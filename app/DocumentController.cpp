@@ -94,6 +94,7 @@ DocumentController::Document& DocumentController::newLMDocument(const SetupContr
     Document& document = adopt(std::move(score));
     ScoreView& built = *document.score;
     built.setAutoFormat(m_controller.getPreferences().autoFormat());
+    built.setShowButtons(m_controller.getPreferences().showsLayoutButtons());
     built.createLMPages(setup);
     built.calcScoreDurations();
     prepareForDisplay(document);
@@ -106,6 +107,7 @@ DocumentController::Document* DocumentController::newDocument(const ScoreBuilder
 {
     auto score = ScoreView::initWithFrame(builder.getPageRect(), &m_controller);
     score->setAutoFormat(m_controller.getPreferences().autoFormat());
+    score->setShowButtons(m_controller.getPreferences().showsLayoutButtons());
     if (!score->createPagesUsing(builder, error))
         return nullptr;
     // Counted once it exists: a description that builds nothing names no score.
@@ -133,6 +135,7 @@ void DocumentController::finishDocumentSetup(Document& document, const SetupCont
     const Preferences& preferences = m_controller.getPreferences();
     score.setAutoFormat(preferences.autoFormat());
     documentControllerNewScoreSwitches(score, preferences);
+    score.setShowButtons(preferences.showsLayoutButtons());
     // Staff labels of a new score are set in the preferences' staff font.
     const Preferences::FontChoice staffFont = preferences.staffFont();
     score.setSetupFont(LabelFont {staffFont.name, staffFont.size});

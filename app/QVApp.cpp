@@ -164,6 +164,7 @@
 #include "views/panels/SpacingPanel.h"
 #include "views/panels/StaffPane.h"
 #include "views/panels/PagePreviewWindow.h"
+#include "views/PanelPlacer.h"
 #include "views/QtKeyMapping.h"
 #include "views/QtModifiers.h"
 #include "views/ClipboardPictures.h"
@@ -243,6 +244,8 @@ QVApp::QVApp(int& argc, char** argv)
 {
     setApplicationName(QStringLiteral("TessarelPro"));
     setOrganizationName(QStringLiteral("Tessarel"));
+    // Floating panels open each at a place of its own, window manager or not.
+    installEventFilter(new PanelPlacer(this));
     // Score files name their classes; every archived model class must be known
     // before the first file is read.
     registerModelClasses(ClassRegistry::shared());
@@ -1792,7 +1795,9 @@ void QVApp::displayPreview()
 {
     if (m_previewWindow == nullptr)
         m_previewWindow = new PagePreviewWindow();
-    m_previewWindow->displayPreview(m_controller->scoreView(), &m_controller->drawer());
+    ScoreWindow* shown = windowOf(m_controller->scoreView());
+    m_previewWindow->displayPreview(m_controller->scoreView(), &m_controller->drawer(),
+        shown != nullptr ? shown->display() : nullptr);
 }
 
 void QVApp::toggleMultiPageDisplay()

@@ -90,7 +90,7 @@ inline constexpr std::array preferenceKeys {
     PreferenceKey::integer("NewFirstBeatPos", 600),
     PreferenceKey::flag("AutoBeam", true),
     PreferenceKey::flag("AutoFormat", true),
-    PreferenceKey::flag("ShowButtons", true),
+    PreferenceKey::flag("ShowButtons", false),
     PreferenceKey::flag("FormatLyrics", true),
     PreferenceKey::flag("FormatNotes", true),
     PreferenceKey::flag("FormatGraphicNotes", true),

@@ -128,6 +128,9 @@ public:
     // Edits end by formatting the systems they touched.
     bool autoFormat() const { return flag(preferenceIndex("AutoFormat")); }
     void setAutoFormat(bool on) { edit(preferenceIndex("AutoFormat"), on); }
+    // New scores show the layout handles (layout mode): the third row of the
+    // automatic matrix.
+    bool showsLayoutButtons() const { return flag(preferenceIndex("ShowButtons")); }
     // A selected lyric is loaded into the command for editing.
     bool shouldEditLyrics() const { return flag(preferenceIndex("EditLyrics")); }
     void setEditLyrics(bool on) { edit(preferenceIndex("EditLyrics"), on); }

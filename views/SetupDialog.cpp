@@ -110,9 +110,22 @@ SetupDialog::SetupDialog(Drawer& drawer, Controller* controller, QWidget* parent
     auto* templates = new QToolButton(this);
     templates->setText(QStringLiteral("Templates"));
     templates->setPopupMode(QToolButton::InstantPopup);
+    templates->setObjectName(QStringLiteral("templates"));
     auto* menu = new QMenu(templates);
-    m_templateItems = SetupTemplateMenu::build(SetupTemplateMenu::templateFolders());
-    buildTemplateMenu(*menu, m_templateItems);
+    // Read again each time it opens, so a template just saved is listed; a
+    // user with none yet is told so and offered to load or save one.
+    const auto listTemplates = [this, menu] {
+        menu->clear();
+        m_templateItems = SetupTemplateMenu::build(SetupTemplateMenu::templateFolders());
+        buildTemplateMenu(*menu, m_templateItems);
+        if (m_templateItems.empty())
+            menu->addAction(QStringLiteral("No templates saved yet"))->setEnabled(false);
+        menu->addSeparator();
+        connect(menu->addAction(QStringLiteral("Load Template...")), &QAction::triggered, this, [this] { loadTemplate(); });
+        connect(menu->addAction(QStringLiteral("Save Template...")), &QAction::triggered, this, [this] { saveTemplate(); });
+    };
+    listTemplates();
+    connect(menu, &QMenu::aboutToShow, this, listTemplates);
     templates->setMenu(menu);
     auto* load = new QPushButton(QStringLiteral("Load Template..."), this);
     auto* save = new QPushButton(QStringLiteral("Save Template..."), this);

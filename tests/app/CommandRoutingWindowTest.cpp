@@ -153,7 +153,8 @@ TEST(CommandRoutingWindow, MenusValidateAndRetitleAsTheyOpen)
 
     emit windowMenu->aboutToShow();
     QAction* pages = routedItem(*windowMenu, QStringLiteral("Multi Page Display"));
-    QAction* buttons = routedItem(*windowMenu, QStringLiteral("Hide All Buttons"));
+    // A new score starts without its layout handles: the item shows them.
+    QAction* buttons = routedItem(*windowMenu, QStringLiteral("Show All Buttons"));
     QAction* ruler = routedItem(*windowMenu, QStringLiteral("Show Ruler"));
     ASSERT_TRUE(pages && buttons && ruler);
     EXPECT_TRUE(ruler->isEnabled());
@@ -167,6 +168,9 @@ TEST(CommandRoutingWindow, MenusValidateAndRetitleAsTheyOpen)
     ruler->setChecked(false);
     EXPECT_FALSE(window->following()->rulersShown());
     ruler->setChecked(true);
+    buttons->trigger();
+    emit windowMenu->aboutToShow();
+    EXPECT_EQ(buttons->text(), QStringLiteral("Hide All Buttons"));
     buttons->trigger();
     emit windowMenu->aboutToShow();
     EXPECT_EQ(buttons->text(), QStringLiteral("Show All Buttons"));

@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -36,7 +37,9 @@
 #include "document/ScoreView.h"
 #include "platform/DefaultsStore.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/KeyTyping.h"
 #include "views/DialogRunner.h"
+#include "views/PageView.h"
 #include "views/PrintCommands.h"
 #include "views/ScoreWindow.h"
 
@@ -323,6 +326,81 @@ TEST(PagesOutDialogs, ThePrintPanelPrintsTheRangeItIsGivenToAFile)
     const std::vector<QImage> printed = dialogsPages(out, "printed");
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_LT(test::differingShare(printed[0], rendered[1]), 0.005);
+}
+
+// A new score shown smaller than its own size, printed through the print
+// panel to a PDF file, gives the pages Save To writes as PDF: the music
+// within the page's margins, nothing cut off, page for page.
+TEST(PagesOutDialogs, PrintingToAFileGivesTheSaveToPdfPages)
+{
+    if (std::system("command -v pdftoppm > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftoppm is not installed (Debian package poppler-utils)";
+    const fs::path folder = dialogsFolder("print-as-saved");
+    DialogProgram run;
+    ScoreWindow* window = run.app.newScore();
+    ASSERT_NE(window, nullptr);
+    // Music on the first page, and the window at the scale a screen gives it.
+    QWidget& page = *window->pageView();
+    test::typeText(page, "q");
+    for (int digit : {1, 3, 3, 2, 5})
+        test::keypad(page, digit);
+    window->setScale(0.75f);
+
+    QAction* saveTo = dialogsMenuItem(*window, QStringLiteral("File"), QStringLiteral("Save To..."));
+    ASSERT_NE(saveTo, nullptr);
+    {
+        DialogRunner::Scope answer([&](QDialog& dialog) {
+            auto* panel = qobject_cast<QFileDialog*>(&dialog);
+            QLineEdit* name = panel != nullptr ? dialogsNameField(*panel) : nullptr;
+            if (name == nullptr)
+                return static_cast<int>(QDialog::Rejected);
+            panel->setDirectory(QString::fromStdString(folder.string()));
+            dialogsChooseFilter(*panel, static_cast<int>(panel->nameFilters().indexOf(
+                                           QRegularExpression(QStringLiteral(".*\\*\\.pdf.*")))));
+            name->setText(QStringLiteral("saved.pdf"));
+            QMetaObject::invokeMethod(panel, "accept", Qt::DirectConnection);
+            return panel->result();
+        });
+        saveTo->trigger();
+    }
+    QAction* print = dialogsMenuItem(*window, QStringLiteral("File"), QStringLiteral("Print..."));
+    ASSERT_NE(print, nullptr);
+    const fs::path out = folder / "printed.pdf";
+    bool worked = false;
+    {
+        DialogRunner::Scope answer([&](QDialog& dialog) {
+            auto* panel = qobject_cast<QPrintDialog*>(&dialog);
+            auto* printers = panel != nullptr ? panel->findChild<QComboBox*>(QStringLiteral("printers")) : nullptr;
+            auto* file = panel != nullptr ? panel->findChild<QLineEdit*>(QStringLiteral("filename")) : nullptr;
+            if (printers == nullptr || file == nullptr)
+                return static_cast<int>(QDialog::Rejected);
+            printers->setCurrentIndex(printers->count() - 1);
+            file->setText(QString::fromStdString(out.string()));
+            worked = true;
+            panel->accept();
+            return panel->result();
+        });
+        print->trigger();
+    }
+    ASSERT_TRUE(worked) << "the print panel's controls were not found";
+    const std::vector<QImage> saved = dialogsPages(folder / "saved.pdf", "saved");
+    const std::vector<QImage> printed = dialogsPages(out, "printed");
+    ASSERT_FALSE(saved.empty());
+    ASSERT_EQ(printed.size(), saved.size());
+    for (std::size_t index = 0; index < saved.size(); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(printed[index].size(), saved[index].size());
+        EXPECT_LT(test::differingShare(printed[index], saved[index]), 0.002);
+    }
+    // Nothing at the paper's edges: the page's margins stay white.
+    const QImage& first = printed.front();
+    EXPECT_FALSE(test::hasInk(first, QRect(0, 0, first.width(), 20)));
+    EXPECT_FALSE(test::hasInk(first, QRect(0, 0, 20, first.height())));
+    EXPECT_FALSE(test::hasInk(first, QRect(first.width() - 20, 0, 20, first.height())));
+    EXPECT_TRUE(test::hasInk(first, first.rect()));
+    const fs::path png = folder / "printed-first-page.png";
+    ASSERT_TRUE(first.save(QString::fromStdString(png.string())));
+    test::expectMatchesGolden(png, fs::path(TESSAREL_TEST_DIR) / "golden");
 }
 
 }  // namespace pages_out_dialogs_test

@@ -93,7 +93,8 @@ TEST(LayoutUndoWindow, AClickOnAHandleIsUndoneAndRedoneToTheSameBytes)
         SCOPED_TRACE(each.name);
         test::SessionWindow w;
         ASSERT_NE(w.window, nullptr);
-        ASSERT_TRUE(w.score().shouldDrawButtons()) << "a new score shows its handles";
+        // In layout mode, where the handles show.
+        w.score().setShowButtons(true);
         LayoutButton* handle = each.handle(w.score());
         ASSERT_NE(handle, nullptr);
         const std::vector<uint8_t> before = w.bytes();
@@ -119,6 +120,7 @@ TEST(LayoutUndoWindow, ADragOfAHandleIsUndoneAndRedoneToTheSameBytes)
         SCOPED_TRACE(each.name);
         test::SessionWindow w;
         ASSERT_NE(w.window, nullptr);
+        w.score().setShowButtons(true);
         LayoutButton* handle = each.handle(w.score());
         ASSERT_NE(handle, nullptr);
         const std::vector<uint8_t> before = w.bytes();
@@ -147,6 +149,7 @@ TEST(LayoutUndoWindow, AClickOnABeatHandleUndoesAChordHeadMovedByHand)
 {
     test::SessionWindow w;
     ASSERT_NE(w.window, nullptr);
+    w.score().setShowButtons(true);
     test::typeText(w.page(), "e");
     test::keypad(w.page(), 1);
     test::press(w.page(), Qt::Key_Space, QStringLiteral(" "), Qt::ShiftModifier);

@@ -35,7 +35,16 @@ namespace tessarel::test {
 
 struct SessionWindow {
     QuietProgram run;
-    ScoreWindow* window = run.app.newScore();
+    // The sessions these tests replay were made in layout mode, with the
+    // page's handles shown (a new user's score starts without them).
+    ScoreWindow* window = inLayoutMode(run.app.newScore());
+
+    static ScoreWindow* inLayoutMode(ScoreWindow* made)
+    {
+        if (made != nullptr && made->score() != nullptr)
+            made->score()->setShowButtons(true);
+        return made;
+    }
 
     ScoreView& score() const { return *window->score(); }
     QWidget& page() const { return *window->pageView(); }

@@ -6,7 +6,8 @@
 #include <QVBoxLayout>
 
 #include "document/ScoreView.h"
-#include "interaction/display/PageDrawingPass.h"
+#include "interaction/print/PrintCanvas.h"
+#include "interaction/print/PrintHost.h"
 #include "interaction/panels/PagePreviewLayout.h"
 #include "model/pages/Page.h"
 #include "platform/qt/QtPainterCanvas.h"
@@ -34,12 +35,13 @@ PagePreviewWindow::PagePreviewWindow(QWidget* parent)
     resize(900, 640);
 }
 
-void PagePreviewWindow::displayPreview(ScoreView* score, Drawer* drawer)
+void PagePreviewWindow::displayPreview(ScoreView* score, Drawer* drawer, PageDisplay* display)
 {
     if (score == nullptr || drawer == nullptr)
         return;
     m_score = score;
     m_drawer = drawer;
+    m_display = display;
     for (QWidget* view : m_pageViews)
         delete view;
     m_pageViews.clear();
@@ -80,11 +82,13 @@ void PagePreviewWindow::paintPage(QWidget& view, int page)
     painter.fillRect(view.rect(), Qt::white);
     if (m_score == nullptr || m_drawer == nullptr || page >= static_cast<int>(m_score->pageList().size()))
         return;
+    // Drawn as the page prints: the print canvas leaves out what only the
+    // screen shows (layout handles, buttons, timing labels, the cursor bar).
     const Page& drawn = *m_score->pageList()[static_cast<std::size_t>(page)];
-    const Rect whole {0.0, 0.0, drawn.pageWidth(), drawn.pageHeight()};
-    QtPainterCanvas canvas(painter, drawn.pageHeight(), true);
-    PageDrawingPass pass;
-    pass.draw(*m_score, canvas, *m_drawer, {page, whole, whole, false, nullptr, nullptr, nullptr});
+    QtPainterCanvas canvas(painter, drawn.pageHeight(), false);
+    FixedPrintHost host;
+    PrintCanvas printed(*m_score, m_display, *m_drawer, host);
+    printed.drawRect(canvas, printed.rectForPage(page + 1));
 }
 
 }  // namespace tessarel
