@@ -174,10 +174,10 @@ public:
         setUp(*note, measure, staff, beat, steps);
         // The sounding pitch the writers and playback read; drawing goes by the steps.
         note->calcKeyNote(0);
-        if (dots > 0) {
+        // Playback, the MIDI file and the note lists read the stored duration.
+        if (dots > 0)
             note->setDotted(dots);
-            note->recalcDuration();
-        }
+        note->recalcDuration();
         return note;
     }
 

@@ -428,6 +428,32 @@ TEST(SamplePages, LargeScoreReadsAsAMusicianExpects)
     checker.checkEverySystem();
 }
 
+// Every note of both sample scores holds the duration its value, dots and
+// tuplet give: playback, MIDI files and note lists read that, not the value.
+TEST(SamplePages, EveryNoteHoldsTheDurationOfItsValue)
+{
+    for (const auto& score : {SampleScore::build(), SampleScore::buildLarge(4, 8)}) {
+        int32_t notes = 0;
+        const MeasureMaster& store = score->measureMaster();
+        for (int32_t voice = 0; voice < store.voiceCount(); ++voice)
+            for (int32_t m = 0; m < store.measureCount(); ++m)
+                if (const Measure* measure = store.measureAt(voice, m))
+                    for (const auto& image : measure->noteList()) {
+                        const auto* note = dynamic_cast<const LMNote*>(image.get());
+                        if (note == nullptr || dynamic_cast<const LMChord*>(image.get()) != nullptr)
+                            continue;
+                        const std::shared_ptr<LMImage> copied = note->copyWithZone();
+                        auto* copy = dynamic_cast<LMNote*>(copied.get());
+                        ASSERT_NE(copy, nullptr);
+                        copy->recalcDuration();
+                        EXPECT_GT(note->noteDuration(), 0.0f) << "measure " << m << " beat " << note->beatPos();
+                        EXPECT_EQ(note->noteDuration(), copy->noteDuration()) << "measure " << m;
+                        ++notes;
+                    }
+        EXPECT_GT(notes, 20);
+    }
+}
+
 // The four sample pages in the program's own font and in Bravura.
 TEST(SamplePages, PagesMatchTheirGoldens)
 {
