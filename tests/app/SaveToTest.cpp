@@ -321,9 +321,16 @@ TEST(SaveTo, ASelectionPictureIsExactlyTheEditRectangle)
     shell.answers.savePaths.push_back(folder / "part");
     ASSERT_TRUE(shell.documents.saveSelectionAsPDF(score)) << ::testing::PrintToString(shell.answers.alerts);
     const std::string pdf = saveToContents(folder / "part.pdf");
-    std::ostringstream box;
-    box << "/MediaBox [ 0 0 " << rect.width << " " << rect.height << " ]";
-    EXPECT_NE(pdf.find(box.str()), std::string::npos) << box.str();
+    // Read as numbers: writers space the array differently.
+    const std::size_t at = pdf.find("/MediaBox");
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream box(pdf.substr(pdf.find('[', at) + 1, 64));
+    double corner[4] {};
+    box >> corner[0] >> corner[1] >> corner[2] >> corner[3];
+    EXPECT_EQ(corner[0], 0.0);
+    EXPECT_EQ(corner[1], 0.0);
+    EXPECT_DOUBLE_EQ(corner[2], rect.width);
+    EXPECT_DOUBLE_EQ(corner[3], rect.height);
     shell.answers.savePaths.push_back(folder / "part");
     ASSERT_TRUE(shell.documents.saveSelectionAsEPS(score));
     std::ostringstream bounding;
