@@ -38,6 +38,7 @@
 #include "model/text/LMText.h"
 #include "platform/DefaultsStore.h"
 #include "tests/support/KeyTyping.h"
+#include "tests/support/PagePoints.h"
 #include "tests/support/PrivateFolder.h"
 #include "tests/support/RunEventsUntil.h"
 #include "views/PageTextEditor.h"
@@ -152,19 +153,9 @@ struct Newcomer {
     // the first staff (negative: below it).
     Point pointAt(int32_t measure, float beat, float steps) const
     {
-        const System* system = score().findSystemFromMeasure(measure);
-        const MSpine* spine = score().spineFromMeasure(measure);
-        if (system == nullptr || spine == nullptr || system->staffList().empty())
-            return {};
-        const LMStaff& staff = *system->staffList().front();
-        return {spine->getBeatPos(beat) + staff.x1(), staff.y1() + staff.staffSpace() * steps};
+        return test::pagePointAt(score(), measure, beat, steps);
     }
-    QPointF pixelOf(Point at) const
-    {
-        PageDisplay& display = *window->display();
-        const Rect pixels = display.viewRectFromPage(display.cPage(), {at.x, at.y, 0.0, 0.0});
-        return {pixels.x + PageView::margin, pixels.y + PageView::margin};
-    }
+    QPointF pixelOf(Point at) const { return test::pagePixelOf(*window, at); }
     void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) const
     {
         QMouseEvent event(type, at, page().mapToGlobal(at), button, held, Qt::NoModifier);

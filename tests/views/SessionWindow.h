@@ -27,6 +27,7 @@
 #include "drawing/DrawContext.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "tests/support/KeyTyping.h"
+#include "tests/support/PagePoints.h"
 #include "tests/support/QuietProgram.h"
 #include "views/PageView.h"
 #include "views/ScoreWindow.h"
@@ -142,20 +143,10 @@ struct SessionWindow {
     // the system's first staff (negative: below it).
     Point pointAt(int32_t measure, float beat, float steps) const
     {
-        const System* system = score().findSystemFromMeasure(measure);
-        const MSpine* spine = score().spineFromMeasure(measure);
-        if (system == nullptr || spine == nullptr || system->staffList().empty())
-            return {};
-        const LMStaff& staff = *system->staffList().front();
-        return {spine->getBeatPos(beat) + staff.x1(), staff.y1() + staff.staffSpace() * steps};
+        return test::pagePointAt(score(), measure, beat, steps);
     }
     // The page view's pixel showing a page point.
-    QPointF pixelOf(Point at) const
-    {
-        PageDisplay& display = *window->display();
-        const Rect pixels = display.viewRectFromPage(display.cPage(), {at.x, at.y, 0.0, 0.0});
-        return {pixels.x + PageView::margin, pixels.y + PageView::margin};
-    }
+    QPointF pixelOf(Point at) const { return test::pagePixelOf(*window, at); }
     // A click (press and release at one point) on the page showing the measure.
     void click(Point at) const
     {
