@@ -271,6 +271,24 @@ BENCHMARK(BM_FormatScore)
     ->Args({80, 200, 2, 1})
     ->Unit(benchmark::kMillisecond);
 
+// Every page into the document, one page each, and the document finished;
+// a failure ends the benchmark with its reason.
+template <typename Pages>
+bool drawPagesInto(PdfCanvas& canvas, const Pages& pages, Drawer& drawer, benchmark::State& state)
+{
+    const Size size {pages.front()->pageWidth(), pages.front()->pageHeight()};
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            canvas.newPage();
+        pages[i]->drawPage({canvas, drawer, {0, 0, size.width, size.height}, 0});
+    }
+    std::string error;
+    if (canvas.finish(&error))
+        return true;
+    state.SkipWithError(error.c_str());
+    return false;
+}
+
 // An edit moves one note inside a beat; its system alone is formatted again.
 void BM_ReformatSystemAfterEdit(benchmark::State& state)
 {
@@ -313,17 +331,8 @@ void BM_ScoreToPdf(benchmark::State& state)
             state.SkipWithError("the PDF file could not be opened");
             break;
         }
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            if (i > 0) {
-                canvas.newPage();
-            }
-            pages[i]->drawPage({canvas, drawer, {0, 0, size.width, size.height}, 0});
-        }
-        std::string error;
-        if (!canvas.finish(&error)) {
-            state.SkipWithError(error.c_str());
+        if (!drawPagesInto(canvas, pages, drawer, state))
             break;
-        }
         bytes = static_cast<int64_t>(std::filesystem::file_size(file));
     }
     std::filesystem::remove(file);
@@ -355,17 +364,8 @@ void BM_PagesToPdf(benchmark::State& state)
     int64_t bytes = 0;
     for (auto _ : state) {
         PdfCanvas canvas(file, size, settings);
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            if (i > 0) {
-                canvas.newPage();
-            }
-            pages[i]->drawPage({canvas, drawer, {0, 0, size.width, size.height}, 0});
-        }
-        std::string error;
-        if (!canvas.finish(&error)) {
-            state.SkipWithError(error.c_str());
+        if (!drawPagesInto(canvas, pages, drawer, state))
             break;
-        }
         bytes = static_cast<int64_t>(std::filesystem::file_size(file));
     }
     std::filesystem::remove(file);
