@@ -26,6 +26,7 @@ class QAction;
 class QKeyEvent;
 class QMainWindow;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 #include <QStringList>
 
@@ -100,7 +101,8 @@ class QuickScorePanel;
 // window's menus. It is the controller's window side (ShellHost): it shows the
 // information panel during the start-up stages, reports the main window and
 // shows the scores the controller makes. Every event passes its pre-filter
-// first, which reads the modifiers as QtModifiers does.
+// first, which reads the modifiers as QtModifiers does. Its sources split by
+// role, QVApp.cpp keeping construction and the event loop; app/README.md maps them.
 class QVApp : public QApplication, public ShellHost {
     Q_OBJECT
 public:
@@ -295,6 +297,14 @@ private:
     // Once a run: the music-font choices the installed fonts allow go into the
     // preferences; false when no music font is installed and the user quits.
     void buildMenus(ScoreWindow& window);
+    // The menu bar's parts (QVAppMenus.cpp): File, Edit (with buildEditMenu's
+    // clipboard items), Measures to Play, and the Window menu's panel items and
+    // Text submenu.
+    void addFileMenu(QMenuBar* bar, ScoreWindow& window);
+    void addEditMenu(QMenuBar* bar, ScoreWindow& window);
+    void addNotationMenus(QMenuBar* bar, ScoreWindow& window);
+    void addWindowPanelItems(QMenu* windowMenu, ScoreWindow& window);
+    void addTextMenu(QMenu* windowMenu);
     // Builds the window around a score (or takes the empty first window) and
     // brings it to the front.
     ScoreWindow* initializeNewDocument(ScoreView& score);
@@ -320,6 +330,12 @@ private:
     std::unique_ptr<BeamView> m_beamView;
     bool m_closingWithoutAsking = false;
     void registerPanels();
+    // The panels registerPanels leaves to their roles: the notation entry
+    // panels (QVAppNotationPanels.cpp), the sound and MIDI panels
+    // (QVAppSound.cpp) and the transport panel (QVAppTransport.cpp).
+    void registerEntryPanels();
+    void registerSoundPanels();
+    void registerTransportPanel();
     void noteRecent(const ScoreView& score);
     void buildRecentMenu(QMenu& menu);
     std::vector<RestorationRecord> windowRecords() const;
@@ -490,6 +506,11 @@ public:
 
 private:
     void startTransport();
+    // After the transport: the follower's windows and its player panel's
+    // controller (QVAppFollower.cpp), and the performance, qlist and velocity
+    // panels (QVAppTransport.cpp).
+    void startFollowerPanels();
+    void registerPlaybackPanels();
     // A window's transport buttons and its Play menu.
     // The recording file and its type, asked in a save dialog; the type chosen
     // last is offered again.

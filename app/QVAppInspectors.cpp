@@ -1,0 +1,330 @@
+// The inspectors: the start-up stages that fill them, the control and edit inspectors' panes, the
+// single-pane inspector with its beam shape editor, and the undo buttons.
+#include "app/QVApp.h"
+
+#include "app/EntryStateActions.h"
+#include "document/ScoreView.h"
+#include "drawing/Drawer.h"
+#include "editing/entry/Chooser.h"
+#include "editing/undo/Undoer.h"
+#include "interaction/display/PageDisplay.h"
+#include "interaction/display/SelectionDisplay.h"
+#include "interaction/keys/KeyboardEntry.h"
+#include "interaction/panels/BeamView.h"
+#include "interaction/window/HotButtonOutlets.h"
+#include "views/InspectorPanel.h"
+#include "views/InspectorWindow.h"
+#include "views/MeasuresMenu.h"
+#include "views/PanelRegistry.h"
+#include "views/ScoreWindow.h"
+#include "views/TaggedMenus.h"
+#include "views/panels/AccidentalPane.h"
+#include "views/panels/ActionPane.h"
+#include "views/panels/ArticulationPane.h"
+#include "views/panels/BarlinePane.h"
+#include "views/panels/BeamShapePane.h"
+#include "views/panels/BeatGroupView.h"
+#include "views/panels/DeletePagesPane.h"
+#include "views/panels/EditPane.h"
+#include "views/panels/GraphicsPane.h"
+#include "views/panels/ImageView2.h"
+#include "views/panels/KeySigPane.h"
+#include "views/panels/LayoutPane.h"
+#include "views/panels/NotesPane.h"
+#include "views/panels/NumbersPane.h"
+#include "views/panels/PlaybackPane.h"
+#include "views/panels/StaffPane.h"
+#include "views/panels/TimeSigPane.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace tessarel {
+
+void QVApp::runStartupStage(StartupStage stage)
+{
+    switch (stage) {
+    case StartupStage::AudioSupport:
+        startSound();
+        break;
+    case StartupStage::Preferences:
+        // The preferences just read set the drawing service.
+        loadPreferences();
+        break;
+    case StartupStage::ControlViews: {
+        // The panes are empty until the items owning their actions fill them.
+        auto titles = [](const auto& names) {
+            std::vector<QString> shown;
+            for (std::string_view name : names) {
+                QString title = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+                title.chop(static_cast<int>(std::string_view("Subview").size()));
+                title[0] = title[0].toUpper();
+                shown.push_back(title);
+            }
+            return shown;
+        };
+        if (m_controlPanel == nullptr)
+            m_controlPanel = new InspectorWindow(QStringLiteral("Control"), titles(Controller::controlPaneNames),
+                m_controller->controlInspectorView());
+        if (m_editPanel == nullptr)
+            m_editPanel = new InspectorWindow(
+                QStringLiteral("Edit"), titles(Controller::editPaneNames), m_controller->editInspectorView());
+        if (qobject_cast<TimeSigPane*>(m_editPanel->paneContent(0)) == nullptr) {
+            // The measure panes act on the main score and redraw its window.
+            const auto redraw = [this] {
+                if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+                    window->refresh();
+            };
+            const MeasureAsk ask = measureAlertAsk();
+            Drawer& drawer = m_controller->drawer();
+            auto* timeSigs = new TimeSigPane(*m_controller, drawer, redraw);
+            auto* keySigs = new KeySigPane(*m_controller, drawer, redraw);
+            auto* barlines = new BarlinePane(*m_controller, redraw);
+            auto* numbers = new NumbersPane(*m_controller, ask, redraw);
+            auto* staves = new StaffPane(*m_controller, drawer, redraw);
+            auto* layout = new LayoutPane(*m_controller, redraw);
+            m_editPanel->setPaneContent(0, timeSigs);
+            m_editPanel->setPaneContent(1, keySigs);
+            m_editPanel->setPaneContent(2, barlines);
+            m_editPanel->setPaneContent(3, numbers);
+            m_editPanel->setPaneContent(4, staves);
+            m_editPanel->setPaneContent(6, layout);
+            routePaneCommands(*timeSigs, *keySigs, *barlines, *numbers, *staves, *layout);
+        }
+        if (m_controlPanel->paneContent(1) == nullptr || m_controlPanel->paneContent(1)->findChild<ImageView2*>() == nullptr) {
+            // The image-size pane: the size the main score's objects are
+            // entered with, which the controller shows here as it changes.
+            auto* pane = new QWidget;
+            auto* size = new QSpinBox(pane);
+            size->setObjectName(QStringLiteral("pointSizeOutlet"));
+            size->setRange(4, 96);
+            auto* view = new ImageView2(m_controller->drawer(), *m_controller, pane);
+            view->setImageSizeTo(m_controller->entryState().imageView() < 4 ? 24 : m_controller->entryState().imageView());
+            view->setPointSizeOutlet(size);
+            auto* row = new QHBoxLayout(pane);
+            row->addWidget(new QLabel(QStringLiteral("Size:"), pane));
+            row->addWidget(size);
+            row->addWidget(view);
+            row->addStretch(1);
+            m_controlPanel->setPaneContent(1, pane);
+            m_controller->entryState().setImageSizeView([view = QPointer<ImageView2>(view)](int32_t points) {
+                if (view != nullptr)
+                    view->setImageSizeTo(points);
+            });
+        }
+        fillSelectionPanes();
+        holdHotButtonOutlets();
+        m_controlPanel->syncFromPanes();
+        m_editPanel->syncFromPanes();
+        break;
+    }
+    case StartupStage::OtherPanels:
+        // Every panel is made now, so none is first built while the user waits.
+        m_panels->buildAll();
+        break;
+    default: break;
+    }
+}
+
+void QVApp::showControlPanel()
+{
+    if (m_controlPanel != nullptr)
+        m_controlPanel->setVisible(!m_controlPanel->isVisible());
+    if (ScoreWindow* window = windowOf(m_controller->scoreView())) {
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+void QVApp::removeControlPane(int tag)
+{
+    m_controller->controlInspectorView().setListed(tag, false);
+    if (m_controlPanel != nullptr)
+        m_controlPanel->syncFromPanes();
+}
+
+namespace {
+
+// The beam shape editor's view of the program: the selection's groups, the
+// main score and its window.
+class QVAppBeamHost final : public BeamViewHost {
+public:
+    QVAppBeamHost(Controller& controller, std::function<ScoreWindow*()> mainWindow)
+        : m_controller(controller)
+        , m_mainWindow(std::move(mainWindow))
+    {
+    }
+    LMBeam* nextBeam(const LMBeam* after) override { return m_controller.entryState().nextBeam(after); }
+    ScoreView* scoreView() override { return m_controller.scoreView(); }
+    void activateMainWindow() override { m_controller.activateMainWindow(); }
+    void removeEditRect() override
+    {
+        if (ScoreWindow* window = m_mainWindow(); window != nullptr && window->display() != nullptr)
+            window->display()->selectionDisplay().removeEditRect();
+    }
+
+private:
+    Controller& m_controller;
+    std::function<ScoreWindow*()> m_mainWindow;
+};
+
+}  // namespace
+
+BeamView& QVApp::beamView()
+{
+    if (!m_beamView) {
+        m_beamHost = std::make_unique<QVAppBeamHost>(
+            *m_controller, [this] { return windowOf(m_controller->scoreView()); });
+        m_beamView = std::make_unique<BeamView>();
+        m_beamView->setController(m_beamHost.get());
+    }
+    return *m_beamView;
+}
+
+MeasureAsk QVApp::measureAlertAsk()
+{
+    return measureAlertOn(dialogParent());
+}
+
+InspectorPanel* QVApp::getInspectorPanel()
+{
+    if (m_inspectorPanel != nullptr)
+        return m_inspectorPanel;
+    InspectorPanel::Services services;
+    services.nextBeam = [this](const LMBeam* after) { return m_controller->entryState().nextBeam(after); };
+    services.nextImage = [this](const LMImage* after) { return m_controller->entryState().nextImage(after); };
+    services.beamView = &beamView();
+    services.activateMainWindow = [this] { m_controller->activateMainWindow(); };
+    // The panes showing the main score act on it and redraw its window.
+    const auto redraw = [this] {
+        if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+            window->refresh();
+    };
+    Drawer& drawer = m_controller->drawer();
+    auto* beatGroups = new BeatGroupView(*m_controller, drawer, redraw);
+    auto* deletePages = new DeletePagesPane(*m_controller, measureAlertAsk(), redraw);
+    auto* timeSigs = new TimeSigPane(*m_controller, drawer, redraw);
+    // The pane for the displayed (additive) meter opens on its own tab.
+    auto* shownTimeSigs = new TimeSigPane(*m_controller, drawer, redraw);
+    shownTimeSigs->tabs()->setCurrentIndex(1);
+    services.setBeatGroupView = [beatGroups] { beatGroups->setBeatGroupView(); };
+    services.setDeletePage = [deletePages] { deletePages->setDeletePage(); };
+    services.resetTSView = [timeSigs] { timeSigs->resetTSView(); };
+    services.resetMTSView = [shownTimeSigs] { shownTimeSigs->resetTSView(); };
+    m_inspectorPanel = new InspectorPanel(std::move(services));
+    m_inspectorPanel->setPane(InspectorPanel::beamsPane, new BeamShapePane(beamView(), m_controller->drawer()));
+    m_inspectorPanel->setPane(InspectorPanel::beatGroupingPane, beatGroups);
+    m_inspectorPanel->setPane(InspectorPanel::deletePane, deletePages);
+    m_inspectorPanel->setPane(InspectorPanel::timeSigPane, timeSigs);
+    m_inspectorPanel->setPane(InspectorPanel::mTimeSigPane, shownTimeSigs);
+    return m_inspectorPanel;
+}
+
+QPushButton* QVApp::controllerUndoOutlet() const
+{
+    const auto* pane = m_controlPanel != nullptr ? qobject_cast<EditPane*>(m_controlPanel->paneContent(8)) : nullptr;
+    return pane != nullptr ? pane->controllerUndoOutlet() : nullptr;
+}
+
+QPushButton* QVApp::controllerRedoOutlet() const
+{
+    const auto* pane = m_controlPanel != nullptr ? qobject_cast<EditPane*>(m_controlPanel->paneContent(8)) : nullptr;
+    return pane != nullptr ? pane->controllerRedoOutlet() : nullptr;
+}
+
+void QVApp::updateControllerUndoButtons()
+{
+    auto* pane = m_controlPanel != nullptr ? qobject_cast<EditPane*>(m_controlPanel->paneContent(8)) : nullptr;
+    if (pane == nullptr)
+        return;
+    const ScoreView* main = m_controller->scoreView();
+    pane->setUndoEnabled(main != nullptr && main->undoer().canUndo(), main != nullptr && main->undoer().canRedo());
+}
+
+void QVApp::holdHotButtonOutlets()
+{
+    // Only the controller's own panels: the preferences and the keyboard
+    // hold their hot buttons themselves.
+    HotButtonOutlets& outlets = m_controller->hotButtons().outlets();
+    for (InspectorWindow* panel : {m_controlPanel, m_editPanel}) {
+        if (panel == nullptr)
+            continue;
+        for (QAbstractButton* button : panel->findChildren<QAbstractButton*>()) {
+            const std::string name = button->objectName().toStdString();
+            if (HotButtonOutlets::codeOfOutlet(name))
+                outlets.connect(name, hotButtonLightOf(*button));
+        }
+    }
+}
+
+InspectorPaneHost QVApp::selectionPaneHost()
+{
+    InspectorPaneHost host;
+    host.chooser = [this]() -> Chooser* {
+        ScoreWindow* window = windowOf(m_controller->scoreView());
+        return window != nullptr && window->keyboardEntry() != nullptr ? &window->keyboardEntry()->chooser() : nullptr;
+    };
+    host.armHotButton = [this](int32_t code, QAbstractButton* button) { armHotButton(code, button); };
+    host.controls = [this]() -> ScoreWindowControls* {
+        ScoreWindow* window = windowOf(m_controller->scoreView());
+        return window != nullptr && window->keyboardEntry() != nullptr ? &window->keyboardEntry()->controls() : nullptr;
+    };
+    host.editCommands = [this]() -> EditCommands* {
+        ScoreWindow* window = windowOf(m_controller->scoreView());
+        EditCommands* commands = window != nullptr ? editCommandsOf(*window) : nullptr;
+        if (commands != nullptr)
+            syncEditInputs(*window, *commands);
+        return commands;
+    };
+    host.done = [this] {
+        if (ScoreWindow* window = windowOf(m_controller->scoreView())) {
+            window->refresh();
+            updateEditItems(*window);
+        }
+    };
+    return host;
+}
+
+void QVApp::fillSelectionPanes()
+{
+    if (m_controlPanel == nullptr || m_editPanel == nullptr || qobject_cast<NotesPane*>(m_controlPanel->paneContent(2)))
+        return;
+    CommandRouter& router = m_controller->commandRouter();
+    auto* notes = new NotesPane(*m_controller, selectionPaneHost());
+    auto* accidentals = new AccidentalPane(*m_controller, selectionPaneHost());
+    auto* graphics = new GraphicsPane(*m_controller, selectionPaneHost());
+    auto* marks = new ArticulationPane(*m_controller, selectionPaneHost());
+    auto* actions = new ActionPane(*m_controller, selectionPaneHost());
+    m_controlPanel->setPaneContent(0, new PlaybackPane(*m_controller, selectionPaneHost()));
+    m_controlPanel->setPaneContent(2, notes);
+    m_controlPanel->setPaneContent(3, accidentals);
+    m_controlPanel->setPaneContent(4, graphics);
+    m_controlPanel->setPaneContent(5, marks);
+    m_editPanel->setPaneContent(7, actions);
+    EditPane::Actions edits;
+    edits.undo = [this] {
+        if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+            undoOrRedo(*window, true);
+    };
+    edits.redo = [this] {
+        if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+            undoOrRedo(*window, false);
+    };
+    const InspectorPaneHost host = selectionPaneHost();
+    edits.slur = [this, done = host.done] {
+        if (m_controller->commandRouter().run("slurNotes:", {}) == CommandRouter::Outcome::ran && done)
+            done();
+    };
+    m_controlPanel->setPaneContent(8, new EditPane(std::move(edits), host));
+    updateControllerUndoButtons();
+    notes->routeCommands(router);
+    accidentals->routeCommands(router);
+    graphics->routeCommands(router);
+    marks->routeCommands(router);
+    actions->routeCommands(router);
+}
+
+}  // namespace tessarel
