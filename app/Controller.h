@@ -11,8 +11,15 @@
 #include <vector>
 
 #include "app/CommandRouter.h"
+#include "app/ControlsState.h"
+#include "app/DocumentPageSize.h"
+#include "app/MidiPatchDrawer.h"
+#include "app/OpenWindowValue.h"
+#include "app/RestoredScore.h"
+#include "app/ScoreDisplayStates.h"
 #include "app/ShellHost.h"
 #include "app/ShellPanels.h"
+#include "app/WindowFrame.h"
 #include "document/ProgramServices.h"
 #include "document/files/PercussionMapFile.h"
 #include "document/files/TextLibrary.h"
@@ -65,9 +72,13 @@ class Undoer;
 // window the window side reports, makes every new score, keeps the shared
 // controls in line with the main score, remembers the open panels and decides
 // what quitting and closing do. Toolkit-free: the window side drives it and
-// answers through ShellHost, PanelHost and FileDialogs.
+// answers through ShellHost, PanelHost and FileDialogs. Its services are
+// grouped by role below, each group naming the Controller*.cpp that defines it;
+// the small types they pass live in headers of their own in app/.
 class Controller : public ProgramServices {
 public:
+    // ======== Services, wiring, start-up and the main score: Controller.cpp ========
+
     // The operation codes archived classes read (Controller::ReadingScore, ...).
     using enum Activity;
     static constexpr int currentFileVersion = tessarel::currentFileVersion;
@@ -116,6 +127,7 @@ public:
     void setDocuments(DocumentController* documents) { m_documents = documents; }
     // Where the preferences are read from and kept.
     void setDefaultsStore(DefaultsStore* store) { m_defaults = store; }
+    ShellHost* shellHost() const { return m_host; }
 
     // ---- Start-up ----
     // The progress texts of the stages, in order.
@@ -132,6 +144,10 @@ public:
     // true when this call read them.
     bool loadPreferences();
     bool preferencesLoaded() const { return m_preferencesLoaded; }
+
+    // Launching finished: the stages (once), then the windows of the last run
+    // come back through the window side.
+    void applicationDidFinishLaunching() { finalInit(); }
 
     // ---- Main score ----
     // What the window side reports: the score of the main window (null while a
@@ -152,7 +168,15 @@ public:
     // A score leaving: it no longer answers as main or background score.
     void forgetScore(const ScoreView* score);
 
-    // ---- Creation ----
+    // ---- Help and information (Controller.cpp) ----
+    static constexpr std::string_view infoVersion = "Version: 3.226";
+    static constexpr std::string_view fileVersion = "File version: 353";
+    // The help document installed with the program, in the data folder.
+    static std::filesystem::path helpDocument(const std::filesystem::path& dataFolder);
+
+    // ======== Making scores: Controller.cpp, ControllerQuickScore.cpp ========
+
+    // ---- New scores, and parts shown (Controller.cpp) ----
     // New: the set-up dialog shows the main score's set-up, or the stored
     // default without a main score; the score is made when it is confirmed.
     void newDocument(SetupController& dialog) const;
@@ -180,23 +204,6 @@ public:
         if (m_host)
             m_host->performClose(score);
     }
-    // The part extracter and its panel's values, made on first use (the
-    // documents must be set).
-    Extracter& extracter();
-    // The brace, measure-rest and voice clean-up actions on the main score.
-    PartActions& partActions();
-    // The notation menus' and inspectors' actions on the main score's
-    // selection (with the controller's editor and its transposer), and the
-    // step-entry state the controller keeps; made on first use.
-    NotationActions& notationActions();
-    EntryStateActions& entryState();
-    // The error indicator lit (the window side is told); the relinking of
-    // beams, slurs and tuplets calls it through the score.
-    void flashError() override;
-    // The special-notation actions: Tolvek palette, conversions, pitch map,
-    // notation switches, and the dulcimer, guitar and lute panels.
-    SpecialNotationActions& specialNotationActions();
-    ShellHost* shellHost() const { return m_host; }
 
     // ---- New scores from instruments (ControllerQuickScore.cpp) ----
     // The assistant, made with its page preview on first request and kept until a
@@ -234,27 +241,18 @@ public:
     static void hideTS(int32_t measure, ScoreView& score);
     static void showTS(int32_t measure, ScoreView& score);
 
-    // ---- Document size ----
+    // ---- Document size (Controller.cpp) ----
     // The document-size panel's fields read in a unit of `pointsPerUnit`
     // points: the page in points, or the reason it is refused (a value that is
     // not a number, or a side under an inch).
-    struct PageSize {
-        float width = 0.0f;
-        float height = 0.0f;
-    };
+    using PageSize = DocumentPageSize;
     static std::optional<PageSize> readDocSize(std::string_view widthField, std::string_view heightField,
         double pointsPerUnit, std::string* reason);
     // The window around a new page size, top edge kept: `frame` and the
     // result are in screen coordinates with y down, `available` the screen's
     // free area. The width grows to the page plus 24 (the scroll bar and
     // frame), the height likewise, both held inside the free area.
-    struct Frame {
-        int x = 0;
-        int y = 0;
-        int width = 0;
-        int height = 0;
-        bool operator==(const Frame&) const = default;
-    };
+    using Frame = WindowFrame;
     static Frame fitWindowToPage(const Frame& frame, PageSize page, const Frame& available);
     // The panel's OK: the main score takes the page the fields give, its
     // scale back at 1 first, and the panel is ordered out. Fields that are
@@ -263,18 +261,32 @@ public:
     std::optional<PageSize> changeDocSize(std::string_view widthField, std::string_view heightField,
         double pointsPerUnit);
 
-    // ---- Shared controls ----
+    // ======== The actions on the main score, each made on first use: Controller.cpp ========
+
+    // Their classes are in app/: Extracter, PartActions, NotationActions, EntryStateActions and
+    // SpecialNotationActions.
+    // The part extracter and its panel's values, made on first use (the
+    // documents must be set).
+    Extracter& extracter();
+    // The brace, measure-rest and voice clean-up actions on the main score.
+    PartActions& partActions();
+    // The notation menus' and inspectors' actions on the main score's
+    // selection (with the controller's editor and its transposer), and the
+    // step-entry state the controller keeps; made on first use.
+    NotationActions& notationActions();
+    EntryStateActions& entryState();
+    // The error indicator lit (the window side is told); the relinking of
+    // beams, slurs and tuplets calls it through the score.
+    void flashError() override;
+    // The special-notation actions: Tolvek palette, conversions, pitch map,
+    // notation switches, and the dulcimer, guitar and lute panels.
+    SpecialNotationActions& specialNotationActions();
+
+    // ======== Windows, panels, inspectors: Controller.cpp, ControllerPanels.cpp, ControllerShell.cpp ========
+
+    // ---- Shared controls (Controller.cpp) ----
     // What the shared controls show for a main score.
-    struct ControlsState {
-        int imageSize = 24;
-        // The index of the one hot-button toggle on; -1 for none.
-        int hotButton = -1;
-        bool canUndo = false;
-        bool canRedo = false;
-        std::string hideButtonsTitle;
-        std::string rulerTitle;
-        int staffNumber = 1;
-    };
+    using ControlsState = tessarel::ControlsState;
     // The controls in line with a score; nothing for no score.
     std::optional<ControlsState> updateControls(const ScoreView* score) const;
     int hotButton() const { return m_hotButtons.hotButton(); }
@@ -289,7 +301,39 @@ public:
     // The score's tool mode itself does not change.
     static int cursorModeFor(uint32_t modifierFlags, int toolMode);
 
-    // ---- Toggle cells ----
+    // ---- Display toggles and the window side's small requests (ControllerShell.cpp) ----
+    bool gridOn() const { return m_gridOn; }
+    // Flips the grid page views and arrow moves snap to; answers the grid menu
+    // item's new title: "Grid On" once the grid is off, "Grid Off" once on.
+    std::string_view toggleGrid();
+    static constexpr std::string_view gridOffTitle = "Grid Off";
+    static constexpr std::string_view gridOnTitle = "Grid On";
+    // The tool-bar menu item: there is no tool bar to show, so nothing happens.
+    void showToolBar() {}
+    // The panic panel goes, the main score's drawing is rebuilt and its
+    // window comes to the front.
+    void refreshPage();
+    // A wheel's vertical delta: a tempo change while the transport panel is on
+    // screen (true, the scroll goes no further), else false.
+    bool shouldTransportScroll(float deltaY);
+    // A window became main: the main score follows (null for a window that
+    // is no score window) and the controls show it.
+    std::optional<ControlsState> windowDidBecomeMain(ScoreView* score);
+
+    // ---- The image-size lock (inline) ----
+    // While the lock is on, an insertion cursor moving to another staff
+    // leaves the size of new objects as it is. The window side applies the
+    // lock to every window's cursor through the handler.
+    bool imageSizeIsLocked() const { return m_imageSizeLocked; }
+    void lockImageSize(bool locked)
+    {
+        m_imageSizeLocked = locked;
+        if (m_applyImageSizeLock)
+            m_applyImageSizeLock(locked);
+    }
+    void setImageSizeLockHandler(std::function<void(bool)> apply) { m_applyImageSizeLock = std::move(apply); }
+
+    // ---- Toggle cells (Controller.cpp) ----
     // The toolbar panel's cells: 1 while their panel is open. Tags outside
     // 0-20 answer 0 and are ignored.
     static constexpr int toolbarCellCount = 21;
@@ -389,7 +433,7 @@ public:
     void updateTuplet() {}
     void changeGlissLineType() {}
 
-    // ---- Command list ----
+    // ---- Command list (Controller.cpp) ----
     static constexpr int commandCount = 96;
     // The typed command of a command-list cell; empty outside 0-95.
     static std::string_view commandText(int tag);
@@ -402,14 +446,10 @@ public:
     // main window becomes key. True when a command was entered.
     bool passCommand(int tag, bool hideAfterChoice);
 
-    // ---- Panels across runs ----
+    // ---- Panels across runs (Controller.cpp) ----
     // The values of the open-panels mask, largest first (the MIDI recorder's is
     // 4092), with the panel each stands for at quit and the one it reopens.
-    struct OpenWindowValue {
-        int32_t value;
-        std::optional<ShellPanel> writtenFor;
-        std::optional<ShellPanel> reopens;
-    };
+    using OpenWindowValue = tessarel::OpenWindowValue;
     static const std::vector<OpenWindowValue>& openWindowValues();
     // The mask of the panels open now, stored in the preferences.
     int32_t calcOpenWindows();
@@ -417,7 +457,7 @@ public:
     // panels asked for, in order.
     std::vector<ShellPanel> loadOpenWindows();
 
-    // ---- Inspectors ----
+    // ---- Inspectors (Controller.cpp) ----
     static constexpr int controlPaneCount = 9;
     static constexpr int editPaneCount = 10;
     // The panes of each inspector in index order; panes past the mask bits
@@ -437,7 +477,9 @@ public:
     // The shown and folded panes back into the four masks.
     void calcControlViews();
 
-    // ---- Quitting and closing ----
+    // ======== Closing, quitting, files and recovery: Controller.cpp, ControllerFiles.cpp ========
+
+    // ---- Quitting and closing (Controller.cpp) ----
     enum class TerminateReply { Cancel, Now };
     // The quit: the open panels and the inspector panes recorded (even when
     // the quit is cancelled), then the changed scores asked about.
@@ -450,35 +492,6 @@ public:
     TerminateReply shouldTerminate(const std::vector<ScoreView*>& windowList);
     // A score window about to close: a changed score asks to be saved first.
     bool windowShouldClose(ScoreView& score);
-
-    // ---- Help and information ----
-    static constexpr std::string_view infoVersion = "Version: 3.226";
-    static constexpr std::string_view fileVersion = "File version: 353";
-    // The help document installed with the program, in the data folder.
-    static std::filesystem::path helpDocument(const std::filesystem::path& dataFolder);
-
-    // Launching finished: the stages (once), then the windows of the last run
-    // come back through the window side.
-    void applicationDidFinishLaunching() { finalInit(); }
-
-    // ---- Display toggles and the window side's small requests (ControllerShell.cpp) ----
-    bool gridOn() const { return m_gridOn; }
-    // Flips the grid page views and arrow moves snap to; answers the grid menu
-    // item's new title: "Grid On" once the grid is off, "Grid Off" once on.
-    std::string_view toggleGrid();
-    static constexpr std::string_view gridOffTitle = "Grid Off";
-    static constexpr std::string_view gridOnTitle = "Grid On";
-    // The tool-bar menu item: there is no tool bar to show, so nothing happens.
-    void showToolBar() {}
-    // The panic panel goes, the main score's drawing is rebuilt and its
-    // window comes to the front.
-    void refreshPage();
-    // A wheel's vertical delta: a tempo change while the transport panel is on
-    // screen (true, the scroll goes no further), else false.
-    bool shouldTransportScroll(float deltaY);
-    // A window became main: the main score follows (null for a window that
-    // is no score window) and the controls show it.
-    std::optional<ControlsState> windowDidBecomeMain(ScoreView* score);
 
     // ---- Revert, templates and closing (ControllerFiles.cpp) ----
     static constexpr std::string_view couldNotLoadFile = "Could not load file";
@@ -509,7 +522,7 @@ public:
     // Quit. True when the program may end.
     bool workspaceWillPowerOff(const std::vector<ScoreView*>& windowList);
 
-    // ---- Window restoration ----
+    // ---- Window restoration (ControllerFiles.cpp) ----
     // The windows the last run left open, handed over while the program
     // launches and reopened once the stages have run.
     void addRestorePath(RestorationRecord record) { m_restoreList.push_back(std::move(record)); }
@@ -517,14 +530,11 @@ public:
     // The list's scores opened once, after the stages (later calls open
     // nothing): each with the place its record gives, two records of one
     // score opening one window. A file that does not open is skipped.
-    struct RestoredScore {
-        ScoreView* score;
-        RestorationRecord record;
-    };
+    using RestoredScore = tessarel::RestoredScore;
     std::vector<RestoredScore> reopenRestoreList();
     bool restoreListRead() const { return m_restoreListRead; }
 
-    // ---- Autosave ----
+    // ---- Autosave (ControllerFiles.cpp) ----
     bool isAutoSaveEnabled() const { return m_preferences.autoSaveEnabled(); }
     // The copy of a score due: nothing with autosave off; a copy that cannot
     // be written is told once with its reason (the next failures of the same
@@ -554,6 +564,8 @@ public:
     // shows it. Without a main score nothing changes (false).
     bool setPercussion(const PercussionPanelValues& values);
     bool clearPercussionMap();
+
+    // ======== Texts: ControllerText.cpp ========
 
     // ---- Text library (ControllerText.cpp) ----
     TextLibrary& textLibrary() { return m_textLibrary; }
@@ -596,6 +608,7 @@ public:
     // The selected notes and rests back at their beat (x offset 0).
     int resetPositions();
 
+    // ======== Settings queries, the overview, spacing and maps: ControllerQueries.cpp ========
 
     // ---- Overview and small settings queries (ControllerQueries.cpp) ----
     // The overview panel made without showing it; false when the program
@@ -705,6 +718,9 @@ public:
     // The meters the time-signature views show, one set per kind of view,
     // kept for the whole run; made on first use at 4/4.
     TimeSigViewModels& timeSigViews();
+
+    // ======== Activation and the background score: ControllerActivation.cpp ========
+
     // ---- Background score, activation and small queries (ControllerActivation.cpp) ----
     // The program left the front: unless a score is playing, with the
     // preference for MIDI in the background the last score of the window list
@@ -751,6 +767,8 @@ public:
     // The extended-note panel's matrix and shown note, one for the program.
     ExtendedNoteController& extendedNoteController();
 
+    // ======== Command routing: ControllerRouting.cpp ========
+
     // ---- Command routing: menu tags, validation, hot buttons, forwarders (ControllerRouting.cpp) ----
     // The commands the tags and codes name, and the window side's handlers.
     CommandRouter& commandRouter() { return m_commandRouter; }
@@ -761,10 +779,7 @@ public:
     CommandRouter::Outcome doMenuWith(int32_t tag);
     // What the window side knows of a score's display: a vertical ruler
     // shown, several pages side by side.
-    struct DisplayStates {
-        bool verticalRuler = false;
-        bool multiPage = false;
-    };
+    using DisplayStates = ScoreDisplayStates;
     void setDisplayStatesReader(std::function<DisplayStates(const ScoreView&)> reader)
     {
         m_displayStates = std::move(reader);
@@ -796,8 +811,10 @@ public:
     bool passToCypherView(int32_t measure, float beat) const;
     bool passToAncientView(int32_t measure, float beat) const;
 
-    // ---- Sound: the program's sound output and the meters' timers, given by
-    // the application at start-up (none in tools and tests) ----
+    // ======== Sound, MIDI and instrument chains: ControllerChains.cpp ========
+
+    // ---- Sound: the program's sound output and the meters' timers, given by the application
+    // at start-up (none in tools and tests); the tracks' instruments (ControllerChains.cpp) ----
     void setSoundServices(DLSController* sound, TimerService* timers)
     {
         m_dlsController = sound;
@@ -826,39 +843,28 @@ public:
     // The MIDI patch drawer: a program, a bank (its chooser's tag) and a
     // channel handed to the player, whose MIDI output sends programs with the
     // performance's channel messages instead.
-    struct MidiPatchDrawer {
-        bool open = false;
-        int32_t patchNumber = 1;
-        int32_t patchBank = 0;
-        int32_t patchChannel = 1;
-    };
+    using MidiPatchDrawer = tessarel::MidiPatchDrawer;
     MidiPatchDrawer& patchDrawer() { return m_patchDrawer; }
     void showMidiPatchDrawer() { m_patchDrawer.open = true; }
     void closePatch() { m_patchDrawer.open = false; }
     void sendPatch(Player& player) const;
-    // ---- Instrument chains: the first chain (made with the sound's chains on
-    // first use; null without sound), and its instrument's editor, which the
+
+    // ---- Instrument chains (ControllerChains.cpp): the first chain (made with the sound's
+    // chains on first use; null without sound), and its instrument's editor, which the
     // toolbar's audio item opens through the window layer's editor windows ----
     AudioSystem* audioSystem();
     void setChainEditorWindows(AUEditorWindows* windows) { m_chainEditorWindows = windows; }
     AUEditController* editSynthClicked();
     TimerService* meterTimers() override { return m_meterTimers; }
-    // ---- The follower's action library editor (the main score's library)
-    // and the per-note action data editor, made on first use ----
+
+    // ======== The score follower: ControllerActivation.cpp, ControllerFiles.cpp ========
+
+    // ---- The follower's action library editor (the main score's library) and the per-note
+    // action data editor, made on first use (ControllerActivation.cpp) ----
     GFWDController* gfwdController() override;
     GFWDNoteController& gfwdNoteController();
-    // ---- The image-size lock and the follower-score export options ----
-    // While the lock is on, an insertion cursor moving to another staff
-    // leaves the size of new objects as it is. The window side applies the
-    // lock to every window's cursor through the handler.
-    bool imageSizeIsLocked() const { return m_imageSizeLocked; }
-    void lockImageSize(bool locked)
-    {
-        m_imageSizeLocked = locked;
-        if (m_applyImageSizeLock)
-            m_applyImageSizeLock(locked);
-    }
-    void setImageSizeLockHandler(std::function<void(bool)> apply) { m_applyImageSizeLock = std::move(apply); }
+
+    // ---- The follower-score export options (followerExportOptions: ControllerFiles.cpp) ----
     // Whether a follower score's export carries the break-point functions, and
     // at which beat resolution; the export that reads them is not in this
     // program yet.
@@ -873,6 +879,8 @@ public:
     // side gives it (none in tools and tests: the platform's long form).
     const std::function<std::string()>& followerDateLine() const { return m_followerDateLine; }
     void setFollowerDateLine(std::function<std::string()> line) { m_followerDateLine = std::move(line); }
+
+    // ======== The qlist panel, the OM reader and performance options: ControllerQList.cpp ========
 
     // ---- The qlist panel and the OM text reader (ControllerQList.cpp) ----
     // The qlist panel's choices, made on first use; Save To's Max texts and
