@@ -1,5 +1,6 @@
 #include "app/QVApp.h"
 #include "app/AppAntescofoHost.h"
+#include "app/AppStructureHosts.h"
 #include "interaction/panels/AntescofoController.h"
 #include "views/panels/AntescofoPanel.h"
 #include "editing/BreakPointEditor.h"
@@ -240,6 +241,7 @@ float qvAppNextScale(float scale, int direction)
 QVApp::QVApp(int& argc, char** argv)
     : QApplication(argc, argv)
     , m_controller(std::make_unique<Controller>())
+    , m_structureHosts(std::make_unique<AppStructureHosts>(*m_controller))
     , m_toolCursors(std::make_unique<ToolCursors>())
 {
     setApplicationName(QStringLiteral("TessarelPro"));
@@ -1418,7 +1420,7 @@ void QVApp::registerPanels()
             }));
     });
     m_panels->registerPanel(ShellPanel::PanicPanel, [this] {
-        return static_cast<QWidget*>(new PanicPanel(*m_controller, [this] {
+        return static_cast<QWidget*>(new PanicPanel(m_structureHosts->measures, [this] {
             if (ScoreWindow* window = windowOf(m_controller->scoreView()))
                 window->refresh();
         }));
@@ -1875,7 +1877,7 @@ void QVApp::runStartupStage(StartupStage stage)
             auto* timeSigs = new TimeSigPane(*m_controller, drawer, redraw);
             auto* keySigs = new KeySigPane(*m_controller, drawer, redraw);
             auto* barlines = new BarlinePane(*m_controller, redraw);
-            auto* numbers = new NumbersPane(*m_controller, ask, redraw);
+            auto* numbers = new NumbersPane(m_structureHosts->measures, drawer, ask, redraw);
             auto* staves = new StaffPane(*m_controller, drawer, redraw);
             auto* layout = new LayoutPane(*m_controller, redraw);
             m_editPanel->setPaneContent(0, timeSigs);
@@ -2330,7 +2332,7 @@ void QVApp::buildMenus(ScoreWindow& window)
         m_controller->prefsPanel();
     });
 
-    buildMeasuresMenu(*bar->addMenu(QStringLiteral("Measures")), window, *m_controller);
+    buildMeasuresMenu(*bar->addMenu(QStringLiteral("Measures")), window, m_structureHosts->measures);
     QMenu* notesMenu = bar->addMenu(QStringLiteral("Notes"));
     buildNotesMenu(*notesMenu, window, *m_controller, [this, target] { updateEditItems(*target); });
     // The tagged notation items, validated by the controller as the menu opens.
@@ -2945,7 +2947,7 @@ InspectorPanel* QVApp::getInspectorPanel()
     };
     Drawer& drawer = m_controller->drawer();
     auto* beatGroups = new BeatGroupView(*m_controller, drawer, redraw);
-    auto* deletePages = new DeletePagesPane(*m_controller, measureAlertAsk(), redraw);
+    auto* deletePages = new DeletePagesPane(m_structureHosts->measures, measureAlertAsk(), redraw);
     auto* timeSigs = new TimeSigPane(*m_controller, drawer, redraw);
     // The pane for the displayed (additive) meter opens on its own tab.
     auto* shownTimeSigs = new TimeSigPane(*m_controller, drawer, redraw);

@@ -42,6 +42,7 @@ class StaffPane;
 class TimeSigPane;
 
 class AppTransport;
+struct AppStructureHosts;
 class DefaultsStore;
 class QtTimerService;
 class MIDIController;
@@ -305,6 +306,7 @@ private:
     MeasureAsk measureAlertAsk();
 
     std::unique_ptr<Controller> m_controller;
+    std::unique_ptr<AppStructureHosts> m_structureHosts;
     std::unique_ptr<ToolCursors> m_toolCursors;
     std::unique_ptr<FileDialogs> m_ownDialogs;
     std::unique_ptr<DocumentController> m_documents;

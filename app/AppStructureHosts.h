@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/AppMeasureHost.h"
+
+namespace tessarel {
+
+class Controller;
+
+// What the panes and panels on the main score's structure act on (meters,
+// keys and barlines; measures, pages and numbers; layout and spacing;
+// staves; part clean-up), each answered by the application controller. Made
+// once with the controller and kept as long as the panels it is given to.
+struct AppStructureHosts {
+    explicit AppStructureHosts(Controller& controller)
+        : measures(controller)
+    {
+    }
+
+    AppMeasureHost measures;
+};
+
+}  // namespace tessarel
