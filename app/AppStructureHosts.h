@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppMeasureHost.h"
+#include "app/AppSignatureHost.h"
 
 namespace tessarel {
 
@@ -12,10 +13,12 @@ class Controller;
 // once with the controller and kept as long as the panels it is given to.
 struct AppStructureHosts {
     explicit AppStructureHosts(Controller& controller)
-        : measures(controller)
+        : signatures(controller)
+        , measures(controller)
     {
     }
 
+    AppSignatureHost signatures;
     AppMeasureHost measures;
 };
 

@@ -153,6 +153,7 @@
 #include "playback/RBConductor.h"
 #include "platform/qt/QtTimerService.h"
 #include "views/panels/BarlinePane.h"
+#include "views/panels/CustomNoteHeadPanel.h"
 #include "views/panels/KeySigPane.h"
 #include "views/panels/LayoutPane.h"
 #include "views/panels/DeletePagesPane.h"
@@ -1634,7 +1635,7 @@ void QVApp::registerPanels()
         return static_cast<QWidget*>(new LutePanel(m_controller->getPreferences(), std::move(handlers)));
     });
     m_panels->registerPanel(ShellPanel::MeterMap, [this] {
-        return static_cast<QWidget*>(new MeterMapPanel(*m_controller, [this] {
+        return static_cast<QWidget*>(new MeterMapPanel(m_structureHosts->signatures, [this] {
             if (ScoreWindow* window = windowOf(m_controller->scoreView()))
                 window->refresh();
         }));
@@ -1874,9 +1875,11 @@ void QVApp::runStartupStage(StartupStage stage)
             };
             const MeasureAsk ask = measureAlertAsk();
             Drawer& drawer = m_controller->drawer();
-            auto* timeSigs = new TimeSigPane(*m_controller, drawer, redraw);
-            auto* keySigs = new KeySigPane(*m_controller, drawer, redraw);
-            auto* barlines = new BarlinePane(*m_controller, redraw);
+            auto* timeSigs = new TimeSigPane(m_structureHosts->signatures, drawer, redraw);
+            auto* keySigs = new KeySigPane(m_structureHosts->signatures, drawer, redraw, [this](QWidget* parent) {
+                return new CustomNoteHeadPanel(*m_controller, m_controller->drawer(), parent);
+            });
+            auto* barlines = new BarlinePane(m_structureHosts->signatures, redraw);
             auto* numbers = new NumbersPane(m_structureHosts->measures, drawer, ask, redraw);
             auto* staves = new StaffPane(*m_controller, drawer, redraw);
             auto* layout = new LayoutPane(*m_controller, redraw);
@@ -2946,11 +2949,11 @@ InspectorPanel* QVApp::getInspectorPanel()
             window->refresh();
     };
     Drawer& drawer = m_controller->drawer();
-    auto* beatGroups = new BeatGroupView(*m_controller, drawer, redraw);
+    auto* beatGroups = new BeatGroupView(m_structureHosts->signatures, drawer, redraw);
     auto* deletePages = new DeletePagesPane(m_structureHosts->measures, measureAlertAsk(), redraw);
-    auto* timeSigs = new TimeSigPane(*m_controller, drawer, redraw);
+    auto* timeSigs = new TimeSigPane(m_structureHosts->signatures, drawer, redraw);
     // The pane for the displayed (additive) meter opens on its own tab.
-    auto* shownTimeSigs = new TimeSigPane(*m_controller, drawer, redraw);
+    auto* shownTimeSigs = new TimeSigPane(m_structureHosts->signatures, drawer, redraw);
     shownTimeSigs->tabs()->setCurrentIndex(1);
     services.setBeatGroupView = [beatGroups] { beatGroups->setBeatGroupView(); };
     services.setDeletePage = [deletePages] { deletePages->setDeletePage(); };
