@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppLayoutHost.h"
 #include "app/AppMeasureHost.h"
 #include "app/AppSignatureHost.h"
 
@@ -15,11 +16,13 @@ struct AppStructureHosts {
     explicit AppStructureHosts(Controller& controller)
         : signatures(controller)
         , measures(controller)
+        , layout(controller)
     {
     }
 
     AppSignatureHost signatures;
     AppMeasureHost measures;
+    AppLayoutHost layout;
 };
 
 }  // namespace tessarel

@@ -1408,7 +1408,7 @@ void QVApp::registerPanels()
         return static_cast<QWidget*>(panel);
     });
     m_panels->registerPanel(ShellPanel::Spacing, [this] {
-        return static_cast<QWidget*>(new SpacingPanel(*m_controller, [this] {
+        return static_cast<QWidget*>(new SpacingPanel(m_structureHosts->layout, [this] {
             if (ScoreWindow* window = windowOf(m_controller->scoreView()))
                 window->refresh();
         }));
@@ -1882,7 +1882,7 @@ void QVApp::runStartupStage(StartupStage stage)
             auto* barlines = new BarlinePane(m_structureHosts->signatures, redraw);
             auto* numbers = new NumbersPane(m_structureHosts->measures, drawer, ask, redraw);
             auto* staves = new StaffPane(*m_controller, drawer, redraw);
-            auto* layout = new LayoutPane(*m_controller, redraw);
+            auto* layout = new LayoutPane(m_structureHosts->layout, redraw);
             m_editPanel->setPaneContent(0, timeSigs);
             m_editPanel->setPaneContent(1, keySigs);
             m_editPanel->setPaneContent(2, barlines);
