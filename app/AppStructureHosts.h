@@ -3,6 +3,7 @@
 #include "app/AppLayoutHost.h"
 #include "app/AppMeasureHost.h"
 #include "app/AppSignatureHost.h"
+#include "app/AppStaffHost.h"
 
 namespace tessarel {
 
@@ -17,12 +18,14 @@ struct AppStructureHosts {
         : signatures(controller)
         , measures(controller)
         , layout(controller)
+        , staves(controller)
     {
     }
 
     AppSignatureHost signatures;
     AppMeasureHost measures;
     AppLayoutHost layout;
+    AppStaffHost staves;
 };
 
 }  // namespace tessarel

@@ -1881,7 +1881,7 @@ void QVApp::runStartupStage(StartupStage stage)
             });
             auto* barlines = new BarlinePane(m_structureHosts->signatures, redraw);
             auto* numbers = new NumbersPane(m_structureHosts->measures, drawer, ask, redraw);
-            auto* staves = new StaffPane(*m_controller, drawer, redraw);
+            auto* staves = new StaffPane(m_structureHosts->staves, drawer, redraw);
             auto* layout = new LayoutPane(m_structureHosts->layout, redraw);
             m_editPanel->setPaneContent(0, timeSigs);
             m_editPanel->setPaneContent(1, keySigs);

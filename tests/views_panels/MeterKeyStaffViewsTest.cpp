@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/AppSignatureHost.h"
+#include "app/AppStaffHost.h"
 #include "app/Controller.h"
 #include "document/ScoreView.h"
 #include "editing/undo/Undoer.h"
@@ -246,7 +247,8 @@ TEST(KeyViews, InstallingACustomKeyIsOneUndoStepAndAFileRefusedChangesNothing)
 TEST(StaffViews, TheCustomStaffEditorRefreshesFromActivationToClosingAndInstallsAsOneStep)
 {
     MainScore main;
-    CustomStaffPanel panel(main.controller(), main.controller().drawer());
+    AppStaffHost staves(main.controller());
+    CustomStaffPanel panel(staves, main.controller().drawer());
     StaffCustomView* view = panel.staffCustomView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->updateTimer(), nullptr);
