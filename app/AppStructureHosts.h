@@ -2,6 +2,7 @@
 
 #include "app/AppLayoutHost.h"
 #include "app/AppMeasureHost.h"
+#include "app/AppPartHost.h"
 #include "app/AppSignatureHost.h"
 #include "app/AppStaffHost.h"
 
@@ -19,6 +20,7 @@ struct AppStructureHosts {
         , measures(controller)
         , layout(controller)
         , staves(controller)
+        , parts(controller)
     {
     }
 
@@ -26,6 +28,7 @@ struct AppStructureHosts {
     AppMeasureHost measures;
     AppLayoutHost layout;
     AppStaffHost staves;
+    AppPartHost parts;
 };
 
 }  // namespace tessarel

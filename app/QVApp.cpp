@@ -1435,7 +1435,7 @@ void QVApp::registerPanels()
             m_controller->extracter().controls(), [this] { m_controller->extracter().doExtract(); }));
     });
     m_panels->registerPanel(ShellPanel::PartCleanup,
-        [this] { return static_cast<QWidget*>(new PartCleanupPanel(m_controller->partActions())); });
+        [this] { return static_cast<QWidget*>(new PartCleanupPanel(m_structureHosts->parts)); });
     // The tuplet calculator hands its tuplets to the main window's entry and
     // nests tuplets over the main score's selection.
     m_panels->registerPanel(ShellPanel::TupletPanel, [this] {
