@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "views/panels/StaffHost.h"
+
 namespace tessarel {
 
 class Controller;
@@ -19,15 +21,7 @@ public:
     // A pane's two label cells: the main and the second (short) label. The
     // staff actions empty them once they used them, so that a second action
     // without new labels leaves the labels alone.
-    struct LabelCells {
-        std::string main;
-        std::string second;
-        void clear()
-        {
-            main.clear();
-            second.clear();
-        }
-    };
+    using LabelCells = StaffHost::LabelCells;
 
     explicit LayoutActions(Controller& controller) : m_controller(controller) { }
 

@@ -6,6 +6,7 @@
 #include "editing/structure/BlankMeasures.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
+#include "interaction/panels/MeasureNumberPreview.h"
 #include "model/beams/LMBeam.h"
 #include "model/core/LabelFont.h"
 #include "model/core/Utilities.h"
@@ -281,13 +282,7 @@ void MeasureActions::doMeasureNumbers(const MeasureNumberPane& pane)
 
 std::array<bool, 5> MeasureActions::setMNumAbove(std::array<bool, 5> cells, int32_t tag)
 {
-    if (tag < 0 || tag > 4 || !cells[static_cast<std::size_t>(tag)])
-        return cells;
-    if (tag == 0 || tag == 3 || tag == 4)
-        cells[2] = false;
-    else if (tag == 2)
-        cells[0] = cells[3] = cells[4] = false;
-    return cells;
+    return MeasureNumberPreview::placesAfterClick(cells, tag);
 }
 
 int32_t MeasureActions::setMeasureNumberTo(int32_t number)

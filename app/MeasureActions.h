@@ -7,20 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "views/panels/MeasureHost.h"
+
 namespace tessarel {
 
 class Controller;
 class ScoreView;
 struct LabelFont;
-
-// A question the measure and page actions put to the user: a warning alert
-// whose answer is the index of the button chosen (-1 for none).
-struct MeasureAlert {
-    std::string message;
-    std::string informativeText;
-    std::vector<std::string> buttons;
-};
-using MeasureAsk = std::function<int(const MeasureAlert&)>;
 
 // The application controller's actions on the measures, pages, meters, keys,
 // barlines and numbers of the main score. Each takes the values its panel or
@@ -72,21 +65,7 @@ public:
 
     // ---- Numbering, measure inclusion, page deletion ---------------------------------------------
     // The measure-number pane's values; staff numbers from 1.
-    struct MeasureNumberPane {
-        int32_t position = 0;
-        int32_t which = 0;
-        int32_t style = 0;
-        int32_t distance = 0;
-        int32_t every = 0;
-        std::array<bool, 5> aboveSystem {};
-        int32_t firstMeasure = 1;
-        int32_t above1 = 1;
-        int32_t above2 = 1;
-        int32_t horizontal = 0;
-        int32_t format = 0;
-        // The first measure of the score numbered too.
-        bool showFirst = false;
-    };
+    using MeasureNumberPane = MeasureHost::MeasureNumberPane;
     void doMeasureNumbers(const MeasureNumberPane& pane);
     // The above-system cells after the cell of `tag` was clicked: cell 2
     // excludes cells 0, 3 and 4.
@@ -103,10 +82,7 @@ public:
     void excludeMeasure();
     void includeMeasure();
     // Page counts the deletion pane shows: pages, and the last measure from 1.
-    struct DeletePane {
-        int32_t lastPage = 0;
-        int32_t lastMeasure = 0;
-    };
+    using DeletePane = MeasureHost::DeletePane;
     std::optional<DeletePane> setDeletePage() const;
     // After the alert's "Delete Anyway": the last page; every page after the
     // first `keep`. Answers whether pages went.

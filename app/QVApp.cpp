@@ -1,5 +1,6 @@
 // The application object: its construction, the preferences, the start and the event loop.
 #include "app/QVApp.h"
+#include "app/AppStructureHosts.h"
 
 #include "app/AppAntescofoHost.h"
 #include "app/AppTransport.h"
@@ -74,6 +75,7 @@ namespace tessarel {
 QVApp::QVApp(int& argc, char** argv)
     : QApplication(argc, argv)
     , m_controller(std::make_unique<Controller>())
+    , m_structureHosts(std::make_unique<AppStructureHosts>(*m_controller))
     , m_toolCursors(std::make_unique<ToolCursors>())
 {
     setApplicationName(QStringLiteral("TessarelPro"));

@@ -43,6 +43,7 @@ class StaffPane;
 class TimeSigPane;
 
 class AppTransport;
+struct AppStructureHosts;
 class DefaultsStore;
 class QtTimerService;
 class MIDIController;
@@ -315,6 +316,7 @@ private:
     MeasureAsk measureAlertAsk();
 
     std::unique_ptr<Controller> m_controller;
+    std::unique_ptr<AppStructureHosts> m_structureHosts;
     std::unique_ptr<ToolCursors> m_toolCursors;
     std::unique_ptr<FileDialogs> m_ownDialogs;
     std::unique_ptr<DocumentController> m_documents;

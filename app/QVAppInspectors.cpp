@@ -1,6 +1,8 @@
 // The inspectors: the start-up stages that fill them, the control and edit inspectors' panes, the
 // single-pane inspector with its beam shape editor, and the undo buttons.
 #include "app/QVApp.h"
+#include "views/panels/CustomNoteHeadPanel.h"
+#include "app/AppStructureHosts.h"
 
 #include "app/EntryStateActions.h"
 #include "document/ScoreView.h"
@@ -80,12 +82,14 @@ void QVApp::runStartupStage(StartupStage stage)
             };
             const MeasureAsk ask = measureAlertAsk();
             Drawer& drawer = m_controller->drawer();
-            auto* timeSigs = new TimeSigPane(*m_controller, drawer, redraw);
-            auto* keySigs = new KeySigPane(*m_controller, drawer, redraw);
-            auto* barlines = new BarlinePane(*m_controller, redraw);
-            auto* numbers = new NumbersPane(*m_controller, ask, redraw);
-            auto* staves = new StaffPane(*m_controller, drawer, redraw);
-            auto* layout = new LayoutPane(*m_controller, redraw);
+            auto* timeSigs = new TimeSigPane(m_structureHosts->signatures, drawer, redraw);
+            auto* keySigs = new KeySigPane(m_structureHosts->signatures, drawer, redraw, [this](QWidget* parent) {
+                return new CustomNoteHeadPanel(*m_controller, m_controller->drawer(), parent);
+            });
+            auto* barlines = new BarlinePane(m_structureHosts->signatures, redraw);
+            auto* numbers = new NumbersPane(m_structureHosts->measures, drawer, ask, redraw);
+            auto* staves = new StaffPane(m_structureHosts->staves, drawer, redraw);
+            auto* layout = new LayoutPane(m_structureHosts->layout, redraw);
             m_editPanel->setPaneContent(0, timeSigs);
             m_editPanel->setPaneContent(1, keySigs);
             m_editPanel->setPaneContent(2, barlines);
@@ -204,11 +208,11 @@ InspectorPanel* QVApp::getInspectorPanel()
             window->refresh();
     };
     Drawer& drawer = m_controller->drawer();
-    auto* beatGroups = new BeatGroupView(*m_controller, drawer, redraw);
-    auto* deletePages = new DeletePagesPane(*m_controller, measureAlertAsk(), redraw);
-    auto* timeSigs = new TimeSigPane(*m_controller, drawer, redraw);
+    auto* beatGroups = new BeatGroupView(m_structureHosts->signatures, drawer, redraw);
+    auto* deletePages = new DeletePagesPane(m_structureHosts->measures, measureAlertAsk(), redraw);
+    auto* timeSigs = new TimeSigPane(m_structureHosts->signatures, drawer, redraw);
     // The pane for the displayed (additive) meter opens on its own tab.
-    auto* shownTimeSigs = new TimeSigPane(*m_controller, drawer, redraw);
+    auto* shownTimeSigs = new TimeSigPane(m_structureHosts->signatures, drawer, redraw);
     shownTimeSigs->tabs()->setCurrentIndex(1);
     services.setBeatGroupView = [beatGroups] { beatGroups->setBeatGroupView(); };
     services.setDeletePage = [deletePages] { deletePages->setDeletePage(); };

@@ -1,6 +1,7 @@
 // The menu bar of every score window: File, Edit, the notation menus, Play, Window with its panels and
 // texts, and Help.
 #include "app/QVApp.h"
+#include "app/AppStructureHosts.h"
 
 #include "app/DocumentController.h"
 #include "app/EntryStateActions.h"
@@ -239,7 +240,7 @@ void QVApp::addEditMenu(QMenuBar* bar, ScoreWindow& window)
 void QVApp::addNotationMenus(QMenuBar* bar, ScoreWindow& window)
 {
     ScoreWindow* target = &window;
-    buildMeasuresMenu(*bar->addMenu(QStringLiteral("Measures")), window, *m_controller);
+    buildMeasuresMenu(*bar->addMenu(QStringLiteral("Measures")), window, m_structureHosts->measures);
     QMenu* notesMenu = bar->addMenu(QStringLiteral("Notes"));
     buildNotesMenu(*notesMenu, window, *m_controller, [this, target] { updateEditItems(*target); });
     // The tagged notation items, validated by the controller as the menu opens.

@@ -1,6 +1,7 @@
 // The floating panels: each registered with the way it is made, and the accessors of those made on
 // first use.
 #include "app/QVApp.h"
+#include "app/AppStructureHosts.h"
 
 #include "app/DocumentController.h"
 #include "app/Extracter.h"
@@ -142,7 +143,7 @@ void QVApp::registerPanels()
         return static_cast<QWidget*>(panel);
     });
     m_panels->registerPanel(ShellPanel::Spacing, [this] {
-        return static_cast<QWidget*>(new SpacingPanel(*m_controller, [this] {
+        return static_cast<QWidget*>(new SpacingPanel(m_structureHosts->layout, [this] {
             if (ScoreWindow* window = windowOf(m_controller->scoreView()))
                 window->refresh();
         }));
@@ -155,7 +156,7 @@ void QVApp::registerPanels()
             }));
     });
     m_panels->registerPanel(ShellPanel::PanicPanel, [this] {
-        return static_cast<QWidget*>(new PanicPanel(*m_controller, [this] {
+        return static_cast<QWidget*>(new PanicPanel(m_structureHosts->measures, [this] {
             if (ScoreWindow* window = windowOf(m_controller->scoreView()))
                 window->refresh();
         }));
@@ -169,10 +170,10 @@ void QVApp::registerPanels()
             m_controller->extracter().controls(), [this] { m_controller->extracter().doExtract(); }));
     });
     m_panels->registerPanel(ShellPanel::PartCleanup,
-        [this] { return static_cast<QWidget*>(new PartCleanupPanel(m_controller->partActions())); });
+        [this] { return static_cast<QWidget*>(new PartCleanupPanel(m_structureHosts->parts)); });
     registerEntryPanels();
     m_panels->registerPanel(ShellPanel::MeterMap, [this] {
-        return static_cast<QWidget*>(new MeterMapPanel(*m_controller, [this] {
+        return static_cast<QWidget*>(new MeterMapPanel(m_structureHosts->signatures, [this] {
             if (ScoreWindow* window = windowOf(m_controller->scoreView()))
                 window->refresh();
         }));

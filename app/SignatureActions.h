@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "views/panels/SignatureHost.h"
+
 namespace tessarel {
 
 class Controller;
@@ -49,11 +51,7 @@ public:
     void deleteTimeSigs();
     // The time-signature pane for the cursor's measure: the measure (from 1)
     // as the range's end, and its meter.
-    struct TimeSigPane {
-        int32_t toMeasure = 1;
-        int32_t numerator = 4;
-        int32_t denominator = 4;
-    };
+    using TimeSigPane = SignatureHost::TimeSigPane;
     std::optional<TimeSigPane> resetTSView() const;
     std::optional<TimeSigPane> resetMTSView() const;
 

@@ -7,8 +7,6 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "app/Controller.h"
-#include "app/MeasureActions.h"
 #include "document/ScoreView.h"
 #include "views/ScoreWindow.h"
 #include "views/panels/BlankPagePanel.h"
@@ -26,13 +24,12 @@ MeasureAsk measuresMenuAsk(ScoreWindow& window)
 // The window's score made the main score for the action, then the window
 // shows what it did.
 template <class Action>
-void measuresMenuRun(ScoreWindow& window, Controller& controller, Action action)
+void measuresMenuRun(ScoreWindow& window, MeasureHost& host, Action action)
 {
     if (window.score() == nullptr)
         return;
-    controller.setMainWindowScore(window.score());
-    MeasureActions actions(controller);
-    action(actions);
+    host.setMainWindowScore(window.score());
+    action(host);
     window.refresh();
 }
 
@@ -40,15 +37,15 @@ void measuresMenuRun(ScoreWindow& window, Controller& controller, Action action)
 
 BlankPagePanel* blankPagePanel(ScoreWindow& window) { return window.findChild<BlankPagePanel*>(); }
 
-BlankPagePanel& insertBlankPage(ScoreWindow& window, Controller& controller)
+BlankPagePanel& insertBlankPage(ScoreWindow& window, MeasureHost& host)
 {
     ScoreWindow* target = &window;
-    Controller* shell = &controller;
+    MeasureHost* shell = &host;
     BlankPagePanel* panel = blankPagePanel(window);
     if (panel == nullptr)
         panel = new BlankPagePanel(
             [target, shell](int systems, int measures, int where) {
-                measuresMenuRun(*target, *shell, [&](MeasureActions& a) {
+                measuresMenuRun(*target, *shell, [&](MeasureHost& a) {
                     a.insertBlankPageWith(systems, measures, where, measuresMenuAsk(*target));
                 });
             },
@@ -57,32 +54,29 @@ BlankPagePanel& insertBlankPage(ScoreWindow& window, Controller& controller)
     return *panel;
 }
 
-void buildMeasuresMenu(QMenu& menu, ScoreWindow& window, Controller& controller)
+void buildMeasuresMenu(QMenu& menu, ScoreWindow& window, MeasureHost& host)
 {
     ScoreWindow* target = &window;
-    Controller* shell = &controller;
+    MeasureHost* shell = &host;
     QAction* blankMeasure = menu.addAction(QStringLiteral("Insert Blank Measure"));
     QObject::connect(blankMeasure, &QAction::triggered, target,
-        [target, shell] { measuresMenuRun(*target, *shell, [](MeasureActions& a) { a.insertBlankMeasure(); }); });
+        [target, shell] { measuresMenuRun(*target, *shell, [](MeasureHost& a) { a.insertBlankMeasure(); }); });
     QAction* systemBefore = menu.addAction(QStringLiteral("Insert Blank System Before"));
     QObject::connect(systemBefore, &QAction::triggered, target,
-        [target, shell] { measuresMenuRun(*target, *shell, [](MeasureActions& a) { a.insertBlankSystemBefore(); }); });
+        [target, shell] { measuresMenuRun(*target, *shell, [](MeasureHost& a) { a.insertBlankSystemBefore(); }); });
     QAction* systemAfter = menu.addAction(QStringLiteral("Insert Blank System After"));
     QObject::connect(systemAfter, &QAction::triggered, target,
-        [target, shell] { measuresMenuRun(*target, *shell, [](MeasureActions& a) { a.insertBlankSystemAfter(); }); });
+        [target, shell] { measuresMenuRun(*target, *shell, [](MeasureHost& a) { a.insertBlankSystemAfter(); }); });
     QAction* blankPage = menu.addAction(QStringLiteral("Insert Blank Page..."));
     QObject::connect(blankPage, &QAction::triggered, target, [target, shell] { insertBlankPage(*target, *shell); });
     menu.addSeparator();
     QAction* deleteMeasure = menu.addAction(QStringLiteral("Delete Measure"));
     QObject::connect(deleteMeasure, &QAction::triggered, target, [target, shell] {
-        measuresMenuRun(*target, *shell, [target](MeasureActions& a) { a.deleteThisMeasure(measuresMenuAsk(*target)); });
+        measuresMenuRun(*target, *shell, [target](MeasureHost& a) { a.deleteThisMeasure(measuresMenuAsk(*target)); });
     });
     QAction* deletePage = menu.addAction(QStringLiteral("Delete Page"));
     QObject::connect(deletePage, &QAction::triggered, target, [target, shell] {
-        measuresMenuRun(*target, *shell, [target](MeasureActions& a) {
-            if (measuresMenuAsk(*target)(MeasureActions::deletePageAlert()) == 0)
-                a.deleteThisPage();
-        });
+        measuresMenuRun(*target, *shell, [target](MeasureHost& a) { a.deleteThisPage(measuresMenuAsk(*target)); });
     });
     QAction* deleteAfter = menu.addAction(QStringLiteral("Delete Pages After..."));
     QObject::connect(deleteAfter, &QAction::triggered, target, [target, shell] {
@@ -94,7 +88,7 @@ void buildMeasuresMenu(QMenu& menu, ScoreWindow& window, Controller& controller)
             score->cPage() + 1, 1, score->lastPage() - 1, 1, &chosen);
         if (chosen)
             measuresMenuRun(
-                *target, *shell, [&](MeasureActions& a) { a.deleteAllPages(keep, measuresMenuAsk(*target)); });
+                *target, *shell, [&](MeasureHost& a) { a.deleteAllPages(keep, measuresMenuAsk(*target)); });
     });
     QObject::connect(&menu, &QMenu::aboutToShow, target, [target, &menu] {
         for (QAction* action : menu.actions())

@@ -11,6 +11,17 @@ void MeasureNumberPreview::calcPosition(Values& values, const std::array<bool, 5
     values.below = places[1];
 }
 
+std::array<bool, 5> MeasureNumberPreview::placesAfterClick(std::array<bool, 5> places, int32_t tag)
+{
+    if (tag < 0 || tag > 4 || !places[static_cast<std::size_t>(tag)])
+        return places;
+    if (tag == 0 || tag == 3 || tag == 4)
+        places[2] = false;
+    else if (tag == 2)
+        places[0] = places[3] = places[4] = false;
+    return places;
+}
+
 void MeasureNumberPreview::calcPosition(Values& values, const std::array<bool, 3>& places)
 {
     values.above = places[0] || places[2];

@@ -41,6 +41,9 @@ public:
     static void calcPosition(Values& values, const std::array<bool, 5>& places);
     // The preferences' three places: above for row 0 or 2, below for row 1.
     static void calcPosition(Values& values, const std::array<bool, 3>& places);
+    // The inspector's places after the cell of `tag` was clicked: cell 2
+    // (above every staff) excludes cells 0, 3 and 4, and they exclude it.
+    static std::array<bool, 5> placesAfterClick(std::array<bool, 5> places, int32_t tag);
 
     static double staffBottom(const Values& values);
     static bool showsNumber(const Values& values);

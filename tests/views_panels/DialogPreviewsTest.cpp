@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/AppStaffHost.h"
 #include "app/Controller.h"
 #include "app/ShellHost.h"
 #include "document/ScoreView.h"
@@ -164,7 +165,8 @@ TEST(SetupDialogPreviews, WithoutAControllerTheDialogKeepsAMeterOfItsOwn)
 TEST(StaffPanePreviews, TheClefMenuDrawsItsClefAndGivesTheMainWindowTheKeyboard)
 {
     Program p;
-    StaffPane pane(p.controller, p.controller.drawer(), [] {});
+    AppStaffHost staves(p.controller);
+    StaffPane pane(staves, p.controller.drawer(), [] {});
     ClefView* clef = pane.clefView();
     ASSERT_NE(clef, nullptr);
     QComboBox* menu = pane.clefTypeOutlet();

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "app/AppSignatureHost.h"
+#include "app/AppStaffHost.h"
 #include "app/Controller.h"
 #include "document/ScoreView.h"
 #include "editing/undo/Undoer.h"
@@ -188,7 +190,8 @@ TEST(KeyViews, InstallingACustomKeyIsOneUndoStepAndAFileRefusedChangesNothing)
 {
     MainScore main;
     const std::shared_ptr<CustomKeySig> before = main.score().customKeySig(1);
-    CustomKeySigPanel panel(main.controller(), main.controller().drawer());
+    AppSignatureHost signatures(main.controller());
+    CustomKeySigPanel panel(signatures, main.controller().drawer());
     panel.show();
     // Sharps at steps 8 and 5, then a flat pending at the third place.
     for (const auto& [entry, type, step] : std::vector<std::tuple<int, int, int>> {{0, 3, 8}, {1, 3, 5}}) {
@@ -244,7 +247,8 @@ TEST(KeyViews, InstallingACustomKeyIsOneUndoStepAndAFileRefusedChangesNothing)
 TEST(StaffViews, TheCustomStaffEditorRefreshesFromActivationToClosingAndInstallsAsOneStep)
 {
     MainScore main;
-    CustomStaffPanel panel(main.controller(), main.controller().drawer());
+    AppStaffHost staves(main.controller());
+    CustomStaffPanel panel(staves, main.controller().drawer());
     StaffCustomView* view = panel.staffCustomView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->updateTimer(), nullptr);

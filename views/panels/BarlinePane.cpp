@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/SignatureActions.h"
 #include "interaction/panels/SignaturePaneLabels.h"
+#include "views/panels/SignatureHost.h"
 
 namespace tessarel {
 
@@ -20,8 +20,8 @@ QString barlinePaneText(std::string_view text) { return QString::fromUtf8(text.d
 
 }  // namespace
 
-BarlinePane::BarlinePane(Controller& controller, std::function<void()> done, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_done(std::move(done))
+BarlinePane::BarlinePane(SignatureHost& signatures, std::function<void()> done, QWidget* parent)
+    : QWidget(parent), m_signatures(signatures), m_done(std::move(done))
 {
     setObjectName(QStringLiteral("barlineSubview"));
     auto* kinds = new QGroupBox(QStringLiteral("Barline"), this);
@@ -48,8 +48,7 @@ BarlinePane::BarlinePane(Controller& controller, std::function<void()> done, QWi
 
     const auto act = [this](auto action) {
         return [this, action] {
-            SignatureActions actions(m_controller);
-            action(actions, where());
+            action(m_signatures, where());
             if (m_done)
                 m_done();
         };
@@ -58,13 +57,13 @@ BarlinePane::BarlinePane(Controller& controller, std::function<void()> done, QWi
     auto* staffGrid = new QGridLayout(staff);
     struct Action {
         const char* title;
-        std::function<void(SignatureActions&, int)> run;
+        std::function<void(SignatureHost&, int)> run;
     };
-    const std::array<Action, 5> actions {Action {"Join Above", [](SignatureActions& a, int w) { a.blJoinAbove(w); }},
-        Action {"Break Above", [](SignatureActions& a, int w) { a.blBreakAbove(w); }},
-        Action {"Hide / Show", [](SignatureActions& a, int) { a.hideShowBarline(); }},
-        Action {"Mensural", [](SignatureActions& a, int) { a.toggleMensur(); }},
-        Action {"Tick", [](SignatureActions& a, int) { a.toggleTick(); }}};
+    const std::array<Action, 5> actions {Action {"Join Above", [](SignatureHost& a, int w) { a.blJoinAbove(w); }},
+        Action {"Break Above", [](SignatureHost& a, int w) { a.blBreakAbove(w); }},
+        Action {"Hide / Show", [](SignatureHost& a, int) { a.hideShowBarline(); }},
+        Action {"Mensural", [](SignatureHost& a, int) { a.toggleMensur(); }},
+        Action {"Tick", [](SignatureHost& a, int) { a.toggleTick(); }}};
     for (std::size_t index = 0; index < actions.size(); ++index) {
         auto* button = new QPushButton(QString::fromLatin1(actions[index].title), staff);
         connect(button, &QPushButton::clicked, this, act(actions[index].run));
@@ -84,7 +83,7 @@ bool BarlinePane::thisStaffOnly() const { return m_thisStaff->isChecked(); }
 
 void BarlinePane::doBarline(int kind)
 {
-    SignatureActions(m_controller).doBarline(kind, format(), where(), thisStaffOnly());
+    m_signatures.doBarline(kind, format(), where(), thisStaffOnly());
     if (m_done)
         m_done();
 }

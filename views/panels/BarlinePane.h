@@ -10,18 +10,18 @@ class QComboBox;
 
 namespace tessarel {
 
-class Controller;
+class SignatureHost;
 
 // The inspector's barline pane: the nine barline kinds as buttons, how the
 // kind is set (the kind alone, one line through the system, a line on each
 // staff), which barlines (the cursor's, its system's, all to the end), the
 // cursor's staff alone, and the joins, breaks and forms of the cursor's
-// barline. A kind clicked goes to the signature actions at once; `done`
+// barline. A kind clicked goes to the signatures at once; `done`
 // runs after each action.
 class BarlinePane : public QWidget {
     Q_OBJECT
 public:
-    BarlinePane(Controller& controller, std::function<void()> done, QWidget* parent = nullptr);
+    BarlinePane(SignatureHost& signatures, std::function<void()> done, QWidget* parent = nullptr);
 
     int format() const;
     int where() const;
@@ -35,7 +35,7 @@ public:
     QCheckBox* changeThisBarlineOutlet() const { return m_thisStaff; }
 
 private:
-    Controller& m_controller;
+    SignatureHost& m_signatures;
     std::function<void()> m_done;
     QButtonGroup* m_kinds = nullptr;
     QComboBox* m_format = nullptr;

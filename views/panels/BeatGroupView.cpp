@@ -10,8 +10,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/SignatureActions.h"
 #include "interaction/panels/TimeSigChoices.h"
+#include "views/panels/SignatureHost.h"
 #include "views/panels/SignaturePreview.h"
 
 namespace tessarel {
@@ -22,8 +22,8 @@ constexpr int beatGroupColumns = 6;
 
 }  // namespace
 
-BeatGroupView::BeatGroupView(Controller& controller, Drawer& drawer, std::function<void()> done, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_done(std::move(done))
+BeatGroupView::BeatGroupView(SignatureHost& signatures, Drawer& drawer, std::function<void()> done, QWidget* parent)
+    : QWidget(parent), m_signatures(signatures), m_done(std::move(done))
 {
     setObjectName(QStringLiteral("beatGroupView"));
     auto* grid = new QGridLayout;
@@ -151,7 +151,7 @@ void BeatGroupView::setValuesWith(const BeatGrouping::Values& values)
 
 void BeatGroupView::setBeatGroupView()
 {
-    if (const auto values = SignatureActions(m_controller).setBeatGroupView())
+    if (const auto values = m_signatures.setBeatGroupView())
         setValuesWith(*values);
 }
 
@@ -161,7 +161,7 @@ void BeatGroupView::setBeatGrouping()
     BeatGrouping::Values values {};
     for (int index = 0; index < BeatGrouping::groupCount; ++index)
         values[static_cast<std::size_t>(index)] = m_grouping.getBeatArrayAt(index);
-    SignatureActions(m_controller).setBeatGrouping(values, m_allInstances->isChecked());
+    m_signatures.setBeatGrouping(values, m_allInstances->isChecked());
     if (m_done)
         m_done();
 }

@@ -14,8 +14,8 @@ class QSpinBox;
 
 namespace tessarel {
 
-class Controller;
 class Drawer;
+class SignatureHost;
 class SignaturePreview;
 
 // The beat-grouping editor: twelve groups, each a count over a note value
@@ -26,7 +26,7 @@ class SignaturePreview;
 class BeatGroupView : public QWidget {
     Q_OBJECT
 public:
-    BeatGroupView(Controller& controller, Drawer& drawer, std::function<void()> done, QWidget* parent = nullptr);
+    BeatGroupView(SignatureHost& signatures, Drawer& drawer, std::function<void()> done, QWidget* parent = nullptr);
 
     BeatGrouping& grouping() { return m_grouping; }
     // The controls from the grouping, and the grouping from the controls.
@@ -50,7 +50,7 @@ public:
 private:
     void readGroups();
 
-    Controller& m_controller;
+    SignatureHost& m_signatures;
     std::function<void()> m_done;
     BeatGrouping m_grouping;
     std::array<QSpinBox*, BeatGrouping::groupCount> m_numerators {};

@@ -12,9 +12,9 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "app/Controller.h"
 #include "views/panels/KeySigCustomView.h"
 #include "views/panels/SideFileFolder.h"
+#include "views/panels/SignatureHost.h"
 
 namespace tessarel {
 
@@ -28,8 +28,8 @@ constexpr int customKeyHighestStep = 12;
 
 }  // namespace
 
-CustomKeySigPanel::CustomKeySigPanel(Controller& controller, Drawer& drawer, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_controller(controller)
+CustomKeySigPanel::CustomKeySigPanel(SignatureHost& signatures, Drawer& drawer, QWidget* parent)
+    : QWidget(parent, Qt::Tool), m_signatures(signatures)
 {
     setWindowTitle(QStringLiteral("Custom Key Signature"));
     setObjectName(QStringLiteral("CustomKeySig"));
@@ -146,7 +146,7 @@ void CustomKeySigPanel::clearKeySig()
 
 void CustomKeySigPanel::setInScore(int k)
 {
-    m_editor.setInScore(m_controller.scoreView(), k);
+    m_editor.setInScore(m_signatures.mainScore(), k);
     showEditor();
     emit installed();
 }
@@ -176,7 +176,7 @@ bool CustomKeySigPanel::readKeySig(const QString& path)
 void CustomKeySigPanel::saveKeySig()
 {
     m_message->setText(QStringLiteral("saving Custom Key Signature to file..."));
-    m_controller.setActivity(4);
+    m_signatures.setActivity(4);
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Tessarel Save Custom Key Signature"),
         SideFileFolder::folderForSaving(SideFileFolder::customKeySignatures),
         QStringLiteral("Custom key signatures (*.qks)"));
@@ -189,7 +189,7 @@ void CustomKeySigPanel::saveKeySig()
         if (!saved)
             SideFileFolder::alertNotSaved(this, QStringLiteral("custom key signature"), path, error);
     }
-    m_controller.setActivity(0);
+    m_signatures.setActivity(0);
 }
 
 }  // namespace tessarel

@@ -12,9 +12,9 @@ class QSlider;
 
 namespace tessarel {
 
-class Controller;
 class Drawer;
 class KeySigCustomView;
+class SignatureHost;
 
 // The custom key-signature panel ("CustomKeySig"): the editor's view of the
 // signature being built, the seven entry buttons, the nine accidentals, the
@@ -24,7 +24,7 @@ class KeySigCustomView;
 class CustomKeySigPanel : public QWidget {
     Q_OBJECT
 public:
-    CustomKeySigPanel(Controller& controller, Drawer& drawer, QWidget* parent = nullptr);
+    CustomKeySigPanel(SignatureHost& signatures, Drawer& drawer, QWidget* parent = nullptr);
 
     CustomKeySigEditor& editor() { return m_editor; }
     QButtonGroup* positionOutlet() const { return m_positions; }
@@ -49,7 +49,7 @@ signals:
 private:
     void showEditor();
 
-    Controller& m_controller;
+    SignatureHost& m_signatures;
     CustomKeySigEditor m_editor;
     KeySigCustomView* m_view = nullptr;
     QButtonGroup* m_positions = nullptr;

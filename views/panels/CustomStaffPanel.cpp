@@ -12,9 +12,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/Controller.h"
 #include "views/panels/SideFileFolder.h"
 #include "views/panels/StaffCustomView.h"
+#include "views/panels/StaffHost.h"
 
 namespace tessarel {
 
@@ -47,8 +47,8 @@ void customStaffShowWell(QPushButton& well, const Colour& colour)
 
 }  // namespace
 
-CustomStaffPanel::CustomStaffPanel(Controller& controller, Drawer& drawer, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_controller(controller)
+CustomStaffPanel::CustomStaffPanel(StaffHost& staves, Drawer& drawer, QWidget* parent)
+    : QWidget(parent, Qt::Tool), m_staves(staves)
 {
     setWindowTitle(QStringLiteral("Custom Staff"));
     setObjectName(QStringLiteral("CustomStaff"));
@@ -196,13 +196,13 @@ void CustomStaffPanel::clearDisplay()
 
 void CustomStaffPanel::loadFromScore(int k)
 {
-    m_editor.loadFromScore(m_controller.scoreView(), k);
+    m_editor.loadFromScore(m_staves.mainScore(), k);
     showEditor();
 }
 
 void CustomStaffPanel::setInScore(int k)
 {
-    m_editor.setInScore(m_controller.scoreView(), k);
+    m_editor.setInScore(m_staves.mainScore(), k);
     showEditor();
     emit installed();
 }
@@ -233,7 +233,7 @@ void CustomStaffPanel::saveCustomStaff()
 {
     m_editor.setMessage("saving Custom Staff to file...");
     showEditor();
-    m_controller.setActivity(4);
+    m_staves.setActivity(4);
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Tessarel Save Custom Staff"),
         SideFileFolder::folderForSaving(SideFileFolder::customStaves), QStringLiteral("Custom staves (*.qst)"));
     if (!path.isEmpty()) {
@@ -243,7 +243,7 @@ void CustomStaffPanel::saveCustomStaff()
         if (!m_editor.saveCustomStaff(path.toStdString(), &error))
             SideFileFolder::alertNotSaved(this, QStringLiteral("custom staff"), path, error);
     }
-    m_controller.setActivity(0);
+    m_staves.setActivity(0);
 }
 
 }  // namespace tessarel

@@ -13,9 +13,9 @@ class QToolButton;
 
 namespace tessarel {
 
-class Controller;
 class Drawer;
 class StaffCustomView;
+class StaffHost;
 
 // The custom staff panel ("CustomStaff"): the editor's picture with its
 // column of 19 line switches beside the rows they stand for, the line and
@@ -26,7 +26,7 @@ class StaffCustomView;
 class CustomStaffPanel : public QWidget {
     Q_OBJECT
 public:
-    CustomStaffPanel(Controller& controller, Drawer& drawer, QWidget* parent = nullptr);
+    CustomStaffPanel(StaffHost& staves, Drawer& drawer, QWidget* parent = nullptr);
 
     CustomStaffEditor& editor() { return m_editor; }
     QToolButton* staffLineButton(int row) const;
@@ -58,7 +58,7 @@ private:
     void showEditor();
     void chooseColour(bool lines);
 
-    Controller& m_controller;
+    StaffHost& m_staves;
     CustomStaffEditor m_editor;
     StaffCustomView* m_view = nullptr;
     std::array<QToolButton*, CustomStaffEditor::rowCount> m_rows {};

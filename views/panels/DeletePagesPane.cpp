@@ -7,12 +7,10 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/Controller.h"
-
 namespace tessarel {
 
-DeletePagesPane::DeletePagesPane(Controller& controller, MeasureAsk ask, std::function<void()> done, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_ask(std::move(ask)), m_done(std::move(done))
+DeletePagesPane::DeletePagesPane(MeasureHost& measures, MeasureAsk ask, std::function<void()> done, QWidget* parent)
+    : QWidget(parent), m_measures(measures), m_ask(std::move(ask)), m_done(std::move(done))
 {
     setObjectName(QStringLiteral("deletePane"));
     m_lastPage = new QLabel(this);
@@ -48,7 +46,7 @@ DeletePagesPane::DeletePagesPane(Controller& controller, MeasureAsk ask, std::fu
 
 void DeletePagesPane::setDeletePage()
 {
-    if (const auto pane = MeasureActions(m_controller).setDeletePage()) {
+    if (const auto pane = m_measures.setDeletePage()) {
         m_lastPage->setText(QString::number(pane->lastPage));
         m_lastMeasure->setText(QString::number(pane->lastMeasure));
     } else {
@@ -59,7 +57,7 @@ void DeletePagesPane::setDeletePage()
 
 void DeletePagesPane::deleteLastPage()
 {
-    MeasureActions(m_controller).deleteLastPage(m_ask);
+    m_measures.deleteLastPage(m_ask);
     setDeletePage();
     if (m_done)
         m_done();
@@ -67,7 +65,7 @@ void DeletePagesPane::deleteLastPage()
 
 void DeletePagesPane::deleteAllPages()
 {
-    MeasureActions(m_controller).deleteAllPages(m_keep->value(), m_ask);
+    m_measures.deleteAllPages(m_keep->value(), m_ask);
     setDeletePage();
     if (m_done)
         m_done();

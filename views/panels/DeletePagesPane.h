@@ -4,14 +4,12 @@
 
 #include <functional>
 
-#include "app/MeasureActions.h"
+#include "views/panels/MeasureHost.h"
 
 class QLabel;
 class QSpinBox;
 
 namespace tessarel {
-
-class Controller;
 
 // Deleting pages at the end of the main score: its last page and last
 // measure shown, the last page deleted or every page after a count kept,
@@ -19,7 +17,7 @@ class Controller;
 class DeletePagesPane : public QWidget {
     Q_OBJECT
 public:
-    DeletePagesPane(Controller& controller, MeasureAsk ask, std::function<void()> done, QWidget* parent = nullptr);
+    DeletePagesPane(MeasureHost& measures, MeasureAsk ask, std::function<void()> done, QWidget* parent = nullptr);
 
     // The page counts shown again from the main score (cleared without one).
     void setDeletePage();
@@ -31,7 +29,7 @@ public:
     QSpinBox* deleteAllPagesOutlet() const { return m_keep; }
 
 private:
-    Controller& m_controller;
+    MeasureHost& m_measures;
     MeasureAsk m_ask;
     std::function<void()> m_done;
     QLabel* m_lastPage = nullptr;

@@ -8,16 +8,15 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/SignatureActions.h"
 #include "views/panels/MeterRangeBox.h"
-#include "app/Controller.h"
+#include "views/panels/SignatureHost.h"
 #include "views/panels/TS2View.h"
 
 namespace tessarel {
 
 IrrationalTimePanel::IrrationalTimePanel(
-    Controller& controller, Drawer& drawer, std::function<void()> done, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_controller(controller), m_done(std::move(done))
+    SignatureHost& signatures, Drawer& drawer, std::function<void()> done, QWidget* parent)
+    : QWidget(parent, Qt::Tool), m_signatures(signatures), m_done(std::move(done))
 {
     setWindowTitle(QStringLiteral("Irrational Time Signature"));
     setObjectName(QStringLiteral("IrrationalTime"));
@@ -27,7 +26,7 @@ IrrationalTimePanel::IrrationalTimePanel(
     m_denominator = new QSpinBox(this);
     m_denominator->setRange(1, TimeSigChoices::largestFigure);
     m_denominator->setObjectName(QStringLiteral("denominatorOutlet"));
-    m_preview = new TS2View(drawer, m_controller.timeSigViews(), this);
+    m_preview = new TS2View(drawer, m_signatures.timeSigViews(), this);
     m_preview->setObjectName(QStringLiteral("tS2ViewOutlet"));
     connect(m_preview, &TSView::controlsChanged, this, [this](int numerator, int denominator) {
         const QSignalBlocker quietNumerator(m_numerator);
@@ -75,9 +74,8 @@ void IrrationalTimePanel::setInitialValues(int numerator, int denominator)
 
 void IrrationalTimePanel::doIrrationalTimeSignature()
 {
-    SignatureActions(m_controller)
-        .doIrrationalTimeSignature(m_preview->numerator(), m_preview->denominator(), m_range->scope(), m_range->toMeasure(),
-            m_range->adjust(), m_range->beam(), m_changeSpine2->isChecked());
+    m_signatures.doIrrationalTimeSignature(m_preview->numerator(), m_preview->denominator(), m_range->scope(),
+        m_range->toMeasure(), m_range->adjust(), m_range->beam(), m_changeSpine2->isChecked());
     // Spine-only is for one change at a time.
     m_changeSpine2->setChecked(false);
     if (m_done)

@@ -13,19 +13,20 @@ class QSpinBox;
 
 namespace tessarel {
 
-class Controller;
 class Drawer;
 class MeterRangeBox;
+class SignatureHost;
 class TS2View;
 
 // The irrational-meter panel ("IrrationalTime"): a meter whose denominator
 // is any number (3/6, 5/12), its preview (33 and 34 are plain figures here),
-// the range and the music's treatment; Apply hands them to the signature
-// actions on the main score, then `done` runs.
+// the range and the music's treatment; Apply hands them to the main
+// score's signatures, then `done` runs.
 class IrrationalTimePanel : public QWidget {
     Q_OBJECT
 public:
-    IrrationalTimePanel(Controller& controller, Drawer& drawer, std::function<void()> done, QWidget* parent = nullptr);
+    IrrationalTimePanel(
+        SignatureHost& signatures, Drawer& drawer, std::function<void()> done, QWidget* parent = nullptr);
 
     TimeSigChoices::Meter meter() const;
     void setInitialValues(int numerator, int denominator);
@@ -42,7 +43,7 @@ public:
     QCheckBox* changeSpine2Outlet() const { return m_changeSpine2; }
 
 private:
-    Controller& m_controller;
+    SignatureHost& m_signatures;
     std::function<void()> m_done;
     QSpinBox* m_numerator = nullptr;
     QSpinBox* m_denominator = nullptr;

@@ -8,13 +8,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Controller.h"
-#include "app/SignatureActions.h"
 #include "interaction/panels/CustomKeySigEditor.h"
 #include "interaction/panels/SignaturePaneLabels.h"
 #include "views/panels/CustomKeySigPanel.h"
 #include "views/panels/CustomNoteHeadPanel.h"
 #include "views/panels/KeySigView.h"
+#include "views/panels/SignatureHost.h"
 
 namespace tessarel {
 
@@ -24,8 +23,13 @@ QString keySigPaneText(std::string_view text) { return QString::fromUtf8(text.da
 
 }  // namespace
 
-KeySigPane::KeySigPane(Controller& controller, Drawer& drawer, std::function<void()> done, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_drawer(drawer), m_done(std::move(done))
+KeySigPane::KeySigPane(SignatureHost& signatures, Drawer& drawer, std::function<void()> done,
+    NoteheadPanelMaker makeNoteheadPanel, QWidget* parent)
+    : QWidget(parent)
+    , m_signatures(signatures)
+    , m_drawer(drawer)
+    , m_done(std::move(done))
+    , m_makeNoteheadPanel(std::move(makeNoteheadPanel))
 {
     setObjectName(QStringLiteral("clefKeySubview"));
     m_key = new QComboBox(this);
@@ -38,8 +42,8 @@ KeySigPane::KeySigPane(Controller& controller, Drawer& drawer, std::function<voi
     for (std::string_view text : SignaturePaneLabels::keyMeasureScopes)
         m_measureScope->addItem(keySigPaneText(text));
     m_preview = new KeySigView(
-        m_drawer, [this] { return static_cast<const ScoreView*>(m_controller.scoreView()); },
-        [this] { m_controller.redrawSetupPreview(); }, this);
+        m_drawer, [this] { return static_cast<const ScoreView*>(m_signatures.mainScore()); },
+        [this] { m_signatures.redrawSetupPreview(); }, this);
     m_preview->setFixedSize(120, 60);
     // The key view.
     m_preview->setObjectName(QStringLiteral("kSViewOutlet"));
@@ -56,8 +60,7 @@ KeySigPane::KeySigPane(Controller& controller, Drawer& drawer, std::function<voi
 
     const auto act = [this](auto action) {
         return [this, action] {
-            SignatureActions actions(m_controller);
-            action(actions);
+            action(m_signatures);
             if (m_done)
                 m_done();
         };
@@ -82,11 +85,11 @@ KeySigPane::KeySigPane(Controller& controller, Drawer& drawer, std::function<voi
     auto* atCursor = new QGroupBox(QStringLiteral("At the cursor"), this);
     auto* grid = new QGridLayout(atCursor);
     auto* show = new QPushButton(QStringLiteral("Show"), atCursor);
-    connect(show, &QPushButton::clicked, this, act([](SignatureActions& a) { a.showKeySig(); }));
+    connect(show, &QPushButton::clicked, this, act([](SignatureHost& a) { a.showKeySig(); }));
     auto* hide = new QPushButton(QStringLiteral("Hide"), atCursor);
-    connect(hide, &QPushButton::clicked, this, act([](SignatureActions& a) { a.hideKeySig(); }));
+    connect(hide, &QPushButton::clicked, this, act([](SignatureHost& a) { a.hideKeySig(); }));
     auto* hideStaff = new QPushButton(QStringLiteral("Hide on This Staff"), atCursor);
-    connect(hideStaff, &QPushButton::clicked, this, act([](SignatureActions& a) { a.hideKeySigOneStaff(); }));
+    connect(hideStaff, &QPushButton::clicked, this, act([](SignatureHost& a) { a.hideKeySigOneStaff(); }));
     grid->addWidget(show, 0, 0);
     grid->addWidget(hide, 0, 1);
     grid->addWidget(hideStaff, 0, 2);
@@ -112,7 +115,7 @@ int KeySigPane::measureScope() const { return m_measureScope->currentIndex(); }
 
 void KeySigPane::changeKeySig()
 {
-    SignatureActions(m_controller).changeKeySig(staffScope(), measureScope(), keySig());
+    m_signatures.changeKeySig(staffScope(), measureScope(), keySig());
     if (m_done)
         m_done();
 }
@@ -120,7 +123,7 @@ void KeySigPane::changeKeySig()
 void KeySigPane::showCustomKeySigPanel()
 {
     if (m_custom == nullptr) {
-        m_custom = new CustomKeySigPanel(m_controller, m_drawer, this);
+        m_custom = new CustomKeySigPanel(m_signatures, m_drawer, this);
         // A custom key installed shows at once when the pane names it.
         connect(m_custom, &CustomKeySigPanel::installed, this, [this] {
             m_preview->update();
@@ -139,8 +142,10 @@ void KeySigPane::showCustomKeySigPanel()
 
 void KeySigPane::showCustomNoteheadPanel()
 {
+    if (m_noteheads == nullptr && m_makeNoteheadPanel)
+        m_noteheads = m_makeNoteheadPanel(this);
     if (m_noteheads == nullptr)
-        m_noteheads = new CustomNoteHeadPanel(m_controller, m_drawer, this);
+        return;
     m_noteheads->show();
     m_noteheads->raise();
     m_noteheads->updateFromScore();

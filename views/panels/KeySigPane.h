@@ -8,21 +8,26 @@ class QComboBox;
 
 namespace tessarel {
 
-class Controller;
 class CustomKeySigPanel;
 class CustomNoteHeadPanel;
 class Drawer;
 class KeySigView;
+class SignatureHost;
 
 // The inspector's key-signature pane: the key (seven flats to seven sharps,
 // or the score's two custom keys) with its preview, the staves and measures
 // it goes to, and the actions showing, hiding and changing the key at the
 // cursor; Custom... opens the custom key-signature editor. Values go to the
-// signature actions on the main score; `done` runs after each.
+// main score's signatures; `done` runs after each. The custom notehead panel
+// acts on the notation, which this pane does not know: whoever builds the
+// pane says how to make it.
 class KeySigPane : public QWidget {
     Q_OBJECT
 public:
-    KeySigPane(Controller& controller, Drawer& drawer, std::function<void()> done, QWidget* parent = nullptr);
+    using NoteheadPanelMaker = std::function<CustomNoteHeadPanel*(QWidget* parent)>;
+
+    KeySigPane(SignatureHost& signatures, Drawer& drawer, std::function<void()> done,
+        NoteheadPanelMaker makeNoteheadPanel = {}, QWidget* parent = nullptr);
 
     // -7..7, 8 and 9 the custom keys.
     int keySig() const;
@@ -33,7 +38,8 @@ public:
     CustomKeySigPanel* customPanel() const { return m_custom; }
     void showCustomKeySigPanel();
     // The custom notehead panel, made on first use as a floating panel; every
-    // call brings it to the front with the main score's noteheads.
+    // call brings it to the front with the main score's noteheads. Nothing
+    // when the pane was given no way to make it.
     CustomNoteHeadPanel* customNoteheadPanel() const { return m_noteheads; }
     void showCustomNoteheadPanel();
 
@@ -43,9 +49,10 @@ public:
     QComboBox* keySigMeasureOutlet() const { return m_measureScope; }
 
 private:
-    Controller& m_controller;
+    SignatureHost& m_signatures;
     Drawer& m_drawer;
     std::function<void()> m_done;
+    NoteheadPanelMaker m_makeNoteheadPanel;
     QComboBox* m_key = nullptr;
     QComboBox* m_staffScope = nullptr;
     QComboBox* m_measureScope = nullptr;

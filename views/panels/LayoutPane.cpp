@@ -10,7 +10,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/LayoutActions.h"
+#include "views/panels/LayoutHost.h"
 
 namespace tessarel {
 
@@ -25,24 +25,23 @@ QPushButton* layoutPaneButton(const QString& title, QWidget* parent, std::functi
 
 }  // namespace
 
-LayoutPane::LayoutPane(Controller& controller, std::function<void()> done, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_done(std::move(done))
+LayoutPane::LayoutPane(LayoutHost& host, std::function<void()> done, QWidget* parent)
+    : QWidget(parent), m_layout(host), m_done(std::move(done))
 {
     setObjectName(QStringLiteral("measuresSubview"));
     const auto act = [this](auto action) {
         return [this, action] {
-            LayoutActions actions(m_controller);
-            action(actions);
+            action(m_layout);
             finish();
         };
     };
 
     auto* format = new QGroupBox(QStringLiteral("Format again"), this);
     auto* formatRow = new QHBoxLayout(format);
-    formatRow->addWidget(layoutPaneButton(QStringLiteral("Page"), format, act([](LayoutActions& a) { a.formatPage(); })));
-    formatRow->addWidget(layoutPaneButton(QStringLiteral("System"), format, act([](LayoutActions& a) { a.formatSystem(); })));
+    formatRow->addWidget(layoutPaneButton(QStringLiteral("Page"), format, act([](LayoutHost& a) { a.formatPage(); })));
+    formatRow->addWidget(layoutPaneButton(QStringLiteral("System"), format, act([](LayoutHost& a) { a.formatSystem(); })));
     formatRow->addWidget(
-        layoutPaneButton(QStringLiteral("Measures"), format, act([](LayoutActions& a) { a.formatMeasures(); })));
+        layoutPaneButton(QStringLiteral("Measures"), format, act([](LayoutHost& a) { a.formatMeasures(); })));
 
     auto* measures = new QGroupBox(QStringLiteral("Measures in a system"), this);
     m_measures = new QSpinBox(measures);
@@ -58,9 +57,9 @@ LayoutPane::LayoutPane(Controller& controller, std::function<void()> done, QWidg
     measuresForm->addRow(QStringLiteral("Where:"), m_measuresWhere);
     auto* measuresButtons = new QHBoxLayout;
     measuresButtons->addWidget(
-        layoutPaneButton(QStringLiteral("Wrap Back"), measures, act([](LayoutActions& a) { a.wrapBackward(); })));
+        layoutPaneButton(QStringLiteral("Wrap Back"), measures, act([](LayoutHost& a) { a.wrapBackward(); })));
     measuresButtons->addWidget(
-        layoutPaneButton(QStringLiteral("Wrap Forward"), measures, act([](LayoutActions& a) { a.wrapForward(); })));
+        layoutPaneButton(QStringLiteral("Wrap Forward"), measures, act([](LayoutHost& a) { a.wrapForward(); })));
     measuresButtons->addStretch(1);
     measuresButtons->addWidget(measuresApply);
     auto* measuresLayout = new QVBoxLayout(measures);
@@ -75,7 +74,7 @@ LayoutPane::LayoutPane(Controller& controller, std::function<void()> done, QWidg
     m_systemsWhere->addItems({QStringLiteral("The current page"), QStringLiteral("This and every later page")});
     // The formatter keeps the choice for the next command.
     connect(m_systemsWhere, &QComboBox::currentIndexChanged, this,
-        [this](int tag) { LayoutActions(m_controller).setThisPageOnly(tag); });
+        [this](int tag) { m_layout.setThisPageOnly(tag); });
     m_centre = new QCheckBox(QStringLiteral("Centre the systems on the page"), systems);
     auto* systemsApply = layoutPaneButton(QStringLiteral("Apply"), systems, [this] { doSystemsOnPage(); });
     systemsApply->setObjectName(QStringLiteral("doSystemsOnPage"));
@@ -86,12 +85,12 @@ LayoutPane::LayoutPane(Controller& controller, std::function<void()> done, QWidg
     auto* systemsButtons = new QHBoxLayout;
     systemsButtons->addWidget(layoutPaneButton(QStringLiteral("Wrap Back"), systems,
         [this] {
-            LayoutActions(m_controller).wrapSysBackward(m_centre->isChecked());
+            m_layout.wrapSysBackward(m_centre->isChecked());
             finish();
         }));
     systemsButtons->addWidget(layoutPaneButton(QStringLiteral("Wrap Forward"), systems,
         [this] {
-            LayoutActions(m_controller).wrapSysForward(m_centre->isChecked());
+            m_layout.wrapSysForward(m_centre->isChecked());
             finish();
         }));
     systemsButtons->addStretch(1);
@@ -115,13 +114,13 @@ void LayoutPane::finish()
 
 void LayoutPane::doMeasuresInSystem()
 {
-    LayoutActions(m_controller).doMeasuresInSystem(m_measuresWhere->currentIndex(), m_measures->value());
+    m_layout.doMeasuresInSystem(m_measuresWhere->currentIndex(), m_measures->value());
     finish();
 }
 
 void LayoutPane::doSystemsOnPage()
 {
-    LayoutActions(m_controller).doSystemsOnPage(m_systems->value(), m_centre->isChecked());
+    m_layout.doSystemsOnPage(m_systems->value(), m_centre->isChecked());
     finish();
 }
 

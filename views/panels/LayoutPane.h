@@ -10,18 +10,18 @@ class QSpinBox;
 
 namespace tessarel {
 
-class Controller;
+class LayoutHost;
 
 // The inspector's measures pane: the cursor's page, system or measures
 // formatted again, measures and systems wrapped forward and back, a count of
 // measures for the cursor's system, its page or every later system, and a
 // count of systems for the current page or every later page (centred or
-// spaced). Values go to the layout actions on the main score; `done` runs
-// after each action.
+// spaced). Values go to the main score's layout; `done` runs after each
+// action.
 class LayoutPane : public QWidget {
     Q_OBJECT
 public:
-    LayoutPane(Controller& controller, std::function<void()> done, QWidget* parent = nullptr);
+    LayoutPane(LayoutHost& host, std::function<void()> done, QWidget* parent = nullptr);
 
     void doMeasuresInSystem();
     void doSystemsOnPage();
@@ -35,7 +35,7 @@ public:
 private:
     void finish();
 
-    Controller& m_controller;
+    LayoutHost& m_layout;
     std::function<void()> m_done;
     QSpinBox* m_measures = nullptr;
     QComboBox* m_measuresWhere = nullptr;

@@ -8,13 +8,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/Controller.h"
 #include "interaction/panels/MeterMap.h"
+#include "views/panels/SignatureHost.h"
 
 namespace tessarel {
 
-MeterMapPanel::MeterMapPanel(Controller& controller, std::function<void()> applied, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_controller(controller), m_applied(std::move(applied))
+MeterMapPanel::MeterMapPanel(SignatureHost& signatures, std::function<void()> applied, QWidget* parent)
+    : QWidget(parent, Qt::Tool), m_signatures(signatures), m_applied(std::move(applied))
 {
     setWindowTitle(QStringLiteral("Meter Map"));
     setObjectName(QStringLiteral("MeterMapPanel"));
@@ -31,11 +31,11 @@ MeterMapPanel::MeterMapPanel(Controller& controller, std::function<void()> appli
     m_table->setMinimumSize(300, 320);
     connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (!m_showing)
-            m_controller.meterMap().setCell(item->row(), item->column(), item->text().toInt());
+            m_signatures.meterMap().setCell(item->row(), item->column(), item->text().toInt());
     });
     m_hide = new QCheckBox(QStringLiteral("Hide the new time signatures"), this);
     m_hide->setObjectName(QStringLiteral("meterMapHideTS"));
-    connect(m_hide, &QCheckBox::toggled, this, [this](bool on) { m_controller.meterMap().setHideTimeSignatures(on); });
+    connect(m_hide, &QCheckBox::toggled, this, [this](bool on) { m_signatures.meterMap().setHideTimeSignatures(on); });
     auto* clear = new QPushButton(QStringLiteral("Clear"), this);
     clear->setObjectName(QStringLiteral("clearMeterForm"));
     connect(clear, &QPushButton::clicked, this, [this] { clearMeterForm(); });
@@ -58,7 +58,7 @@ MeterMapPanel::MeterMapPanel(Controller& controller, std::function<void()> appli
 void MeterMapPanel::showTable()
 {
     m_showing = true;
-    const MeterMap& map = m_controller.meterMap();
+    const MeterMap& map = m_signatures.meterMap();
     for (int row = 0; row < MeterMap::rowCount; ++row)
         for (int column = 0; column < MeterMap::columnCount; ++column) {
             const int value = map.cell(row, column);
@@ -78,13 +78,13 @@ void MeterMapPanel::setCell(int row, int column, int value)
 
 void MeterMapPanel::clearMeterForm()
 {
-    m_controller.clearMeterForm();
+    m_signatures.clearMeterForm();
     showTable();
 }
 
 void MeterMapPanel::createMeters()
 {
-    m_controller.createMeters();
+    m_signatures.createMeters();
     if (m_applied)
         m_applied();
 }

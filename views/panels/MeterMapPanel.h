@@ -9,17 +9,17 @@ class QTableWidget;
 
 namespace tessarel {
 
-class Controller;
+class SignatureHost;
 
-// The meter map panel ("MeterMapPanel"): the controller's 40-row table of
+// The meter map panel ("MeterMapPanel"): the program's 40-row table of
 // measure, numerator and denominator, the switch hiding the new time
-// signatures, Clear and Apply. The cells write through to the controller's
-// map as they are typed (a cell that is not a number counts 0); Apply hands
-// the map to the controller, then `applied` runs (the window redraws).
+// signatures, Clear and Apply. The cells write through to the program's map
+// as they are typed (a cell that is not a number counts 0); Apply gives the
+// map's meters to the main score, then `applied` runs (the window redraws).
 class MeterMapPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit MeterMapPanel(Controller& controller, std::function<void()> applied = {}, QWidget* parent = nullptr);
+    explicit MeterMapPanel(SignatureHost& signatures, std::function<void()> applied = {}, QWidget* parent = nullptr);
 
     QTableWidget* meterMapData() const { return m_table; }
     QCheckBox* meterMapHideTS() const { return m_hide; }
@@ -32,7 +32,7 @@ public:
 private:
     void showTable();
 
-    Controller& m_controller;
+    SignatureHost& m_signatures;
     std::function<void()> m_applied;
     QTableWidget* m_table = nullptr;
     QCheckBox* m_hide = nullptr;

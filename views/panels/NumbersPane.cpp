@@ -14,9 +14,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/Controller.h"
+#include "interaction/panels/MeasureNumberPreview.h"
 #include "interaction/panels/SignaturePaneLabels.h"
 #include "settings/MeasurementUnits.h"
+#include "settings/Preferences.h"
 #include "views/panels/DeletePagesPane.h"
 #include "views/panels/MNumView.h"
 #include "views/panels/QtFontPanel.h"
@@ -53,8 +54,9 @@ QPushButton* numbersPaneButton(const QString& title, QWidget* parent, std::funct
 
 }  // namespace
 
-NumbersPane::NumbersPane(Controller& controller, MeasureAsk ask, std::function<void()> done, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_ask(std::move(ask)), m_done(std::move(done))
+NumbersPane::NumbersPane(
+    MeasureHost& measures, Drawer& drawer, MeasureAsk ask, std::function<void()> done, QWidget* parent)
+    : QWidget(parent), m_measures(measures), m_drawer(drawer), m_ask(std::move(ask)), m_done(std::move(done))
 {
     setObjectName(QStringLiteral("numbersSubview"));
     auto* tabs = new QTabWidget(this);
@@ -98,10 +100,10 @@ QWidget* NumbersPane::buildMeasureNumbers()
     m_above2->setObjectName(QStringLiteral("mNumAbove2Outlet"));
     placeGrid->addWidget(m_above1, 3, 1);
     placeGrid->addWidget(m_above2, 4, 1);
-    m_preview = new MNumView(page, &m_controller.drawer());
+    m_preview = new MNumView(page, &m_drawer);
     m_preview->setObjectName(QStringLiteral("mNumViewOutlet"));
     m_preview->setToolTip(QStringLiteral("Above the system"));
-    m_preview2 = new MNumView(page, &m_controller.drawer());
+    m_preview2 = new MNumView(page, &m_drawer);
     m_preview2->setObjectName(QStringLiteral("mNumView2Outlet"));
     m_preview2->setToolTip(QStringLiteral("Below the system"));
     m_showFirst = new QCheckBox(QStringLiteral("Number the first measure"), page);
@@ -134,11 +136,11 @@ QWidget* NumbersPane::buildMeasureNumbers()
     countRow->addWidget(numbersPaneButton(QStringLiteral("Set"), count, [this] { setMeasureNumberTo(); }));
     countRow->addStretch(1);
     countRow->addWidget(numbersPaneButton(QStringLiteral("Exclude"), count, [this] {
-        MeasureActions(m_controller).excludeMeasure();
+        m_measures.excludeMeasure();
         finish();
     }));
     countRow->addWidget(numbersPaneButton(QStringLiteral("Include"), count, [this] {
-        MeasureActions(m_controller).includeMeasure();
+        m_measures.includeMeasure();
         finish();
     }));
 
@@ -197,11 +199,11 @@ QWidget* NumbersPane::buildPageNumbers()
     apply->setObjectName(QStringLiteral("doPageNumbers"));
     auto* row = new QHBoxLayout;
     row->addWidget(numbersPaneButton(QStringLiteral("Hide on This Page"), page, [this] {
-        MeasureActions(m_controller).hidePageNumber();
+        m_measures.hidePageNumber();
         finish();
     }));
     row->addWidget(numbersPaneButton(QStringLiteral("Show on This Page"), page, [this] {
-        MeasureActions(m_controller).showPageNumber();
+        m_measures.showPageNumber();
         finish();
     }));
     row->addStretch(1);
@@ -215,11 +217,11 @@ QWidget* NumbersPane::buildPageNumbers()
 
 QWidget* NumbersPane::buildPages()
 {
-    m_pages = new DeletePagesPane(m_controller, m_ask, m_done, this);
+    m_pages = new DeletePagesPane(m_measures, m_ask, m_done, this);
     return m_pages;
 }
 
-int NumbersPane::unit() const { return m_controller.getPreferences().measurementUnit(); }
+int NumbersPane::unit() const { return m_measures.preferences().measurementUnit(); }
 
 void NumbersPane::finish()
 {
@@ -232,7 +234,7 @@ void NumbersPane::setMNumAbove(int tag)
     std::array<bool, 5> cells {};
     for (std::size_t index = 0; index < cells.size(); ++index)
         cells[index] = m_places[index]->isChecked();
-    cells = MeasureActions::setMNumAbove(cells, tag);
+    cells = MeasureNumberPreview::placesAfterClick(cells, tag);
     for (std::size_t index = 0; index < cells.size(); ++index) {
         const QSignalBlocker quiet(m_places[index]);
         m_places[index]->setChecked(cells[index]);
@@ -255,7 +257,7 @@ void NumbersPane::drawMNumber()
     values.locationRows[1] = false;
     values.locationRows[2] = m_places[2]->isChecked();
     // The number in the measure-number font of the preferences.
-    const Preferences::FontChoice chosen = m_controller.getPreferences().measureNumberFont();
+    const Preferences::FontChoice chosen = m_measures.preferences().measureNumberFont();
     const QFont numberFont = QtFontPanel::fontOf({chosen.name, chosen.size});
     m_preview->drawMNumber(values, numberFont);
     below.locationRows[0] = false;
@@ -319,9 +321,9 @@ void NumbersPane::setMNumDistance(int value)
     drawMNumber();
 }
 
-MeasureActions::MeasureNumberPane NumbersPane::measureNumberValues() const
+MeasureHost::MeasureNumberPane NumbersPane::measureNumberValues() const
 {
-    MeasureActions::MeasureNumberPane pane;
+    MeasureHost::MeasureNumberPane pane;
     pane.position = m_position->currentIndex();
     pane.which = m_which->currentIndex();
     pane.style = m_style->currentIndex();
@@ -340,21 +342,20 @@ MeasureActions::MeasureNumberPane NumbersPane::measureNumberValues() const
 
 void NumbersPane::doMeasureNumbers()
 {
-    MeasureActions(m_controller).doMeasureNumbers(measureNumberValues());
+    m_measures.doMeasureNumbers(measureNumberValues());
     finish();
 }
 
 void NumbersPane::setMeasureNumberTo()
 {
-    m_firstMeasure->setValue(MeasureActions(m_controller).setMeasureNumberTo(m_firstMeasure->value()));
+    m_firstMeasure->setValue(m_measures.setMeasureNumberTo(m_firstMeasure->value()));
     finish();
 }
 
 void NumbersPane::doPageNumbers()
 {
-    MeasureActions(m_controller)
-        .doPageNumbers(m_pageLocation->currentIndex(), m_pageCorner->currentIndex(), m_firstPage->value(),
-            static_cast<float>(m_insetX->value()), static_cast<float>(m_insetY->value()), unit());
+    m_measures.doPageNumbers(m_pageLocation->currentIndex(), m_pageCorner->currentIndex(), m_firstPage->value(),
+        static_cast<float>(m_insetX->value()), static_cast<float>(m_insetY->value()), unit());
     finish();
 }
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <functional>
 
-#include "app/MeasureActions.h"
+#include "views/panels/MeasureHost.h"
 
 class QCheckBox;
 class QComboBox;
@@ -15,8 +15,8 @@ class QSpinBox;
 
 namespace tessarel {
 
-class Controller;
 class DeletePagesPane;
+class Drawer;
 class MNumView;
 
 // The inspector's numbering pane: the measure numbers (where, which, style,
@@ -25,13 +25,14 @@ class MNumView;
 // cursor's measure, the cursor's measure excluded from the count or
 // included again; the page numbers (place, corner, first number, insets in
 // the user's unit); and deleting pages at the end, after the alert. Values go
-// to the measure actions on the main score; `done` runs after each action.
+// to the main score's measures; `done` runs after each action.
 class NumbersPane : public QWidget {
     Q_OBJECT
 public:
-    NumbersPane(Controller& controller, MeasureAsk ask, std::function<void()> done, QWidget* parent = nullptr);
+    NumbersPane(MeasureHost& measures, Drawer& drawer, MeasureAsk ask, std::function<void()> done,
+        QWidget* parent = nullptr);
 
-    MeasureActions::MeasureNumberPane measureNumberValues() const;
+    MeasureHost::MeasureNumberPane measureNumberValues() const;
     void doMeasureNumbers();
     void setMeasureNumberTo();
     void doPageNumbers();
@@ -82,7 +83,8 @@ private:
     void finish();
     int unit() const;
 
-    Controller& m_controller;
+    MeasureHost& m_measures;
+    Drawer& m_drawer;
     MeasureAsk m_ask;
     std::function<void()> m_done;
     QComboBox* m_position = nullptr;

@@ -7,13 +7,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Controller.h"
-#include "app/MeasureActions.h"
+#include "views/panels/MeasureHost.h"
 
 namespace tessarel {
 
-PanicPanel::PanicPanel(Controller& controller, std::function<void()> done, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_controller(controller), m_done(std::move(done))
+PanicPanel::PanicPanel(MeasureHost& measures, std::function<void()> done, QWidget* parent)
+    : QWidget(parent, Qt::Tool), m_measures(measures), m_done(std::move(done))
 {
     setWindowTitle(QStringLiteral("Repair"));
     setObjectName(QStringLiteral("PanicPanel"));
@@ -33,7 +32,7 @@ PanicPanel::PanicPanel(Controller& controller, std::function<void()> done, QWidg
     one->setObjectName(QStringLiteral("rebuildSpineOnSystem"));
     connect(one, &QPushButton::clicked, this, [this] { rebuildSpineOnSystem(); });
     auto* refresh = new QPushButton(QStringLiteral("Redraw the Page"), this);
-    connect(refresh, &QPushButton::clicked, this, [this] { m_controller.refreshPage(); });
+    connect(refresh, &QPushButton::clicked, this, [this] { m_measures.refreshPage(); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(refresh);
     buttons->addStretch(1);
@@ -49,14 +48,14 @@ int PanicPanel::recalcHow() const { return m_how->currentIndex(); }
 
 void PanicPanel::rebuildSpine()
 {
-    MeasureActions(m_controller).rebuildSpine(recalcHow());
+    m_measures.rebuildSpine(recalcHow());
     if (m_done)
         m_done();
 }
 
 void PanicPanel::rebuildSpineOnSystem()
 {
-    MeasureActions(m_controller).rebuildSpineOnSystem(recalcHow());
+    m_measures.rebuildSpineOnSystem(recalcHow());
     if (m_done)
         m_done();
 }

@@ -8,7 +8,7 @@ class QComboBox;
 
 namespace tessarel {
 
-class Controller;
+class MeasureHost;
 
 // The repair panel ("PanicPanel"): the main score's measure spines rebuilt,
 // every system's or the cursor's, as a whole or measure by measure (the
@@ -17,7 +17,7 @@ class Controller;
 class PanicPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit PanicPanel(Controller& controller, std::function<void()> done = {}, QWidget* parent = nullptr);
+    explicit PanicPanel(MeasureHost& measures, std::function<void()> done = {}, QWidget* parent = nullptr);
 
     // 0 a system's spine rebuilt as a whole, 1 measure by measure.
     int recalcHow() const;
@@ -26,7 +26,7 @@ public:
     void rebuildSpineOnSystem();
 
 private:
-    Controller& m_controller;
+    MeasureHost& m_measures;
     std::function<void()> m_done;
     QComboBox* m_how = nullptr;
 };

@@ -6,7 +6,7 @@ class QComboBox;
 
 namespace tessarel {
 
-class PartActions;
+class PartHost;
 
 // The part clean-up panel ("PartCleanup"): which note of each chord stays
 // (highest, second highest, lowest) with its Remove Other Notes button, and
@@ -14,12 +14,12 @@ class PartActions;
 class PartCleanupPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit PartCleanupPanel(PartActions& actions, QWidget* parent = nullptr);
+    explicit PartCleanupPanel(PartHost& parts, QWidget* parent = nullptr);
 
     QComboBox* whichVoicePopup() const { return m_whichVoice; }
 
 private:
-    PartActions& m_actions;
+    PartHost& m_parts;
     QComboBox* m_whichVoice = nullptr;
 };
 

@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/Controller.h"
+#include "views/panels/LayoutHost.h"
 
 namespace tessarel {
 
@@ -35,8 +35,8 @@ QDoubleSpinBox* spacingPanelCell(QWidget* parent)
 
 }  // namespace
 
-SpacingPanel::SpacingPanel(Controller& controller, std::function<void()> applied, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_controller(controller), m_applied(std::move(applied))
+SpacingPanel::SpacingPanel(LayoutHost& host, std::function<void()> applied, QWidget* parent)
+    : QWidget(parent, Qt::Tool), m_layout(host), m_applied(std::move(applied))
 {
     setWindowTitle(QStringLiteral("Staff Spacing"));
     setObjectName(QStringLiteral("SpacingPanel"));
@@ -124,20 +124,20 @@ void SpacingPanel::setHow(int how) { (how == 0 ? m_thisSystem : m_laterSystems)-
 
 void SpacingPanel::showTable()
 {
-    const StaffSpacingTable::Cells& shown = m_controller.staffSpacing().cells();
+    const StaffSpacingTable::Cells& shown = m_layout.staffSpacing().cells();
     for (std::size_t k = 0; k < shown.size(); ++k)
         m_cells[k]->setValue(static_cast<double>(shown[k]));
 }
 
 void SpacingPanel::loadSpacing()
 {
-    m_controller.loadSpacing();
+    m_layout.loadSpacing();
     showTable();
 }
 
 void SpacingPanel::setSpacing()
 {
-    if (m_controller.setSpacing(cells(), how()) && m_applied)
+    if (m_layout.setSpacing(cells(), how()) && m_applied)
         m_applied();
 }
 

@@ -12,18 +12,18 @@ class QRadioButton;
 
 namespace tessarel {
 
-class Controller;
+class LayoutHost;
 
 // The staff spacing panel ("SpacingPanel"): the gap below every staff of the
 // cursor's system, one cell per gap in staff spaces, in four columns (gaps
 // 1-19, 20-39, 40-59, 60-79). Measure reads the cursor's system into the
 // cells; Apply hands the cells and the choice of this system or this and
-// every later system to the controller, then `applied` runs (the window
+// every later system to the main score, then `applied` runs (the window
 // redraws).
 class SpacingPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit SpacingPanel(Controller& controller, std::function<void()> applied = {}, QWidget* parent = nullptr);
+    explicit SpacingPanel(LayoutHost& host, std::function<void()> applied = {}, QWidget* parent = nullptr);
 
     // The cells as shown and typed.
     StaffSpacingTable::Cells cells() const;
@@ -40,7 +40,7 @@ public:
 private:
     void showTable();
 
-    Controller& m_controller;
+    LayoutHost& m_layout;
     std::function<void()> m_applied;
     std::array<QDoubleSpinBox*, StaffSpacingTable::gapCount> m_cells {};
     QRadioButton* m_thisSystem = nullptr;

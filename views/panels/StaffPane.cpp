@@ -13,15 +13,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/Controller.h"
-#include "app/LayoutActions.h"
-#include "app/NotationActions.h"
 #include "document/ScoreView.h"
 #include "editing/structure/ClefCommands.h"
 #include "interaction/panels/StaffKindPreview.h"
 #include "model/signs/LMClef.h"
 #include "views/panels/ClefView.h"
 #include "views/panels/CustomStaffPanel.h"
+#include "views/panels/StaffHost.h"
 #include "views/panels/StaffView.h"
 
 namespace tessarel {
@@ -68,15 +66,15 @@ QPushButton* staffPaneButton(const QString& title, QWidget* parent, std::functio
 }
 
 // The label cells as the actions take them, and back once they used them.
-LayoutActions::LabelCells staffPaneLabels(const QLineEdit& main, const QLineEdit& second)
+StaffHost::LabelCells staffPaneLabels(const QLineEdit& main, const QLineEdit& second)
 {
-    LayoutActions::LabelCells cells;
+    StaffHost::LabelCells cells;
     cells.main = main.text().toStdString();
     cells.second = second.text().toStdString();
     return cells;
 }
 
-void staffPaneShowLabels(const LayoutActions::LabelCells& cells, QLineEdit& main, QLineEdit& second)
+void staffPaneShowLabels(const StaffHost::LabelCells& cells, QLineEdit& main, QLineEdit& second)
 {
     main.setText(QString::fromStdString(cells.main));
     second.setText(QString::fromStdString(cells.second));
@@ -84,8 +82,8 @@ void staffPaneShowLabels(const LayoutActions::LabelCells& cells, QLineEdit& main
 
 }  // namespace
 
-StaffPane::StaffPane(Controller& controller, Drawer& drawer, std::function<void()> done, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_drawer(drawer), m_done(std::move(done))
+StaffPane::StaffPane(StaffHost& staves, Drawer& drawer, std::function<void()> done, QWidget* parent)
+    : QWidget(parent), m_staves(staves), m_drawer(drawer), m_done(std::move(done))
 {
     setObjectName(QStringLiteral("staffSubview"));
     auto* tabs = new QTabWidget(this);
@@ -101,7 +99,7 @@ StaffPane::StaffPane(Controller& controller, Drawer& drawer, std::function<void(
 QWidget* StaffPane::buildChange()
 {
     auto* page = new QWidget(this);
-    const auto mainScore = [this]() -> const ScoreView* { return m_controller.scoreView(); };
+    const auto mainScore = [this]() -> const ScoreView* { return m_staves.mainScore(); };
     m_staffView = new StaffView(m_drawer, mainScore, page);
     m_kind = staffPaneKinds(m_staffView, page);
     m_staffNumber = staffPaneNumber(page);
@@ -153,7 +151,7 @@ QWidget* StaffPane::buildChange()
 QWidget* StaffPane::buildNew()
 {
     auto* page = new QWidget(this);
-    const auto mainScore = [this]() -> const ScoreView* { return m_controller.scoreView(); };
+    const auto mainScore = [this]() -> const ScoreView* { return m_staves.mainScore(); };
     m_newStaffView = new StaffView(m_drawer, mainScore, page);
     m_newKind = staffPaneKinds(m_newStaffView, page);
     m_newStaffNumber = staffPaneNumber(page);
@@ -265,15 +263,15 @@ QWidget* StaffPane::buildSize()
 
 void StaffPane::changeStaffSize()
 {
-    LayoutActions(m_controller)
-        .changeStaffSize(m_sizeStaff->value(), m_sizeSize->value(), m_sizeWhere->currentIndex(), m_sizeAll->isChecked());
+    m_staves.changeStaffSize(
+        m_sizeStaff->value(), m_sizeSize->value(), m_sizeWhere->currentIndex(), m_sizeAll->isChecked());
     finish();
 }
 
 void StaffPane::changeStaffType()
 {
-    m_controller.notationActions().changeStaffType(m_staffView->staffType(), m_staffNumber->value(),
-        m_staffWhere->currentIndex(), m_changeFromCursor->isChecked(), m_dash->currentIndex());
+    m_staves.changeStaffType(m_staffView->staffType(), m_staffNumber->value(), m_staffWhere->currentIndex(),
+        m_changeFromCursor->isChecked(), m_dash->currentIndex());
     finish();
 }
 
@@ -287,18 +285,17 @@ void StaffPane::finish()
 // the main window in front.
 void StaffPane::clefFrame()
 {
-    if (ScoreView* main = m_controller.scoreView())
+    if (ScoreView* main = m_staves.mainScore())
         main->setCursor(main->cPage(), main->cMeasure());
-    m_controller.activateMainWindow();
+    m_staves.activateMainWindow();
     finish();
 }
 
 void StaffPane::sISChangeStaff()
 {
-    LayoutActions::LabelCells labels = staffPaneLabels(*m_mainLabel, *m_shortLabel);
-    LayoutActions(m_controller)
-        .sISChangeStaff(m_staffView->staffType(), m_staffWhere->currentIndex(), m_staffNumber->value(), labels,
-            m_dash->currentIndex());
+    StaffHost::LabelCells labels = staffPaneLabels(*m_mainLabel, *m_shortLabel);
+    m_staves.sISChangeStaff(m_staffView->staffType(), m_staffWhere->currentIndex(), m_staffNumber->value(), labels,
+        m_dash->currentIndex());
     staffPaneShowLabels(labels, *m_mainLabel, *m_shortLabel);
     // Both label matrices are emptied.
     m_newMainLabel->clear();
@@ -308,51 +305,48 @@ void StaffPane::sISChangeStaff()
 
 void StaffPane::changeLabels()
 {
-    LayoutActions::LabelCells labels = staffPaneLabels(*m_mainLabel, *m_shortLabel);
-    LayoutActions(m_controller).changeLabels(m_staffNumber->value(), m_staffWhere->currentIndex(), labels);
+    StaffHost::LabelCells labels = staffPaneLabels(*m_mainLabel, *m_shortLabel);
+    m_staves.changeLabels(m_staffNumber->value(), m_staffWhere->currentIndex(), labels);
     staffPaneShowLabels(labels, *m_mainLabel, *m_shortLabel);
     finish();
 }
 
 void StaffPane::addStaff()
 {
-    LayoutActions::LabelCells labels = staffPaneLabels(*m_newMainLabel, *m_newShortLabel);
-    LayoutActions(m_controller)
-        .addStaff(m_newStaffView->staffType(), m_newWhere->currentIndex(), m_newClef->currentData().toInt(), labels,
-            m_dash->currentIndex());
+    StaffHost::LabelCells labels = staffPaneLabels(*m_newMainLabel, *m_newShortLabel);
+    m_staves.addStaff(m_newStaffView->staffType(), m_newWhere->currentIndex(), m_newClef->currentData().toInt(), labels,
+        m_dash->currentIndex());
     staffPaneShowLabels(labels, *m_newMainLabel, *m_newShortLabel);
     finish();
 }
 
 void StaffPane::insertStaff()
 {
-    LayoutActions::LabelCells labels = staffPaneLabels(*m_newMainLabel, *m_newShortLabel);
-    LayoutActions(m_controller)
-        .insertStaff(m_newStaffNumber->value(), m_newStaffView->staffType(), m_newWhere->currentIndex(),
-            m_newClef->currentData().toInt(), labels, m_dash->currentIndex());
+    StaffHost::LabelCells labels = staffPaneLabels(*m_newMainLabel, *m_newShortLabel);
+    m_staves.insertStaff(m_newStaffNumber->value(), m_newStaffView->staffType(), m_newWhere->currentIndex(),
+        m_newClef->currentData().toInt(), labels, m_dash->currentIndex());
     staffPaneShowLabels(labels, *m_newMainLabel, *m_newShortLabel);
     finish();
 }
 
 void StaffPane::sISShowStaff()
 {
-    LayoutActions::LabelCells labels = staffPaneLabels(*m_mainLabel, *m_shortLabel);
-    LayoutActions(m_controller)
-        .sISShowStaff(m_showWhere->currentIndex(), m_showStaff->value(), m_showBrace->currentIndex(),
-            m_showBarline->currentIndex(), labels);
+    StaffHost::LabelCells labels = staffPaneLabels(*m_mainLabel, *m_shortLabel);
+    m_staves.sISShowStaff(m_showWhere->currentIndex(), m_showStaff->value(), m_showBrace->currentIndex(),
+        m_showBarline->currentIndex(), labels);
     staffPaneShowLabels(labels, *m_mainLabel, *m_shortLabel);
     finish();
 }
 
 void StaffPane::sISHideStaff()
 {
-    LayoutActions(m_controller).sISHideStaff(m_reposition->isChecked(), m_showWhere->currentIndex(), m_showStaff->value());
+    m_staves.sISHideStaff(m_reposition->isChecked(), m_showWhere->currentIndex(), m_showStaff->value());
     finish();
 }
 
 void StaffPane::setJustification()
 {
-    LayoutActions(m_controller).setJustification(m_staffWhere->currentIndex(), m_justify->currentIndex());
+    m_staves.setJustification(m_staffWhere->currentIndex(), m_justify->currentIndex());
     finish();
 }
 
@@ -378,7 +372,7 @@ QWidget* StaffPane::buildClef()
     m_clefBeats->setSuffix(QStringLiteral(" quarters"));
     // The menu's item data is the clef kind the sample draws (the first, 0,
     // the sample's own at its start).
-    m_clefView = new ClefView(m_drawer, [this] { m_controller.activateMainWindow(); }, page);
+    m_clefView = new ClefView(m_drawer, [this] { m_staves.activateMainWindow(); }, page);
     m_clefView->setObjectName(QStringLiteral("clefView"));
     connect(m_clefType, &QComboBox::currentIndexChanged, this,
         [this] { m_clefView->drawClef(m_clefType->currentData().toInt()); });
@@ -409,7 +403,7 @@ QWidget* StaffPane::buildClef()
 
 void StaffPane::insertClef()
 {
-    ScoreView* main = m_controller.scoreView();
+    ScoreView* main = m_staves.mainScore();
     if (main == nullptr)
         return;
     const auto confirm = [this] {
@@ -423,7 +417,7 @@ void StaffPane::insertClef()
 
 void StaffPane::changeClef()
 {
-    ScoreView* main = m_controller.scoreView();
+    ScoreView* main = m_staves.mainScore();
     if (main == nullptr)
         return;
     const auto confirm = [this] {
@@ -437,7 +431,7 @@ void StaffPane::changeClef()
 
 void StaffPane::removeClef()
 {
-    if (ScoreView* main = m_controller.scoreView())
+    if (ScoreView* main = m_staves.mainScore())
         ClefCommands(*main).removeClef();
     clefFrame();
 }
@@ -457,7 +451,7 @@ void StaffPane::clearNewStaffLabels()
 void StaffPane::showCustomStaffPanel()
 {
     if (m_customStaff == nullptr) {
-        m_customStaff = new CustomStaffPanel(m_controller, m_drawer, this);
+        m_customStaff = new CustomStaffPanel(m_staves, m_drawer, this);
         connect(m_customStaff, &CustomStaffPanel::installed, this, [this] {
             m_staffView->update();
             m_newStaffView->update();

@@ -13,9 +13,9 @@ class QSpinBox;
 namespace tessarel {
 
 class ClefView;
-class Controller;
 class CustomStaffPanel;
 class Drawer;
+class StaffHost;
 class StaffView;
 
 // The inspector's staff pane: a staff (numbered from 1) changed to another
@@ -23,12 +23,12 @@ class StaffView;
 // the bottom or inserted before a staff, with its kind, clef and labels;
 // staves shown again with a brace and barline or hidden; the labels'
 // justification. Each over the cursor's system or it and every later one.
-// The values go to the layout actions on the main score, which empty the
-// label cells they used; `done` runs after each action.
+// The values go to the main score's staves, whose actions empty the label
+// cells they used; `done` runs after each action.
 class StaffPane : public QWidget {
     Q_OBJECT
 public:
-    StaffPane(Controller& controller, Drawer& drawer, std::function<void()> done, QWidget* parent = nullptr);
+    StaffPane(StaffHost& staves, Drawer& drawer, std::function<void()> done, QWidget* parent = nullptr);
 
     void sISChangeStaff();
     // The kind alone: the staff's whole kind, or with changeFromCursorOutlet
@@ -93,7 +93,7 @@ private:
     void finish();
     void clefFrame();
 
-    Controller& m_controller;
+    StaffHost& m_staves;
     Drawer& m_drawer;
     std::function<void()> m_done;
     QComboBox* m_kind = nullptr;

@@ -15,13 +15,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/Controller.h"
-#include "app/SignatureActions.h"
 #include "views/panels/BeatGroupView.h"
 #include "views/panels/IrrationalTimePanel.h"
 #include "views/panels/MeterRangeBox.h"
 #include "interaction/panels/TimeSigViewModels.h"
 #include "views/panels/MTSView.h"
+#include "views/panels/SignatureHost.h"
 #include "views/panels/TSView.h"
 #include "views/panels/SpatialTimeSettingsView.h"
 
@@ -53,16 +52,16 @@ QPushButton* timeSigPaneButton(const QString& title, QWidget* parent, std::funct
 
 }  // namespace
 
-TimeSigPane::TimeSigPane(Controller& controller, Drawer& drawer, std::function<void()> done, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_drawer(drawer), m_done(std::move(done))
+TimeSigPane::TimeSigPane(SignatureHost& signatures, Drawer& drawer, std::function<void()> done, QWidget* parent)
+    : QWidget(parent), m_signatures(signatures), m_drawer(drawer), m_done(std::move(done))
 {
     setObjectName(QStringLiteral("timeSigSubview"));
     m_tabs = new QTabWidget(this);
     m_tabs->addTab(buildOrdinary(), QStringLiteral("Meter"));
     m_tabs->addTab(buildAdditive(), QStringLiteral("Additive"));
-    m_beatGroups = new BeatGroupView(m_controller, m_drawer, m_done, this);
+    m_beatGroups = new BeatGroupView(m_signatures, m_drawer, m_done, this);
     m_tabs->addTab(m_beatGroups, QStringLiteral("Beat Groups"));
-    m_spatial = new SpatialTimeSettingsView(m_controller.spatialTimeView(), m_drawer, this);
+    m_spatial = new SpatialTimeSettingsView(m_signatures.spatialTimeView(), m_drawer, this);
     m_tabs->addTab(m_spatial, QStringLiteral("Spatial"));
     m_range = new MeterRangeBox(QStringLiteral("tS"), this);
 
@@ -84,22 +83,21 @@ TimeSigPane::TimeSigPane(Controller& controller, Drawer& drawer, std::function<v
     // The one signature at the cursor and the selection.
     const auto act = [this](auto action) {
         return [this, action] {
-            SignatureActions actions(m_controller);
-            action(actions);
+            action(m_signatures);
             if (m_done)
                 m_done();
         };
     };
     auto* signs = new QGroupBox(QStringLiteral("Signatures"), this);
     auto* signGrid = new QGridLayout(signs);
-    signGrid->addWidget(timeSigPaneButton(QStringLiteral("Show"), this, act([](SignatureActions& a) { a.showThisTimeSig(); })), 0, 0);
-    signGrid->addWidget(timeSigPaneButton(QStringLiteral("Hide"), this, act([](SignatureActions& a) { a.hideThisTimeSig(); })), 0, 1);
+    signGrid->addWidget(timeSigPaneButton(QStringLiteral("Show"), this, act([](SignatureHost& a) { a.showThisTimeSig(); })), 0, 0);
+    signGrid->addWidget(timeSigPaneButton(QStringLiteral("Hide"), this, act([](SignatureHost& a) { a.hideThisTimeSig(); })), 0, 1);
     signGrid->addWidget(
-        timeSigPaneButton(QStringLiteral("Delete Selected"), this, act([](SignatureActions& a) { a.deleteTimeSigs(); })), 0, 2);
+        timeSigPaneButton(QStringLiteral("Delete Selected"), this, act([](SignatureHost& a) { a.deleteTimeSigs(); })), 0, 2);
     signGrid->addWidget(
-        timeSigPaneButton(QStringLiteral("Halve All Meters"), this, act([](SignatureActions& a) { a.halveAllTimeSigs(); })), 1, 0);
+        timeSigPaneButton(QStringLiteral("Halve All Meters"), this, act([](SignatureHost& a) { a.halveAllTimeSigs(); })), 1, 0);
     signGrid->addWidget(
-        timeSigPaneButton(QStringLiteral("Double All Meters"), this, act([](SignatureActions& a) { a.doubleAllTimeSigs(); })), 1, 1);
+        timeSigPaneButton(QStringLiteral("Double All Meters"), this, act([](SignatureHost& a) { a.doubleAllTimeSigs(); })), 1, 1);
     auto* cautionary = new QToolButton(this);
     cautionary->setText(QStringLiteral("Cautionary"));
     cautionary->setPopupMode(QToolButton::InstantPopup);
@@ -116,7 +114,7 @@ TimeSigPane::TimeSigPane(Controller& controller, Drawer& drawer, std::function<v
         if (item.tag == 22000)
             menu->addSeparator();
         const int tag = item.tag;
-        connect(menu->addAction(QString::fromLatin1(item.title)), &QAction::triggered, this, act([tag](SignatureActions& a) {
+        connect(menu->addAction(QString::fromLatin1(item.title)), &QAction::triggered, this, act([tag](SignatureHost& a) {
             if (tag < 22000)
                 a.doCautionaryTS(tag);
             else
@@ -155,7 +153,7 @@ QWidget* TimeSigPane::buildOrdinary()
     m_denominator = timeSigPaneDenominators(page);
     m_denominator->setObjectName(QStringLiteral("denominatorOutlet"));
     m_denominator->setCurrentIndex(2);
-    m_preview = new TSView(m_drawer, m_controller.timeSigViews(), [this] { m_controller.redrawSetupPreview(); }, page);
+    m_preview = new TSView(m_drawer, m_signatures.timeSigViews(), [this] { m_signatures.redrawSetupPreview(); }, page);
     m_preview->setObjectName(QStringLiteral("tSViewOutlet"));
     connect(m_preview, &TSView::controlsChanged, this, &TimeSigPane::showOrdinary);
     connect(m_sign, &QComboBox::currentIndexChanged, this, [this] { drawOrdinary(); });
@@ -192,7 +190,7 @@ QWidget* TimeSigPane::buildAdditive()
         connect(m_partNumerators[at], &QSpinBox::valueChanged, this, [this] { readAdditive(); });
         connect(m_partDenominators[at], &QComboBox::currentIndexChanged, this, [this] { readAdditive(); });
     }
-    m_additivePreview = new MTSView(m_drawer, m_controller.timeSigViews(), page);
+    m_additivePreview = new MTSView(m_drawer, m_signatures.timeSigViews(), page);
     m_additivePreview->setObjectName(QStringLiteral("mtsViewOutlet"));
     connect(m_additivePreview, &MTSView::partsChanged, this, [this] { showAdditive(); });
     // The first part is always there.
@@ -213,7 +211,7 @@ QWidget* TimeSigPane::buildAdditive()
     return page;
 }
 
-const TimeSigChoices::Additive& TimeSigPane::additive() const { return m_controller.timeSigViews().additive; }
+const TimeSigChoices::Additive& TimeSigPane::additive() const { return m_signatures.timeSigViews().additive; }
 
 void TimeSigPane::readAdditive()
 {
@@ -289,13 +287,12 @@ bool TimeSigPane::spineOnly() const
 
 void TimeSigPane::resetTSView()
 {
-    SignatureActions actions(m_controller);
-    const auto shown = actions.resetMTSView();
+    const auto shown = m_signatures.resetMTSView();
     if (shown) {
         m_changeSpine->setChecked(false);
         m_changeSpineM->setChecked(false);
     }
-    if (const auto pane = actions.resetTSView()) {
+    if (const auto pane = m_signatures.resetTSView()) {
         m_range->setToMeasure(pane->toMeasure);
         // The meter counts 4/4 or 2/2 under the two signs; the displayed
         // code (kept negative by the score) tells them apart.
@@ -310,16 +307,15 @@ void TimeSigPane::resetTSView()
 
 void TimeSigPane::doTimeSignature()
 {
-    SignatureActions actions(m_controller);
     if (additiveShown()) {
         readAdditive();
-        actions.doMTimeSignature(additive().numerator(), additive().denominator(), m_range->scope(),
+        m_signatures.doMTimeSignature(additive().numerator(), additive().denominator(), m_range->scope(),
             m_range->toMeasure(), m_range->adjust(), m_range->beam(), m_changeSpineM->isChecked());
         // Spine-only is for one change at a time.
         m_changeSpineM->setChecked(false);
     } else {
         const TimeSigChoices::Meter chosen = meter();
-        actions.doTimeSignature(chosen.numerator, chosen.denominator, m_range->scope(), m_range->toMeasure(),
+        m_signatures.doTimeSignature(chosen.numerator, chosen.denominator, m_range->scope(), m_range->toMeasure(),
             m_range->adjust(), m_range->beam(), m_changeSpine->isChecked());
         m_changeSpine->setChecked(false);
     }
@@ -330,7 +326,7 @@ void TimeSigPane::doTimeSignature()
 void TimeSigPane::showIrrationalPanel()
 {
     if (m_irrational == nullptr)
-        m_irrational = new IrrationalTimePanel(m_controller, m_drawer, m_done, this);
+        m_irrational = new IrrationalTimePanel(m_signatures, m_drawer, m_done, this);
     if (m_irrational->isVisible()) {
         m_irrational->hide();
         return;

@@ -14,12 +14,12 @@ class QTabWidget;
 
 namespace tessarel {
 
-class Controller;
 class Drawer;
 class BeatGroupView;
 class IrrationalTimePanel;
 class MeterRangeBox;
 class MTSView;
+class SignatureHost;
 class SpatialTimeSettingsView;
 class TSView;
 
@@ -29,12 +29,12 @@ class TSView;
 // goes to (this one, to the end, or through a measure counted from 1), what
 // becomes of the music, rebeaming; and the score-wide commands: show, hide
 // and delete signatures, halve or double every meter, cautionary signatures.
-// Apply hands the values to the signature actions on the main score; `done`
-// runs after every action (the window redraws).
+// Apply hands the values to the main score's signatures; `done` runs after
+// every action (the window redraws).
 class TimeSigPane : public QWidget {
     Q_OBJECT
 public:
-    TimeSigPane(Controller& controller, Drawer& drawer, std::function<void()> done, QWidget* parent = nullptr);
+    TimeSigPane(SignatureHost& signatures, Drawer& drawer, std::function<void()> done, QWidget* parent = nullptr);
 
     TimeSigChoices::Meter meter() const;
     // The additive views' parts, as every additive view shows them.
@@ -76,7 +76,7 @@ private:
     void drawOrdinary();
     void showOrdinary(int numerator, int exponent);
 
-    Controller& m_controller;
+    SignatureHost& m_signatures;
     Drawer& m_drawer;
     std::function<void()> m_done;
     QTabWidget* m_tabs = nullptr;
