@@ -1057,7 +1057,7 @@ void QVApp::showGFWDNoteEditor()
         return;
     }
     if (m_actionData == nullptr) {
-        m_actionData = new GFWDNotePanel(*m_controller, m_controller->gfwdNoteController(), [this] {
+        m_actionData = new GFWDNotePanel(m_notation->mainScore, m_controller->gfwdNoteController(), [this] {
             if (ScoreView* score = m_controller->scoreView())
                 if (ScoreWindow* window = windowOf(score))
                     window->refresh();
@@ -1357,9 +1357,9 @@ void QVApp::registerPanels()
         [this] { return static_cast<QWidget*>(new ImageLibraryPanel(*m_controller)); });
     m_panels->registerPanel(ShellPanel::TextLibrary,
         [this] { return static_cast<QWidget*>(new TextLibraryPanel(*m_controller)); });
-    m_panels->registerPanel(ShellPanel::LyricPanel, [this] { return static_cast<QWidget*>(new LyricPanel(*m_controller)); });
+    m_panels->registerPanel(ShellPanel::LyricPanel, [this] { return static_cast<QWidget*>(new LyricPanel(m_notation->lyrics)); });
     m_panels->registerPanel(
-        ShellPanel::CopyTypes, [this] { return static_cast<QWidget*>(new CopyTypesPanel(*m_controller)); });
+        ShellPanel::CopyTypes, [this] { return static_cast<QWidget*>(new CopyTypesPanel(m_notation->copyTypes)); });
     m_panels->registerPanel(ShellPanel::MidiSetup, [this] {
         auto* panel = new MidiSetupPanel(*m_controller, m_controller->drawer());
         // A key chosen for the map sounds at once on the map's output.
@@ -1412,7 +1412,7 @@ void QVApp::registerPanels()
     });
     m_panels->registerPanel(ShellPanel::ExtendedNotes, [this] {
         return static_cast<QWidget*>(
-            new ExtendedNotesPanel(*m_controller, m_controller->extendedNoteController(), [this] {
+            new ExtendedNotesPanel(m_notation->mainScore, m_controller->extendedNoteController(), [this] {
                 if (ScoreWindow* window = windowOf(m_controller->scoreView()))
                     window->refresh();
             }));
@@ -1638,7 +1638,7 @@ void QVApp::registerPanels()
         }));
     });
     m_panels->registerPanel(ShellPanel::LumoraPanel, [this] {
-        return static_cast<QWidget*>(new LumoraPanel(m_controller->notationActions(), [this] {
+        return static_cast<QWidget*>(new LumoraPanel(m_notation->lumoraTools, [this] {
             if (ScoreWindow* window = windowOf(m_controller->scoreView()))
                 window->refresh();
             m_controller->activateMainWindow();
@@ -1873,7 +1873,7 @@ void QVApp::runStartupStage(StartupStage stage)
             const MeasureAsk ask = measureAlertAsk();
             Drawer& drawer = m_controller->drawer();
             auto* timeSigs = new TimeSigPane(*m_controller, drawer, redraw);
-            auto* keySigs = new KeySigPane(*m_controller, drawer, redraw);
+            auto* keySigs = new KeySigPane(*m_controller, m_notation->mainScore, drawer, redraw);
             auto* barlines = new BarlinePane(*m_controller, redraw);
             auto* numbers = new NumbersPane(*m_controller, ask, redraw);
             auto* staves = new StaffPane(*m_controller, drawer, redraw);
@@ -1893,7 +1893,7 @@ void QVApp::runStartupStage(StartupStage stage)
             auto* size = new QSpinBox(pane);
             size->setObjectName(QStringLiteral("pointSizeOutlet"));
             size->setRange(4, 96);
-            auto* view = new ImageView2(m_controller->drawer(), *m_controller, pane);
+            auto* view = new ImageView2(m_controller->drawer(), m_notation->imageSize, pane);
             view->setImageSizeTo(m_controller->entryState().imageView() < 4 ? 24 : m_controller->entryState().imageView());
             view->setPointSizeOutlet(size);
             auto* row = new QHBoxLayout(pane);
@@ -2332,7 +2332,7 @@ void QVApp::buildMenus(ScoreWindow& window)
 
     buildMeasuresMenu(*bar->addMenu(QStringLiteral("Measures")), window, *m_controller);
     QMenu* notesMenu = bar->addMenu(QStringLiteral("Notes"));
-    buildNotesMenu(*notesMenu, window, *m_controller, [this, target] { updateEditItems(*target); });
+    buildNotesMenu(*notesMenu, window, {m_notation->commands, m_notation->mainScore, m_notation->transposition}, [this, target] { updateEditItems(*target); });
     // The tagged notation items, validated by the controller as the menu opens.
     notesMenu->addSeparator();
     buildTaggedNotationMenus(*notesMenu, window, *m_controller, [this, target] { updateEditItems(*target); });
@@ -2346,7 +2346,7 @@ void QVApp::buildMenus(ScoreWindow& window)
             showErrorIndicator(false);
         });
     }
-    buildRhythmMenu(*bar->addMenu(QStringLiteral("Rhythm")), window, *m_controller);
+    buildRhythmMenu(*bar->addMenu(QStringLiteral("Rhythm")), window, {m_notation->rhythm, m_notation->beams, m_notation->mainScore});
     connectTransport(window, *bar->addMenu(QStringLiteral("Play")));
 
     QMenu* windowMenu = bar->addMenu(QStringLiteral("Window"));
@@ -3185,11 +3185,11 @@ void QVApp::fillSelectionPanes()
     if (m_controlPanel == nullptr || m_editPanel == nullptr || qobject_cast<NotesPane*>(m_controlPanel->paneContent(2)))
         return;
     CommandRouter& router = m_controller->commandRouter();
-    auto* notes = new NotesPane(*m_controller, selectionPaneHost());
-    auto* accidentals = new AccidentalPane(*m_controller, selectionPaneHost());
-    auto* graphics = new GraphicsPane(*m_controller, selectionPaneHost());
-    auto* marks = new ArticulationPane(*m_controller, selectionPaneHost());
-    auto* actions = new ActionPane(*m_controller, selectionPaneHost());
+    auto* notes = new NotesPane(m_notation->commands, m_notation->mainScore, m_notation->beams, m_notation->tuplets, selectionPaneHost());
+    auto* accidentals = new AccidentalPane(m_notation->commands, selectionPaneHost());
+    auto* graphics = new GraphicsPane(m_notation->commands, m_controller->drawer(), selectionPaneHost());
+    auto* marks = new ArticulationPane(m_notation->commands, selectionPaneHost());
+    auto* actions = new ActionPane(m_notation->commands, selectionPaneHost());
     m_controlPanel->setPaneContent(0, new PlaybackPane(*m_controller, selectionPaneHost()));
     m_controlPanel->setPaneContent(2, notes);
     m_controlPanel->setPaneContent(3, accidentals);

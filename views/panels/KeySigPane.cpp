@@ -24,8 +24,9 @@ QString keySigPaneText(std::string_view text) { return QString::fromUtf8(text.da
 
 }  // namespace
 
-KeySigPane::KeySigPane(Controller& controller, Drawer& drawer, std::function<void()> done, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_drawer(drawer), m_done(std::move(done))
+KeySigPane::KeySigPane(Controller& controller, NotationMainScore& noteheadScore, Drawer& drawer,
+    std::function<void()> done, QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_noteheadScore(noteheadScore), m_drawer(drawer), m_done(std::move(done))
 {
     setObjectName(QStringLiteral("clefKeySubview"));
     m_key = new QComboBox(this);
@@ -140,7 +141,7 @@ void KeySigPane::showCustomKeySigPanel()
 void KeySigPane::showCustomNoteheadPanel()
 {
     if (m_noteheads == nullptr)
-        m_noteheads = new CustomNoteHeadPanel(m_controller, m_drawer, this);
+        m_noteheads = new CustomNoteHeadPanel(m_noteheadScore, m_drawer, this);
     m_noteheads->show();
     m_noteheads->raise();
     m_noteheads->updateFromScore();

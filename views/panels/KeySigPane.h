@@ -13,6 +13,7 @@ class CustomKeySigPanel;
 class CustomNoteHeadPanel;
 class Drawer;
 class KeySigView;
+class NotationMainScore;
 
 // The inspector's key-signature pane: the key (seven flats to seven sharps,
 // or the score's two custom keys) with its preview, the staves and measures
@@ -22,7 +23,8 @@ class KeySigView;
 class KeySigPane : public QWidget {
     Q_OBJECT
 public:
-    KeySigPane(Controller& controller, Drawer& drawer, std::function<void()> done, QWidget* parent = nullptr);
+    KeySigPane(Controller& controller, NotationMainScore& noteheadScore, Drawer& drawer, std::function<void()> done,
+        QWidget* parent = nullptr);
 
     // -7..7, 8 and 9 the custom keys.
     int keySig() const;
@@ -44,6 +46,8 @@ public:
 
 private:
     Controller& m_controller;
+    // The main score the custom notehead panel works on.
+    NotationMainScore& m_noteheadScore;
     Drawer& m_drawer;
     std::function<void()> m_done;
     QComboBox* m_key = nullptr;
