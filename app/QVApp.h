@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppNotationServices.h"
 #include "app/ClipboardTextForms.h"
 #include "app/Controller.h"
 #include "app/MeasureActions.h"
@@ -317,6 +318,7 @@ private:
 
     std::unique_ptr<Controller> m_controller;
     std::unique_ptr<AppStructureHosts> m_structureHosts;
+    std::unique_ptr<AppNotationServices> m_notation = std::make_unique<AppNotationServices>(*m_controller);
     std::unique_ptr<ToolCursors> m_toolCursors;
     std::unique_ptr<FileDialogs> m_ownDialogs;
     std::unique_ptr<DocumentController> m_documents;

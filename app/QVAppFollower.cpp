@@ -126,7 +126,7 @@ void QVApp::showGFWDNoteEditor()
         return;
     }
     if (m_actionData == nullptr) {
-        m_actionData = new GFWDNotePanel(*m_controller, m_controller->gfwdNoteController(), [this] {
+        m_actionData = new GFWDNotePanel(m_notation->mainScore, m_controller->gfwdNoteController(), [this] {
             if (ScoreView* score = m_controller->scoreView())
                 if (ScoreWindow* window = windowOf(score))
                     window->refresh();

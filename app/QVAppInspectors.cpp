@@ -84,7 +84,7 @@ void QVApp::runStartupStage(StartupStage stage)
             Drawer& drawer = m_controller->drawer();
             auto* timeSigs = new TimeSigPane(m_structureHosts->signatures, drawer, redraw);
             auto* keySigs = new KeySigPane(m_structureHosts->signatures, drawer, redraw, [this](QWidget* parent) {
-                return new CustomNoteHeadPanel(*m_controller, m_controller->drawer(), parent);
+                return new CustomNoteHeadPanel(m_notation->mainScore, m_controller->drawer(), parent);
             });
             auto* barlines = new BarlinePane(m_structureHosts->signatures, redraw);
             auto* numbers = new NumbersPane(m_structureHosts->measures, drawer, ask, redraw);
@@ -105,7 +105,7 @@ void QVApp::runStartupStage(StartupStage stage)
             auto* size = new QSpinBox(pane);
             size->setObjectName(QStringLiteral("pointSizeOutlet"));
             size->setRange(4, 96);
-            auto* view = new ImageView2(m_controller->drawer(), *m_controller, pane);
+            auto* view = new ImageView2(m_controller->drawer(), m_notation->imageSize, pane);
             view->setImageSizeTo(m_controller->entryState().imageView() < 4 ? 24 : m_controller->entryState().imageView());
             view->setPointSizeOutlet(size);
             auto* row = new QHBoxLayout(pane);
@@ -297,11 +297,11 @@ void QVApp::fillSelectionPanes()
     if (m_controlPanel == nullptr || m_editPanel == nullptr || qobject_cast<NotesPane*>(m_controlPanel->paneContent(2)))
         return;
     CommandRouter& router = m_controller->commandRouter();
-    auto* notes = new NotesPane(*m_controller, selectionPaneHost());
-    auto* accidentals = new AccidentalPane(*m_controller, selectionPaneHost());
-    auto* graphics = new GraphicsPane(*m_controller, selectionPaneHost());
-    auto* marks = new ArticulationPane(*m_controller, selectionPaneHost());
-    auto* actions = new ActionPane(*m_controller, selectionPaneHost());
+    auto* notes = new NotesPane(m_notation->commands, m_notation->mainScore, m_notation->beams, m_notation->tuplets, selectionPaneHost());
+    auto* accidentals = new AccidentalPane(m_notation->commands, selectionPaneHost());
+    auto* graphics = new GraphicsPane(m_notation->commands, m_controller->drawer(), selectionPaneHost());
+    auto* marks = new ArticulationPane(m_notation->commands, selectionPaneHost());
+    auto* actions = new ActionPane(m_notation->commands, selectionPaneHost());
     m_controlPanel->setPaneContent(0, new PlaybackPane(*m_controller, selectionPaneHost()));
     m_controlPanel->setPaneContent(2, notes);
     m_controlPanel->setPaneContent(3, accidentals);

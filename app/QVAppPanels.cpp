@@ -118,9 +118,9 @@ void QVApp::registerPanels()
         [this] { return static_cast<QWidget*>(new ImageLibraryPanel(*m_controller)); });
     m_panels->registerPanel(ShellPanel::TextLibrary,
         [this] { return static_cast<QWidget*>(new TextLibraryPanel(*m_controller)); });
-    m_panels->registerPanel(ShellPanel::LyricPanel, [this] { return static_cast<QWidget*>(new LyricPanel(*m_controller)); });
+    m_panels->registerPanel(ShellPanel::LyricPanel, [this] { return static_cast<QWidget*>(new LyricPanel(m_notation->lyrics)); });
     m_panels->registerPanel(
-        ShellPanel::CopyTypes, [this] { return static_cast<QWidget*>(new CopyTypesPanel(*m_controller)); });
+        ShellPanel::CopyTypes, [this] { return static_cast<QWidget*>(new CopyTypesPanel(m_notation->copyTypes)); });
     registerSoundPanels();
     m_panels->registerPanel(ShellPanel::ImageInfo, [this] {
         return static_cast<QWidget*>(new ObjectInfoPanel([this] {
@@ -150,7 +150,7 @@ void QVApp::registerPanels()
     });
     m_panels->registerPanel(ShellPanel::ExtendedNotes, [this] {
         return static_cast<QWidget*>(
-            new ExtendedNotesPanel(*m_controller, m_controller->extendedNoteController(), [this] {
+            new ExtendedNotesPanel(m_notation->mainScore, m_controller->extendedNoteController(), [this] {
                 if (ScoreWindow* window = windowOf(m_controller->scoreView()))
                     window->refresh();
             }));
@@ -179,7 +179,7 @@ void QVApp::registerPanels()
         }));
     });
     m_panels->registerPanel(ShellPanel::LumoraPanel, [this] {
-        return static_cast<QWidget*>(new LumoraPanel(m_controller->notationActions(), [this] {
+        return static_cast<QWidget*>(new LumoraPanel(m_notation->lumoraTools, [this] {
             if (ScoreWindow* window = windowOf(m_controller->scoreView()))
                 window->refresh();
             m_controller->activateMainWindow();

@@ -5,11 +5,10 @@
 
 #include <functional>
 
-#include "app/Controller.h"
-#include "app/ShellPanels.h"
-#include "app/NotationActions.h"
 #include "views/ScoreWindow.h"
 #include "views/TaggedMenus.h"
+#include "views/panels/NotationCommands.h"
+#include "views/panels/NotationMainScore.h"
 #include "views/panels/TransposerPanel.h"
 
 namespace tessarel {
@@ -18,41 +17,43 @@ namespace {
 
 struct NotesMenuTarget {
     ScoreWindow* window;
-    Controller* controller;
+    NotesMenuTargets targets;
     std::function<void()> changed;
 };
 
-void notesMenuRun(const NotesMenuTarget& target, const std::function<void(NotationActions&)>& action)
+void notesMenuRun(const NotesMenuTarget& target, const std::function<void(NotationCommands&)>& action)
 {
     if (target.window->score() == nullptr)
         return;
-    target.controller->setMainWindowScore(target.window->score());
-    action(target.controller->notationActions());
+    target.targets.mainScore.setMainWindowScore(target.window->score());
+    action(target.targets.commands);
     target.window->refresh();
     if (target.changed)
         target.changed();
 }
 
-void notesMenuItem(QMenu& menu, const NotesMenuTarget& target, const QString& title,
-    std::function<void(NotationActions&)> action)
+QAction* notesMenuItem(QMenu& menu, const NotesMenuTarget& target, const QString& title,
+    std::function<void(NotationCommands&)> action)
 {
     QAction* item = menu.addAction(title);
     QObject::connect(item, &QAction::triggered, target.window,
         [target, action = std::move(action)] { notesMenuRun(target, action); });
+    return item;
 }
 
 }  // namespace
 
-void buildNotesMenu(QMenu& menu, ScoreWindow& window, Controller& controller, std::function<void()> changed)
+void buildNotesMenu(QMenu& menu, ScoreWindow& window, NotesMenuTargets targets, std::function<void()> changed)
 {
-    using A = NotationActions;
-    const NotesMenuTarget target {&window, &controller, std::move(changed)};
+    using A = NotationCommands;
+    const NotesMenuTarget target {&window, targets, std::move(changed)};
     notesMenuItem(menu, target, QStringLiteral("Toggle Notehead"), [](A& a) { a.toggleNotehead(); });
     notesMenuItem(menu, target, QStringLiteral("Add Dot"), [](A& a) { a.changeDot(0); });
     notesMenuItem(menu, target, QStringLiteral("Remove Dot"), [](A& a) { a.changeDot(1); });
-    // Items the menu tags name run through the controller's generic menu action.
+    // Items the menu tags name run the tag's command, and carry the tag so
+    // that the menu's validation enables them.
     const auto tagged = [&](const QString& title, int32_t tag) {
-        addTaggedItem(menu, title, tag, window, controller, target.changed);
+        setMenuTag(*notesMenuItem(menu, target, title, [tag](A& a) { a.runMenuTag(tag); }), tag);
     };
     tagged(QStringLiteral("Flip Stem"), 5000);
     tagged(QStringLiteral("Flip Tie"), 5007);
@@ -80,7 +81,7 @@ void buildNotesMenu(QMenu& menu, ScoreWindow& window, Controller& controller, st
         ScoreWindow* shown = target.window;
         auto* panel = shown->findChild<TransposerPanel*>();
         if (panel == nullptr) {
-            panel = new TransposerPanel(target.controller->notationActions(), shown);
+            panel = new TransposerPanel(target.targets.transposition, shown);
             QObject::connect(panel, &TransposerPanel::transposed, shown, [target] {
                 target.window->refresh();
                 if (target.changed)
@@ -88,20 +89,20 @@ void buildNotesMenu(QMenu& menu, ScoreWindow& window, Controller& controller, st
             });
         }
         if (shown->score() != nullptr)
-            target.controller->setMainWindowScore(shown->score());
+            target.targets.mainScore.setMainWindowScore(shown->score());
         panel->showPanel();
     });
     menu.addSeparator();
-    const auto panelToggle = [&menu, &target](const QString& title, ShellPanel shown) {
+    const auto panelToggle = [&menu, &target](const QString& title, void (*toggle)(A&)) {
         QAction* item = menu.addAction(title);
-        QObject::connect(item, &QAction::triggered, target.window, [target, shown] {
+        QObject::connect(item, &QAction::triggered, target.window, [target, toggle] {
             if (target.window->score() != nullptr)
-                target.controller->setMainWindowScore(target.window->score());
-            target.controller->togglePanel(shown);
+                target.targets.mainScore.setMainWindowScore(target.window->score());
+            toggle(target.targets.commands);
         });
     };
-    panelToggle(QStringLiteral("Numbered Notation Panel..."), ShellPanel::CypherPanel);
-    panelToggle(QStringLiteral("Early Notation Panel..."), ShellPanel::AncientPanel);
+    panelToggle(QStringLiteral("Numbered Notation Panel..."), [](A& a) { a.toggleNumberedNotationPanel(); });
+    panelToggle(QStringLiteral("Early Notation Panel..."), [](A& a) { a.toggleEarlyNotationPanel(); });
 }
 
 }  // namespace tessarel

@@ -6,17 +6,28 @@ class QMenu;
 
 namespace tessarel {
 
-class Controller;
+class NotationCommands;
+class NotationMainScore;
+class NotationTransposition;
 class ScoreWindow;
+
+// What the Notes menu acts on: the notation commands, the main score (each
+// item makes the window's score the main score first) and the transposition
+// the transposition panel sets.
+struct NotesMenuTargets {
+    NotationCommands& commands;
+    NotationMainScore& mainScore;
+    NotationTransposition& transposition;
+};
 
 // The Notes menu of a score window: the notation actions on the window's
 // selection (noteheads, dots, stems, ties, beams, slurs, accidental display,
 // ledger lines, text size, drawing order), the transposition by the panel's
 // interval and the transposition panel itself. Each item makes the window's
-// score the main score, runs the controller's action and refreshes the window.
+// score the main score, runs the notation command and refreshes the window.
 // The transposition panel is made on first use and kept by the window.
 // `changed` runs after each item (the window side brings its Edit menu's
 // Undo and Redo up to date there).
-void buildNotesMenu(QMenu& menu, ScoreWindow& window, Controller& controller, std::function<void()> changed = {});
+void buildNotesMenu(QMenu& menu, ScoreWindow& window, NotesMenuTargets targets, std::function<void()> changed = {});
 
 }  // namespace tessarel

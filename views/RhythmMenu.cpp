@@ -6,26 +6,25 @@
 #include <functional>
 #include <vector>
 
-#include "app/BeamActions.h"
-#include "app/Controller.h"
-#include "app/RhythmActions.h"
-#include "app/ShellPanels.h"
+#include "views/RhythmCommands.h"
 #include "views/ScoreWindow.h"
+#include "views/panels/BeamCommands.h"
+#include "views/panels/NotationMainScore.h"
 
 namespace tessarel {
 
 namespace {
 
-using RhythmMenuAction = std::function<void(Controller&)>;
+using RhythmMenuAction = std::function<void(const RhythmMenuTargets&)>;
 
 // The window's score made the main score for the action, then the window
 // shows what it did.
-void rhythmMenuRun(ScoreWindow& window, Controller& controller, const RhythmMenuAction& action)
+void rhythmMenuRun(ScoreWindow& window, const RhythmMenuTargets& targets, const RhythmMenuAction& action)
 {
     if (window.score() == nullptr)
         return;
-    controller.setMainWindowScore(window.score());
-    action(controller);
+    targets.mainScore.setMainWindowScore(window.score());
+    action(targets);
     window.refresh();
 }
 
@@ -34,71 +33,71 @@ struct RhythmMenuItem {
     RhythmMenuAction action;
 };
 
-void rhythmMenuAdd(QMenu& menu, ScoreWindow* target, Controller* shell, const std::vector<RhythmMenuItem>& items)
+void rhythmMenuAdd(
+    QMenu& menu, ScoreWindow* target, const RhythmMenuTargets& targets, const std::vector<RhythmMenuItem>& items)
 {
     for (const RhythmMenuItem& item : items) {
         QAction* action = menu.addAction(QString::fromUtf8(item.title));
         QObject::connect(action, &QAction::triggered, target,
-            [target, shell, run = item.action] { rhythmMenuRun(*target, *shell, run); });
+            [target, targets, run = item.action] { rhythmMenuRun(*target, targets, run); });
     }
 }
 
 }  // namespace
 
-void buildRhythmMenu(QMenu& menu, ScoreWindow& window, Controller& controller)
+void buildRhythmMenu(QMenu& menu, ScoreWindow& window, RhythmMenuTargets targets)
 {
     ScoreWindow* target = &window;
-    Controller* shell = &controller;
-    rhythmMenuAdd(menu, target, shell,
+    rhythmMenuAdd(menu, target, targets,
         {
-            { "Move to Voice 1", [](Controller& c) { RhythmActions(c).switchVoice(0); } },
-            { "Move to Voice 2", [](Controller& c) { RhythmActions(c).switchVoice(1); } },
-            { "Move to Voice 3", [](Controller& c) { RhythmActions(c).switchVoice(2); } },
-            { "Move to Cursor's Voice", [](Controller& c) { RhythmActions(c).changeVoice(); } },
-            { "Move to Cursor's Staff", [](Controller& c) { RhythmActions(c).changeStaff(); } },
+            { "Move to Voice 1", [](const RhythmMenuTargets& c) { c.rhythm.switchVoice(0); } },
+            { "Move to Voice 2", [](const RhythmMenuTargets& c) { c.rhythm.switchVoice(1); } },
+            { "Move to Voice 3", [](const RhythmMenuTargets& c) { c.rhythm.switchVoice(2); } },
+            { "Move to Cursor's Voice", [](const RhythmMenuTargets& c) { c.rhythm.changeVoice(); } },
+            { "Move to Cursor's Staff", [](const RhythmMenuTargets& c) { c.rhythm.changeStaff(); } },
         });
     menu.addSeparator();
-    rhythmMenuAdd(menu, target, shell,
+    rhythmMenuAdd(menu, target, targets,
         {
-            { "Build Chord", [](Controller& c) { RhythmActions(c).buildChord(); } },
-            { "Build Grace Chord", [](Controller& c) { RhythmActions(c).buildGraceChord(); } },
+            { "Build Chord", [](const RhythmMenuTargets& c) { c.rhythm.buildChord(); } },
+            { "Build Grace Chord", [](const RhythmMenuTargets& c) { c.rhythm.buildGraceChord(); } },
         });
     menu.addSeparator();
-    rhythmMenuAdd(menu, target, shell,
+    rhythmMenuAdd(menu, target, targets,
         {
-            { "Halve Values", [](Controller& c) { RhythmActions(c).halveRhythm(); } },
-            { "Double Values", [](Controller& c) { RhythmActions(c).doubleRhythm(); } },
-            { "Notes to Rests", [](Controller& c) { RhythmActions(c).convertNotesToRests(); } },
-            { "Rests to Notes", [](Controller& c) { RhythmActions(c).convertRestsToNotes(); } },
-            { "Remove Rests", [](Controller& c) { RhythmActions(c).removeAllRests(); } },
-            { "Convert to Graphic Notes", [](Controller& c) { RhythmActions(c).convertToGraphic(); } },
-            { "Convert to Regular Notes", [](Controller& c) { RhythmActions(c).convertFromGraphic(); } },
+            { "Halve Values", [](const RhythmMenuTargets& c) { c.rhythm.halveRhythm(); } },
+            { "Double Values", [](const RhythmMenuTargets& c) { c.rhythm.doubleRhythm(); } },
+            { "Notes to Rests", [](const RhythmMenuTargets& c) { c.rhythm.convertNotesToRests(); } },
+            { "Rests to Notes", [](const RhythmMenuTargets& c) { c.rhythm.convertRestsToNotes(); } },
+            { "Remove Rests", [](const RhythmMenuTargets& c) { c.rhythm.removeAllRests(); } },
+            { "Convert to Graphic Notes", [](const RhythmMenuTargets& c) { c.rhythm.convertToGraphic(); } },
+            { "Convert to Regular Notes", [](const RhythmMenuTargets& c) { c.rhythm.convertFromGraphic(); } },
         });
     menu.addSeparator();
-    rhythmMenuAdd(menu, target, shell,
+    rhythmMenuAdd(menu, target, targets,
         {
-            { "Remove Tuplet", [](Controller& c) { RhythmActions(c).removeTuplet(); } },
-            { "Straighten Tuplets", [](Controller& c) { RhythmActions(c).straightenTuplets(); } },
+            { "Remove Tuplet", [](const RhythmMenuTargets& c) { c.rhythm.removeTuplet(); } },
+            { "Straighten Tuplets", [](const RhythmMenuTargets& c) { c.rhythm.straightenTuplets(); } },
         });
     menu.addSeparator();
     // The tags the beam commands read from their senders: 40001 extends on the
     // left, -1 moves a flag left, any other tag goes right.
-    rhythmMenuAdd(menu, target, shell,
+    rhythmMenuAdd(menu, target, targets,
         {
-            { "Extend Beam Left", [](Controller& c) { BeamActions(c).extendBeam(40001); } },
-            { "Extend Beam Right", [](Controller& c) { BeamActions(c).extendBeam(40000); } },
-            { "Clear Beam Extension", [](Controller& c) { BeamActions(c).clearExtendBeam(); } },
-            { "Beam Flag Left", [](Controller& c) { BeamActions(c).setBeamFlag(-1); } },
-            { "Beam Flag Right", [](Controller& c) { BeamActions(c).setBeamFlag(1); } },
-            { "Clear Beam Flags", [](Controller& c) { BeamActions(c).clearBeamFlag(); } },
-            { "Clear Tremolo Beam", [](Controller& c) { BeamActions(c).clearTremoloBeam(); } },
-            { "Toggle Duration Bar", [](Controller& c) { BeamActions(c).showDurationBar(); } },
+            { "Extend Beam Left", [](const RhythmMenuTargets& c) { c.beams.extendBeam(40001); } },
+            { "Extend Beam Right", [](const RhythmMenuTargets& c) { c.beams.extendBeam(40000); } },
+            { "Clear Beam Extension", [](const RhythmMenuTargets& c) { c.beams.clearExtendBeam(); } },
+            { "Beam Flag Left", [](const RhythmMenuTargets& c) { c.beams.setBeamFlag(-1); } },
+            { "Beam Flag Right", [](const RhythmMenuTargets& c) { c.beams.setBeamFlag(1); } },
+            { "Clear Beam Flags", [](const RhythmMenuTargets& c) { c.beams.clearBeamFlag(); } },
+            { "Clear Tremolo Beam", [](const RhythmMenuTargets& c) { c.beams.clearTremoloBeam(); } },
+            { "Toggle Duration Bar", [](const RhythmMenuTargets& c) { c.beams.showDurationBar(); } },
         });
     menu.addSeparator();
     QAction* panel = menu.addAction(QStringLiteral("Tuplet Calculator..."));
-    QObject::connect(panel, &QAction::triggered, target, [shell] { RhythmActions(*shell).showTupletPanel(); });
+    QObject::connect(panel, &QAction::triggered, target, [targets] { targets.rhythm.showTupletPanel(); });
     QAction* editor = menu.addAction(QStringLiteral("Tuplet Editor..."));
-    QObject::connect(editor, &QAction::triggered, target, [shell] { shell->togglePanel(ShellPanel::TupletEditor); });
+    QObject::connect(editor, &QAction::triggered, target, [targets] { targets.rhythm.toggleTupletEditor(); });
     QObject::connect(&menu, &QMenu::aboutToShow, target, [target, &menu, panel, editor] {
         for (QAction* action : menu.actions())
             if (action != panel && action != editor)

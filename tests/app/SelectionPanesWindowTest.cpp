@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppNotationServices.h"
 #include "app/Controller.h"
 #include "app/EntryStateActions.h"
 #include "app/NotationActions.h"
@@ -414,7 +415,8 @@ TEST(SelectionPanesWindow, TheInspectorsTupletButtonsAndTheWindowsFollowEachOthe
     EXPECT_TRUE(notes->tripletOutlet()->isChecked());
     EXPECT_TRUE(bar->scoreTripletOutlet()->isChecked());
     // A pane of its own, unfolded, shows the buttons as they stand.
-    NotesPane shown(p.run.app.controller(), InspectorPaneHost {});
+    AppNotationServices services(p.run.app.controller());
+    NotesPane shown(services.commands, services.mainScore, services.beams, services.tuplets, InspectorPaneHost {});
     EXPECT_TRUE(shown.tripletOutlet()->isChecked());
     keepSelectionPicture(shown, "notes-pane-tuplets.png");
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/AppNotationMainScore.h"
 #include "app/Controller.h"
 #include "editing/entry/Chooser.h"
 #include "interaction/panels/ExtendedNoteController.h"
@@ -40,7 +41,8 @@ TEST(ExtendedNotesPanel, ByteRowsHoldWhatTheNoteKeepsAndTheButtonsEditTheMainSco
     score.setEditList({note});
 
     int redraws = 0;
-    ExtendedNotesPanel panel(controller, controller.extendedNoteController(), [&redraws] { ++redraws; });
+    AppNotationMainScore mainScore(controller);
+    ExtendedNotesPanel panel(mainScore, controller.extendedNoteController(), [&redraws] { ++redraws; });
     auto* velocity = qobject_cast<QSpinBox*>(panel.extendedNoteDataOutlet(1));
     ASSERT_NE(velocity, nullptr);
     EXPECT_EQ(velocity->value(), 100) << "the defaults";
@@ -90,7 +92,8 @@ TEST(ExtendedNotesPanel, OpeningShowsTheDefaultsFirstAndLaterTheSelectionsFirstE
     ExtendedNoteController& notes = controller.extendedNoteController();
     notes.convertToExtendedNote(score);
 
-    ExtendedNotesPanel panel(controller, notes);
+    AppNotationMainScore mainScore(controller);
+    ExtendedNotesPanel panel(mainScore, notes);
     const auto pitchShown = [&panel] { return qobject_cast<QSpinBox*>(panel.extendedNoteDataOutlet(0))->value(); };
     panel.show();
     QApplication::processEvents();

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 
+#include "app/AppNotationMainScore.h"
 #include "app/Controller.h"
 #include "editing/GFWDNoteController.h"
 #include "model/notes/GFWDData.h"
@@ -28,7 +29,8 @@ namespace {
         std::shared_ptr<LMNote> at1 = doc.place(LMNote::quarterCode, 0, 1.0f);
         std::shared_ptr<LMNote> at3 = doc.place(LMNote::quarterCode, 0, 3.0f);
         int saved = 0;
-        GFWDNotePanel panel {doc.controller, doc.controller.gfwdNoteController(), [this] { ++saved; }};
+        AppNotationMainScore mainScore {doc.controller};
+        GFWDNotePanel panel {mainScore, doc.controller.gfwdNoteController(), [this] { ++saved; }};
 
         LoadedPanel()
         {

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "app/AppImageSizeChoice.h"
+#include "app/AppLyricEntry.h"
 #include "app/Controller.h"
 #include "app/EntryStateActions.h"
 #include "app/ShellHost.h"
@@ -167,7 +169,8 @@ TEST(PreviewViews, FontNamesGoBothWays)
 TEST(PreviewViews, TheLyricAndSetUpPanelsHandTheirPicksToTheController)
 {
     Program p;
-    LyricPanel lyrics(p.controller);
+    AppLyricEntry entry(p.controller);
+    LyricPanel lyrics(entry);
     EXPECT_TRUE(lyrics.acceptsFirstResponder());
     lyrics.fontButton()->click();
     EXPECT_EQ(p.controller.newFont(), 2);
@@ -189,7 +192,8 @@ TEST(PreviewViews, TheLyricPanelsFieldsSetTheMainScoresVerseAndLeading)
     Program p;
     p.score.fields().cVerse = 1;
     p.score.setVerseLeading(10.0f);
-    LyricPanel lyrics(p.controller);
+    AppLyricEntry entry(p.controller);
+    LyricPanel lyrics(entry);
     EXPECT_EQ(lyrics.verseForm()->value(), 2) << "the field counts verses from 1";
     EXPECT_DOUBLE_EQ(lyrics.leadingForm()->value(), 10.0);
     lyrics.verseForm()->setValue(3);
@@ -203,7 +207,8 @@ TEST(PreviewViews, TheLyricPanelsFieldsSetTheMainScoresVerseAndLeading)
 TEST(PreviewViews, TheInspectorsImageSizeSetsTheMainScoreTheControllersSettingCallsNothingBack)
 {
     Program p;
-    ImageView2 view(p.controller.drawer(), p.controller);
+    AppImageSizeChoice choice(p.controller);
+    ImageView2 view(p.controller.drawer(), choice);
     QSpinBox field;
     QSpinBox stepper;
     view.setPointSizeOutlet(&field);

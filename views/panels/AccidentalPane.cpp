@@ -8,14 +8,13 @@
 #include <QVBoxLayout>
 
 #include "app/CommandRouter.h"
-#include "app/Controller.h"
-#include "app/NotationActions.h"
 #include "views/panels/ButtonMatrix.h"
+#include "views/panels/NotationCommands.h"
 
 namespace tessarel {
 
-AccidentalPane::AccidentalPane(Controller& controller, InspectorPaneHost host, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_host(std::move(host))
+AccidentalPane::AccidentalPane(NotationCommands& commands, InspectorPaneHost host, QWidget* parent)
+    : QWidget(parent), m_commands(commands), m_host(std::move(host))
 {
     setObjectName(QStringLiteral("accSubview"));
     // Codes: -2 double flat to 2 double sharp (0 a natural once shown), 3 the key's.
@@ -26,24 +25,24 @@ AccidentalPane::AccidentalPane(Controller& controller, InspectorPaneHost host, Q
     m_accidental->setObjectName(QStringLiteral("accidentalOutlet"));
     connect(m_accidental, &ButtonMatrix::tagClicked, this, [this](int32_t tag) { addThisAccidental(tag); });
 
-    using Action = void (*)(NotationActions&);
+    using Action = void (*)(NotationCommands&);
     struct Item {
         const char* title;
         const char* name;
         Action action;
     };
     static constexpr Item items[] {
-        {"Force", "forceAccidental", [](NotationActions& a) { a.forceAccidental(); }},
-        {"Unforce", "unforceAccidental", [](NotationActions& a) { a.unforceAccidental(); }},
-        {"Sharps/Flats", "forceSharpsFlats", [](NotationActions& a) { a.forceSharpsFlats(); }},
-        {"Show", "showAccidental", [](NotationActions& a) { a.showAccidental(); }},
-        {"Hide", "hideAccidental", [](NotationActions& a) { a.hideAccidental(); }},
-        {"Brackets", "toggleAccBrackets", [](NotationActions& a) { a.toggleAccBrackets(); }},
-        {"Ficta", "toggleFicta", [](NotationActions& a) { a.toggleFicta(); }},
-        {"Move Left", "shiftAccidentalLeft", [](NotationActions& a) { a.shiftAccidental(1); }},
-        {"Move Right", "shiftAccidentalRight", [](NotationActions& a) { a.shiftAccidental(-1); }},
-        {"Enharmonic Up", "enharmonicUp", [](NotationActions& a) { a.enharmonic(1); }},
-        {"Enharmonic Down", "enharmonicDown", [](NotationActions& a) { a.enharmonic(-1); }},
+        {"Force", "forceAccidental", [](NotationCommands& a) { a.forceAccidental(); }},
+        {"Unforce", "unforceAccidental", [](NotationCommands& a) { a.unforceAccidental(); }},
+        {"Sharps/Flats", "forceSharpsFlats", [](NotationCommands& a) { a.forceSharpsFlats(); }},
+        {"Show", "showAccidental", [](NotationCommands& a) { a.showAccidental(); }},
+        {"Hide", "hideAccidental", [](NotationCommands& a) { a.hideAccidental(); }},
+        {"Brackets", "toggleAccBrackets", [](NotationCommands& a) { a.toggleAccBrackets(); }},
+        {"Ficta", "toggleFicta", [](NotationCommands& a) { a.toggleFicta(); }},
+        {"Move Left", "shiftAccidentalLeft", [](NotationCommands& a) { a.shiftAccidental(1); }},
+        {"Move Right", "shiftAccidentalRight", [](NotationCommands& a) { a.shiftAccidental(-1); }},
+        {"Enharmonic Up", "enharmonicUp", [](NotationCommands& a) { a.enharmonic(1); }},
+        {"Enharmonic Down", "enharmonicDown", [](NotationCommands& a) { a.enharmonic(-1); }},
     };
     auto* grid = new QGridLayout;
     int index = 0;
@@ -52,7 +51,7 @@ AccidentalPane::AccidentalPane(Controller& controller, InspectorPaneHost host, Q
         button->setObjectName(QString::fromUtf8(item.name));
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, action = item.action] {
-            action(m_controller.notationActions());
+            action(m_commands);
             finish();
         });
         grid->addWidget(button, index / 3, index % 3);
@@ -68,7 +67,7 @@ AccidentalPane::AccidentalPane(Controller& controller, InspectorPaneHost host, Q
 
 void AccidentalPane::addThisAccidental(int32_t tag)
 {
-    m_controller.notationActions().addThisAccidental(tag);
+    m_commands.addThisAccidental(tag);
     finish();
 }
 

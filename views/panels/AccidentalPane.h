@@ -10,7 +10,7 @@ namespace tessarel {
 
 class ButtonMatrix;
 class CommandRouter;
-class Controller;
+class NotationCommands;
 
 // The control inspector's accidentals pane: an accidental cell (accidentalOutlet,
 // double flat to double sharp, or the key's) put on the main score's selected
@@ -20,7 +20,7 @@ class Controller;
 class AccidentalPane : public QWidget {
     Q_OBJECT
 public:
-    AccidentalPane(Controller& controller, InspectorPaneHost host, QWidget* parent = nullptr);
+    AccidentalPane(NotationCommands& commands, InspectorPaneHost host, QWidget* parent = nullptr);
 
     // The cell's tag is the accidental code itself.
     void addThisAccidental(int32_t tag);
@@ -31,7 +31,7 @@ public:
 private:
     void finish();
 
-    Controller& m_controller;
+    NotationCommands& m_commands;
     InspectorPaneHost m_host;
     ButtonMatrix* m_accidental = nullptr;
 };

@@ -15,9 +15,8 @@
 #include <QVBoxLayout>
 
 #include "app/CommandRouter.h"
-#include "app/Controller.h"
-#include "app/NotationActions.h"
 #include "views/panels/ButtonMatrix.h"
+#include "views/panels/NotationCommands.h"
 
 namespace tessarel {
 
@@ -34,8 +33,8 @@ QSpinBox* actionPaneCount(const QString& name, int low, int high, int value, QWi
 
 }  // namespace
 
-ActionPane::ActionPane(Controller& controller, InspectorPaneHost host, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_host(std::move(host))
+ActionPane::ActionPane(NotationCommands& commands, InspectorPaneHost host, QWidget* parent)
+    : QWidget(parent), m_commands(commands), m_host(std::move(host))
 {
     setObjectName(QStringLiteral("action1Subview"));
 
@@ -89,7 +88,7 @@ ActionPane::ActionPane(Controller& controller, InspectorPaneHost host, QWidget* 
     m_spacingSlider->setRange(-2000, 2000);
     m_spacingSlider->setValue(100);
     connect(m_spacingSlider, &QSlider::valueChanged, this, [this](int hundredths) {
-        m_spacing->setValue(NotationActions::setSpacingDistance(static_cast<float>(hundredths) / 100.0f));
+        m_spacing->setValue(m_commands.spacingDistance(static_cast<float>(hundredths) / 100.0f));
     });
     m_spacingType = new ButtonMatrix({{0, QStringLiteral("This Staff")}, {1, QStringLiteral("Staves Below")},
                                          {2, QStringLiteral("Every Staff")}, {3, QStringLiteral("Systems")},
@@ -146,11 +145,11 @@ ActionPane::ActionPane(Controller& controller, InspectorPaneHost host, QWidget* 
 
     auto* staves = new QHBoxLayout;
     staves->addWidget(paneButton(QStringLiteral("Hide Staff Here"), QStringLiteral("hideThisStaffOnly"), this, [this] {
-        m_controller.notationActions().hideThisStaffOnly();
+        m_commands.hideThisStaffOnly();
         finish();
     }));
     staves->addWidget(paneButton(QStringLiteral("Clear Staff Kinds"), QStringLiteral("clearStaffTypes"), this, [this] {
-        m_controller.notationActions().clearStaffTypes();
+        m_commands.clearStaffTypes();
         finish();
     }));
 
@@ -165,7 +164,7 @@ ActionPane::ActionPane(Controller& controller, InspectorPaneHost host, QWidget* 
 void ActionPane::fillAcross()
 {
     if (EditCommands* commands = m_host.editCommands ? m_host.editCommands() : nullptr) {
-        m_controller.notationActions().fillAcross(m_fillAcross->value(), *commands);
+        m_commands.fillAcross(m_fillAcross->value(), *commands);
         finish();
     }
 }
@@ -173,21 +172,21 @@ void ActionPane::fillAcross()
 void ActionPane::fillDown()
 {
     if (EditCommands* commands = m_host.editCommands ? m_host.editCommands() : nullptr) {
-        m_controller.notationActions().fillDown(m_fillDown->value(), *commands);
+        m_commands.fillDown(m_fillDown->value(), *commands);
         finish();
     }
 }
 
 void ActionPane::createPartialMeasure()
 {
-    m_controller.notationActions().createPartialMeasure(
+    m_commands.createPartialMeasure(
         m_numerator->value(), m_denominator->value(), m_exclude->isChecked());
     finish();
 }
 
 void ActionPane::changeSpacing()
 {
-    m_controller.notationActions().changeSpacing(m_spacingType->selectedTag(0), m_spacingWhere->selectedTag(0),
+    m_commands.changeSpacing(m_spacingType->selectedTag(0), m_spacingWhere->selectedTag(0),
         static_cast<float>(m_spacing->value()));
     finish();
 }
@@ -195,7 +194,7 @@ void ActionPane::changeSpacing()
 void ActionPane::shiftImages()
 {
     if (EditCommands* commands = m_host.editCommands ? m_host.editCommands() : nullptr) {
-        m_controller.notationActions().shiftImages(m_shiftClear->isChecked(), m_shiftWhich->selectedTag(1),
+        m_commands.shiftImages(m_shiftClear->isChecked(), m_shiftWhich->selectedTag(1),
             m_shiftDirection->selectedTag(1), static_cast<float>(m_shiftDistance->value()), *commands);
         finish();
     }

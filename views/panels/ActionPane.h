@@ -15,7 +15,7 @@ namespace tessarel {
 
 class ButtonMatrix;
 class CommandRouter;
-class Controller;
+class NotationCommands;
 
 // The edit inspector's first action pane, on the main score's cursor and
 // clipboard: the clipboard pasted a number of times to the right or down the
@@ -28,7 +28,7 @@ class Controller;
 class ActionPane : public QWidget {
     Q_OBJECT
 public:
-    ActionPane(Controller& controller, InspectorPaneHost host, QWidget* parent = nullptr);
+    ActionPane(NotationCommands& commands, InspectorPaneHost host, QWidget* parent = nullptr);
 
     void fillAcross();
     void fillDown();
@@ -55,7 +55,7 @@ public:
 private:
     void finish();
 
-    Controller& m_controller;
+    NotationCommands& m_commands;
     InspectorPaneHost m_host;
     QSpinBox* m_fillAcross = nullptr;
     QSpinBox* m_fillDown = nullptr;

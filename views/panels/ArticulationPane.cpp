@@ -10,14 +10,13 @@
 #include <QVBoxLayout>
 
 #include "app/CommandRouter.h"
-#include "app/Controller.h"
-#include "app/NotationActions.h"
 #include "views/panels/ButtonMatrix.h"
+#include "views/panels/NotationCommands.h"
 
 namespace tessarel {
 
-ArticulationPane::ArticulationPane(Controller& controller, InspectorPaneHost host, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_host(std::move(host))
+ArticulationPane::ArticulationPane(NotationCommands& commands, InspectorPaneHost host, QWidget* parent)
+    : QWidget(parent), m_commands(commands), m_host(std::move(host))
 {
     setObjectName(QStringLiteral("fermataSubview"));
     m_kind = new ButtonMatrix({{0, QStringLiteral("Accent")}, {1, QStringLiteral("Staccato")},
@@ -47,15 +46,15 @@ ArticulationPane::ArticulationPane(Controller& controller, InspectorPaneHost hos
     buttons->addWidget(paneButton(
         QStringLiteral("Change Position"), QStringLiteral("changeArtPosition"), this, [this] { changeArtPosition(); }));
     buttons->addWidget(paneButton(QStringLiteral("Higher"), QStringLiteral("articHigher"), this, [this] {
-        m_controller.notationActions().changeArticHeight(1);
+        m_commands.changeArticHeight(1);
         finish();
     }));
     buttons->addWidget(paneButton(QStringLiteral("Lower"), QStringLiteral("articLower"), this, [this] {
-        m_controller.notationActions().changeArticHeight(-1);
+        m_commands.changeArticHeight(-1);
         finish();
     }));
     buttons->addWidget(paneButton(QStringLiteral("Clear"), QStringLiteral("clearArticulation"), this, [this] {
-        m_controller.notationActions().clearArticulation();
+        m_commands.clearArticulation();
         finish();
     }));
 
@@ -74,13 +73,13 @@ void ArticulationPane::addArticulation(int32_t kind)
     Chooser* chooser = m_host.chooser ? m_host.chooser() : nullptr;
     if (chooser == nullptr)
         return;
-    m_controller.notationActions().addArticulation(kind, m_position->selectedTag(0), m_offset->value(), *chooser);
+    m_commands.addArticulation(kind, m_position->selectedTag(0), m_offset->value(), *chooser);
     finish();
 }
 
 void ArticulationPane::changeArtPosition()
 {
-    m_controller.notationActions().changeArtPosition(m_position->selectedTag(0), m_offset->value());
+    m_commands.changeArtPosition(m_position->selectedTag(0), m_offset->value());
     finish();
 }
 

@@ -12,7 +12,7 @@ namespace tessarel {
 
 class ButtonMatrix;
 class CommandRouter;
-class Controller;
+class NotationCommands;
 
 // The control inspector's marks pane: an articulation cell (articulationOutlet;
 // kinds 0-9 and 60-63 of the editor) added to the main score's selected notes
@@ -22,7 +22,7 @@ class Controller;
 class ArticulationPane : public QWidget {
     Q_OBJECT
 public:
-    ArticulationPane(Controller& controller, InspectorPaneHost host, QWidget* parent = nullptr);
+    ArticulationPane(NotationCommands& commands, InspectorPaneHost host, QWidget* parent = nullptr);
 
     // A kind of -1 (no cell chosen) adds kind 0.
     void addArticulation(int32_t kind);
@@ -36,7 +36,7 @@ public:
 private:
     void finish();
 
-    Controller& m_controller;
+    NotationCommands& m_commands;
     InspectorPaneHost m_host;
     ButtonMatrix* m_kind = nullptr;
     ButtonMatrix* m_position = nullptr;

@@ -5,8 +5,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "app/Controller.h"
-#include "app/NotationActions.h"
+#include "views/panels/NotationCopyTypes.h"
 
 namespace tessarel {
 
@@ -30,8 +29,8 @@ constexpr CopyTypeRow copyTypeRows[] {
 
 }  // namespace
 
-CopyTypesPanel::CopyTypesPanel(Controller& controller, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_controller(controller)
+CopyTypesPanel::CopyTypesPanel(NotationCopyTypes& copyTypes, QWidget* parent)
+    : QWidget(parent, Qt::Tool), m_choice(copyTypes)
 {
     setObjectName(QStringLiteral("CopyTypesPanel"));
     setWindowTitle(QStringLiteral("Copy All Types"));
@@ -40,7 +39,7 @@ CopyTypesPanel::CopyTypesPanel(Controller& controller, QWidget* parent)
         auto* box = new QCheckBox(QString::fromUtf8(row.title), this);
         box->setObjectName(QStringLiteral("copyType%1").arg(row.tag));
         connect(box, &QCheckBox::toggled, this,
-            [this, tag = row.tag](bool on) { m_controller.notationActions().setCopyType(tag, on); });
+            [this, tag = row.tag](bool on) { m_choice.setCopyType(tag, on); });
         m_copyTypes.emplace(row.tag, box);
         column->addWidget(box);
     }
@@ -59,7 +58,7 @@ QCheckBox* CopyTypesPanel::copyTypeBox(int32_t tag) const
 
 void CopyTypesPanel::showCopyTypes()
 {
-    const NotationActions& actions = m_controller.notationActions();
+    const NotationCopyTypes& actions = m_choice;
     for (const auto& [tag, box] : m_copyTypes) {
         const QSignalBlocker quiet(box);
         box->setChecked(actions.copyTypeAt(tag));

@@ -25,10 +25,9 @@
 
 #include <tuple>
 
-#include "app/Controller.h"
-#include "app/NotationActions.h"
 #include "document/ScoreView.h"
 #include "platform/qt/QtPictureReader.h"
+#include "views/panels/NotationMainScore.h"
 #include "views/panels/SignaturePreview.h"
 
 namespace tessarel {
@@ -55,8 +54,8 @@ QToolButton* customHeadArrow(Qt::ArrowType arrow, QWidget* parent)
 
 }  // namespace
 
-CustomNoteHeadPanel::CustomNoteHeadPanel(Controller& controller, Drawer& drawer, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_controller(controller)
+CustomNoteHeadPanel::CustomNoteHeadPanel(NotationMainScore& score, Drawer& drawer, QWidget* parent)
+    : QWidget(parent, Qt::Tool), m_score(score)
 {
     setWindowTitle(QStringLiteral("Custom Noteheads"));
     setObjectName(QStringLiteral("CustomNoteHead"));
@@ -225,13 +224,13 @@ void CustomNoteHeadPanel::pastePicture()
 
 void CustomNoteHeadPanel::chooseInput(int value)
 {
-    m_editor.chooseInput(m_controller.scoreView(), value);
+    m_editor.chooseInput(m_score.mainScore(), value);
     showEditor();
 }
 
 void CustomNoteHeadPanel::updateImageNumber(int value)
 {
-    m_editor.updateImageNumber(m_controller.scoreView(), value);
+    m_editor.updateImageNumber(m_score.mainScore(), value);
     showEditor();
 }
 
@@ -257,7 +256,7 @@ void CustomNoteHeadPanel::setInScore()
 {
     const int32_t slot = m_editor.saveWhich() - 1;
     std::string error;
-    if (m_editor.setInScore(m_controller.scoreView(), &error))
+    if (m_editor.setInScore(m_score.mainScore(), &error))
         showCell(slot);
     else
         alert(QString::fromStdString(error));
@@ -265,11 +264,11 @@ void CustomNoteHeadPanel::setInScore()
 
 void CustomNoteHeadPanel::changeNotehead(int row, int column)
 {
-    ScoreView* score = m_controller.scoreView();
+    ScoreView* score = m_score.mainScore();
     if (score == nullptr)
         return;
     if (CustomNoteHeadEditor::changeCustomNoteHeadTo(
-            *score, m_controller.notationActions().editor(), CustomNoteHeadEditor::slotAt(row, column)))
+            *score, m_score.editor(), CustomNoteHeadEditor::slotAt(row, column)))
         score->setNeedsDisplayInRect({});
     // A click toggles the cell; only the slot shown stays marked.
     showEditor();
@@ -277,7 +276,7 @@ void CustomNoteHeadPanel::changeNotehead(int row, int column)
 
 void CustomNoteHeadPanel::updateFromScore()
 {
-    m_editor.updateFromScore(m_controller.scoreView());
+    m_editor.updateFromScore(m_score.mainScore());
     for (int32_t slot = 0; slot < CustomNoteHead::slotCount; ++slot)
         showCell(slot);
     showEditor();
@@ -285,7 +284,7 @@ void CustomNoteHeadPanel::updateFromScore()
 
 void CustomNoteHeadPanel::loadCustomNoteheads()
 {
-    if (m_controller.scoreView() == nullptr) {
+    if (m_score.mainScore() == nullptr) {
         alert(QString::fromUtf8(CustomNoteHeadEditor::noScoreToLoad));
         return;
     }
@@ -298,7 +297,7 @@ void CustomNoteHeadPanel::loadCustomNoteheads()
 bool CustomNoteHeadPanel::readNoteheadFile(const QString& path)
 {
     std::string error;
-    const bool read = m_editor.readNoteheadFile(m_controller.scoreView(), path.toStdString(), &error);
+    const bool read = m_editor.readNoteheadFile(m_score.mainScore(), path.toStdString(), &error);
     if (!read)
         alert(QString::fromStdString(error));
     updateFromScore();
@@ -307,15 +306,15 @@ bool CustomNoteHeadPanel::readNoteheadFile(const QString& path)
 
 void CustomNoteHeadPanel::saveCustomNoteheads()
 {
-    const ScoreView* score = m_controller.scoreView();
+    const ScoreView* score = m_score.mainScore();
     if (score == nullptr) {
         alert(QString::fromUtf8(CustomNoteHeadEditor::noScoreToSave));
         return;
     }
-    m_controller.setActivity(4);
+    m_score.setActivity(4);
     QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Tessarel Save Custom Noteheads"), QDir::homePath(), QStringLiteral("Custom noteheads (*.qch)"));
-    m_controller.setActivity(0);
+    m_score.setActivity(0);
     if (path.isEmpty())
         return;
     if (!path.endsWith(QStringLiteral(".qch")))

@@ -15,7 +15,7 @@ class QToolButton;
 
 namespace tessarel {
 
-class Controller;
+class NotationMainScore;
 class Drawer;
 class SignaturePreview;
 
@@ -28,7 +28,7 @@ class SignaturePreview;
 class CustomNoteHeadPanel : public QWidget {
     Q_OBJECT
 public:
-    CustomNoteHeadPanel(Controller& controller, Drawer& drawer, QWidget* parent = nullptr);
+    CustomNoteHeadPanel(NotationMainScore& score, Drawer& drawer, QWidget* parent = nullptr);
 
     CustomNoteHeadEditor& editor() { return m_editor; }
     QToolButton* matrixCell(int32_t slot) const;
@@ -64,7 +64,7 @@ private:
     void showCell(int32_t slot);
     void alert(const QString& message);
 
-    Controller& m_controller;
+    NotationMainScore& m_score;
     CustomNoteHeadEditor m_editor;
     SignaturePreview* m_view = nullptr;
     QLabel* m_well = nullptr;

@@ -11,8 +11,8 @@
 
 #include <limits>
 
-#include "app/Controller.h"
 #include "interaction/panels/ExtendedNoteController.h"
+#include "views/panels/NotationMainScore.h"
 
 namespace tessarel {
 
@@ -25,8 +25,8 @@ constexpr std::array<const char*, ExtendedNoteController::rowCount> extendedNote
 }  // namespace
 
 ExtendedNotesPanel::ExtendedNotesPanel(
-    Controller& controller, ExtendedNoteController& notes, std::function<void()> done, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_controller(controller), m_notes(notes), m_done(std::move(done))
+    NotationMainScore& score, ExtendedNoteController& notes, std::function<void()> done, QWidget* parent)
+    : QWidget(parent, Qt::Tool), m_score(score), m_notes(notes), m_done(std::move(done))
 {
     setWindowTitle(QStringLiteral("Extended Notes"));
     setObjectName(QStringLiteral("ExtendedNotes"));
@@ -104,7 +104,7 @@ void ExtendedNotesPanel::showEvent(QShowEvent* event)
 {
     // A window given back by the system (after being minimised) is no opening.
     if (!event->spontaneous()) {
-        m_notes.openExtendedNotePanel(false, m_controller.scoreView());
+        m_notes.openExtendedNotePanel(false, m_score.mainScore());
         showMatrix();
     }
     QWidget::showEvent(event);
@@ -130,21 +130,21 @@ void ExtendedNotesPanel::edited()
 void ExtendedNotesPanel::convertToExtendedNote()
 {
     takeMatrix();
-    if (ScoreView* main = m_controller.scoreView())
+    if (ScoreView* main = m_score.mainScore())
         m_notes.convertToExtendedNote(*main);
     edited();
 }
 
 void ExtendedNotesPanel::convertFromExtendedNote()
 {
-    if (ScoreView* main = m_controller.scoreView())
+    if (ScoreView* main = m_score.mainScore())
         m_notes.convertFromExtendedNote(*main);
     edited();
 }
 
 void ExtendedNotesPanel::setParameter()
 {
-    if (ScoreView* main = m_controller.scoreView())
+    if (ScoreView* main = m_score.mainScore())
         m_notes.setParameter(*main, m_parameterNum->value(), m_parameterValue->value());
     edited();
 }
@@ -152,19 +152,19 @@ void ExtendedNotesPanel::setParameter()
 void ExtendedNotesPanel::setExtendedNoteData()
 {
     takeMatrix();
-    m_notes.setExtendedNoteData(m_controller.scoreView());
+    m_notes.setExtendedNoteData(m_score.mainScore());
     edited();
 }
 
 void ExtendedNotesPanel::getFirstImage()
 {
-    m_notes.getFirstImage(m_controller.scoreView());
+    m_notes.getFirstImage(m_score.mainScore());
     showMatrix();
 }
 
 void ExtendedNotesPanel::getNextImage()
 {
-    m_notes.getNextImage(m_controller.scoreView());
+    m_notes.getNextImage(m_score.mainScore());
     showMatrix();
 }
 

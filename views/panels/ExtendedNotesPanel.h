@@ -12,7 +12,7 @@ class QSpinBox;
 
 namespace tessarel {
 
-class Controller;
+class NotationMainScore;
 class ExtendedNoteController;
 
 // The extended-note panel ("ExtendedNotes"): the sixteen parameter rows of the
@@ -23,7 +23,7 @@ class ExtendedNoteController;
 class ExtendedNotesPanel : public QWidget {
     Q_OBJECT
 public:
-    ExtendedNotesPanel(Controller& controller, ExtendedNoteController& notes, std::function<void()> done = {},
+    ExtendedNotesPanel(NotationMainScore& score, ExtendedNoteController& notes, std::function<void()> done = {},
         QWidget* parent = nullptr);
 
     // The matrix shown again (after a note was loaded or the defaults set).
@@ -52,7 +52,7 @@ private:
     void takeMatrix();
     void edited();
 
-    Controller& m_controller;
+    NotationMainScore& m_score;
     ExtendedNoteController& m_notes;
     std::function<void()> m_done;
     std::array<QAbstractSpinBox*, 16> m_rows {};

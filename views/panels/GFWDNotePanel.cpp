@@ -12,10 +12,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/Controller.h"
 #include "document/ScoreView.h"
 #include "editing/GFWDNoteController.h"
 #include "views/panels/GFWDTableView.h"
+#include "views/panels/NotationMainScore.h"
 #include "views/panels/RBFieldEditor.h"
 
 namespace tessarel {
@@ -62,9 +62,9 @@ namespace {
 }  // namespace
 
 GFWDNotePanel::GFWDNotePanel(
-    Controller& controller, GFWDNoteController& notes, std::function<void()> done, QWidget* parent)
+    NotationMainScore& score, GFWDNoteController& notes, std::function<void()> done, QWidget* parent)
     : QWidget(parent)
-    , m_controller(controller)
+    , m_score(score)
     , m_notes(notes)
     , m_done(std::move(done))
 {
@@ -196,7 +196,7 @@ void GFWDNotePanel::openGFWDNotePanel()
 
 void GFWDNotePanel::loadSelectedNotes()
 {
-    ScoreView* score = m_controller.scoreView();
+    ScoreView* score = m_score.mainScore();
     if (score == nullptr)
         return;
     m_notes.loadSelectedNotes(*score);
@@ -207,7 +207,7 @@ void GFWDNotePanel::loadSelectedNotes()
 
 void GFWDNotePanel::saveData()
 {
-    ScoreView* score = m_controller.scoreView();
+    ScoreView* score = m_score.mainScore();
     if (score == nullptr)
         return;
     m_table->clearSelection();
@@ -226,7 +226,7 @@ void GFWDNotePanel::clearData()
 
 void GFWDNotePanel::clearSelectedNotes()
 {
-    ScoreView* score = m_controller.scoreView();
+    ScoreView* score = m_score.mainScore();
     if (score == nullptr)
         return;
     m_notes.clearSelectedNotes(*score);

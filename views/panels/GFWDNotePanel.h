@@ -15,7 +15,7 @@ class QStyledItemDelegate;
 
 namespace tessarel {
 
-class Controller;
+class NotationMainScore;
 class GFWDNoteController;
 
 // The per-note action data panel ("GFWDNotes"): the table of the loaded
@@ -25,7 +25,7 @@ class GFWDNoteController;
 class GFWDNotePanel : public QWidget {
     Q_OBJECT
 public:
-    GFWDNotePanel(Controller& controller, GFWDNoteController& notes, std::function<void()> done = {},
+    GFWDNotePanel(NotationMainScore& score, GFWDNoteController& notes, std::function<void()> done = {},
         QWidget* parent = nullptr);
 
     void loadSelectedNotes();
@@ -70,7 +70,7 @@ public:
 private:
     void showChecks();
 
-    Controller& m_controller;
+    NotationMainScore& m_score;
     GFWDNoteController& m_notes;
     std::function<void()> m_done;
     QTableWidget* m_table = nullptr;

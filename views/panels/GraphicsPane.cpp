@@ -19,12 +19,11 @@
 #include <array>
 
 #include "app/CommandRouter.h"
-#include "app/Controller.h"
-#include "app/NotationActions.h"
 #include "editing/entry/Chooser.h"
 #include "platform/Colour.h"
 #include "views/panels/ButtonMatrix.h"
 #include "views/panels/LineView.h"
+#include "views/panels/NotationCommands.h"
 
 namespace tessarel {
 
@@ -64,8 +63,8 @@ Colour GraphicsPane::wellColour(int index)
     return Colour::calibratedRGB(rgb[0], rgb[1], rgb[2], 1.0f);
 }
 
-GraphicsPane::GraphicsPane(Controller& controller, InspectorPaneHost host, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_host(std::move(host))
+GraphicsPane::GraphicsPane(NotationCommands& commands, Drawer& drawer, InspectorPaneHost host, QWidget* parent)
+    : QWidget(parent), m_commands(commands), m_host(std::move(host))
 {
     setObjectName(QStringLiteral("graphicsSubview"));
     auto* lines = new QGroupBox(QStringLiteral("Lines and shapes"), this);
@@ -116,7 +115,7 @@ GraphicsPane::GraphicsPane(Controller& controller, InspectorPaneHost host, QWidg
     form->addRow(QStringLiteral("Method:"), m_fillMethod);
     form->addRow(QStringLiteral("Dashes:"), m_dash);
     form->addRow(QStringLiteral("Line type:"), m_lineType);
-    m_lineView = new LineView(m_controller.drawer(), lines);
+    m_lineView = new LineView(drawer, lines);
     m_lineView->setThicknessOutlet(m_width);
     form->addRow(QString(), m_lineView);
     auto* apply = new QHBoxLayout;
@@ -139,30 +138,30 @@ GraphicsPane::GraphicsPane(Controller& controller, InspectorPaneHost host, QWidg
     colourRow->addWidget(
         paneButton(QStringLiteral("Colour"), QStringLiteral("setImageColour"), objects, [this] { setImageColour(); }));
     colourRow->addWidget(paneButton(QStringLiteral("Black"), QStringLiteral("restoreImageColour"), objects, [this] {
-        m_controller.notationActions().restoreImageColour();
+        m_commands.restoreImageColour();
         const QSignalBlocker quiet(m_imageColour);
         m_imageColour->setCurrentIndex(0);
         finish();
     }));
     colourRow->addWidget(m_host.hotButton(216, objects));
     auto* grid = new QGridLayout;
-    using Action = void (*)(NotationActions&);
+    using Action = void (*)(NotationCommands&);
     struct Item {
         const char* title;
         const char* name;
         Action action;
     };
     static constexpr Item items[] {
-        {"Bring to Front", "bringToFront", [](NotationActions& a) { a.bringToFront(); }},
-        {"Send to Back", "sendToBack", [](NotationActions& a) { a.sendToBack(); }},
-        {"Text Larger", "makeTextLarger", [](NotationActions& a) { a.makeTextLarger(); }},
-        {"Text Smaller", "makeTextSmaller", [](NotationActions& a) { a.makeTextSmaller(); }},
+        {"Bring to Front", "bringToFront", [](NotationCommands& a) { a.bringToFront(); }},
+        {"Send to Back", "sendToBack", [](NotationCommands& a) { a.sendToBack(); }},
+        {"Text Larger", "makeTextLarger", [](NotationCommands& a) { a.makeTextLarger(); }},
+        {"Text Smaller", "makeTextSmaller", [](NotationCommands& a) { a.makeTextSmaller(); }},
     };
     int index = 0;
     for (const Item& item : items) {
         grid->addWidget(paneButton(QString::fromUtf8(item.title), QString::fromUtf8(item.name), objects,
                             [this, action = item.action] {
-                                action(m_controller.notationActions());
+                                action(m_commands);
                                 finish();
                             }),
             index / 2, index % 2);
@@ -219,27 +218,27 @@ void GraphicsPane::showLine()
 void GraphicsPane::doGraphics()
 {
     readControls();
-    m_controller.notationActions().doGraphics(m_values);
+    m_commands.doGraphics(m_values);
     finish();
 }
 
 void GraphicsPane::changeLineType()
 {
     readControls();
-    m_controller.notationActions().changeLineType(m_values);
+    m_commands.changeLineType(m_values);
     finish();
 }
 
 void GraphicsPane::doLineWidth()
 {
     readControls();
-    m_controller.notationActions().doLineWidth(m_values);
+    m_commands.doLineWidth(m_values);
     finish();
 }
 
 void GraphicsPane::setImageColour()
 {
-    m_controller.notationActions().setImageColour(wellColour(m_imageColour->currentIndex()));
+    m_commands.setImageColour(wellColour(m_imageColour->currentIndex()));
     finish();
 }
 

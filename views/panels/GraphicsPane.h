@@ -17,8 +17,9 @@ namespace tessarel {
 
 class ButtonMatrix;
 class Colour;
+class Drawer;
 class CommandRouter;
-class Controller;
+class NotationCommands;
 class LineView;
 
 // The control inspector's graphics pane: the graphics inspector's line width
@@ -31,7 +32,7 @@ class LineView;
 class GraphicsPane : public QWidget {
     Q_OBJECT
 public:
-    GraphicsPane(Controller& controller, InspectorPaneHost host, QWidget* parent = nullptr);
+    GraphicsPane(NotationCommands& commands, Drawer& drawer, InspectorPaneHost host, QWidget* parent = nullptr);
 
     const GraphicsInspector& values() const { return m_values; }
     void doGraphics();
@@ -63,7 +64,7 @@ private:
     void showLine();
     void finish();
 
-    Controller& m_controller;
+    NotationCommands& m_commands;
     InspectorPaneHost m_host;
     GraphicsInspector m_values;
     QDoubleSpinBox* m_width = nullptr;

@@ -1,13 +1,12 @@
 #include "views/panels/ImageView2.h"
 
-#include "app/Controller.h"
-#include "app/EntryStateActions.h"
+#include "views/panels/ImageSizeChoice.h"
 
 namespace tessarel {
 
-ImageView2::ImageView2(Drawer& drawer, Controller& controller, QWidget* parent)
+ImageView2::ImageView2(Drawer& drawer, ImageSizeChoice& choice, QWidget* parent)
     : ImageView(drawer, parent)
-    , m_controller(controller)
+    , m_choice(choice)
 {
     setObjectName(QStringLiteral("imageView2"));
 }
@@ -15,8 +14,7 @@ ImageView2::ImageView2(Drawer& drawer, Controller& controller, QWidget* parent)
 void ImageView2::drawImage(int value)
 {
     showSize(value);
-    m_controller.entryState().setCurrentPointSize(static_cast<float>(pSize()));
-    m_controller.activateMainWindow();
+    m_choice.chooseImageSize(static_cast<float>(pSize()));
 }
 
 void ImageView2::updateView(const ImageView& other)

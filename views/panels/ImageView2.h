@@ -4,15 +4,15 @@
 
 namespace tessarel {
 
-class Controller;
+class ImageSizeChoice;
 
 // The inspector's image-size view: a size chosen in it becomes the main
 // score's point size and gives the main window back the keyboard. The
-// controller sets it with setImageSizeTo, which calls nothing back.
+// application sets it with setImageSizeTo, which calls nothing back.
 class ImageView2 : public ImageView {
     Q_OBJECT
 public:
-    ImageView2(Drawer& drawer, Controller& controller, QWidget* parent = nullptr);
+    ImageView2(Drawer& drawer, ImageSizeChoice& choice, QWidget* parent = nullptr);
 
     void drawImage(int value) override;
     // Another view's size shown here.
@@ -20,7 +20,7 @@ public:
     void setImageSizeTo(int size);
 
 private:
-    Controller& m_controller;
+    ImageSizeChoice& m_choice;
 };
 
 }  // namespace tessarel

@@ -9,11 +9,11 @@
 
 #include <utility>
 
-#include "app/NotationActions.h"
+#include "views/panels/NotationLumoraTools.h"
 
 namespace tessarel {
 
-LumoraPanel::LumoraPanel(NotationActions& actions, std::function<void()> redraw, QWidget* parent)
+LumoraPanel::LumoraPanel(NotationLumoraTools& actions, std::function<void()> redraw, QWidget* parent)
     : QWidget(parent, Qt::Tool)
     , m_actions(actions)
     , m_redraw(std::move(redraw))

@@ -10,7 +10,7 @@ class QButtonGroup;
 
 namespace tessarel {
 
-class NotationActions;
+class NotationLumoraTools;
 
 // The Lumora tools panel ("LumoraPanel"): the corrections an imported Lumora
 // score's legacy notes need, on the main score's selection. Its accidental
@@ -22,7 +22,7 @@ class NotationActions;
 class LumoraPanel : public QWidget {
     Q_OBJECT
 public:
-    LumoraPanel(NotationActions& actions, std::function<void()> redraw, QWidget* parent = nullptr);
+    LumoraPanel(NotationLumoraTools& actions, std::function<void()> redraw, QWidget* parent = nullptr);
 
     QButtonGroup* accidentalOutlet() const { return m_accidentals; }
     QButtonGroup* accPosOutlet() const { return m_positions; }
@@ -32,7 +32,7 @@ public:
 private:
     void done();
 
-    NotationActions& m_actions;
+    NotationLumoraTools& m_actions;
     std::function<void()> m_redraw;
     QButtonGroup* m_accidentals = nullptr;
     QButtonGroup* m_positions = nullptr;

@@ -11,18 +11,16 @@
 
 #include <cmath>
 
-#include "app/Controller.h"
-#include "app/EntryStateActions.h"
-#include "app/NotationActions.h"
 #include "document/ScoreView.h"
 #include "settings/Preferences.h"
+#include "views/panels/LyricEntry.h"
 #include "views/panels/QtFontPanel.h"
 
 namespace tessarel {
 
-LyricPanel::LyricPanel(Controller& controller, QWidget* parent)
+LyricPanel::LyricPanel(LyricEntry& entry, QWidget* parent)
     : QWidget(parent, Qt::Tool)
-    , m_controller(controller)
+    , m_entry(entry)
     , m_fontPanel(new QtFontPanel(this))
     , m_fontButton(new QPushButton(QStringLiteral("Font..."), this))
     , m_applyButton(new QPushButton(QStringLiteral("Apply Font"), this))
@@ -41,12 +39,11 @@ LyricPanel::LyricPanel(Controller& controller, QWidget* parent)
     connect(m_fontButton, &QPushButton::clicked, this, &LyricPanel::selectNewFont);
     connect(m_applyButton, &QPushButton::clicked, this, &LyricPanel::changeToNewFont);
 
-    const EntryStateActions& entry = m_controller.entryState();
     m_verseForm->setObjectName(QStringLiteral("verseForm"));
     m_verseForm->setRange(1, 99);
-    const ScoreView* main = m_controller.scoreView();
+    const ScoreView* main = m_entry.mainScore();
     // The field counts verses from 1; it shows the main score's own verse.
-    m_verseForm->setValue(main != nullptr ? main->fields().cVerse + 1 : entry.verseForm());
+    m_verseForm->setValue(main != nullptr ? main->fields().cVerse + 1 : m_entry.verseForm());
     connect(m_verseForm, &QSpinBox::valueChanged, this, &LyricPanel::setVerse);
     const double leading = main != nullptr ? main->verseLeading() : Score::defaultVerseLeading;
     m_leadingForm->setObjectName(QStringLiteral("leadingForm"));
@@ -73,19 +70,17 @@ LyricPanel::LyricPanel(Controller& controller, QWidget* parent)
 
 void LyricPanel::redrawLyrics()
 {
-    ScoreView* main = m_controller.scoreView();
-    if (main != nullptr && m_controller.shellHost() != nullptr)
-        m_controller.shellHost()->redrawScore(*main);
+    m_entry.redrawMainScore();
 }
 
 void LyricPanel::setVerse(int value)
 {
-    m_controller.entryState().setVerse(value);
+    m_entry.setVerse(value);
 }
 
 void LyricPanel::setLeadingFromSlider(int hundredths)
 {
-    const float leading = m_controller.entryState().setLeading(
+    const float leading = m_entry.setLeading(
         static_cast<float>(hundredths) / static_cast<float>(leadingSliderScale), true);
     const QSignalBlocker quiet(m_leadingForm);
     m_leadingForm->setValue(leading);
@@ -94,25 +89,25 @@ void LyricPanel::setLeadingFromSlider(int hundredths)
 
 void LyricPanel::setLeadingFromField()
 {
-    m_controller.entryState().setLeading(static_cast<float>(m_leadingForm->value()), false);
+    m_entry.setLeading(static_cast<float>(m_leadingForm->value()), false);
     redrawLyrics();
 }
 
 void LyricPanel::changeToNewFont()
 {
-    m_controller.notationActions().changeTheLyricFont();
+    m_entry.changeTheLyricFont();
 }
 
 void LyricPanel::selectNewFont()
 {
     setFocus(Qt::OtherFocusReason);
-    const Preferences::FontChoice lyric = m_controller.notationActions().selectLyricFont();
+    const Preferences::FontChoice lyric = m_entry.selectLyricFont();
     m_fontPanel->show({lyric.name, lyric.size}, [this](const FontSpec& font) { changeFont(font); });
 }
 
 void LyricPanel::changeFont(const FontSpec& font)
 {
-    m_controller.getPreferences().changeFont(m_controller.newFont(), {font.name, font.size});
+    m_entry.changeFont({font.name, font.size});
 }
 
 }  // namespace tessarel

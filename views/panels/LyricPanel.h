@@ -11,17 +11,17 @@ class QSpinBox;
 
 namespace tessarel {
 
-class Controller;
+class LyricEntry;
 class QtFontPanel;
 
 // The lyrics panel ("LyricPanel"): it takes the keyboard so the font panel's
-// picks reach it, and hands them to the application controller, which
+// picks reach it, and hands them to lyric entry, which
 // changes the font being changed (the lyric font once Font... was pressed).
 // Apply Font gives the preferences' lyric font to the selected lyrics.
 class LyricPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit LyricPanel(Controller& controller, QWidget* parent = nullptr);
+    explicit LyricPanel(LyricEntry& entry, QWidget* parent = nullptr);
 
     // Apply Font: the preferences' lyric font onto the selected lyrics.
     void changeToNewFont();
@@ -48,7 +48,7 @@ public:
     static constexpr int leadingSliderScale = 100;
 
 private:
-    Controller& m_controller;
+    LyricEntry& m_entry;
     QtFontPanel* m_fontPanel;
     QPushButton* m_fontButton;
     QPushButton* m_applyButton;

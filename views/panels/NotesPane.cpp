@@ -13,17 +13,23 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/BeamActions.h"
 #include "app/CommandRouter.h"
-#include "app/Controller.h"
-#include "app/EntryStateActions.h"
-#include "app/NotationActions.h"
+#include "views/panels/BeamCommands.h"
 #include "views/panels/ButtonMatrix.h"
+#include "views/panels/EntryTuplets.h"
+#include "views/panels/NotationCommands.h"
+#include "views/panels/NotationMainScore.h"
 
 namespace tessarel {
 
-NotesPane::NotesPane(Controller& controller, InspectorPaneHost host, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_host(std::move(host))
+NotesPane::NotesPane(NotationCommands& commands, NotationMainScore& score, BeamCommands& beams,
+    EntryTuplets& entryTuplets, InspectorPaneHost host, QWidget* parent)
+    : QWidget(parent)
+    , m_commands(commands)
+    , m_score(score)
+    , m_beams(beams)
+    , m_entryTuplets(entryTuplets)
+    , m_host(std::move(host))
 {
     setObjectName(QStringLiteral("notesSubview"));
     auto* column = new QVBoxLayout(this);
@@ -38,11 +44,11 @@ NotesPane::NotesPane(Controller& controller, InspectorPaneHost host, QWidget* pa
     connect(m_rhythm, &ButtonMatrix::tagClicked, this, [this](int32_t tag) { changeRhythm(tag); });
     auto* dots = new QHBoxLayout;
     dots->addWidget(paneButton(QStringLiteral("Add Dot"), QStringLiteral("addDot"), values, [this] {
-        m_controller.notationActions().changeDot(0);
+        m_commands.changeDot(0);
         finish();
     }));
     dots->addWidget(paneButton(QStringLiteral("Remove Dot"), QStringLiteral("removeDot"), values, [this] {
-        m_controller.notationActions().changeDot(1);
+        m_commands.changeDot(1);
         finish();
     }));
     dots->addStretch(1);
@@ -67,7 +73,7 @@ NotesPane::NotesPane(Controller& controller, InspectorPaneHost host, QWidget* pa
     auto* headButtons = new QHBoxLayout;
     headButtons->addWidget(paneButton(
         QStringLiteral("Toggle Notehead"), QStringLiteral("toggleNotehead"), heads, [this] {
-            m_controller.notationActions().toggleNotehead();
+            m_commands.toggleNotehead();
             finish();
         }));
     headButtons->addStretch(1);
@@ -87,16 +93,16 @@ NotesPane::NotesPane(Controller& controller, InspectorPaneHost host, QWidget* pa
     tremoloButtons->addWidget(
         paneButton(QStringLiteral("Force"), QStringLiteral("forceTremolo"), tremolos, [this] { forceTremolo(); }));
     tremoloButtons->addWidget(paneButton(QStringLiteral("Up"), QStringLiteral("tremoloUp"), tremolos, [this] {
-        m_controller.notationActions().adjustTremolo(1);
+        m_commands.adjustTremolo(1);
         finish();
     }));
     tremoloButtons->addWidget(paneButton(QStringLiteral("Down"), QStringLiteral("tremoloDown"), tremolos, [this] {
-        m_controller.notationActions().adjustTremolo(-1);
+        m_commands.adjustTremolo(-1);
         finish();
     }));
     tremoloButtons->addWidget(
         paneButton(QStringLiteral("Remove"), QStringLiteral("removeTremolo"), tremolos, [this] {
-            m_controller.notationActions().removeTremolo();
+            m_commands.removeTremolo();
             finish();
         }));
     auto* tremoloBeam = paneButton(
@@ -134,7 +140,7 @@ NotesPane::NotesPane(Controller& controller, InspectorPaneHost host, QWidget* pa
         QStringLiteral("Feather"), QStringLiteral("createFeatheredBeams"), feathers, [this] { createFeatheredBeams(); }));
     featherButtons->addWidget(
         paneButton(QStringLiteral("Clear"), QStringLiteral("clearAllFeatheredBeams"), feathers, [this] {
-            m_controller.notationActions().clearAllFeatheredBeams();
+            m_commands.clearAllFeatheredBeams();
             finish();
         }));
     auto* feathersLayout = new QVBoxLayout(feathers);
@@ -195,7 +201,7 @@ NotesPane::NotesPane(Controller& controller, InspectorPaneHost host, QWidget* pa
     tupletsLayout->addWidget(
         paneButton(QStringLiteral("Clear"), QStringLiteral("clearTuplets"), tuplets, [this] { clearTuplets(); }));
     tupletsLayout->addStretch(1);
-    m_controller.entryState().setTupletView([pane = QPointer<NotesPane>(this)] {
+    m_entryTuplets.setTupletView([pane = QPointer<NotesPane>(this)] {
         if (pane)
             pane->showTuplets();
     });
@@ -221,62 +227,62 @@ void NotesPane::showTuning()
 
 void NotesPane::setTuning()
 {
-    m_tuning.setTuning(m_controller.scoreView(), m_controller.notationActions().editor());
+    m_tuning.setTuning(m_score.mainScore(), m_score.editor());
     finish();
 }
 
 void NotesPane::clearTuning()
 {
-    m_tuning.clearTuning(m_controller.scoreView(), m_controller.notationActions().editor());
+    m_tuning.clearTuning(m_score.mainScore(), m_score.editor());
     finish();
 }
 
 void NotesPane::loadNextTuning()
 {
-    m_tuning.loadNextTuning(m_controller.scoreView());
+    m_tuning.loadNextTuning(m_score.mainScore());
     showTuning();
 }
 
 void NotesPane::changeRhythm(int32_t tag)
 {
-    m_controller.notationActions().changeRhythm(tag);
+    m_commands.changeRhythm(tag);
     finish();
 }
 
 void NotesPane::changeNotehead()
 {
     // Nothing chosen yet: the normal head.
-    m_controller.notationActions().changeNotehead(m_notehead->selectedTag(0));
+    m_commands.changeNotehead(m_notehead->selectedTag(0));
     finish();
 }
 
 void NotesPane::addTremolo()
 {
-    m_controller.notationActions().addTremolo(m_tremolo->selectedTag(0));
+    m_commands.addTremolo(m_tremolo->selectedTag(0));
     finish();
 }
 
 void NotesPane::forceTremolo()
 {
-    m_controller.notationActions().forceTremolo(m_tremolo->selectedTag(0));
+    m_commands.forceTremolo(m_tremolo->selectedTag(0));
     finish();
 }
 
 void NotesPane::createTremoloBeam()
 {
-    BeamActions(m_controller).createTremoloBeam(m_tremolo->selectedTag(0));
+    m_beams.createTremoloBeam(m_tremolo->selectedTag(0));
     finish();
 }
 
 void NotesPane::alterNoteDuration()
 {
-    m_controller.notationActions().alterNoteDuration(static_cast<float>(m_duration->value()));
+    m_commands.alterNoteDuration(static_cast<float>(m_duration->value()));
     finish();
 }
 
 void NotesPane::createFeatheredBeams()
 {
-    m_controller.notationActions().createFeatheredBeams(m_feather->selectedTag(1));
+    m_commands.createFeatheredBeams(m_feather->selectedTag(1));
     finish();
 }
 
@@ -307,19 +313,19 @@ void NotesPane::routeCommands(CommandRouter& router)
 
 void NotesPane::setTuplet(int32_t tag, bool state)
 {
-    m_controller.entryState().setTuplet(tag, state, m_host.controls ? m_host.controls() : nullptr);
+    m_entryTuplets.setTuplet(tag, state, m_host.controls ? m_host.controls() : nullptr);
     finish();
 }
 
 void NotesPane::clearTuplets()
 {
-    m_controller.entryState().clearTuplets(m_host.controls ? m_host.controls() : nullptr);
+    m_entryTuplets.clearTuplets(m_host.controls ? m_host.controls() : nullptr);
     finish();
 }
 
 void NotesPane::showTuplets()
 {
-    const EntryStateActions& entry = m_controller.entryState();
+    const EntryTuplets& entry = m_entryTuplets;
     for (std::size_t tag = 0; tag < m_tuplets.size(); ++tag) {
         const QSignalBlocker quiet(m_tuplets[tag]);
         m_tuplets[tag]->setChecked(entry.tupletButton(static_cast<int32_t>(tag)));

@@ -18,7 +18,10 @@ namespace tessarel {
 
 class ButtonMatrix;
 class CommandRouter;
-class Controller;
+class BeamCommands;
+class EntryTuplets;
+class NotationCommands;
+class NotationMainScore;
 
 // The control inspector's notes pane: the written value (rhythmOutlet, whole
 // to 128th), the notehead kind (noteheadOutlet), tremolo strokes
@@ -32,7 +35,8 @@ class Controller;
 class NotesPane : public QWidget {
     Q_OBJECT
 public:
-    NotesPane(Controller& controller, InspectorPaneHost host, QWidget* parent = nullptr);
+    NotesPane(NotationCommands& commands, NotationMainScore& score, BeamCommands& beams, EntryTuplets& entryTuplets,
+        InspectorPaneHost host, QWidget* parent = nullptr);
 
     void changeRhythm(int32_t tag);
     void changeNotehead();
@@ -56,7 +60,7 @@ public:
     // them all off, or the triplet on when none was.
     void setTuplet(int32_t tag, bool state);
     void clearTuplets();
-    // The buttons as the controller holds them.
+    // The buttons as the entry state holds them.
     void showTuplets();
 
     ButtonMatrix* rhythmOutlet() const { return m_rhythm; }
@@ -75,7 +79,10 @@ public:
 private:
     void finish();
 
-    Controller& m_controller;
+    NotationCommands& m_commands;
+    NotationMainScore& m_score;
+    BeamCommands& m_beams;
+    EntryTuplets& m_entryTuplets;
     InspectorPaneHost m_host;
     ButtonMatrix* m_rhythm = nullptr;
     ButtonMatrix* m_notehead = nullptr;

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/NotationActions.h"
 #include "editing/commands/Transposer.h"
+#include "views/panels/NotationTransposition.h"
 
 namespace tessarel {
 
@@ -20,7 +20,7 @@ QString transposerPanelText(std::string_view text)
 
 }  // namespace
 
-TransposerPanel::TransposerPanel(NotationActions& actions, QWidget* parent)
+TransposerPanel::TransposerPanel(NotationTransposition& actions, QWidget* parent)
     : QWidget(parent, Qt::Tool), m_actions(actions)
 {
     setWindowTitle(QStringLiteral("Transpose"));

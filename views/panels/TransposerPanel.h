@@ -8,18 +8,18 @@ class QPushButton;
 
 namespace tessarel {
 
-class NotationActions;
+class NotationTransposition;
 
 // The transposition panel: the interval chooser (the 25 named intervals), the
 // keys to transpose from and to (seven flats to seven sharps), the direction,
 // and the three fields that show the current interval and keys as the
 // transposer names them. Transpose moves the main score's selection by the
-// interval in the direction chosen. The choosers go through the controller's
-// notation actions; the fields are read back from its transposer.
+// interval in the direction chosen. The choosers set the transposition the
+// program keeps; the fields are read back from its transposer.
 class TransposerPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit TransposerPanel(NotationActions& actions, QWidget* parent = nullptr);
+    explicit TransposerPanel(NotationTransposition& actions, QWidget* parent = nullptr);
 
     void showPanel();
     // The fields again from the transposer.
@@ -39,7 +39,7 @@ signals:
     void transposed();
 
 private:
-    NotationActions& m_actions;
+    NotationTransposition& m_actions;
     QComboBox* m_interval = nullptr;
     QComboBox* m_fromKey = nullptr;
     QComboBox* m_toKey = nullptr;
