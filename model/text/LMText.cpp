@@ -92,8 +92,10 @@ void LMText::setString(std::string_view utf8)
 
 void LMText::setFrameOrigin(float x, float y)
 {
-    m_frame.x = x;
-    m_frame.y = y;
+    // Called inline with a point's coordinates converted, the same paired
+    // round trip would be dropped.
+    m_frame.x = lmTextArchivedValue(x);
+    m_frame.y = lmTextArchivedValue(y);
 }
 
 Colour LMText::viewColour() const
