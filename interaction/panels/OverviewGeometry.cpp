@@ -10,7 +10,13 @@ namespace tessarel {
 namespace {
 
 // Placements are kept in single precision, as the thumbnails are drawn.
-double overviewRounded(double value) { return static_cast<double>(static_cast<float>(value)); }
+// Through a stored float: GCC 12 at -O2 and above makes one two-float vector
+// of a rectangle's two conversions and drops the round trip.
+double overviewRounded(double value)
+{
+    const volatile float stored = static_cast<float>(value);
+    return stored;
+}
 
 }  // namespace
 

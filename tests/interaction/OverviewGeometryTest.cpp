@@ -22,6 +22,24 @@ OverviewGeometry placedFor(Size page, const Rect& visible, bool sideBySide = fal
     return overview;
 }
 
+// The thumbnail's and the marked part's corners stand in single precision,
+// whatever page size and visible part give them (an optimised build once kept
+// them in double precision).
+TEST(OverviewGeometry, CornersAreKeptInSinglePrecision)
+{
+    const auto single = [](double value) { return static_cast<double>(static_cast<float>(value)); };
+    for (const Size page : {letterPage, Size {595.3, 841.9}, Size {1000.1, 707.7}}) {
+        for (const Rect& visible : {Rect {10.1, 20.3, 400.7, 300.9}, Rect {33.3, 77.7, 612.0, 792.0}}) {
+            SCOPED_TRACE(testing::Message() << page.width << " x " << page.height << " at " << visible.x);
+            const OverviewGeometry overview = placedFor(page, visible);
+            EXPECT_EQ(overview.pageRect().x, single(overview.pageRect().x));
+            EXPECT_EQ(overview.pageRect().y, single(overview.pageRect().y));
+            EXPECT_EQ(overview.viewRect().x, single(overview.viewRect().x));
+            EXPECT_EQ(overview.viewRect().y, single(overview.viewRect().y));
+        }
+    }
+}
+
 TEST(OverviewGeometry, TheLongerSideOfEveryPageIsOneThumbnailLength)
 {
     struct Case {

@@ -113,6 +113,22 @@ TEST(TextArchive, AFittedFrameReadsBackWhereItStoodForAnySizeAndPlace)
     }
 }
 
+// A text dragged to any point stands where the archive can hold it: its
+// origin in single precision, so that it reads back where it was dropped.
+TEST(TextArchive, ADraggedTextStandsWhereTheArchiveCanHoldIt)
+{
+    for (const Point point : {Point {100.1, 200.3}, Point {333.3, 517.7}, Point {12.9, 700.3}}) {
+        SCOPED_TRACE(testing::Message() << point.x << ", " << point.y);
+        auto text = archivedText<LMText>("Adagio");
+        text->adjustToNewPoint(point);
+        EXPECT_EQ(text->bounds().x, static_cast<double>(static_cast<float>(point.x)));
+        EXPECT_EQ(text->bounds().y, static_cast<double>(static_cast<float>(point.y)));
+        const auto keyed = test::keyedRoundTrip(text);
+        ASSERT_TRUE(keyed);
+        EXPECT_EQ(keyed->bounds(), text->bounds());
+    }
+}
+
 TEST(TextArchive, TempoTextKeepsItsKindAndLink)
 {
     auto text = archivedText<LMTempoText>("100");
