@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "document/ScoreView.h"
 #include "document/playback/PerformanceBuilder.h"
+#include "document/playback/Player.h"
 #include "document/playback/StaffRouting.h"
+#include "document/ScoreView.h"
 #include "model/core/Utilities.h"
 #include "model/lines/LMImportBPF.h"
 #include "model/measures/Measure.h"
@@ -13,7 +14,6 @@
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
-#include "network/NetConnector.h"
 #include "platform/SystemLog.h"
 #include "playback/NetSendQueue.h"
 
@@ -64,7 +64,7 @@ void forEachObjectOfVoicesWithNotes(const ScoreView& score, Visit visit)
 
 void Converter::convertAndSendBPFs(const ScoreView& score, NetSendQueue& queue)
 {
-    queue.enqueueConnect(NetConnector::channelSettingsOf(score));
+    queue.enqueueConnect(Player::netChannelSettingsOf(score));
     const auto send = [&queue](std::string text, double pause) {
         queue.enqueueMessage(std::move(text), firstChannel, pause);
     };
@@ -101,7 +101,7 @@ void Converter::convertAndSendBPFs(const ScoreView& score, NetSendQueue& queue)
 
 void Converter::convertAndSendSuiviScore(const ScoreView& score, NetSendQueue& queue)
 {
-    queue.enqueueConnect(NetConnector::channelSettingsOf(score));
+    queue.enqueueConnect(Player::netChannelSettingsOf(score));
     queue.enqueueMessage("clearSuivi bang", firstChannel, 0.0);
     int32_t transposition = 0;
     int32_t lastVoice = -1;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "document/playback/Player.h"
 #include "document/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "interchange/OMConverter.h"
@@ -116,11 +117,7 @@ bool NetConnector::validChannel(int32_t channel, std::string_view what) const
 
 NetChannelSettings NetConnector::channelSettingsOf(const ScoreView& score)
 {
-    NetChannelSettings settings;
-    const ScoreDocumentFields& fields = score.fields();
-    settings.addresses = fields.ipAddress;
-    settings.ports = fields.ipPort;
-    return settings;
+    return Player::netChannelSettingsOf(score);
 }
 
 void NetConnector::makeConnections(const ScoreView& score)
