@@ -248,18 +248,7 @@ MidiRecorderPanel& QVApp::midiRecorder()
         if (m_midiPlayer != nullptr)
             m_midiPlayer->stopScore();
     };
-    services.midiMessage3 = [this](int32_t status, int32_t data1, int32_t data2, int32_t channel, int32_t port) {
-        if (m_midiPlayer != nullptr)
-            m_midiPlayer->midiMessage3(status, data1, data2, channel, port);
-    };
-    services.midiPlayScreenNote = [this](int32_t key, int32_t velocity, int32_t channel, int32_t port) {
-        if (m_midiPlayer != nullptr)
-            m_midiPlayer->midiPlayScreenNote(key, velocity, channel, port);
-    };
-    services.midiPlayScreenNoteOff = [this](int32_t key, int32_t channel, int32_t port) {
-        if (m_midiPlayer != nullptr)
-            m_midiPlayer->midiPlayScreenNoteOff(key, channel, port);
-    };
+    services.midi = m_midiPlayer != nullptr ? &m_midiPlayer->midiBanks() : nullptr;
     services.modules = m_controller->dlsController();
     services.chooseMidiFile = [this]() -> std::string {
         const QString path = QFileDialog::getOpenFileName(m_panels->panel(ShellPanel::MidiRecorder),

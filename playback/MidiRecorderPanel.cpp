@@ -37,13 +37,6 @@ int32_t recorderChannelOf(const RBNote& note)
     return std::clamp<int32_t>(note.midiChan(), 1, 16);
 }
 
-// Velocities go out as MIDI allows: the soft click of a loud volume would
-// otherwise pass 127.
-int32_t recorderSentVelocity(int32_t velocity)
-{
-    return std::clamp(velocity, 1, 127);
-}
-
 // The denominator of a file's meter from its power of two.
 int32_t recorderDenominator(int64_t exponent)
 {
@@ -107,7 +100,8 @@ private:
 };
 
 MidiRecorderPanel::MidiRecorderPanel(RBConductor* conductor, TimerService* timers, Services services)
-    : m_conductor(conductor), m_timers(timers), m_services(std::move(services))
+    : m_conductor(conductor), m_timers(timers), m_services(std::move(services)),
+      m_sound({m_services.midi, m_services.modules, m_services.chain})
 {
     for (int32_t track = 0; track < trackCount; ++track) {
         m_controls.tracks[static_cast<std::size_t>(track)].staff = std::to_string(track + 1);
@@ -461,22 +455,7 @@ void MidiRecorderPanel::passNoteOn(int32_t key, int32_t velocity)
 {
     if (!recorderIsMidiKey(key))
         return;
-    switch (whichSoundType()) {
-    case soundChain:
-        if (m_services.chain != nullptr)
-            m_services.chain->auTurnChannelNoteOnFrac(key, recorderSentVelocity(velocity), 1, 0.0f);
-        break;
-    case soundLibrary:
-        if (m_services.modules != nullptr)
-            m_services.modules->turnChannelNoteOnFracInModule(key, recorderSentVelocity(velocity), 1, 0.0f, 0);
-        break;
-    case soundMidi:
-        if (m_services.midiPlayScreenNote)
-            m_services.midiPlayScreenNote(key, recorderSentVelocity(velocity), 1, 0);
-        break;
-    default:
-        break;
-    }
+    m_sound.keyboardNoteOn(whichSoundType(), key, velocity);
     recordNoteOn(key, velocity);
 }
 
@@ -484,22 +463,7 @@ void MidiRecorderPanel::passNoteOff(int32_t key)
 {
     if (!recorderIsMidiKey(key))
         return;
-    switch (whichSoundType()) {
-    case soundChain:
-        if (m_services.chain != nullptr)
-            m_services.chain->auTurnChannelNoteOffFrac(key, 1, 0.0f);
-        break;
-    case soundLibrary:
-        if (m_services.modules != nullptr)
-            m_services.modules->turnChannelNoteOffFracInModule(key, 1, 0.0f, 0);
-        break;
-    case soundMidi:
-        if (m_services.midiPlayScreenNoteOff)
-            m_services.midiPlayScreenNoteOff(key, 1, 0);
-        break;
-    default:
-        break;
-    }
+    m_sound.keyboardNoteOff(whichSoundType(), key);
     recordNoteOff(key);
 }
 
@@ -595,81 +559,19 @@ void MidiRecorderPanel::playQuantizeScore()
 
 // ---- Realisation ----
 
-MidiRecorderPanel::NoteTable& MidiRecorderPanel::tableOf(int32_t soundType)
-{
-    switch (soundType) {
-    case soundMidi:
-        return *m_midiChannelNoteArray;
-    case soundChain:
-        return *m_auChannelNoteArray;
-    default:
-        return *m_dlsChannelNoteArray;
-    }
-}
-
-const MidiRecorderPanel::NoteTable& MidiRecorderPanel::noteTable(int32_t soundType) const
-{
-    return const_cast<MidiRecorderPanel*>(this)->tableOf(soundType);
-}
-
-void MidiRecorderPanel::sendNoteOn(int32_t key, int32_t velocity, int32_t channel)
-{
-    switch (whichSoundType()) {
-    case soundMidi:
-        if (m_services.midiMessage3)
-            m_services.midiMessage3(0x90, key, recorderSentVelocity(velocity), channel, 0);
-        break;
-    case soundLibrary:
-        if (m_services.modules != nullptr)
-            m_services.modules->turnChannelNoteOnFracInModule(key, recorderSentVelocity(velocity), channel, 0.0f, 0);
-        break;
-    case soundChain:
-        if (m_services.chain != nullptr)
-            m_services.chain->auTurnChannelNoteOnFrac(key, recorderSentVelocity(velocity), channel, 0.0f);
-        break;
-    default:
-        break;
-    }
-}
-
-void MidiRecorderPanel::sendNoteOff(int32_t key, int32_t velocity, int32_t channel)
-{
-    switch (whichSoundType()) {
-    case soundMidi:
-        if (m_services.midiMessage3)
-            m_services.midiMessage3(0x80, key, std::clamp(velocity, 0, 127), channel, 0);
-        break;
-    case soundLibrary:
-        if (m_services.modules != nullptr)
-            m_services.modules->turnChannelNoteOffFracInModule(key, channel, 0.0f, 0);
-        break;
-    case soundChain:
-        if (m_services.chain != nullptr)
-            m_services.chain->auTurnChannelNoteOffFrac(key, channel, 0.0f);
-        break;
-    default:
-        break;
-    }
-}
-
 void MidiRecorderPanel::realizeNote(const RBNote& note)
 {
     const int32_t channel = recorderChannelOf(note);
-    const auto row = static_cast<std::size_t>(channel);
     const int32_t key = note.keyNum();
     switch (note.noteType()) {
     case RBNote::noteOnType:
         // A fine (microtonal) key has no place in the tables, nor on the wire.
-        if (recorderIsMidiKey(key)) {
-            sendNoteOn(key, note.velocity(), channel);
-            tableOf(whichSoundType())[row][static_cast<std::size_t>(key)] = key;
-        }
+        if (recorderIsMidiKey(key))
+            m_sound.noteOn(whichSoundType(), key, note.velocity(), channel);
         break;
     case RBNote::noteOffType:
-        if (recorderIsMidiKey(key)) {
-            sendNoteOff(key, note.velocity(), channel);
-            tableOf(whichSoundType())[row][static_cast<std::size_t>(key)] = 0;
-        }
+        if (recorderIsMidiKey(key))
+            m_sound.noteOff(whichSoundType(), key, note.velocity(), channel);
         break;
     case RBNote::pauseHookType:
         hookCounter();
@@ -718,32 +620,7 @@ void MidiRecorderPanel::recorderChangeTS(const std::string& message)
 
 void MidiRecorderPanel::sendNoteOffs()
 {
-    const int32_t current = whichSoundType();
-    for (const int32_t type : {soundMidi, soundLibrary, soundChain}) {
-        NoteTable& table = tableOf(type);
-        for (int32_t channel = 1; channel <= 16; ++channel) {
-            auto& row = table[static_cast<std::size_t>(channel)];
-            for (int32_t key = 0; key < keyCount; ++key) {
-                if (row[static_cast<std::size_t>(key)] == 0)
-                    continue;
-                row[static_cast<std::size_t>(key)] = 0;
-                if (type == soundMidi && m_services.midiMessage3)
-                    m_services.midiMessage3(0x80, key, 0, channel, 0);
-                else if (type == soundLibrary && m_services.modules != nullptr)
-                    m_services.modules->turnChannelNoteOffFracInModule(key, channel, 0.0f, 0);
-                else if (type == soundChain && m_services.chain != nullptr)
-                    m_services.chain->auTurnChannelNoteOffFrac(key, channel, 0.0f);
-            }
-        }
-    }
-    for (int32_t channel = 1; channel <= 16; ++channel) {
-        if (current == soundMidi && m_services.midiMessage3)
-            m_services.midiMessage3(0xB0, 64, 0, channel, 0);
-        else if (current == soundLibrary && m_services.modules != nullptr)
-            m_services.modules->changePedalInModule(0, channel, 0);
-        else if (current == soundChain && m_services.chain != nullptr)
-            m_services.chain->auChangePedal(0, channel);
-    }
+    m_sound.allNotesOff(whichSoundType());
 }
 
 // ---- Stopping ----

@@ -12,11 +12,13 @@
 #include "playback/RBConductor.h"
 #include "playback/RBMidiFileReader.h"
 #include "playback/RBScore.h"
+#include "playback/RecorderSound.h"
 #include "playback/SetupData.h"
 
 namespace tessarel {
 
 class InstrumentChain;
+class MidiBankOutput;
 class SamplerModules;
 
 // The measure length in quarter notes of a meter numerator/denominator (1, 2,
@@ -46,16 +48,16 @@ public:
     // Clicks are laid out while a measure starts before this beat.
     static constexpr float clickBeats = 300.0f;
     static constexpr int32_t maxHooks = 2000;
-    static constexpr int32_t keyCount = 128;
+    static constexpr int32_t keyCount = RecorderSound::keyCount;
     // recordMode.
     static constexpr int64_t idle = 0;
     static constexpr int64_t recording = 1;
     static constexpr int64_t playingTake = 2;
     static constexpr int64_t playingQuantized = 3;
     // The sound types (output-device codes) the playback choice offers.
-    static constexpr int32_t soundMidi = 0;
-    static constexpr int32_t soundLibrary = 2;
-    static constexpr int32_t soundChain = 8;
+    static constexpr int32_t soundMidi = RecorderSound::soundMidi;
+    static constexpr int32_t soundLibrary = RecorderSound::soundLibrary;
+    static constexpr int32_t soundChain = RecorderSound::soundChain;
     // The controller's MIDI modes the recorder reads and sets.
     static constexpr int32_t keyboardPlayerMode = 1;
     static constexpr int32_t recorderMode = 2;
@@ -123,11 +125,9 @@ public:
         // The player's own score playback and keyboard player stopped.
         std::function<void()> stopScore;
         std::function<void()> stopKeyboardPlayer;
-        // The player's MIDI output: a channel message on port 0, and a held
-        // screen note and its end.
-        std::function<void(int32_t status, int32_t data1, int32_t data2, int32_t channel, int32_t port)> midiMessage3;
-        std::function<void(int32_t key, int32_t velocity, int32_t channel, int32_t port)> midiPlayScreenNote;
-        std::function<void(int32_t key, int32_t channel, int32_t port)> midiPlayScreenNoteOff;
+        // The MIDI output by bank the player sends through too (the recorder uses
+        // bank 0); null sounds nothing.
+        MidiBankOutput* midi = nullptr;
         // Sampler module 0's owner and instrument chain 0; null sounds nothing.
         SamplerModules* modules = nullptr;
         InstrumentChain* chain = nullptr;
@@ -270,8 +270,8 @@ public:
     int64_t newMeasureCounter() const { return m_newMeasureCounter; }
     int64_t newBeatCounter() const { return m_newBeatCounter; }
     // The sounding-note table of a sound type (0, 2 or 8): [channel][key].
-    using NoteTable = std::array<std::array<int32_t, keyCount>, 17>;
-    const NoteTable& noteTable(int32_t soundType) const;
+    using NoteTable = RecorderSound::NoteTable;
+    const NoteTable& noteTable(int32_t soundType) const { return m_sound.table(soundType); }
 
 private:
     class ConductorLink;
@@ -280,9 +280,6 @@ private:
     // Ends the running performance at once: its posted end is dropped and the
     // stop step of the current mode runs now.
     void endPerformanceNow();
-    NoteTable& tableOf(int32_t soundType);
-    void sendNoteOn(int32_t key, int32_t velocity, int32_t channel);
-    void sendNoteOff(int32_t key, int32_t velocity, int32_t channel);
     int32_t tempoField() const;
     int64_t pickupField() const;
     void scheduleLight();
@@ -322,9 +319,7 @@ private:
     int64_t m_beatCounter = 0;
     int64_t m_newMeasureCounter = 0;
     int64_t m_newBeatCounter = 0;
-    std::unique_ptr<NoteTable> m_midiChannelNoteArray = std::make_unique<NoteTable>();
-    std::unique_ptr<NoteTable> m_dlsChannelNoteArray = std::make_unique<NoteTable>();
-    std::unique_ptr<NoteTable> m_auChannelNoteArray = std::make_unique<NoteTable>();
+    RecorderSound m_sound;
 };
 
 }  // namespace tessarel

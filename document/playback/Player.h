@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "playback/MidiBankOutput.h"
 #include "playback/NetworkChannels.h"
 #include "playback/PerformanceDevices.h"
 #include "playback/PerformanceVoice.h"
@@ -142,7 +143,11 @@ public:
     // main thread through the poster (both outlive the player). Without it the
     // player builds performances but does not play them.
     void setPerformanceEnvironment(MainThreadPoster& poster, ConductorClock& clock);
-    void setDevices(const PerformanceDevices& devices) { m_devices = devices; }
+    void setDevices(const PerformanceDevices& devices)
+    {
+        m_devices = devices;
+        m_midiBanks.setPorts(devices.midi);
+    }
     const PerformanceDevices& devices() const { return m_devices; }
     RBConductor* defaultConductor() const { return m_conductor.get(); }
     // Plays the performance built (its merged list made now) at the tempo (0
@@ -284,7 +289,9 @@ public:
     // The bank table: each bank 0-7's output port (a slot of the MIDI
     // client), -1 for none.
     int32_t bankPort(int32_t bank) const;
-    const std::array<int32_t, 8>& bankArray() const { return m_bankPorts; }
+    const std::array<int32_t, 8>& bankArray() const { return m_midiBanks.bankArray(); }
+    // The MIDI output by bank, which the MIDI recorder sends through too.
+    MidiBankOutput& midiBanks() { return m_midiBanks; }
     // At start-up: the table from the stored port map; a port the client
     // does not have loses its bank in the store too. Two ports naming one
     // bank: the higher wins.
@@ -455,7 +462,7 @@ private:
     std::shared_ptr<ConductorReceiver> m_receiver;
     std::unique_ptr<RBConductor> m_conductor;
     PerformanceDevices m_devices;
-    std::array<int32_t, 8> m_bankPorts {0, 1, 2, 3, 4, 5, 6, 7};
+    MidiBankOutput m_midiBanks;
     ScoreView* m_playScore = nullptr;
     bool m_scorePlaying = false;
     bool m_isPaused = false;
@@ -497,7 +504,6 @@ private:
     // Unlinks itself from the MIDI client when the player goes.
     std::shared_ptr<ImmediateReceiver> m_immediateReceiver;
     int32_t m_lastGNum = 0;
-    int32_t m_lastMidiKey = 0;
     // The key each held module or chain note sounds, for its end.
     int32_t m_lastHeldKey = -1;
     int32_t m_outsideNoteId = 0;

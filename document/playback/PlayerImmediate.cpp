@@ -102,6 +102,7 @@ void Player::setMidiController(MIDIController* controller)
 {
     m_midiController = controller;
     m_devices.midi = controller;
+    m_midiBanks.setPorts(controller);
     immediateReceiver().link(controller);
 }
 
@@ -371,30 +372,27 @@ void Player::passNotes(std::vector<int32_t> keys)
 
 void Player::midiPlayScreenNote(int32_t key, int32_t velocity, int32_t channel, int32_t bank)
 {
-    m_lastMidiKey = key & 0xFF;
-    midiMessage3(0x90, key & 0xFF, velocity & 0xFF, channel & 0xFF, bank);
+    m_midiBanks.playScreenNote(key, velocity, channel, bank);
 }
 
 void Player::midiPlayScreenNoteOff(int32_t key, int32_t channel, int32_t bank)
 {
-    midiMessage3(0x80, key & 0xFF, 0, channel & 0xFF, bank);
+    m_midiBanks.playScreenNoteOff(key, channel, bank);
 }
 
 void Player::midiLastNoteOff(int32_t channel, int32_t bank)
 {
-    midiMessage3(0x80, m_lastMidiKey, 0, channel & 0xFF, bank);
+    m_midiBanks.lastNoteOff(channel, bank);
 }
 
 int32_t Player::bankPort(int32_t bank) const
 {
-    if (bank < 0 || bank >= static_cast<int32_t>(m_bankPorts.size()))
-        return -1;
-    return m_bankPorts[static_cast<std::size_t>(bank)];
+    return m_midiBanks.bankPort(bank);
 }
 
 void Player::clearActiveMidi()
 {
-    m_bankPorts.fill(-1);
+    m_midiBanks.clear();
 }
 
 void Player::sendMidiPatchTo(int32_t patch, int32_t channel, int32_t port)
@@ -421,7 +419,7 @@ void Player::readMidiOutPreferences()
     const int32_t destinations = m_midiController != nullptr ? static_cast<int32_t>(m_midiController->driversOut().size()) : 0;
     for (int32_t port = 0; port < static_cast<int32_t>(MIDIController::maxEndpoints); ++port) {
         const int32_t column = m_immediate.enabledPortAt(port);
-        if (column <= 0 || column > static_cast<int32_t>(m_bankPorts.size()))
+        if (column <= 0 || column > static_cast<int32_t>(MidiBankOutput::bankCount))
             continue;
         if (port < destinations)
             setBankPort(column - 1, port);

@@ -70,30 +70,17 @@ int32_t Player::chainSlotOf(int32_t keyNum)
 
 void Player::setBankPort(int32_t bank, int32_t port)
 {
-    if (bank >= 0 && bank < static_cast<int32_t>(m_bankPorts.size()))
-        m_bankPorts[static_cast<std::size_t>(bank)] = port;
+    m_midiBanks.setBankPort(bank, port);
 }
 
 void Player::midiMessage3(int32_t status, int32_t data1, int32_t data2, int32_t channel, int32_t bank)
 {
-    if (m_devices.midi == nullptr || bank < 0 || bank >= static_cast<int32_t>(m_bankPorts.size()))
-        return;
-    const int32_t port = m_bankPorts[static_cast<std::size_t>(bank)];
-    if (port < 0)
-        return;
-    m_devices.midi->playMidiOnDevice(static_cast<uint8_t>(status), static_cast<uint8_t>(data1),
-        static_cast<uint8_t>(data2), static_cast<uint8_t>(channel), port);
+    m_midiBanks.message3(status, data1, data2, channel, bank);
 }
 
 void Player::midiMessage2(int32_t status, int32_t data, int32_t channel, int32_t bank)
 {
-    if (m_devices.midi == nullptr || bank < 0 || bank >= static_cast<int32_t>(m_bankPorts.size()))
-        return;
-    const int32_t port = m_bankPorts[static_cast<std::size_t>(bank)];
-    if (port < 0)
-        return;
-    m_devices.midi->playMidiProgramOnDevice(
-        static_cast<uint8_t>(status), static_cast<uint8_t>(data), static_cast<uint8_t>(channel), port);
+    m_midiBanks.message2(status, data, channel, bank);
 }
 
 void Player::realizeNote(const RBNote& note)
@@ -340,11 +327,12 @@ void Player::sendNotesOff()
     // Every port the banks reach, once.
     std::array<int32_t, 8> ports {};
     std::size_t portCount = 0;
-    for (int32_t bank = 0; bank < static_cast<int32_t>(m_bankPorts.size()); ++bank) {
-        const int32_t port = m_bankPorts[static_cast<std::size_t>(bank)];
+    const std::array<int32_t, 8>& bankPorts = m_midiBanks.bankArray();
+    for (int32_t bank = 0; bank < static_cast<int32_t>(bankPorts.size()); ++bank) {
+        const int32_t port = bankPorts[static_cast<std::size_t>(bank)];
         bool seen = port < 0;
         for (std::size_t index = 0; index < portCount && !seen; ++index)
-            seen = m_bankPorts[static_cast<std::size_t>(ports[index])] == port;
+            seen = bankPorts[static_cast<std::size_t>(ports[index])] == port;
         if (!seen)
             ports[portCount++] = bank;
     }

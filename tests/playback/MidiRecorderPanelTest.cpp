@@ -12,6 +12,7 @@
 #include "platform/ManualTimers.h"
 #include "platform/QueuedPoster.h"
 #include "playback/ConductorClock.h"
+#include "playback/MidiBankOutput.h"
 #include "playback/MidiRecorderPanel.h"
 #include "playback/PerformanceDevices.h"
 #include "playback/RBConductor.h"
@@ -48,6 +49,21 @@ public:
     Calls calls;
 };
 
+// The MIDI client's ports, their messages as text.
+class RecordingPorts : public MidiOutputPorts {
+public:
+    explicit RecordingPorts(Calls& calls) : m_calls(calls) {}
+    void playMidiOnDevice(uint8_t status, uint8_t data1, uint8_t data2, uint8_t channel, int32_t port) override
+    {
+        m_calls.push_back(std::to_string(status) + " " + std::to_string(data1) + " " + std::to_string(data2) + " ch" +
+            std::to_string(channel) + " p" + std::to_string(port));
+    }
+    void playMidiProgramOnDevice(uint8_t, uint8_t, uint8_t, int32_t) override {}
+
+private:
+    Calls& m_calls;
+};
+
 // A recorder on a conductor whose clock and main thread the test drives.
 struct Stage {
     ManualConductorClock clock;
@@ -56,6 +72,8 @@ struct Stage {
     ManualTimers timers;
     RecordingModules modules;
     Calls midi;
+    RecordingPorts ports {midi};
+    MidiBankOutput banks;
     int32_t midiProc = 1;
     Calls player;
     std::string chosenFile;
@@ -68,10 +86,8 @@ struct Stage {
         services.setMidiProc = [this](int32_t mode) { midiProc = mode; };
         services.stopScore = [this] { player.push_back("stopScore"); };
         services.stopKeyboardPlayer = [this] { player.push_back("stopKeyboardPlayer"); };
-        services.midiMessage3 = [this](int32_t status, int32_t d1, int32_t d2, int32_t channel, int32_t port) {
-            midi.push_back(std::to_string(status) + " " + std::to_string(d1) + " " + std::to_string(d2) + " ch" +
-                std::to_string(channel) + " p" + std::to_string(port));
-        };
+        banks.setPorts(&ports);
+        services.midi = &banks;
         services.modules = &modules;
         services.chooseMidiFile = [this] { return chosenFile; };
         panel = std::make_unique<MidiRecorderPanel>(&conductor, &timers, std::move(services));
