@@ -3,29 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
-#include <system_error>
+#include <optional>
 
 #include "platform/SystemLog.h"
+#include "playback/MidiTakeFile.h"
 #include "playback/PerformanceDevices.h"
+#include "playback/RecorderClickTrack.h"
+#include "playback/RecorderParsing.h"
 
 namespace tessarel {
 
 namespace {
-
-// The integer value of a text field as the window reads it: leading blanks,
-// an optional sign and digits; anything else gives 0.
-int64_t recorderIntegerValue(const std::string& text)
-{
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const long long value = std::strtoll(begin, &end, 10);
-    return end == begin ? 0 : static_cast<int64_t>(value);
-}
 
 bool recorderIsMidiKey(int32_t key)
 {
@@ -36,26 +24,6 @@ int32_t recorderChannelOf(const RBNote& note)
 {
     return std::clamp<int32_t>(note.midiChan(), 1, 16);
 }
-
-// The denominator of a file's meter from its power of two.
-int32_t recorderDenominator(int64_t exponent)
-{
-    return exponent >= 0 && exponent <= 5 ? 1 << exponent : 4;
-}
-
-// Up to `count` whole numbers of a message, in order.
-std::vector<int64_t> recorderIntegers(const std::string& message, std::size_t count)
-{
-    std::vector<int64_t> values;
-    std::istringstream stream(message);
-    long long value = 0;
-    while (values.size() < count && stream >> value)
-        values.push_back(value);
-    return values;
-}
-
-// Larger files than this are not a recorder's take.
-constexpr std::uintmax_t recorderLargestFile = 64u * 1024u * 1024u;
 
 }  // namespace
 
@@ -165,13 +133,13 @@ void MidiRecorderPanel::getTimeSig()
 int32_t MidiRecorderPanel::tempoField() const
 {
     // No take is counted at a tempo below 4 (nor would its clicks ever come).
-    const int64_t tempo = recorderIntegerValue(m_controls.metroText);
+    const int64_t tempo = RecorderParsing::integerValue(m_controls.metroText);
     return tempo < 4 ? 120 : static_cast<int32_t>(std::min<int64_t>(tempo, 1000));
 }
 
 int64_t MidiRecorderPanel::pickupField() const
 {
-    return std::clamp<int64_t>(recorderIntegerValue(m_controls.pickup), 0, 1000);
+    return std::clamp<int64_t>(RecorderParsing::integerValue(m_controls.pickup), 0, 1000);
 }
 
 int32_t MidiRecorderPanel::whichSoundType() const
@@ -302,7 +270,7 @@ void MidiRecorderPanel::finishRecord()
 
 int32_t MidiRecorderPanel::metroLoudVolume() const
 {
-    return static_cast<int32_t>(std::clamp<int64_t>(recorderIntegerValue(m_controls.metroVolume), 0, 10000));
+    return static_cast<int32_t>(std::clamp<int64_t>(RecorderParsing::integerValue(m_controls.metroVolume), 0, 10000));
 }
 
 int32_t MidiRecorderPanel::metroSoftVolume() const
@@ -315,26 +283,8 @@ void MidiRecorderPanel::makeMetronome()
     if (m_midiScore == nullptr || m_midiScore->partCount() == 0)
         return;
     RBPart& clicks = *m_midiScore->parts().back();
-    clicks.emptyPart();
     getTimeSig();
-    const int32_t loud = metroLoudVolume();
-    const int32_t soft = metroSoftVolume();
-    const auto click = [&clicks](int32_t key, int32_t velocity, double beat) {
-        auto on = std::make_shared<RBNote>(beat);
-        on->setNoteType(RBNote::noteOnType);
-        on->setKeyNum(static_cast<int16_t>(key));
-        on->setNoteTag(static_cast<int16_t>(key));
-        on->setVelocity(static_cast<int16_t>(std::min(velocity, 32767)));
-        clicks.addNote(on);
-        auto off = std::make_shared<RBNote>(beat + 0.5);
-        off->setNoteType(RBNote::noteOffType);
-        off->setKeyNum(static_cast<int16_t>(key));
-        off->setNoteTag(static_cast<int16_t>(key));
-        clicks.addNote(off);
-    };
-    for (int64_t measure = 0; static_cast<float>(measure) < clickBeats; measure += m_numberBeats)
-        for (int64_t beat = 0; beat < m_numberBeats; ++beat)
-            click(beat == 0 ? loudClickKey : softClickKey, beat == 0 ? loud : soft, static_cast<double>(measure + beat));
+    RecorderClickTrack::fillClicks(clicks, m_numberBeats, metroLoudVolume(), metroSoftVolume());
 }
 
 void MidiRecorderPanel::setupClickButton()
@@ -424,26 +374,12 @@ void MidiRecorderPanel::addClicksTo(RBScore& score)
     calcLastEvent(score);
     if (score.partCount() == 0)
         return;
-    RBPart& first = *score.parts().front();
-    first.removeHooks();
-    for (int64_t hook = 0; hook < std::min<int64_t>(n, maxHooks); ++hook) {
-        auto event = std::make_shared<RBNote>(static_cast<double>(hook));
-        event->setNoteType(RBNote::pauseHookType);
-        event->setValue1(1);
-        first.addNote(std::move(event));
-    }
-    first.sort();
+    RecorderClickTrack::fillHooks(*score.parts().front(), n);
 }
 
 void MidiRecorderPanel::calcLastEvent(const RBScore& score)
 {
-    double last = 0.0;
-    for (std::size_t index = 1; index <= 16 && index < score.partCount(); ++index) {
-        const RBPart& part = *score.parts()[index];
-        if (!part.isEmpty())
-            last = std::max(last, part.notes().back()->timeTag());
-    }
-    m_lastEventTime = static_cast<float>(1.0 + last);
+    m_lastEventTime = static_cast<float>(RecorderClickTrack::lastEventTime(score));
     char line[64];
     std::snprintf(line, sizeof line, "lastEventTime is %f", static_cast<double>(m_lastEventTime));
     systemLog(line);
@@ -605,11 +541,11 @@ void MidiRecorderPanel::recorderChangeTempo(float tempo)
 
 void MidiRecorderPanel::recorderChangeTS(const std::string& message)
 {
-    const std::vector<int64_t> values = recorderIntegers(message, 4);
+    const std::vector<int64_t> values = RecorderParsing::integers(message, 4);
     if (values.size() < 2 || values[0] < 1 || values[0] > 255)
         return;
     m_controls.timeSigNumerator = static_cast<int32_t>(values[0]);
-    m_controls.timeSigDenominator = recorderDenominator(values[1]);
+    m_controls.timeSigDenominator = RecorderParsing::denominatorOf(values[1]);
     getTimeSig();
     if (m_newMeasureCounter > 0) {
         ++m_newMeasureCounter;
@@ -756,19 +692,8 @@ void MidiRecorderPanel::openRequest()
 
 bool MidiRecorderPanel::openMidiFile(const std::string& path)
 {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > recorderLargestFile) {
-        systemLog("Could not read the MIDI file " + path + (error ? ": " + error.message() : ": it is too large"));
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        systemLog("Could not read the MIDI file " + path);
-        return false;
-    }
-    return openMidiData(data);
+    const std::optional<std::vector<std::uint8_t>> data = MidiTakeFile::load(path);
+    return data.has_value() && openMidiData(*data);
 }
 
 bool MidiRecorderPanel::openMidiData(std::span<const std::uint8_t> data)
@@ -778,20 +703,13 @@ bool MidiRecorderPanel::openMidiData(std::span<const std::uint8_t> data)
     m_midiFileReader = std::make_unique<RBMidiFileReader>();
     if (m_midiScore != nullptr)
         trashScore(*m_midiScore);
-    m_midiScore = std::make_shared<RBScore>();
-    m_midiFileReader->setScore(m_midiScore.get());
-    const int32_t result = m_midiFileReader->readMidiFile(data);
-    if (result == RBMidiFileReader::formatTwoFile)
-        systemLog("it is a format 2 midi file");
-    if (!m_midiFileReader->problem().empty())
-        systemLog(m_midiFileReader->problem());
+    m_midiScore = MidiTakeFile::read(*m_midiFileReader, data);
     return true;
 }
 
 void MidiRecorderPanel::trashScore(RBScore& score)
 {
-    score.removeNoteList();
-    score.removeAllParts();
+    MidiTakeFile::clear(score);
 }
 
 void MidiRecorderPanel::finishReadMidi()
@@ -821,29 +739,7 @@ void MidiRecorderPanel::finishReadMidi()
 
 bool MidiRecorderPanel::separateFirstTrackNotes()
 {
-    // Part 0 is the take's conductor part (tempo, meter, key, texts and the
-    // counter's hooks) and no track is transferred from it; the file's first
-    // track holds every note of a format-0 file and may hold notes in a
-    // format-1 file too. Its notes become track 1, its other events stay.
-    if (m_midiScore->partCount() == 0)
-        return false;
-    const std::shared_ptr<RBPart>& first = m_midiScore->parts()[0];
-    const auto isNote = [](const std::shared_ptr<RBNote>& event) {
-        return event->noteType() == RBNote::noteOnType || event->noteType() == RBNote::noteOffType;
-    };
-    if (std::none_of(first->notes().begin(), first->notes().end(), isNote))
-        return false;
-    RBPart::NoteList conducting;
-    RBPart::NoteList notes;
-    for (const auto& event : first->notes())
-        (isNote(event) ? notes : conducting).push_back(event);
-    auto track = std::make_shared<RBPart>();
-    track->setNotes(std::move(notes));
-    track->sort();
-    first->setNotes(std::move(conducting));
-    first->sort();
-    m_midiScore->insertPartAtIndex(track, 1);
-    return true;
+    return m_midiScore != nullptr && MidiTakeFile::separateFirstTrackNotes(*m_midiScore);
 }
 
 void MidiRecorderPanel::printScore() const
@@ -977,8 +873,8 @@ void MidiRecorderPanel::organizeTracks()
     for (std::size_t track = 0; track < static_cast<std::size_t>(trackCount); ++track) {
         const TrackCell& cell = m_controls.tracks[track];
         TrackData& record = m_trackData[track];
-        record.staff = static_cast<int32_t>(std::clamp<int64_t>(recorderIntegerValue(cell.staff), -1, 1000));
-        record.secondStaff = static_cast<int32_t>(std::clamp<int64_t>(recorderIntegerValue(cell.secondStaff), -1, 1000));
+        record.staff = static_cast<int32_t>(std::clamp<int64_t>(RecorderParsing::integerValue(cell.staff), -1, 1000));
+        record.secondStaff = static_cast<int32_t>(std::clamp<int64_t>(RecorderParsing::integerValue(cell.secondStaff), -1, 1000));
         record.splitKey = parseSplitPoint(cell.splitKey);
         record.voice = m_controls.voices[track];
     }
@@ -986,53 +882,7 @@ void MidiRecorderPanel::organizeTracks()
 
 int32_t MidiRecorderPanel::parseSplitPoint(const std::string& text)
 {
-    constexpr int32_t fallback = 60;
-    if (text.empty())
-        return fallback;
-    int32_t pitchClass = 0;
-    switch (text[0]) {
-    case 'a':
-    case 'A':
-        pitchClass = 9;
-        break;
-    case 'b':
-    case 'B':
-        pitchClass = 11;
-        break;
-    case 'c':
-    case 'C':
-        pitchClass = 0;
-        break;
-    case 'd':
-    case 'D':
-        pitchClass = 2;
-        break;
-    case 'e':
-    case 'E':
-        pitchClass = 4;
-        break;
-    case 'f':
-    case 'F':
-        pitchClass = 5;
-        break;
-    case 'g':
-    case 'G':
-        pitchClass = 7;
-        break;
-    default:
-        return fallback;
-    }
-    int32_t accidental = 0;
-    char octaveChar = '3';
-    if (text.size() == 2) {
-        octaveChar = text[1];
-    } else if (text.size() >= 3) {
-        accidental = text[1] == 'b' ? -1 : text[1] == '#' ? 1 : 0;
-        octaveChar = text[2];
-    }
-    if (octaveChar < '0' || octaveChar > '9')
-        return fallback;
-    return pitchClass + accidental + 12 * (octaveChar - '0') + 24;
+    return RecorderParsing::splitPoint(text);
 }
 
 void MidiRecorderPanel::parseEventList()
@@ -1049,35 +899,9 @@ void MidiRecorderPanel::parseEventList()
 
 void MidiRecorderPanel::addTimeKeyTempoData(int32_t type, const RBNote& event)
 {
-    const auto time = static_cast<float>(event.timeTag());
-    if (!std::isfinite(time))
-        return;
-    SetupData data;
-    if (type == RBNote::timeSignatureType) {
-        if (!m_controls.importTimeSignatures)
-            return;
-        const std::vector<int64_t> values = recorderIntegers(event.message(), 4);
-        // A meter of no beats has no measure length: refused.
-        if (values.size() < 2 || values[0] < 1 || values[0] > 255) {
-            systemLog("a meter of " + event.message() + " is not taken over");
-            return;
-        }
-        data.setTimeSig(static_cast<int32_t>(values[0]), recorderDenominator(values[1]), time);
-    } else if (type == RBNote::keySignatureType) {
-        if (!m_controls.importTimeSignatures)
-            return;
-        const std::vector<int64_t> values = recorderIntegers(event.message(), 2);
-        if (values.size() < 2)
-            return;
-        data.setKeySig(static_cast<int32_t>(values[0]), time);
-    } else if (type == RBNote::tempoChangeType) {
-        if (!m_controls.importTempo)
-            return;
-        data.setTempo(static_cast<float>(event.tempo()), time);
-    } else {
-        return;
-    }
-    m_eventList.push_back(data);
+    if (std::optional<SetupData> data = RecorderParsing::setupDataOf(
+            type, event, m_controls.importTempo, m_controls.importTimeSignatures))
+        m_eventList.push_back(*data);
 }
 
 }  // namespace tessarel

@@ -12,6 +12,7 @@
 #include "playback/RBConductor.h"
 #include "playback/RBMidiFileReader.h"
 #include "playback/RBScore.h"
+#include "playback/RecorderClickTrack.h"
 #include "playback/RecorderSound.h"
 #include "playback/SetupData.h"
 
@@ -43,11 +44,11 @@ public:
     // Part 17 of a recorded take: the metronome clicks.
     static constexpr std::size_t clickPart = 17;
     static constexpr int32_t recordedPartCount = 18;
-    static constexpr int32_t loudClickKey = 96;
-    static constexpr int32_t softClickKey = 84;
+    static constexpr int32_t loudClickKey = RecorderClickTrack::loudClickKey;
+    static constexpr int32_t softClickKey = RecorderClickTrack::softClickKey;
     // Clicks are laid out while a measure starts before this beat.
-    static constexpr float clickBeats = 300.0f;
-    static constexpr int32_t maxHooks = 2000;
+    static constexpr float clickBeats = RecorderClickTrack::clickBeats;
+    static constexpr int32_t maxHooks = RecorderClickTrack::maxHooks;
     static constexpr int32_t keyCount = RecorderSound::keyCount;
     // recordMode.
     static constexpr int64_t idle = 0;
