@@ -738,6 +738,39 @@ TEST(MusicXMLScoreWriterRoundTrip, ANestedTupletEndsWhereTheFileStopsIt)
     test::expectValidMusicXml(written, "musicxml-round-trip/nested-tuplet.xml");
 }
 
+// A grace note on the lower staff of a piano part, slurred to the note it
+// leads to on the upper staff: the slur makes the pair a cross-staff voice,
+// and the grace note is written with it, on its own staff.
+TEST(MusicXMLScoreWriterRoundTrip, AGraceNoteSlurredAcrossTheStavesIsKept)
+{
+    const std::string xml =
+        "<score-partwise><part-list><score-part id=\"P1\"><part-name>Piano</part-name></score-part></part-list>"
+        "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>8</divisions><time><beats>6</beats>"
+        "<beat-type>8</beat-type></time><staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+        "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>"
+        "<note><grace slash=\"yes\"/><pitch><step>G</step><octave>3</octave></pitch><voice>1</voice>"
+        "<type>eighth</type><staff>2</staff><notations><slur number=\"1\" type=\"start\"/></notations></note>"
+        "<note><pitch><step>G</step><octave>4</octave></pitch><duration>24</duration><voice>1</voice>"
+        "<type>half</type><dot/><staff>1</staff><notations><slur number=\"1\" type=\"stop\"/></notations></note>"
+        "<backup><duration>24</duration></backup>"
+        "<note><rest/><duration>24</duration><voice>2</voice><type>half</type><dot/><staff>2</staff></note>"
+        "</measure></part></score-partwise>";
+    std::string error;
+    const std::unique_ptr<ScoreView> score =
+        XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), &error);
+    ASSERT_NE(score, nullptr) << error;
+    ASSERT_EQ(graceNotesIn(*score), 1);
+    const std::string written = exported(*score);
+    ASSERT_EQ(occurrences(written, "<grace"), 1u) << written;
+    const std::size_t grace = written.find("<grace");
+    const std::size_t end = written.find("</note>", grace);
+    EXPECT_NE(written.substr(grace, end - grace).find("<staff>2</staff>"), std::string::npos)
+        << written.substr(grace, end - grace);
+    // It comes before the note it leads to.
+    EXPECT_LT(grace, written.find("<step>G</step>\n\t\t\t\t\t<octave>4</octave>"));
+    test::expectValidMusicXml(written, "musicxml-round-trip/cross-staff-grace.xml");
+}
+
 // A transposing staff says how its written notes sound: semitones within the
 // octave, the steps of that interval, and whole octaves apart.
 TEST(MusicXMLScoreWriterRoundTrip, ATransposingStaffWritesItsTransposition)
