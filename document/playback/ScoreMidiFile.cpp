@@ -2,10 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
-#include <tuple>
-#include <utility>
-#include <vector>
 
 #include "devices/DLSController.h"
 #include "document/ScoreView.h"
@@ -15,7 +11,6 @@
 #include "document/playback/Player.h"
 #include "model/core/ArchiveContext.h"
 #include "model/measures/MeasureInfo.h"
-#include "playback/RBMidiFileWriter.h"
 #include "playback/RBNote.h"
 #include "playback/RBOpenFileStreamForWriting.h"
 #include "playback/RBPart.h"
@@ -87,63 +82,6 @@ void movePitchedStavesOffDrums(const ScoreView& score, RBScore& performance)
     }
 }
 
-// Two voices holding one key on one channel would strike it twice, and the
-// first note-off would silence both: a file's receiver keeps no count. The
-// key sounds once, from the first note-on to the last note-off of the notes
-// that overlap; a note struck as another ends is struck again.
-void mergeUnisons(RBScore& performance)
-{
-    struct Event {
-        double time;
-        bool on;
-        std::size_t part;
-        std::size_t index;
-    };
-    std::map<std::pair<int32_t, int32_t>, std::vector<Event>> byKey;
-    const auto& parts = performance.parts();
-    for (std::size_t p = 0; p < parts.size(); ++p) {
-        const int32_t fallback = RBMidiFileWriter::defaultChannelOf(*parts[p]);
-        const auto& events = parts[p]->notes();
-        for (std::size_t k = 0; k < events.size(); ++k) {
-            const RBNote& event = *events[k];
-            const bool on = event.noteType() == RBNote::noteOnType;
-            if (!on && event.noteType() != RBNote::noteOffType)
-                continue;
-            const int32_t channel = RBMidiFileWriter::channelIndexOf(event.midiChan(), fallback);
-            byKey[{channel, event.keyNum()}].push_back({event.timeTag(), on, p, k});
-        }
-    }
-    std::vector<std::vector<bool>> dropped(parts.size());
-    for (std::size_t p = 0; p < parts.size(); ++p)
-        dropped[p].assign(parts[p]->notes().size(), false);
-    bool any = false;
-    for (auto& [key, events] : byKey) {
-        // At one time, offs come first: a key released and struck again sounds twice.
-        std::stable_sort(events.begin(), events.end(),
-            [](const Event& a, const Event& b) { return std::tie(a.time, a.on) < std::tie(b.time, b.on); });
-        int32_t sounding = 0;
-        for (const Event& event : events) {
-            if (event.on) {
-                if (sounding++ > 0)
-                    dropped[event.part][event.index] = any = true;
-            } else if (sounding > 0 && --sounding > 0) {
-                dropped[event.part][event.index] = any = true;
-            }
-        }
-    }
-    if (!any)
-        return;
-    for (std::size_t p = 0; p < parts.size(); ++p) {
-        RBPart::NoteList kept;
-        const auto& events = parts[p]->notes();
-        for (std::size_t k = 0; k < events.size(); ++k)
-            if (!dropped[p][k])
-                kept.push_back(events[k]);
-        if (kept.size() != events.size())
-            parts[p]->setNotes(std::move(kept));
-    }
-}
-
 // While a file is written, the score's own tempo marks govern it even where
 // the tempo-map switch is off: a file has no tempo panel to follow instead.
 class TempoMapForFile {
@@ -200,7 +138,6 @@ std::shared_ptr<RBScore> ScoreMidiFile::performForFile(ScoreView& score, int32_t
     if (startMeasure == 0)
         closePickupGap(score, *performance);
     movePitchedStavesOffDrums(score, *performance);
-    mergeUnisons(*performance);
     return performance;
 }
 

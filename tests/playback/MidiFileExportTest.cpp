@@ -227,16 +227,6 @@ const MidiCase midiCases[] = {
             return score;
         },
         [](const MidoFile& file, ScoreView&) { EXPECT_EQ(onsetsOn(file, 10).size(), 4u); }},
-    {"two voices on one key",
-        // Both voices of the staff strike middle C at once: the key sounds
-        // once, else the quarter's note-off would silence the half note.
-        [] { return fromGmn("{[ \\staff<1> c/4 d e f ], [ \\staff<1> c/2 g ]}"); },
-        [](const MidoFile& file, ScoreView&) {
-            std::multiset<long> keys;
-            for (const MidoEvent& note : file.all("note"))
-                keys.insert(note.c);
-            EXPECT_EQ(keys, (std::multiset<long> {60, 62, 64, 65, 67}));
-        }},
 };
 
 TEST(MidiFileExport, WhatTheFileCarriesAsMidoReadsIt)
