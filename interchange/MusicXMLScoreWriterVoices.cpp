@@ -265,7 +265,14 @@ float MusicXMLScoreWriter::transferExtraVoiceTo(
     int32_t voiceNumber = 1;
     for (const LMImage* image : state.crossStaff) {
         const int32_t code = image->routineCode();
-        if (isAGraceImage(code) || !isAnyNoteOrRest(code))
+        if (isAGraceImage(code)) {
+            // A grace note slurred or beamed across the staves goes with this
+            // voice, before the note it leads to; left out, it would be lost.
+            if (isAnyGraceNote(code))
+                writeNoteOrRest(*image, state.measureX, voiceNumber, part.firstStaff);
+            continue;
+        }
+        if (!isAnyNoteOrRest(code))
             continue;
         checkForClefsTo(part, state, reached);
         const float position = image->beatPos() * state.beatMultiplier;

@@ -440,8 +440,10 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
                 group.clear();
             }
             // One described tuplet or none: tuplets come from the notes'
-            // ratios; with more, each group takes its own description.
-            if (state.tupletList.size() <= 1) {
+            // ratios; with more, each group takes its own description. A
+            // nested tuplet is always described: the ratios of its notes mix
+            // both levels, so no run of equal ratios fills the outer span.
+            if (state.tupletList.size() <= 1 && state.nestedTupletList.empty()) {
                 guidoFormTupletsOnBeat(chorded, editor);
             } else {
                 guidoForceTuplets(state.tupletList, state.tupletDataList, chords, editor, false);

@@ -526,7 +526,9 @@ void TXML2GuidoVisitor::visitTuplet(const MxmlNode& tuplet)
             record.fActual = static_cast<int>(std::clamp(actualCount, -1L, 1000L));
             record.fNormal = static_cast<int>(std::clamp(normalCount, -1L, 1000L));
         }
-    } else if (type == "stop" && fNotationPhase == 1 && record.fState == 3 && nestedOk) {
+    } else if (type == "stop" && fNotationPhase == 1 && record.fState == 3) {
+        // A stop names only its number; a level whose start was refused never
+        // reaches state 3, so what it carries besides needs no check.
         record = TupletRecord {2, false, 0, -1, -1, -1, record.fOpen};
     }
 }

@@ -686,6 +686,91 @@ TEST(MusicXMLScoreWriterRoundTrip, SuiteFilesKeepWhatTheyCarry)
     }
 }
 
+// A quintuplet nested in a triplet: the file stops the inner level with a
+// bare <tuplet number="2" type="stop"/>. Read in and written out, the inner
+// level ends on its fifth note, and the triplet's last two eighths keep the
+// triplet's ratio alone, each bracket written.
+TEST(MusicXMLScoreWriterRoundTrip, ANestedTupletEndsWhereTheFileStopsIt)
+{
+    const auto note = [](int32_t duration, const char* ratio, const std::string& notations) {
+        return "<note><pitch><step>B</step><octave>4</octave></pitch><duration>" + std::to_string(duration)
+            + "</duration><voice>1</voice><type>eighth</type><time-modification>" + ratio + "</time-modification>"
+            + (notations.empty() ? "" : "<notations>" + notations + "</notations>") + "</note>";
+    };
+    const char* triplet = "<actual-notes>3</actual-notes><normal-notes>2</normal-notes>";
+    const char* both = "<actual-notes>15</actual-notes><normal-notes>4</normal-notes>";
+    std::string notes = note(10, triplet, "<tuplet number=\"1\" type=\"start\"/>") + note(10, triplet, "")
+        + note(4, both,
+            "<tuplet number=\"2\" type=\"start\"><tuplet-actual><tuplet-number>5</tuplet-number></tuplet-actual>"
+            "<tuplet-normal><tuplet-number>2</tuplet-number></tuplet-normal></tuplet>");
+    for (int k = 0; k < 3; ++k)
+        notes += note(4, both, "");
+    notes += note(4, both, "<tuplet number=\"2\" type=\"stop\"/>") + note(10, triplet, "")
+        + note(10, triplet, "<tuplet number=\"1\" type=\"stop\"/>");
+    const std::string xml = "<score-partwise><part-list><score-part id=\"P1\"><part-name>P</part-name></score-part>"
+                            "</part-list><part id=\"P1\"><measure number=\"1\"><attributes><divisions>30</divisions>"
+                            "<time><beats>2</beats><beat-type>4</beat-type></time></attributes>"
+        + notes + "</measure></part></score-partwise>";
+    std::string error;
+    const std::unique_ptr<ScoreView> score =
+        XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), &error);
+    ASSERT_NE(score, nullptr) << error;
+    const std::string written = exported(*score);
+    // The note elements in order, each with its time-modification and brackets.
+    std::vector<std::string> writtenNotes;
+    const std::regex start("<note[ >]");
+    for (auto it = std::sregex_iterator(written.begin(), written.end(), start); it != std::sregex_iterator(); ++it) {
+        const auto at = static_cast<std::size_t>(it->position());
+        writtenNotes.push_back(written.substr(at, written.find("</note>", at) - at));
+    }
+    ASSERT_EQ(writtenNotes.size(), 9u) << written;
+    const auto ratioOf = [](const std::string& text) {
+        const std::size_t at = text.find("<actual-notes>");
+        return at == std::string::npos ? std::string() : text.substr(at + 14, text.find('<', at + 14) - at - 14);
+    };
+    const char* const ratios[] = {"3", "3", "15", "15", "15", "15", "15", "3", "3"};
+    for (std::size_t k = 0; k < writtenNotes.size(); ++k)
+        EXPECT_EQ(ratioOf(writtenNotes[k]), ratios[k]) << "note " << k + 1;
+    EXPECT_NE(writtenNotes[0].find("<tuplet bracket"), std::string::npos) << writtenNotes[0];
+    EXPECT_NE(writtenNotes[2].find("number=\"2\""), std::string::npos) << writtenNotes[2];
+    EXPECT_NE(writtenNotes[6].find("<tuplet number=\"2\" type=\"stop\""), std::string::npos) << writtenNotes[6];
+    EXPECT_NE(writtenNotes[8].find("<tuplet number=\"1\" type=\"stop\""), std::string::npos) << writtenNotes[8];
+    test::expectValidMusicXml(written, "musicxml-round-trip/nested-tuplet.xml");
+}
+
+// A grace note on the lower staff of a piano part, slurred to the note it
+// leads to on the upper staff: the slur makes the pair a cross-staff voice,
+// and the grace note is written with it, on its own staff.
+TEST(MusicXMLScoreWriterRoundTrip, AGraceNoteSlurredAcrossTheStavesIsKept)
+{
+    const std::string xml =
+        "<score-partwise><part-list><score-part id=\"P1\"><part-name>Piano</part-name></score-part></part-list>"
+        "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>8</divisions><time><beats>6</beats>"
+        "<beat-type>8</beat-type></time><staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+        "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>"
+        "<note><grace slash=\"yes\"/><pitch><step>G</step><octave>3</octave></pitch><voice>1</voice>"
+        "<type>eighth</type><staff>2</staff><notations><slur number=\"1\" type=\"start\"/></notations></note>"
+        "<note><pitch><step>G</step><octave>4</octave></pitch><duration>24</duration><voice>1</voice>"
+        "<type>half</type><dot/><staff>1</staff><notations><slur number=\"1\" type=\"stop\"/></notations></note>"
+        "<backup><duration>24</duration></backup>"
+        "<note><rest/><duration>24</duration><voice>2</voice><type>half</type><dot/><staff>2</staff></note>"
+        "</measure></part></score-partwise>";
+    std::string error;
+    const std::unique_ptr<ScoreView> score =
+        XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), &error);
+    ASSERT_NE(score, nullptr) << error;
+    ASSERT_EQ(graceNotesIn(*score), 1);
+    const std::string written = exported(*score);
+    ASSERT_EQ(occurrences(written, "<grace"), 1u) << written;
+    const std::size_t grace = written.find("<grace");
+    const std::size_t end = written.find("</note>", grace);
+    EXPECT_NE(written.substr(grace, end - grace).find("<staff>2</staff>"), std::string::npos)
+        << written.substr(grace, end - grace);
+    // It comes before the note it leads to.
+    EXPECT_LT(grace, written.find("<step>G</step>\n\t\t\t\t\t<octave>4</octave>"));
+    test::expectValidMusicXml(written, "musicxml-round-trip/cross-staff-grace.xml");
+}
+
 // A transposing staff says how its written notes sound: semitones within the
 // octave, the steps of that interval, and whole octaves apart.
 TEST(MusicXMLScoreWriterRoundTrip, ATransposingStaffWritesItsTransposition)
