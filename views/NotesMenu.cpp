@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "app/Controller.h"
-#include "app/ShellPanels.h"
 #include "app/NotationActions.h"
+#include "interaction/panels/ShellPanels.h"
 #include "views/ScoreWindow.h"
 #include "views/TaggedMenus.h"
 #include "views/panels/TransposerPanel.h"

@@ -9,7 +9,7 @@
 #include "app/BeamActions.h"
 #include "app/Controller.h"
 #include "app/RhythmActions.h"
-#include "app/ShellPanels.h"
+#include "interaction/panels/ShellPanels.h"
 #include "views/ScoreWindow.h"
 
 namespace tessarel {

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/CommandRouter.h"
 #include "app/Controller.h"
 #include "app/NotationActions.h"
+#include "interaction/menus/CommandRouter.h"
 #include "views/panels/ButtonMatrix.h"
 
 namespace tessarel {

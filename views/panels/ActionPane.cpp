@@ -14,9 +14,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/CommandRouter.h"
 #include "app/Controller.h"
 #include "app/NotationActions.h"
+#include "interaction/menus/CommandRouter.h"
 #include "views/panels/ButtonMatrix.h"
 
 namespace tessarel {

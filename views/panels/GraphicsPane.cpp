@@ -18,10 +18,10 @@
 
 #include <array>
 
-#include "app/CommandRouter.h"
 #include "app/Controller.h"
 #include "app/NotationActions.h"
 #include "editing/entry/Chooser.h"
+#include "interaction/menus/CommandRouter.h"
 #include "platform/Colour.h"
 #include "views/panels/ButtonMatrix.h"
 #include "views/panels/LineView.h"

@@ -14,10 +14,10 @@
 #include <QVBoxLayout>
 
 #include "app/BeamActions.h"
-#include "app/CommandRouter.h"
 #include "app/Controller.h"
 #include "app/EntryStateActions.h"
 #include "app/NotationActions.h"
+#include "interaction/menus/CommandRouter.h"
 #include "views/panels/ButtonMatrix.h"
 
 namespace tessarel {

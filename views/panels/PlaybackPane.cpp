@@ -12,8 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/CommandRouter.h"
 #include "app/Controller.h"
+#include "interaction/menus/CommandRouter.h"
 #include "interaction/panels/NotePlaybackControls.h"
 
 namespace tessarel {
