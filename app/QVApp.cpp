@@ -1,5 +1,6 @@
 #include "app/QVApp.h"
 #include "app/AppAntescofoHost.h"
+#include "app/AppShellAdapters.h"
 #include "interaction/panels/AntescofoController.h"
 #include "views/panels/AntescofoPanel.h"
 #include "editing/BreakPointEditor.h"
@@ -253,6 +254,7 @@ QVApp::QVApp(int& argc, char** argv)
     PictureReader::install(&QtPictureReader::shared());
     m_ownDialogs = std::make_unique<QtFileDialogs>([this] { return dialogParent(); });
     m_documents = std::make_unique<DocumentController>(*m_controller, *m_ownDialogs);
+    m_shellAdapters = std::make_unique<AppShellAdapters>(*m_controller, *m_documents);
     m_defaults = std::make_unique<QtDefaultsStore>();
     m_panels = new PanelRegistry(this);
     m_panels->setClosedHandler([this](ShellPanel panel) { m_controller->windowWillClose(panel); });
@@ -286,7 +288,7 @@ QVApp::QVApp(int& argc, char** argv)
             manager.release();
     });
     m_pasteboard = std::make_unique<QtPasteboard>(clipboard());
-    m_printCommands = std::make_unique<PrintCommands>(*m_controller, *m_documents,
+    m_printCommands = std::make_unique<PrintCommands>(m_shellAdapters->print,
         PrintCommands::Hooks {[this] { return m_windows; },
             [](ScoreWindow& window) {
                 window.show();
@@ -556,10 +558,10 @@ ScoreWindow* QVApp::newScore()
 SetupDialog& QVApp::setupDialog()
 {
     if (!m_setupDialog) {
-        m_setupDialog = std::make_unique<SetupDialog>(m_controller->drawer(), m_controller.get());
+        m_setupDialog = std::make_unique<SetupDialog>(m_controller->drawer(), &m_shellAdapters->setup);
         connect(m_setupDialog.get(), &QDialog::accepted, this, [this] { newScoreFromSetup(); });
         SetupDialog* dialog = m_setupDialog.get();
-        dialog->setController(m_controller.get());
+        dialog->setHost(&m_shellAdapters->setup);
         // A size chosen in the set-up shows in the inspector's image-size view.
         dialog->setImageSizeListener([this](ImageView& chosen) {
             if (m_controlPanel != nullptr)
@@ -1285,10 +1287,10 @@ void QVApp::chooseMidiSystem(int32_t api)
 
 void QVApp::registerPanels()
 {
-    m_panels->registerPanel(ShellPanel::InfoPanel, [] { return static_cast<QWidget*>(new InfoPanel()); });
+    m_panels->registerPanel(ShellPanel::InfoPanel, [] { return static_cast<QWidget*>(new InfoPanel(Controller::infoVersion, Controller::fileVersion)); });
     registerSelectionPanels();
     m_panels->registerPanel(ShellPanel::CommandList, [this] {
-        auto* list = new CommandListPanel();
+        auto* list = new CommandListPanel(Controller::commandCount, &Controller::commandText);
         connect(list, &CommandListPanel::commandChosen, this,
             [this](int tag, bool hide) { m_controller->passCommand(tag, hide); });
         return static_cast<QWidget*>(list);
@@ -1354,14 +1356,14 @@ void QVApp::registerPanels()
         return static_cast<QWidget*>(new GmnOptionsPanel(m_controller->getPreferences().gmnOptions()));
     });
     m_panels->registerPanel(ShellPanel::ImageLibrary,
-        [this] { return static_cast<QWidget*>(new ImageLibraryPanel(*m_controller)); });
+        [this] { return static_cast<QWidget*>(new ImageLibraryPanel(m_shellAdapters->mainScore)); });
     m_panels->registerPanel(ShellPanel::TextLibrary,
-        [this] { return static_cast<QWidget*>(new TextLibraryPanel(*m_controller)); });
+        [this] { return static_cast<QWidget*>(new TextLibraryPanel(m_shellAdapters->libraryTexts)); });
     m_panels->registerPanel(ShellPanel::LyricPanel, [this] { return static_cast<QWidget*>(new LyricPanel(*m_controller)); });
     m_panels->registerPanel(
         ShellPanel::CopyTypes, [this] { return static_cast<QWidget*>(new CopyTypesPanel(*m_controller)); });
     m_panels->registerPanel(ShellPanel::MidiSetup, [this] {
-        auto* panel = new MidiSetupPanel(*m_controller, m_controller->drawer());
+        auto* panel = new MidiSetupPanel(m_shellAdapters->percussion, m_controller->drawer());
         // A key chosen for the map sounds at once on the map's output.
         connect(panel, &MidiSetupPanel::percussionSounded, this, [this](int key, int, int channel, int device) {
             if (m_midiPlayer)
@@ -2332,11 +2334,11 @@ void QVApp::buildMenus(ScoreWindow& window)
 
     buildMeasuresMenu(*bar->addMenu(QStringLiteral("Measures")), window, *m_controller);
     QMenu* notesMenu = bar->addMenu(QStringLiteral("Notes"));
-    buildNotesMenu(*notesMenu, window, *m_controller, [this, target] { updateEditItems(*target); });
+    buildNotesMenu(*notesMenu, window, *m_controller, m_shellAdapters->commandMenus, [this, target] { updateEditItems(*target); });
     // The tagged notation items, validated by the controller as the menu opens.
     notesMenu->addSeparator();
-    buildTaggedNotationMenus(*notesMenu, window, *m_controller, [this, target] { updateEditItems(*target); });
-    validateTaggedItemsOnShow(*notesMenu, window, *m_controller, {});
+    buildTaggedNotationMenus(*notesMenu, window, m_shellAdapters->commandMenus, [this, target] { updateEditItems(*target); });
+    validateTaggedItemsOnShow(*notesMenu, window, m_shellAdapters->commandMenus, {});
     // Every window shows the program's one error indicator; putting it out
     // in one puts it out in all.
     if (ScoreWindowControlsBar* controls = window.controlsBar()) {
@@ -2378,7 +2380,7 @@ void QVApp::buildMenus(ScoreWindow& window)
         if (window.following() != nullptr)
             window.following()->setRulersShown(shown, m_controller->getPreferences().measurementUnit());
     });
-    validateTaggedItemsOnShow(*windowMenu, window, *m_controller, {hideButtons, ruler, multiPage});
+    validateTaggedItemsOnShow(*windowMenu, window, m_shellAdapters->commandMenus, {hideButtons, ruler, multiPage});
     QAction* zoomIn = windowMenu->addAction(QStringLiteral("Zoom In"));
     zoomIn->setShortcut(QKeySequence::ZoomIn);
     connect(zoomIn, &QAction::triggered, target, [target] {
@@ -3190,7 +3192,7 @@ void QVApp::fillSelectionPanes()
     auto* graphics = new GraphicsPane(*m_controller, selectionPaneHost());
     auto* marks = new ArticulationPane(*m_controller, selectionPaneHost());
     auto* actions = new ActionPane(*m_controller, selectionPaneHost());
-    m_controlPanel->setPaneContent(0, new PlaybackPane(*m_controller, selectionPaneHost()));
+    m_controlPanel->setPaneContent(0, new PlaybackPane(m_controller->notePlayback(), m_controller->commandRouter(), selectionPaneHost()));
     m_controlPanel->setPaneContent(2, notes);
     m_controlPanel->setPaneContent(3, accidentals);
     m_controlPanel->setPaneContent(4, graphics);
@@ -3533,7 +3535,7 @@ void QVApp::startTransport()
     m_antescofoTimers = std::make_unique<QtTimerService>();
     m_antescofoController = std::make_unique<AntescofoController>(*m_antescofoHost, *m_antescofoTimers);
     m_panels->registerPanel(ShellPanel::FollowerTransport,
-        [this] { return static_cast<QWidget*>(new AntescofoPanel(*m_antescofoController, m_controller.get())); });
+        [this] { return static_cast<QWidget*>(new AntescofoPanel(*m_antescofoController, &m_shellAdapters->followerExport)); });
     m_panels->registerPanel(ShellPanel::FollowerMessages, [this] {
         return static_cast<QWidget*>(new FollowerMessageWindow(
             *m_followerMessages, [this] { return m_controller->scoreView(); },

@@ -43,7 +43,8 @@ void notesMenuItem(QMenu& menu, const NotesMenuTarget& target, const QString& ti
 
 }  // namespace
 
-void buildNotesMenu(QMenu& menu, ScoreWindow& window, Controller& controller, std::function<void()> changed)
+void buildNotesMenu(QMenu& menu, ScoreWindow& window, Controller& controller, CommandMenus& menus,
+    std::function<void()> changed)
 {
     using A = NotationActions;
     const NotesMenuTarget target {&window, &controller, std::move(changed)};
@@ -52,7 +53,7 @@ void buildNotesMenu(QMenu& menu, ScoreWindow& window, Controller& controller, st
     notesMenuItem(menu, target, QStringLiteral("Remove Dot"), [](A& a) { a.changeDot(1); });
     // Items the menu tags name run through the controller's generic menu action.
     const auto tagged = [&](const QString& title, int32_t tag) {
-        addTaggedItem(menu, title, tag, window, controller, target.changed);
+        addTaggedItem(menu, title, tag, window, menus, target.changed);
     };
     tagged(QStringLiteral("Flip Stem"), 5000);
     tagged(QStringLiteral("Flip Tie"), 5007);

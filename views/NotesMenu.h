@@ -6,6 +6,7 @@ class QMenu;
 
 namespace tessarel {
 
+class CommandMenus;
 class Controller;
 class ScoreWindow;
 
@@ -17,6 +18,8 @@ class ScoreWindow;
 // The transposition panel is made on first use and kept by the window.
 // `changed` runs after each item (the window side brings its Edit menu's
 // Undo and Redo up to date there).
-void buildNotesMenu(QMenu& menu, ScoreWindow& window, Controller& controller, std::function<void()> changed = {});
+// The tagged items run through `menus`.
+void buildNotesMenu(QMenu& menu, ScoreWindow& window, Controller& controller, CommandMenus& menus,
+    std::function<void()> changed = {});
 
 }  // namespace tessarel

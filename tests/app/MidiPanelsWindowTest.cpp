@@ -324,7 +324,7 @@ TEST(MidiPanelsWindow, TheTuningTypedMovesTheSliderAndIsGivenToTheSelectedNotes)
     EXPECT_EQ(pane->tuningNextNoteOutlet()->text(), QStringLiteral("25"));
 
     // The hot buttons' commands reach the same controls.
-    EXPECT_EQ(run.app.controller().commandRouter().kindOf("clearTuning:"), CommandRouter::Kind::window);
+    EXPECT_EQ(program.run.app.controller().commandRouter().kindOf("clearTuning:"), CommandRouter::Kind::window);
     pane->findChild<QPushButton*>(QStringLiteral("clearTuning"))->click();
     EXPECT_EQ(program.note->tuningValue(), 0);
 }
