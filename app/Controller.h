@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/CommandRouter.h"
+#include "app/AppCommandBuiltIns.h"
 #include "app/ControlsState.h"
 #include "app/DocumentPageSize.h"
 #include "app/MidiPatchDrawer.h"
@@ -18,19 +18,20 @@
 #include "app/RestoredScore.h"
 #include "app/ScoreDisplayStates.h"
 #include "app/ShellHost.h"
-#include "app/ShellPanels.h"
 #include "app/WindowFrame.h"
 #include "document/ProgramServices.h"
 #include "document/files/PercussionMapFile.h"
 #include "document/files/TextLibrary.h"
-#include "interchange/AntescofoOptions.h"
 #include "editing/structure/StaffSpacingTable.h"
+#include "interaction/menus/CommandRouter.h"
 #include "interaction/menus/MenuCommandTable.h"
 #include "interaction/panels/MeterMap.h"
 #include "interaction/panels/NotePlaybackControls.h"
+#include "interaction/panels/ShellPanels.h"
 #include "interaction/tools/SelectionWalk.h"
 #include "interaction/window/HotButtons.h"
 #include "interaction/window/WindowRestoration.h"
+#include "interchange/AntescofoOptions.h"
 #include "layout/Formatter.h"
 #include "model/core/ArchiveContext.h"
 #include "settings/InspectorPanes.h"
@@ -967,7 +968,8 @@ private:
     std::function<void()> m_startKeyboardPlayer;
     std::unique_ptr<ExtendedNoteController> m_extendedNotes;
     // Command routing.
-    CommandRouter m_commandRouter {*this};
+    AppCommandBuiltIns m_commandBuiltIns {*this};
+    CommandRouter m_commandRouter {m_commandBuiltIns};
     HotButtons m_hotButtons;
     std::function<DisplayStates(const ScoreView&)> m_displayStates;
     std::function<void(int32_t)> m_lightToolbarHotButton;

@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "app/DocumentController.h"
-#include "app/FileDialogs.h"
 #include "document/ScoreView.h"
 #include "document/files/Autosave.h"
+#include "interaction/window/FileDialogs.h"
 #include "platform/DefaultsStore.h"
 #include "settings/SetupController.h"
 #include "settings/SetupTemplate.h"

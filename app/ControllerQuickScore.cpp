@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "app/DocumentController.h"
-#include "app/FileDialogs.h"
 #include "document/ScoreView.h"
 #include "drawing/Drawer.h"
 #include "drawing/MiniPageView2.h"
@@ -15,6 +14,7 @@
 #include "editing/structure/BarlineCommands.h"
 #include "editing/structure/KeyCommands.h"
 #include "editing/structure/StaffCommands.h"
+#include "interaction/window/FileDialogs.h"
 #include "layout/LayoutContext.h"
 #include "layout/SignatureBuilder.h"
 #include "model/staves/LMStaff.h"

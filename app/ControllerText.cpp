@@ -2,10 +2,10 @@
 #include "app/Controller.h"
 
 #include "app/DocumentController.h"
-#include "app/FileDialogs.h"
 #include "document/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/Undoer.h"
+#include "interaction/window/FileDialogs.h"
 #include "model/core/GlobalSwitch.h"
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"

@@ -5,16 +5,16 @@
 #include <cstdlib>
 
 #include "app/Controller.h"
-#include "app/FileDialogs.h"
-#include "platform/DefaultsStore.h"
-#include "document/files/Autosave.h"
-#include "interaction/display/PageDisplay.h"
-#include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
+#include "document/files/Autosave.h"
+#include "document/files/ScoreFile.h"
 #include "document/playback/TrackDrawer.h"
+#include "interaction/display/PageDisplay.h"
+#include "interaction/window/FileDialogs.h"
 #include "interchange/ScoreImport.h"
 #include "layout/LayoutContext.h"
 #include "layout/ScoreBuilder.h"
+#include "platform/DefaultsStore.h"
 #include "settings/SetupController.h"
 
 namespace tessarel {

@@ -5,15 +5,15 @@
 #include <cstdlib>
 
 #include "app/Controller.h"
-#include "interaction/panels/QListPanelControls.h"
 #include "app/ControllerPrintHost.h"
-#include "app/FileDialogs.h"
+#include "document/ErrorCheckLog.h"
+#include "document/ScoreView.h"
 #include "drawing/Drawer.h"
 #include "interaction/display/PageDisplay.h"
 #include "interaction/display/SelectionDisplay.h"
+#include "interaction/panels/QListPanelControls.h"
 #include "interaction/print/PrintCanvas.h"
-#include "document/ErrorCheckLog.h"
-#include "document/ScoreView.h"
+#include "interaction/window/FileDialogs.h"
 #include "interchange/ScoreExport.h"
 
 namespace tessarel {

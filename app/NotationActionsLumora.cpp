@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "app/Controller.h"
-#include "app/ShellPanels.h"
 #include "app/NotationActions.h"
 #include "document/ScoreView.h"
+#include "interaction/panels/ShellPanels.h"
 #include "model/core/Utilities.h"
 #include "model/notes/LMNote.h"
 #include "model/pages/Page.h"

@@ -3,12 +3,12 @@
 #include "app/Controller.h"
 #include "app/ControllerPrintHost.h"
 #include "app/DocumentController.h"
-#include "app/FileDialogs.h"
 #include "document/ScoreView.h"
 #include "drawing/Drawer.h"
 #include "interaction/display/PageDisplay.h"
 #include "interaction/display/SelectionDisplay.h"
 #include "interaction/print/PrintCanvas.h"
+#include "interaction/window/FileDialogs.h"
 #include "model/core/ArchiveContext.h"
 
 namespace tessarel {

@@ -1,5 +1,6 @@
 // The application object: its construction, the preferences, the start and the event loop.
 #include "app/QVApp.h"
+#include "app/AppShellAdapters.h"
 #include "app/AppStructureHosts.h"
 
 #include "app/AppAntescofoHost.h"
@@ -89,6 +90,7 @@ QVApp::QVApp(int& argc, char** argv)
     PictureReader::install(&QtPictureReader::shared());
     m_ownDialogs = std::make_unique<QtFileDialogs>([this] { return dialogParent(); });
     m_documents = std::make_unique<DocumentController>(*m_controller, *m_ownDialogs);
+    m_shellAdapters = std::make_unique<AppShellAdapters>(*m_controller, *m_documents);
     m_defaults = std::make_unique<QtDefaultsStore>();
     m_panels = new PanelRegistry(this);
     m_panels->setClosedHandler([this](ShellPanel panel) { m_controller->windowWillClose(panel); });
@@ -122,7 +124,7 @@ QVApp::QVApp(int& argc, char** argv)
             manager.release();
     });
     m_pasteboard = std::make_unique<QtPasteboard>(clipboard());
-    m_printCommands = std::make_unique<PrintCommands>(*m_controller, *m_documents,
+    m_printCommands = std::make_unique<PrintCommands>(m_shellAdapters->print,
         PrintCommands::Hooks {[this] { return m_windows; },
             [](ScoreWindow& window) {
                 window.show();

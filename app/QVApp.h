@@ -43,6 +43,7 @@ class NumbersPane;
 class StaffPane;
 class TimeSigPane;
 
+class AppShellAdapters;
 class AppTransport;
 struct AppStructureHosts;
 class DefaultsStore;
@@ -322,6 +323,7 @@ private:
     std::unique_ptr<ToolCursors> m_toolCursors;
     std::unique_ptr<FileDialogs> m_ownDialogs;
     std::unique_ptr<DocumentController> m_documents;
+    std::unique_ptr<AppShellAdapters> m_shellAdapters;
     PanelRegistry* m_panels = nullptr;
     InfoPanel* m_infoPanel = nullptr;
     PagePreviewWindow* m_previewWindow = nullptr;

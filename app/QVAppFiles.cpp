@@ -1,6 +1,7 @@
 // The File menu's commands: new scores (the set-up dialog and the assistant), opening, saving, and
 // the recent documents.
 #include "app/QVApp.h"
+#include "app/AppShellAdapters.h"
 
 #include "app/DocumentController.h"
 #include "app/EntryStateActions.h"
@@ -33,10 +34,10 @@ ScoreWindow* QVApp::newScore()
 SetupDialog& QVApp::setupDialog()
 {
     if (!m_setupDialog) {
-        m_setupDialog = std::make_unique<SetupDialog>(m_controller->drawer(), m_controller.get());
+        m_setupDialog = std::make_unique<SetupDialog>(m_controller->drawer(), &m_shellAdapters->setup);
         connect(m_setupDialog.get(), &QDialog::accepted, this, [this] { newScoreFromSetup(); });
         SetupDialog* dialog = m_setupDialog.get();
-        dialog->setController(m_controller.get());
+        dialog->setHost(&m_shellAdapters->setup);
         // A size chosen in the set-up shows in the inspector's image-size view.
         dialog->setImageSizeListener([this](ImageView& chosen) {
             if (m_controlPanel != nullptr)

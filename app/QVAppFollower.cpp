@@ -1,5 +1,6 @@
 // The score follower's windows, its action library and note data, and the break-point functions.
 #include "app/QVApp.h"
+#include "app/AppShellAdapters.h"
 
 #include "app/AppAntescofoHost.h"
 #include "document/ScoreView.h"
@@ -46,7 +47,7 @@ void QVApp::startFollowerPanels()
     m_antescofoTimers = std::make_unique<QtTimerService>();
     m_antescofoController = std::make_unique<AntescofoController>(*m_antescofoHost, *m_antescofoTimers);
     m_panels->registerPanel(ShellPanel::FollowerTransport,
-        [this] { return static_cast<QWidget*>(new AntescofoPanel(*m_antescofoController, m_controller.get())); });
+        [this] { return static_cast<QWidget*>(new AntescofoPanel(*m_antescofoController, &m_shellAdapters->followerExport)); });
     m_panels->registerPanel(ShellPanel::FollowerMessages, [this] {
         return static_cast<QWidget*>(new FollowerMessageWindow(
             *m_followerMessages, [this] { return m_controller->scoreView(); },

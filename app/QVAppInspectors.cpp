@@ -302,7 +302,7 @@ void QVApp::fillSelectionPanes()
     auto* graphics = new GraphicsPane(m_notation->commands, m_controller->drawer(), selectionPaneHost());
     auto* marks = new ArticulationPane(m_notation->commands, selectionPaneHost());
     auto* actions = new ActionPane(m_notation->commands, selectionPaneHost());
-    m_controlPanel->setPaneContent(0, new PlaybackPane(*m_controller, selectionPaneHost()));
+    m_controlPanel->setPaneContent(0, new PlaybackPane(m_controller->notePlayback(), m_controller->commandRouter(), selectionPaneHost()));
     m_controlPanel->setPaneContent(2, notes);
     m_controlPanel->setPaneContent(3, accidentals);
     m_controlPanel->setPaneContent(4, graphics);

@@ -1,6 +1,7 @@
 // The menu bar of every score window: File, Edit, the notation menus, Play, Window with its panels and
 // texts, and Help.
 #include "app/QVApp.h"
+#include "app/AppShellAdapters.h"
 #include "app/AppStructureHosts.h"
 
 #include "app/DocumentController.h"
@@ -75,7 +76,7 @@ void QVApp::buildMenus(ScoreWindow& window)
         if (window.following() != nullptr)
             window.following()->setRulersShown(shown, m_controller->getPreferences().measurementUnit());
     });
-    validateTaggedItemsOnShow(*windowMenu, window, *m_controller, {hideButtons, ruler, multiPage});
+    validateTaggedItemsOnShow(*windowMenu, window, m_shellAdapters->commandMenus, {hideButtons, ruler, multiPage});
     QAction* zoomIn = windowMenu->addAction(QStringLiteral("Zoom In"));
     zoomIn->setShortcut(QKeySequence::ZoomIn);
     connect(zoomIn, &QAction::triggered, target, [target] {
@@ -245,8 +246,8 @@ void QVApp::addNotationMenus(QMenuBar* bar, ScoreWindow& window)
     buildNotesMenu(*notesMenu, window, {m_notation->commands, m_notation->mainScore, m_notation->transposition}, [this, target] { updateEditItems(*target); });
     // The tagged notation items, validated by the controller as the menu opens.
     notesMenu->addSeparator();
-    buildTaggedNotationMenus(*notesMenu, window, *m_controller, [this, target] { updateEditItems(*target); });
-    validateTaggedItemsOnShow(*notesMenu, window, *m_controller, {});
+    buildTaggedNotationMenus(*notesMenu, window, m_shellAdapters->commandMenus, [this, target] { updateEditItems(*target); });
+    validateTaggedItemsOnShow(*notesMenu, window, m_shellAdapters->commandMenus, {});
     // Every window shows the program's one error indicator; putting it out
     // in one puts it out in all.
     if (ScoreWindowControlsBar* controls = window.controlsBar()) {

@@ -1,6 +1,7 @@
 // The floating panels: each registered with the way it is made, and the accessors of those made on
 // first use.
 #include "app/QVApp.h"
+#include "app/AppShellAdapters.h"
 #include "app/AppStructureHosts.h"
 
 #include "app/DocumentController.h"
@@ -46,10 +47,10 @@ namespace tessarel {
 
 void QVApp::registerPanels()
 {
-    m_panels->registerPanel(ShellPanel::InfoPanel, [] { return static_cast<QWidget*>(new InfoPanel()); });
+    m_panels->registerPanel(ShellPanel::InfoPanel, [] { return static_cast<QWidget*>(new InfoPanel(Controller::infoVersion, Controller::fileVersion)); });
     registerSelectionPanels();
     m_panels->registerPanel(ShellPanel::CommandList, [this] {
-        auto* list = new CommandListPanel();
+        auto* list = new CommandListPanel(Controller::commandCount, &Controller::commandText);
         connect(list, &CommandListPanel::commandChosen, this,
             [this](int tag, bool hide) { m_controller->passCommand(tag, hide); });
         return static_cast<QWidget*>(list);
@@ -115,9 +116,9 @@ void QVApp::registerPanels()
         return static_cast<QWidget*>(new GmnOptionsPanel(m_controller->getPreferences().gmnOptions()));
     });
     m_panels->registerPanel(ShellPanel::ImageLibrary,
-        [this] { return static_cast<QWidget*>(new ImageLibraryPanel(*m_controller)); });
+        [this] { return static_cast<QWidget*>(new ImageLibraryPanel(m_shellAdapters->mainScore)); });
     m_panels->registerPanel(ShellPanel::TextLibrary,
-        [this] { return static_cast<QWidget*>(new TextLibraryPanel(*m_controller)); });
+        [this] { return static_cast<QWidget*>(new TextLibraryPanel(m_shellAdapters->libraryTexts)); });
     m_panels->registerPanel(ShellPanel::LyricPanel, [this] { return static_cast<QWidget*>(new LyricPanel(m_notation->lyrics)); });
     m_panels->registerPanel(
         ShellPanel::CopyTypes, [this] { return static_cast<QWidget*>(new CopyTypesPanel(m_notation->copyTypes)); });

@@ -1,6 +1,7 @@
 // Sound and MIDI: the MIDI client and the player of its input, the audio graph, their panels and the
 // MIDI recorder.
 #include "app/QVApp.h"
+#include "app/AppShellAdapters.h"
 
 #include "app/DocumentController.h"
 #include "app/FileDialogs.h"
@@ -167,7 +168,7 @@ void QVApp::chooseMidiSystem(int32_t api)
 void QVApp::registerSoundPanels()
 {
     m_panels->registerPanel(ShellPanel::MidiSetup, [this] {
-        auto* panel = new MidiSetupPanel(*m_controller, m_controller->drawer());
+        auto* panel = new MidiSetupPanel(m_shellAdapters->percussion, m_controller->drawer());
         // A key chosen for the map sounds at once on the map's output.
         connect(panel, &MidiSetupPanel::percussionSounded, this, [this](int key, int, int channel, int device) {
             if (m_midiPlayer)

@@ -2,8 +2,8 @@
 
 #include "app/Controller.h"
 #include "app/ShellHost.h"
-#include "app/ShellPanels.h"
 #include "document/ScoreView.h"
+#include "interaction/panels/ShellPanels.h"
 #include "model/notes/LMTab.h"
 
 namespace tessarel {

@@ -5,8 +5,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Controller.h"
-
 namespace tessarel {
 
 namespace {
@@ -15,15 +13,16 @@ constexpr int commandListColumns = 12;
 
 }  // namespace
 
-CommandListPanel::CommandListPanel(QWidget* parent)
+CommandListPanel::CommandListPanel(int count, const CommandText& commandText, QWidget* parent)
     : QWidget(parent, Qt::Tool)
+    , m_count(count)
 {
     setWindowTitle(QStringLiteral("Command List"));
     auto* column = new QVBoxLayout(this);
     auto* grid = new QGridLayout();
     grid->setSpacing(1);
-    for (int tag = 0; tag < Controller::commandCount; ++tag) {
-        const std::string_view text = Controller::commandText(tag);
+    for (int tag = 0; tag < m_count; ++tag) {
+        const std::string_view text = commandText(tag);
         // "&" is typed as itself, not taken as a button's mnemonic mark.
         QString label = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         label.replace(QLatin1Char('&'), QStringLiteral("&&"));
@@ -51,7 +50,7 @@ void CommandListPanel::setHideAfterChoice(bool hide)
 
 QPushButton* CommandListPanel::button(int tag) const
 {
-    if (tag < 0 || tag >= Controller::commandCount)
+    if (tag < 0 || tag >= m_count)
         return nullptr;
     return static_cast<QPushButton*>(layout()->itemAt(0)->layout()->itemAt(tag)->widget());
 }

@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <string_view>
+
 class QCheckBox;
 class QPushButton;
 
@@ -12,17 +15,20 @@ namespace tessarel {
 class CommandListPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit CommandListPanel(QWidget* parent = nullptr);
+    // The typed commands' texts, tags 0 to count - 1.
+    using CommandText = std::function<std::string_view(int tag)>;
+    CommandListPanel(int count, const CommandText& commandText, QWidget* parent = nullptr);
 
     bool hideAfterChoice() const;
     void setHideAfterChoice(bool hide);
-    // The button of a tag; null outside 0-95.
+    // The button of a tag; null outside the commands' tags.
     QPushButton* button(int tag) const;
 
 signals:
     void commandChosen(int tag, bool hideAfterChoice);
 
 private:
+    int m_count = 0;
     QCheckBox* m_hideImageList = nullptr;
 };
 

@@ -5,11 +5,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/Controller.h"
-
 namespace tessarel {
 
-InfoPanel::InfoPanel(QWidget* parent)
+InfoPanel::InfoPanel(std::string_view version, std::string_view fileVersion, QWidget* parent)
     : QWidget(parent, Qt::Tool)
 {
     setWindowTitle(QStringLiteral("About TessarelPro"));
@@ -21,8 +19,6 @@ InfoPanel::InfoPanel(QWidget* parent)
     name->setFont(large);
     name->setAlignment(Qt::AlignCenter);
     layout->addWidget(name);
-    const std::string_view version = Controller::infoVersion;
-    const std::string_view fileVersion = Controller::fileVersion;
     m_version = new QLabel(QString::fromUtf8(version.data(), static_cast<qsizetype>(version.size())), this);
     m_fileVersion = new QLabel(QString::fromUtf8(fileVersion.data(), static_cast<qsizetype>(fileVersion.size())), this);
     m_loading = new QLabel(this);

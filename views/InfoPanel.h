@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <string_view>
+
 class QLabel;
 
 namespace tessarel {
@@ -11,7 +13,7 @@ namespace tessarel {
 class InfoPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit InfoPanel(QWidget* parent = nullptr);
+    InfoPanel(std::string_view version, std::string_view fileVersion, QWidget* parent = nullptr);
 
     QString versionText() const;
     QString fileVersionText() const;

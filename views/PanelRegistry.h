@@ -4,7 +4,7 @@
 #include <functional>
 #include <map>
 
-#include "app/ShellPanels.h"
+#include "interaction/panels/ShellPanels.h"
 
 class QWidget;
 

@@ -6,32 +6,27 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "app/Controller.h"
-#include "app/ControllerPrintHost.h"
-#include "app/DocumentController.h"
 #include "document/ScoreView.h"
-#include "platform/graphics/PrintOperation.h"
-#include "platform/qt/QtImageCanvas.h"
-#include "platform/qt/QtPrintPages.h"
 #include "interaction/print/FileThumbnail.h"
 #include "interaction/print/PrintCanvas.h"
 #include "platform/SystemLog.h"
+#include "platform/graphics/PrintOperation.h"
+#include "platform/qt/QtImageCanvas.h"
+#include "platform/qt/QtPrintPages.h"
 #include "views/DialogRunner.h"
 #include "views/PageSetupDialog.h"
 #include "views/ScoreWindow.h"
 
 namespace tessarel {
 
-PrintCommands::PrintCommands(Controller& controller, DocumentController& documents, Hooks hooks, QObject* parent)
+PrintCommands::PrintCommands(PrintService& service, Hooks hooks, QObject* parent)
     : QObject(parent)
-    , m_controller(controller)
-    , m_documents(documents)
+    , m_service(service)
     , m_hooks(std::move(hooks))
-    , m_jobs(controller, documents)
 {
     // Save To's TIFF: the current page through the Qt image back end, at
     // twice the screen so it stays legible enlarged.
-    m_documents.setTiffWriter(
+    m_service.setTiffWriter(
         [](PrintCanvas& canvas, const Rect& rect, const std::filesystem::path& file, std::string* error) {
             QtImageCanvas picture(canvas.pictureSize(rect), 2.0);
             if (!picture.isValid() || !canvas.drawInsideRect(picture, rect)) {
@@ -43,24 +38,24 @@ PrintCommands::PrintCommands(Controller& controller, DocumentController& documen
         });
     // A saved score shows its first page in file managers: the desktop's
     // thumbnail of it is written at once, so no stale one stays in the cache.
-    m_documents.setSavedHandler([this](ScoreView& score, const std::filesystem::path& file) {
-        ControllerPrintHost host(m_controller);
-        PrintCanvas canvas(score, m_documents.displayOf(&score), m_controller.drawer(), host);
-        std::string error;
-        if (!FileThumbnail::writeToCache(canvas, file, &QtImageCanvas::writePicture, &error))
-            systemLog("no thumbnail for " + file.string() + ": " + error);
+    m_service.setSavedHandler([this](ScoreView& score, const std::filesystem::path& file) {
+        m_service.withPrintCanvas(score, [&file](PrintCanvas& canvas) {
+            std::string error;
+            if (!FileThumbnail::writeToCache(canvas, file, &QtImageCanvas::writePicture, &error))
+                systemLog("no thumbnail for " + file.string() + ": " + error);
+        });
     });
 }
 
 PrintCommands::~PrintCommands() = default;
 
-PrintJobs::MakeKey PrintCommands::makeKey() const
+PrintService::MakeKey PrintCommands::makeKey() const
 {
     return [this](ScoreView& score) {
         for (ScoreWindow* window : m_hooks.windows()) {
             if (window->score() == &score) {
                 m_hooks.makeKey(*window);
-                m_controller.setMainWindowScore(&score);
+                m_service.setMainWindowScore(&score);
                 return;
             }
         }
@@ -73,21 +68,20 @@ void PrintCommands::addFileItems(QMenu& file, ScoreWindow& window)
     file.addSeparator();
     QAction* saveTo = file.addAction(QStringLiteral("Save To..."));
     connect(saveTo, &QAction::triggered, this, [this, target] {
-        if (target->score() == nullptr || !m_documents.saveToDocument(*target->score()))
+        if (target->score() == nullptr || !m_service.saveToDocument(*target->score()))
             return;
-        const int32_t type = m_documents.saveToType();
-        if ((type == ScoreWriters::Score || type == ScoreWriters::Exchange) && m_hooks.renamed)
+        if (m_service.saveToRenamesScore() && m_hooks.renamed)
             m_hooks.renamed(*target);
     });
     QAction* selectionPdf = file.addAction(QStringLiteral("Save Selection as PDF..."));
     connect(selectionPdf, &QAction::triggered, this, [this, target] {
         if (target->score() != nullptr)
-            m_documents.saveSelectionAsPDF(*target->score());
+            m_service.saveSelectionAsPDF(*target->score());
     });
     QAction* selectionEps = file.addAction(QStringLiteral("Save Selection as EPS..."));
     connect(selectionEps, &QAction::triggered, this, [this, target] {
         if (target->score() != nullptr)
-            m_documents.saveSelectionAsEPS(*target->score());
+            m_service.saveSelectionAsEPS(*target->score());
     });
     file.addSeparator();
     QAction* setup = file.addAction(QStringLiteral("Page Setup..."));
@@ -136,7 +130,7 @@ bool PrintCommands::runOnPrinter(PrintView& view, PrintInfo& info, bool defaultP
 
 bool PrintCommands::printDocument(ScoreView& score)
 {
-    return m_jobs.printDocument(score, [this](PrintView& view, PrintInfo& info, bool defaultPrinter,
+    return m_service.printDocument(score, [this](PrintView& view, PrintInfo& info, bool defaultPrinter,
                                            std::string* error) { return runOnPrinter(view, info, defaultPrinter, error); });
 }
 
@@ -147,7 +141,7 @@ int PrintCommands::printAll()
         if (window->score() != nullptr)
             scores.push_back(window->score());
     }
-    return m_jobs.printAll(scores, makeKey(),
+    return m_service.printAll(scores, makeKey(),
         [this](PrintView& view, PrintInfo& info, bool defaultPrinter, std::string* error) {
             return runOnPrinter(view, info, defaultPrinter, error);
         });
@@ -155,7 +149,7 @@ int PrintCommands::printAll()
 
 bool PrintCommands::applicationPrintFile(const std::filesystem::path& path)
 {
-    return m_jobs.applicationPrintFile(path, makeKey(),
+    return m_service.applicationPrintFile(path, makeKey(),
         [this](PrintView& view, PrintInfo& info, bool defaultPrinter, std::string* error) {
             return runOnPrinter(view, info, defaultPrinter, error);
         });
@@ -163,13 +157,13 @@ bool PrintCommands::applicationPrintFile(const std::filesystem::path& path)
 
 bool PrintCommands::pageSetup(ScoreView& score)
 {
-    PrintInfo& info = m_jobs.printInfo(&score);
-    PageSetupDialog dialog(info, m_controller.pageLayout(), m_controller.getPreferences().measurementUnit(), &score,
-        m_controller.drawer(), m_hooks.dialogParent ? m_hooks.dialogParent() : nullptr);
+    PrintInfo& info = m_service.printInfo(&score);
+    PageSetupDialog dialog(info, m_service.pageLayout(), m_service.measurementUnit(), &score, m_service.drawer(),
+        m_hooks.dialogParent ? m_hooks.dialogParent() : nullptr);
     if (DialogRunner::exec(dialog) != QDialog::Accepted)
         return false;
     info = dialog.printInfo();
-    m_controller.pageLayoutController() = dialog.accessory();
+    m_service.setPageLayout(dialog.accessory());
     return true;
 }
 

@@ -6,22 +6,20 @@
 
 #include <QObject>
 
-#include "app/PrintJobs.h"
+#include "views/PrintService.h"
 
 class QMenu;
 class QWidget;
 
 namespace tessarel {
 
-class Controller;
-class DocumentController;
 class ScoreView;
 class ScoreWindow;
 
 // The window side of printing and of the page pictures: File > Save To,
 // Save Selection as PDF / EPS, Page Setup, Print and Print All. The print
 // panel is Qt's (QPrintDialog, to CUPS); the page setup is PageSetupDialog;
-// the jobs themselves are PrintJobs'.
+// the jobs themselves are the print service's.
 class PrintCommands : public QObject {
     Q_OBJECT
 public:
@@ -36,10 +34,10 @@ public:
         std::function<void(ScoreWindow&)> renamed;
     };
 
-    PrintCommands(Controller& controller, DocumentController& documents, Hooks hooks, QObject* parent = nullptr);
+    PrintCommands(PrintService& service, Hooks hooks, QObject* parent = nullptr);
     ~PrintCommands() override;
 
-    PrintJobs& jobs() { return m_jobs; }
+    PrintService& jobs() { return m_service; }
 
     // The File menu's entries of a window acting on its score.
     void addFileItems(QMenu& file, ScoreWindow& window);
@@ -56,12 +54,10 @@ public:
     bool runOnPrinter(PrintView& view, PrintInfo& info, bool defaultPrinter, std::string* error);
 
 private:
-    PrintJobs::MakeKey makeKey() const;
+    PrintService::MakeKey makeKey() const;
 
-    Controller& m_controller;
-    DocumentController& m_documents;
+    PrintService& m_service;
     Hooks m_hooks;
-    PrintJobs m_jobs;
 };
 
 }  // namespace tessarel

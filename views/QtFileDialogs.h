@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "app/FileDialogs.h"
+#include "interaction/window/FileDialogs.h"
 
 class QFileDialog;
 class QWidget;

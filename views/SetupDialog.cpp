@@ -27,15 +27,14 @@
 
 #include <array>
 
-#include "app/Controller.h"
-#include "app/NotationActions.h"
 #include "document/ScoreSetupCopy.h"
+#include "interaction/panels/TimeSigChoices.h"
+#include "interaction/panels/TimeSigViewModels.h"
 #include "settings/MeasurementUnits.h"
 #include "settings/Preferences.h"
 #include "settings/SetupTemplate.h"
-#include "interaction/panels/TimeSigChoices.h"
-#include "interaction/panels/TimeSigViewModels.h"
 #include "views/MiniPageWidget.h"
+#include "views/SetupHost.h"
 #include "views/panels/ImageView.h"
 #include "views/panels/KeySigView.h"
 #include "views/panels/QtFontPanel.h"
@@ -80,13 +79,13 @@ QString setupDialogNumber(double value)
 
 }  // namespace
 
-SetupDialog::SetupDialog(Drawer& drawer, Controller* controller, QWidget* parent)
+SetupDialog::SetupDialog(Drawer& drawer, SetupHost* host, QWidget* parent)
     : QDialog(parent)
     , m_drawer(drawer)
-    , m_controller(controller)
+    , m_host(host)
     , m_fontPanel(new QtFontPanel(this))
 {
-    if (m_controller == nullptr)
+    if (m_host == nullptr)
         m_ownMeters = std::make_unique<TimeSigViewModels>();
     setWindowTitle(QStringLiteral("New Score Set-up"));
     setObjectName(QStringLiteral("SetupPanel"));
@@ -258,7 +257,7 @@ QWidget* SetupDialog::buildMainPage()
     m_denominator->setObjectName(QStringLiteral("denominatorOutlet"));
     // The preview draws the miniature page again after each choice.
     const auto redrawPage = [this] { m_preview->update(); };
-    m_timeSigView = new TSView(m_drawer, m_controller != nullptr ? m_controller->timeSigViews() : *m_ownMeters,
+    m_timeSigView = new TSView(m_drawer, m_host != nullptr ? m_host->timeSigViews() : *m_ownMeters,
         redrawPage, systemBox);
     m_timeSigView->setObjectName(QStringLiteral("timeSigViewOutlet"));
     m_timeSigView->setNumSlider1(m_numerator);
@@ -274,7 +273,7 @@ QWidget* SetupDialog::buildMainPage()
     m_key = setupDialogCount(systemBox, -7, 9, "keySigScrollOutlet");
     m_key->setToolTip(QStringLiteral("Flats below 0, sharps above; 8 and 9 the custom keys"));
     m_keySigView = new KeySigView(
-        m_drawer, [this]() -> const ScoreView* { return m_controller != nullptr ? m_controller->scoreView() : nullptr; },
+        m_drawer, [this]() -> const ScoreView* { return m_host != nullptr ? m_host->mainScore() : nullptr; },
         redrawPage, systemBox);
     m_keySigView->setObjectName(QStringLiteral("keySigViewOutlet"));
     m_keySigView->setKeySigOutlet(m_key);
@@ -654,16 +653,16 @@ void SetupDialog::redrawPreview()
 void SetupDialog::setStaffFont()
 {
     setFocus(Qt::OtherFocusReason);
-    if (m_controller == nullptr)
+    if (m_host == nullptr)
         return;
-    const Preferences::FontChoice label = m_controller->notationActions().selectStaffFont();
+    const Preferences::FontChoice label = m_host->selectStaffFont();
     m_fontPanel->show({label.name, label.size}, [this](const FontSpec& font) { changeFont(font); });
 }
 
 void SetupDialog::changeFont(const FontSpec& font)
 {
-    if (m_controller != nullptr)
-        m_controller->getPreferences().changeFont(m_controller->newFont(), {font.name, font.size});
+    if (m_host != nullptr)
+        m_host->changeFont({font.name, font.size});
 }
 
 }  // namespace tessarel

@@ -26,13 +26,13 @@ class QTabWidget;
 
 namespace tessarel {
 
-class Controller;
 class Drawer;
 class ImageView;
 class KeySigView;
 class MiniPageWidget;
 class QtFontPanel;
 class ScoreView;
+class SetupHost;
 class StaffSizeView;
 class TSView;
 struct TimeSigViewModels;
@@ -46,9 +46,9 @@ class SetupDialog : public QDialog {
     Q_OBJECT
 public:
     // The drawer must outlive the dialog. The meter preview shares the
-    // ordinary meter of the controller's time-signature views (without a
-    // controller, one of the dialog's own).
-    explicit SetupDialog(Drawer& drawer, Controller* controller = nullptr, QWidget* parent = nullptr);
+    // ordinary meter of the host's time-signature views (without a host, one
+    // of the dialog's own).
+    explicit SetupDialog(Drawer& drawer, SetupHost* host = nullptr, QWidget* parent = nullptr);
     ~SetupDialog() override;
 
     SetupController& setup() { return m_setup; }
@@ -74,8 +74,8 @@ public:
     void redrawPreview();
 
     // ---- The set-up panel and the font panel ----
-    // The controller the font panel's picks go to (none: they go nowhere).
-    void setController(Controller* controller) { m_controller = controller; }
+    // The host the font panel's picks go to (none: they go nowhere).
+    void setHost(SetupHost* host) { m_host = host; }
     // Label Font...: the panel takes the keyboard and the font panel opens on
     // the staff-label font, which becomes the font being changed.
     void setStaffFont();
@@ -154,7 +154,7 @@ private:
     QTabWidget* m_tabs = nullptr;
     MiniPageWidget* m_preview = nullptr;
     StaffSizeView* m_printView = nullptr;
-    Controller* m_controller = nullptr;
+    SetupHost* m_host = nullptr;
     QtFontPanel* m_fontPanel = nullptr;
     std::unique_ptr<TimeSigViewModels> m_ownMeters;
     TSView* m_timeSigView = nullptr;

@@ -7,7 +7,7 @@
 
 #include <span>
 
-#include "app/Controller.h"
+#include "interaction/menus/CommandMenus.h"
 #include "interaction/window/HotButtons.h"
 #include "views/ScoreWindow.h"
 
@@ -62,22 +62,22 @@ constexpr TaggedMenuEntry taggedLines[] {
     {10104, "Create Pedal"}};
 
 void taggedSubmenu(QMenu& menu, const char* title, std::span<const TaggedMenuEntry> entries, ScoreWindow& window,
-    Controller& controller, const std::function<void()>& changed)
+    CommandMenus& menus, const std::function<void()>& changed)
 {
     QMenu* sub = menu.addMenu(QString::fromLatin1(title));
     for (const TaggedMenuEntry& entry : entries)
-        addTaggedItem(*sub, QString::fromLatin1(entry.title), entry.tag, window, controller, changed);
+        addTaggedItem(*sub, QString::fromLatin1(entry.title), entry.tag, window, menus, changed);
 }
 
-void taggedValidateActions(QMenu& menu, Controller& controller, MenuCommandTable::Titles& titles)
+void taggedValidateActions(QMenu& menu, CommandMenus& menus, MenuCommandTable::Titles& titles)
 {
     for (QAction* action : menu.actions()) {
         if (QMenu* sub = action->menu()) {
-            taggedValidateActions(*sub, controller, titles);
+            taggedValidateActions(*sub, menus, titles);
             continue;
         }
         if (const std::optional<int32_t> tag = menuTagOf(*action))
-            action->setEnabled(controller.validateMenuItem(*tag, &titles));
+            action->setEnabled(menus.validateMenuItem(*tag, &titles));
     }
 }
 
@@ -115,13 +115,13 @@ void setMenuTag(QAction& action, int32_t tag)
     action.setProperty(taggedMenuProperty, tag);
 }
 
-QAction* addTaggedItem(QMenu& menu, const QString& title, int32_t tag, ScoreWindow& window, Controller& controller,
+QAction* addTaggedItem(QMenu& menu, const QString& title, int32_t tag, ScoreWindow& window, CommandMenus& menus,
     const std::function<void()>& changed)
 {
     QAction* item = menu.addAction(title);
     setMenuTag(*item, tag);
     ScoreWindow* target = &window;
-    Controller* routed = &controller;
+    CommandMenus* routed = &menus;
     QObject::connect(item, &QAction::triggered, target, [target, routed, tag, changed] {
         if (target->score() == nullptr)
             return;
@@ -134,46 +134,46 @@ QAction* addTaggedItem(QMenu& menu, const QString& title, int32_t tag, ScoreWind
     return item;
 }
 
-void buildTaggedNotationMenus(QMenu& menu, ScoreWindow& window, Controller& controller,
+void buildTaggedNotationMenus(QMenu& menu, ScoreWindow& window, CommandMenus& menus,
     const std::function<void()>& changed)
 {
-    taggedSubmenu(menu, "Rests and Barlines", taggedRestsAndBarlines, window, controller, changed);
-    taggedSubmenu(menu, "Stems, Ties and Slurs", taggedStemsTiesSlurs, window, controller, changed);
-    taggedSubmenu(menu, "Accidentals", taggedAccidentals, window, controller, changed);
-    taggedSubmenu(menu, "Tuplets", taggedTuplets, window, controller, changed);
-    taggedSubmenu(menu, "Beams", taggedBeams, window, controller, changed);
-    taggedSubmenu(menu, "Texts", taggedTexts, window, controller, changed);
-    taggedSubmenu(menu, "Page and Hairpins", taggedPageAndHairpins, window, controller, changed);
-    taggedSubmenu(menu, "Lines", taggedLines, window, controller, changed);
+    taggedSubmenu(menu, "Rests and Barlines", taggedRestsAndBarlines, window, menus, changed);
+    taggedSubmenu(menu, "Stems, Ties and Slurs", taggedStemsTiesSlurs, window, menus, changed);
+    taggedSubmenu(menu, "Accidentals", taggedAccidentals, window, menus, changed);
+    taggedSubmenu(menu, "Tuplets", taggedTuplets, window, menus, changed);
+    taggedSubmenu(menu, "Beams", taggedBeams, window, menus, changed);
+    taggedSubmenu(menu, "Texts", taggedTexts, window, menus, changed);
+    taggedSubmenu(menu, "Page and Hairpins", taggedPageAndHairpins, window, menus, changed);
+    taggedSubmenu(menu, "Lines", taggedLines, window, menus, changed);
 }
 
-void validateTaggedItems(QMenu& menu, ScoreWindow& window, Controller& controller, const RetitledItems& retitled)
+void validateTaggedItems(QMenu& menu, ScoreWindow& window, CommandMenus& menus, const RetitledItems& retitled)
 {
     if (window.score() != nullptr)
-        controller.setMainWindowScore(window.score());
+        menus.setMainWindowScore(window.score());
     MenuCommandTable::Titles titles;
-    taggedValidateActions(menu, controller, titles);
+    taggedValidateActions(menu, menus, titles);
     // The retitled items take their titles wherever they live.
     if (retitled.hideButtons) {
-        controller.validateMenuItem(MenuCommandTable::hideButtonsTag, &titles);
+        menus.validateMenuItem(MenuCommandTable::hideButtonsTag, &titles);
         retitled.hideButtons->setText(taggedTitle(*titles.hideButtons));
     }
     if (retitled.ruler) {
-        controller.validateMenuItem(MenuCommandTable::rulerTag, &titles);
+        menus.validateMenuItem(MenuCommandTable::rulerTag, &titles);
         retitled.ruler->setText(taggedTitle(*titles.ruler));
         retitled.ruler->setEnabled(*titles.rulerEnabled);
     }
     if (retitled.multiPage) {
-        controller.validateMenuItem(MenuCommandTable::multiPageTag, &titles);
+        menus.validateMenuItem(MenuCommandTable::multiPageTag, &titles);
         retitled.multiPage->setText(taggedTitle(*titles.multiPage));
     }
 }
 
-void validateTaggedItemsOnShow(QMenu& menu, ScoreWindow& window, Controller& controller, RetitledItems retitled)
+void validateTaggedItemsOnShow(QMenu& menu, ScoreWindow& window, CommandMenus& menus, RetitledItems retitled)
 {
     QMenu* shown = &menu;
     ScoreWindow* target = &window;
-    Controller* validating = &controller;
+    CommandMenus* validating = &menus;
     QObject::connect(shown, &QMenu::aboutToShow, target,
         [shown, target, validating, retitled] { validateTaggedItems(*shown, *target, *validating, retitled); });
 }

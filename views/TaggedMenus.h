@@ -14,28 +14,28 @@ class QString;
 
 namespace tessarel {
 
-class Controller;
+class CommandMenus;
 class HotButtonLight;
 class ScoreWindow;
 
 // The Qt side of the menu tags: items that carry a tag run the command the
-// tag names through the controller's generic menu action, and every tagged
-// item of a menu is validated by the controller as the menu is about to show.
+// tag names through the application's generic menu action, and every tagged
+// item of a menu is validated by the application as the menu is about to show.
 
 // The tag an item carries; none for an item without one.
 std::optional<int32_t> menuTagOf(const QAction& action);
 void setMenuTag(QAction& action, int32_t tag);
 
 // An item of `title` carrying `tag`: chosen, the window's score becomes the
-// main score, the controller runs the tag's command, the window is refreshed
+// main score, the application runs the tag's command, the window is refreshed
 // and `changed` runs.
-QAction* addTaggedItem(QMenu& menu, const QString& title, int32_t tag, ScoreWindow& window, Controller& controller,
+QAction* addTaggedItem(QMenu& menu, const QString& title, int32_t tag, ScoreWindow& window, CommandMenus& menus,
     const std::function<void()>& changed);
 
 // The notation submenus with an item for every tag of the dispatch table:
 // rests and barlines, stems ties and slurs, accidentals, tuplets, beams,
 // texts, page and hairpins, lines.
-void buildTaggedNotationMenus(QMenu& menu, ScoreWindow& window, Controller& controller,
+void buildTaggedNotationMenus(QMenu& menu, ScoreWindow& window, CommandMenus& menus,
     const std::function<void()>& changed);
 
 // The three items whose titles name the state they switch to.
@@ -44,12 +44,12 @@ struct RetitledItems {
     QPointer<QAction> ruler;
     QPointer<QAction> multiPage;
 };
-// Every tagged item of the menu and its submenus enabled as the controller
+// Every tagged item of the menu and its submenus enabled as the application
 // says, with the window's score as the main score; the retitled items take
 // their titles (and the ruler item its enabled state).
-void validateTaggedItems(QMenu& menu, ScoreWindow& window, Controller& controller, const RetitledItems& retitled);
+void validateTaggedItems(QMenu& menu, ScoreWindow& window, CommandMenus& menus, const RetitledItems& retitled);
 // The same each time the menu is about to show.
-void validateTaggedItemsOnShow(QMenu& menu, ScoreWindow& window, Controller& controller, RetitledItems retitled);
+void validateTaggedItemsOnShow(QMenu& menu, ScoreWindow& window, CommandMenus& menus, RetitledItems retitled);
 
 // A push button as a hot button's light: made checkable, lit when checked.
 std::shared_ptr<HotButtonLight> hotButtonLightOf(QAbstractButton& button);

@@ -95,7 +95,7 @@ TEST(CommandRouting, EveryMenuTagRunsItsRowsCommandOnTheMainScore)
         RoutedSample s;
         s.select({s.quarter()});
         const CommandRouter::Outcome outcome = s.controller().doMenuWith(row.tag);
-        const CommandRouter::Kind kind = CommandRouter::kindOf(row.command);
+        const CommandRouter::Kind kind = s.controller().commandRouter().kindOf(row.command);
         ASSERT_NE(kind, CommandRouter::Kind::unknown) << row.command;
         if (kind != CommandRouter::Kind::builtIn) {
             EXPECT_EQ(outcome, CommandRouter::Outcome::swallowed) << row.tag;
@@ -134,7 +134,7 @@ TEST(CommandRouting, EveryHotButtonCodeRunsOrIsSwallowed)
         }
         ++used;
         ASSERT_TRUE(fired) << code;
-        const CommandRouter::Kind kind = CommandRouter::kindOf(fired->command);
+        const CommandRouter::Kind kind = s.controller().commandRouter().kindOf(fired->command);
         ASSERT_NE(kind, CommandRouter::Kind::unknown) << code << " " << fired->command;
         EXPECT_EQ(s.seen.size(), kind == CommandRouter::Kind::builtIn ? 1u : 0u) << code;
     }

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "app/DocumentController.h"
-#include "app/FileDialogs.h"
 #include "document/ScoreView.h"
 #include "document/files/Autosave.h"
 #include "editing/undo/Undoer.h"
 #include "interaction/display/PageDisplay.h"
+#include "interaction/window/FileDialogs.h"
 #include "model/core/GlobalSwitch.h"
 #include "model/measures/Measure.h"
 #include "model/notes/LMNote.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/DocumentController.h"
-#include "app/FileDialogs.h"
 #include "document/ScoreView.h"
 #include "editing/undo/Undoer.h"
+#include "interaction/window/FileDialogs.h"
 #include "platform/DefaultsStore.h"
 #include "settings/SetupController.h"
 

@@ -14,24 +14,24 @@
 #include <QMimeData>
 
 #include "app/NotationActions.h"
-#include "app/ShellPanels.h"
-#include "interaction/menus/EditCommands.h"
-#include "editing/clipboard/EditorClipboard.h"
-#include "interaction/keys/KeyboardEntry.h"
-#include "interaction/display/PageDisplay.h"
-#include "document/ScoreView.h"
-#include "interaction/display/SelectionDisplay.h"
-#include "editing/entry/Chooser.h"
 #include "document/EntryContext.h"
+#include "document/ScoreView.h"
+#include "editing/clipboard/EditorClipboard.h"
+#include "editing/entry/Chooser.h"
+#include "interaction/display/PageDisplay.h"
+#include "interaction/display/SelectionDisplay.h"
+#include "interaction/keys/KeyboardEntry.h"
+#include "interaction/menus/EditCommands.h"
+#include "interaction/panels/ShellPanels.h"
 #include "model/core/Utilities.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
 #include "platform/Pasteboard.h"
+#include "tests/support/QuietProgram.h"
 #include "views/PageView.h"
 #include "views/PanelRegistry.h"
 #include "views/ScoreWindow.h"
-#include "tests/support/QuietProgram.h"
 
 namespace tessarel {
 namespace {

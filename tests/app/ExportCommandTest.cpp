@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "app/FileDialogs.h"
 #include "document/ErrorCheckLog.h"
 #include "document/MeasureErrorCheck.h"
 #include "document/ScoreView.h"
+#include "interaction/window/FileDialogs.h"
 #include "platform/DefaultsStore.h"
 #include "platform/text/RtfCodec.h"
 #include "settings/SetupController.h"

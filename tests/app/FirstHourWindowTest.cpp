@@ -22,9 +22,10 @@
 #include <vector>
 
 #include "app/QVApp.h"
-#include "app/ShellPanels.h"
 #include "document/ScoreView.h"
+#include "interaction/panels/ShellPanels.h"
 #include "platform/DefaultsStore.h"
+#include "settings/SetupTemplateMenu.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/QuietProgram.h"
@@ -34,7 +35,6 @@
 #include "views/PanelRegistry.h"
 #include "views/ScoreWindow.h"
 #include "views/SetupDialog.h"
-#include "settings/SetupTemplateMenu.h"
 #include "views/panels/PagePreviewWindow.h"
 
 namespace tessarel {

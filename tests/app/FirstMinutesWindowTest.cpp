@@ -23,11 +23,12 @@
 #include <string>
 #include <vector>
 
-#include "app/FileDialogs.h"
+#include "app/Controller.h"
 #include "app/QVApp.h"
 #include "app/ScoreWriters.h"
 #include "document/ScoreView.h"
 #include "interaction/display/PageDisplay.h"
+#include "interaction/window/FileDialogs.h"
 #include "model/lines/LMSlur.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
@@ -43,11 +44,10 @@
 #include "tests/support/RunEventsUntil.h"
 #include "views/PageTextEditor.h"
 #include "views/PageView.h"
+#include "views/PanelRegistry.h"
 #include "views/ScoreWindow.h"
 #include "views/panels/ClavierPanel.h"
 #include "views/panels/PianoOctave.h"
-#include "views/PanelRegistry.h"
-#include "app/Controller.h"
 
 namespace tessarel {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandRouter.h"
 #include "app/QVApp.h"
+#include "interaction/menus/CommandRouter.h"
 #include "interaction/panels/BeamView.h"
 #include "tests/support/QuietProgram.h"
 #include "views/InspectorPanel.h"
@@ -49,7 +49,7 @@ TEST(InspectorPanelWindow, TheBeamHotButtonsRunTheEditor)
     run.app.beamView().setMainBeams(0, 3);
     for (const char* command : {"displayBeam:", "loadNextBeam:", "changeBeam:", "clearBeam:"}) {
         SCOPED_TRACE(command);
-        EXPECT_EQ(CommandRouter::kindOf(command), CommandRouter::Kind::window);
+        EXPECT_EQ(router.kindOf(command), CommandRouter::Kind::window);
         EXPECT_EQ(router.run(command, {}), CommandRouter::Outcome::ran);
     }
     // Clear emptied the fields.

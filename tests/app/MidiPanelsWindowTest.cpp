@@ -20,16 +20,16 @@
 #include <string>
 #include <thread>
 
-#include "app/CommandRouter.h"
 #include "app/ProgramSound.h"
-#include "app/ShellPanels.h"
 #include "app/QVApp.h"
-#include "drawing/MusicFontCheck.h"
 #include "devices/MIDIController.h"
 #include "document/ScoreView.h"
 #include "document/playback/Player.h"
+#include "drawing/MusicFontCheck.h"
 #include "editing/entry/Chooser.h"
 #include "interaction/keys/KeyboardEntry.h"
+#include "interaction/menus/CommandRouter.h"
+#include "interaction/panels/ShellPanels.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 #include "platform/DefaultsStore.h"
@@ -324,7 +324,7 @@ TEST(MidiPanelsWindow, TheTuningTypedMovesTheSliderAndIsGivenToTheSelectedNotes)
     EXPECT_EQ(pane->tuningNextNoteOutlet()->text(), QStringLiteral("25"));
 
     // The hot buttons' commands reach the same controls.
-    EXPECT_EQ(CommandRouter::kindOf("clearTuning:"), CommandRouter::Kind::window);
+    EXPECT_EQ(program.run.app.controller().commandRouter().kindOf("clearTuning:"), CommandRouter::Kind::window);
     pane->findChild<QPushButton*>(QStringLiteral("clearTuning"))->click();
     EXPECT_EQ(program.note->tuningValue(), 0);
 }

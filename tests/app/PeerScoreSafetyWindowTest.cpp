@@ -20,9 +20,9 @@
 #include <unistd.h>
 
 #include "app/QVApp.h"
-#include "app/ShellPanels.h"
 #include "document/ScoreView.h"
 #include "interaction/panels/NetworkPortPanel.h"
+#include "interaction/panels/ShellPanels.h"
 #include "model/core/Utilities.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"

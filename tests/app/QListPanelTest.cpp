@@ -9,9 +9,9 @@
 #include <string>
 
 #include "app/DocumentController.h"
-#include "app/FileDialogs.h"
 #include "app/ScoreWriters.h"
 #include "interaction/panels/QListPanelControls.h"
+#include "interaction/window/FileDialogs.h"
 #include "interchange/OMConverter.h"
 #include "platform/RoutineCodes.h"
 #include "tests/document/DocumentScore.h"

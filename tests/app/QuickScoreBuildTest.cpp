@@ -7,8 +7,8 @@
 
 #include "app/Controller.h"
 #include "app/DocumentController.h"
-#include "app/FileDialogs.h"
 #include "document/ScoreView.h"
+#include "interaction/window/FileDialogs.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "app/FileDialogs.h"
 #include "app/PrintJobs.h"
 #include "app/ScoreWriters.h"
 #include "document/ScoreView.h"
@@ -30,17 +29,18 @@
 #include "interaction/display/SelectionDisplay.h"
 #include "interaction/print/PrintCanvas.h"
 #include "interaction/print/PrintHost.h"
+#include "interaction/window/FileDialogs.h"
 #include "platform/DefaultsStore.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/MusicFontIndex.h"
-#include "platform/graphics/RecordingCanvas.h"
 #include "platform/graphics/PrintOperation.h"
+#include "platform/graphics/RecordingCanvas.h"
 #include "platform/qt/QtImageCanvas.h"
 #include "platform/qt/QtPrintPages.h"
 #include "settings/SetupController.h"
+#include "tests/editing/undo/UndoTestScore.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/MusicXmlSchema.h"
-#include "tests/editing/undo/UndoTestScore.h"
 
 namespace tessarel {
 namespace {

@@ -25,12 +25,11 @@
 #include <fstream>
 
 #include "app/DocumentController.h"
-#include "app/FileDialogs.h"
 #include "document/ScoreView.h"
-#include "views/ToolCursors.h"
 #include "document/files/Autosave.h"
 #include "document/files/TextLibrary.h"
 #include "interaction/tools/PageTools.h"
+#include "interaction/window/FileDialogs.h"
 #include "platform/DefaultsStore.h"
 #include "platform/text/RichText.h"
 #include "platform/text/RtfCodec.h"
@@ -40,9 +39,10 @@
 #include "views/PanelRegistry.h"
 #include "views/ScoreWindow.h"
 #include "views/SetupDialog.h"
+#include "views/ToolCursors.h"
 #include "views/panels/MidiSetupPanel.h"
-#include "views/panels/StaffView2.h"
 #include "views/panels/QtRichText.h"
+#include "views/panels/StaffView2.h"
 #include "views/panels/TextLibraryPanel.h"
 #include "views/panels/TransportController.h"
 

@@ -15,10 +15,10 @@
 #include <fstream>
 
 #include "app/DocumentController.h"
-#include "app/FileDialogs.h"
 #include "document/ScoreView.h"
 #include "editing/undo/Undoer.h"
 #include "interaction/display/PageDisplay.h"
+#include "interaction/window/FileDialogs.h"
 #include "platform/DefaultsStore.h"
 #include "settings/RecentDocuments.h"
 #include "views/CommandListPanel.h"

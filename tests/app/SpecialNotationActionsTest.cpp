@@ -12,10 +12,10 @@
 
 #include "app/Controller.h"
 #include "app/ShellHost.h"
-#include "app/ShellPanels.h"
 #include "document/EntryContext.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/UndoRecord.h"
+#include "interaction/panels/ShellPanels.h"
 #include "model/notes/LMTab.h"
 #include "tests/editing/undo/UndoTestScore.h"
 

@@ -23,9 +23,11 @@
 #include "app/QVApp.h"
 #include "document/ScoreView.h"
 #include "document/playback/Player.h"
+#include "editing/undo/Undoer.h"
+#include "interaction/panels/ShellPanels.h"
 #include "model/pages/Page.h"
-#include "app/ShellPanels.h"
 #include "playback/ConductorClock.h"
+#include "settings/Preferences.h"
 #include "tests/support/QuietProgram.h"
 #include "views/PanelRegistry.h"
 #include "views/ScoreWindow.h"
@@ -34,17 +36,15 @@
 #include "views/panels/CounterView.h"
 #include "views/panels/MeasureBeatSmView.h"
 #include "views/panels/MeasureBeatView.h"
+#include "views/panels/PedalControlPanel.h"
 #include "views/panels/TransportController.h"
 #include "views/panels/VelocityPanel.h"
-#include "views/panels/PedalControlPanel.h"
-#include "editing/undo/Undoer.h"
-#include "settings/Preferences.h"
 #include <QCheckBox>
+#include "model/core/Utilities.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
-#include "model/core/Utilities.h"
 
 namespace tessarel {
 namespace {

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "app/FileDialogs.h"
 #include "app/QVApp.h"
-#include "interaction/keys/KeyboardEntry.h"
-#include "interaction/display/PageDisplay.h"
-#include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
+#include "document/files/ScoreFile.h"
+#include "interaction/display/PageDisplay.h"
+#include "interaction/keys/KeyboardEntry.h"
+#include "interaction/window/FileDialogs.h"
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"
 #include "model/core/Utilities.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/FileDialogs.h"
 #include "app/QVApp.h"
+#include "interaction/window/FileDialogs.h"
 #include "platform/DefaultsStore.h"
 
 namespace tessarel::test {

@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "app/FileDialogs.h"
 #include "app/QVApp.h"
-#include "interaction/keys/KeyboardEntry.h"
-#include "interaction/display/PageDisplay.h"
 #include "document/ScoreView.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"
 #include "editing/undo/Undoer.h"
+#include "interaction/display/PageDisplay.h"
+#include "interaction/keys/KeyboardEntry.h"
+#include "interaction/window/FileDialogs.h"
 #include "model/core/Utilities.h"
 #include "platform/DefaultsStore.h"
 #include "platform/graphics/FontManager.h"

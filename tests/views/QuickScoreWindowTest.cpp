@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "app/FileDialogs.h"
 #include "app/QVApp.h"
 #include "document/ScoreView.h"
+#include "interaction/window/FileDialogs.h"
 #include "model/pages/System.h"
 #include "platform/DefaultsStore.h"
 #include "settings/InstrumentData.h"

@@ -10,13 +10,13 @@
 
 #include "app/Controller.h"
 #include "app/DocumentController.h"
-#include "app/FileDialogs.h"
 #include "app/QVApp.h"
-#include "interaction/keys/KeyboardEntry.h"
-#include "interaction/display/PageDisplay.h"
 #include "document/SampleScore.h"
-#include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
+#include "document/files/ScoreFile.h"
+#include "interaction/display/PageDisplay.h"
+#include "interaction/keys/KeyboardEntry.h"
+#include "interaction/window/FileDialogs.h"
 #include "model/core/LMImage.h"
 #include "model/measures/Measure.h"
 #include "platform/DefaultsStore.h"
@@ -24,10 +24,10 @@
 #include "tests/support/GoldenImage.h"
 #include "views/PageView.h"
 #include "views/PanelRegistry.h"
+#include "views/ScoreWindow.h"
 #include "views/panels/ObjectInfoPanel.h"
 #include "views/panels/PagePreviewWindow.h"
 #include "views/panels/PreferencesPanel.h"
-#include "views/ScoreWindow.h"
 
 namespace tessarel {
 namespace {

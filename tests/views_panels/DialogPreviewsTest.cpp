@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/AppPlaybackPercussion.h"
+#include "app/AppSetupHost.h"
 #include "app/AppStaffHost.h"
 #include "app/Controller.h"
 #include "app/ShellHost.h"
@@ -79,7 +81,8 @@ void keepPicture(QWidget& widget, const char* file)
 TEST(SetupDialogPreviews, TheMeterControlsDrawTheSharedOrdinaryMeterAndTheSetUpKeepsIt)
 {
     Program p;
-    SetupDialog setup(p.controller.drawer(), &p.controller);
+    AppSetupHost host(p.controller);
+    SetupDialog setup(p.controller.drawer(), &host);
     TSView* view = setup.timeSigViewOutlet();
     ASSERT_NE(view, nullptr);
     ASSERT_NE(setup.findChild<TSView*>(QStringLiteral("timeSigViewOutlet")), nullptr);
@@ -116,7 +119,8 @@ TEST(SetupDialogPreviews, TheMeterControlsDrawTheSharedOrdinaryMeterAndTheSetUpK
 TEST(SetupDialogPreviews, TheKeyStepperDrawsTheKeyPreviewOverTheMainScoresCustomKeys)
 {
     Program p;
-    SetupDialog setup(p.controller.drawer(), &p.controller);
+    AppSetupHost host(p.controller);
+    SetupDialog setup(p.controller.drawer(), &host);
     KeySigView* key = setup.keySigViewOutlet();
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->keySigOutlet(), setup.keySigScrollOutlet());
@@ -134,7 +138,8 @@ TEST(SetupDialogPreviews, TheKeyStepperDrawsTheKeyPreviewOverTheMainScoresCustom
 TEST(SetupDialogPreviews, TheEntrySizeBesideThePageIsToldToTheListener)
 {
     Program p;
-    SetupDialog setup(p.controller.drawer(), &p.controller);
+    AppSetupHost host(p.controller);
+    SetupDialog setup(p.controller.drawer(), &host);
     ImageView* image = setup.imageView();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->pSize(), 24);
@@ -211,7 +216,8 @@ TEST(PreferencesPreviews, TheDistanceAndOffsetSlidersFillTheirFieldsAndRedrawThe
 TEST(PercussionPanelControls, TheTestSoundTakesTheBankChannelAndDeviceShown)
 {
     Program p;
-    MidiSetupPanel panel(p.controller, p.controller.drawer());
+    AppPlaybackPercussion percussion(p.controller);
+    MidiSetupPanel panel(percussion, p.controller.drawer());
     std::vector<std::vector<int>> sounded;
     QObject::connect(&panel, &MidiSetupPanel::percussionSounded,
         [&sounded](int key, int bank, int channel, int code) { sounded.push_back({key, bank, channel, code}); });

@@ -24,6 +24,7 @@
 
 #include "app/AppImageSizeChoice.h"
 #include "app/AppLyricEntry.h"
+#include "app/AppSetupHost.h"
 #include "app/Controller.h"
 #include "app/EntryStateActions.h"
 #include "app/ShellHost.h"
@@ -177,8 +178,9 @@ TEST(PreviewViews, TheLyricAndSetUpPanelsHandTheirPicksToTheController)
     pick(lyrics.fontPanel(), serif(13.0));
     EXPECT_EQ(p.controller.getPreferences().lyricFont(), (Preferences::FontChoice {"Liberation Serif", 13.0f}));
 
+    AppSetupHost host(p.controller);
     SetupDialog setup(p.controller.drawer());
-    setup.setController(&p.controller);
+    setup.setHost(&host);
     EXPECT_TRUE(setup.acceptsFirstResponder());
     setup.findChild<QPushButton*>(QStringLiteral("setStaffFont"))->click();
     EXPECT_EQ(p.controller.newFont(), 1);

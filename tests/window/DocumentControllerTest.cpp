@@ -11,14 +11,14 @@
 #include <fstream>
 
 #include "app/Controller.h"
-#include "app/FileDialogs.h"
-#include "document/files/Autosave.h"
-#include "platform/DefaultsStore.h"
-#include "interaction/display/PageDisplay.h"
 #include "document/SampleScore.h"
-#include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
+#include "document/files/Autosave.h"
+#include "document/files/ScoreFile.h"
+#include "interaction/display/PageDisplay.h"
+#include "interaction/window/FileDialogs.h"
 #include "model/pages/Page.h"
+#include "platform/DefaultsStore.h"
 
 namespace tessarel {
 namespace {

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/CommandRouter.h"
+#include "interaction/menus/CommandRouter.h"
 #include "views/panels/ButtonMatrix.h"
 #include "views/panels/NotationCommands.h"
 

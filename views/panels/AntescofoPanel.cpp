@@ -10,12 +10,12 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "app/Controller.h"
 #include "interaction/panels/AntescofoController.h"
+#include "views/panels/PlaybackFollowerExport.h"
 
 namespace tessarel {
 
-AntescofoPanel::AntescofoPanel(AntescofoController& controller, Controller* exportOptions, QWidget* parent)
+AntescofoPanel::AntescofoPanel(AntescofoController& controller, PlaybackFollowerExport* exportOptions, QWidget* parent)
     : QWidget(parent, Qt::Tool)
     , m_controller(controller)
     , m_options(exportOptions)

@@ -13,20 +13,20 @@ class QPushButton;
 namespace tessarel {
 
 class AntescofoController;
-class Controller;
+class PlaybackFollowerExport;
 
 // The follower player panel ("Antescofo", frame name "AntescofoPlayerPanel"):
 // two sets of four toggle buttons (follow, follow from here, play, play from
 // here), the follower score's path with its Save and Link buttons, and the
 // address channel 1 sends to. The buttons and fields mirror the controller.
-// Given the application controller, it also shows the follower score's
+// Given the export options, it also shows the follower score's
 // export options: whether the break-point functions go out as actions, and
 // at which beat resolution.
 class AntescofoPanel : public QWidget {
     Q_OBJECT
 public:
     explicit AntescofoPanel(
-        AntescofoController& controller, Controller* exportOptions = nullptr, QWidget* parent = nullptr);
+        AntescofoController& controller, PlaybackFollowerExport* exportOptions = nullptr, QWidget* parent = nullptr);
     ~AntescofoPanel() override;
 
     // The button of a code 1-8 (nullptr for others).
@@ -49,7 +49,7 @@ public:
     QLabel* networkOutlet() const { return m_network; }
     QPushButton* saveButton() const { return m_save; }
     QPushButton* linkButton() const { return m_link; }
-    // The export options (null without the application controller).
+    // The export options (null without them).
     QCheckBox* asShouldIncludeBFPOutlet() const { return m_includeBPF; }
     QDoubleSpinBox* asBPFBeatResolutionOutlet() const { return m_bpfResolution; }
     // The fields shown again from the controller.
@@ -62,7 +62,7 @@ private:
     QLabel* m_network = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_link = nullptr;
-    Controller* m_options = nullptr;
+    PlaybackFollowerExport* m_options = nullptr;
     QCheckBox* m_includeBPF = nullptr;
     QDoubleSpinBox* m_bpfResolution = nullptr;
 };

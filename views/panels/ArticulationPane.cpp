@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/CommandRouter.h"
+#include "interaction/menus/CommandRouter.h"
 #include "views/panels/ButtonMatrix.h"
 #include "views/panels/NotationCommands.h"
 

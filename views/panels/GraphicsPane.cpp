@@ -18,7 +18,7 @@
 
 #include <array>
 
-#include "app/CommandRouter.h"
+#include "interaction/menus/CommandRouter.h"
 #include "editing/entry/Chooser.h"
 #include "platform/Colour.h"
 #include "views/panels/ButtonMatrix.h"

@@ -12,15 +12,15 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/Controller.h"
 #include "platform/qt/QtPictureReader.h"
+#include "views/ShellMainScore.h"
 #include "views/panels/DraggableScrollView.h"
 #include "views/panels/PDFImageView.h"
 
 namespace tessarel {
 
-ImageLibraryPanel::ImageLibraryPanel(Controller& controller, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_controller(controller)
+ImageLibraryPanel::ImageLibraryPanel(ShellMainScore& mainScore, QWidget* parent)
+    : QWidget(parent, Qt::Tool), m_mainScore(mainScore)
 {
     setObjectName(QStringLiteral("imageLibraryPanel"));
     setWindowTitle(QStringLiteral("Image Library"));
@@ -191,34 +191,34 @@ void ImageLibraryPanel::saveImageLibrary()
 
 void ImageLibraryPanel::bringMainWindowForward()
 {
-    m_controller.activateMainWindow();
+    m_mainScore.activateMainWindow();
 }
 
 void ImageLibraryPanel::insertImage()
 {
-    m_library.insertImage(m_controller.scoreView(), m_position->checkedId());
+    m_library.insertImage(m_mainScore.mainScore(), m_position->checkedId());
     bringMainWindowForward();
 }
 
 void ImageLibraryPanel::addImageToAudio()
 {
-    if (m_controller.scoreView() == nullptr)
+    if (m_mainScore.mainScore() == nullptr)
         return;
-    m_library.addImageToAudio(m_controller.scoreView());
+    m_library.addImageToAudio(m_mainScore.mainScore());
     bringMainWindowForward();
 }
 
 void ImageLibraryPanel::shiftImageVert(int tag)
 {
     const bool shift = QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
-    if (m_library.shiftImageVert(m_controller.scoreView(), tag, shift))
+    if (m_library.shiftImageVert(m_mainScore.mainScore(), tag, shift))
         bringMainWindowForward();
 }
 
 void ImageLibraryPanel::shiftImageHor(int tag)
 {
     const bool shift = QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
-    if (m_library.shiftImageHor(m_controller.scoreView(), tag, shift))
+    if (m_library.shiftImageHor(m_mainScore.mainScore(), tag, shift))
         bringMainWindowForward();
 }
 

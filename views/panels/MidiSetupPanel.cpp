@@ -13,7 +13,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/Controller.h"
+#include "views/panels/PlaybackPercussion.h"
 #include "views/panels/StaffView2.h"
 
 namespace tessarel {
@@ -26,9 +26,9 @@ constexpr std::array<const char*, 13> midiSetupKeyNames {"A5 (81)", "G5 (79)", "
 
 }  // namespace
 
-MidiSetupPanel::MidiSetupPanel(Controller& controller, Drawer& drawer, QWidget* parent)
+MidiSetupPanel::MidiSetupPanel(PlaybackPercussion& percussionMap, Drawer& drawer, QWidget* parent)
     : QWidget(parent, Qt::Tool)
-    , m_controller(controller)
+    , m_percussion(percussionMap)
 {
     setObjectName(QStringLiteral("MidiSetupPanel"));
     setWindowTitle(QStringLiteral("MIDI Setup"));
@@ -131,10 +131,10 @@ MidiSetupPanel::MidiSetupPanel(Controller& controller, Drawer& drawer, QWidget* 
             m_deviceIndex = index;
         edited();
     });
-    connect(m_use, &QPushButton::clicked, this, [this] { m_controller.setPercussion(percussionValues()); });
-    connect(m_clear, &QPushButton::clicked, this, [this] { m_controller.clearPercussionMap(); });
-    connect(load, &QPushButton::clicked, this, [this] { m_controller.loadPercussion(); });
-    connect(save, &QPushButton::clicked, this, [this] { m_controller.savePercussion(percussionValues()); });
+    connect(m_use, &QPushButton::clicked, this, [this] { m_percussion.setPercussion(percussionValues()); });
+    connect(m_clear, &QPushButton::clicked, this, [this] { m_percussion.clearPercussionMap(); });
+    connect(load, &QPushButton::clicked, this, [this] { m_percussion.loadPercussion(); });
+    connect(save, &QPushButton::clicked, this, [this] { m_percussion.savePercussion(percussionValues()); });
     showPercussion();
 }
 
@@ -145,7 +145,7 @@ QSpinBox* MidiSetupPanel::percussionData(int row) const
 
 void MidiSetupPanel::showPercussion()
 {
-    const std::optional<PercussionPanelValues> values = m_controller.percussionValues();
+    const std::optional<PercussionPanelValues> values = m_percussion.percussionValues();
     transferPercussionMapFrom(values ? values->map() : PercussionMap {});
     for (QWidget* field : std::initializer_list<QWidget*> {m_channel, m_bank, m_device, m_use, m_clear})
         field->setEnabled(values.has_value());
@@ -214,7 +214,7 @@ PercussionPanelValues MidiSetupPanel::percussionValues() const
 void MidiSetupPanel::edited()
 {
     if (!m_showing)
-        m_controller.setPercussionValues(percussionValues());
+        m_percussion.setPercussionValues(percussionValues());
 }
 
 }  // namespace tessarel

@@ -17,8 +17,8 @@ class QSpinBox;
 
 namespace tessarel {
 
-class Controller;
 class Drawer;
+class PlaybackPercussion;
 class StaffView2;
 
 // The MIDI set-up panel ("MidiSetup", frame name "MidiSetupPanel"). Its
@@ -33,7 +33,7 @@ class StaffView2;
 class MidiSetupPanel : public QWidget {
     Q_OBJECT
 public:
-    MidiSetupPanel(Controller& controller, Drawer& drawer, QWidget* parent = nullptr);
+    MidiSetupPanel(PlaybackPercussion& percussion, Drawer& drawer, QWidget* parent = nullptr);
 
     // The main score's map shown again (the main score changed or its map
     // was loaded); the fields disabled without a main score.
@@ -69,7 +69,7 @@ private:
     void showMapStaff();
     void sound(std::optional<int32_t> key);
 
-    Controller& m_controller;
+    PlaybackPercussion& m_percussion;
     QSpinBox* m_channel = nullptr;
     QSpinBox* m_bank = nullptr;
     QComboBox* m_device = nullptr;

@@ -12,8 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/CommandRouter.h"
-#include "app/Controller.h"
+#include "interaction/menus/CommandRouter.h"
 #include "interaction/panels/NotePlaybackControls.h"
 
 namespace tessarel {
@@ -39,11 +38,11 @@ QSpinBox* playbackPaneVelocityField(const char* name, int32_t value, QWidget* pa
 
 }  // namespace
 
-PlaybackPane::PlaybackPane(Controller& controller, InspectorPaneHost host, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_host(std::move(host))
+PlaybackPane::PlaybackPane(NotePlaybackControls& playback, CommandRouter& router, InspectorPaneHost host, QWidget* parent)
+    : QWidget(parent), m_controls(playback), m_router(router), m_host(std::move(host))
 {
     setObjectName(QStringLiteral("playbackSubview"));
-    NotePlaybackControls& controls = m_controller.notePlayback();
+    NotePlaybackControls& controls = m_controls;
 
     // Velocity: a field and its scroller showing one value, the dynamic
     // chooser filling both.
@@ -79,7 +78,7 @@ PlaybackPane::PlaybackPane(Controller& controller, InspectorPaneHost host, QWidg
     m_crescStart = playbackPaneVelocityField("crescSOutlet", controls.crescSOutlet(), this);
     m_crescEnd = playbackPaneVelocityField("crescEOutlet", controls.crescEOutlet(), this);
     const auto crescendo = [this] {
-        m_controller.notePlayback().setCrescendo(m_crescStart->value(), m_crescEnd->value());
+        m_controls.setCrescendo(m_crescStart->value(), m_crescEnd->value());
     };
     connect(m_crescStart, &QSpinBox::valueChanged, this, crescendo);
     connect(m_crescEnd, &QSpinBox::valueChanged, this, crescendo);
@@ -101,18 +100,18 @@ PlaybackPane::PlaybackPane(Controller& controller, InspectorPaneHost host, QWidg
     m_accent->setObjectName(QStringLiteral("accentDownbeatOutlet"));
     m_accent->setChecked(controls.accentDownbeat());
     connect(m_accent, &QCheckBox::toggled, this,
-        [this](bool on) { m_controller.notePlayback().setAccentDownbeat(on); });
+        [this](bool on) { m_controls.setAccentDownbeat(on); });
     m_allowBend = new QCheckBox(QStringLiteral("Allow pitch bend"), this);
     m_allowBend->setObjectName(QStringLiteral("allowPitchBendOutlet"));
     m_allowBend->setChecked(controls.shouldAllowPitchBend());
     connect(m_allowBend, &QCheckBox::toggled, this,
-        [this](bool on) { m_controller.notePlayback().setAllowPitchBend(on); });
+        [this](bool on) { m_controls.setAllowPitchBend(on); });
     m_bendRange = new QSpinBox(this);
     m_bendRange->setObjectName(QStringLiteral("pitchBendRangeOutlet"));
     m_bendRange->setRange(1, 24);
     m_bendRange->setValue(controls.pitchBendRange());
     connect(m_bendRange, &QSpinBox::valueChanged, this,
-        [this](int semitones) { m_controller.notePlayback().setPitchBendRange(semitones); });
+        [this](int semitones) { m_controls.setPitchBendRange(semitones); });
 
     // Each command with its hot button: armed, the hot key runs the command
     // with the values shown here.
@@ -149,13 +148,13 @@ PlaybackPane::PlaybackPane(Controller& controller, InspectorPaneHost host, QWidg
 
 void PlaybackPane::setDynamic(int32_t tag)
 {
-    if (m_controller.notePlayback().setDynamic(tag))
-        showVelocity(m_controller.notePlayback().velOutlet());
+    if (m_controls.setDynamic(tag))
+        showVelocity(m_controls.velOutlet());
 }
 
 void PlaybackPane::changeRelDur(double value)
 {
-    NotePlaybackControls& controls = m_controller.notePlayback();
+    NotePlaybackControls& controls = m_controls;
     controls.changeRelDur(static_cast<float>(value));
     const QSignalBlocker quiet(m_relDur);
     m_relDur->setValue(controls.relDurOutlet());
@@ -170,14 +169,14 @@ void PlaybackPane::run(const char* command, int32_t value)
 {
     CommandRouter::Call call;
     call.value = value;
-    m_controller.commandRouter().run(command, call);
+    m_router.run(command, call);
     if (m_host.done)
         m_host.done();
 }
 
 void PlaybackPane::showVelocity(int32_t velocity)
 {
-    m_controller.notePlayback().setVelOutlet(velocity);
+    m_controls.setVelOutlet(velocity);
     const QSignalBlocker quietField(m_velocity);
     const QSignalBlocker quietScroller(m_velocityScroller);
     m_velocity->setValue(velocity);

@@ -14,17 +14,20 @@ class QSpinBox;
 
 namespace tessarel {
 
-class Controller;
+class CommandRouter;
+class NotePlaybackControls;
 
 // The control inspector's playback pane: the velocity, playback duration and
 // crescendo the pane's commands put on the main score's selected notes and
 // chords, the mute chooser, the MIDI panic, and the performance's downbeat
-// accent and pitch-bend options. The values live in the controller's note
+// accent and pitch-bend options. The values live in the application's note
 // playback controls, so the hot key runs a command with the pane's values.
 class PlaybackPane : public QWidget {
     Q_OBJECT
 public:
-    PlaybackPane(Controller& controller, InspectorPaneHost host, QWidget* parent = nullptr);
+    // The pane's commands run through the router, on the main score.
+    PlaybackPane(NotePlaybackControls& controls, CommandRouter& router, InspectorPaneHost host,
+        QWidget* parent = nullptr);
 
     QSpinBox* velOutlet() const { return m_velocity; }
     QSlider* velScroller() const { return m_velocityScroller; }
@@ -48,7 +51,8 @@ private:
     void run(const char* command, int32_t value = 0);
     void showVelocity(int32_t velocity);
 
-    Controller& m_controller;
+    NotePlaybackControls& m_controls;
+    CommandRouter& m_router;
     InspectorPaneHost m_host;
     QSpinBox* m_velocity = nullptr;
     QSlider* m_velocityScroller = nullptr;

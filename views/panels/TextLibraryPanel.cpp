@@ -8,15 +8,15 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "app/Controller.h"
 #include "platform/text/RtfCodec.h"
+#include "views/panels/LibraryTexts.h"
 #include "views/panels/QtRichText.h"
 
 namespace tessarel {
 
-TextLibraryPanel::TextLibraryPanel(Controller& controller, QWidget* parent)
+TextLibraryPanel::TextLibraryPanel(LibraryTexts& library, QWidget* parent)
     : QWidget(parent, Qt::Tool)
-    , m_controller(controller)
+    , m_library(library)
 {
     setObjectName(QStringLiteral("TextLibraryPanel"));
     setWindowTitle(QStringLiteral("Text Library"));
@@ -56,43 +56,43 @@ TextLibraryPanel::TextLibraryPanel(Controller& controller, QWidget* parent)
     layout->addLayout(buttons);
 
     connect(m_which, &QSpinBox::valueChanged, this, [this](int entry) {
-        m_controller.setWhichTextLibrary(entry - 1);
+        m_library.setWhichTextLibrary(entry - 1);
         showEntry();
     });
     connect(m_below, &QCheckBox::toggled, this, [this](bool below) {
         if (m_showing)
             return;
-        const int index = m_controller.whichTextLibrary();
+        const int index = m_library.whichTextLibrary();
         if (index >= 0 && index < static_cast<int>(TextLibrary::entryCount))
-            m_controller.textLibrary().placements[static_cast<std::size_t>(index)] =
+            m_library.textLibrary().placements[static_cast<std::size_t>(index)] =
                 below ? TextLibrary::below : TextLibrary::above;
     });
     connect(m_text, &QTextEdit::textChanged, this, [this] { entryEdited(); });
-    connect(enter, &QPushButton::clicked, this, [this] { m_controller.enterText(); });
-    connect(load, &QPushButton::clicked, this, [this] { m_controller.loadLibrary(); });
-    connect(save, &QPushButton::clicked, this, [this] { m_controller.saveLibrary(); });
+    connect(enter, &QPushButton::clicked, this, [this] { m_library.enterText(); });
+    connect(load, &QPushButton::clicked, this, [this] { m_library.loadLibrary(); });
+    connect(save, &QPushButton::clicked, this, [this] { m_library.saveLibrary(); });
     showLibrary();
     resize(420, 300);
 }
 
 void TextLibraryPanel::showLibrary()
 {
-    const int index = m_controller.whichTextLibrary();
+    const int index = m_library.whichTextLibrary();
     m_showing = true;
     if (index >= 0 && index < static_cast<int>(TextLibrary::entryCount))
         m_which->setValue(index + 1);
-    m_path->setText(QString::fromStdString(m_controller.textLibraryPathDisplay()));
+    m_path->setText(QString::fromStdString(m_library.textLibraryPathDisplay()));
     m_showing = false;
     showEntry();
 }
 
 void TextLibraryPanel::showEntry()
 {
-    const int index = m_controller.whichTextLibrary();
+    const int index = m_library.whichTextLibrary();
     if (index < 0 || index >= static_cast<int>(TextLibrary::entryCount))
         return;
     const auto slot = static_cast<std::size_t>(index);
-    const std::vector<uint8_t>& entry = m_controller.textLibrary().entries[slot];
+    const std::vector<uint8_t>& entry = m_library.textLibrary().entries[slot];
     RichText text;
     if (!entry.empty()) {
         if (std::optional<RichText> read = RtfCodec::looksLikeRtfd(entry)
@@ -103,7 +103,7 @@ void TextLibraryPanel::showEntry()
     m_showing = true;
     m_pictures = text.images();
     QtRichText::fill(*m_text->document(), text);
-    m_below->setChecked(m_controller.textLibrary().placements[slot] != TextLibrary::above);
+    m_below->setChecked(m_library.textLibrary().placements[slot] != TextLibrary::above);
     m_showing = false;
 }
 
@@ -111,12 +111,12 @@ void TextLibraryPanel::entryEdited()
 {
     if (m_showing)
         return;
-    const int index = m_controller.whichTextLibrary();
+    const int index = m_library.whichTextLibrary();
     if (index < 0 || index >= static_cast<int>(TextLibrary::entryCount))
         return;
     const RichText text = QtRichText::read(*m_text->document(), m_pictures);
     // An entry emptied is stored empty, as an empty text view saves it.
-    m_controller.textLibrary().entries[static_cast<std::size_t>(index)] =
+    m_library.textLibrary().entries[static_cast<std::size_t>(index)] =
         text.empty() ? std::vector<uint8_t>() : RtfCodec::writeRtfd(text);
 }
 

@@ -13,20 +13,20 @@ class QTextEdit;
 
 namespace tessarel {
 
-class Controller;
+class LibraryTexts;
 
 // The text library ("Library", frame name "TextLibraryPanel"): the fifty
-// rich-text entries the controller keeps, one shown at a time in a text view
+// rich-text entries the application keeps, one shown at a time in a text view
 // with its placement (below the staff or above it), the chosen entry that
 // Enter enters at the main score's insertion cursor, the path of the library
 // last read or saved, and Load and Save. Editing an entry changes the
-// controller's library at once.
+// application's library at once.
 class TextLibraryPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit TextLibraryPanel(Controller& controller, QWidget* parent = nullptr);
+    explicit TextLibraryPanel(LibraryTexts& library, QWidget* parent = nullptr);
 
-    // The controller's library shown again (after a library was read).
+    // The library shown again (after a library was read).
     void showLibrary();
 
     QSpinBox* whichTextLibrary() const { return m_which; }
@@ -38,7 +38,7 @@ private:
     void showEntry();
     void entryEdited();
 
-    Controller& m_controller;
+    LibraryTexts& m_library;
     QSpinBox* m_which = nullptr;
     QTextEdit* m_text = nullptr;
     QCheckBox* m_below = nullptr;

@@ -1,4 +1,4 @@
-#include "app/FileDialogs.h"
+#include "interaction/window/FileDialogs.h"
 
 namespace tessarel {
 

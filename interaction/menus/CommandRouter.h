@@ -8,14 +8,12 @@
 
 namespace tessarel {
 
-class Controller;
-
 // The commands the menu tags and hot-button codes name, by selector: the
 // command of a name runs once on the main score with the call's argument.
-// Most run here, toolkit-free, through the controller's actions; those that
-// read a window's inputs (a pane's fields, the range tool's marks, the
-// window's entry) run through a handler the window side registers; those of
-// subsystems this program does not have yet are swallowed.
+// Most are built in: the application runs them through its actions (BuiltIns);
+// those that read a window's inputs (a pane's fields, the range tool's marks,
+// the window's entry) run through a handler the window side registers; those
+// of subsystems this program does not have yet are swallowed.
 class CommandRouter {
 public:
     // What the command receives besides the main score: the number a row
@@ -40,10 +38,23 @@ public:
     // Where a name's command comes from.
     enum class Kind { builtIn, window, unknown };
 
-    explicit CommandRouter(Controller& controller) : m_controller(controller) { }
+    // The application's table of built-in commands: they need its actions,
+    // which live above this floor.
+    class BuiltIns {
+    public:
+        virtual ~BuiltIns() = default;
+        virtual bool contains(std::string_view command) const = 0;
+        // Whether a main score is open for the commands to act on.
+        virtual bool hasMainScore() const = 0;
+        // Runs a command it contains on the main score; only called while
+        // there is one.
+        virtual void run(std::string_view command, const Call& call) = 0;
+    };
+
+    explicit CommandRouter(BuiltIns& builtIns) : m_builtIns(builtIns) { }
 
     Outcome run(std::string_view command, const Call& call);
-    static Kind kindOf(std::string_view command);
+    Kind kindOf(std::string_view command) const;
 
     // The window side's handler of a command that reads a window's inputs;
     // an empty handler removes it.
@@ -66,7 +77,7 @@ public:
     void setObserver(std::function<void(std::string_view, const Call&)> observer) { m_observer = std::move(observer); }
 
 private:
-    Controller& m_controller;
+    BuiltIns& m_builtIns;
     std::map<std::string, Handler, std::less<>> m_windowCommands;
     std::function<void(std::string_view, const Call&)> m_observer;
     PanelChoices m_panelChoices;
