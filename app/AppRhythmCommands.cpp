@@ -2,7 +2,7 @@
 
 #include "app/Controller.h"
 #include "app/RhythmActions.h"
-#include "app/ShellPanels.h"
+#include "interaction/panels/ShellPanels.h"
 
 namespace tessarel {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/ShellPanels.h"
+#include "interaction/panels/ShellPanels.h"
 
 namespace tessarel {
 

@@ -8,7 +8,7 @@
 #include "app/ControllerNetScores.h"
 #include "app/DocumentController.h"
 #include "app/EntryStateActions.h"
-#include "app/FileDialogs.h"
+#include "interaction/window/FileDialogs.h"
 #include "app/ProgramSound.h"
 #include "devices/MIDIController.h"
 #include "document/ScoreView.h"

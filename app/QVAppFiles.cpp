@@ -5,7 +5,7 @@
 
 #include "app/DocumentController.h"
 #include "app/EntryStateActions.h"
-#include "app/FileDialogs.h"
+#include "interaction/window/FileDialogs.h"
 #include "document/ScoreView.h"
 #include "settings/RecentDocuments.h"
 #include "settings/SetupController.h"

@@ -6,7 +6,7 @@
 
 #include "app/DocumentController.h"
 #include "app/EntryStateActions.h"
-#include "app/FileDialogs.h"
+#include "interaction/window/FileDialogs.h"
 #include "app/NotationActions.h"
 #include "app/QVAppZoom.h"
 #include "document/ScoreView.h"

@@ -6,7 +6,7 @@
 
 #include "app/DocumentController.h"
 #include "app/Extracter.h"
-#include "app/FileDialogs.h"
+#include "interaction/window/FileDialogs.h"
 #include "app/NotationActions.h"
 #include "app/PartActions.h"
 #include "document/ScoreView.h"

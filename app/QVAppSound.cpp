@@ -4,7 +4,7 @@
 #include "app/AppShellAdapters.h"
 
 #include "app/DocumentController.h"
-#include "app/FileDialogs.h"
+#include "interaction/window/FileDialogs.h"
 #include "app/ProgramSound.h"
 #include "devices/AudioSystem.h"
 #include "devices/DLSController.h"

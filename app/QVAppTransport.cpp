@@ -3,7 +3,7 @@
 
 #include "app/AppTransport.h"
 #include "app/DocumentController.h"
-#include "app/FileDialogs.h"
+#include "interaction/window/FileDialogs.h"
 #include "document/ScoreView.h"
 #include "interaction/display/PageDisplay.h"
 #include "interaction/display/SelectionDisplay.h"
