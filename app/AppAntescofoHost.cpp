@@ -4,7 +4,7 @@
 
 #include "app/Controller.h"
 #include "app/DocumentController.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 
 namespace tessarel {
 

@@ -12,7 +12,7 @@
 #include "app/PartActions.h"
 #include "app/SignatureActions.h"
 #include "app/SpecialNotationActions.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 
 namespace tessarel {

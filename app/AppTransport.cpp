@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/DisplayScheduling.h"
 #include "document/playback/PerformanceBuilder.h"
 #include "document/playback/Player.h"

@@ -1,6 +1,6 @@
 #include "app/ClipboardTextForms.h"
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/core/ArchiveContext.h"
 #include "playback/RBScore.h"
 

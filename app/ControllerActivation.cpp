@@ -3,9 +3,9 @@
 // subsystems put to the controller.
 #include "app/Controller.h"
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
-#include "document/GFWDController.h"
+#include "document/follower/GFWDController.h"
 #include "editing/GFWDNoteController.h"
 #include "interaction/panels/ExtendedNoteController.h"
 

@@ -5,7 +5,7 @@
 #include "devices/AUEditController.h"
 #include "devices/AudioSystem.h"
 #include "devices/DLSController.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/Player.h"
 #include "document/playback/TrackDrawer.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "app/DocumentController.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/Autosave.h"
 #include "interaction/window/FileDialogs.h"
 #include "platform/DefaultsStore.h"

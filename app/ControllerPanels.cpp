@@ -3,7 +3,7 @@
 #include "app/Controller.h"
 #include "app/NotationActions.h"
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 
 namespace tessarel {
 namespace {

@@ -3,7 +3,7 @@
 #include "app/Controller.h"
 
 #include "app/MeasureActions.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/ScoreDataFile.h"
 #include "editing/commands/Editor.h"
 #include "interaction/panels/SpatialTimeFields.h"

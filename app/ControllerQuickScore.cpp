@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "app/DocumentController.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "drawing/Drawer.h"
 #include "drawing/MiniPageView2.h"
 #include "editing/entry/Chooser.h"

@@ -2,7 +2,7 @@
 // validation, the hot buttons and the thin forwarders to the main score.
 #include "app/Controller.h"
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/undo/Undoer.h"
 #include "model/notes/LMNote.h"
 

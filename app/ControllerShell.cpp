@@ -1,7 +1,7 @@
 // The controller's display toggles and the small requests of the window side.
 #include "app/Controller.h"
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/GFWDNoteController.h"
 
 namespace tessarel {

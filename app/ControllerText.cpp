@@ -2,7 +2,7 @@
 #include "app/Controller.h"
 
 #include "app/DocumentController.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/Undoer.h"
 #include "interaction/window/FileDialogs.h"

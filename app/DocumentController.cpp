@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/Autosave.h"
 #include "document/files/ScoreFile.h"
 #include "document/playback/TrackDrawer.h"

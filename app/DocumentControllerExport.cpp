@@ -6,8 +6,8 @@
 
 #include "app/Controller.h"
 #include "app/ControllerPrintHost.h"
-#include "document/ErrorCheckLog.h"
-#include "document/ScoreView.h"
+#include "document/checks/ErrorCheckLog.h"
+#include "document/score/ScoreView.h"
 #include "drawing/Drawer.h"
 #include "interaction/display/PageDisplay.h"
 #include "interaction/display/SelectionDisplay.h"

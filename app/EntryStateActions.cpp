@@ -6,8 +6,8 @@
 
 #include "app/Controller.h"
 #include "app/SpecialNotationActions.h"
-#include "document/LyricVerses.h"
-#include "document/ScoreView.h"
+#include "document/entry/LyricVerses.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/Undoer.h"
 #include "interaction/cursor/Navigation.h"

@@ -5,7 +5,7 @@
 
 #include "app/Controller.h"
 #include "app/DocumentController.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/clipboard/EditorExtract.h"
 #include "editing/commands/Editor.h"
 #include "editing/entry/Chooser.h"

@@ -1,7 +1,7 @@
 #include "app/LayoutActions.h"
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/structure/LabelCommands.h"
 #include "editing/structure/MeasureMover.h"
 #include "editing/structure/StaffCommands.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 
 namespace tessarel {

@@ -1,7 +1,7 @@
 #include "app/MeasureActions.h"
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/structure/BlankMeasures.h"
 #include "editing/undo/UndoKind.h"

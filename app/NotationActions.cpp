@@ -6,7 +6,7 @@
 
 #include "app/Controller.h"
 #include "interaction/display/PageDisplay.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "interaction/cursor/Navigation.h"
 #include "editing/structure/BeatGroupChange.h"

@@ -7,7 +7,7 @@
 
 #include "app/Controller.h"
 #include "app/NotationActions.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "drawing/Drawer.h"
 #include "interaction/display/PageDisplay.h"
 #include "editing/clipboard/EditorInsert.h"

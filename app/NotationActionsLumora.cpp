@@ -5,7 +5,7 @@
 
 #include "app/Controller.h"
 #include "app/NotationActions.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/panels/ShellPanels.h"
 #include "model/core/Utilities.h"
 #include "model/notes/LMNote.h"

@@ -2,7 +2,7 @@
 
 #include "app/Controller.h"
 #include "app/DocumentController.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/clipboard/PartCleanup.h"
 #include "editing/commands/Editor.h"
 #include "editing/entry/Chooser.h"

@@ -11,7 +11,7 @@
 #include "interaction/window/FileDialogs.h"
 #include "app/ProgramSound.h"
 #include "devices/MIDIController.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/Player.h"
 #include "drawing/Drawer.h"
 #include "drawing/MusicFontCheck.h"

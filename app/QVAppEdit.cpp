@@ -3,7 +3,7 @@
 
 #include "app/AppTransport.h"
 #include "app/NotationActions.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/Undoer.h"
 #include "interaction/display/PageDisplay.h"

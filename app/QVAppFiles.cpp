@@ -6,7 +6,7 @@
 #include "app/DocumentController.h"
 #include "app/EntryStateActions.h"
 #include "interaction/window/FileDialogs.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "settings/RecentDocuments.h"
 #include "settings/SetupController.h"
 #include "views/InspectorWindow.h"

@@ -3,7 +3,7 @@
 #include "app/AppShellAdapters.h"
 
 #include "app/AppAntescofoHost.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/Player.h"
 #include "editing/BreakPointEditor.h"
 #include "editing/GFWDNoteController.h"

@@ -5,7 +5,7 @@
 #include "app/AppStructureHosts.h"
 
 #include "app/EntryStateActions.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "drawing/Drawer.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/Undoer.h"

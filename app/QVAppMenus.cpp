@@ -9,7 +9,7 @@
 #include "interaction/window/FileDialogs.h"
 #include "app/NotationActions.h"
 #include "app/QVAppZoom.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/display/PageDisplay.h"
 #include "interaction/keys/KeyboardEntry.h"
 #include "model/text/LMFwdText.h"

@@ -3,7 +3,7 @@
 
 #include "app/AppTransport.h"
 #include "app/ControllerNetScores.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/Player.h"
 #include "editing/commands/Editor.h"
 #include "editing/entry/Chooser.h"

@@ -6,7 +6,7 @@
 #include "app/NotationActions.h"
 #include "app/RhythmActions.h"
 #include "app/SpecialNotationActions.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/Player.h"
 #include "editing/commands/Editor.h"
 #include "editing/entry/Chooser.h"

@@ -9,7 +9,7 @@
 #include "interaction/window/FileDialogs.h"
 #include "app/NotationActions.h"
 #include "app/PartActions.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/display/PageDisplay.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/text/RichText.h"

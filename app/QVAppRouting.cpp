@@ -7,7 +7,7 @@
 #include "app/NotationActions.h"
 #include "app/QVAppZoom.h"
 #include "app/SignatureActions.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/Player.h"
 #include "editing/entry/Chooser.h"
 #include "interaction/display/PageDisplay.h"

@@ -2,7 +2,7 @@
 // and redrawing scores, and the small requests of its commands.
 #include "app/QVApp.h"
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "interaction/display/PageDisplay.h"
 #include "interaction/keys/KeyboardEntry.h"

@@ -4,7 +4,7 @@
 #include "app/AppTransport.h"
 #include "app/DocumentController.h"
 #include "interaction/window/FileDialogs.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/display/PageDisplay.h"
 #include "interaction/display/SelectionDisplay.h"
 #include "interaction/panels/QListPanelControls.h"

@@ -5,7 +5,7 @@
 #include "app/AppTransport.h"
 #include "app/DocumentController.h"
 #include "app/EntryStateActions.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/Autosave.h"
 #include "document/playback/Player.h"
 #include "interaction/display/PageDisplay.h"

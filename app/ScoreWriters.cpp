@@ -1,6 +1,6 @@
 #include "app/ScoreWriters.h"
 
-#include "document/ExportFileName.h"
+#include "document/files/ExportFileName.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,7 @@
 
 #include "document/ProgramServices.h"
 #include "document/playback/ScoreMidiFile.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/ScoreFile.h"
 #include "interaction/display/PageDisplay.h"
 #include "interaction/print/PrintCanvas.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/structure/BarlineCommands.h"
 #include "editing/structure/KeyCommands.h"

@@ -2,7 +2,7 @@
 
 #include "app/Controller.h"
 #include "app/ShellHost.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/panels/ShellPanels.h"
 #include "model/notes/LMTab.h"
 

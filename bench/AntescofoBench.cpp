@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/AntescofoConverter.h"
 #include "interchange/gmn/GuidoConverter.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/Controller.h"
 #include "app/SignatureActions.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/structure/BlankMeasures.h"
 #include "layout/Formatter.h"
 #include "settings/SetupController.h"

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "app/Controller.h"
-#include "document/EntryContext.h"
-#include "document/ScoreView.h"
+#include "document/entry/EntryContext.h"
+#include "document/score/ScoreView.h"
 #include "editing/structure/ClefCommands.h"
 #include "editing/structure/StaffSpacingTable.h"
 #include "layout/Formatter.h"

@@ -11,7 +11,7 @@
 
 #include "app/Controller.h"
 #include "StaffGridScore.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/LMBeam.h"

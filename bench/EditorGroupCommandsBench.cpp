@@ -14,7 +14,7 @@
 #include "app/Controller.h"
 #include "StaffGridScore.h"
 #include "model/notes/Pitch.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/Undoer.h"
 #include "model/measures/ClefType.h"

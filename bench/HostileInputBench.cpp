@@ -5,7 +5,7 @@
 // the work (the budget charged, where the reader stops, the error); the time it
 // takes is measured here, where the machine is known.
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/ScoreFile.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/KeyedUnarchiver.h"

@@ -9,7 +9,7 @@
 
 #include "StaffGridScore.h"
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/Undoer.h"

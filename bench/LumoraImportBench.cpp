@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/LumoraConverter.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "StaffGridScore.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/Undoer.h"

@@ -2,7 +2,7 @@
 // asks this once per object, so it must not grow with the score. Scores of 250
 // to 25,000 measures, eight systems of four measures per page.
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"

@@ -3,7 +3,7 @@
 // the memory the empty store takes.
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/KeySigType.h"
 #include "model/measures/Measure.h"

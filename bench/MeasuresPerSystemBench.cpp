@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "layout/Formatter.h"
 #include "editing/structure/SystemBreaker.h"
 #include "settings/SetupController.h"

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "settings/SetupController.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "StaffGridScore.h"
 #include "app/NotationActions.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/undo/Undoer.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/Pitch.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/core/ArchiveContext.h"
 #include "model/core/ModelClasses.h"
 #include "model/measures/ClefType.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "interchange/Converter.h"
 #include "interchange/CsoundConverter.h"

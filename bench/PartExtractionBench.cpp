@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/clipboard/EditorExtract.h"
 #include "editing/commands/Editor.h"
 #include "editing/entry/Chooser.h"

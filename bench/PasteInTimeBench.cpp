@@ -10,8 +10,8 @@
 
 #include "../tests/support/MemoryPasteboard.h"
 #include "app/Controller.h"
-#include "document/EntryContext.h"
-#include "document/ScoreView.h"
+#include "document/entry/EntryContext.h"
+#include "document/score/ScoreView.h"
 #include "editing/clipboard/EditorClipboard.h"
 #include "editing/clipboard/EditorPaste.h"
 #include "editing/commands/Editor.h"

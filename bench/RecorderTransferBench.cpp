@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/entry/RecorderTransfer.h"
 #include "playback/MidiRecorderPanel.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/GuidoScoreWriter.h"
 #include "interchange/MusicXMLScoreWriter.h"
 #include "interchange/gmn/GuidoConverter.h"

@@ -10,9 +10,9 @@
 // written through AtomicFile, the exchange file's in pieces as they are made,
 // synced and renamed) is timed beside the bytes alone.
 
-#include "document/SampleScore.h"
+#include "document/samples/SampleScore.h"
 #include "document/files/ScoreFile.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/measures/Measure.h"
 
 #include <benchmark/benchmark.h>

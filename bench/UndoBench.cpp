@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "StaffGridScore.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
 #include "model/notes/LMNote.h"

@@ -1,6 +1,6 @@
 #include "editing/ScoreEditingParts.h"
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/entry/Chooser.h"
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "document/GFWDController.h"
-#include "document/ScoreView.h"
+#include "document/follower/GFWDController.h"
+#include "document/score/ScoreView.h"
 #include "interchange/AntescofoExport.h"
 #include "interchange/AntescofoType.h"
 #include "model/core/Utilities.h"

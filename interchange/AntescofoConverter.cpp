@@ -5,7 +5,7 @@
 #include <set>
 #include <queue>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/StaffRouting.h"
 #include "model/beams/LMTremoloBeam.h"
 #include "model/core/Utilities.h"

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/PerformanceBuilder.h"
 #include "interchange/AntescofoConverter.h"
 #include "model/measures/MeasureInfo.h"

@@ -1,7 +1,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/AntescofoActionWriter.h"
 #include "interchange/AntescofoConverter.h"
 #include "platform/LongDate.h"

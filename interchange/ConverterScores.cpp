@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "model/beams/LMTuplet.h"
 #include "model/core/ArchiveContext.h"

@@ -6,7 +6,7 @@
 #include "document/playback/PerformanceBuilder.h"
 #include "document/playback/Player.h"
 #include "document/playback/StaffRouting.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/core/Utilities.h"
 #include "model/lines/LMImportBPF.h"
 #include "model/measures/Measure.h"

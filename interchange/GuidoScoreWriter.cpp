@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <numeric>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/Converter.h"
 #include "model/core/Utilities.h"
 #include "model/lines/LMGraphics.h"

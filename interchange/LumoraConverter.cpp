@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/ScoreFile.h"
 #include "interchange/LumoraImport.h"
 #include "interchange/LumoraReader.h"

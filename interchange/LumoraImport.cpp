@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/lumora/LMLumoraAcc.h"
 #include "model/lumora/LMLumoraBarline.h"
 #include "model/lumora/LMLumoraBeam.h"

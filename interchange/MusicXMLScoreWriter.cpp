@@ -7,7 +7,7 @@
 #include <ctime>
 #include <typeinfo>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "drawing/MusicFontCheck.h"
 #include "document/playback/StaffRouting.h"
 #include "document/files/ScoreDocumentFields.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/PickupMeasure.h"
 #include "document/playback/StaffRouting.h"
 #include "model/core/Utilities.h"

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/beams/LMTuplet.h"
 #include "model/beams/LMBeam.h"
 #include "model/beams/NoteGroup.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/clipboard/EditorPaste.h"
 #include "editing/commands/Editor.h"
 #include "editing/entry/Chooser.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "interchange/CsoundConverter.h"
 #include "interchange/GuidoScoreWriter.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "document/playback/Player.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "interchange/OMConverter.h"
 #include "layout/Formatter.h"

@@ -24,7 +24,7 @@
 #include "app/Controller.h"
 #include "app/ControllerNetScores.h"
 #include "app/DocumentController.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/Player.h"
 #include "editing/commands/Editor.h"
 #include "editing/entry/Chooser.h"

@@ -8,7 +8,7 @@
 // the score could not be read (the reason on standard error), 2 for a usage
 // error.
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "interchange/Converter.h"
 #include "interchange/ScoreImport.h"

@@ -3,9 +3,9 @@
 // that many staves and measures, or the page of numbered, early and tablature
 // notation, as a score file, or as an exchange file for ".qvp".
 
-#include "document/SampleScore.h"
+#include "document/samples/SampleScore.h"
 #include "document/files/ScoreFile.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -12,7 +12,7 @@
 
 #include "app/Controller.h"
 #include "app/FollowerActions.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/ScoreFile.h"
 #include "editing/commands/Editor.h"
 #include "interaction/drops/ScoreDrops.h"

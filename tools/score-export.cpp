@@ -15,7 +15,7 @@
 // "line L, column C: message") and exits non-zero.
 
 #include "app/ScoreWriters.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"
 #include "interaction/print/PrintCanvas.h"

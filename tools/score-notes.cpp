@@ -4,7 +4,7 @@
 // grace notes), written MIDI key or "rest", and the tie: "start", "stop",
 // "both" or "-". Staves, then voices, then measures in order.
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/ScoreImport.h"
 #include "model/core/Utilities.h"
 #include "model/measures/Measure.h"

@@ -6,7 +6,7 @@
 // first save after an open, in a fresh process.
 
 #include "document/files/ScoreFile.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/measures/Measure.h"
 
 #include <chrono>

@@ -48,7 +48,7 @@
 #include "devices/DLSController.h"
 #include "devices/MIDIController.h"
 #include "devices/OfflineRenderer.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/DisplayScheduling.h"
 #include "document/playback/Player.h"
 #include "document/playback/ScoreMidiFile.h"

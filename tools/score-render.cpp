@@ -7,7 +7,7 @@
 
 #include "document/files/ScoreFile.h"
 #include "interchange/ScoreImport.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"

@@ -6,7 +6,7 @@
 // The desktop's thumbnailer entry runs it for files it finds elsewhere. On
 // failure it prints the reason on one line and exits non-zero.
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"
 #include "interaction/print/FileThumbnail.h"

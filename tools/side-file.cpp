@@ -15,7 +15,7 @@
 // function from the file's bytes to its lines or an error.
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/panels/CustomKeySigEditor.h"
 #include "interaction/panels/CustomNoteHeadEditor.h"
 #include "interaction/panels/ImageLibraryController.h"

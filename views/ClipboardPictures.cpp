@@ -7,7 +7,7 @@
 
 #include "interaction/menus/EditCommands.h"
 #include "interaction/display/PageDisplay.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/display/SelectionDisplay.h"
 #include "drawing/DrawContext.h"
 #include "interaction/print/PrintCanvas.h"

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "views/ScoreWindow.h"
 #include "views/panels/BlankPagePanel.h"
 

@@ -9,7 +9,7 @@
 #include <charconv>
 #include <string>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 
 namespace tessarel {
 

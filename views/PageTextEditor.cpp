@@ -8,8 +8,8 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
-#include "document/GFWDController.h"
-#include "document/ScoreView.h"
+#include "document/follower/GFWDController.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/TextEditingEnd.h"
 #include "interaction/display/PageDisplay.h"
 #include "model/text/LMText.h"

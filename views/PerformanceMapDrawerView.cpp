@@ -5,7 +5,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "playback/PerformanceMap.h"
 
 namespace tessarel {

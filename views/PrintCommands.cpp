@@ -6,7 +6,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/print/FileThumbnail.h"
 #include "interaction/print/PrintCanvas.h"
 #include "platform/SystemLog.h"

@@ -1,6 +1,6 @@
 #include "views/QtFileDialogs.h"
 
-#include "document/ExportFileName.h"
+#include "document/files/ExportFileName.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

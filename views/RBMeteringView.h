@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "devices/MeteringModel.h"
-#include "document/MeterDisplay.h"
+#include "document/score/MeterDisplay.h"
 
 namespace tessarel {
 

@@ -1,6 +1,6 @@
 #include "views/ScoreWindow.h"
 
-#include "document/GFWDWindows.h"
+#include "document/follower/GFWDWindows.h"
 #include "editing/commands/PictureEdits.h"
 #include "model/graphics/LMImportSound.h"
 
@@ -31,7 +31,7 @@
 #include "interaction/keys/KeyboardEntry.h"
 
 #include "interaction/display/PageDisplay.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/window/ScoreWindowControls.h"
 #include "views/ScoreWindowControlsBar.h"
 #include "interaction/display/SelectionDisplay.h"

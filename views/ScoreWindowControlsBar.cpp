@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "interaction/keys/KeyboardEntry.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/window/ScoreWindowControls.h"
 #include "editing/undo/Undoer.h"
 

@@ -8,7 +8,7 @@
 #include <QStackedWidget>
 #include <QToolBar>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/TrackDrawer.h"
 #include "document/playback/TrackTable.h"
 #include "interaction/panels/ScoreDrawers.h"

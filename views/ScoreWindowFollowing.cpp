@@ -9,7 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/PageViewState.h"
 #include "interaction/display/PageDisplay.h"
 #include "model/pages/Page.h"

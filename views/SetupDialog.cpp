@@ -27,7 +27,7 @@
 
 #include <array>
 
-#include "document/ScoreSetupCopy.h"
+#include "document/score/ScoreSetupCopy.h"
 #include "interaction/panels/TimeSigChoices.h"
 #include "interaction/panels/TimeSigViewModels.h"
 #include "settings/MeasurementUnits.h"

@@ -2,7 +2,7 @@
 
 #include <QCursor>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 
 namespace tessarel {
 

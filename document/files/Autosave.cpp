@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "document/files/ScoreFile.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "platform/AtomicFile.h"
 
 namespace tessarel {

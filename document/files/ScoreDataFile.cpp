@@ -5,7 +5,7 @@
 
 #include "document/files/DocumentClasses.h"
 #include "document/files/ScoreFile.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/ScoreViewArchiveSupport.h"
 #include "platform/AtomicFile.h"
 #include "playback/TempoMap.h"

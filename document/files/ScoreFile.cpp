@@ -10,7 +10,7 @@
 
 #include "document/ProgramServices.h"
 #include "document/files/DocumentClasses.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/TrackDrawer.h"
 #include "document/files/ScoreViewArchive.h"
 #include "model/core/ArchiveContext.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "document/files/ArchivedPrintInfo.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/ScoreViewArchiveSupport.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/CustomKeySig.h"

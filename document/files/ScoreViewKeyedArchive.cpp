@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/ScoreViewArchive.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/CustomKeySig.h"

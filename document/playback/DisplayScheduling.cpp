@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/PerformanceBuilder.h"
 #include "document/playback/Player.h"
 #include "model/measures/MeasureInfo.h"

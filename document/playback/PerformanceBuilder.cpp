@@ -6,7 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/DisplayScheduling.h"
 #include "document/playback/Player.h"
 #include "document/playback/PlayerBPFSink.h"

@@ -1,6 +1,6 @@
 #include "document/playback/Player.h"
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/StaffRouting.h"
 #include "model/core/ArchiveContext.h"
 #include "model/notes/LMNote.h"

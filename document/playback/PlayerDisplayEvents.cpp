@@ -1,4 +1,4 @@
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/Player.h"
 #include "document/playback/StaffRouting.h"
 #include "model/core/ArchiveContext.h"

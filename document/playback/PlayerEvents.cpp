@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/StaffRouting.h"
 #include "model/core/Utilities.h"
 #include "model/beams/LMTremoloBeam.h"

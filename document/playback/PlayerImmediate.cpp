@@ -3,7 +3,7 @@
 #include "document/playback/Player.h"
 
 #include "devices/MIDIController.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/StaffRouting.h"
 #include "model/notes/LMNote.h"
 #include "model/staves/LMStaff.h"

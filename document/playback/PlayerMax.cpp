@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/StaffRouting.h"
 #include "model/notes/ExtendedData.h"
 #include "model/notes/LMNote.h"

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"
 #include "model/notes/LMNote.h"

@@ -5,7 +5,7 @@
 #include "devices/OutputCapturer.h"
 
 #include "devices/FilePlayer.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/measures/MeasureInfo.h"
 #include "platform/MainThreadPoster.h"
 #include "playback/ConductorClock.h"

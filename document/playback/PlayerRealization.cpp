@@ -2,7 +2,7 @@
 // silencing the notes that sound.
 #include "document/playback/Player.h"
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/StaffRouting.h"
 #include "platform/SystemLog.h"
 

@@ -3,7 +3,7 @@
 #include "document/playback/Player.h"
 
 #include "devices/FilePlayer.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/StaffRouting.h"
 #include "platform/SystemLog.h"
 #include "playback/OutputDevice.h"

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "devices/DLSController.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/PickupMeasure.h"
 #include "document/playback/StaffRouting.h"
 #include "document/playback/PerformanceBuilder.h"

@@ -1,6 +1,6 @@
 #include "document/playback/StaffRouting.h"
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/TrackDrawer.h"
 
 #include <algorithm>

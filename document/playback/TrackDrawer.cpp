@@ -6,7 +6,7 @@
 #include "devices/DLSAudioSystem.h"
 #include "devices/DLSController.h"
 #include "document/ProgramServices.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/ScoreDocumentFields.h"
 #include "document/playback/StaffRouting.h"
 #include "document/playback/TrackTable.h"

@@ -1,7 +1,7 @@
 // The score draws its texts page by page: the measure texts and page texts of
 // the page, then the header texts, which show on every page. Paper gets no
 // text of a hidden measure.
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"

@@ -1,6 +1,6 @@
 #include "editing/clipboard/EditorAnchors.h"
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "model/core/LMImage.h"
 #include "model/core/Score.h"

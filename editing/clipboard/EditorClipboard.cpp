@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
-#include "document/ImageTransfer.h"
+#include "document/score/ImageTransfer.h"
 #include "editing/clipboard/PasteboardArchive.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/StaffRouting.h"
 #include "editing/commands/Editor.h"
 #include "model/core/LMImage.h"

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/clipboard/EditorAnchors.h"
 #include "editing/clipboard/EditorClipboard.h"
 #include "editing/clipboard/EditorPaste.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/clipboard/EditorClipboard.h"
-#include "document/EntryContext.h"
-#include "document/ImageTransfer.h"
+#include "document/entry/EntryContext.h"
+#include "document/score/ImageTransfer.h"
 #include "editing/clipboard/PasteboardArchive.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"

@@ -5,9 +5,9 @@
 
 #include <unordered_set>
 
-#include "document/EntryContext.h"
-#include "document/ImageTransfer.h"
-#include "document/ScoreView.h"
+#include "document/entry/EntryContext.h"
+#include "document/score/ImageTransfer.h"
+#include "document/score/ScoreView.h"
 #include "editing/clipboard/EditorClipboard.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoKind.h"

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "document/EntryContext.h"
-#include "document/ScoreView.h"
+#include "document/entry/EntryContext.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <map>
 
-#include "document/EntryContext.h"
-#include "document/ScoreView.h"
+#include "document/entry/EntryContext.h"
+#include "document/score/ScoreView.h"
 #include "editing/clipboard/EditorInsert.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoKind.h"

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "document/EntryContext.h"
-#include "document/ScoreView.h"
+#include "document/entry/EntryContext.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/UndoRecord.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/clipboard/EditorClipboard.h"
 #include "editing/clipboard/EditorPaste.h"
 #include "editing/commands/Editor.h"

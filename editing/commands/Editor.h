@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "document/MeasureTimeline.h"
+#include "document/score/MeasureTimeline.h"
 #include "platform/graphics/Geometry.h"
 #include "editing/commands/Transposer.h"
 

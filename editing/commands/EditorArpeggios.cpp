@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "document/ImageTransfer.h"
-#include "document/ScoreView.h"
+#include "document/score/ImageTransfer.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/KeptNoteValues.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/UndoKind.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <unordered_set>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/Undoer.h"

@@ -1,7 +1,7 @@
 // Hiding and showing the barlines that end a measure, as multi-measure rests do.
 #include "editing/commands/Editor.h"
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/undo/Undoer.h"
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/MSpine.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoRecord.h"
 #include "editing/undo/Undoer.h"

@@ -4,7 +4,7 @@
 #include <span>
 #include <unordered_map>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/IdentitySet.h"
 #include "editing/commands/Editor.h"

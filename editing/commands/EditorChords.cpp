@@ -2,8 +2,8 @@
 #include <memory>
 #include <vector>
 
-#include "document/ImageTransfer.h"
-#include "document/ScoreView.h"
+#include "document/score/ImageTransfer.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/commands/KeptBeam.h"
 #include "editing/undo/UndoRecord.h"

@@ -2,7 +2,7 @@
 // and the quick unbeam they share with the undo of halving.
 #include <map>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/commands/KeptBeam.h"
 #include "editing/undo/UndoRecord.h"

@@ -2,7 +2,7 @@
 // removed and re-placed on the selection.
 #include <memory>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/Undoer.h"

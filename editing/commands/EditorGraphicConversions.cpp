@@ -1,7 +1,7 @@
 // Notes and rests exchanged for their small unmeasured forms and back.
 #include <memory>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/Undoer.h"
 #include "model/core/LMImage.h"

@@ -2,7 +2,7 @@
 // one beam over a group they collected.
 #include "editing/commands/Editor.h"
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/Undoer.h"
 #include "layout/LayoutContext.h"

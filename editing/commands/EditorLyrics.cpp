@@ -2,7 +2,7 @@
 // their extender lines to a later note.
 #include <memory>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/Undoer.h"
 #include "model/core/LMImage.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "document/ImageTransfer.h"
-#include "document/ScoreView.h"
+#include "document/score/ImageTransfer.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/UndoKind.h"

@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
-#include "document/ImageTransfer.h"
-#include "document/ScoreView.h"
+#include "document/score/ImageTransfer.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/UndoRecord.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <unordered_set>
 
-#include "document/ImageTransfer.h"
-#include "document/ScoreView.h"
+#include "document/score/ImageTransfer.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoRecord.h"
 #include "editing/undo/Undoer.h"

@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "editing/commands/Editor.h"
-#include "document/ImageTransfer.h"
+#include "document/score/ImageTransfer.h"
 #include "model/core/LMImage.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"

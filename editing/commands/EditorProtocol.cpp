@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/KeptNoteValues.h"
 #include "editing/undo/Undoer.h"

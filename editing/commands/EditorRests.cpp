@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/IdentitySet.h"
 #include "editing/undo/UndoKind.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"

@@ -2,7 +2,7 @@
 // side, tie side, and the staff position after a clef change.
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"

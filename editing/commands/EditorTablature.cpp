@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/UndoKind.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/KeptNoteValues.h"
 #include "editing/undo/Undoer.h"

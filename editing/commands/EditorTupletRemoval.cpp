@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/LMTuplet.h"

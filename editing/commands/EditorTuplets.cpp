@@ -2,7 +2,7 @@
 // tuplets the selection draws are shown.
 #include <optional>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoKind.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"

@@ -1,4 +1,4 @@
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"

@@ -2,7 +2,7 @@
 // onto the cursor's staff while keeping its place on the page.
 #include <memory>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/Undoer.h"
 #include "model/core/LMImage.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/commands/Transposer.h"
 #include "editing/undo/UndoKind.h"

@@ -1,6 +1,6 @@
 #include "editing/entry/Chooser.h"
 
-#include "document/EntryContext.h"
+#include "document/entry/EntryContext.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
 #include "model/measures/CustomKeySig.h"

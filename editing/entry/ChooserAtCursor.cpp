@@ -8,8 +8,8 @@
 #include <cctype>
 #include <string>
 
-#include "document/EntryContext.h"
-#include "document/ScoreView.h"
+#include "document/entry/EntryContext.h"
+#include "document/score/ScoreView.h"
 #include "editing/undo/Undoer.h"
 #include "model/core/LabelFont.h"
 #include "model/core/Utilities.h"

@@ -1,9 +1,9 @@
 // Creating the command's object at the cursor, each creation in an undo record
 // of its own, and what the page view does once the mouse is released.
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/entry/Click1.h"
-#include "document/EntryContext.h"
+#include "document/entry/EntryContext.h"
 #include "editing/entry/ObjectFactory.h"
 #include "editing/undo/Undoer.h"
 #include "model/core/Utilities.h"

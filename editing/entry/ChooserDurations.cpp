@@ -6,7 +6,7 @@
 #include <string>
 
 #include "editing/commands/Editor.h"
-#include "document/EntryContext.h"
+#include "document/entry/EntryContext.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
 #include "model/measures/MeasureInfo.h"

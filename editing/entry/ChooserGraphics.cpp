@@ -9,10 +9,10 @@
 #include <system_error>
 #include <utility>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/commands/Editor.h"
-#include "document/EntryContext.h"
+#include "document/entry/EntryContext.h"
 #include "editing/entry/ObjectFactory.h"
 #include "editing/undo/Undoer.h"
 #include "model/lines/LMCurve.h"

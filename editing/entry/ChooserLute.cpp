@@ -1,8 +1,8 @@
 // Lute-tablature characters and rhythm flags entered at the cursor.
 #include <memory>
 
-#include "document/EntryContext.h"
-#include "document/ScoreView.h"
+#include "document/entry/EntryContext.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"

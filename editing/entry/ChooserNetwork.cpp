@@ -7,9 +7,9 @@
 #include <cmath>
 #include <string>
 
-#include "document/EntryContext.h"
-#include "document/MeasureTimeline.h"
-#include "document/ScoreView.h"
+#include "document/entry/EntryContext.h"
+#include "document/score/MeasureTimeline.h"
+#include "document/score/ScoreView.h"
 #include "model/core/Utilities.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"

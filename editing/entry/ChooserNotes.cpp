@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
-#include "document/EntryContext.h"
+#include "document/entry/EntryContext.h"
 #include "editing/undo/Undoer.h"
 #include "model/core/Utilities.h"
 #include "model/measures/Measure.h"

@@ -1,8 +1,8 @@
 // Pasted notes and rests, and the builders of grace notes and Tolvek notes,
 // which share the steps of the note builder and differ as listed below.
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
-#include "document/EntryContext.h"
+#include "document/entry/EntryContext.h"
 #include "model/core/Utilities.h"
 #include "model/notes/LMGraceNote.h"
 #include "model/notes/LMNote.h"

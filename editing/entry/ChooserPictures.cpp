@@ -1,6 +1,6 @@
 // Pictures at the cursor, and pictures and texts dropped on a page.
-#include "document/EntryContext.h"
-#include "document/ScoreView.h"
+#include "document/entry/EntryContext.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "model/graphics/LMImportGraphic.h"
 #include "model/graphics/LMImportSound.h"

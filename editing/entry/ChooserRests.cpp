@@ -2,9 +2,9 @@
 // rests beat by beat, gap fillers and whole-measure rests.
 #include <cmath>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
-#include "document/EntryContext.h"
+#include "document/entry/EntryContext.h"
 #include "editing/undo/Undoer.h"
 #include "model/core/Utilities.h"
 #include "model/measures/Measure.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "document/EntryContext.h"
-#include "document/ScoreView.h"
+#include "document/entry/EntryContext.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Transposer.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/Undoer.h"

@@ -2,10 +2,10 @@
 // typing, filed in their measure and recorded for undo as every new object is.
 #include <memory>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/entry/TextEditingEnd.h"
-#include "document/EntryContext.h"
+#include "document/entry/EntryContext.h"
 #include "model/core/LabelFont.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"

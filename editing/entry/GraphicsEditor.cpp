@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/commands/Editor.h"
-#include "document/EntryContext.h"
+#include "document/entry/EntryContext.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
 #include "model/lines/LMExtendedPedal.h"

@@ -6,9 +6,9 @@
 #include <limits>
 #include <string>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
-#include "document/EntryContext.h"
+#include "document/entry/EntryContext.h"
 #include "editing/undo/Undoer.h"
 #include "model/core/Utilities.h"
 #include "model/lines/LMGraphics.h"

@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "document/EntryContext.h"
-#include "document/ScoreView.h"
+#include "document/entry/EntryContext.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/entry/Chooser.h"
 #include "editing/structure/MeterCommands.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "document/EntryContext.h"
-#include "document/ImageTransfer.h"
-#include "document/ScoreView.h"
+#include "document/entry/EntryContext.h"
+#include "document/score/ImageTransfer.h"
+#include "document/score/ScoreView.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
 #include "model/text/LMText.h"

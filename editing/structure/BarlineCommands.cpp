@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "document/ScoreView.h"
-#include "document/EntryContext.h"
+#include "document/score/ScoreView.h"
+#include "document/entry/EntryContext.h"
 #include "editing/structure/StaffCommands.h"
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/LMSystemBrace.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/UndoRecord.h"
 #include "editing/undo/Undoer.h"

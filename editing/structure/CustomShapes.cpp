@@ -1,6 +1,6 @@
 #include "editing/structure/CustomShapes.h"
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
 #include "model/measures/CustomKeySig.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "drawing/FontFinder.h"
 #include "editing/structure/BarlineCommands.h"
 #include "editing/structure/MeterCommands.h"

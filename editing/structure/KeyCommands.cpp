@@ -1,6 +1,6 @@
 #include "editing/structure/KeyCommands.h"
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/structure/BarlineCommands.h"
 #include "layout/Formatter.h"
 #include "layout/ObjectReplacer.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
 

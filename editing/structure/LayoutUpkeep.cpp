@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "layout/ObjectReplacer.h"
 #include "layout/PageBuilder.h"
 #include "layout/SignatureBuilder.h"

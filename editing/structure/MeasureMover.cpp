@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "document/ProgramServices.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/structure/BarlineCommands.h"
 #include "layout/Formatter.h"
 #include "layout/ObjectReplacer.h"

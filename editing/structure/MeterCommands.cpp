@@ -4,10 +4,10 @@
 #include <set>
 #include <string>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/clipboard/EditorPaste.h"
 #include "editing/commands/Editor.h"
-#include "document/ImageTransfer.h"
+#include "document/score/ImageTransfer.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
 #include "layout/Formatter.h"

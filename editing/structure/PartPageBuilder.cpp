@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "layout/PageBuilder.h"
 #include "layout/SignatureBuilder.h"
 #include "layout/SystemFitter.h"

@@ -1,6 +1,6 @@
 // Pages built from outside descriptions: an import's layout description, an
 // extracted part's source measures and the fixed frame of a Lumora file.
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 
 #include "editing/structure/DescriptionPageBuilder.h"
 #include "layout/LayoutContext.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "layout/Formatter.h"
 #include "layout/SystemFitter.h"
 #include "layout/VerticalSpacer.h"

@@ -1,6 +1,6 @@
 #include "editing/structure/StaffSpacing.h"
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "layout/SystemFitter.h"
 #include "layout/VerticalSpacer.h"
 #include "model/pages/Page.h"

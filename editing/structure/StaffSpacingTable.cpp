@@ -1,6 +1,6 @@
 #include "editing/structure/StaffSpacingTable.h"
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "layout/VerticalSpacer.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "document/ProgramServices.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "layout/Formatter.h"
 #include "layout/ObjectReplacer.h"
 #include "layout/SignatureBuilder.h"

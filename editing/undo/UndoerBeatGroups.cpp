@@ -3,7 +3,7 @@
 // last.
 #include "editing/undo/Undoer.h"
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/structure/BeatGroupChange.h"
 #include "editing/undo/UndoRecord.h"
 #include "model/measures/MeasureInfo.h"

@@ -3,7 +3,7 @@
 // run is the opposite of the last, and the systems using it are drawn again.
 #include "editing/undo/Undoer.h"
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/structure/CustomShapes.h"
 #include "model/measures/CustomKeySig.h"
 #include "model/staves/CustomStaff.h"

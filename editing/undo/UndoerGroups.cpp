@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "document/ImageTransfer.h"
+#include "document/score/ImageTransfer.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoCursor.h"
 #include "editing/undo/Undoer.h"

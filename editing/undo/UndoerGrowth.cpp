@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/PageViewState.h"
 #include "editing/undo/Undoer.h"
 #include "model/measures/Measure.h"

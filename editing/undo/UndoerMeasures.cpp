@@ -4,7 +4,7 @@
 #include "editing/structure/ClefCommands.h"
 #include "editing/undo/Undoer.h"
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 
 namespace tessarel {
 

@@ -3,7 +3,7 @@
 // record keeps, so it is its own opposite.
 #include "editing/undo/Undoer.h"
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/undo/UndoRecord.h"
 #include "model/graphics/CustomNoteHead.h"
 #include "model/graphics/LMImportSound.h"

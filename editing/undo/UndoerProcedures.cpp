@@ -9,7 +9,7 @@
 #include "model/beams/LMTuplet.h"
 #include "model/beams/TupletMember.h"
 #include "document/ProgramServices.h"
-#include "document/ImageTransfer.h"
+#include "document/score/ImageTransfer.h"
 #include "editing/undo/UndoCursor.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"

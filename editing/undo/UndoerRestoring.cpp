@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/ImageTransfer.h"
+#include "document/score/ImageTransfer.h"
 #include "editing/undo/UndoObjectKinds.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "editing/commands/Editor.h"
-#include "document/ImageTransfer.h"
+#include "document/score/ImageTransfer.h"
 #include "editing/commands/KeptBeam.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/LMBeam.h"

@@ -2,7 +2,7 @@
 
 #include "interaction/cursor/Navigation.h"
 #include "interaction/display/PageDisplay.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/window/ScoreWindowControls.h"
 #include "editing/entry/Chooser.h"
 #include "interaction/keys/StepEntry.h"

@@ -5,9 +5,9 @@
 
 #include "interaction/display/PageDisplay.h"
 #include "document/files/PageViewState.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
-#include "document/EntryContext.h"
+#include "document/entry/EntryContext.h"
 #include "model/core/Utilities.h"
 #include "model/core/LMImage.h"
 #include "model/measures/Measure.h"

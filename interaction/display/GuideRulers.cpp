@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/GuidePoint.h"
 #include "document/files/PageViewState.h"
 #include "interaction/display/PageDisplay.h"

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "document/GFWDWindows.h"
+#include "document/follower/GFWDWindows.h"
 #include "document/files/PageViewState.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/core/LMImage.h"
 #include "model/pages/Page.h"
 #include "model/text/LMText.h"

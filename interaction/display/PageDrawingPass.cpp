@@ -1,7 +1,7 @@
 #include "interaction/display/PageDrawingPass.h"
 
 #include "interaction/cursor/InsertionCursor.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/display/GuideRulers.h"
 #include "interaction/display/PlaybackFollowing.h"
 #include "interaction/display/RemoteDisplay.h"

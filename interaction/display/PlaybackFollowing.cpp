@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/PageViewState.h"
 #include "drawing/Drawer.h"
 #include "interaction/display/DocumentScroller.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/PageViewState.h"
 #include "interaction/display/DocumentScroller.h"
 #include "interaction/display/PageDisplay.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "interaction/display/PageDisplay.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "drawing/Drawer.h"
 #include "model/core/LMImage.h"
 #include "model/pages/Page.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string_view>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "interaction/display/PageDisplay.h"
 #include "model/graphics/LMImportGraphic.h"

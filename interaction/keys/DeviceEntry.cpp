@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "document/EntryContext.h"
-#include "document/ScoreView.h"
+#include "document/entry/EntryContext.h"
+#include "document/score/ScoreView.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
 #include "interaction/cursor/Navigation.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "interaction/cursor/Navigation.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "interaction/keys/EntryPanelKeys.h"
 #include "interaction/keys/StepEntry.h"

@@ -2,7 +2,7 @@
 
 #include <tuple>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/undo/Undoer.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "interaction/display/PageDisplay.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/display/SelectionDisplay.h"
 #include "editing/entry/Chooser.h"
 #include "editing/entry/GraphicsEditor.h"

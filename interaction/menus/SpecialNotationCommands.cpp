@@ -1,6 +1,6 @@
 #include "interaction/menus/SpecialNotationCommands.h"
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/entry/Chooser.h"
 #include "interaction/keys/Clavier.h"

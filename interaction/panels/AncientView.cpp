@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "editing/commands/Editor.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/DocumentClasses.h"
 #include "document/files/ScoreFile.h"
 #include "drawing/Drawer.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/DocumentClasses.h"
 #include "document/files/ScoreFile.h"
 #include "drawing/Drawer.h"

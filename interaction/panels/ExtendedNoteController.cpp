@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/Undoer.h"
 #include "interaction/display/SelectionDisplay.h"

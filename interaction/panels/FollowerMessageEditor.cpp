@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "document/ObjectInformation.h"
-#include "document/ScoreView.h"
+#include "document/checks/ObjectInformation.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/StaffRouting.h"
 #include "editing/commands/Editor.h"
 #include "model/core/LMImage.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "drawing/Drawer.h"
 #include "model/pages/Page.h"
 #include "platform/graphics/Canvas.h"

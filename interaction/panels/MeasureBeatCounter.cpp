@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/measures/MeasureInfo.h"
 
 namespace tessarel {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/structure/MeterCommands.h"
 #include "layout/LayoutContext.h"
 #include "layout/SignatureBuilder.h"

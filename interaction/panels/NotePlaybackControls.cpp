@@ -3,7 +3,7 @@
 #include <cmath>
 #include <functional>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
 #include "model/core/Utilities.h"

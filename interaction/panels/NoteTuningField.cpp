@@ -1,6 +1,6 @@
 #include "interaction/panels/NoteTuningField.h"
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "model/core/Utilities.h"
 #include "model/notes/LMNote.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "drawing/Drawer.h"
 #include "model/staves/CustomStaff.h"
 #include "platform/graphics/Canvas.h"

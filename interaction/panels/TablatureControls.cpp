@@ -1,7 +1,7 @@
 #include "interaction/panels/TablatureControls.h"
 
-#include "document/EntryContext.h"
-#include "document/ScoreView.h"
+#include "document/entry/EntryContext.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/notes/LMTab.h"

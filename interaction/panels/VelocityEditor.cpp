@@ -6,7 +6,7 @@
 #include "editing/clipboard/EditorPaste.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/core/Utilities.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/notes/LMNote.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "drawing/Drawer.h"
 #include "model/pages/LMSystemBrace.h"
 #include "model/pages/Page.h"

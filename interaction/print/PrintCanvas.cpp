@@ -5,7 +5,7 @@
 #include <iterator>
 #include <optional>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "drawing/DrawContext.h"
 #include "interaction/display/PageDisplay.h"
 #include "interaction/display/SelectionDisplay.h"

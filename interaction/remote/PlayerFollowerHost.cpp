@@ -1,6 +1,6 @@
 #include "interaction/remote/PlayerFollowerHost.h"
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/Player.h"
 #include "interaction/cursor/Navigation.h"
 #include "model/core/LMImage.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "document/MeasureTimeline.h"
-#include "document/ScoreView.h"
+#include "document/score/MeasureTimeline.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "interaction/cursor/Navigation.h"
 #include "interaction/display/RemoteDisplay.h"

@@ -6,13 +6,13 @@
 #include <limits>
 #include <unordered_set>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/clipboard/EditorClipboard.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/UndoRecord.h"
 #include "editing/undo/Undoer.h"
-#include "document/ImageTransfer.h"
+#include "document/score/ImageTransfer.h"
 #include "interaction/display/PageDisplay.h"
 #include "model/core/Utilities.h"
 #include "model/measures/Measure.h"

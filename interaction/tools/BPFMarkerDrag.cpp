@@ -1,6 +1,6 @@
 #include "interaction/tools/BPFMarkerDrag.h"
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/pages/MiniLockButton.h"
 #include "model/pages/Page.h"
 

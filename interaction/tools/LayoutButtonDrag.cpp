@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "document/ProgramServices.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/structure/MeasureMover.h"
 #include "editing/undo/Undoer.h"
 #include "interaction/display/PageDisplay.h"

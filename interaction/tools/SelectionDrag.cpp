@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "document/ProgramServices.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/display/SelectionDisplay.h"
 #include "interaction/tools/ControlPointDrag.h"
 #include "editing/commands/Editor.h"

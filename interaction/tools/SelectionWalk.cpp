@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/core/LMImage.h"
 
 namespace tessarel {

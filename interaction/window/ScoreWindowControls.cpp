@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "model/core/Utilities.h"
 #include "platform/text/Utf8Text.h"

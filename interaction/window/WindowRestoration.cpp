@@ -8,7 +8,7 @@
 
 #include "platform/DefaultsStore.h"
 #include "interaction/display/PageDisplay.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/staves/StaffData.h"
 
 namespace tessarel {

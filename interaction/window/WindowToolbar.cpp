@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "interaction/display/PageDisplay.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/cursor/Navigation.h"
 #include "interaction/display/SelectionDisplay.h"
 #include "model/measures/MeasureMaster.h"

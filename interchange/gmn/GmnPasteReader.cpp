@@ -1,6 +1,6 @@
 #include "interchange/gmn/GmnPasteReader.h"
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 
 namespace tessarel {
 

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/gmn/GuidoFontChooser.h"
 #include "layout/MeasureBuilder.h"
 #include "platform/Pasteboard.h"

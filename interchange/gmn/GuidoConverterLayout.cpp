@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "layout/PageData.h"
 
 namespace tessarel {

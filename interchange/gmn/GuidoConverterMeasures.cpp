@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/lines/LMGraphics.h"
 #include "model/signs/LMClef.h"
 #include "platform/SystemLog.h"

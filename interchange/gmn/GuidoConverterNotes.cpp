@@ -8,7 +8,7 @@
 #include <cmath>
 #include <optional>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 #include "model/notes/Pitch.h"

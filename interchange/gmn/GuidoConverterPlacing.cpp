@@ -9,8 +9,8 @@
 #include <set>
 #include <unordered_map>
 
-#include "document/EntryContext.h"
-#include "document/ScoreView.h"
+#include "document/entry/EntryContext.h"
+#include "document/score/ScoreView.h"
 #include "editing/clipboard/EditorPaste.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoKind.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/lines/LMGraphics.h"
 #include "model/signs/LMDynamics.h"
 

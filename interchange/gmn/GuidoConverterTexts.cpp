@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "drawing/FontFinder.h"
 #include "editing/commands/Editor.h"
 #include "interchange/gmn/GuidoFontChooser.h"

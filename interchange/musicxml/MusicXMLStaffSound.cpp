@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/musicxml/MxmlNode.h"
 #include "interchange/musicxml/TScanVisitor.h"
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <sstream>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/ScoreFile.h"
 #include "interchange/musicxml/MxmlDocument.h"
 #include "interchange/musicxml/TXML2GuidoVisitor.h"

@@ -10,7 +10,7 @@
 
 #include "app/Controller.h"
 #include "app/NotationActions.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/undo/UndoRecord.h"
 #include "editing/undo/Undoer.h"
 #include "interaction/menus/MenuCommandTable.h"

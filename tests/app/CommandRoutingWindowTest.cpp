@@ -22,7 +22,7 @@
 #include "model/signs/LMBarline.h"
 #include "views/InspectorWindow.h"
 #include "views/panels/BarlinePane.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/Undoer.h"
 #include "interaction/keys/KeyboardEntry.h"

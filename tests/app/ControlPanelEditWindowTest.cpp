@@ -18,7 +18,7 @@
 
 #include "app/Controller.h"
 #include "app/QVApp.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/UndoRecord.h"
 #include "editing/undo/Undoer.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/DocumentController.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/Autosave.h"
 #include "editing/undo/Undoer.h"
 #include "interaction/display/PageDisplay.h"

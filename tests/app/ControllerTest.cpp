@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/DocumentController.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/undo/Undoer.h"
 #include "interaction/window/FileDialogs.h"
 #include "platform/DefaultsStore.h"

@@ -11,7 +11,7 @@
 
 #include "app/EntryStateActions.h"
 #include "app/QVApp.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/PageViewState.h"
 #include "interaction/display/PageDisplay.h"
 #include "tests/support/QuietProgram.h"

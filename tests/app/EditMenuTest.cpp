@@ -14,8 +14,8 @@
 #include <QMimeData>
 
 #include "app/NotationActions.h"
-#include "document/EntryContext.h"
-#include "document/ScoreView.h"
+#include "document/entry/EntryContext.h"
+#include "document/score/ScoreView.h"
 #include "editing/clipboard/EditorClipboard.h"
 #include "editing/entry/Chooser.h"
 #include "interaction/display/PageDisplay.h"

@@ -22,7 +22,7 @@
 
 #include "app/Controller.h"
 #include "app/QVApp.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/UndoRecord.h"
@@ -31,7 +31,7 @@
 #include "model/beams/LMTuplet.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
-#include "document/EntryContext.h"
+#include "document/entry/EntryContext.h"
 #include "model/notes/CypherStruct.h"
 #include "model/notes/LMAncient.h"
 #include "model/notes/LMChord.h"

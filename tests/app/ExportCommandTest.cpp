@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "document/ErrorCheckLog.h"
-#include "document/MeasureErrorCheck.h"
-#include "document/ScoreView.h"
+#include "document/checks/ErrorCheckLog.h"
+#include "document/checks/MeasureErrorCheck.h"
+#include "document/score/ScoreView.h"
 #include "interaction/window/FileDialogs.h"
 #include "platform/DefaultsStore.h"
 #include "platform/text/RtfCodec.h"

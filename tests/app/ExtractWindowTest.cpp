@@ -10,7 +10,7 @@
 #include "app/Controller.h"
 #include "app/Extracter.h"
 #include "app/PartActions.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "model/core/Utilities.h"
 #include "model/measures/Measure.h"

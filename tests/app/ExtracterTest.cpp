@@ -12,7 +12,7 @@
 
 #include "app/Controller.h"
 #include "app/DocumentController.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/ScoreFile.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/Undoer.h"

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "app/QVApp.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/panels/ShellPanels.h"
 #include "platform/DefaultsStore.h"
 #include "settings/SetupTemplateMenu.h"

@@ -26,7 +26,7 @@
 #include "app/Controller.h"
 #include "app/QVApp.h"
 #include "app/ScoreWriters.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/display/PageDisplay.h"
 #include "interaction/window/FileDialogs.h"
 #include "model/lines/LMSlur.h"

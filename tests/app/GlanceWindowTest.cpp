@@ -18,7 +18,7 @@
 
 #include "app/Controller.h"
 #include "app/QVApp.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/display/PageDisplay.h"
 #include "platform/DefaultsStore.h"
 #include "tests/support/TestPaths.h"

@@ -20,7 +20,7 @@
 
 #include "app/Controller.h"
 #include "app/QVApp.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/undo/Undoer.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"

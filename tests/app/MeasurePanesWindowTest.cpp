@@ -20,7 +20,7 @@
 
 #include "app/Controller.h"
 #include "app/QVApp.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/structure/StaffCommands.h"
 #include "interaction/menus/CommandRouter.h"
 #include "model/graphics/CustomNoteHead.h"

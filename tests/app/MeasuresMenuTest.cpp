@@ -7,7 +7,7 @@
 #include <QSpinBox>
 
 #include "app/QVApp.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
 #include "platform/DefaultsStore.h"

@@ -23,7 +23,7 @@
 #include "app/ProgramSound.h"
 #include "app/QVApp.h"
 #include "devices/MIDIController.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/Player.h"
 #include "drawing/MusicFontCheck.h"
 #include "editing/entry/Chooser.h"

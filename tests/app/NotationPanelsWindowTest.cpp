@@ -17,7 +17,7 @@
 #include "app/QVApp.h"
 #include "app/SpecialNotationActions.h"
 #include "app/ShellHost.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/measures/Measure.h"
 #include "model/notes/LMLumoraNote.h"
 #include "platform/DefaultsStore.h"

@@ -12,7 +12,7 @@
 #include <QPushButton>
 
 #include "app/QVApp.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "interaction/keys/KeyboardEntry.h"
 #include "model/notes/LMNote.h"

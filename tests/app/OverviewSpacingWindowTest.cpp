@@ -20,7 +20,7 @@
 
 #include "app/Controller.h"
 #include "app/QVApp.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/display/PageDisplay.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/pages/System.h"

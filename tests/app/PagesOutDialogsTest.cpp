@@ -34,7 +34,7 @@
 #include "app/PrintJobs.h"
 #include "app/QVApp.h"
 #include "app/ScoreWriters.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "platform/DefaultsStore.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/KeyTyping.h"

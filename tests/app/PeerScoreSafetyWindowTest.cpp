@@ -20,7 +20,7 @@
 #include <unistd.h>
 
 #include "app/QVApp.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/panels/NetworkPortPanel.h"
 #include "interaction/panels/ShellPanels.h"
 #include "model/core/Utilities.h"

@@ -17,7 +17,7 @@
 
 #include "app/Controller.h"
 #include "app/QVApp.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/PerformanceBuilder.h"
 #include "document/playback/ScoreMidiFile.h"
 #include "platform/DefaultsStore.h"

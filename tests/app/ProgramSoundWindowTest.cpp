@@ -29,7 +29,7 @@
 #include "devices/AudioSystem.h"
 #include "devices/DLSController.h"
 #include "devices/MIDIController.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/Player.h"
 #include "document/playback/StaffRouting.h"
 #include "document/playback/TrackTable.h"

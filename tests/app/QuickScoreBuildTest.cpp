@@ -7,7 +7,7 @@
 
 #include "app/Controller.h"
 #include "app/DocumentController.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/window/FileDialogs.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/pages/System.h"

@@ -23,7 +23,7 @@
 
 #include "app/AppTransport.h"
 #include "app/QVApp.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/ScoreFile.h"
 #include "document/playback/Player.h"
 #include "interaction/panels/NetworkPortPanel.h"

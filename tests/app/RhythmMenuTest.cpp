@@ -11,7 +11,7 @@
 #include <QSpinBox>
 
 #include "app/QVApp.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/UndoRecord.h"

@@ -21,7 +21,7 @@
 #include "app/Controller.h"
 #include "app/PrintJobs.h"
 #include "app/ScoreWriters.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/ScoreFile.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"

@@ -13,7 +13,7 @@
 
 #include "app/DocumentController.h"
 #include "app/QVApp.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/print/FileThumbnail.h"
 #include "platform/DefaultsStore.h"
 #include "tests/support/TestPaths.h"

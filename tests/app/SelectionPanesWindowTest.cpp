@@ -31,7 +31,7 @@
 #include "app/NotationActions.h"
 #include "app/SpecialNotationActions.h"
 #include "app/QVApp.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "drawing/Drawer.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/Undoer.h"

@@ -25,7 +25,7 @@
 #include <fstream>
 
 #include "app/DocumentController.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/Autosave.h"
 #include "document/files/TextLibrary.h"
 #include "interaction/tools/PageTools.h"

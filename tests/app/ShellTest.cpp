@@ -15,7 +15,7 @@
 #include <fstream>
 
 #include "app/DocumentController.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/undo/Undoer.h"
 #include "interaction/display/PageDisplay.h"
 #include "interaction/window/FileDialogs.h"

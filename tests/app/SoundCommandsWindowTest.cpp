@@ -30,7 +30,7 @@
 #include "platform/audio/AudioGraph.h"
 #include <cstdio>
 #include <algorithm>
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/PerformanceBuilder.h"
 #include "document/playback/Player.h"
 #include "drawing/MusicFontCheck.h"

@@ -12,7 +12,7 @@
 
 #include "app/Controller.h"
 #include "app/ShellHost.h"
-#include "document/EntryContext.h"
+#include "document/entry/EntryContext.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/UndoRecord.h"
 #include "interaction/panels/ShellPanels.h"

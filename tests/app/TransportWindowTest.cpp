@@ -21,7 +21,7 @@
 
 #include "app/AppTransport.h"
 #include "app/QVApp.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/Player.h"
 #include "editing/undo/Undoer.h"
 #include "interaction/panels/ShellPanels.h"

@@ -4,8 +4,8 @@
 
 #include "app/Controller.h"
 #include "devices/DLSController.h"
-#include "document/MeterDisplay.h"
-#include "document/ScoreView.h"
+#include "document/score/MeterDisplay.h"
+#include "document/score/ScoreView.h"
 #include "platform/ManualTimers.h"
 #include "platform/audio/AudioGraph.h"
 

@@ -18,7 +18,7 @@
 #include "tests/support/SystemCallTrap.h"
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/Autosave.h"
 #include "document/files/ScoreFile.h"
 #include "platform/AtomicFile.h"

@@ -8,7 +8,7 @@
 
 #include "document/files/DocumentClasses.h"
 #include "document/files/ScoreFile.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/core/ArchiveContext.h"
 #include "platform/archive/ArchivedArray.h"
 #include "platform/archive/ArchivedString.h"

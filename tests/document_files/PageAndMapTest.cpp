@@ -5,7 +5,7 @@
 #include "document/files/DocumentClasses.h"
 #include "document/files/PageViewState.h"
 #include "document/files/PercussionMap.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/core/ArchiveContext.h"
 #include "model/graphics/CustomNoteHead.h"
 #include "platform/archive/GenericObject.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "document/SampleScore.h"
-#include "document/ScoreView.h"
+#include "document/samples/SampleScore.h"
+#include "document/score/ScoreView.h"
 #include "document/files/ScoreFile.h"
 #include "settings/QuickScoreController.h"
 

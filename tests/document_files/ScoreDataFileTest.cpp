@@ -6,7 +6,7 @@
 #include <string>
 
 #include "document/files/ScoreDataFile.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/ScoreViewArchiveSupport.h"
 #include "playback/TempoMap.h"
 #include "tests/support/HandStream.h"

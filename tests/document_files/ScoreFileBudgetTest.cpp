@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "document/files/DocumentClasses.h"
-#include "document/SampleScore.h"
+#include "document/samples/SampleScore.h"
 #include "document/files/ScoreFile.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/core/ArchiveContext.h"
 #include "platform/DecodeBudget.h"
 #include "platform/archive/KeyedUnarchiver.h"

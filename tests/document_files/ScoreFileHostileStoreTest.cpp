@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/DocumentClasses.h"
 #include "document/files/ScoreFile.h"
 #include "model/core/Score.h"

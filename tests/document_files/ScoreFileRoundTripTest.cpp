@@ -21,9 +21,9 @@
 
 #include <plist/plist.h>
 
-#include "document/SampleScore.h"
+#include "document/samples/SampleScore.h"
 #include "document/files/ScoreFile.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"

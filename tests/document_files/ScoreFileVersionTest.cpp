@@ -7,7 +7,7 @@
 #include <string>
 
 #include "document/files/ScoreFile.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/ScoreViewArchiveSupport.h"
 #include "tests/document_files/HandScoreFile.h"
 

@@ -20,7 +20,7 @@
 #include <QString>
 
 #include "document/files/ScoreFile.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "tests/support/GoldenImage.h"
 
 namespace tessarel {

@@ -5,7 +5,7 @@
 // UPDATE_GOLDENS=1 rewrites the goldens.
 #include <gtest/gtest.h>
 
-#include "document/EntryContext.h"
+#include "document/entry/EntryContext.h"
 #include "editing/structure/ClefCommands.h"
 #include "tests/layout/StructureScore.h"
 #include "tests/support/PageGolden.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"
 #include "model/measures/KeySigType.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "document/SampleScore.h"
-#include "document/ScoreView.h"
+#include "document/samples/SampleScore.h"
+#include "document/score/ScoreView.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"

@@ -2,7 +2,7 @@
 // Reading ends in entries or a refusal; a refusal leaves the library as it
 // was, and what was read saves to a text that reads back to the same entries.
 
-#include "document/GFWDController.h"
+#include "document/follower/GFWDController.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <cstdlib>

@@ -5,7 +5,7 @@
 
 #include "document/files/PercussionMapFile.h"
 #include "document/files/TextLibrary.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/panels/CustomNoteHeadEditor.h"
 #include "tests/fuzz/FuzzTarget.h"
 

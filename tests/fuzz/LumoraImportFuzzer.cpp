@@ -4,7 +4,7 @@
 // survives a copy and re-anchoring on its page; the score then writes a Lumora
 // file that reads whole again.
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/LumoraConverter.h"
 #include "interchange/LumoraDump.h"
 #include "interchange/LumoraFileWriter.h"

@@ -4,7 +4,7 @@
 // measures a take may fill.
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/entry/RecorderTransfer.h"
 #include "model/measures/MeasureMaster.h"

@@ -5,7 +5,7 @@
 // makes stays within the decoding budget its size allows, so the memory limit
 // of the run catches a file that asks for far more than it holds.
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/gmn/GuidoConverter.h"
 #include "interchange/musicxml/MxmlDocument.h"
 #include "interchange/musicxml/XMLConverter.h"

@@ -3,7 +3,7 @@
 // within the budget its size allows, so the memory limit of the run catches a
 // text that asks for far more than it holds.
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/OMConverter.h"
 #include "interchange/gmn/GuidoConverter.h"
 #include "platform/DecodeBudget.h"

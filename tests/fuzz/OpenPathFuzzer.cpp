@@ -9,7 +9,7 @@
 #include "interaction/display/PageDisplay.h"
 #include "interaction/display/PageDrawingPass.h"
 #include "document/files/ScoreFile.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"
 #include "layout/Formatter.h"

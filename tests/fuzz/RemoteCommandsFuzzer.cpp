@@ -4,7 +4,7 @@
 // refused; the score never grows past the thousand measures a command may
 // reach beyond its end.
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/Player.h"
 #include "editing/commands/Editor.h"
 #include "editing/entry/Chooser.h"

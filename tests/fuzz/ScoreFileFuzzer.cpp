@@ -4,7 +4,7 @@
 // or an error, never in a half-read score.
 
 #include "document/files/ScoreFile.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

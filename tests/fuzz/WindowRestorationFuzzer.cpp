@@ -5,8 +5,8 @@
 
 #include "app/Controller.h"
 #include "interaction/display/PageDisplay.h"
-#include "document/SampleScore.h"
-#include "document/ScoreView.h"
+#include "document/samples/SampleScore.h"
+#include "document/score/ScoreView.h"
 #include "interaction/window/WindowRestoration.h"
 #include "platform/DefaultsStore.h"
 #include "tests/fuzz/FuzzTarget.h"

@@ -9,12 +9,12 @@
 // Usage: fuzz_write_score_seeds FOLDER
 
 #include "app/Controller.h"
-#include "document/SampleScore.h"
+#include "document/samples/SampleScore.h"
 #include "document/files/ScoreFile.h"
 #include "editing/commands/Editor.h"
 #include "editing/clipboard/EditorClipboard.h"
 #include "tests/support/MemoryPasteboard.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/clipboard/EditorClipboard.h"
 #include "layout/Formatter.h"

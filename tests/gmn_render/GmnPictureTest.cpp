@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "interaction/keys/KeyboardEntry.h"
-#include "document/LyricVerses.h"
+#include "document/entry/LyricVerses.h"
 #include "interaction/display/PageDisplay.h"
 #include "document/files/PageViewState.h"
 #include "drawing/Drawer.h"

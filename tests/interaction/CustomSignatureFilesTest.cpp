@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "drawing/Drawer.h"
 #include "editing/undo/Undoer.h"
 #include "interaction/panels/CustomKeySigEditor.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "drawing/Drawer.h"
 #include "interaction/panels/CustomStaffEditor.h"
 #include "model/staves/CustomStaff.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "drawing/Drawer.h"
 #include "interaction/print/PrintCanvas.h"
 #include "interaction/print/PrintHost.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "interaction/cursor/Navigation.h"
-#include "document/EntryContext.h"
+#include "document/entry/EntryContext.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMGraceNote.h"
 #include "platform/RoutineCodes.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/ScoreMidiFile.h"
 #include "interchange/gmn/GuidoConverter.h"
 #include "playback/RBPart.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "platform/graphics/PictureImage.h"
 #include "tests/support/PrivateFolder.h"
 

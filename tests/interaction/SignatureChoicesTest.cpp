@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/panels/BeatGrouping.h"
 #include "interaction/panels/CustomKeySigEditor.h"
 #include "interaction/panels/TimeSigChoices.h"

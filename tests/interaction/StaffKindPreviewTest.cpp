@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/panels/StaffKindPreview.h"
 #include "model/staves/CustomStaff.h"
 

@@ -7,7 +7,7 @@
 #include "interaction/display/PageDisplay.h"
 #include "interaction/display/SelectionDisplay.h"
 #include "interaction/window/WindowToolbar.h"
-#include "document/EntryContext.h"
+#include "document/entry/EntryContext.h"
 #include "tests/document/DocumentScore.h"
 
 namespace tessarel {

@@ -7,8 +7,8 @@
 
 #include <sstream>
 
-#include "document/GFWDController.h"
-#include "document/ScoreView.h"
+#include "document/follower/GFWDController.h"
+#include "document/score/ScoreView.h"
 #include "interchange/AntescofoConverter.h"
 #include "interchange/gmn/GuidoConverter.h"
 #include "model/measures/Measure.h"

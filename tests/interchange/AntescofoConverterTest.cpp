@@ -12,7 +12,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/AntescofoActionWriter.h"
 #include "interchange/gmn/GuidoConverter.h"
 #include "model/beams/LMTremoloBeam.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/ScoreExport.h"
 #include "interchange/gmn/GuidoConverter.h"
 #include "model/notes/LMNote.h"

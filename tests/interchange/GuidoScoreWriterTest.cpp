@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/ScoreExport.h"
 #include "interchange/gmn/GuidoConverter.h"
 #include "model/core/Utilities.h"

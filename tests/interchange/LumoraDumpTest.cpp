@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/LumoraFileWriter.h"
 #include "interchange/LumoraRecordWriters.h"
 #include "model/pages/Page.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "document/SampleScore.h"
-#include "document/ScoreView.h"
+#include "document/samples/SampleScore.h"
+#include "document/score/ScoreView.h"
 #include "interchange/LumoraDump.h"
 #include "interchange/ScoreExport.h"
 #include "model/measures/Measure.h"

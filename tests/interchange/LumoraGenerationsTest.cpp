@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/LumoraConverter.h"
 #include "interchange/LumoraDump.h"
 #include "interchange/LumoraFileWriter.h"

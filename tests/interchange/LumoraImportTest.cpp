@@ -6,7 +6,7 @@
 
 #include "app/Controller.h"
 #include "document/files/ScoreFile.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/LumoraConverter.h"
 #include "model/lumora/LMLumoraBeam.h"
 #include "model/lumora/LMLumoraMultiBeam.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/LumoraConverter.h"
 #include "interchange/LumoraFileWriter.h"
 #include "model/lumora/LMLumoraMultiBeam.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/ScoreFile.h"
 #include "interchange/LumoraConverter.h"
 #include "interchange/LumoraDump.h"

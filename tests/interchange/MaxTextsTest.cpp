@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "interchange/ScoreExport.h"
 #include "model/measures/Measure.h"

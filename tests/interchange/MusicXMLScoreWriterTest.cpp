@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "document/SampleScore.h"
-#include "document/ScoreView.h"
+#include "document/samples/SampleScore.h"
+#include "document/score/ScoreView.h"
 #include "interchange/ScoreExport.h"
 #include "interchange/ScoreImport.h"
 #include "interchange/gmn/GuidoConverter.h"

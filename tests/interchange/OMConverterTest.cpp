@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/Converter.h"
 #include "interchange/gmn/GuidoConverter.h"
 #include "model/beams/LMTuplet.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/gmn/GuidoConverter.h"
 #include "settings/GmnOptions.h"
 #include "tests/support/PrivateFolder.h"

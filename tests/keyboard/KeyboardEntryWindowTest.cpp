@@ -17,7 +17,7 @@
 #include "app/QVApp.h"
 #include "interaction/keys/KeyboardEntry.h"
 #include "interaction/display/PageDisplay.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/undo/Undoer.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/QuietProgram.h"

@@ -15,7 +15,7 @@
 
 #include "app/Controller.h"
 #include "app/QVApp.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/ScoreFile.h"
 #include "interaction/display/PageDisplay.h"
 #include "interaction/keys/KeyboardEntry.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "layout/LayoutContext.h"
 #include "layout/SystemFitter.h"
 #include "editing/entry/Chooser.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "layout/GNumArray.h"
 #include "layout/ScoreSetup.h"
 #include "model/measures/MeasureInfo.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "layout/ObjectReplacer.h"
 #include "model/measures/KeySigType.h"
 #include "model/measures/Measure.h"

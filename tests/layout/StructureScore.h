@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "layout/Formatter.h"
 #include "model/core/LMImage.h"
 #include "model/measures/Measure.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/LumoraConverter.h"
 #include "model/pages/Page.h"
 #include "tests/interchange/LumoraBytes.h"

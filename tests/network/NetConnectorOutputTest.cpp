@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/notes/ExtendedData.h"
 #include "model/notes/LMNote.h"
 #include "platform/SystemLog.h"

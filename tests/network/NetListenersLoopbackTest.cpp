@@ -5,7 +5,7 @@
 #include "app/Controller.h"
 #include "app/ControllerNetScores.h"
 #include "app/DocumentController.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/window/FileDialogs.h"
 #include "model/core/Utilities.h"
 #include "model/measures/Measure.h"

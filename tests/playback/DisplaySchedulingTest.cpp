@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/DisplayScheduling.h"
 #include "document/playback/Player.h"
 #include "document/playback/StaffRouting.h"

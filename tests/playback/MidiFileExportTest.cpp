@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/ScoreImport.h"
 #include "interchange/gmn/GuidoConverter.h"
 #include "tests/support/TestPaths.h"

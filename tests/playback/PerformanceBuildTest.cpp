@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/Player.h"
 #include "document/playback/ScoreMidiFile.h"
 #include "document/playback/StaffRouting.h"

@@ -8,7 +8,7 @@
 
 #include "app/Controller.h"
 #include "devices/MIDIController.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/Player.h"
 #include "model/notes/LMNote.h"
 #include "model/staves/LMStaff.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/Player.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"

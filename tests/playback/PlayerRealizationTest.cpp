@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/Player.h"
 #include "platform/QueuedPoster.h"
 #include "platform/SystemLog.h"

@@ -14,7 +14,7 @@
 #include "app/Controller.h"
 #include "devices/DLSController.h"
 #include "devices/FilePlayer.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/Player.h"
 #include "platform/audio/AudioFileWriter.h"
 #include "platform/audio/AudioGraph.h"

@@ -8,8 +8,8 @@
 #include <tuple>
 #include <vector>
 
-#include "document/SampleScore.h"
-#include "document/ScoreView.h"
+#include "document/samples/SampleScore.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/ScoreMidiFile.h"
 #include "playback/RBMidiFileReader.h"
 #include "playback/RBNote.h"

@@ -11,7 +11,7 @@
 #include "app/Controller.h"
 #include "devices/DLSAudioSystem.h"
 #include "devices/DLSController.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/StaffRouting.h"
 #include "document/playback/TrackDrawer.h"
 #include "document/playback/TrackTable.h"

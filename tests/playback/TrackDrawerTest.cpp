@@ -7,7 +7,7 @@
 
 #include "devices/DLSAudioSystem.h"
 #include "devices/DLSController.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/ScoreDocumentFields.h"
 #include "document/playback/TrackDrawer.h"
 #include "document/playback/TrackTable.h"

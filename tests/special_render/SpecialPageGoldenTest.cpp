@@ -6,8 +6,8 @@
 
 #include <QGuiApplication>
 
-#include "document/SampleScore.h"
-#include "document/ScoreView.h"
+#include "document/samples/SampleScore.h"
+#include "document/score/ScoreView.h"
 #include "model/pages/Page.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/PageGolden.h"

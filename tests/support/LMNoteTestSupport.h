@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/notes/LMNote.h"
 #include "model/staves/LMStaff.h"
 

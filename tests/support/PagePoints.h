@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/display/PageDisplay.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/System.h"

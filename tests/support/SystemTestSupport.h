@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/measures/KeySigType.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "document/GFWDController.h"
+#include "document/follower/GFWDController.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"

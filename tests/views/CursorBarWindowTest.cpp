@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/QVApp.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"
 #include "editing/undo/Undoer.h"

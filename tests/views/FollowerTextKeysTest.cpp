@@ -3,7 +3,7 @@
 // and goes back to selecting.
 #include <gtest/gtest.h>
 
-#include "document/GFWDController.h"
+#include "document/follower/GFWDController.h"
 #include "interaction/tools/PageTools.h"
 #include "model/text/LMGFwdText.h"
 #include "tests/support/KeyTyping.h"

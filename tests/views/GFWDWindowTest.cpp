@@ -14,7 +14,7 @@
 #include <filesystem>
 
 #include "app/Controller.h"
-#include "document/GFWDController.h"
+#include "document/follower/GFWDController.h"
 #include "interaction/tools/PageTools.h"
 #include "model/text/LMGFwdText.h"
 #include "tests/support/KeyTyping.h"

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "document/SampleScore.h"
-#include "document/ScoreView.h"
+#include "document/samples/SampleScore.h"
+#include "document/score/ScoreView.h"
 #include "editing/undo/Undoer.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"

@@ -12,7 +12,7 @@
 #include "interaction/keys/KeyboardEntry.h"
 #include "interaction/menus/EditMenus.h"
 #include "interaction/display/PageDisplay.h"
-#include "document/EntryContext.h"
+#include "document/entry/EntryContext.h"
 #include "interaction/tools/PageTools.h"
 #include "interaction/display/SelectionDisplay.h"
 #include "drawing/Drawer.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "interaction/display/PageDisplay.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "model/signs/LMClef.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/Controller.h"
-#include "document/SampleScore.h"
-#include "document/ScoreView.h"
+#include "document/samples/SampleScore.h"
+#include "document/score/ScoreView.h"
 #include "document/files/ScoreFile.h"
 #include "interaction/tools/PageTools.h"
 #include "model/text/LMText.h"

@@ -13,7 +13,7 @@
 
 #include "app/Controller.h"
 #include "app/QVApp.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/window/FileDialogs.h"
 #include "model/pages/System.h"
 #include "platform/DefaultsStore.h"

@@ -17,7 +17,7 @@
 
 #include "interaction/display/PageDisplay.h"
 #include "document/files/ScoreFile.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/undo/Undoer.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/pages/MSpine.h"

@@ -11,7 +11,7 @@
 
 #include <filesystem>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "layout/SetupBlock.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/Player.h"
 #include "interaction/panels/AntescofoController.h"
 #include "interaction/panels/AntescofoPlayerHost.h"

@@ -20,7 +20,7 @@
 #include "app/AppStaffHost.h"
 #include "app/Controller.h"
 #include "app/ShellHost.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/panels/TimeSigViewModels.h"
 #include "platform/DefaultsStore.h"
 #include "settings/Preferences.h"

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/gmn/GuidoConverter.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"

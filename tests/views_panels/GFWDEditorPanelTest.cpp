@@ -14,7 +14,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "document/GFWDController.h"
+#include "document/follower/GFWDController.h"
 
 namespace tessarel {
 namespace {

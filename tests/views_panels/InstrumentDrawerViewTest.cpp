@@ -17,7 +17,7 @@
 
 #include "devices/DLSAudioSystem.h"
 #include "devices/DLSController.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/TrackDrawer.h"
 #include "document/playback/TrackTable.h"
 #include "interchange/gmn/GuidoConverter.h"

@@ -24,7 +24,7 @@
 #include "app/AppSignatureHost.h"
 #include "app/AppStaffHost.h"
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/undo/Undoer.h"
 #include "interaction/panels/CustomKeySigEditor.h"
 #include "interaction/panels/CustomStaffEditor.h"

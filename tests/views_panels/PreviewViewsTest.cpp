@@ -28,7 +28,7 @@
 #include "app/Controller.h"
 #include "app/EntryStateActions.h"
 #include "app/ShellHost.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "platform/DefaultsStore.h"
 #include "settings/Preferences.h"
 #include "tests/support/GoldenImage.h"

@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/ScoreDocumentFields.h"
 #include "document/playback/ScoreMidiFile.h"
 #include "document/playback/TrackDrawer.h"

@@ -11,8 +11,8 @@
 #include <fstream>
 
 #include "app/Controller.h"
-#include "document/SampleScore.h"
-#include "document/ScoreView.h"
+#include "document/samples/SampleScore.h"
+#include "document/score/ScoreView.h"
 #include "document/files/Autosave.h"
 #include "document/files/ScoreFile.h"
 #include "interaction/display/PageDisplay.h"

@@ -7,8 +7,8 @@
 
 #include "app/Controller.h"
 #include "document/files/PageViewState.h"
-#include "document/SampleScore.h"
-#include "document/ScoreView.h"
+#include "document/samples/SampleScore.h"
+#include "document/score/ScoreView.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
 

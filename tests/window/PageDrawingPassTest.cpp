@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Controller.h"
-#include "document/SampleScore.h"
-#include "document/ScoreView.h"
+#include "document/samples/SampleScore.h"
+#include "document/score/ScoreView.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"

@@ -13,7 +13,7 @@
 
 #include <utility>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/cursor/InsertionCursor.h"
 #include "interaction/keys/KeyboardEntry.h"
 #include "interaction/panels/CypherView.h"

@@ -25,7 +25,7 @@
 
 #include <tuple>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "platform/qt/QtPictureReader.h"
 #include "views/panels/NotationMainScore.h"
 #include "views/panels/SignaturePreview.h"

@@ -8,8 +8,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "document/ErrorCheckLog.h"
-#include "document/ScoreView.h"
+#include "document/checks/ErrorCheckLog.h"
+#include "document/score/ScoreView.h"
 
 namespace tessarel {
 

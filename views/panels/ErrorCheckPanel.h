@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "document/MeasureErrorCheck.h"
+#include "document/checks/MeasureErrorCheck.h"
 
 class QCheckBox;
 class QLabel;

@@ -14,7 +14,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "document/GFWDController.h"
+#include "document/follower/GFWDController.h"
 
 namespace tessarel {
 

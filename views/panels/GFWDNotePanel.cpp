@@ -12,7 +12,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/GFWDNoteController.h"
 #include "views/panels/GFWDTableView.h"
 #include "views/panels/NotationMainScore.h"

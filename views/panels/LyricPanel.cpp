@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "settings/Preferences.h"
 #include "views/panels/LyricEntry.h"
 #include "views/panels/QtFontPanel.h"

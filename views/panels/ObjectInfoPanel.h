@@ -5,7 +5,7 @@
 #include <array>
 #include <functional>
 
-#include "document/ObjectInformation.h"
+#include "document/checks/ObjectInformation.h"
 
 class QLineEdit;
 

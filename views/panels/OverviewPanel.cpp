@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "drawing/Drawer.h"
 #include "interaction/display/PageDisplay.h"
 #include "model/pages/Page.h"

@@ -5,7 +5,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interaction/print/PrintCanvas.h"
 #include "interaction/print/PrintHost.h"
 #include "interaction/panels/PagePreviewLayout.h"

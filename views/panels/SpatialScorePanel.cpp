@@ -6,7 +6,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "views/panels/PaneButton.h"
 
 namespace tessarel {

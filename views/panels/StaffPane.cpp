@@ -13,7 +13,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/structure/ClefCommands.h"
 #include "interaction/panels/StaffKindPreview.h"
 #include "model/signs/LMClef.h"

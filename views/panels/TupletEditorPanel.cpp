@@ -11,7 +11,7 @@
 
 #include <utility>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "views/panels/FigureView.h"
 
 namespace tessarel {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/files/ScoreFile.h"
 #include "editing/clipboard/EditorExtract.h"
 #include "editing/commands/Editor.h"

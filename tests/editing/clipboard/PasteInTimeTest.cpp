@@ -5,7 +5,7 @@
 #include <string>
 
 #include "../undo/UndoTestScore.h"
-#include "document/ImageTransfer.h"
+#include "document/score/ImageTransfer.h"
 #include "PastingScore.h"
 #include "editing/undo/UndoKind.h"
 #include "model/notes/LMChord.h"

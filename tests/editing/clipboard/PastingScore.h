@@ -10,8 +10,8 @@
 
 #include "../../support/MemoryPasteboard.h"
 #include "app/Controller.h"
-#include "document/EntryContext.h"
-#include "document/ScoreView.h"
+#include "document/entry/EntryContext.h"
+#include "document/score/ScoreView.h"
 #include "document/files/ScoreFile.h"
 #include "editing/clipboard/EditorClipboard.h"
 #include "editing/clipboard/EditorInsert.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/KeySigType.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/notes/LMNote.h"
 #include "platform/RoutineCodes.h"
 #include "editing/commands/Transposer.h"

@@ -7,7 +7,7 @@
 
 #include "editing/entry/Chooser.h"
 #include "editing/entry/Click1.h"
-#include "document/EntryContext.h"
+#include "document/entry/EntryContext.h"
 #include "model/measures/MeasureMaster.h"
 #include "tests/model/beams/BeamTestSupport.h"
 

@@ -7,7 +7,7 @@
 
 #include "editing/entry/Chooser.h"
 #include "editing/commands/Editor.h"
-#include "document/EntryContext.h"
+#include "document/entry/EntryContext.h"
 #include "platform/SystemLog.h"
 #include "model/measures/MeasureMaster.h"
 #include "tests/model/beams/BeamTestSupport.h"

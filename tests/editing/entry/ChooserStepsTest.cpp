@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "editing/entry/Chooser.h"
-#include "document/EntryContext.h"
+#include "document/entry/EntryContext.h"
 #include "model/measures/CustomKeySig.h"
 #include "tests/model/beams/BeamTestSupport.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/EntryContext.h"
+#include "document/entry/EntryContext.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/LMSystemBrace.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "document/EntryContext.h"
+#include "document/entry/EntryContext.h"
 #include "editing/undo/Undoer.h"
 #include "model/core/Utilities.h"
 #include "model/signs/LMMoveableClef.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "layout/ScoreBuilder.h"
 #include "model/measures/ClefData.h"
 #include "model/measures/Measure.h"

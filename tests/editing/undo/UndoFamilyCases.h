@@ -8,7 +8,7 @@
 
 #include "UndoTestScore.h"
 #include "editing/commands/Editor.h"
-#include "document/ImageTransfer.h"
+#include "document/score/ImageTransfer.h"
 #include "editing/undo/UndoKind.h"
 #include "model/beams/LMSubBeam.h"
 #include "model/beams/LMTuplet.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "UndoTestScore.h"
-#include "document/ImageTransfer.h"
+#include "document/score/ImageTransfer.h"
 #include "document/files/PageViewState.h"
 #include "editing/undo/UndoKind.h"
 #include "model/signs/LMDynamics.h"

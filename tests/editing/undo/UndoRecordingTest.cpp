@@ -4,7 +4,7 @@
 
 #include "UndoTestScore.h"
 #include "editing/undo/IdentitySet.h"
-#include "document/ImageTransfer.h"
+#include "document/score/ImageTransfer.h"
 #include "editing/undo/UndoKind.h"
 #include "model/signs/LMLyric.h"
 

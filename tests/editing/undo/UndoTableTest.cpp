@@ -9,7 +9,7 @@
 #include "UndoFamilyCases.h"
 #include "UndoTestScore.h"
 #include "editing/commands/Editor.h"
-#include "document/ImageTransfer.h"
+#include "document/score/ImageTransfer.h"
 #include "editing/undo/UndoKind.h"
 
 namespace tessarel {

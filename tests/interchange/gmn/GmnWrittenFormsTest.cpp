@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/gmn/GuidoConverter.h"
 #include "interchange/gmn/GuidoImportState.h"
 #include "model/notes/LMNote.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "document/EntryContext.h"
-#include "document/ScoreView.h"
+#include "document/entry/EntryContext.h"
+#include "document/score/ScoreView.h"
 #include "document/files/ScoreFile.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"

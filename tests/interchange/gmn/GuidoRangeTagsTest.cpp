@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/beams/LMTremoloBeam.h"
 #include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/gmn/GuidoFontChooser.h"
 #include "interchange/gmn/GuidoTag.h"
 #include "model/lines/LMGraphics.h"

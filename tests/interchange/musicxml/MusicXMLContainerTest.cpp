@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/musicxml/MxmlDocument.h"
 #include "interchange/musicxml/TRational.h"
 #include "layout/ScoreBuilder.h"

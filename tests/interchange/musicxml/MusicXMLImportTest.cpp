@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/ScoreImport.h"
 #include "interchange/musicxml/MxmlDocument.h"
 #include "interchange/musicxml/TRational.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "interchange/musicxml/XMLConverter.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "document/playback/ScoreMidiFile.h"
 #include "document/playback/StaffRouting.h"
 #include "interchange/ScoreExport.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/beams/LMBeam.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/KeySigType.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureNumber.h"
 #include "model/pages/Page.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/staves/LMStaff.h"
 #include "tests/support/ArchiveTestSupport.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/core/LMImage.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"

@@ -4,7 +4,7 @@
 #include <tuple>
 #include <vector>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/System.h"
 #include "model/staves/CustomStaff.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "document/ScoreView.h"
+#include "document/score/ScoreView.h"
 #include "model/staves/LMStaff.h"
 #include "model/staves/StaffSwitch.h"
 #include "platform/archive/Coder.h"
