@@ -2960,6 +2960,14 @@ InspectorPanel* QVApp::getInspectorPanel()
     m_inspectorPanel->setPane(InspectorPanel::deletePane, deletePages);
     m_inspectorPanel->setPane(InspectorPanel::timeSigPane, timeSigs);
     m_inspectorPanel->setPane(InspectorPanel::mTimeSigPane, shownTimeSigs);
+    // The panes of the selection's notes and marks act on the main score's
+    // selection as the control inspector's do; the measure panes on its measures.
+    m_inspectorPanel->setPane(InspectorPanel::accidentalsPane, new AccidentalPane(*m_controller, selectionPaneHost()));
+    m_inspectorPanel->setPane(InspectorPanel::articulationsPane, new ArticulationPane(*m_controller, selectionPaneHost()));
+    m_inspectorPanel->setPane(InspectorPanel::graphicsPane, new GraphicsPane(*m_controller, selectionPaneHost()));
+    m_inspectorPanel->setPane(InspectorPanel::playbackPane, new PlaybackPane(*m_controller, selectionPaneHost()));
+    m_inspectorPanel->setPane(InspectorPanel::barlinesPane, new BarlinePane(*m_controller, redraw));
+    m_inspectorPanel->setPane(InspectorPanel::keySigPane, new KeySigPane(*m_controller, drawer, redraw));
     return m_inspectorPanel;
 }
 
