@@ -1,8 +1,8 @@
 // The inspectors: the start-up stages that fill them, the control and edit inspectors' panes, the
 // single-pane inspector with its beam shape editor, and the undo buttons.
 #include "app/QVApp.h"
-#include "views/panels/CustomNoteHeadPanel.h"
 #include "app/AppStructureHosts.h"
+#include "views/panels/CustomNoteHeadPanel.h"
 
 #include "app/EntryStateActions.h"
 #include "document/score/ScoreView.h"
@@ -224,6 +224,16 @@ InspectorPanel* QVApp::getInspectorPanel()
     m_inspectorPanel->setPane(InspectorPanel::deletePane, deletePages);
     m_inspectorPanel->setPane(InspectorPanel::timeSigPane, timeSigs);
     m_inspectorPanel->setPane(InspectorPanel::mTimeSigPane, shownTimeSigs);
+    // The panes of the selection's notes and marks act on the main score's
+    // selection as the control inspector's do; the measure panes on its measures.
+    m_inspectorPanel->setPane(InspectorPanel::accidentalsPane, new AccidentalPane(m_notation->commands, selectionPaneHost()));
+    m_inspectorPanel->setPane(InspectorPanel::articulationsPane, new ArticulationPane(m_notation->commands, selectionPaneHost()));
+    m_inspectorPanel->setPane(InspectorPanel::graphicsPane, new GraphicsPane(m_notation->commands, m_controller->drawer(), selectionPaneHost()));
+    m_inspectorPanel->setPane(InspectorPanel::playbackPane, new PlaybackPane(m_controller->notePlayback(), m_controller->commandRouter(), selectionPaneHost()));
+    m_inspectorPanel->setPane(InspectorPanel::barlinesPane, new BarlinePane(m_structureHosts->signatures, redraw));
+    m_inspectorPanel->setPane(InspectorPanel::keySigPane, new KeySigPane(m_structureHosts->signatures, drawer, redraw, [this](QWidget* parent) {
+        return new CustomNoteHeadPanel(m_notation->mainScore, m_controller->drawer(), parent);
+    }));
     return m_inspectorPanel;
 }
 

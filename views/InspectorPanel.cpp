@@ -178,6 +178,16 @@ void InspectorPanel::showInspector(int number)
     }
 }
 
+void InspectorPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_current < 0) {
+        const int first = m_inspectorItems->currentData().isValid() ? m_inspectorItems->currentData().toInt() : 0;
+        showInspector(first);
+        forceMenu(first);
+    }
+}
+
 void InspectorPanel::forceMenu(int number)
 {
     if (m_paneList.empty())

@@ -34,11 +34,17 @@ public:
     // The panes by number.
     static const std::array<std::string_view, paneCount>& paneNames();
     enum Pane {
+        accidentalsPane = 0,
+        articulationsPane = 1,
+        barlinesPane = 2,
         beamsPane = 3,
         beatGroupingPane = 4,
         deletePane = 7,
+        graphicsPane = 12,
         infoPane = 13,
+        keySigPane = 14,
         mNumPane = 18,
+        playbackPane = 23,
         timeSigPane = 32,
         mTimeSigPane = 33,
     };
@@ -87,6 +93,11 @@ public:
     QComboBox* inspectorItems2() const { return m_inspectorItems2; }
     const QFont& boldFont() const { return m_boldFont; }
     const QFont& plainFont() const { return m_plainFont; }
+
+protected:
+    // Opened before any item was chosen, the panel shows the pane its first
+    // pop-up names rather than an empty scroll area.
+    void showEvent(QShowEvent* event) override;
 
 private:
     Services m_services;

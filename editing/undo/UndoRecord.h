@@ -423,11 +423,16 @@ public:
     // founder the tie also reaches), a redo after it.
     // A member of the beam group a chord formed or joined in is measured
     // with the group again by the undo's procedure itself, over the area it
-    // had: its area goes back after either run's procedure (late).
+    // had: its area goes back after either run's procedure (late). A note
+    // that is both (a tie into the chord starting in the chord's own group)
+    // goes back at both times: before, for what the procedure measures from
+    // it, and after, over the group's new measuring.
     struct KeptArea {
         std::shared_ptr<LMImage> image;
         Rect bounds;
         bool late = false;
+        // Given back before an undo's procedure.
+        bool early = !late;
     };
     std::vector<KeptArea>& keptAreas() { return m_keptAreas; }
     // Whether the kept areas are those the change left (the record undone).

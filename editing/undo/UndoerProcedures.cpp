@@ -233,7 +233,7 @@ void Undoer::giveKeptAreas(UndoRecord& record, bool afterRun)
     // After the procedure an undo gives only the late areas, a redo all.
     const bool undoing = !record.keptAreasLeft();
     for (const UndoRecord::KeptArea& kept : record.keptAreas())
-        if (afterRun ? (kept.late || !undoing) : !kept.late)
+        if (afterRun ? (kept.late || !undoing) : kept.early)
             kept.image->setImageBounds(kept.bounds);
 }
 

@@ -593,7 +593,7 @@ void undoerKeepAreaWithChord(std::vector<UndoRecord::KeptArea>& areas, LMImage& 
 {
     const auto keep = [&areas, late](LMImage& each) {
         if (std::none_of(areas.begin(), areas.end(), [&each](const auto& area) { return area.image.get() == &each; }))
-            areas.push_back({each.shared_from_this(), each.imageBounds(), late});
+            areas.push_back({each.shared_from_this(), each.imageBounds(), late, !late});
     };
     keep(image);
     if (auto* chord = dynamic_cast<LMChord*>(&image); chord != nullptr && isAChord(image.routineCode()))
@@ -646,10 +646,19 @@ std::vector<UndoRecord::KeptArea> Undoer::areasGroupedWith(const LMNote& standin
 
 void Undoer::keepAreas(UndoRecord& record, std::vector<UndoRecord::KeptArea> areas)
 {
+    // An object kept twice keeps its first area and is given it back at
+    // the times of both.
     auto& kept = record.keptAreas();
-    for (UndoRecord::KeptArea& area : areas)
-        if (std::none_of(kept.begin(), kept.end(), [&area](const auto& each) { return each.image == area.image; }))
+    for (UndoRecord::KeptArea& area : areas) {
+        const auto found
+            = std::find_if(kept.begin(), kept.end(), [&area](const auto& each) { return each.image == area.image; });
+        if (found == kept.end()) {
             kept.push_back(std::move(area));
+        } else {
+            found->early = found->early || area.early;
+            found->late = found->late || area.late;
+        }
+    }
 }
 
 UndoRecord::Place Undoer::placeOf(const LMImage& image)

@@ -13,6 +13,7 @@
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/notes/LMNote.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
@@ -191,14 +192,36 @@ void Navigation::scoreNextSubBeat(int32_t direction)
         previousBeat();
         const MSpine* previous = m_score->spineFromMeasure(cMeasure());
         if (previous != nullptr && previous->lastPointInMeasure() >= 0.0f)
-            setBeat(previous->lastPointInMeasure());
+            setBeat(startOfNoteHolding(cMeasure(), previous->lastPointInMeasure()));
         return;
     }
     const float before = spine == nullptr ? -1.0f : spine->beatPointBefore(beatCounter());
     if (before < 0.0f)
         previousBeat();
     else
-        setBeat(before);
+        setBeat(startOfNoteHolding(cMeasure(), before));
+}
+
+float Navigation::startOfNoteHolding(int32_t measure, float beat) const
+{
+    // A step back that would land inside a note of the cursor's voice lands
+    // where it starts instead: a digit typed there adds to that chord rather
+    // than writing a second note over it. Inside a rest it stays: a note
+    // typed there replaces part of the rest.
+    const Measure* home = voiceMeasure(measure);
+    const MeasureInfo* info = m_score->measureInfo(measure);
+    if (home == nullptr || info == nullptr)
+        return beat;
+    for (const auto& image : home->noteList()) {
+        const auto* note = dynamic_cast<const LMNote*>(image.get());
+        if (note == nullptr)
+            continue;
+        const float start = image->beatPos();
+        const float end = start + info->beatsFromDuration(note->noteDuration());
+        if (start < beat && beat < end)
+            return start;
+    }
+    return beat;
 }
 
 void Navigation::vaAdjust(int32_t arrow)

@@ -133,6 +133,9 @@ private:
     void setBeat(float beat);
     void syncEntry();
     Measure* voiceMeasure(int32_t measure) const;
+    // The beat where the note of the cursor's voice that sounds across `beat`
+    // starts; `beat` itself when none does.
+    float startOfNoteHolding(int32_t measure, float beat) const;
     // The next note, or the cursor moved to it, counting graphic notes or not.
     std::shared_ptr<LMImage> findNextNoteOf(bool graphicNotes) const;
     void moveToNextNoteOf(bool graphicNotes);

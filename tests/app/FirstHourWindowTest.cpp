@@ -79,6 +79,56 @@ void pressOnFocus(QWidget& page, int key, const QString& text, Qt::KeyboardModif
     test::press(*target, key, text, modifiers);
 }
 
+// `h`, keypad 1, Shift+Space and keypad 3 make a chord of a half note and the
+// third above it; with Shift still held on the keypad, the third below. The
+// cursor then waits after the chord.
+TEST(FirstHourWindowTest, ShiftSpaceAndAKeypadDigitAddAChordNoteAboveOrBelow)
+{
+    struct Case {
+        const char* value;
+        Qt::KeyboardModifiers onDigit;
+        const char* voice;
+    };
+    const Case cases[] = {
+        {"h", Qt::NoModifier, "0 @0 chord 2 4 6\n"},
+        {"h", Qt::ShiftModifier, "0 @0 chord 2 2 4\n"},
+        {"q", Qt::NoModifier, "0 @0 chord 1 4 6\n"},
+        {"w", Qt::NoModifier, "0 @0 chord 4 4 6\n"},
+        {"e", Qt::NoModifier, "0 @0 chord 0.5 4 6\n"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(std::string(each.value) + (each.onDigit == Qt::ShiftModifier ? " shifted" : ""));
+        test::QuietProgram run;
+        ScoreWindow* window = run.app.newScore();
+        ASSERT_NE(window, nullptr);
+        QWidget& page = *window->pageView();
+        test::typeText(page, each.value);
+        test::keypad(page, 1);
+        test::press(page, Qt::Key_Space, QStringLiteral(" "), Qt::ShiftModifier);
+        test::keypad(page, 3, each.onDigit);
+        EXPECT_EQ(test::describeVoice(*window->score()), each.voice);
+    }
+}
+
+// Space after a chord goes on past it, and a second Shift+Space and digit
+// add one more note to the same chord.
+TEST(FirstHourWindowTest, AChordGrowsNoteByNote)
+{
+    test::QuietProgram run;
+    ScoreWindow* window = run.app.newScore();
+    ASSERT_NE(window, nullptr);
+    QWidget& page = *window->pageView();
+    test::typeText(page, "h");
+    test::keypad(page, 1);
+    test::press(page, Qt::Key_Space, QStringLiteral(" "), Qt::ShiftModifier);
+    test::keypad(page, 3);
+    test::press(page, Qt::Key_Space, QStringLiteral(" "), Qt::ShiftModifier);
+    test::keypad(page, 3);
+    test::keypad(page, 1);
+    EXPECT_EQ(test::describeVoice(*window->score()), "0 @0 chord 2 4 6 8\n"
+                                                    "0 @2 note 2 8\n");
+}
+
 // Ctrl+S saves right after a lyric was entered with its command.
 TEST(FirstHourWindowTest, CtrlSSavesRightAfterALyric)
 {

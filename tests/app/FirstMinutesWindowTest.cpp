@@ -327,22 +327,23 @@ TEST(FirstMinutesWindowTest, NotesGoInWithoutANumericKeypad)
 }
 
 // A chord, upward and downward: Shift+Space goes back to the chord just
-// entered and a keypad digit adds a note that interval above the last note
-// entered (with Shift, below), as every digit counts.
+// entered, even from the middle of a half note, and a keypad digit adds a
+// note that interval above the last note entered (with Shift, below), as
+// every digit counts.
 TEST(FirstMinutesWindowTest, TheChordStepAddsNotesAboveAndBelow)
 {
     Newcomer user;
     ASSERT_NE(user.window, nullptr);
-    test::typeText(user.page(), "q");
+    test::typeText(user.page(), "h");
     test::keypad(user.page(), 1);
     test::press(user.page(), Qt::Key_Space, QStringLiteral(" "), Qt::ShiftModifier);
     test::keypad(user.page(), 3);
     test::press(user.page(), Qt::Key_Space, QStringLiteral(" "), Qt::ShiftModifier);
     test::keypad(user.page(), 5, Qt::ShiftModifier);
     const std::string voice = test::describeVoice(user.score());
-    // One quarter-note chord of three notes: the middle line, a third above it,
+    // One half-note chord of three notes: the middle line, a third above it,
     // and a fifth below that third.
-    EXPECT_EQ(voice.substr(0, voice.find('\n')), "0 @0 chord 1 2 4 6") << voice;
+    EXPECT_EQ(voice.substr(0, voice.find('\n')), "0 @0 chord 2 2 4 6") << voice;
 }
 
 }  // namespace

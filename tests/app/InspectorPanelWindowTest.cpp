@@ -2,9 +2,16 @@
 // shape editor in its beam pane, and the beam hot buttons reach that editor.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
+#include <QPixmap>
 #include <QScrollArea>
+
+#include <filesystem>
+#include <set>
 
 #include <string>
 #include <vector>
@@ -15,7 +22,13 @@
 #include "tests/support/QuietProgram.h"
 #include "views/InspectorPanel.h"
 #include "views/ScoreWindow.h"
+#include "views/panels/AccidentalPane.h"
+#include "views/panels/ArticulationPane.h"
+#include "views/panels/BarlinePane.h"
 #include "views/panels/BeamShapePane.h"
+#include "views/panels/GraphicsPane.h"
+#include "views/panels/KeySigPane.h"
+#include "views/panels/PlaybackPane.h"
 
 namespace tessarel {
 namespace {
@@ -54,6 +67,49 @@ TEST(InspectorPanelWindow, TheBeamHotButtonsRunTheEditor)
     }
     // Clear emptied the fields.
     EXPECT_EQ(run.app.beamView().mainBeams(0), 0);
+}
+
+// Window > Inspector, chosen before any pane was: the panel opens on the
+// pane its first pop-up names, with that pane's controls, not on an empty
+// scroll area; and the selection's panes are the program's own, not titles.
+TEST(InspectorPanelWindow, OpensOnAPaneWithItsControls)
+{
+    test::QuietProgram run;
+    ScoreWindow* window = run.app.newScore();
+    ASSERT_NE(window, nullptr);
+    run.app.windowBecameMain(window);
+    QAction* item = nullptr;
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->objectName() == QStringLiteral("showInspectorPanel"))
+            item = action;
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    InspectorPanel* panel = run.app.getInspectorPanel();
+    ASSERT_TRUE(panel->isVisible());
+    QApplication::processEvents();
+    QWidget* shown = panel->inspectorView()->widget();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown, panel->pane(InspectorPanel::accidentalsPane));
+    EXPECT_NE(qobject_cast<AccidentalPane*>(shown), nullptr);
+    EXPECT_GE(shown->findChildren<QAbstractButton*>().size(), 11);
+    EXPECT_TRUE(shown->isVisible());
+
+    // The pane as the user sees it: buttons drawn, not one grey.
+    const QImage picture = panel->inspectorView()->viewport()->grab().toImage();
+    std::set<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2)
+            colours.insert(picture.pixel(x, y));
+    EXPECT_GT(colours.size(), 4U);
+    const std::filesystem::path folder = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "inspector";
+    std::filesystem::create_directories(folder);
+    panel->grab().save(QString::fromStdString((folder / "opened.png").string()));
+
+    EXPECT_NE(qobject_cast<ArticulationPane*>(panel->pane(InspectorPanel::articulationsPane)), nullptr);
+    EXPECT_NE(qobject_cast<BarlinePane*>(panel->pane(InspectorPanel::barlinesPane)), nullptr);
+    EXPECT_NE(qobject_cast<GraphicsPane*>(panel->pane(InspectorPanel::graphicsPane)), nullptr);
+    EXPECT_NE(qobject_cast<KeySigPane*>(panel->pane(InspectorPanel::keySigPane)), nullptr);
+    EXPECT_NE(qobject_cast<PlaybackPane*>(panel->pane(InspectorPanel::playbackPane)), nullptr);
 }
 
 }  // namespace inspector_panel_window_test
