@@ -26,11 +26,16 @@ namespace {
 std::atomic<long> callbackTestAllocations {0};
 thread_local bool callbackTestCounting = false;
 
-void* callbackTestAllocate(std::size_t size)
+void* callbackTestTryAllocate(std::size_t size) noexcept
 {
     if (callbackTestCounting)
         callbackTestAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* callbackTestAllocate(std::size_t size)
+{
+    if (void* memory = callbackTestTryAllocate(size))
         return memory;
     throw std::bad_alloc();
 }
@@ -39,6 +44,12 @@ void* callbackTestAllocate(std::size_t size)
 
 void* operator new(std::size_t size) { return callbackTestAllocate(size); }
 void* operator new[](std::size_t size) { return callbackTestAllocate(size); }
+// The nothrow forms too (std::stable_sort's buffer uses them): left to the
+// runtime, they would hand out memory the replaced deletes free with free().
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return callbackTestTryAllocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return callbackTestTryAllocate(size); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
