@@ -226,11 +226,6 @@ void AppNotationCommands::doTranspose()
     m_controller.notationActions().doTranspose();
 }
 
-void AppNotationCommands::runMenuTag(int32_t tag)
-{
-    m_controller.doMenuWith(tag);
-}
-
 void AppNotationCommands::toggleNumberedNotationPanel()
 {
     m_controller.showCypherPanel();

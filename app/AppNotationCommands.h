@@ -61,7 +61,6 @@ public:
     void clearStaffTypes() override;
 
     void doTranspose() override;
-    void runMenuTag(int32_t tag) override;
     void toggleNumberedNotationPanel() override;
     void toggleEarlyNotationPanel() override;
 

@@ -10,6 +10,11 @@ ScoreView* AppNotationMainScore::mainScore() const
     return m_controller.scoreView();
 }
 
+void AppNotationMainScore::activateMainWindow()
+{
+    m_controller.activateMainWindow();
+}
+
 void AppNotationMainScore::setMainWindowScore(ScoreView* score)
 {
     m_controller.setMainWindowScore(score);

@@ -13,6 +13,7 @@ public:
     explicit AppNotationMainScore(Controller& controller) : m_controller(controller) { }
 
     ScoreView* mainScore() const override;
+    void activateMainWindow() override;
     void setMainWindowScore(ScoreView* score) override;
     Editor& editor() override;
     void setActivity(int activity) override;

@@ -6,7 +6,6 @@
 #include "app/AppPlaybackPercussion.h"
 #include "app/AppPrintService.h"
 #include "app/AppSetupHost.h"
-#include "app/AppShellMainScore.h"
 
 namespace tessarel {
 
@@ -23,7 +22,6 @@ struct AppShellAdapters {
         , percussion(controller)
         , print(controller, documents)
         , setup(controller)
-        , mainScore(controller)
     {
     }
 
@@ -33,7 +31,6 @@ struct AppShellAdapters {
     AppPlaybackPercussion percussion;
     AppPrintService print;
     AppSetupHost setup;
-    AppShellMainScore mainScore;
 };
 
 }  // namespace tessarel

@@ -243,7 +243,7 @@ void QVApp::addNotationMenus(QMenuBar* bar, ScoreWindow& window)
     ScoreWindow* target = &window;
     buildMeasuresMenu(*bar->addMenu(QStringLiteral("Measures")), window, m_structureHosts->measures);
     QMenu* notesMenu = bar->addMenu(QStringLiteral("Notes"));
-    buildNotesMenu(*notesMenu, window, {m_notation->commands, m_notation->mainScore, m_notation->transposition}, [this, target] { updateEditItems(*target); });
+    buildNotesMenu(*notesMenu, window, {m_notation->commands, m_notation->mainScore, m_notation->transposition, m_shellAdapters->commandMenus}, [this, target] { updateEditItems(*target); });
     // The tagged notation items, validated by the controller as the menu opens.
     notesMenu->addSeparator();
     buildTaggedNotationMenus(*notesMenu, window, m_shellAdapters->commandMenus, [this, target] { updateEditItems(*target); });

@@ -116,7 +116,7 @@ void QVApp::registerPanels()
         return static_cast<QWidget*>(new GmnOptionsPanel(m_controller->getPreferences().gmnOptions()));
     });
     m_panels->registerPanel(ShellPanel::ImageLibrary,
-        [this] { return static_cast<QWidget*>(new ImageLibraryPanel(m_shellAdapters->mainScore)); });
+        [this] { return static_cast<QWidget*>(new ImageLibraryPanel(m_notation->mainScore)); });
     m_panels->registerPanel(ShellPanel::TextLibrary,
         [this] { return static_cast<QWidget*>(new TextLibraryPanel(m_shellAdapters->libraryTexts)); });
     m_panels->registerPanel(ShellPanel::LyricPanel, [this] { return static_cast<QWidget*>(new LyricPanel(m_notation->lyrics)); });

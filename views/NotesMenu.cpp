@@ -50,10 +50,9 @@ void buildNotesMenu(QMenu& menu, ScoreWindow& window, NotesMenuTargets targets, 
     notesMenuItem(menu, target, QStringLiteral("Toggle Notehead"), [](A& a) { a.toggleNotehead(); });
     notesMenuItem(menu, target, QStringLiteral("Add Dot"), [](A& a) { a.changeDot(0); });
     notesMenuItem(menu, target, QStringLiteral("Remove Dot"), [](A& a) { a.changeDot(1); });
-    // Items the menu tags name run the tag's command, and carry the tag so
-    // that the menu's validation enables them.
+    // Items the menu tags name run through the tagged menus' command road.
     const auto tagged = [&](const QString& title, int32_t tag) {
-        setMenuTag(*notesMenuItem(menu, target, title, [tag](A& a) { a.runMenuTag(tag); }), tag);
+        addTaggedItem(menu, title, tag, window, targets.menus, target.changed);
     };
     tagged(QStringLiteral("Flip Stem"), 5000);
     tagged(QStringLiteral("Flip Tie"), 5007);

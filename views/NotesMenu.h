@@ -6,18 +6,20 @@ class QMenu;
 
 namespace tessarel {
 
+class CommandMenus;
 class NotationCommands;
 class NotationMainScore;
 class NotationTransposition;
 class ScoreWindow;
 
 // What the Notes menu acts on: the notation commands, the main score (each
-// item makes the window's score the main score first) and the transposition
-// the transposition panel sets.
+// item makes the window's score the main score first), the transposition the
+// transposition panel sets and the tagged menus' commands its tagged items run.
 struct NotesMenuTargets {
     NotationCommands& commands;
     NotationMainScore& mainScore;
     NotationTransposition& transposition;
+    CommandMenus& menus;
 };
 
 // The Notes menu of a score window: the notation actions on the window's

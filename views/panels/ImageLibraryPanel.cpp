@@ -13,13 +13,13 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/QtPictureReader.h"
-#include "views/ShellMainScore.h"
 #include "views/panels/DraggableScrollView.h"
+#include "views/panels/NotationMainScore.h"
 #include "views/panels/PDFImageView.h"
 
 namespace tessarel {
 
-ImageLibraryPanel::ImageLibraryPanel(ShellMainScore& mainScore, QWidget* parent)
+ImageLibraryPanel::ImageLibraryPanel(NotationMainScore& mainScore, QWidget* parent)
     : QWidget(parent, Qt::Tool), m_mainScore(mainScore)
 {
     setObjectName(QStringLiteral("imageLibraryPanel"));

@@ -15,7 +15,7 @@ namespace tessarel {
 
 class DraggableScrollView;
 class PDFImageView;
-class ShellMainScore;
+class NotationMainScore;
 
 // The image library panel ("imageLibraryPanel"): the library's slots two to
 // a row, each a PDFImageView in a draggable scroll view with its "X" clear
@@ -30,7 +30,7 @@ public:
     // follow them.
     enum MadeSlot : int { imageLib0 = 0, imageLib19 = 19 };
 
-    explicit ImageLibraryPanel(ShellMainScore& mainScore, QWidget* parent = nullptr);
+    explicit ImageLibraryPanel(NotationMainScore& mainScore, QWidget* parent = nullptr);
 
     // Hides the panel when it is shown, otherwise shows it in front.
     void showImageLibraryPanel();
@@ -60,7 +60,7 @@ private:
     void showSlots();
     void bringMainWindowForward();
 
-    ShellMainScore& m_mainScore;
+    NotationMainScore& m_mainScore;
     ImageLibraryController m_library;
     std::vector<PDFImageView*> m_imageArray;
     QGridLayout* m_slots = nullptr;

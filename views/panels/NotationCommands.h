@@ -83,8 +83,6 @@ public:
     // ---- The Notes menu ----
     // By the transposition panel's interval and direction.
     virtual void doTranspose() = 0;
-    // The command a menu tag names, as every tagged menu item runs it.
-    virtual void runMenuTag(int32_t tag) = 0;
     // The numbered and the early notation panels shown or hidden.
     virtual void toggleNumberedNotationPanel() = 0;
     virtual void toggleEarlyNotationPanel() = 0;
