@@ -9,6 +9,7 @@
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
+#include "platform/SinglePrecision.h"
 #include "platform/graphics/Canvas.h"
 #include "settings/Preferences.h"
 
@@ -46,11 +47,10 @@ void SelectionDisplay::drawEditRect(Point point)
     const auto slot = static_cast<std::size_t>(m_numRects);
     const Rect old = m_rectList[slot];
     // Files keep the band in single precision, so it is taken so here too.
-    const auto single = [](double v) { return static_cast<double>(static_cast<float>(v)); };
-    const double x0 = single(std::min(m_startPoint.x, point.x));
-    const double y0 = single(std::min(m_startPoint.y, point.y));
-    m_rectList[slot] = Rect {x0, y0, single(std::max(m_startPoint.x, point.x) - x0),
-        single(std::max(m_startPoint.y, point.y) - y0)};
+    const double x0 = singlePrecision(std::min(m_startPoint.x, point.x));
+    const double y0 = singlePrecision(std::min(m_startPoint.y, point.y));
+    m_rectList[slot] = Rect {x0, y0, singlePrecision(std::max(m_startPoint.x, point.x) - x0),
+        singlePrecision(std::max(m_startPoint.y, point.y) - y0)};
     m_display.doCacheOnPage(old.united(m_rectList[slot]).insetBy(-1.0, -1.0), m_pageList[slot]);
 }
 

@@ -4,19 +4,14 @@
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
+#include "platform/SinglePrecision.h"
 
 namespace tessarel {
 
 namespace {
 
 // Placements are kept in single precision, as the thumbnails are drawn.
-// Through a stored float: GCC 12 at -O2 and above makes one two-float vector
-// of a rectangle's two conversions and drops the round trip.
-double overviewRounded(double value)
-{
-    const volatile float stored = static_cast<float>(value);
-    return stored;
-}
+double overviewRounded(double value) { return singlePrecision(value); }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
 #include "platform/ColourArchive.h"
+#include "platform/SinglePrecision.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/ArchivedString.h"
 #include "platform/archive/ClassRegistry.h"
@@ -24,23 +25,13 @@ namespace tessarel {
 
 namespace {
 
-// A value as a single-precision archive holds it. Through a stored float:
-// GCC 12 at -O2 and above turns the origin's two conversions into one of a
-// two-float vector and then drops the round trip, so the Release build kept
-// the frame's origin in double precision and a text read back a hair away.
-double lmTextArchivedValue(double value)
-{
-    const volatile float stored = static_cast<float>(value);
-    return stored;
-}
-
 // Frames are kept as the archives store them: in single precision, the width
 // raised to a whole number of points, so that a text reads back at the width
 // it had when it was written.
 Rect lmTextFloatRect(const Rect& rect)
 {
-    return {lmTextArchivedValue(rect.x), lmTextArchivedValue(rect.y), std::ceil(static_cast<float>(rect.width)),
-        lmTextArchivedValue(rect.height)};
+    return {singlePrecision(rect.x), singlePrecision(rect.y), std::ceil(static_cast<float>(rect.width)),
+        singlePrecision(rect.height)};
 }
 
 }  // namespace
@@ -92,10 +83,10 @@ void LMText::setString(std::string_view utf8)
 
 void LMText::setFrameOrigin(float x, float y)
 {
-    // Called inline with a point's coordinates converted, the same paired
-    // round trip would be dropped.
-    m_frame.x = lmTextArchivedValue(x);
-    m_frame.y = lmTextArchivedValue(y);
+    // Called inline with a point's coordinates converted: the paired round
+    // trip the compiler would drop.
+    m_frame.x = singlePrecision(x);
+    m_frame.y = singlePrecision(y);
 }
 
 Colour LMText::viewColour() const
