@@ -135,6 +135,61 @@ void AppNotationCommands::slurNotes()
     m_controller.notationActions().slurNotes();
 }
 
+void AppNotationCommands::tieNotes()
+{
+    m_controller.notationActions().tieNotes();
+}
+
+void AppNotationCommands::untieNotes()
+{
+    m_controller.notationActions().untieNotes();
+}
+
+void AppNotationCommands::tieGroups()
+{
+    m_controller.notationActions().tieGroups();
+}
+
+void AppNotationCommands::swallowTie()
+{
+    m_controller.notationActions().swallowTie();
+}
+
+void AppNotationCommands::mergeNotes()
+{
+    m_controller.notationActions().mergeNotes();
+}
+
+void AppNotationCommands::flipTie()
+{
+    m_controller.notationActions().flipTie();
+}
+
+void AppNotationCommands::makeTiesDashed()
+{
+    m_controller.notationActions().makeTiesDashed();
+}
+
+void AppNotationCommands::makeTiesSolid()
+{
+    m_controller.notationActions().makeTiesSolid();
+}
+
+void AppNotationCommands::offsetTieStart(int32_t tag)
+{
+    m_controller.notationActions().offsetStartNote(tag);
+}
+
+void AppNotationCommands::offsetTieEnd(int32_t tag)
+{
+    m_controller.notationActions().offsetEndNote(tag);
+}
+
+void AppNotationCommands::offsetTieHeight(int32_t amount)
+{
+    m_controller.notationActions().offsetHeight(amount);
+}
+
 void AppNotationCommands::doGraphics(const GraphicsInspector& inspector)
 {
     m_controller.notationActions().doGraphics(inspector);

@@ -40,6 +40,17 @@ public:
     void createFeatheredBeams(int32_t featherType) override;
     void clearAllFeatheredBeams() override;
     void slurNotes() override;
+    void tieNotes() override;
+    void untieNotes() override;
+    void tieGroups() override;
+    void swallowTie() override;
+    void mergeNotes() override;
+    void flipTie() override;
+    void makeTiesDashed() override;
+    void makeTiesSolid() override;
+    void offsetTieStart(int32_t tag) override;
+    void offsetTieEnd(int32_t tag) override;
+    void offsetTieHeight(int32_t amount) override;
 
     void doGraphics(const GraphicsInspector& inspector) override;
     void changeLineType(const GraphicsInspector& inspector) override;

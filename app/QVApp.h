@@ -414,6 +414,9 @@ private:
     void holdHotButtonOutlets();
     // What those panes reach of the main window.
     InspectorPaneHost selectionPaneHost();
+    // The single-pane inspector's panes beyond the beam, meter, barline, key
+    // and selection panes it is made with.
+    void fillInspectorPanes(InspectorPanel& panel, const std::function<void()>& redraw);
     // The fermata, symbol, glissando and filter panels on the main score,
     // and the commands they answer (made on first use).
     void registerSelectionPanels();

@@ -5,6 +5,8 @@
 #include "views/panels/CustomNoteHeadPanel.h"
 
 #include "app/EntryStateActions.h"
+#include "app/PartActions.h"
+#include "app/SpecialNotationActions.h"
 #include "document/score/ScoreView.h"
 #include "drawing/Drawer.h"
 #include "editing/entry/Chooser.h"
@@ -36,7 +38,12 @@
 #include "views/panels/NumbersPane.h"
 #include "views/panels/PlaybackPane.h"
 #include "views/panels/StaffPane.h"
+#include "views/panels/TiesPane.h"
+#include "views/panels/BracePane.h"
+#include "views/panels/MapPitchesPane.h"
 #include "views/panels/TimeSigPane.h"
+#include "views/panels/TransposerPanel.h"
+#include "views/panels/ObjectInfoPanel.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -218,12 +225,21 @@ InspectorPanel* QVApp::getInspectorPanel()
     services.setDeletePage = [deletePages] { deletePages->setDeletePage(); };
     services.resetTSView = [timeSigs] { timeSigs->resetTSView(); };
     services.resetMTSView = [shownTimeSigs] { shownTimeSigs->resetTSView(); };
+    // The information pane is the object-information panel's display; the
+    // inspector steps, the panel shows.
+    auto* information = qobject_cast<ObjectInfoPanel*>(m_panels->makeAnother(ShellPanel::ImageInfo));
+    services.showImageData = [information = QPointer<ObjectInfoPanel>(information)](LMImage* image) {
+        if (information != nullptr)
+            information->loadImageData(image);
+    };
     m_inspectorPanel = new InspectorPanel(std::move(services));
     m_inspectorPanel->setPane(InspectorPanel::beamsPane, new BeamShapePane(beamView(), m_controller->drawer()));
     m_inspectorPanel->setPane(InspectorPanel::beatGroupingPane, beatGroups);
     m_inspectorPanel->setPane(InspectorPanel::deletePane, deletePages);
     m_inspectorPanel->setPane(InspectorPanel::timeSigPane, timeSigs);
     m_inspectorPanel->setPane(InspectorPanel::mTimeSigPane, shownTimeSigs);
+    if (information != nullptr)
+        m_inspectorPanel->setPane(InspectorPanel::infoPane, information);
     // The panes of the selection's notes and marks act on the main score's
     // selection as the control inspector's do; the measure panes on its measures.
     m_inspectorPanel->setPane(InspectorPanel::accidentalsPane, new AccidentalPane(m_notation->commands, selectionPaneHost()));
@@ -234,7 +250,123 @@ InspectorPanel* QVApp::getInspectorPanel()
     m_inspectorPanel->setPane(InspectorPanel::keySigPane, new KeySigPane(m_structureHosts->signatures, drawer, redraw, [this](QWidget* parent) {
         return new CustomNoteHeadPanel(m_notation->mainScore, m_controller->drawer(), parent);
     }));
+    fillInspectorPanes(*m_inspectorPanel, redraw);
     return m_inspectorPanel;
+}
+
+void QVApp::fillInspectorPanes(InspectorPanel& panel, const std::function<void()>& redraw)
+{
+    // Each pane is the panel or inspector pane that already owns these
+    // controls, made once more for this window and cut to the part the pane's
+    // title names; they act through the same commands, so every change is one
+    // undo step on the main score as from the menus and panels.
+    using Sections = QStringList;
+    Drawer& drawer = m_controller->drawer();
+    NotationCommands& commands = m_notation->commands;
+    const auto notes = [&] {
+        return new NotesPane(commands, m_notation->mainScore, m_notation->beams, m_notation->tuplets, selectionPaneHost());
+    };
+    panel.setPane(InspectorPanel::noteAttributesPane,
+        InspectorPanel::keepSections(notes(), Sections {QStringLiteral("Value"), QStringLiteral("Notehead"),
+                                                 QStringLiteral("Playback duration"), QStringLiteral("Tuning (cents)")}));
+    panel.setPane(InspectorPanel::tremoloPane, InspectorPanel::keepSections(notes(), Sections {QStringLiteral("Tremolo")}));
+    // Those two leave the tuplet entry buttons to the control inspector's pane.
+    if (auto* entry = m_controlPanel != nullptr ? qobject_cast<NotesPane*>(m_controlPanel->paneContent(2)) : nullptr)
+        entry->followTupletEntry();
+    panel.setPane(InspectorPanel::tiesPane, new TiesPane(commands, selectionPaneHost()));
+    panel.setPane(InspectorPanel::lineTypesPane,
+        InspectorPanel::keepSections(new GraphicsPane(commands, drawer, selectionPaneHost()), Sections {QStringLiteral("Lines and shapes")}));
+
+    // The cursor's actions: fills, partial measures, spacing and shifts.
+    const auto actions = [&](const QString& section) {
+        return InspectorPanel::keepSections(new ActionPane(commands, selectionPaneHost()), Sections {section});
+    };
+    panel.setPane(InspectorPanel::fillPane, actions(QStringLiteral("Fill with the clipboard")));
+    panel.setPane(InspectorPanel::partialMeasurePane, actions(QStringLiteral("Partial measure")));
+    panel.setPane(InspectorPanel::staffSpacingPane, actions(QStringLiteral("Space after staves")));
+    panel.setPane(InspectorPanel::shiftImagesPane, actions(QStringLiteral("Shift in time")));
+
+    // The staves, their clefs and the layout of measures and systems.
+    const auto staves = [&](const Sections& tabs) {
+        return InspectorPanel::keepSections(new StaffPane(m_structureHosts->staves, drawer, redraw), tabs);
+    };
+    panel.setPane(InspectorPanel::insertClefPane, staves({QStringLiteral("Clef")}));
+    panel.setPane(InspectorPanel::staffAddPane, staves({QStringLiteral("New Staff")}));
+    panel.setPane(InspectorPanel::staffAttributesPane, staves({QStringLiteral("Change"), QStringLiteral("Size")}));
+    panel.setPane(InspectorPanel::staffHidePane, staves({QStringLiteral("Show / Hide")}));
+    panel.setPane(InspectorPanel::measurePane,
+        InspectorPanel::keepSections(new LayoutPane(m_structureHosts->layout, redraw),
+            {QStringLiteral("Format again"), QStringLiteral("Measures in a system")}));
+    panel.setPane(InspectorPanel::systemsPane,
+        InspectorPanel::keepSections(new LayoutPane(m_structureHosts->layout, redraw),
+            {QStringLiteral("Format again"), QStringLiteral("Systems on a page")}));
+    const auto numbers = [&](const Sections& tabs) {
+        return InspectorPanel::keepSections(new NumbersPane(m_structureHosts->measures, drawer, measureAlertAsk(), redraw), tabs);
+    };
+    panel.setPane(InspectorPanel::mNumPane, numbers({QStringLiteral("Measures")}));
+    panel.setPane(InspectorPanel::mNum2Pane,
+        new NumbersPane(m_structureHosts->measures, drawer, measureAlertAsk(), redraw));
+    panel.setPane(InspectorPanel::pageNumbersPane, numbers({QStringLiteral("Pages")}));
+
+    // The panels of marks, lines and the selection filter, from their own makers.
+    const std::pair<int, ShellPanel> panels[] = {{InspectorPanel::fermataPane, ShellPanel::FermataPanel},
+        {InspectorPanel::symbolsPane, ShellPanel::SymbolPanel}, {InspectorPanel::glissPane, ShellPanel::GlissandoPanel},
+        {InspectorPanel::editFilterPane, ShellPanel::FilterPanel}};
+    for (const auto& [number, name] : panels) {
+        if (QWidget* made = m_panels->makeAnother(name))
+            panel.setPane(number, made);
+    }
+    // Braces through the part actions the brace hot keys run, which read the
+    // pane's choices; the kind chosen last is what the hot key adds.
+    BracePane::Handlers braces;
+    braces.addOrChange = [this, redraw](int32_t kind, const BracePane::Choice& choice) {
+        if (!m_controller->hasDocuments())
+            return;
+        PartActions& parts = m_controller->partActions();
+        parts.braceWhereOutlet = choice.where;
+        parts.braceStartOutlet = choice.firstStaff;
+        parts.braceEndOutlet = choice.lastStaff;
+        parts.changeThisBraceOutlet = choice.changeThis;
+        m_controller->commandRouter().panelChoices().brace = kind;
+        parts.addOrChangeBraceWith(kind);
+        redraw();
+    };
+    braces.remove = [this, redraw](int32_t where) {
+        if (!m_controller->hasDocuments())
+            return;
+        m_controller->partActions().braceWhereOutlet = where;
+        m_controller->partActions().removeBrace();
+        redraw();
+    };
+    panel.setPane(InspectorPanel::bracesPane, new BracePane(std::move(braces)));
+
+    // The pitch map keeps its fields where its hot keys read them.
+    MapPitchesPane::Handlers pitchMap;
+    const auto keep = [this](const std::string& from, const std::string& to, const MapPitchesPane::DirectionRow& row) {
+        SpecialNotationActions& special = m_controller->specialNotationActions();
+        special.mPFromOutlet() = from;
+        special.mPToOutlet() = to;
+        special.mPDirOutlet() = row;
+        return &special;
+    };
+    pitchMap.directions = [keep](const std::string& from, const std::string& to, MapPitchesPane::DirectionRow& row,
+                              std::string& message) {
+        SpecialNotationActions* special = keep(from, to, row);
+        const bool filled = special->calcTransDirection(&message);
+        row = special->mPDirOutlet();
+        return filled;
+    };
+    pitchMap.map = [keep, redraw](const std::string& from, const std::string& to,
+                       const MapPitchesPane::DirectionRow& row, std::string& message) {
+        const bool mapped = keep(from, to, row)->mapPitches(&message);
+        redraw();
+        return mapped;
+    };
+    panel.setPane(InspectorPanel::mapPitchesPane, new MapPitchesPane(std::move(pitchMap)));
+
+    auto* transposer = new TransposerPanel(m_notation->transposition);
+    QObject::connect(transposer, &TransposerPanel::transposed, transposer, redraw);
+    panel.setPane(InspectorPanel::transpositionPane, transposer);
 }
 
 QPushButton* QVApp::controllerUndoOutlet() const

@@ -1,9 +1,14 @@
 #include "views/InspectorPanel.h"
 
+#include <QAbstractButton>
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QTabWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "interaction/panels/BeamView.h"
@@ -13,23 +18,16 @@ namespace tessarel {
 
 namespace {
 
-// "noteAttributesPane" is shown as "Note Attributes".
-QString inspectorPaneTitle(std::string_view name)
+// The pop-ups name each pane as a musician would, by its number.
+QString inspectorPaneTitle(int number)
 {
-    QString title;
-    const std::string_view stem = name.substr(0, name.size() - std::string_view("Pane").size());
-    for (std::size_t i = 0; i < stem.size(); ++i) {
-        const char c = stem[i];
-        if (i == 0) {
-            title += QChar(c).toUpper();
-        } else if (QChar(c).isUpper() || (QChar(c).isDigit() && !QChar(stem[i - 1]).isDigit())) {
-            title += QLatin1Char(' ');
-            title += QLatin1Char(c);
-        } else {
-            title += QLatin1Char(c);
-        }
-    }
-    return title;
+    static constexpr std::array<const char*, InspectorPanel::paneCount> titles {"Accidentals", "Articulations",
+        "Barlines", "Beams", "Beat Grouping", "Braces", "Insert Clef", "Delete Pages", "Selection Filter", "Fermatas",
+        "Fill", "Glissandi", "Graphics", "Object Info", "Key Signature", "Line Types", "Map Pitches", "Measures",
+        "Measure Numbers", "Numbering", "Note Attributes", "Page Numbers", "Partial Measure", "Playback",
+        "Shift in Time", "Add Staff", "Staff Attributes", "Hide Staves", "Staff Spacing", "Symbols", "Systems", "Ties",
+        "Time Signature", "Displayed Meter", "Transposition", "Tremolo"};
+    return QString::fromLatin1(titles[static_cast<std::size_t>(number)]);
 }
 
 }  // namespace
@@ -60,7 +58,7 @@ InspectorPanel::InspectorPanel(Services services, QWidget* parent)
     m_inspectorItems2->setObjectName(QStringLiteral("inspectorItems2"));
     for (int number = 0; number < paneCount; ++number) {
         QComboBox* menu = number < itemsPerMenu ? m_inspectorItems : m_inspectorItems2;
-        menu->addItem(inspectorPaneTitle(paneNames()[static_cast<std::size_t>(number)]), number);
+        menu->addItem(inspectorPaneTitle(number), number);
     }
     for (QComboBox* menu : {m_inspectorItems, m_inspectorItems2}) {
         connect(menu, &QComboBox::activated, this,
@@ -73,11 +71,13 @@ InspectorPanel::InspectorPanel(Services services, QWidget* parent)
     m_inspectorView->setMinimumSize(390, 260);
     column->addWidget(m_inspectorView, 1);
     for (int number = 0; number < paneCount; ++number) {
-        auto* placeholder = new QLabel(inspectorPaneTitle(paneNames()[static_cast<std::size_t>(number)]), this);
+        auto* placeholder = new QLabel(inspectorPaneTitle(number), this);
         placeholder->setAlignment(Qt::AlignCenter);
         placeholder->hide();
         m_panes[static_cast<std::size_t>(number)] = placeholder;
     }
+    // Tall enough for most panes to show whole.
+    resize(440, 600);
 }
 
 void InspectorPanel::setPane(int number, QWidget* pane)
@@ -94,6 +94,14 @@ void InspectorPanel::setPane(int number, QWidget* pane)
     slot = pane;
     pane->setParent(this);
     pane->hide();
+    // A pane keeps its own height at the top of the scroll area rather than
+    // spreading its rows over the whole window.
+    pane->setSizePolicy(pane->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    // Wide enough for every pane: a pane is read top to bottom, never scrolled sideways.
+    const int width = pane->minimumSizeHint().width() + m_inspectorView->verticalScrollBar()->sizeHint().width()
+        + 2 * m_inspectorView->frameWidth();
+    if (width > m_inspectorView->minimumWidth())
+        m_inspectorView->setMinimumWidth(width);
     if (!m_paneList.empty())
         m_paneList[static_cast<std::size_t>(number)] = pane;
     if (shown) {
@@ -225,8 +233,44 @@ void InspectorPanel::findNextImage()
     loadImageData(next);
 }
 
-void InspectorPanel::loadImageData(LMImage*)
+void InspectorPanel::loadImageData(LMImage* image)
 {
+    if (m_services.showImageData)
+        m_services.showImageData(image);
+}
+
+QWidget* InspectorPanel::keepSections(QWidget* pane, const QStringList& sections)
+{
+    if (pane == nullptr)
+        return nullptr;
+    bool kept = false;
+    for (QWidget* child : pane->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(child)) {
+            int first = -1;
+            for (int index = 0; index < tabs->count(); ++index) {
+                const bool wanted = sections.contains(tabs->tabText(index));
+                tabs->setTabVisible(index, wanted);
+                if (wanted && first < 0)
+                    first = index;
+            }
+            if (first >= 0) {
+                tabs->setCurrentIndex(first);
+                kept = true;
+            } else {
+                child->hide();
+            }
+        } else if (auto* box = qobject_cast<QGroupBox*>(child)) {
+            const bool wanted = sections.contains(box->title());
+            box->setVisible(wanted);
+            kept = kept || wanted;
+        } else if (qobject_cast<QAbstractButton*>(child) != nullptr) {
+            child->hide();
+        }
+    }
+    // What stays keeps its natural height at the top of the scroll area.
+    if (auto* column = qobject_cast<QBoxLayout*>(pane->layout()); column != nullptr && kept)
+        column->addStretch(1);
+    return pane;
 }
 
 }  // namespace tessarel

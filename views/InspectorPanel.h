@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -39,14 +40,37 @@ public:
         barlinesPane = 2,
         beamsPane = 3,
         beatGroupingPane = 4,
+        bracesPane = 5,
+        insertClefPane = 6,
         deletePane = 7,
+        editFilterPane = 8,
+        fermataPane = 9,
+        fillPane = 10,
+        glissPane = 11,
         graphicsPane = 12,
         infoPane = 13,
         keySigPane = 14,
+        lineTypesPane = 15,
+        mapPitchesPane = 16,
+        measurePane = 17,
         mNumPane = 18,
+        mNum2Pane = 19,
+        noteAttributesPane = 20,
+        pageNumbersPane = 21,
+        partialMeasurePane = 22,
         playbackPane = 23,
+        shiftImagesPane = 24,
+        staffAddPane = 25,
+        staffAttributesPane = 26,
+        staffHidePane = 27,
+        staffSpacingPane = 28,
+        symbolsPane = 29,
+        systemsPane = 30,
+        tiesPane = 31,
         timeSigPane = 32,
         mTimeSigPane = 33,
+        transpositionPane = 34,
+        tremoloPane = 35,
     };
 
     // What the panes reach of the program, each answering nothing without a
@@ -64,6 +88,9 @@ public:
         std::function<void()> resetTSView;
         std::function<void()> resetMTSView;
         std::function<void()> activateMainWindow;
+        // The object-information display of the object stepped to (null
+        // when the selection is empty).
+        std::function<void(LMImage*)> showImageData;
     };
 
     explicit InspectorPanel(Services services, QWidget* parent = nullptr);
@@ -71,6 +98,11 @@ public:
     // The pane's content, owned by the panel from now on (replacing the title
     // shown before).
     void setPane(int number, QWidget* pane);
+    // A pane made from a larger panel shows only the part its title names:
+    // of the panel's own group boxes and tabs, those titled in `sections`
+    // stay (the first such tab current); the rest, and loose buttons beside
+    // them, are hidden. Answers the pane.
+    static QWidget* keepSections(QWidget* pane, const QStringList& sections);
     QWidget* pane(int number) const;
     int currentPane() const { return m_current; }
 

@@ -49,6 +49,12 @@ QWidget* PanelRegistry::make(ShellPanel panel)
     return widget;
 }
 
+QWidget* PanelRegistry::makeAnother(ShellPanel panel) const
+{
+    const auto maker = m_makers.find(panel);
+    return maker != m_makers.end() ? maker->second() : nullptr;
+}
+
 void PanelRegistry::buildAll()
 {
     for (const auto& [name, maker] : m_makers)

@@ -29,6 +29,10 @@ public:
     // The panel, made now when it was not yet (without showing it); null
     // without a maker.
     QWidget* ensure(ShellPanel panel) { return make(panel); }
+    // A second panel from the same maker, owned by the caller and not kept
+    // here (the single-pane inspector shows a panel's controls as a pane);
+    // null without a maker.
+    QWidget* makeAnother(ShellPanel panel) const;
     // Makes every registered panel not made yet, without showing it.
     void buildAll();
     // Told when the user closes a panel (not when the program hides it).

@@ -56,6 +56,24 @@ public:
     virtual void clearAllFeatheredBeams() = 0;
     virtual void slurNotes() = 0;
 
+    // ---- Ties ----
+    virtual void tieNotes() = 0;
+    virtual void untieNotes() = 0;
+    // Ties over groups of repeated pitches, a tied-to note absorbed into its
+    // first note, and tied notes merged into one value.
+    virtual void tieGroups() = 0;
+    virtual void swallowTie() = 0;
+    virtual void mergeNotes() = 0;
+    virtual void flipTie() = 0;
+    virtual void makeTiesDashed() = 0;
+    virtual void makeTiesSolid() = 0;
+    // The start or the end of the selected notes' ties moved one unit: tag 1
+    // left, 2 right, 3 up, 4 down.
+    virtual void offsetTieStart(int32_t tag) = 0;
+    virtual void offsetTieEnd(int32_t tag) = 0;
+    // The ties' arch by that many units (negative flattens it).
+    virtual void offsetTieHeight(int32_t amount) = 0;
+
     // ---- Graphics, colour, drawing order and text size ----
     virtual void doGraphics(const GraphicsInspector& inspector) = 0;
     virtual void changeLineType(const GraphicsInspector& inspector) = 0;

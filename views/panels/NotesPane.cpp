@@ -201,11 +201,7 @@ NotesPane::NotesPane(NotationCommands& commands, NotationMainScore& score, BeamC
     tupletsLayout->addWidget(
         paneButton(QStringLiteral("Clear"), QStringLiteral("clearTuplets"), tuplets, [this] { clearTuplets(); }));
     tupletsLayout->addStretch(1);
-    m_entryTuplets.setTupletView([pane = QPointer<NotesPane>(this)] {
-        if (pane)
-            pane->showTuplets();
-    });
-    showTuplets();
+    followTupletEntry();
 
     column->addWidget(values);
     column->addWidget(tuplets);
@@ -330,6 +326,15 @@ void NotesPane::showTuplets()
         const QSignalBlocker quiet(m_tuplets[tag]);
         m_tuplets[tag]->setChecked(entry.tupletButton(static_cast<int32_t>(tag)));
     }
+}
+
+void NotesPane::followTupletEntry()
+{
+    m_entryTuplets.setTupletView([pane = QPointer<NotesPane>(this)] {
+        if (pane)
+            pane->showTuplets();
+    });
+    showTuplets();
 }
 
 void NotesPane::finish()

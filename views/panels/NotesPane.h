@@ -62,6 +62,9 @@ public:
     void clearTuplets();
     // The buttons as the entry state holds them.
     void showTuplets();
+    // The entry state tells one pane when its tuplet changes: this one, from
+    // now on (each pane takes it when made).
+    void followTupletEntry();
 
     ButtonMatrix* rhythmOutlet() const { return m_rhythm; }
     ButtonMatrix* noteheadOutlet() const { return m_notehead; }

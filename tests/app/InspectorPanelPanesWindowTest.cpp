@@ -1,0 +1,281 @@
+// The single-pane inspector as a user meets it: Window > Inspector with a
+// note selected, a pane chosen from a pop-up, one of its controls used, the
+// score changed and Edit > Undo taking the change back. Every pane shows
+// controls, not its title; the panes are pictured for a look.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QTabWidget>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/QVApp.h"
+#include "document/score/ScoreView.h"
+#include "editing/undo/Undoer.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMNote.h"
+#include "tests/support/KeyTyping.h"
+#include "tests/support/QuietProgram.h"
+#include "views/InspectorPanel.h"
+#include "views/ScoreWindow.h"
+#include "views/panels/ButtonMatrix.h"
+#include "views/panels/NotesPane.h"
+#include "views/panels/StaffPane.h"
+
+namespace tessarel {
+namespace {
+namespace inspector_panel_panes_window_test {
+
+namespace fs = std::filesystem;
+
+struct InspectorUser {
+    test::QuietProgram run;
+    ScoreWindow* window = nullptr;
+    InspectorPanel* panel = nullptr;
+
+    InspectorUser()
+    {
+        window = run.app.newScore();
+        if (window == nullptr)
+            return;
+        window->resize(900, 700);
+        window->show();
+        run.app.windowBecameMain(window);
+        QApplication::processEvents();
+    }
+    ScoreView& score() const { return *window->score(); }
+
+    QAction* item(const QString& menuTitle, const QString& title) const
+    {
+        for (QAction* menu : window->menuBar()->actions())
+            if (menu->text() == menuTitle && menu->menu() != nullptr)
+                for (QAction* each : menu->menu()->actions())
+                    if (each->text() == title)
+                        return each;
+        return nullptr;
+    }
+
+    // Notes typed as the README has them: a value, then keypad intervals.
+    void typeNotes(const char* value, const std::vector<int>& intervals)
+    {
+        test::typeText(*window->pageView(), value);
+        for (int interval : intervals)
+            test::keypad(*window->pageView(), interval);
+    }
+
+    std::vector<std::shared_ptr<LMImage>> notesOfFirstMeasure() const
+    {
+        std::vector<std::shared_ptr<LMImage>> notes;
+        for (const auto& image : score().measureMaster().measureAt(0, 0)->noteList())
+            if (dynamic_cast<LMNote*>(image.get()) != nullptr)
+                notes.push_back(image);
+        return notes;
+    }
+
+    void select(const std::vector<std::shared_ptr<LMImage>>& images)
+    {
+        score().clearEditListAndUpdate();
+        for (const auto& image : images)
+            score().appendToEditList(image);
+    }
+
+    // Window > Inspector, then the pane's title chosen from whichever pop-up lists it.
+    QWidget* openPane(int number)
+    {
+        if (panel == nullptr || !panel->isVisible()) {
+            QAction* inspector = nullptr;
+            for (QAction* action : window->findChildren<QAction*>())
+                if (action->objectName() == QStringLiteral("showInspectorPanel"))
+                    inspector = action;
+            if (inspector == nullptr)
+                return nullptr;
+            inspector->trigger();
+            panel = run.app.getInspectorPanel();
+        }
+        QComboBox* menu = number < InspectorPanel::itemsPerMenu ? panel->inspectorItems() : panel->inspectorItems2();
+        const int index = menu->findData(number);
+        menu->setCurrentIndex(index);
+        emit menu->activated(index);
+        QApplication::processEvents();
+        return panel->inspectorView()->widget();
+    }
+
+    void undo() const
+    {
+        QAction* undo = item(QStringLiteral("Edit"), QStringLiteral("Undo"));
+        ASSERT_NE(undo, nullptr);
+        undo->trigger();
+    }
+};
+
+template <typename T>
+T* named(QWidget* pane, const char* name)
+{
+    return pane != nullptr ? pane->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+}
+
+void keepShot(QWidget& widget, const std::string& name)
+{
+    const fs::path folder = fs::path(TESSAREL_TEST_OUTPUT_DIR) / "inspector";
+    fs::create_directories(folder);
+    widget.grab().save(QString::fromStdString((folder / name).string()));
+}
+
+TEST(InspectorPanelPanesWindow, ASelectedNoteTakesAValueFromTheNoteAttributesPaneAndUndoTakesItBack)
+{
+    InspectorUser user;
+    ASSERT_NE(user.window, nullptr);
+    user.typeNotes("q", {1, 2});
+    const auto notes = user.notesOfFirstMeasure();
+    ASSERT_GE(notes.size(), 2U);
+    user.select({notes.front()});
+    const std::string before = test::describeVoice(user.score());
+
+    QWidget* pane = user.openPane(InspectorPanel::noteAttributesPane);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_NE(qobject_cast<NotesPane*>(pane), nullptr);
+    EXPECT_TRUE(user.panel->isVisible());
+    // Only the note's own attributes: the tremolo has a pane of its own.
+    for (QGroupBox* box : pane->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
+        EXPECT_EQ(box->isVisible(), box->title() != QStringLiteral("Tremolo") && box->title() != QStringLiteral("Tuplet entry")
+                                       && box->title() != QStringLiteral("Feathered beams"))
+            << box->title().toStdString();
+    keepShot(*user.panel, "note-attributes-pane.png");
+
+    auto* values = named<ButtonMatrix>(pane, "rhythmOutlet");
+    ASSERT_NE(values, nullptr);
+    const int32_t records = user.score().undoer().recordCount();
+    values->cellWithTag(1)->click();
+    EXPECT_EQ(user.score().undoer().recordCount(), records + 1);
+    EXPECT_EQ(static_cast<LMNote*>(notes.front().get())->noteDuration(), 2.0f) << test::describeVoice(user.score());
+    user.undo();
+    EXPECT_EQ(test::describeVoice(user.score()), before);
+}
+
+// One control of each pane that acts on the selection, used as a user would:
+// one undo step that changes the music, taken back by Edit > Undo.
+TEST(InspectorPanelPanesWindow, EachSelectionPaneActsInOneUndoStep)
+{
+    struct Use {
+        int pane;
+        const char* button;
+        bool changesTheVoice;
+    };
+    const Use uses[] = {
+        {InspectorPanel::tiesPane, "tieNotes", true},
+        {InspectorPanel::tremoloPane, "addTremolo", false},
+        {InspectorPanel::noteAttributesPane, "addDot", true},
+    };
+    for (const Use& use : uses) {
+        SCOPED_TRACE(use.button);
+        InspectorUser user;
+        ASSERT_NE(user.window, nullptr);
+        // Two quarters on one pitch: what a tie joins.
+        user.typeNotes("q", {1, 1});
+        const auto notes = user.notesOfFirstMeasure();
+        ASSERT_GE(notes.size(), 2U);
+        user.select({notes[0], notes[1]});
+        const std::string before = test::describeVoice(user.score());
+        QWidget* pane = user.openPane(use.pane);
+        ASSERT_NE(pane, nullptr);
+        auto* button = named<QAbstractButton>(pane, use.button);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisibleTo(user.panel));
+        const int32_t records = user.score().undoer().recordCount();
+        button->click();
+        EXPECT_EQ(user.score().undoer().recordCount(), records + 1);
+        if (use.changesTheVoice)
+            EXPECT_NE(test::describeVoice(user.score()), before);
+        user.undo();
+        EXPECT_EQ(test::describeVoice(user.score()), before);
+    }
+}
+
+TEST(InspectorPanelPanesWindow, ThePitchMapMovesTheSelectionAndRefusesAnOverlongList)
+{
+    InspectorUser user;
+    ASSERT_NE(user.window, nullptr);
+    user.typeNotes("q", {1, 2});
+    const auto notes = user.notesOfFirstMeasure();
+    ASSERT_GE(notes.size(), 2U);
+    user.select(notes);
+    const std::string before = test::describeVoice(user.score());
+    QWidget* pane = user.openPane(InspectorPanel::mapPitchesPane);
+    auto* from = named<QLineEdit>(pane, "mPFromOutlet");
+    auto* to = named<QLineEdit>(pane, "mPToOutlet");
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    keepShot(*user.panel, "map-pitches-pane.png");
+
+    // Fourteen classes: refused with a reason, nothing moved.
+    from->setText(QStringLiteral("0123456789ab01"));
+    to->setText(QStringLiteral("0123456789ab01"));
+    const int32_t records = user.score().undoer().recordCount();
+    named<QAbstractButton>(pane, "mapPitches")->click();
+    EXPECT_FALSE(named<QLabel>(pane, "mapMessage")->text().isEmpty());
+    EXPECT_EQ(user.score().undoer().recordCount(), records);
+    EXPECT_EQ(test::describeVoice(user.score()), before);
+
+    // Every class a whole tone up: the notes move, in one step.
+    from->setText(QStringLiteral("0123456789ab"));
+    to->setText(QStringLiteral("23456789ab01"));
+    named<QAbstractButton>(pane, "calcTransDirection")->click();
+    named<QAbstractButton>(pane, "mapPitches")->click();
+    EXPECT_EQ(user.score().undoer().recordCount(), records + 1);
+    EXPECT_NE(test::describeVoice(user.score()), before);
+    user.undo();
+    EXPECT_EQ(test::describeVoice(user.score()), before);
+}
+
+// No pane is left as its title: each holds controls the user can reach, and
+// a pane cut from a larger panel shows only its own part.
+TEST(InspectorPanelPanesWindow, EveryPaneShowsItsControls)
+{
+    InspectorUser user;
+    ASSERT_NE(user.window, nullptr);
+    user.typeNotes("q", {1});
+    user.select(user.notesOfFirstMeasure());
+    for (int number = 0; number < InspectorPanel::paneCount; ++number) {
+        const std::string name(InspectorPanel::paneNames()[static_cast<std::size_t>(number)]);
+        SCOPED_TRACE(name);
+        QWidget* pane = user.openPane(number);
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(pane, user.panel->pane(number));
+        EXPECT_EQ(qobject_cast<QLabel*>(pane), nullptr) << "only the title";
+        int reachable = 0;
+        for (QWidget* control : pane->findChildren<QWidget*>())
+            if ((qobject_cast<QAbstractButton*>(control) != nullptr || qobject_cast<QLineEdit*>(control) != nullptr)
+                && control->isVisibleTo(user.panel))
+                ++reachable;
+        EXPECT_GE(reachable, 1);
+        keepShot(*user.panel, "pane-" + std::to_string(number) + "-" + name + ".png");
+    }
+
+    // The clef pane is the staff pane's clef tab alone.
+    auto* clefs = qobject_cast<StaffPane*>(user.panel->pane(InspectorPanel::insertClefPane));
+    ASSERT_NE(clefs, nullptr);
+    auto* tabs = clefs->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("Clef"));
+    int shownTabs = 0;
+    for (int index = 0; index < tabs->count(); ++index)
+        shownTabs += tabs->isTabVisible(index) ? 1 : 0;
+    EXPECT_EQ(shownTabs, 1);
+}
+
+}  // namespace inspector_panel_panes_window_test
+}  // namespace
+}  // namespace tessarel
