@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTabWidget>
 
 #include <filesystem>
@@ -27,12 +28,15 @@
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
+#include "model/pages/LMSystemBrace.h"
+#include "model/pages/System.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/QuietProgram.h"
 #include "views/InspectorPanel.h"
 #include "views/ScoreWindow.h"
 #include "views/panels/ButtonMatrix.h"
 #include "views/panels/NotesPane.h"
+#include "views/panels/ObjectInfoPanel.h"
 #include "views/panels/StaffPane.h"
 
 namespace tessarel {
@@ -238,6 +242,31 @@ TEST(InspectorPanelPanesWindow, ThePitchMapMovesTheSelectionAndRefusesAnOverlong
     EXPECT_NE(test::describeVoice(user.score()), before);
     user.undo();
     EXPECT_EQ(test::describeVoice(user.score()), before);
+}
+
+// The braces pane adds a bracket of the kind clicked over the staves given,
+// on the cursor's system, as the brace hot keys do; the information pane
+// shows the selected note.
+TEST(InspectorPanelPanesWindow, TheBracesPaneBracesTheCursorsSystemAndTheInformationPaneShowsTheSelection)
+{
+    InspectorUser user;
+    ASSERT_NE(user.window, nullptr);
+    user.typeNotes("q", {1});
+    user.select(user.notesOfFirstMeasure());
+    System* system = user.score().currentSystem();
+    ASSERT_NE(system, nullptr);
+    const std::size_t braces = system->brace().braceList().size();
+    QWidget* pane = user.openPane(InspectorPanel::bracesPane);
+    named<QSpinBox>(pane, "braceEndOutlet")->setValue(1);
+    auto* kinds = named<ButtonMatrix>(pane, "braceKindOutlet");
+    ASSERT_NE(kinds, nullptr);
+    kinds->cellWithTag(0)->click();
+    EXPECT_EQ(system->brace().braceList().size(), braces + 1);
+    keepShot(*user.panel, "braces-pane.png");
+
+    auto* information = qobject_cast<ObjectInfoPanel*>(user.openPane(InspectorPanel::infoPane));
+    ASSERT_NE(information, nullptr);
+    EXPECT_EQ(information->imageTypeOutlet()->text(), QStringLiteral("Quarter Note"));
 }
 
 // No pane is left as its title: each holds controls the user can reach, and

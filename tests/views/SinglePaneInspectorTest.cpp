@@ -5,6 +5,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QScrollArea>
 
 #include <filesystem>
@@ -95,6 +99,44 @@ TEST(SinglePaneInspector, ShowsEachPane)
     keepShot(panel, "single-pane-inspector.png");
     panel.showInspector(InspectorPanel::mTimeSigPane);
     EXPECT_EQ(panel.inspectorView()->widget(), filled);
+}
+
+// A pane cut from a larger panel: only the group boxes and tabs it names
+// stay, loose buttons go, the first named tab is current; a pane is made as
+// wide as its content so nothing scrolls sideways.
+TEST(SinglePaneInspector, APaneKeepsOnlyTheSectionsItNames)
+{
+    Application app;
+    auto* pane = new QWidget;
+    auto* column = new QVBoxLayout(pane);
+    auto* kept = new QGroupBox(QStringLiteral("Kept"), pane);
+    auto* dropped = new QGroupBox(QStringLiteral("Dropped"), pane);
+    auto* loose = new QPushButton(QStringLiteral("Loose"), pane);
+    auto* tabs = new QTabWidget(pane);
+    tabs->addTab(new QWidget, QStringLiteral("First"));
+    tabs->addTab(new QWidget, QStringLiteral("Second"));
+    tabs->addTab(new QWidget, QStringLiteral("Third"));
+    for (QWidget* each : {static_cast<QWidget*>(kept), static_cast<QWidget*>(dropped), static_cast<QWidget*>(loose),
+             static_cast<QWidget*>(tabs)})
+        column->addWidget(each);
+    auto* wide = new QPushButton(QString(80, QLatin1Char('w')), kept);
+    (new QVBoxLayout(kept))->addWidget(wide);
+    EXPECT_EQ(InspectorPanel::keepSections(pane, {QStringLiteral("Kept"), QStringLiteral("Third"), QStringLiteral("Second")}), pane);
+
+    InspectorPanel panel({});
+    panel.setPane(InspectorPanel::fillPane, pane);
+    panel.showInspector(InspectorPanel::fillPane);
+    panel.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(kept->isVisible());
+    EXPECT_FALSE(dropped->isVisible());
+    EXPECT_FALSE(loose->isVisible());
+    EXPECT_TRUE(tabs->isVisible());
+    EXPECT_FALSE(tabs->isTabVisible(0));
+    EXPECT_TRUE(tabs->isTabVisible(1));
+    EXPECT_TRUE(tabs->isTabVisible(2));
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_GE(panel.inspectorView()->viewport()->width(), wide->sizeHint().width());
 }
 
 TEST(SinglePaneInspector, TheBeamPaneWithoutABeamedNoteShowsAnEmptyEditor)
