@@ -13,6 +13,8 @@
 #include <filesystem>
 
 #include "drawing/MiniPageView.h"
+#include "drawing/Drawer.h"
+#include "platform/graphics/RecordingCanvas.h"
 #include "platform/qt/QtPainterCanvas.h"
 #include "settings/SetupController.h"
 #include "tests/support/QuietProgram.h"
@@ -39,6 +41,29 @@ QImage previewPicture(MiniPageWidget& widget, Drawer& drawer, const std::string&
     }
     picture.save(QString::fromStdString((std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / file).string()));
     return picture;
+}
+
+// How many times the preview draws the glyph the music font has for a
+// symbol code (0 the treble clef, 2 the bass clef).
+int timesDrawn(MiniPageWidget& widget, Drawer& drawer, int code)
+{
+    const float size = widget.preview().staffSize();
+    RecordingCanvas symbol;
+    drawer.setMusicFont(size);
+    drawer.placeMusicCharCodeAt(symbol, code, 1, 0.0f, 0.0f, size);
+    std::vector<GlyphId> wanted;
+    for (const CanvasCall& call : symbol.calls())
+        if (call.kind == CanvasCall::Kind::DrawGlyphs)
+            wanted = call.glyphs;
+    if (wanted.empty())
+        return -1;
+    RecordingCanvas preview;
+    widget.preview().draw(preview, drawer);
+    int times = 0;
+    for (const CanvasCall& call : preview.calls())
+        if (call.kind == CanvasCall::Kind::DrawGlyphs && call.glyphs == wanted)
+            ++times;
+    return times;
 }
 
 QAction* newItem(ScoreWindow& window)
@@ -68,6 +93,10 @@ TEST(NewScorePreviewWindowTest, ThePianoSetUpsLowerStaffShowsABassClefEachTime)
         EXPECT_EQ(dialog.setup().getClef(0), 10);
         EXPECT_EQ(dialog.setup().getClef(1), 11);
         previewPicture(*widget, run.app.controller().drawer(), file);
+        // One treble and one bass clef on each system.
+        const int systems = dialog.setup().systemsPerPage();
+        EXPECT_EQ(timesDrawn(*widget, run.app.controller().drawer(), 0), systems);
+        EXPECT_EQ(timesDrawn(*widget, run.app.controller().drawer(), 2), systems);
     };
 
     ScoreWindow* empty = run.app.openMainWindow();
