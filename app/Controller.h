@@ -262,6 +262,13 @@ public:
     std::optional<PageSize> changeDocSize(std::string_view widthField, std::string_view heightField,
         double pointsPerUnit);
 
+    // Edit > Select All: every object of the main score, from its first
+    // measure on, becomes the selection, its notes greyed on the page shown.
+    // Edit > Select Page: everything on the page shown. False without a main
+    // score shown in a window.
+    bool selectDocument();
+    bool selectPage();
+
     // ======== The actions on the main score, each made on first use: Controller.cpp ========
 
     // Their classes are in app/: Extracter, PartActions, NotationActions, EntryStateActions and

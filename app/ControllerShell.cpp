@@ -1,8 +1,11 @@
 // The controller's display toggles and the small requests of the window side.
 #include "app/Controller.h"
 
+#include "app/DocumentController.h"
 #include "document/score/ScoreView.h"
 #include "editing/GFWDNoteController.h"
+#include "editing/clipboard/EditorInsert.h"
+#include "interaction/display/PageDisplay.h"
 
 namespace tessarel {
 
@@ -26,6 +29,33 @@ void Controller::refreshPage()
         m_host->redrawScore(*main);
         m_host->activateMainWindow();
     }
+}
+
+bool Controller::selectDocument()
+{
+    ScoreView* main = scoreView();
+    PageDisplay* display = main != nullptr && m_documents != nullptr ? m_documents->displayOf(main) : nullptr;
+    if (display == nullptr)
+        return false;
+    SelectionDisplay& selection = display->selectionDisplay();
+    selection.removeEditRect();
+    // Beat -1 takes in what stands before the first beat too: the opening
+    // clef, key and meter.
+    main->clearEditListAndUpdate();
+    main->setEditList(EditorInsert::collectAllImagesBeginning(0, -1.0f, *main));
+    selection.graySelectedNotes(display->cPage());
+    display->updateCache();
+    return true;
+}
+
+bool Controller::selectPage()
+{
+    ScoreView* main = scoreView();
+    PageDisplay* display = main != nullptr && m_documents != nullptr ? m_documents->displayOf(main) : nullptr;
+    if (display == nullptr)
+        return false;
+    display->selectionDisplay().selectEntirePage(display->cPage());
+    return true;
 }
 
 bool Controller::shouldTransportScroll(float deltaY)

@@ -237,6 +237,23 @@ void QVApp::buildEditMenu(QMenu& edit, ScoreWindow& window)
         if (entry.item == EditCommands::Item::CopyAll || entry.item == EditCommands::Item::PasteOver)
             edit.addSeparator();
     }
+    // Select All and Select Page act on this window's score, whichever
+    // window was main before.
+    const auto select = [this, target](bool wholeScore) {
+        if (target->score() == nullptr)
+            return;
+        m_controller->setMainWindowScore(target->score());
+        if (wholeScore ? m_controller->selectDocument() : m_controller->selectPage()) {
+            target->refresh();
+            updateEditItems(*target);
+        }
+    };
+    edit.addSeparator();
+    QAction* selectAll = edit.addAction(QStringLiteral("Select All"));
+    selectAll->setShortcut(QKeySequence::SelectAll);
+    connect(selectAll, &QAction::triggered, this, [select] { select(true); });
+    QAction* selectPage = edit.addAction(QStringLiteral("Select Page"));
+    connect(selectPage, &QAction::triggered, this, [select] { select(false); });
     connect(&edit, &QMenu::aboutToShow, this, [this, target] { updateEditItems(*target); });
     window.pageView()->installEventFilter(this);
 }

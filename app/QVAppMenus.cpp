@@ -333,6 +333,9 @@ void QVApp::addWindowPanelItems(QMenu* windowMenu, ScoreWindow& window)
     connect(preview, &QAction::triggered, this, [this] { displayPreview(); });
     QAction* overview = windowMenu->addAction(QStringLiteral("Overview"));
     connect(overview, &QAction::triggered, this, [this] { m_controller->showOverview(); });
+    QAction* docSize = windowMenu->addAction(QStringLiteral("Document Size"));
+    docSize->setObjectName(QStringLiteral("showDocSizePanel"));
+    connect(docSize, &QAction::triggered, this, [this] { m_controller->showDocSizePanel(); });
     QAction* spacing = windowMenu->addAction(QStringLiteral("Staff Spacing"));
     connect(spacing, &QAction::triggered, this, [this] { m_controller->showSpacingPanel(); });
     QAction* meterMap = windowMenu->addAction(QStringLiteral("Meter Map"));

@@ -13,6 +13,8 @@
 #include "interaction/display/PageDisplay.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/text/RichText.h"
+#include "settings/MeasurementUnits.h"
+#include "settings/Preferences.h"
 #include "settings/TextFontChoices.h"
 #include "views/CommandListPanel.h"
 #include "views/InfoPanel.h"
@@ -22,6 +24,7 @@
 #include "views/panels/AncientPanel.h"
 #include "views/panels/CopyTypesPanel.h"
 #include "views/panels/CypherPanel.h"
+#include "views/panels/DocSizePanel.h"
 #include "views/panels/ErrorCheckPanel.h"
 #include "views/panels/ExtendedNotesPanel.h"
 #include "views/panels/ExtractPanel.h"
@@ -44,6 +47,17 @@
 #include <QPushButton>
 
 namespace tessarel {
+
+namespace {
+
+// Points in the preferences' unit; inches when the stored unit is none.
+double qvAppPointsPerUnit(const Preferences& preferences)
+{
+    const int32_t unit = preferences.measurementUnit();
+    return isMeasurementUnit(unit) ? measureDiv[static_cast<std::size_t>(unit)] : measureDiv[0];
+}
+
+}  // namespace
 
 void QVApp::registerPanels()
 {
@@ -155,6 +169,23 @@ void QVApp::registerPanels()
                 if (ScoreWindow* window = windowOf(m_controller->scoreView()))
                     window->refresh();
             }));
+    });
+    m_panels->registerPanel(ShellPanel::DocSize, [this] {
+        DocSizePanel::Handlers handlers;
+        handlers.pageSize = [this]() -> std::optional<Size> {
+            const ScoreView* main = m_controller->scoreView();
+            if (main == nullptr)
+                return std::nullopt;
+            return Size {main->docRect().width, main->docRect().height};
+        };
+        handlers.pointsPerUnit = [this] { return qvAppPointsPerUnit(m_controller->getPreferences()); };
+        handlers.apply = [this](const std::string& width, const std::string& height) {
+            const double unit = qvAppPointsPerUnit(m_controller->getPreferences());
+            if (m_controller->changeDocSize(width, height, unit))
+                if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+                    window->refresh();
+        };
+        return static_cast<QWidget*>(new DocSizePanel(std::move(handlers)));
     });
     m_panels->registerPanel(ShellPanel::PanicPanel, [this] {
         return static_cast<QWidget*>(new PanicPanel(m_structureHosts->measures, [this] {

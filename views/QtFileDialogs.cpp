@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -177,7 +178,14 @@ void QtFileDialogs::setFileType(QFileDialog& panel, const std::vector<SaveType>&
         for (const SaveType& each : types)
             known.push_back(each.extension);
         const std::filesystem::path name = QFileInfo(chosen.front()).fileName().toStdString();
-        panel.selectFile(QString::fromStdString(ExportFileName::withExtension(name, known, type.extension).string()));
+        const QString renamed = QString::fromStdString(ExportFileName::withExtension(name, known, type.extension).string());
+        // selectFile leaves the name field alone while it has the keyboard,
+        // which it has whenever the user typed in it: the field itself is
+        // given the name.
+        if (auto* field = panel.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            field->setText(renamed);
+        else
+            panel.selectFile(renamed);
     }
 }
 

@@ -28,6 +28,7 @@
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
 #include "platform/Pasteboard.h"
+#include "settings/SetupController.h"
 #include "tests/support/QuietProgram.h"
 #include "views/PageView.h"
 #include "views/PanelRegistry.h"
@@ -207,6 +208,52 @@ TEST(EditMenuTest, TheDeleteKeyInTheSelectToolDeletesTheSelection)
     redo->trigger();
     EXPECT_TRUE(notesOf(score).empty());
     EXPECT_FALSE(redo->isEnabled());
+}
+
+// Edit > Select All takes every note of the score, in every measure, and
+// the Delete key then clears them all; Select Page takes what the page
+// shown holds. Either offers Copy at once.
+TEST(EditMenuTest, SelectAllAndSelectPageSelectTheScoreAndThePage)
+{
+    QuietProgram run;
+    QVApp& app = run.app;
+    SetupController twoPages;
+    twoPages.setPages(2);
+    ScoreWindow* window = app.windowOf(&app.controller().createDocument(twoPages));
+    ASSERT_NE(window, nullptr);
+    ScoreView& score = *window->score();
+    ASSERT_GE(score.measureMaster().measureCount(), 3);
+    ASSERT_EQ(score.pageIndexOfMeasure(score.measureMaster().measureCount() - 1), 1);
+    const int32_t last = score.measureMaster().measureCount() - 1;
+    const std::vector<std::shared_ptr<LMNote>> notes {enterNote(*window, 0, 0.0f, 1.0f, 65),
+        enterNote(*window, 1, 2.0f, 1.0f, 67), enterNote(*window, last, 3.0f, 1.0f, 69)};
+    ASSERT_EQ(notesOf(score).size(), 3u);
+    const auto selected = [&score](const std::shared_ptr<LMNote>& note) {
+        return std::find(score.editList().begin(), score.editList().end(), note) != score.editList().end()
+            && note->isSelected();
+    };
+    QAction* selectAll = editItem(*window, QStringLiteral("Select All"));
+    QAction* selectPage = editItem(*window, QStringLiteral("Select Page"));
+    QAction* copy = editItem(*window, QStringLiteral("Copy"));
+    ASSERT_TRUE(selectAll && selectPage && copy);
+    EXPECT_EQ(selectAll->shortcut(), QKeySequence(QKeySequence::SelectAll));
+
+    selectPage->trigger();
+    for (const auto& note : notes)
+        EXPECT_EQ(selected(note), score.pageIndexOfMeasure(note->measureNum()) == 0) << note->measureNum();
+    EXPECT_TRUE(copy->isEnabled());
+
+    score.clearEditListAndUpdate();
+    app.updateEditItems(*window);
+    EXPECT_FALSE(copy->isEnabled());
+    score.setWhatFlag(2);
+    selectAll->trigger();
+    for (const auto& note : notes)
+        EXPECT_TRUE(selected(note)) << note->measureNum();
+    EXPECT_TRUE(copy->isEnabled());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
+    QApplication::sendEvent(window->pageView(), &press);
+    EXPECT_TRUE(notesOf(score).empty());
 }
 
 // With the text forms on, Copy All offers the selection as plain text: the

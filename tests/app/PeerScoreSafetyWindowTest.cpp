@@ -5,6 +5,7 @@
 // Network panel, which shows the choice, warns about it and keeps it.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
