@@ -109,6 +109,7 @@ void openLargeScore(benchmark::State& state, ScoreFile::Kind kind)
 {
     const std::vector<uint8_t> bytes = ScoreFile::encode(largeScore(), kind);
     std::size_t peakGrowth = 0;
+    std::size_t heldGrowth = 0;
     for (auto _ : state) {
         const std::size_t before = scoreBenchLive.load();
         scoreBenchPeak = before;
@@ -119,12 +120,15 @@ void openLargeScore(benchmark::State& state, ScoreFile::Kind kind)
             return;
         }
         peakGrowth = std::max(peakGrowth, scoreBenchPeak.load() - before);
+        heldGrowth = scoreBenchLive.load() - before;
         state.PauseTiming();
         score.reset();
         state.ResumeTiming();
     }
     state.counters["fileBytes"] = static_cast<double>(bytes.size());
     state.counters["peakBytes"] = static_cast<double>(peakGrowth);
+    // What the open score holds once built: the rest of the peak is the reading's own.
+    state.counters["heldBytes"] = static_cast<double>(heldGrowth);
     state.counters["peakPerFileByte"] = static_cast<double>(peakGrowth) / static_cast<double>(bytes.size());
 }
 

@@ -71,8 +71,8 @@ std::unique_ptr<ScoreView> scoreFileTakeRoot(const ArchivablePtr& root)
 constexpr std::size_t scoreFileBytesPerHeldObject = 160;
 constexpr std::size_t scoreFileArchivedPerHeldObject = 3;
 // What a score's objects take in memory for each byte of its score file, a little
-// under what large scores measure (about 7.8; an exchange file's about 1.75).
-constexpr std::size_t scoreFileObjectBytesPerTypedByte = 7;
+// under what large scores measure (about 6.5; an exchange file's about 1.65).
+constexpr std::size_t scoreFileObjectBytesPerTypedByte = 6;
 // What writing a score holds at most for each measure of a voice and each object
 // in one (the bytes or lists, their values and the objects made only to be
 // written), a little under what large scores measure (about 360 for a score

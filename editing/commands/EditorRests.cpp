@@ -111,7 +111,7 @@ void editorRestsChangeAccidentals(ScoreView& score, Change change)
     // All are kept before any changes, as placing one chord member's accidental
     // moves its neighbours' columns.
     if (UndoRecord* record = undoer.undoObject()) {
-        record->reserve(selection.size());
+        record->reserveImages(selection.size());
         record->keptValues().reserve(2 * selection.size());
     }
     for (const auto& image : selection) {

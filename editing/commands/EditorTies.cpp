@@ -57,7 +57,7 @@ float editorTiesDuration(const LMImage& image)
 void editorTiesRecord(Undoer* undoer, LMImage& image)
 {
     if (undoer != nullptr)
-        undoer->saveCopy(image.shared_from_this());
+        undoer->saveTieOf(image.shared_from_this());
 }
 
 
@@ -233,9 +233,7 @@ void Editor::editTieNotes(ScoreView& score)
         score.setEditList(list);
     }
     if (list.size() >= 2) {
-        if (UndoRecord* record = undoer.undoObject())
-            record->reserve(list.size());
-        undoer.addExtraImages(list);
+        undoer.saveTies(list);
         doTies(list, &undoer);
         setRedrawMeasuresWithRecord(list, score);
     }

@@ -35,9 +35,11 @@ void Editor::editDoTranspose(ScoreView& score)
     setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(UndoKind::noteTransposed);
+    // The record lists the notes and keeps no copies: no room for copies either,
+    // which a large selection's record would hold untouched for its whole life.
     if (UndoRecord* record = undoer.undoObject()) {
         record->setTransInterval(interval);
-        record->reserve(selection.size());
+        record->reserveImages(selection.size());
     }
     for (const auto& image : selection) {
         if (image)
@@ -93,7 +95,7 @@ void Editor::editEnharmonic(int32_t direction, ScoreView& score)
     undoer.setUndoType(UndoKind::noteEnharmonicallyShifted);
     if (UndoRecord* record = undoer.undoObject()) {
         record->setEnharmonicDir(direction);
-        record->reserve(selection.size());
+        record->reserveImages(selection.size());
     }
     for (const auto& image : selection) {
         LMNote* note = editorTransposeNoteOf(image);

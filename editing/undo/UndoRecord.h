@@ -400,6 +400,23 @@ public:
         bool dottedTie = false;
     };
     std::vector<KeptLength>& keptLengths() { return m_keptLengths; }
+    // A listed note's ties kept as values, for the tie records that keep them
+    // rather than a copy of the note (a select-all tie would otherwise copy
+    // every note of the score for five fields): the note's index in the image
+    // list and its tie links. Each run trades them with the note's own. A
+    // record keeps ties this way for all its objects or for none, so that its
+    // copies still stand index for index with its objects.
+    struct KeptTie {
+        std::size_t image = 0;
+        std::shared_ptr<LMNote> tiedTo;
+        LMNote* tiedFrom = nullptr;
+        bool startsTie = false;
+        bool endsTie = false;
+        bool dottedTie = false;
+    };
+    std::vector<KeptTie>& keptTies() { return m_keptTies; }
+    bool keepsTies() const { return m_keepsTies; }
+    void setKeepsTies(bool keeps) { m_keepsTies = keeps; }
     // One mark per listed object, for the records that keep the mark a note
     // carries rather than a copy of the note (articulations; empty where it had
     // none); each run trades them with the objects' own.
@@ -474,6 +491,8 @@ private:
     std::vector<KeptStem> m_keptStems;
     std::vector<KeptBeamLinks> m_keptBeamLinks;
     std::vector<KeptLength> m_keptLengths;
+    std::vector<KeptTie> m_keptTies;
+    bool m_keepsTies = false;
     std::vector<std::shared_ptr<LMImage>> m_keptMarks;
     std::vector<KeptPointMark> m_keptPointMarks;
     std::vector<KeptArea> m_keptAreas;

@@ -177,6 +177,13 @@ public:
     // The same for a merge: each object listed once, a note's or rest's length
     // and a note's ties kept (UndoRecord::KeptLength).
     void saveLengths(std::span<const std::shared_ptr<LMImage>> images);
+    // The same for a tie: each object listed once, a note's tie links kept
+    // (UndoRecord::KeptTie). A list holding a tablature character or a cypher,
+    // whose ties are not links alone, is copied whole instead.
+    void saveTies(std::span<const std::shared_ptr<LMImage>> images);
+    // One more object a tie changes (a partner it leaves): kept as the record
+    // keeps its others, by its ties or by a copy.
+    void saveTieOf(const std::shared_ptr<LMImage>& image);
     void addNextBeam(const std::shared_ptr<LMBeam>& beam);
     void buildCopy(const std::shared_ptr<LMImage>& image);
     void copyImage(const std::shared_ptr<LMImage>& image);

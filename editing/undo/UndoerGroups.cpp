@@ -196,6 +196,29 @@ void undoerGroupsExchangeAll(Undoer& undoer, const Undoer::ImageList& images, co
     }
 }
 
+// A note's tie links traded with those a record kept, and its accidental
+// decided as a trade with a copy decides it.
+void undoerGroupsTradeKeptTie(LMNote& note, UndoRecord::KeptTie& kept, std::vector<LMNote*>& traded)
+{
+    std::shared_ptr<LMNote> tiedTo = note.tiedTo();
+    LMNote* const tiedFrom = note.tiedFrom();
+    const bool starts = note.startsTie();
+    const bool ends = note.endsTie();
+    const bool dotted = note.dottedTie();
+    note.setTiedTo(std::move(kept.tiedTo));
+    note.setTiedFrom(kept.tiedFrom);
+    note.setStartsTie(kept.startsTie);
+    note.setEndsTie(kept.endsTie);
+    note.setDottedTie(kept.dottedTie);
+    kept.tiedTo = std::move(tiedTo);
+    kept.tiedFrom = tiedFrom;
+    kept.startsTie = starts;
+    kept.endsTie = ends;
+    kept.dottedTie = dotted;
+    note.calcAccidental(note.keySigInMeasure(), note.measureCheck());
+    traded.push_back(&note);
+}
+
 // A record's ties traded: each traded note and its copy decide their own
 // accidentals as they trade, the other notes of their measures once a measure
 // after every trade (a select-all's measure would otherwise be decided again
@@ -203,9 +226,20 @@ void undoerGroupsExchangeAll(Undoer& undoer, const Undoer::ImageList& images, co
 void undoerGroupsExchangeTies(Undoer& undoer, const Undoer::ImageList& images, const Undoer::ImageList& copies)
 {
     std::vector<LMNote*> traded;
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        if (images[i] && i < copies.size() && copies[i])
-            undoer.replaceTieInWith(*images[i], *copies[i], &traded);
+    if (UndoRecord* record = undoer.undoObject(); record != nullptr && record->keepsTies()) {
+        // Ties kept as values have no copy to decide accidentals for: only the
+        // notes in the score decide theirs.
+        traded.reserve(record->keptTies().size());
+        for (UndoRecord::KeptTie& kept : record->keptTies()) {
+            if (kept.image < images.size() && images[kept.image])
+                if (auto* note = dynamic_cast<LMNote*>(images[kept.image].get()))
+                    undoerGroupsTradeKeptTie(*note, kept, traded);
+        }
+    } else {
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            if (images[i] && i < copies.size() && copies[i])
+                undoer.replaceTieInWith(*images[i], *copies[i], &traded);
+        }
     }
     std::unordered_set<const Measure*> decided;
     for (LMNote* note : traded) {

@@ -19,6 +19,7 @@
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
+#include "model/notes/LMTab.h"
 #include "model/text/LMDimText.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
@@ -219,6 +220,68 @@ void Undoer::saveLengths(std::span<const std::shared_ptr<LMImage>> images)
         }
         record->keptLengths().push_back(std::move(kept));
     }
+}
+
+namespace {
+
+// Whether a tie's undo trades no more than an object's tie links: a note or
+// chord, or an object no tie changes. A tablature character's tie changes what
+// it sounds, and a cypher's links are its own.
+bool undoerKeepsTieAsValues(const LMImage& image)
+{
+    const int32_t code = image.routineCode();
+    if (code == LMTab::tabCode || code == RoutineCode::Cypher)
+        return false;
+    return !isAnyNote(code) || dynamic_cast<const LMNote*>(&image) != nullptr;
+}
+
+void undoerKeepTieOfNewest(UndoRecord& record, const LMImage& image)
+{
+    if (!isAnyNote(image.routineCode()))
+        return;
+    const auto* note = dynamic_cast<const LMNote*>(&image);
+    if (note == nullptr)
+        return;
+    record.keptTies().push_back({record.imageList().size() - 1, note->tiedTo(), note->tiedFrom(), note->startsTie(),
+        note->endsTie(), note->dottedTie()});
+}
+
+}  // namespace
+
+void Undoer::saveTies(std::span<const std::shared_ptr<LMImage>> images)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr)
+        return;
+    const bool asValues = record->imageList().empty() &&
+                          std::all_of(images.begin(), images.end(), [](const std::shared_ptr<LMImage>& image) {
+                              return !image || undoerKeepsTieAsValues(*image);
+                          });
+    if (!asValues) {
+        addExtraImages(images);
+        return;
+    }
+    record->setKeepsTies(true);
+    record->reserveImages(images.size());
+    record->keptTies().reserve(images.size());
+    for (const auto& image : images) {
+        if (image && record->addImageOnce(image))
+            undoerKeepTieOfNewest(*record, *image);
+    }
+}
+
+void Undoer::saveTieOf(const std::shared_ptr<LMImage>& image)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || !image)
+        return;
+    if (!record->keepsTies()) {
+        saveCopy(image);
+        return;
+    }
+    // A tie's partner is a note: its links are all a record of values needs.
+    if (record->addImageOnce(image))
+        undoerKeepTieOfNewest(*record, *image);
 }
 
 void Undoer::saveBeamLinks(std::span<const std::shared_ptr<LMImage>> images)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "model/core/ArchivedLists.h"
 #include "model/notes/LMChord.h"
@@ -44,18 +45,33 @@ const FieldTable<Measure>& Measure::archiveFields()
 
                     // Walked from the end, as the list is cleaned in place.
                     const auto& entries = array->objects();
-                    ImageList kept;
+                    // Kept in the measure's own list, back to front, and turned round.
+                    ImageList& kept = measure.m_noteList;
                     kept.reserve(entries.size());
-                    // An object named more than once stays once; a set keeps the
-                    // check linear for lists of many objects.
-                    std::unordered_set<const LMImage*> seen;
+                    // An object named more than once stays once. A measure's few
+                    // objects are looked for among those met so far (a set per
+                    // measure cost a large score's open an allocation per note);
+                    // a set keeps the check linear for lists of many objects.
+                    constexpr std::size_t searchedUpTo = 64;
+                    std::vector<const LMImage*> met;
+                    std::unordered_set<const LMImage*> metMany;
+                    if (entries.size() <= searchedUpTo)
+                        met.reserve(entries.size());
+                    const auto firstMeeting = [&](const LMImage* image) {
+                        if (entries.size() > searchedUpTo)
+                            return metMany.insert(image).second;
+                        if (std::find(met.begin(), met.end(), image) != met.end())
+                            return false;
+                        met.push_back(image);
+                        return true;
+                    };
                     std::size_t emptyChords = 0;
                     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
                         auto image = std::dynamic_pointer_cast<LMImage>(*entry);
                         if (!image || !(image->pointSize() > 1.0f) || !(image->x1() > -LMImage::coordinateLimit)
                             || !(image->x1() < LMImage::coordinateLimit))
                             continue;
-                        if (!seen.insert(image.get()).second)
+                        if (!firstMeeting(image.get()))
                             continue;
                         if (const auto* chord = dynamic_cast<const LMChord*>(image.get()); chord != nullptr && chord->noteList().empty()) {
                             ++emptyChords;
@@ -67,7 +83,7 @@ const FieldTable<Measure>& Measure::archiveFields()
                             image->setVoiceNum(measure.m_voiceNum);
                         kept.push_back(std::move(image));
                     }
-                    measure.m_noteList.assign(kept.rbegin(), kept.rend());
+                    std::reverse(kept.begin(), kept.end());
                     if (emptyChords == 1)
                         systemLog("remove a chord with no notes\n");
                     else if (emptyChords > 1)

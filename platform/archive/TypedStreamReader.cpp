@@ -21,6 +21,11 @@ constexpr int maximumClassDepth = 256;
 // What one decoded object is charged to the budget: an estimate of a model object
 // with its shared-pointer block and its places in the reader's tables.
 constexpr std::size_t objectCost = 256;
+// The file bytes a large score spends on each object it holds, a little under
+// what such files measure (about 63). The object table is made that large at
+// the start: grown by doubling, its last step held the old and the new table at
+// once, a third of what opening a large score held beyond the score itself.
+constexpr std::size_t bytesPerObjectEstimate = 56;
 
 constexpr std::int8_t tagInt2 = -127;
 constexpr std::int8_t tagInt4 = -126;
@@ -52,6 +57,8 @@ TypedStreamReader::TypedStreamReader(std::span<const std::uint8_t> data, const C
 {
     if (data.empty())
         fail("empty file, not a typed stream", 0);
+    m_entries.reserve(data.size() / bytesPerObjectEstimate);
+    m_decodedObjects.reserve(data.size() / bytesPerObjectEstimate);
     m_streamerVersion = static_cast<std::uint8_t>(readHead());
     if (m_streamerVersion != 4)
         fail(m_streamerVersion == 3 ? "typed streams of streamer version 3 (NeXTSTEP) are not supported"

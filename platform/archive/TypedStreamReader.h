@@ -77,14 +77,16 @@ protected:
     void getByteRun(std::span<std::uint8_t> bytes) override;
 
 private:
-    enum class EntryKind { Object, Class, CString };
+    enum class EntryKind : std::uint8_t { Object, Class, CString };
+    // One for each object, class and C string of a file: the small fields after
+    // the pointers, where they share one word.
     struct Entry {
-        EntryKind kind = EntryKind::Object;
         ArchivablePtr object;
         ClassDescriptionPtr classDescription;
         int classDepth = 0;
-        bool complete = false;
         std::int32_t text = -1; // C strings: index in the string table
+        EntryKind kind = EntryKind::Object;
+        bool complete = false;
     };
 
     [[noreturn]] void fail(const std::string& message, std::size_t offset) const;

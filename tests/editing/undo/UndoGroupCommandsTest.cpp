@@ -275,6 +275,26 @@ TEST(UndoGroupRecords, BeamOnBeatKeepsLinksAndStemsNotCopies)
     EXPECT_EQ(record.keptStems().size(), 4u);
 }
 
+// A tie changes only tie links: the record keeps those as values, every
+// selected note once and the partner an old tie leaves (the third note, tied
+// from the first before), and copies no note.
+TEST(UndoGroupRecords, TieKeepsTieLinksNotCopies)
+{
+    GroupScore g;
+    GroupScore::tie(*g.quarters[0], *g.quarters[2]);
+    g.select({g.quarters[0], g.quarters[1]});
+    g.editor.editTieNotes(g.s.score);
+    ASSERT_NE(g.s.undoer().undoObject(), nullptr);
+    UndoRecord& record = *g.s.undoer().undoObject();
+    ASSERT_EQ(record.undoType(), UndoKind::notesTied);
+    EXPECT_TRUE(record.copyList().empty());
+    ASSERT_EQ(record.imageList().size(), 3u);
+    EXPECT_EQ(record.imageList()[2], g.quarters[2]);
+    ASSERT_EQ(record.keptTies().size(), 3u);
+    EXPECT_EQ(record.keptTies()[0].tiedTo, g.quarters[2]);
+    EXPECT_EQ(record.keptTies()[2].tiedFrom, g.quarters[0].get());
+}
+
 // A merge changes only lengths and ties: the record keeps those as values,
 // every note of the run once, and copies no note.
 TEST(UndoGroupRecords, MergeKeepsLengthsNotCopies)
@@ -400,6 +420,14 @@ INSTANTIATE_TEST_SUITE_P(Commands, UndoGroupCommands,
         GroupCase {"TieOverAnExistingTie", UndoKind::notesTied, tieFirstToThird,
             [](GroupScore& g) {
                 g.select({g.quarters[0], g.quarters[1]});
+                g.editor.editTieNotes(g.s.score);
+            }},
+        // The third note was tied from the first, which is not selected: tying
+        // the second to the third takes that tie from the first, and undo gives
+        // it back.
+        GroupCase {"TieOverATieFromOutside", UndoKind::notesTied, tieFirstToThird,
+            [](GroupScore& g) {
+                g.select({g.quarters[1], g.quarters[2]});
                 g.editor.editTieNotes(g.s.score);
             }},
         GroupCase {"TieGroupsOneRectangle", UndoKind::notesTied, nothing,

@@ -331,5 +331,29 @@ TEST(Measure, DecodingDropsUnsoundObjectsAndEmptyChords)
     looped->setNoteList({});
 }
 
+// An object listed more than once reads back once, where it was last listed,
+// in a short list and in one longer than a measure usually holds.
+TEST(Measure, DecodingKeepsAnObjectListedTwiceOnceWhereItWasLastListed)
+{
+    for (const std::size_t distinct : {std::size_t {3}, std::size_t {50}}) {
+        SCOPED_TRACE(distinct);
+        MeasureOnStaff on;
+        std::vector<std::shared_ptr<LMImage>> objects;
+        for (std::size_t i = 0; i < distinct; ++i)
+            objects.push_back(on.imageAt(static_cast<float>(i), 101));
+        // The first object again after all the others, then every one again.
+        std::vector<std::shared_ptr<LMImage>> listed = objects;
+        listed.push_back(objects.front());
+        listed.insert(listed.end(), objects.begin() + 1, objects.end());
+        on.measure->setNoteList(listed);
+        for (const auto& read : {typedRoundTrip(on.measure), keyedRoundTrip(on.measure)}) {
+            ASSERT_TRUE(read);
+            ASSERT_EQ(read->noteList().size(), distinct);
+            for (std::size_t i = 0; i < distinct; ++i)
+                EXPECT_EQ(read->noteList()[i]->beatPos(), static_cast<float>(i));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tessarel
