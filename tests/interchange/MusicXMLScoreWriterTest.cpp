@@ -422,6 +422,29 @@ TEST(MusicXMLScoreWriter, TheFirstPageGivesTheTopSystemDistance)
     EXPECT_EQ(first.find("<system-margins>"), std::string::npos) << "the staff starts at the left margin";
 }
 
+// The defaults' system layout gives the system spacing, and as the top
+// system distance the page height less the top margin (what the page margins
+// start from before the system distance comes off).
+TEST(MusicXMLScoreWriter, TheDefaultsGiveTheSystemDistanceAndTheTopSystemDistance)
+{
+    auto score = importedScore("[ c/4 d e f ]");
+    ASSERT_TRUE(score);
+    const std::string text = exported(*score);
+    const std::size_t start = text.find("<defaults>");
+    const std::size_t end = text.find("</defaults>");
+    ASSERT_TRUE(start != std::string::npos && end != std::string::npos);
+    const std::string defaults = text.substr(start, end - start);
+    const auto tenths = [](double points) { return MusicXMLScoreWriter::tenths(points); };
+    const int32_t top = tenths(score->docRect().height - static_cast<double>(score->setupBlock().tMargin));
+    const int32_t spacing = tenths(score->setupBlock().systemSpacing);
+    EXPECT_NE(defaults.find("<top-system-distance>" + std::to_string(top) + "</top-system-distance>"),
+        std::string::npos)
+        << defaults;
+    EXPECT_NE(defaults.find("<system-distance>" + std::to_string(spacing) + "</system-distance>"), std::string::npos)
+        << defaults;
+    EXPECT_NE(top, spacing);
+}
+
 TEST(MusicXMLScoreWriter, PagesAndSystemsStartWithPrintElements)
 {
     std::string gmn = "[ ";

@@ -517,7 +517,8 @@ TEST(MidiRecorderPanel, GridAndSwallowChoicesFollowTheirTables)
         int32_t tag;
         float grid;
         float swallow;
-    } rows[] = {{0, 0.0625f, 0.0625f}, {4, 1.0f, 1.0f}, {5, 2.0f, 2.0f}, {6, 2.0f, 4.0f}, {7, 2.0f, 4.0f}, {-1, 2.0f, 4.0f}};
+    } rows[] = {{0, 0.0625f, 0.0625f}, {1, 0.125f, 0.125f}, {2, 0.25f, 0.25f}, {3, 0.5f, 0.5f}, {4, 1.0f, 1.0f},
+        {5, 2.0f, 2.0f}, {6, 2.0f, 4.0f}, {7, 2.0f, 4.0f}, {-1, 2.0f, 4.0f}};
     for (const auto& row : rows) {
         s.panel->setTheQuantizeValue(row.tag);
         s.panel->setTheSwallowRest(row.tag);

@@ -161,12 +161,13 @@ TEST(RBMidiFileReader, TextsAndTempoGatherInTheInformationEvents)
 // The information event made by a tempo holds the rounded figure; a tempo
 // that finds the event already there (made by an earlier tempo or text)
 // leaves the exact one. 500001 microseconds is 119.99976 bpm, 481000 is
-// 124.74012.
+// 124.74012, 598000 is 100.33445.
 TEST(RBMidiFileReader, InformationTempoIsRoundedOnlyWhenTheTempoMakesTheEvent)
 {
     const Bytes nearly120 {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x21};
     const Bytes exact120 {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
     const Bytes odd {0x00, 0xFF, 0x51, 0x03, 0x07, 0x56, 0xE8};
+    const Bytes justOver100 {0x00, 0xFF, 0x51, 0x03, 0x09, 0x1F, 0xF0};  // 598000: 100.33445 bpm
     const Bytes text {0x00, 0xFF, 0x03, 0x01, 'A'};
     const auto join = [](std::initializer_list<Bytes> parts) {
         Bytes made;
@@ -184,6 +185,9 @@ TEST(RBMidiFileReader, InformationTempoIsRoundedOnlyWhenTheTempoMakesTheEvent)
         {"a later tempo is kept exact", join({exact120, odd}), 60000000.0 / 481000.0, {"267@0 120", "267@0 125"}},
         {"a later tempo after an inexact first", join({nearly120, odd}), 60000000.0 / 481000.0, {"267@0 120", "267@0 125"}},
         {"a first tempo after a text is kept exact", join({text, nearly120}), 60000000.0 / 500001.0, {"271@0 A", "267@0 120"}},
+        {"a first tempo just over a whole number is rounded down", justOver100, 100.0, {"267@0 100"}},
+        {"a later tempo just over a whole number is kept exact", join({exact120, justOver100}), 60000000.0 / 598000.0,
+            {"267@0 120", "267@0 100"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "editing/undo/Undoer.h"
@@ -168,6 +169,41 @@ TEST(EditorExtract, GlobalTextsTextStepsSignaturesAndClefs)
 }
 
 // A first staff past the score's leaves the table empty and the part without music.
+// Every voice of an extracted staff comes with it, each into the same voice of
+// the part's staff; the last voice of the staff above and the first of the
+// staff below stay behind.
+TEST(EditorExtract, EveryVoiceOfTheStaffAndNoNeighbourComes)
+{
+    const struct {
+        int32_t staff;
+        int32_t voice;
+        int32_t measure;
+        int32_t partVoice;  // -1: not extracted
+    } rows[] = {
+        {1, 0, 0, 0},
+        {1, 1, 1, 1},
+        {1, 2, 2, 2},
+        {0, Score::voicesPerStaff - 1, 3, -1},
+        {2, 0, 4, -1},
+    };
+    Controller controller;
+    ExtractSource source(controller);
+    for (const auto& row : rows)
+        source.enter(row.measure, 0.0f, row.staff, 1.0f, 72, row.voice);
+    ExtractPart part(controller);
+    part.layOut({&source.score}, 1, 1);
+    EXPECT_GT(part.extract.extractPartFromToAt(source.score, part.score, part.table, 1, 1), 0u);
+    for (const auto& row : rows) {
+        SCOPED_TRACE("staff " + std::to_string(row.staff) + ", voice " + std::to_string(row.voice));
+        for (int32_t voice = 0; voice < Score::voicesPerStaff; ++voice) {
+            int32_t found = 0;
+            for (const auto& note : notesOf(part, voice))
+                found += note->measureNum() == row.measure ? 1 : 0;
+            EXPECT_EQ(found, voice == row.partVoice ? 1 : 0) << "part voice " << voice;
+        }
+    }
+}
+
 TEST(EditorExtract, AStaffBeyondTheScoreExtractsNothing)
 {
     Controller controller;

@@ -133,6 +133,27 @@ TEST(MeasureRests, EveryVoiceOfTheStaffAndNoOtherHoldsItsMusic)
     EXPECT_EQ(source.score.spineFromMeasure(6)->compressionFactor(), 6);
 }
 
+// Any one voice of a staff, its first and its last included, gives the
+// staff's measure music; a voice of the staff just above or just below gives
+// it none. The middle staff of three has a neighbour on both sides.
+TEST(MeasureRests, EachVoiceAloneGivesOnlyItsOwnStaffMusic)
+{
+    const int32_t staves = 3;
+    for (int32_t owner = 0; owner < staves; ++owner) {
+        for (int32_t voice = 0; voice < Score::voicesPerStaff; ++voice) {
+            SCOPED_TRACE("staff " + std::to_string(owner) + ", voice " + std::to_string(voice));
+            test::StructureScore source(1, staves, 3);
+            Editor editor;
+            MeasureRests rests(editor, source.formatter(), source.score);
+            source.note(1, 0.0f, owner * Score::voicesPerStaff + voice);
+            for (int32_t staff = 0; staff < staves; ++staff) {
+                EXPECT_EQ(rests.measureHasContent(1, staff), staff == owner) << "staff " << staff;
+                EXPECT_FALSE(rests.measureHasContent(0, staff)) << "staff " << staff;
+            }
+        }
+    }
+}
+
 // Measure 7 shows a time signature and ends its system: alone between two
 // breaks, it gets a whole rest; the runs either side stay signs.
 TEST(MeasureRests, AMeasureAloneBetweenBreaksGetsAWholeRest)

@@ -188,6 +188,8 @@ TEST(GuidoRanges, OctavaLines)
     };
     const Row rows[] = {
         {"[ \\octBegin<1> c d \\octEnd e ]", 20, 12},
+        {"[ \\octBegin<-1> c d \\octEnd e ]", 21, -12},
+        {"[ \\octBegin<2> c d \\octEnd e ]", 22, 24},
         {"[ \\octBegin<-2> c d \\octEnd e ]", 23, -24},
         {"[ \\octBegin<1> \\octEnd c d e ]", -1, 0},
     };
