@@ -20,8 +20,9 @@ RBConductor::~RBConductor()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_loopRunning = false;
         m_inPerformance = false;
+        ++m_wake.changes;
     }
-    m_wake.notify_all();
+    m_wake.condition.notify_all();
     joinThread();
 }
 
@@ -41,6 +42,8 @@ void RBConductor::setTimeDelay(double seconds)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_currentTimeDelay = seconds;
+    // Moves the wake time of a running performance: the next look takes it.
+    ++m_wake.changes;
 }
 
 void RBConductor::joinThread()
@@ -163,8 +166,9 @@ void RBConductor::stopThread()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_loopRunning = false;
+        ++m_wake.changes;
     }
-    m_wake.notify_all();
+    m_wake.condition.notify_all();
     joinThread();
 }
 
@@ -192,6 +196,7 @@ void RBConductor::setTempo(double tempo)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_wake.changes;
         const double old = m_tempo;
         m_tempo = tempo;
         m_beatSize = 60.0 / tempo;
@@ -200,7 +205,7 @@ void RBConductor::setTempo(double tempo)
         const double elapsed = performanceTimeLocked(m_clock.now());
         m_nextClockTime = (m_nextClockTime - elapsed) / (tempo / old) + elapsed;
     }
-    m_wake.notify_all();
+    m_wake.condition.notify_all();
 }
 
 void RBConductor::pause()
@@ -211,8 +216,9 @@ void RBConductor::pause()
             return;
         m_pauseTime = m_clock.now();
         m_isPaused = true;
+        ++m_wake.changes;
     }
-    m_wake.notify_all();
+    m_wake.condition.notify_all();
 }
 
 void RBConductor::resume()
@@ -222,11 +228,12 @@ void RBConductor::resume()
         if (!m_isPaused)
             return;
         m_isPaused = false;
+        ++m_wake.changes;
         const double now = m_clock.now();
         m_totalPauseTime += now - m_pauseTime;
         m_lastBeatCall = now;
     }
-    m_wake.notify_all();
+    m_wake.condition.notify_all();
 }
 
 bool RBConductor::inPerformance() const

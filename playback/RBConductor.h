@@ -6,11 +6,11 @@
 #include <mutex>
 #include <thread>
 
+#include "playback/ConductorClock.h"
 #include "playback/RBPart.h"
 
 namespace tessarel {
 
-class ConductorClock;
 class MainThreadPoster;
 class RBScore;
 
@@ -95,7 +95,9 @@ private:
     MainThreadPoster& m_poster;
     ConductorClock& m_clock;
     mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
+    // Its changes are raised with every change to what the thread's wait is
+    // reckoned from, whether or not the thread is woken for it.
+    ConductorWake m_wake;
     std::thread m_thread;
 
     std::weak_ptr<RBScore> m_score;

@@ -1,5 +1,7 @@
 #include "platform/midi/RtMidiSystem.h"
 
+#include "platform/midi/JackServer.h"
+
 #include <RtMidi.h>
 
 #include <array>
@@ -74,6 +76,11 @@ bool RtMidiSystem::open(int api)
     {
         std::lock_guard<std::mutex> lock(m_problemLock);
         m_problem.clear();
+    }
+    if (ports->api == RtMidi::UNIX_JACK && !JackServer::answers()) {
+        std::lock_guard<std::mutex> lock(m_problemLock);
+        m_problem = failed + " (no server is running)";
+        return false;
     }
     try {
         ports->input = std::make_unique<RtMidiIn>(ports->api, m_clientName);

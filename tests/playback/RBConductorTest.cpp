@@ -176,6 +176,32 @@ TEST(RBConductor, TheBeatRunsOnAtTheTempoFromTheLastEventHandedOver)
     stage.conductor.finishPerformance();
 }
 
+// Offline rendering moves the clock a block at a time: a step short of the
+// next event leaves the thread asleep, and whatever the conductor changes
+// meanwhile still wakes it on the next step.
+TEST(RBConductor, StepsShortOfTheNextEventLeaveTheThreadAsleep)
+{
+    ManualStage stage({0.0, 10.0, 11.0});
+    stage.conductor.startPerformance();
+    EXPECT_EQ(stage.step(0.0), (Calls {"0@0"}));
+    const uint64_t before = stage.clock.wakesGiven();
+    // Blocks of 1/128 s add up to 10 s exactly.
+    for (int block = 0; block < 1279; ++block)
+        ASSERT_EQ(stage.step(1.0 / 128.0), Calls {}) << "block " << block;
+    EXPECT_EQ(stage.clock.wakesGiven(), before) << "no block before beat 10 wakes the thread";
+    EXPECT_EQ(stage.step(1.0 / 128.0), (Calls {"10@10"}));
+    EXPECT_EQ(stage.clock.wakesGiven(), before + 1);
+
+    // A start delay taken away while the thread sleeps brings the next event
+    // nearer: the next step must wake it though its old wake time is ahead.
+    ManualStage delayed({0.0, 1.0});
+    delayed.conductor.setTimeDelay(0.5);
+    delayed.conductor.startPerformance();
+    EXPECT_EQ(delayed.step(0.5), (Calls {"0@0.5"}));
+    delayed.conductor.setTimeDelay(0.0);
+    EXPECT_EQ(delayed.step(0.5), (Calls {"1@1", "stop"}));
+}
+
 TEST(RBConductor, CallsForAReceiverThatHasGoneAreDropped)
 {
     ManualStage stage({0.0, 1.0});
