@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace tessarel {
 
@@ -21,11 +22,50 @@ std::string mxmlTrim(const char* text)
     return value.substr(first, last - first + 1);
 }
 
+// A number read straight from the parsed text, which pugixml keeps ended by a
+// null: strtod skips the leading blanks and stops at the trailing ones, so it
+// reads what the trimmed copy would.
+long mxmlToInt(const char* text, long absent)
+{
+    if (text == nullptr)
+        return absent;
+    char* end = nullptr;
+    // MusicXML writes some whole numbers as decimals ("2.0"); they count.
+    const double value = std::strtod(text, &end);
+    if (end == text || !std::isfinite(value))
+        return absent;
+    if (value > static_cast<double>(mxmlNumberBound))
+        return mxmlNumberBound;
+    if (value < -static_cast<double>(mxmlNumberBound))
+        return -mxmlNumberBound;
+    return static_cast<long>(std::lround(value));
+}
+
+double mxmlToDouble(const char* text, double absent)
+{
+    if (text == nullptr)
+        return absent;
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || !std::isfinite(value))
+        return absent;
+    if (value > static_cast<double>(mxmlNumberBound))
+        return static_cast<double>(mxmlNumberBound);
+    if (value < -static_cast<double>(mxmlNumberBound))
+        return -static_cast<double>(mxmlNumberBound);
+    return value;
+}
+
 } // namespace
 
 std::string MxmlNode::name() const
 {
     return pugi::xml_node(m_node).name();
+}
+
+bool MxmlNode::isNamed(const char* name) const
+{
+    return m_node != nullptr && std::strcmp(pugi::xml_node(m_node).name(), name) == 0;
 }
 
 std::string MxmlNode::text() const
@@ -45,12 +85,14 @@ std::string MxmlNode::attribute(const char* name) const
 
 long MxmlNode::intAttribute(const char* name, long absent) const
 {
-    return hasAttribute(name) ? toInt(attribute(name), absent) : absent;
+    const pugi::xml_attribute found = pugi::xml_node(m_node).attribute(name);
+    return found ? mxmlToInt(found.value(), absent) : absent;
 }
 
 double MxmlNode::doubleAttribute(const char* name, double absent) const
 {
-    return hasAttribute(name) ? toDouble(attribute(name), absent) : absent;
+    const pugi::xml_attribute found = pugi::xml_node(m_node).attribute(name);
+    return found ? mxmlToDouble(found.value(), absent) : absent;
 }
 
 MxmlNode MxmlNode::child(const char* name) const
@@ -76,47 +118,47 @@ std::vector<MxmlNode> MxmlNode::children(const char* name) const
     return result;
 }
 
+MxmlNode MxmlNode::firstElement() const
+{
+    pugi::xml_node node = pugi::xml_node(m_node).first_child();
+    while (node && node.type() != pugi::node_element)
+        node = node.next_sibling();
+    return MxmlNode(node.internal_object());
+}
+
+MxmlNode MxmlNode::nextElement() const
+{
+    pugi::xml_node node = pugi::xml_node(m_node).next_sibling();
+    while (node && node.type() != pugi::node_element)
+        node = node.next_sibling();
+    return MxmlNode(node.internal_object());
+}
+
+MxmlNode MxmlNode::nextSibling(const char* name) const
+{
+    return MxmlNode(pugi::xml_node(m_node).next_sibling(name).internal_object());
+}
+
 long MxmlNode::childInt(const char* name, long absent) const
 {
-    const MxmlNode found = child(name);
-    return found ? toInt(found.text(), absent) : absent;
+    const pugi::xml_node found = pugi::xml_node(m_node).child(name);
+    return found ? mxmlToInt(found.child_value(), absent) : absent;
 }
 
 double MxmlNode::childDouble(const char* name, double absent) const
 {
-    const MxmlNode found = child(name);
-    return found ? toDouble(found.text(), absent) : absent;
+    const pugi::xml_node found = pugi::xml_node(m_node).child(name);
+    return found ? mxmlToDouble(found.child_value(), absent) : absent;
 }
 
 long MxmlNode::toInt(const std::string& text, long absent)
 {
-    if (text.empty())
-        return absent;
-    char* end = nullptr;
-    // MusicXML writes some whole numbers as decimals ("2.0"); they count.
-    const double value = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || !std::isfinite(value))
-        return absent;
-    if (value > static_cast<double>(mxmlNumberBound))
-        return mxmlNumberBound;
-    if (value < -static_cast<double>(mxmlNumberBound))
-        return -mxmlNumberBound;
-    return static_cast<long>(std::lround(value));
+    return mxmlToInt(text.c_str(), absent);
 }
 
 double MxmlNode::toDouble(const std::string& text, double absent)
 {
-    if (text.empty())
-        return absent;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || !std::isfinite(value))
-        return absent;
-    if (value > static_cast<double>(mxmlNumberBound))
-        return static_cast<double>(mxmlNumberBound);
-    if (value < -static_cast<double>(mxmlNumberBound))
-        return -static_cast<double>(mxmlNumberBound);
-    return value;
+    return mxmlToDouble(text.c_str(), absent);
 }
 
 } // namespace tessarel

@@ -26,6 +26,8 @@ public:
     const void* id() const { return m_node; }
 
     std::string name() const;
+    // Whether the element is named so, without copying its name.
+    bool isNamed(const char* name) const;
     // The element's own text (its first text or CDATA child), blanks trimmed.
     std::string text() const;
     bool hasAttribute(const char* name) const;
@@ -39,6 +41,12 @@ public:
     bool hasChild(const char* name) const { return static_cast<bool>(child(name)); }
     std::vector<MxmlNode> children() const;
     std::vector<MxmlNode> children(const char* name) const;
+    // Walking the child elements in place, where a list of them would be made
+    // and dropped for every note: the first child element (of that name), and
+    // the element's next sibling element (of that name); null at the end.
+    MxmlNode firstElement() const;
+    MxmlNode nextElement() const;
+    MxmlNode nextSibling(const char* name) const;
     std::string childText(const char* name) const { return child(name).text(); }
     long childInt(const char* name, long absent = -1) const;
     double childDouble(const char* name, double absent = -1) const;

@@ -12,10 +12,11 @@ void TScanVisitor::scan(const MxmlNode& score)
         const std::string id = part.attribute("id");
         TPartSummary& summary = m_summaries.try_emplace(id, id).first->second;
         long declared = 0;
-        for (const MxmlNode& measure : part.children("measure")) {
-            for (const MxmlNode& attributes : measure.children("attributes"))
+        for (MxmlNode measure = part.child("measure"); measure; measure = measure.nextSibling("measure")) {
+            for (MxmlNode attributes = measure.child("attributes"); attributes;
+                 attributes = attributes.nextSibling("attributes"))
                 declared = std::max(declared, std::min(attributes.childInt("staves", 0), long {maximumStaffNumber}));
-            for (const MxmlNode& note : measure.children("note")) {
+            for (MxmlNode note = measure.child("note"); note; note = note.nextSibling("note")) {
                 const long voice = note.childInt("voice", -1);
                 const long staff = note.childInt("staff", -1);
                 if (staff > maximumStaffNumber || staff < -1)

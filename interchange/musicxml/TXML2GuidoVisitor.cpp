@@ -1,6 +1,7 @@
 #include "interchange/musicxml/TXML2GuidoVisitor.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <sstream>
 
@@ -297,21 +298,20 @@ TXML2GuidoVisitor::MeasureTimes TXML2GuidoVisitor::measureTimes(const MxmlNode& 
     MeasureTimes times;
     TRational cursor(0, 1);
     long divisions = m_measureStartDivision;
-    for (const MxmlNode& element : measure.children()) {
-        const std::string name = element.name();
-        if (name == "attributes") {
+    for (MxmlNode element = measure.firstElement(); element; element = element.nextElement()) {
+        if (element.isNamed("attributes")) {
             const long changed = element.childInt("divisions", -1);
             if (changed != -1)
                 divisions = std::clamp(changed, 1L, 1000000L);
             continue;
         }
         const TRational length(std::max(0L, element.childInt("duration", 0)), 4 * divisions);
-        if (name == "backup") {
+        if (element.isNamed("backup")) {
             cursor = cursor < length ? TRational(0, 1) : (cursor - length).reduced();
             continue;
         }
-        const bool counted = name == "forward" || (name == "note" && !element.hasChild("chord") &&
-                                                      !element.hasChild("grace"));
+        const bool counted = element.isNamed("forward") || (element.isNamed("note") && !element.hasChild("chord") &&
+                                                                !element.hasChild("grace"));
         if (!counted)
             continue;
         cursor = (cursor + length).reduced();
@@ -471,10 +471,16 @@ void TXML2GuidoVisitor::measurend(const MxmlNode& measure)
     addTag(guidobarstyle(bars.fBarStyle, fRepeatEnd));
     const float beatPos = measureBeatPos(m);
     if (beatPos != -1.0F) {
-        std::ostringstream text;
-        text.precision(8);
-        text << "beatPos=\"" << beatPos << "\"";
-        addParam(newGuidoParam(text.str(), false));
+        // A stream's default notation at precision 8 (to_chars: the same
+        // digits, in no locale), without a stream made for every measure of
+        // every voice.
+        char digits[32];
+        const auto written = std::to_chars(
+            digits, digits + sizeof digits, static_cast<double>(beatPos), std::chars_format::general, 8);
+        std::string text = "beatPos=\"";
+        text.append(digits, written.ptr);
+        text += '"';
+        addParam(newGuidoParam(std::move(text), false));
     }
     fRepeatEnd = false;
     restoreMeterAfterStretch(m_nextMeasure);

@@ -48,12 +48,12 @@ std::string tiePitchKey(const MxmlNode& note)
 
 bool noteHasTie(const MxmlNode& note, const char* type)
 {
-    for (const MxmlNode& tie : note.children("tie")) {
+    for (MxmlNode tie = note.child("tie"); tie; tie = tie.nextSibling("tie")) {
         if (tie.attribute("type") == type)
             return true;
     }
-    for (const MxmlNode& notations : note.children("notations")) {
-        for (const MxmlNode& tied : notations.children("tied")) {
+    for (MxmlNode notations = note.child("notations"); notations; notations = notations.nextSibling("notations")) {
+        for (MxmlNode tied = notations.child("tied"); tied; tied = tied.nextSibling("tied")) {
             if (tied.attribute("type") == type)
                 return true;
         }
@@ -74,12 +74,17 @@ void TXML2GuidoVisitor::linkTies(const MxmlNode& part)
     m_tiedFrom.clear();
     // A tie's start is paired with the next stop of the same pitch in the part.
     std::map<std::string, const void*> open;
-    for (const MxmlNode& measure : part.children("measure")) {
-        for (const MxmlNode& note : measure.children("note")) {
+    for (MxmlNode measure = part.child("measure"); measure; measure = measure.nextSibling("measure")) {
+        for (MxmlNode note = measure.child("note"); note; note = note.nextSibling("note")) {
             if (note.hasChild("rest"))
                 continue;
+            // Most notes are tied to nothing: their pitch is not spelled out.
+            const bool stops = noteHasTie(note, "stop");
+            const bool starts = noteHasTie(note, "start");
+            if (!stops && !starts)
+                continue;
             const std::string key = tiePitchKey(note);
-            if (noteHasTie(note, "stop")) {
+            if (stops) {
                 const auto found = open.find(key);
                 if (found != open.end()) {
                     m_tiedTo[found->second] = note.id();
@@ -87,7 +92,7 @@ void TXML2GuidoVisitor::linkTies(const MxmlNode& part)
                     open.erase(found);
                 }
             }
-            if (noteHasTie(note, "start"))
+            if (starts)
                 open[key] = note.id();
         }
     }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <future>
 #include <sstream>
+#include <system_error>
 
 #include "document/score/ScoreView.h"
 #include "document/files/ScoreFile.h"
@@ -56,6 +58,19 @@ bool XMLConverter::processXML(const std::uint8_t* data, std::size_t size, std::s
         const GuidoElement::Pool pool;
         DecodeBudget budget = DecodeBudget::forDocument(size);
         const std::unique_ptr<MxmlDocument> document = MxmlDocument::read(data, size, budget);
+        // The staves' sound is read from the same parsed document, which
+        // neither reader changes, on a thread of its own while the converter
+        // runs; whatever happens to the conversion, it is waited for before the
+        // document goes.
+        // (Without a thread to be had, it is read after the conversion.)
+        std::future<std::vector<MusicXMLStaffSound::Staff>> staffSounds;
+        if (sounds != nullptr) {
+            try {
+                staffSounds = std::async(
+                    std::launch::async, [root = document->root()] { return MusicXMLStaffSound::read(root); });
+            } catch (const std::system_error&) {
+            }
+        }
         TXML2GuidoVisitor visitor(budget, true, true, false);
         const GuidoElementPtr score = visitor.convert(document->root());
         std::ostringstream text;
@@ -63,7 +78,7 @@ bool XMLConverter::processXML(const std::uint8_t* data, std::size_t size, std::s
         if (gmn != nullptr)
             *gmn = text.str();
         if (sounds != nullptr)
-            *sounds = MusicXMLStaffSound::read(document->root());
+            *sounds = staffSounds.valid() ? staffSounds.get() : MusicXMLStaffSound::read(document->root());
         return true;
     } catch (const MusicXMLError& failure) {
         if (error != nullptr)

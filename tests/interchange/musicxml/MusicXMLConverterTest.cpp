@@ -511,6 +511,39 @@ TEST(MusicXMLTextRules, TenthsMetersAndBarStyles)
     EXPECT_EQ(TXML2GuidoVisitor::convertTenthsToPT(1190.88, 0.5), 595);
 }
 
+// The converter reads the parsed text in place: numbers with blanks and
+// decimals around them, comments and instructions between a measure's
+// elements, ties written only among the notations, and the beat positions of
+// bars that fall between quarters.
+TEST(MusicXMLTextRules, NumbersCommentsTiesAndBeatPositionsReadInPlace)
+{
+    const std::string threeEight =
+        "<attributes><divisions>2</divisions><time><beats>3</beats><beat-type>8</beat-type></time>"
+        "<clef><sign>G</sign><line>2</line></clef></attributes>";
+    const std::string tiedStart = "<notations><tied type=\"start\"/></notations>";
+    const std::string tiedStop = "<notations><tied type=\"stop\"/></notations>";
+    checkCases({
+        {"a duration in blanks and as a decimal, comments between the notes",
+            onePart(measure(fourFour + "<note><pitch><step>C</step><octave>4</octave></pitch><duration> 2.0 "
+                                       "</duration><type>half</type></note><!-- a comment -->"
+                                       "<?an instruction?>" +
+                            note("D", 4, 1, "quarter"))),
+            {"c/2 d/4 empty/4 \\bar<beatPos=\"4\">"}},
+        {"bars of 3/8 stand between quarters",
+            onePart(measure(threeEight + note("C", 4, 3, "quarter"), 1) +
+                    measure(note("D", 4, 3, "quarter"), 2) + measure(note("E", 4, 3, "quarter"), 3)),
+            {"\\bar<beatPos=\"1.5\">", "\\bar<beatPos=\"3\">", "\\bar<beatPos=\"4.5\">"}},
+        {"a tie written only among the notations, over an altered pitch",
+            onePart(measure(fourFour + note("F", 4, 4, "whole", tiedStart, "<alter>1</alter>"), 1) +
+                    measure(note("F", 4, 4, "whole", tiedStop, "<alter>1</alter>"), 2)),
+            {"\\tieBegin:1 f#/1", "\\tieEnd:1 f#/1"}},
+        {"no tie between notes of other pitches",
+            onePart(measure(fourFour + note("F", 4, 4, "whole", tiedStart), 1) +
+                    measure(note("G", 4, 4, "whole", tiedStop), 2)),
+            {"f/1", "g/1"}, {"\\tieBegin", "\\tieEnd"}},
+    });
+}
+
 } // namespace musicxml_converter_test
 } // namespace
 } // namespace tessarel
