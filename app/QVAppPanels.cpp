@@ -6,6 +6,7 @@
 
 #include "app/DocumentController.h"
 #include "app/Extracter.h"
+#include "app/MeasureActions.h"
 #include "interaction/window/FileDialogs.h"
 #include "app/NotationActions.h"
 #include "app/PartActions.h"
@@ -22,6 +23,7 @@
 #include "views/panels/AncientPanel.h"
 #include "views/panels/CopyTypesPanel.h"
 #include "views/panels/CypherPanel.h"
+#include "views/panels/DocSizePanel.h"
 #include "views/panels/ErrorCheckPanel.h"
 #include "views/panels/ExtendedNotesPanel.h"
 #include "views/panels/ExtractPanel.h"
@@ -142,6 +144,27 @@ void QVApp::registerPanels()
             [this](ScoreView* score) { return windowOf(score); });
         panel->overView()->setDrawer(&m_controller->drawer());
         return static_cast<QWidget*>(panel);
+    });
+    // The document-size panel edits the main score's page in the preferences'
+    // measurement unit; its OK goes through the controller's check of the fields.
+    m_panels->registerPanel(ShellPanel::DocSize, [this] {
+        DocSizePanel::Hooks hooks;
+        hooks.page = [this]() -> std::optional<DocSizePanel::Page> {
+            const ScoreView* main = m_controller->scoreView();
+            if (main == nullptr)
+                return std::nullopt;
+            return DocSizePanel::Page {main->docRect().width, main->docRect().height};
+        };
+        hooks.pointsPerUnit = [this] {
+            return static_cast<double>(MeasureActions::pointsPerUnit(m_controller->getPreferences().measurementUnit()));
+        };
+        hooks.apply = [this](const std::string& width, const std::string& height, double pointsPerUnit) {
+            if (!m_controller->changeDocSize(width, height, pointsPerUnit))
+                return;
+            if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+                window->refresh();
+        };
+        return static_cast<QWidget*>(new DocSizePanel(std::move(hooks)));
     });
     m_panels->registerPanel(ShellPanel::Spacing, [this] {
         return static_cast<QWidget*>(new SpacingPanel(m_structureHosts->layout, [this] {
