@@ -1,5 +1,6 @@
 #include "app/Extracter.h"
 #include "app/PartActions.h"
+#include "app/SignatureActions.h"
 
 #include <gtest/gtest.h>
 
@@ -188,13 +189,14 @@ TEST(Extracter, EveryPartSystemBeforeAMeterChangeEndsWithItsCourtesyMeter)
     // Five measures a system: the part breaks where the source does not.
     shell.controller.extracter().controls().densityField = 5;
     for (int32_t m = 0; m < shell.source->measureMaster().measureCount(); ++m) {
-        MeasureInfo* info = shell.source->measureInfo(m);
-        ASSERT_NE(info, nullptr);
-        ASSERT_TRUE(info->setTimeSig(m % 2 == 0 ? 4 : 3, 4));
-        info->setDisplayTimeSig(true);
         // Music in every measure, so no run of them becomes a multi-measure rest.
         shell.note(*shell.source, m, 0.0f, 2);
         shell.note(*shell.source, m, 0.0f, 3);
+    }
+    for (int32_t m = 1; m < shell.source->measureMaster().measureCount(); ++m) {
+        shell.source->setCursor(0, m);
+        SignatureActions(shell.controller).doTimeSignature(m % 2 == 0 ? 4 : 3, 4, 2, m + 1, 1, false);
+        ASSERT_EQ(shell.source->measureInfo(m)->numBeats(), m % 2 == 0 ? 4 : 3) << m;
     }
     ScoreView* part = shell.controller.extracter().doExtract();
     ASSERT_NE(part, nullptr);
@@ -208,8 +210,7 @@ TEST(Extracter, EveryPartSystemBeforeAMeterChangeEndsWithItsCourtesyMeter)
             SCOPED_TRACE(system->lastMeasure());
             EXPECT_NE(part->measureInfo(system->lastMeasure())->encodeNum(),
                 part->measureInfo(next->firstMeasure())->encodeNum());
-            EXPECT_TRUE(system->displayCautionaryTimeSig()) << part->autoCautionaryTimeSig() << " shown "
-                << part->measureInfo(next->firstMeasure())->displayTimeSig() << " hidden " << system->hideCautionaryTimeSig();
+            EXPECT_TRUE(system->displayCautionaryTimeSig());
         }
     EXPECT_GT(pairs, 0) << part->pageList().size() << " pages, " << part->pageList().front()->systemList().size()
                         << " systems, " << part->measureMaster().measureCount() << " measures";
