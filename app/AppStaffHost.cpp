@@ -52,6 +52,11 @@ void AppStaffHost::setJustification(int32_t scope, int32_t justification)
     LayoutActions(m_controller).setJustification(scope, justification);
 }
 
+void AppStaffHost::clearTheStaffLabels(int32_t staffTyped, int32_t scope)
+{
+    LayoutActions(m_controller).clearTheStaffLabels(staffTyped, scope);
+}
+
 void AppStaffHost::changeStaffSize(int32_t staffTyped, int32_t size, int32_t scope, bool changeAll)
 {
     LayoutActions(m_controller).changeStaffSize(staffTyped, size, scope, changeAll);

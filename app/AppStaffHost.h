@@ -21,6 +21,7 @@ public:
         int32_t typeIndex, int32_t scope, int32_t staffTyped, LabelCells& labels, int32_t dash) override;
     void changeStaffType(int32_t menuIndex, int32_t staffNumber, int32_t where, bool fromCursor, int32_t dash) override;
     void changeLabels(int32_t staffTyped, int32_t scope, LabelCells& labels) override;
+    void clearTheStaffLabels(int32_t staffTyped, int32_t scope) override;
     bool addStaff(int32_t typeIndex, int32_t scope, int32_t clefIndex, LabelCells& labels, int32_t dash) override;
     bool insertStaff(int32_t staffTyped, int32_t typeIndex, int32_t scope, int32_t clefIndex, LabelCells& labels,
         int32_t dash) override;

@@ -6,6 +6,7 @@
 
 #include "app/DocumentController.h"
 #include "app/Extracter.h"
+#include "app/MeasureActions.h"
 #include "interaction/window/FileDialogs.h"
 #include "app/NotationActions.h"
 #include "app/PartActions.h"

@@ -10,6 +10,8 @@
 #include "document/score/ScoreView.h"
 #include "document/playback/Player.h"
 #include "editing/entry/Chooser.h"
+#include "interaction/menus/EditCommands.h"
+#include "settings/SetupController.h"
 #include "interaction/display/PageDisplay.h"
 #include "interaction/display/SelectionDisplay.h"
 #include "interaction/keys/KeyboardEntry.h"
@@ -26,6 +28,9 @@
 #include "views/panels/KeySigPane.h"
 #include "views/panels/LayoutPane.h"
 #include "views/panels/NumbersPane.h"
+#include "views/panels/DocSizePanel.h"
+#include "views/panels/ObjectInfoPanel.h"
+#include "views/panels/SpacingPanel.h"
 #include "views/panels/SpatialScorePanel.h"
 #include "views/panels/StaffPane.h"
 #include "views/panels/TimeSigPane.h"
@@ -81,6 +86,7 @@ void QVApp::routePaneCommands(TimeSigPane& timeSigs, KeySigPane& keySigs, Barlin
     };
     using Call = CommandRouter::Call;
     route("doTimeSignature:", timeSigs, [pane = &timeSigs](const Call&) { pane->doTimeSignature(); });
+    route("doMTimeSignature:", timeSigs, [pane = &timeSigs](const Call&) { pane->doMTimeSignature(); });
     route("changeKeySig:", keySigs, [pane = &keySigs](const Call&) { pane->changeKeySig(); });
     // A kind button remembers itself, so the hot key's doBarline: adds the
     // kind chosen last (the first kind before any).
@@ -103,6 +109,7 @@ void QVApp::routePaneCommands(TimeSigPane& timeSigs, KeySigPane& keySigs, Barlin
     route("sISChangeStaff:", staves, [pane = &staves](const Call&) { pane->sISChangeStaff(); });
     route("changeStaffType:", staves, [pane = &staves](const Call&) { pane->changeStaffType(); });
     route("changeLabels:", staves, [pane = &staves](const Call&) { pane->changeLabels(); });
+    route("clearTheStaffLabels:", staves, [pane = &staves](const Call&) { pane->clearTheStaffLabels(); });
     route("addStaff:", staves, [pane = &staves](const Call&) { pane->addStaff(); });
     route("insertStaff:", staves, [pane = &staves](const Call&) { pane->insertStaff(); });
     route("sISShowStaff:", staves, [pane = &staves](const Call&) { pane->sISShowStaff(); });
@@ -216,6 +223,43 @@ void QVApp::installCommandRouting()
     router.setWindowCommand("autoRest", withEdits([](ScoreWindow& window, EditCommands&, const Call&) {
         window.keyboardEntry()->stepEntry().autoRest();
     }));
+    // The toolbar's and hot key's rest: the entry's rest at the cursor, then
+    // the score window takes the keys again.
+    router.setWindowCommand("insertRest:", withEdits([this](ScoreWindow& window, EditCommands&, const Call&) {
+        window.keyboardEntry()->stepEntry().autoRest();
+        activateMainWindow();
+    }));
+    // Rests fill the range the range tool marked; the range menu's code for it.
+    router.setWindowCommand("editInsertRests", withEdits([](ScoreWindow&, EditCommands& commands, const Call&) {
+        commands.performMenuOperation(EditCommands::insertRestsTag);
+    }));
+    // The set-up's point size; before the set-up was made, the size it starts with.
+    router.setWindowCommand("restoreImageSize:", [this](const Call&) {
+        m_controller->entryState().restoreImageSize(
+            m_setupDialog ? std::optional<float>(SetupController::ptSize()) : std::nullopt);
+        if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+            updateEditItems(*window);
+    });
+    // The custom panel's confirm: the set-up reads the custom staves.
+    router.setWindowCommand("setCustomSystem:", [this](const Call&) { m_controller->setCustomSystem(setupDialog().setup()); });
+    // The object-information pane shows the selection's next object (the
+    // first when it was never shown).
+    router.setWindowCommand("findNextImage:", [this](const Call&) {
+        if (auto* panel = qobject_cast<ObjectInfoPanel*>(m_panels->ensure(ShellPanel::ImageInfo)))
+            panel->findNextImage();
+    });
+    // The document-size panel's fields applied; without the panel there are
+    // no fields, and nothing happens.
+    router.setWindowCommand("changeDocSize:", [this](const Call&) {
+        if (auto* panel = qobject_cast<DocSizePanel*>(m_panels->panel(ShellPanel::DocSize)))
+            panel->changeDocSize();
+    });
+    // The spacing panel's forms applied; without the panel there are no forms
+    // to read, and nothing happens.
+    router.setWindowCommand("setSpacing:", [this](const Call&) {
+        if (auto* panel = qobject_cast<SpacingPanel*>(m_panels->panel(ShellPanel::Spacing)))
+            panel->setSpacing();
+    });
     router.setWindowCommand("luteInsertFlag:", withEdits([this](ScoreWindow& window, EditCommands&, const Call&) {
         m_controller->notationActions().luteInsertFlag(window.keyboardEntry()->chooser());
     }));

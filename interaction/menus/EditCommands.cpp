@@ -198,7 +198,7 @@ void EditCommands::performMenuOperation(int32_t tag)
         endEdit();
         break;
     }
-    case 15:
+    case insertRestsTag:
         m_editor.editInsertRests(m_score, {marks.startStaffNum, marks.endStaffNum, marks.startMNum, marks.endMNum});
         break;
     case 17: createPedal(3); break;

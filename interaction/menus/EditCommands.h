@@ -65,6 +65,8 @@ public:
     // line, a trill and the lines (11-21); the arrows (24-27) step a selection.
     bool menuOperationApplies(int32_t tag) const;
     void performMenuOperation(int32_t tag);
+    // The tag of the rests filling the range's gaps.
+    static constexpr int32_t insertRestsTag = 15;
 
     // What the window knows of the moment a command is given: Shift held (a
     // hairpin from nothing) and the alignment grid (arrow steps of a staff space).

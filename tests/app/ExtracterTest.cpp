@@ -1,5 +1,6 @@
 #include "app/Extracter.h"
 #include "app/PartActions.h"
+#include "app/SignatureActions.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,45 @@ TEST(Extracter, ThePanelsStavesBecomeAShownPart)
 
 // A part starts with its hairpins locked and takes the courtesy-signature
 // switches of a new score from the preferences, on or off.
+// The meter changes at every barline, so whichever measures the part's systems
+// hold, each system but the last ends with the courtesy meter of the next
+// system's first measure, worked out on the part's own system breaks.
+TEST(Extracter, EveryPartSystemBeforeAMeterChangeEndsWithItsCourtesyMeter)
+{
+    ExtractShell shell;
+    DefaultsStore chosen;
+    chosen.setBool("AutoTimeSig", true);
+    shell.controller.getPreferences().loadFrom(chosen);
+    // Five measures a system: the part breaks where the source does not.
+    shell.controller.extracter().controls().densityField = 5;
+    for (int32_t m = 0; m < shell.source->measureMaster().measureCount(); ++m) {
+        // Music in every measure, so no run of them becomes a multi-measure rest.
+        shell.note(*shell.source, m, 0.0f, 2);
+        shell.note(*shell.source, m, 0.0f, 3);
+    }
+    for (int32_t m = 1; m < shell.source->measureMaster().measureCount(); ++m) {
+        shell.source->setCursor(0, m);
+        SignatureActions(shell.controller).doTimeSignature(m % 2 == 0 ? 4 : 3, 4, 2, m + 1, 1, false);
+        ASSERT_EQ(shell.source->measureInfo(m)->numBeats(), m % 2 == 0 ? 4 : 3) << m;
+    }
+    ScoreView* part = shell.controller.extracter().doExtract();
+    ASSERT_NE(part, nullptr);
+    int32_t pairs = 0;
+    for (const auto& page : part->pageList())
+        for (const auto& system : page->systemList()) {
+            const System* next = part->nextSystem(system.get());
+            if (next == nullptr)
+                continue;
+            ++pairs;
+            SCOPED_TRACE(system->lastMeasure());
+            EXPECT_NE(part->measureInfo(system->lastMeasure())->encodeNum(),
+                part->measureInfo(next->firstMeasure())->encodeNum());
+            EXPECT_TRUE(system->displayCautionaryTimeSig());
+        }
+    EXPECT_GT(pairs, 0) << part->pageList().size() << " pages, " << part->pageList().front()->systemList().size()
+                        << " systems, " << part->measureMaster().measureCount() << " measures";
+}
+
 TEST(Extracter, APartStartsLockedWithThePreferencesCourtesySwitches)
 {
     for (const bool wanted : {true, false}) {

@@ -42,6 +42,8 @@ public:
     virtual void changeStaffType(
         int32_t menuIndex, int32_t staffNumber, int32_t where, bool fromCursor, int32_t dash) = 0;
     virtual void changeLabels(int32_t staffTyped, int32_t scope, LabelCells& labels) = 0;
+    // Empties both labels of the staff (counted from 1) in the scope's systems.
+    virtual void clearTheStaffLabels(int32_t staffTyped, int32_t scope) = 0;
     // clefIndex: the clef menu's index of the new staff's clef.
     virtual bool addStaff(int32_t typeIndex, int32_t scope, int32_t clefIndex, LabelCells& labels, int32_t dash) = 0;
     virtual bool insertStaff(

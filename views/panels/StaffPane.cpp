@@ -137,6 +137,9 @@ QWidget* StaffPane::buildChange()
     buttons->addWidget(custom);
     buttons->addStretch(1);
     buttons->addWidget(staffPaneButton(QStringLiteral("Change Labels"), page, [this] { changeLabels(); }));
+    auto* clear = staffPaneButton(QStringLiteral("Clear Labels"), page, [this] { clearTheStaffLabels(); });
+    clear->setObjectName(QStringLiteral("clearTheStaffLabels"));
+    buttons->addWidget(clear);
     auto* kindOnly = staffPaneButton(QStringLiteral("Change Kind"), page, [this] { changeStaffType(); });
     kindOnly->setObjectName(QStringLiteral("changeStaffType"));
     buttons->addWidget(kindOnly);
@@ -440,6 +443,12 @@ void StaffPane::clearStaffLabels()
 {
     m_mainLabel->clear();
     m_shortLabel->clear();
+}
+
+void StaffPane::clearTheStaffLabels()
+{
+    m_staves.clearTheStaffLabels(m_staffNumber->value(), m_staffWhere->currentIndex());
+    finish();
 }
 
 void StaffPane::clearNewStaffLabels()

@@ -75,6 +75,8 @@ public:
     QComboBox* staffLabelsWhereOutlet() const { return m_staffWhere; }
     // Both label cells of the change tab, or of the new-staff tab, emptied.
     void clearStaffLabels();
+    // The labels of the staff and systems the pane names emptied in the score.
+    void clearTheStaffLabels();
     void clearNewStaffLabels();
     // The size tab: a staff's size in points on the cursor's system or on it
     // and every later one, or every staff's when all is checked.

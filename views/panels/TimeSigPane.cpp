@@ -305,20 +305,27 @@ void TimeSigPane::resetTSView()
         m_additivePreview->setInitialValues(shown->numerator, shown->denominator);
 }
 
+void TimeSigPane::doMTimeSignature()
+{
+    readAdditive();
+    m_signatures.doMTimeSignature(additive().numerator(), additive().denominator(), m_range->scope(),
+        m_range->toMeasure(), m_range->adjust(), m_range->beam(), m_changeSpineM->isChecked());
+    // Spine-only is for one change at a time.
+    m_changeSpineM->setChecked(false);
+    if (m_done)
+        m_done();
+}
+
 void TimeSigPane::doTimeSignature()
 {
     if (additiveShown()) {
-        readAdditive();
-        m_signatures.doMTimeSignature(additive().numerator(), additive().denominator(), m_range->scope(),
-            m_range->toMeasure(), m_range->adjust(), m_range->beam(), m_changeSpineM->isChecked());
-        // Spine-only is for one change at a time.
-        m_changeSpineM->setChecked(false);
-    } else {
-        const TimeSigChoices::Meter chosen = meter();
-        m_signatures.doTimeSignature(chosen.numerator, chosen.denominator, m_range->scope(), m_range->toMeasure(),
-            m_range->adjust(), m_range->beam(), m_changeSpine->isChecked());
-        m_changeSpine->setChecked(false);
+        doMTimeSignature();
+        return;
     }
+    const TimeSigChoices::Meter chosen = meter();
+    m_signatures.doTimeSignature(chosen.numerator, chosen.denominator, m_range->scope(), m_range->toMeasure(),
+        m_range->adjust(), m_range->beam(), m_changeSpine->isChecked());
+    m_changeSpine->setChecked(false);
     if (m_done)
         m_done();
 }

@@ -46,6 +46,9 @@ public:
     void resetTSView();
     // Apply: the ordinary or the additive meter, by the tab shown.
     void doTimeSignature();
+    // Apply the additive meter whichever tab is shown: the hot key's command
+    // names the additive form itself.
+    void doMTimeSignature();
     IrrationalTimePanel* irrationalPanel() const { return m_irrational; }
     void showIrrationalPanel();
 
