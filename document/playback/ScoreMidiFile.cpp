@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <optional>
+#include <set>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "devices/DLSController.h"
 #include "document/score/ScoreView.h"
@@ -11,6 +17,7 @@
 #include "document/playback/Player.h"
 #include "model/core/ArchiveContext.h"
 #include "model/measures/MeasureInfo.h"
+#include "playback/RBMidiFileWriter.h"
 #include "playback/RBNote.h"
 #include "playback/RBOpenFileStreamForWriting.h"
 #include "playback/RBPart.h"
@@ -82,6 +89,94 @@ void movePitchedStavesOffDrums(const ScoreView& score, RBScore& performance)
     }
 }
 
+// A key of one channel sounds once at a time: a receiver keeps no count of
+// strikes, so a second note-on while the key sounds and the first note-off
+// after it would cut the later note short. Where two voices hold one key, the
+// key is struck again where the later note starts (ending the sounding one
+// just before) and released where the last of them ends; strikes at one time
+// are one strike. A release and a strike at one time are written in that
+// order in the striking note's track, whatever track each came from.
+void separateUnisons(RBScore& performance)
+{
+    struct Event {
+        int64_t quanta;
+        bool on;
+        std::size_t part;
+        std::size_t index;
+    };
+    std::map<std::pair<int32_t, int32_t>, std::vector<Event>> byKey;
+    const auto& parts = performance.parts();
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const int32_t fallback = RBMidiFileWriter::defaultChannelOf(*parts[p]);
+        const auto& events = parts[p]->notes();
+        for (std::size_t k = 0; k < events.size(); ++k) {
+            const RBNote& event = *events[k];
+            const bool on = event.noteType() == RBNote::noteOnType;
+            if (!on && event.noteType() != RBNote::noteOffType)
+                continue;
+            const int32_t channel = RBMidiFileWriter::channelIndexOf(event.midiChan(), fallback);
+            byKey[{channel, event.keyNum()}].push_back(
+                {RBMidiFileWriter::quantaOf(event.timeTag()), on, p, k});
+        }
+    }
+    std::vector<std::vector<bool>> dropped(parts.size());
+    for (std::size_t p = 0; p < parts.size(); ++p)
+        dropped[p].assign(parts[p]->notes().size(), false);
+    // The strikes a release is written just before, by (part, index).
+    std::set<std::pair<std::size_t, std::size_t>> releasesBefore;
+    bool changed = false;
+    for (auto& [key, events] : byKey) {
+        // At one time, releases come first.
+        std::stable_sort(events.begin(), events.end(),
+            [](const Event& a, const Event& b) { return std::tie(a.quanta, a.on) < std::tie(b.quanta, b.on); });
+        int32_t sounding = 0;
+        std::optional<int64_t> struckAt;
+        std::optional<Event> released;
+        for (const Event& event : events) {
+            if (!event.on) {
+                if (sounding > 0 && --sounding > 0) {
+                    dropped[event.part][event.index] = changed = true;
+                    continue;
+                }
+                released = event;
+                continue;
+            }
+            if (sounding > 0 && struckAt == event.quanta) {
+                dropped[event.part][event.index] = changed = true;
+            } else if (sounding > 0) {
+                releasesBefore.insert({event.part, event.index});
+                changed = true;
+            } else if (released && released->quanta == event.quanta) {
+                dropped[released->part][released->index] = true;
+                releasesBefore.insert({event.part, event.index});
+                changed = true;
+            }
+            if (sounding == 0 || struckAt != event.quanta)
+                struckAt = event.quanta;
+            released.reset();
+            ++sounding;
+        }
+    }
+    if (!changed)
+        return;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const auto& events = parts[p]->notes();
+        RBPart::NoteList kept;
+        kept.reserve(events.size());
+        for (std::size_t k = 0; k < events.size(); ++k) {
+            if (releasesBefore.contains({p, k})) {
+                auto off = std::make_shared<RBNote>(events[k]->copy());
+                off->setNoteType(RBNote::noteOffType);
+                off->setVelocity(0);
+                kept.push_back(std::move(off));
+            }
+            if (!dropped[p][k])
+                kept.push_back(events[k]);
+        }
+        parts[p]->setNotes(std::move(kept));
+    }
+}
+
 // While a file is written, the score's own tempo marks govern it even where
 // the tempo-map switch is off: a file has no tempo panel to follow instead.
 class TempoMapForFile {
@@ -138,6 +233,7 @@ std::shared_ptr<RBScore> ScoreMidiFile::performForFile(ScoreView& score, int32_t
     if (startMeasure == 0)
         closePickupGap(score, *performance);
     movePitchedStavesOffDrums(score, *performance);
+    separateUnisons(*performance);
     return performance;
 }
 
