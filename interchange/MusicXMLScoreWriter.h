@@ -82,6 +82,11 @@ public:
     static int32_t staffLinesFromCode(int32_t staffKind);
     // Points to tenths (40 tenths to 24 points), rounded as the program rounds.
     static int32_t tenths(double points);
+    // Quarters of the measure's time a note (or chord) takes: its written
+    // length, but half of it for either note of a fingered tremolo, whose two
+    // notes each show the value of the whole tremolo. beatMultiplier: the
+    // quarters a beat of the measure holds.
+    static float noteTimeOf(const LMNote& note, float beatMultiplier);
 
     // What the writer carries through one part and through one measure of it
     // (MusicXMLScoreWriterParts.h).
@@ -146,6 +151,17 @@ private:
     void moveTo(float position, float& written, int32_t& voiceNumber);
     void writeStaffKindChange(PartState& part, int32_t listIndex, int32_t measure, float position, bool numbered);
     void writeNoteOrRest(const LMImage& image, float measureX, int32_t voiceNumber, int32_t firstStaff);
+    // The octave lines on the part's staves (8va, 8vb, 15ma and 15mb lines).
+    void collectOctaveLines(PartState& part) const;
+    // A note or rest of the part in a measure whose beat holds beatMultiplier
+    // quarters: the octave-shift starts of the lines it is the first under,
+    // the note at the octave it sounds, the stops of the lines it ends.
+    void writePartNoteOrRest(PartState& part, const LMImage& image, float measureX, int32_t voiceNumber,
+        float beatMultiplier);
+    // staffInPart from 1; octaves the notes sound above where drawn (below: negative).
+    void writeOctaveShift(int32_t staffInPart, int32_t octaves, int32_t number, bool start);
+    // The stops of the lines left open when the part's last measure ends.
+    void closeOctaveLines(PartState& part);
 
     const ScoreView& m_score;
     MusicXMLWriterState m_state;

@@ -81,6 +81,7 @@ void MusicXMLScoreWriter::writeParts()
         // One flag for every staff of the score, however many it has.
         part.staffIsVisibleArray.assign(staves + 1, true);
         buildStaffTypeStructure(part);
+        collectOctaveLines(part);
         for (int32_t m = 0; m < measures; ++m)
             writePartMeasureTo(part, m);
         m_state.xml().closeElement("part");
@@ -193,6 +194,8 @@ void MusicXMLScoreWriter::writePartMeasureTo(PartState& part, int32_t m)
     }
     if (info != nullptr)
         writeNotesMultiStaffTo(part, *info, m);
+    if (m + 1 >= m_score.measureMaster().measureCount())
+        closeOctaveLines(part);
     // A repeat start belongs to the left of the next measure.
     if (kind == repeatStart) {
         kind = singleBarline;

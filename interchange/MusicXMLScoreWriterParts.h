@@ -37,6 +37,29 @@ struct MusicXMLScoreWriter::PartState {
     // A repeat start from the right of the last measure, written at the left
     // of the next.
     bool prevBL = false;
+
+    // An octave line on a staff of the part: where it starts and ends (measure
+    // and beat), how many octaves the notes under it sound above where they
+    // are drawn (below: negative), and its octave-shift number while open.
+    struct OctaveLine {
+        int32_t staff = 0;
+        int32_t startMeasure = 0;
+        float startBeat = 0.0f;
+        int32_t endMeasure = 0;
+        float endBeat = 0.0f;
+        int32_t octaves = 0;
+        int32_t number = 0;
+        bool open = false;
+        bool closed = false;
+
+        bool covers(int32_t measure, float beat) const
+        {
+            const bool started = measure > startMeasure || (measure == startMeasure && beat >= startBeat);
+            const bool ended = measure > endMeasure || (measure == endMeasure && beat > endBeat);
+            return started && !ended;
+        }
+    };
+    std::vector<OctaveLine> octaveLines;
 };
 
 struct MusicXMLScoreWriter::MeasureState {

@@ -5,6 +5,8 @@
 #include "interchange/MusicXMLScoreWriterParts.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "document/score/ScoreView.h"
 #include "model/beams/LMTuplet.h"
@@ -37,11 +39,12 @@ int32_t divisionsOf(float quarters)
     return iRound(quarters * static_cast<float>(MusicXMLScoreWriter::divisionsPerQuarter));
 }
 
-// The written length in quarters of a note, chord or rest.
-float xmlDurationOf(const LMImage& image)
+// The time in quarters a note, chord or rest takes in a measure whose beat
+// holds beatMultiplier quarters.
+float xmlDurationOf(const LMImage& image, float beatMultiplier)
 {
     if (const auto* note = dynamic_cast<const LMNote*>(&image))
-        return note->getXMLNoteDuration();
+        return MusicXMLScoreWriter::noteTimeOf(*note, beatMultiplier);
     if (const auto* rest = dynamic_cast<const LMRest*>(&image))
         return rest->getXMLNoteDuration();
     return 0.0f;
@@ -92,6 +95,165 @@ void MusicXMLScoreWriter::writeNoteOrRest(const LMImage& image, float measureX, 
         note->writeXML(measureX, voiceNumber, firstStaff, m_state);
     else if (const auto* rest = dynamic_cast<const LMRest*>(&image))
         rest->writeXMLTo(measureX, voiceNumber, firstStaff, m_state);
+}
+
+namespace {
+
+// The octaves a line moves the sound of the notes under it: up for 8va and
+// 15ma, down for 8vb and 15mb; 0 for any other object.
+int32_t octavesOfLine(const LMImage& image)
+{
+    const auto* line = dynamic_cast<const LMGraphics*>(&image);
+    if (line == nullptr)
+        return 0;
+    switch (line->routineCode()) {
+    case LMGraphics::octavaCode: return 1;
+    case LMGraphics::octavaBassoCode: return -1;
+    case LMGraphics::lineCode:
+        switch (line->lineType()) {
+        case 20: return 1;
+        case 21: return -1;
+        case 22: return 2;
+        case 23: return -2;
+        default: return 0;
+        }
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+float MusicXMLScoreWriter::noteTimeOf(const LMNote& note, float beatMultiplier)
+{
+    const float written = note.getXMLNoteDuration();
+    if (isAnyGraceNote(note.routineCode()))
+        return written;
+    const LMNote* holder = note.chord() != nullptr ? note.chord() : &note;
+    const LMNote* start = holder->startsTremoloBeam() && holder->tremoloBeamTo() ? holder
+        : holder->endsTremoloBeam()                                              ? holder->tremoloBeamFrom()
+                                                                                 : nullptr;
+    const LMNote* end = start != nullptr ? start->tremoloBeamTo().get() : nullptr;
+    if (end == nullptr || end->measureNum() != start->measureNum())
+        return written;
+    // A tremolo beam between notes that keep their values joins notes a whole
+    // value apart; a fingered tremolo's second note starts halfway.
+    const float apart = (end->beatPos() - start->beatPos()) * beatMultiplier;
+    const float half = written * 0.5f;
+    return std::fabs(apart - half) < 1.0f / 512.0f ? half : written;
+}
+
+void MusicXMLScoreWriter::collectOctaveLines(PartState& part) const
+{
+    part.octaveLines.clear();
+    const MeasureMaster& store = m_score.measureMaster();
+    const int32_t vps = ScoreView::voicesPerStaff;
+    for (int32_t voice = part.firstStaff * vps; voice < (part.lastStaff + 1) * vps; ++voice)
+        for (int32_t m = 0; m < store.measureCount(); ++m) {
+            const Measure* measure = store.measureAt(voice, m);
+            if (measure == nullptr)
+                continue;
+            for (const std::shared_ptr<LMImage>& image : measure->noteList()) {
+                const int32_t octaves = octavesOfLine(*image);
+                if (octaves == 0)
+                    continue;
+                const auto& line = static_cast<const LMGraphics&>(*image);
+                PartState::OctaveLine entry;
+                entry.staff = line.staffAssoc() != nullptr ? line.staffAssoc()->gStaffNum() : voice / vps;
+                entry.startMeasure = line.measureNum();
+                entry.startBeat = line.beatPos();
+                entry.endMeasure = line.measureNum2();
+                entry.endBeat = line.beatPos2();
+                // A line drawn from right to left covers the same notes.
+                if (entry.endMeasure < entry.startMeasure
+                    || (entry.endMeasure == entry.startMeasure && entry.endBeat < entry.startBeat)) {
+                    std::swap(entry.startMeasure, entry.endMeasure);
+                    std::swap(entry.startBeat, entry.endBeat);
+                }
+                entry.octaves = octaves;
+                part.octaveLines.push_back(entry);
+            }
+        }
+    std::stable_sort(part.octaveLines.begin(), part.octaveLines.end(),
+        [](const PartState::OctaveLine& a, const PartState::OctaveLine& b) {
+            return a.startMeasure != b.startMeasure ? a.startMeasure < b.startMeasure : a.startBeat < b.startBeat;
+        });
+}
+
+void MusicXMLScoreWriter::writeOctaveShift(int32_t staffInPart, int32_t octaves, int32_t number, bool start)
+{
+    // MusicXML names the way the notes are drawn: an 8va line draws them down
+    // from where they sound.
+    const int32_t size = (octaves < 0 ? -octaves : octaves) * 7 + 1;
+    const char* type = !start ? "stop" : octaves > 0 ? "down" : "up";
+    XmlWriter& xml = m_state.xml();
+    if (start)
+        xml.openElement("direction", {{"placement", octaves > 0 ? "above" : "below"}});
+    else
+        xml.openElement("direction");
+    xml.openElement("direction-type");
+    xml.emptyElement("octave-shift",
+        {{"number", std::to_string(number)}, {"size", std::to_string(size)}, {"type", type}});
+    xml.closeElement("direction-type");
+    xml.textElement("staff", std::to_string(staffInPart));
+    xml.closeElement("direction");
+}
+
+void MusicXMLScoreWriter::writePartNoteOrRest(
+    PartState& part, const LMImage& image, float measureX, int32_t voiceNumber, float beatMultiplier)
+{
+    const int32_t staff = staffOf(&image);
+    const int32_t m = image.measureNum();
+    const float beat = image.beatPos();
+    const bool note = isAnyNote(image.routineCode());
+    const auto closing = [&](PartState::OctaveLine& line) {
+        writeOctaveShift(line.staff - part.firstStaff + 1, line.octaves, line.number, false);
+        line.open = false;
+        line.closed = true;
+    };
+    int32_t shift = 0;
+    for (PartState::OctaveLine& line : part.octaveLines) {
+        if (line.staff != staff || line.closed)
+            continue;
+        const bool covered = line.covers(m, beat);
+        // A line the stream has passed without its stop ends here.
+        if (line.open && !covered && (m > line.endMeasure || (m == line.endMeasure && beat > line.endBeat)))
+            closing(line);
+        if (note && covered && !line.open) {
+            int32_t number = 1;
+            for (bool taken = true; taken && number < 6; ) {
+                taken = std::any_of(part.octaveLines.begin(), part.octaveLines.end(),
+                    [number](const PartState::OctaveLine& other) { return other.open && other.number == number; });
+                if (taken)
+                    ++number;
+            }
+            line.number = number;
+            line.open = true;
+            writeOctaveShift(line.staff - part.firstStaff + 1, line.octaves, line.number, true);
+        }
+    }
+    // Every line over the note moves it, also one whose stop an earlier voice wrote.
+    for (const PartState::OctaveLine& line : part.octaveLines)
+        if (note && line.staff == staff && line.covers(m, beat))
+            shift += line.octaves;
+    m_state.setOctaveShift(shift);
+    writeNoteOrRest(image, measureX, voiceNumber, part.firstStaff);
+    m_state.setOctaveShift(0);
+    if (!note || isAGraceImage(image.routineCode()))
+        return;
+    const float end = beat + xmlDurationOf(image, beatMultiplier) / beatMultiplier;
+    for (PartState::OctaveLine& line : part.octaveLines)
+        if (line.open && line.staff == staff && (m > line.endMeasure || (m == line.endMeasure && end > line.endBeat)))
+            closing(line);
+}
+
+void MusicXMLScoreWriter::closeOctaveLines(PartState& part)
+{
+    for (PartState::OctaveLine& line : part.octaveLines)
+        if (line.open) {
+            writeOctaveShift(line.staff - part.firstStaff + 1, line.octaves, line.number, false);
+            line.open = false;
+            line.closed = true;
+        }
 }
 
 void MusicXMLScoreWriter::moveTo(float position, float& written, int32_t& voiceNumber)
@@ -228,7 +390,7 @@ void MusicXMLScoreWriter::generateCrossStaffArray(const PartState& part, int32_t
             continue;
         if (durRound(list[k]->beatPos() - reached) > 0.0f)
             k = fillGap(part, m, list, reached, list[k]->beatPos(), multiplier, k);
-        reached = durRound(list[k]->beatPos() + xmlDurationOf(*list[k]) / multiplier);
+        reached = durRound(list[k]->beatPos() + xmlDurationOf(*list[k], multiplier) / multiplier);
     }
 }
 
@@ -243,7 +405,7 @@ std::size_t MusicXMLScoreWriter::fillGap(const PartState& part, int32_t m, std::
             continue;
         for (const std::shared_ptr<LMImage>& image : measure->noteList()) {
             if (isAnyNoteOrRest(image->routineCode()) && image->beatPos() == gapStart) {
-                const float end = image->beatPos() + xmlDurationOf(*image) / beatMultiplier;
+                const float end = image->beatPos() + xmlDurationOf(*image, beatMultiplier) / beatMultiplier;
                 if (end <= gapEnd && !listHolds(list, image.get())) {
                     list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), image.get());
                     ++index;
@@ -269,7 +431,7 @@ float MusicXMLScoreWriter::transferExtraVoiceTo(
             // A grace note slurred or beamed across the staves goes with this
             // voice, before the note it leads to; left out, it would be lost.
             if (isAnyGraceNote(code))
-                writeNoteOrRest(*image, state.measureX, voiceNumber, part.firstStaff);
+                writePartNoteOrRest(part, *image, state.measureX, voiceNumber, state.beatMultiplier);
             continue;
         }
         if (!isAnyNoteOrRest(code))
@@ -279,8 +441,8 @@ float MusicXMLScoreWriter::transferExtraVoiceTo(
         moveTo(position, written, voiceNumber);
         for (int32_t list = 0; list < 2; ++list)
             writeStaffKindChange(part, list, measure, position, true);
-        writeNoteOrRest(*image, state.measureX, voiceNumber, part.firstStaff);
-        const float duration = xmlDurationOf(*image);
+        writePartNoteOrRest(part, *image, state.measureX, voiceNumber, state.beatMultiplier);
+        const float duration = xmlDurationOf(*image, state.beatMultiplier);
         written = position + duration;
         reached = image->beatPos() + duration / state.beatMultiplier;
     }
@@ -298,6 +460,7 @@ void MusicXMLScoreWriter::writeNotesMultiStaffTo(PartState& part, const MeasureI
     if (state.beatMultiplier <= 0.0f)
         state.beatMultiplier = 1.0f;
     const float bm = state.beatMultiplier;
+    m_state.setBeatMultiplier(bm);
     if (const MSpine* spine = m_score.spineFromMeasure(m))
         state.measureX = spine->startMeasure();
     buildCData(state, info, part);
@@ -347,15 +510,15 @@ void MusicXMLScoreWriter::writeNotesMultiStaffTo(PartState& part, const MeasureI
                     // A grace note stands before the note it leads to and takes
                     // none of the measure's time; grace rests have no form.
                     if (isAnyGraceNote(code))
-                        writeNoteOrRest(*image, state.measureX, voiceNumber, f);
+                        writePartNoteOrRest(part, *image, state.measureX, voiceNumber, bm);
                 } else if (isAnyNoteOrRest(code)) {
                     if (voice % vps == 0)
                         checkForClefsTo(part, state, reached);
                     const float position = image->beatPos() * bm;
                     moveTo(position, written, voiceNumber);
                     writeStaffKindChange(part, staffInPart, m, position, f != l);
-                    writeNoteOrRest(*image, state.measureX, voiceNumber, f);
-                    const float duration = xmlDurationOf(*image);
+                    writePartNoteOrRest(part, *image, state.measureX, voiceNumber, bm);
+                    const float duration = xmlDurationOf(*image, bm);
                     written = position + duration;
                     reached = image->beatPos() + duration / bm;
                 } else if (isATextImage(code) && code != titleTextCode) {

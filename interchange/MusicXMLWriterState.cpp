@@ -8,6 +8,8 @@ void MusicXMLWriterState::reset()
     m_ties.clear();
     m_slides.clear();
     m_slurs.clear();
+    m_beatMultiplier = 1.0f;
+    m_octaveShift = 0;
 }
 
 }  // namespace tessarel

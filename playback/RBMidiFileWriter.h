@@ -58,10 +58,10 @@ public:
     void writeFileEnd(std::vector<std::uint8_t>& data);
 
     int32_t currentTrack() const { return m_currentTrack; }
-
-private:
+    // A time in beats as the file's events count it, before the tick scale.
     static int64_t quantaOf(double beats);
 
+private:
     std::size_t m_headerAt = 0;
     int32_t m_currentTrack = -1;
     int64_t m_currentCount = 0;

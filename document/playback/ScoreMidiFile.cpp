@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "devices/DLSController.h"
 #include "document/score/ScoreView.h"
@@ -11,6 +16,7 @@
 #include "document/playback/Player.h"
 #include "model/core/ArchiveContext.h"
 #include "model/measures/MeasureInfo.h"
+#include "playback/RBMidiFileWriter.h"
 #include "playback/RBNote.h"
 #include "playback/RBOpenFileStreamForWriting.h"
 #include "playback/RBPart.h"
@@ -82,6 +88,125 @@ void movePitchedStavesOffDrums(const ScoreView& score, RBScore& performance)
     }
 }
 
+// A key of one channel sounds once at a time: a receiver keeps no count of
+// strikes, so a second note-on while the key sounds and the first note-off
+// after it would cut the later note short. Where two voices hold one key, the
+// sounding note ends just before the later note strikes the key again, and the
+// key is released where the last of them ends; strikes at one time are one
+// strike. Each release stays in the track of the strike it ends, a quantum
+// before a strike of another track at its time, so that readers that take the
+// tracks apart, or merge them in any order, hear the same.
+void separateUnisons(RBScore& performance)
+{
+    struct Event {
+        int64_t quanta;
+        bool on;
+        std::size_t part;
+        std::size_t index;
+    };
+    std::map<std::pair<int32_t, int32_t>, std::vector<Event>> byKey;
+    const auto& parts = performance.parts();
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const int32_t fallback = RBMidiFileWriter::defaultChannelOf(*parts[p]);
+        const auto& events = parts[p]->notes();
+        for (std::size_t k = 0; k < events.size(); ++k) {
+            const RBNote& event = *events[k];
+            const bool on = event.noteType() == RBNote::noteOnType;
+            if (!on && event.noteType() != RBNote::noteOffType)
+                continue;
+            const int32_t channel = RBMidiFileWriter::channelIndexOf(event.midiChan(), fallback);
+            byKey[{channel, event.keyNum()}].push_back(
+                {RBMidiFileWriter::quantaOf(event.timeTag()), on, p, k});
+        }
+    }
+    std::vector<std::vector<bool>> dropped(parts.size());
+    for (std::size_t p = 0; p < parts.size(); ++p)
+        dropped[p].assign(parts[p]->notes().size(), false);
+    std::vector<std::vector<std::shared_ptr<RBNote>>> added(parts.size());
+    bool changed = false;
+    // A release of the strike's key in the strike's track, at a time in quanta
+    // (half a quantum in, so that the file's quanta count it there).
+    const auto release = [&](const Event& strike, int64_t quanta) {
+        auto off = std::make_shared<RBNote>(parts[strike.part]->notes()[strike.index]->copy());
+        off->setNoteType(RBNote::noteOffType);
+        off->setVelocity(0);
+        off->setTimeTag((static_cast<double>(quanta) + 0.5) / RBMidiFileWriter::quantaSize);
+        added[strike.part].push_back(off);
+        changed = true;
+        return off;
+    };
+    for (auto& [key, events] : byKey) {
+        // At one time, releases come first.
+        std::stable_sort(events.begin(), events.end(),
+            [](const Event& a, const Event& b) { return std::tie(a.quanta, a.on) < std::tie(b.quanta, b.on); });
+        int32_t sounding = 0;
+        std::optional<Event> strike;
+        // The last release written: its track and time, and the event itself
+        // when it is one added here.
+        std::optional<Event> released;
+        std::shared_ptr<RBNote> releasedAdded;
+        for (const Event& event : events) {
+            if (!event.on) {
+                if (sounding == 0 || !strike)
+                    continue;
+                if (--sounding > 0) {
+                    dropped[event.part][event.index] = changed = true;
+                    continue;
+                }
+                if (event.part != strike->part) {
+                    dropped[event.part][event.index] = true;
+                    releasedAdded = release(*strike, event.quanta);
+                    released = Event {event.quanta, false, strike->part, 0};
+                } else {
+                    releasedAdded.reset();
+                    released = event;
+                }
+                continue;
+            }
+            if (sounding > 0 && strike && strike->quanta == event.quanta) {
+                dropped[event.part][event.index] = changed = true;
+                ++sounding;
+                continue;
+            }
+            if (sounding > 0 && strike) {
+                release(*strike, event.quanta - 1);
+            } else if (released && released->quanta == event.quanta && released->part != event.part) {
+                if (releasedAdded) {
+                    releasedAdded->setTimeTag((static_cast<double>(event.quanta - 1) + 0.5) / RBMidiFileWriter::quantaSize);
+                } else {
+                    dropped[released->part][released->index] = true;
+                    release(Event {released->quanta, false, released->part, released->index}, event.quanta - 1);
+                }
+            }
+            released.reset();
+            releasedAdded.reset();
+            strike = event;
+            ++sounding;
+        }
+    }
+    if (!changed)
+        return;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const auto& events = parts[p]->notes();
+        auto& extra = added[p];
+        std::stable_sort(extra.begin(), extra.end(),
+            [](const auto& a, const auto& b) { return a->timeTag() < b->timeTag(); });
+        RBPart::NoteList kept;
+        kept.reserve(events.size() + extra.size());
+        std::size_t next = 0;
+        for (std::size_t k = 0; k < events.size(); ++k) {
+            const int64_t at = RBMidiFileWriter::quantaOf(events[k]->timeTag());
+            while (next < extra.size() && RBMidiFileWriter::quantaOf(extra[next]->timeTag()) <= at)
+                kept.push_back(extra[next++]);
+            if (!dropped[p][k])
+                kept.push_back(events[k]);
+        }
+        while (next < extra.size())
+            kept.push_back(extra[next++]);
+        parts[p]->setNotes(std::move(kept));
+    }
+}
+
 // While a file is written, the score's own tempo marks govern it even where
 // the tempo-map switch is off: a file has no tempo panel to follow instead.
 class TempoMapForFile {
@@ -138,6 +263,7 @@ std::shared_ptr<RBScore> ScoreMidiFile::performForFile(ScoreView& score, int32_t
     if (startMeasure == 0)
         closePickupGap(score, *performance);
     movePitchedStavesOffDrums(score, *performance);
+    separateUnisons(*performance);
     return performance;
 }
 

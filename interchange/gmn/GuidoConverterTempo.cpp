@@ -106,7 +106,17 @@ void GuidoConverter::addTempoUsing(GuidoTag& tag)
 {
     GuidoImportState& state = *m_state;
     // The tempo of the score is the first staff's: its first voice gives it.
-    if (state.guidoPass != 3 || state.voiceNum > 0 || tag.getStringAt(0).empty())
+    if (state.guidoPass != 3 || state.voiceNum > 0)
+        return;
+    // "bpm" gives the tempo played ("1/4=96") apart from what is shown; a tag
+    // of a bpm alone is heard and not seen.
+    for (int32_t i = 0; i < tag.numArgs(); ++i)
+        if (tag.getTagNameAt(i) == "bpm") {
+            parseTempoInText(tag.getStringAt(i), tag.durPos());
+            if (i == 0)
+                return;
+        }
+    if (tag.getStringAt(0).empty())
         return;
     // Words may stand before a bracketed figure ("Moderato [1/4] = 85"): they
     // are shown first, and the figure after them is the metronome mark.

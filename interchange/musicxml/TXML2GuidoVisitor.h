@@ -204,7 +204,9 @@ private:
     void visitWords(const MxmlNode& words);
     void visitPageWords(const MxmlNode& words);
     void visitRehearsal(const MxmlNode& rehearsal);
-    void visitSound(const MxmlNode& sound);
+    // tempoShown: the direction the sound belongs to wrote its metronome mark,
+    // which carries the tempo.
+    void visitSound(const MxmlNode& sound, bool tempoShown = false);
     // dx, dy (default then relative) and the direction's beat offset.
     void addPosition(const GuidoElementPtr& tag, const MxmlNode& element);
     void addBeatOffset(const GuidoElementPtr& tag);

@@ -99,11 +99,12 @@ void TXML2GuidoVisitor::visitDirection(const MxmlNode& direction)
             else if (element.name() == "words" && !checkString(element.text()).empty() && element.text() != "=")
                 tempoWords += (tempoWords.empty() ? "" : " ") + checkString(element.text());
         }
-    const bool tempoWritten = metronome && !tempoWords.empty() && visitMetronome(metronome, tempoWords);
+    bool tempoWritten = metronome && !tempoWords.empty() && visitMetronome(metronome, tempoWords);
+    const bool wordsTaken = tempoWritten;
     for (const MxmlNode& type : direction.children("direction-type")) {
         for (const MxmlNode& element : type.children()) {
             const std::string name = element.name();
-            if (tempoWritten && (name == "metronome" || name == "words"))
+            if (wordsTaken && (name == "metronome" || name == "words"))
                 continue;
             if (name == "dynamics")
                 visitDynamics(element);
@@ -114,7 +115,7 @@ void TXML2GuidoVisitor::visitDirection(const MxmlNode& direction)
             else if (name == "bracket")
                 visitBracket(element);
             else if (name == "metronome")
-                visitMetronome(element);
+                tempoWritten = visitMetronome(element) || tempoWritten;
             else if (name == "words")
                 visitWords(element);
             else if (name == "rehearsal")
@@ -122,7 +123,7 @@ void TXML2GuidoVisitor::visitDirection(const MxmlNode& direction)
         }
     }
     if (const MxmlNode sound = direction.child("sound"))
-        visitSound(sound);
+        visitSound(sound, tempoWritten);
     fDirectionOffset = 0;
 }
 
@@ -348,8 +349,19 @@ void TXML2GuidoVisitor::visitRehearsal(const MxmlNode& rehearsal)
     add(tag);
 }
 
-void TXML2GuidoVisitor::visitSound(const MxmlNode& sound)
+void TXML2GuidoVisitor::visitSound(const MxmlNode& sound, bool tempoShown)
 {
+    // A tempo the file plays without a metronome mark to show it (words such
+    // as Allegro, or nothing) still sets the score's tempo from here on: a
+    // tempo tag with only the beats a minute, which shows nothing. The sound
+    // element's tempo counts quarter notes.
+    if (!tempoShown && fStaffVoiceIndex == 0 && sound.hasAttribute("tempo")) {
+        const double tempo = MxmlNode::toDouble(sound.attribute("tempo"), 0.0);
+        if (tempo >= 1.0 && tempo <= 1000.0) {
+            addTag("tempo");
+            addParam(newGuidoParam("bpm=\"1/4=" + std::to_string(std::lround(tempo)) + "\"", false));
+        }
+    }
     if (sound.attribute("dacapo") == "yes") {
         addTag("daCapo");
         return;

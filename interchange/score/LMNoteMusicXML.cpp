@@ -7,9 +7,11 @@
 #include <iostream>
 #include <string>
 
+#include "interchange/MusicXMLScoreWriter.h"
 #include "interchange/MusicXMLWriterState.h"
 #include "model/lines/LMSmartSlur.h"
 #include "model/beams/LMBeam.h"
+#include "model/beams/LMTremoloBeam.h"
 #include "model/beams/LMTuplet.h"
 #include "model/core/Utilities.h"
 #include "model/notes/LMChord.h"
@@ -197,10 +199,12 @@ void LMNote::buildXMLNote(
         else
             xml.textElement("alter", format("%f", static_cast<double>(alter)));
     }
-    xml.textElement("octave", number(getXMLOctave()));
+    // Under an octave line the file names the sounding octave; its
+    // octave-shift direction says where the notes are drawn.
+    xml.textElement("octave", number(getXMLOctave() + state.octaveShift()));
     xml.closeElement("pitch");
 
-    const float quarters = getXMLNoteDuration();
+    const float quarters = MusicXMLScoreWriter::noteTimeOf(*this, state.beatMultiplier());
     const float divisions = quarters * static_cast<float>(divisionsPerQuarter);
     if (!grace)
         xml.textElement("duration", number(std::isfinite(divisions) ? static_cast<int32_t>(std::lround(
@@ -401,33 +405,48 @@ void LMNote::writeSlideTo(MusicXMLWriterState& state) const
 
 void LMNote::writeOrnamentsTo(MusicXMLWriterState& state) const
 {
-    if (m_tremolo == 0)
+    // The beams of a fingered tremolo join its two notes (or chords, whose
+    // first member speaks for them).
+    const LMNote* holder = m_chord != nullptr && speaksForChord() ? m_chord : this;
+    const bool startsBeam = holder->startsTremoloBeam() && holder->tremoloBeam() && holder->tremoloBeamTo();
+    const LMNote* beamStart = startsBeam ? holder
+        : holder->endsTremoloBeam()      ? holder->tremoloBeamFrom()
+                                         : nullptr;
+    const bool beamed = (m_chord == nullptr || speaksForChord()) && beamStart != nullptr && beamStart->tremoloBeam();
+    if (m_tremolo == 0 && !beamed)
         return;
-    const float strokeStep = pointSize() / 6.0f;
-    const auto offset = static_cast<float>(m_tremOffset);
-    const auto strokes = static_cast<float>(m_tremolo);
-    const bool up = direction() == 1;
-    float y = 0.0f;
-    if (m_tremolo <= 4)
-        y = up ? y2() - strokeStep * (offset + 1.0f) : y2() + strokeStep * (offset + strokes);
-    else
-        y = up ? y2() - strokeStep * (offset + 1.0f) : y2() + strokeStep * (offset + 1.0f);
-    const int32_t code = routineCode();
-    // The export draws nothing: the stem stands where the default music font puts it.
-    const int32_t musicFont = MusicFontIndex::Default;
-    float x = isAWholeOrDoubleWholeNote(code) ? x1() : stemPos(musicFont);
-    if (m_tremolo > 4)
-        x += up ? -pointSize() / 48.0f : pointSize() / 48.0f;
-    const float stemX = m_stemOn ? x : x1();
-    const float top = staffAssoc() != nullptr ? staffAssoc()->top() : 0.0f;
-    // The vertical value is rounded to whole points before the conversion, and
-    // the tenths then cut toward zero.
-    const auto defaultY = static_cast<int32_t>(static_cast<float>(iRound(y - top)) * 40.0f / 24.0f);
-
     XmlWriter& xml = state.xml();
     xml.openElement("ornaments");
-    xml.textElement("tremolo", number(m_tremolo),
-        {{"default-x", number(tenths(stemX - x1()))}, {"default-y", number(defaultY)}, {"type", "single"}});
+    if (beamed) {
+        // MusicXML counts from 0 to 8 tremolo marks; a beam without a count has three.
+        const int32_t count = beamStart->tremoloBeam()->numBeams();
+        xml.textElement("tremolo", number(count >= 1 && count <= 8 ? count : 3), {{"type", startsBeam ? "start" : "stop"}});
+    }
+    if (m_tremolo != 0) {
+        const float strokeStep = pointSize() / 6.0f;
+        const auto offset = static_cast<float>(m_tremOffset);
+        const auto strokes = static_cast<float>(m_tremolo);
+        const bool up = direction() == 1;
+        float y = 0.0f;
+        if (m_tremolo <= 4)
+            y = up ? y2() - strokeStep * (offset + 1.0f) : y2() + strokeStep * (offset + strokes);
+        else
+            y = up ? y2() - strokeStep * (offset + 1.0f) : y2() + strokeStep * (offset + 1.0f);
+        const int32_t code = routineCode();
+        // The export draws nothing: the stem stands where the default music font puts it.
+        const int32_t musicFont = MusicFontIndex::Default;
+        float x = isAWholeOrDoubleWholeNote(code) ? x1() : stemPos(musicFont);
+        if (m_tremolo > 4)
+            x += up ? -pointSize() / 48.0f : pointSize() / 48.0f;
+        const float stemX = m_stemOn ? x : x1();
+        const float top = staffAssoc() != nullptr ? staffAssoc()->top() : 0.0f;
+        // The vertical value is rounded to whole points before the conversion, and
+        // the tenths then cut toward zero.
+        const auto defaultY = static_cast<int32_t>(static_cast<float>(iRound(y - top)) * 40.0f / 24.0f);
+
+        state.xml().textElement("tremolo", number(m_tremolo),
+            {{"default-x", number(tenths(stemX - x1()))}, {"default-y", number(defaultY)}, {"type", "single"}});
+    }
     xml.closeElement("ornaments");
 }
 

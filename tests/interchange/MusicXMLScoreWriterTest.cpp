@@ -16,6 +16,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "document/samples/SampleScore.h"
@@ -30,6 +31,7 @@
 #include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/MSpine.h"
@@ -823,6 +825,100 @@ TEST(MusicXMLScoreWriterRoundTrip, ATransposingStaffWritesItsTransposition)
         test::expectValidMusicXml(text, "musicxml-round-trip/transposed.xml");
     }
 }
+
+// The notes of a score, each as its measure, beat and the key it sounds.
+std::vector<std::tuple<int32_t, float, int32_t>> soundingNotes(const ScoreView& score)
+{
+    std::vector<std::tuple<int32_t, float, int32_t>> notes;
+    const MeasureMaster& store = score.measureMaster();
+    const auto add = [&notes](const LMNote& note) {
+        notes.emplace_back(note.measureNum(), note.beatPos(), note.keyNote() + note.transInterval());
+    };
+    for (int32_t voice = 0; voice < store.voiceCount(); ++voice)
+        for (int32_t m = 0; m < store.measureCount(); ++m)
+            if (const Measure* measure = store.measureAt(voice, m))
+                for (const auto& image : measure->noteList()) {
+                    if (const auto* chord = dynamic_cast<const LMChord*>(image.get()))
+                        for (const auto& member : chord->noteList())
+                            add(*member);
+                    else if (const auto* note = dynamic_cast<const LMNote*>(image.get()))
+                        add(*note);
+                }
+    std::sort(notes.begin(), notes.end());
+    return notes;
+}
+
+// Octave lines and fingered tremolos read from MusicXML are written back: an
+// octave line as an octave-shift over the notes it covers, which are written
+// at the octave they sound; the two notes of a fingered tremolo with their
+// tremolo marks, each showing the whole tremolo's value and taking half its
+// time, so the measure holds no backup. Read again, every note sounds where it
+// did and the tremolo joins the same notes.
+TEST(MusicXMLScoreWriterRoundTrip, OctaveLinesAndFingeredTremolosKeepTheirSound)
+{
+    const auto pitched = [](const char* step, int octave, const char* type, const std::string& notations = "") {
+        return std::string("<note><pitch><step>") + step + "</step><octave>" + std::to_string(octave)
+            + "</octave></pitch><duration>1</duration><voice>1</voice><type>" + type + "</type>"
+            + (notations.empty() ? "" : "<notations>" + notations + "</notations>") + "</note>";
+    };
+    const auto shift = [](const char* type, int size) {
+        return std::string("<direction><direction-type><octave-shift type=\"") + type + "\" size=\""
+            + std::to_string(size) + "\"/></direction-type></direction>";
+    };
+    struct Case {
+        const char* name;
+        std::string notes;
+        // Texts the export holds, and the measure's text it may not.
+        std::vector<std::string> present;
+        std::string absent;
+    };
+    const Case cases[] = {
+        {"8va over two notes",
+            shift("down", 8) + pitched("C", 6, "quarter") + pitched("D", 6, "quarter") + shift("stop", 8)
+                + pitched("E", 5, "quarter") + pitched("F", 5, "quarter"),
+            {"type=\"down\"", "size=\"8\"", "type=\"stop\"", "<step>C</step>\n\t\t\t\t\t<octave>6</octave>",
+                "<step>E</step>\n\t\t\t\t\t<octave>5</octave>"},
+            "type=\"up\""},
+        {"15mb over two notes",
+            pitched("E", 3, "quarter") + shift("up", 15) + pitched("C", 2, "quarter") + pitched("D", 2, "quarter")
+                + shift("stop", 15) + pitched("F", 3, "quarter"),
+            {"type=\"up\"", "size=\"15\"", "type=\"stop\"", "<step>C</step>\n\t\t\t\t\t<octave>2</octave>"},
+            "type=\"down\""},
+        {"a fingered tremolo of two half notes",
+            pitched("B", 4, "half", "<ornaments><tremolo type=\"start\">2</tremolo></ornaments>")
+                + pitched("D", 5, "half", "<ornaments><tremolo type=\"stop\">2</tremolo></ornaments>")
+                + "<note><rest/><duration>2</duration><voice>1</voice><type>half</type></note>",
+            {"<tremolo type=\"start\">2</tremolo>", "<tremolo type=\"stop\">2</tremolo>",
+                "<duration>36960</duration>\n\t\t\t\t<voice>1</voice>\n\t\t\t\t<type>half</type>"},
+            "<backup>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml = "<score-partwise><part-list><score-part id=\"P1\"><part-name>P</part-name>"
+                                "</score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes>"
+                                "<divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                                "</attributes>"
+            + c.notes + "</measure></part></score-partwise>";
+        std::string error;
+        const std::unique_ptr<ScoreView> first =
+            XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), &error);
+        ASSERT_NE(first, nullptr) << error;
+        const std::string written = exported(*first);
+        const std::string measure = measureText(written, 1, 1);
+        for (const std::string& text : c.present)
+            EXPECT_NE(measure.find(text), std::string::npos) << text << "\n" << measure;
+        EXPECT_EQ(measure.find(c.absent), std::string::npos) << measure;
+        test::expectValidMusicXml(written, std::string("musicxml-round-trip/") + c.name + ".xml");
+        const std::string music = withoutPageLayout(written);
+        const std::unique_ptr<ScoreView> again = XMLConverter::importBytes(
+            reinterpret_cast<const std::uint8_t*>(music.data()), music.size(), &error);
+        ASSERT_NE(again, nullptr) << error;
+        EXPECT_EQ(soundingNotes(*again), soundingNotes(*first));
+        EXPECT_EQ(exported(*again).find("<tremolo type=\"start\">") != std::string::npos,
+            written.find("<tremolo type=\"start\">") != std::string::npos);
+    }
+}
+
 
 }  // namespace musicxml_score_writer_test
 }  // namespace

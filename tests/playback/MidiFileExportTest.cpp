@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/score/ScoreView.h"
@@ -77,7 +78,7 @@ MidoFile savedAndRead(ScoreView& score, const std::string& name)
             in >> read.division;
         else
             in >> event.a >> event.b >> event.c >> event.d;
-        if (event.kind == "tempo" || event.kind == "program" || event.kind == "note")
+        if (event.kind == "tempo" || event.kind == "program" || event.kind == "note" || event.kind == "off")
             read.events.push_back(event);
     }
     EXPECT_EQ(pclose(pipe), 0) << "mido could not read " << file;
@@ -113,6 +114,38 @@ std::vector<long> onsetsOn(const MidoFile& file, long channel)
             onsets.push_back(note.b);
     std::sort(onsets.begin(), onsets.end());
     return onsets;
+}
+
+// How a player meets one key (of any channel): the ticks it is struck at,
+// whether it is only ever struck while silent and released while sounding,
+// and the tick of its last release. Events of one tick keep the file's order,
+// track after track, as a merged reading plays them.
+struct KeyStrikes {
+    std::vector<long> onsets;
+    bool wellFormed = true;
+    long lastRelease = -1;
+};
+
+KeyStrikes strikesOfKey(const MidoFile& file, long key)
+{
+    std::vector<std::pair<long, int>> steps;
+    for (const MidoEvent& event : file.events)
+        if ((event.kind == "note" || event.kind == "off") && event.c == key)
+            steps.emplace_back(event.b, event.kind == "note" ? 1 : -1);
+    std::stable_sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    KeyStrikes strikes;
+    int sounding = 0;
+    for (const auto& [tick, step] : steps) {
+        if ((step > 0 && sounding != 0) || (step < 0 && sounding != 1))
+            strikes.wellFormed = false;
+        if (step > 0)
+            strikes.onsets.push_back(tick);
+        else
+            strikes.lastRelease = tick;
+        sounding += step;
+    }
+    strikes.wellFormed = strikes.wellFormed && sounding == 0;
+    return strikes;
 }
 
 struct MidiCase {
@@ -227,6 +260,27 @@ const MidiCase midiCases[] = {
             return score;
         },
         [](const MidoFile& file, ScoreView&) { EXPECT_EQ(onsetsOn(file, 10).size(), 4u); }},
+    {"two voices strike one key at once",
+        // One strike, held until the half note ends: a second note-on would be
+        // cut by the quarter's note-off.
+        [] { return fromGmn("{[ \\staff<1> c/4 d e f ], [ \\staff<1> c/2 g ]}"); },
+        [](const MidoFile& file, ScoreView&) {
+            const auto strikes = strikesOfKey(file, 60);
+            EXPECT_EQ(strikes.onsets, (std::vector<long> {0}));
+            EXPECT_TRUE(strikes.wellFormed);
+            EXPECT_GT(strikes.lastRelease, file.division);
+        }},
+    {"a key struck again while another voice holds it",
+        // The half note's C sounds from 0; the second voice strikes C on the
+        // second quarter: the key is released just before, struck again, and
+        // sounds until the later of the two notes ends.
+        [] { return fromGmn("{[ \\staff<1> c/2 e/2 ], [ \\staff<1> _/4 c/4 _/2 ]}"); },
+        [](const MidoFile& file, ScoreView&) {
+            const auto strikes = strikesOfKey(file, 60);
+            EXPECT_EQ(strikes.onsets, (std::vector<long> {0, file.division}));
+            EXPECT_TRUE(strikes.wellFormed);
+            EXPECT_GT(strikes.lastRelease, 3 * file.division / 2);
+        }},
 };
 
 TEST(MidiFileExport, WhatTheFileCarriesAsMidoReadsIt)

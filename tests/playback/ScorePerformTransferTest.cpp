@@ -292,6 +292,11 @@ TEST(ScorePerformTransfer, EveryNoteOfThePublicTestFilesReachesTheScore)
             ASSERT_EQ(onset * 4 % division, 0) << "an onset off the grid";
             found.emplace_back(onset * 4 / division, key);
         }
+        // Every strike of the file is a note of the score's export, also where
+        // one key is struck again: test-2-tracks-type-0.mid strikes key 65 on
+        // channel 2 at beat 3 and on channel 1 at beat 4 (72 likewise at beats 7
+        // and 8), each lasting one beat, so the first is released where the
+        // second is struck; the bytes hold 16 strikes, and the export 16 notes.
         ASSERT_EQ(found.size(), expectedCount);
         if (!expected.empty()) {
             std::sort(expected.begin(), expected.end());

@@ -28,6 +28,7 @@
 #include "model/notes/LMRest.h"
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMFermata.h"
+#include "model/text/LMText.h"
 #include "model/lines/LMSmartSlur.h"
 
 namespace tessarel {
@@ -377,6 +378,21 @@ TEST(GuidoImport, TempoTableBecomesTheTempoMap)
         EXPECT_EQ(fresh->tempoMap().rows().size(), row.rows);
         EXPECT_EQ(fresh->tempoMap().isOn(), row.on);
     }
+}
+
+// A tempo tag's bpm is the tempo played; a tag of a bpm alone shows no text.
+TEST(GuidoImport, ABpmIsPlayedAndShowsOnlyTheTextBesideIt)
+{
+    auto score = imported("[ \\tempo<bpm=\"1/4=132\"> c d \\tempo<\"Allegro\", bpm=\"1/4=96\"> e f ]");
+    ASSERT_TRUE(score);
+    const auto& rows = score->tempoMap().rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_FLOAT_EQ(rows[0].tempo, 132.0f);
+    EXPECT_FLOAT_EQ(rows[1].tempo, 96.0f);
+    EXPECT_FLOAT_EQ(rows[1].beat, 3.0f);
+    ASSERT_EQ(score->textList().size(), 1u);
+    // Words without a figure show as the tempo text shows them, a space after.
+    EXPECT_EQ(score->textList().front()->string(), "Allegro ");
 }
 
 TEST(GuidoImport, MeterArithmetic)

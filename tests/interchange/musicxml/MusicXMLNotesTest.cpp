@@ -311,6 +311,12 @@ TEST(MusicXMLNotes, SlursLyricsAndDirections)
                              direction("<words>=</words>") + direction("<words>=</words>") + pitched("C", 4, 1) +
                              pitched("D", 4, 1)),
             {"\\text<\"cresc.  poco \", justify=\"center\", dy=\"12hs\", weight=\"bold\"> \\tremBegin c/4 \\tremEnd d/4"}},
+        {"a sound's tempo beside words is played unseen; beside a metronome mark the mark carries it",
+            inMeasure(1, direction("<words>Allegro</words>", "<sound tempo=\"132.4\"/>") +
+                             direction("<metronome><beat-unit>quarter</beat-unit><per-minute>60</per-minute></metronome>",
+                                 "<sound tempo=\"60\"/>") + pitched("C", 4, 1)),
+            {"\\text<\"Allegro\"> \\tempo<bpm=\"1/4=132\"> \\tempo<tempo=\"[1/4] = 60\"> c/4"},
+            {"1/4=60"}},
         {"a rehearsal mark and jumps",
             inMeasure(1, direction("<rehearsal>A</rehearsal>", "<sound dalsegno=\"2\" fine=\"1\"/>") + pitched("C", 4, 1)),
             {"\\rehearsal<\"A\"> \\dalSegno<id=2> c/4"}, {"\\fine"}},
