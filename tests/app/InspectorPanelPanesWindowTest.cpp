@@ -202,8 +202,9 @@ TEST(InspectorPanelPanesWindow, EachSelectionPaneActsInOneUndoStep)
         const int32_t records = user.score().undoer().recordCount();
         button->click();
         EXPECT_EQ(user.score().undoer().recordCount(), records + 1);
-        if (use.changesTheVoice)
+        if (use.changesTheVoice) {
             EXPECT_NE(test::describeVoice(user.score()), before);
+        }
         user.undo();
         EXPECT_EQ(test::describeVoice(user.score()), before);
     }
