@@ -33,6 +33,7 @@
 #include "tests/support/KeyTyping.h"
 #include "tests/support/QuietProgram.h"
 #include "views/InspectorPanel.h"
+#include "views/PageView.h"
 #include "views/ScoreWindow.h"
 #include "views/panels/ButtonMatrix.h"
 #include "views/panels/NotesPane.h"
