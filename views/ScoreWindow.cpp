@@ -35,12 +35,14 @@
 #include "interaction/window/ScoreWindowControls.h"
 #include "views/ScoreWindowControlsBar.h"
 #include "interaction/display/SelectionDisplay.h"
+#include "interaction/window/ScoreTempViews.h"
 #include "interaction/window/WindowToolbar.h"
 #include "model/measures/MeasureMaster.h"
 #include "views/JumpView.h"
 #include "views/PageView.h"
 #include "views/RBMeteringView.h"
 #include "views/SmartSlider.h"
+#include "views/panels/ModePaletteView.h"
 #include "views/QtKeyMapping.h"
 
 namespace tessarel {
@@ -86,6 +88,9 @@ ScoreWindow::ScoreWindow(QWidget* parent)
     // position fields would only be reached through the overflow arrow.
     addToolBarBreak();
     m_controlsBar = new ScoreWindowControlsBar(this);
+    // The palette of the tool mode leads the score's controls, where the
+    // note values stood.
+    buildTempView();
     addToolBar(m_controlsBar);
     addToolBarBreak();
     connect(m_controlsBar, &ScoreWindowControlsBar::cursorMoved, this, [this] {
@@ -96,6 +101,7 @@ ScoreWindow::ScoreWindow(QWidget* parent)
     connect(m_controlsBar, &ScoreWindowControlsBar::pagesChanged, this, &ScoreWindow::refresh);
     buildControlBars();
     m_transport = new ScoreWindowTransport(*this);
+    loadTempViews();
 
     // A window taller than the screen would put the bottom of the page, and the
     // scroll bar that reaches it, out of reach.
@@ -140,6 +146,44 @@ void ScoreWindow::buildToolsBar()
         m_toolsBar->addAction(action);
     }
     m_toolsBar->setEnabled(false);
+}
+
+void ScoreWindow::buildTempView()
+{
+    m_tempViewBar = addToolBar(QStringLiteral("Palette"));
+    m_tempViewBar->setObjectName(QStringLiteral("Palette Item Identifier"));
+    m_tempView = new ModePaletteView(m_tempViewBar);
+    m_tempViewBar->addWidget(m_tempView);
+}
+
+void ScoreWindow::loadTempViews()
+{
+    // The palettes join the view once; a score taken later only chooses
+    // among them.
+    if (m_tempView->viewAt(0) == nullptr) {
+        m_tempView->addView(m_controlsBar->entryPalette());
+        m_tempView->addView(m_transport->playbackView());
+        m_tempView->addView(m_controlsBar->selectionPalette());
+    }
+    if (m_tempViews == nullptr) {
+        showTempView(ScoreTempViews::entryPalette);
+        return;
+    }
+    m_tempViews->setObserver([this](int32_t palette) { showTempView(palette); });
+    m_tempViews->loadTempViews();
+    showTempView(m_tempViews->currentView());
+}
+
+void ScoreWindow::showTempView(int palette)
+{
+    m_tempView->jumpViewTo(palette);
+    // The view hugs the palette shown: the playback view's counters would
+    // otherwise leave a wide empty box beside the few note values.
+    if (QWidget* shown = m_tempView->viewAt(m_tempView->currentView())) {
+        shown->ensurePolished();
+        // The frame's two points and room for the tool bar's handle.
+        m_tempView->setFixedSize(shown->sizeHint() + QSize(12, 2));
+    }
 }
 
 void ScoreWindow::buildCommandBar()
@@ -234,6 +278,10 @@ void ScoreWindow::showToolMode()
     const int mode = m_score != nullptr ? m_score->whatFlag() : -1;
     for (QAction* action : m_toolActions->actions())
         action->setChecked(action->data().toInt() == mode);
+    // Keys, menus and other windows change the tool behind the toolbar's
+    // back: the palette catches up with the mode here.
+    if (m_tempViews != nullptr && m_score != nullptr)
+        m_tempViews->setTempViewInMode(m_score->whatFlag());
 }
 
 void ScoreWindow::buildControlBars()
@@ -455,6 +503,15 @@ void ScoreWindow::setScoreDocument(ScoreView* score, PageDisplay* display, Drawe
     m_score = score;
     m_display = score != nullptr ? display : nullptr;
     m_toolbar = m_display != nullptr ? std::make_unique<WindowToolbar>(*m_score, *m_display) : nullptr;
+    // Every road into a score ends here: the score's palettes are loaded
+    // and the entry palette shows, as the playback view would otherwise.
+    if (score != m_tempViewsScore || m_tempViews == nullptr) {
+        m_tempViews = score != nullptr ? std::make_unique<ScoreTempViews>(*score) : nullptr;
+        m_tempViewsScore = score;
+        loadTempViews();
+    }
+    if (m_toolbar != nullptr)
+        m_toolbar->setTempViews(m_tempViews.get());
     if (m_toolbar != nullptr && m_keyboardEntry != nullptr)
         m_toolbar->setNavigation(&m_keyboardEntry->navigation());
     // Leaving the text tools ends the typing into a text on the page.
@@ -614,6 +671,7 @@ void ScoreWindow::setTitle()
 void ScoreWindow::refresh()
 {
     setTitle();
+    showToolMode();
     updateControlBars();
     if (m_display == nullptr)
         return;

@@ -33,6 +33,8 @@ class ScoreWindowFollowing;
 class ScoreWindowTransport;
 class RBMeteringView;
 class JumpView;
+class ModePaletteView;
+class ScoreTempViews;
 class SmartSlider;
 class WindowToolbar;
 
@@ -66,7 +68,8 @@ public:
     PageDisplay* display() const { return m_display; }
 
     // After anything changed the score, its page, scale or display mode: the
-    // title, the size of the pages and what was marked for redrawing.
+    // title, the tool shown with its palette, the size of the pages and what
+    // was marked for redrawing.
     void refresh();
     void setTitle();
 
@@ -163,6 +166,13 @@ public:
     // The window's transport buttons, its playback view and counters.
     ScoreWindowTransport* transport() const { return m_transport; }
 
+    // The alternating status view: the entry palette (note values) in most
+    // tool modes, the selection palette (accidentals) in the select modes,
+    // the playback view while the score plays. Its rules for the score shown;
+    // null without a score.
+    ModePaletteView* tempView() const { return m_tempView; }
+    ScoreTempViews* tempViews() const { return m_tempViews.get(); }
+
     // The output level meter at the end of the command bar: the score shown
     // drives it while it plays (startMeters, stopMeters).
     RBMeteringView* volumeMeter() const { return m_volumeMeter; }
@@ -217,6 +227,13 @@ private:
     ScoreWindowTransport* m_transport = nullptr;
     RBMeteringView* m_volumeMeter = nullptr;
     JumpView* m_jumpView = nullptr;
+    QToolBar* m_tempViewBar = nullptr;
+    ModePaletteView* m_tempView = nullptr;
+    std::unique_ptr<ScoreTempViews> m_tempViews;
+    const ScoreView* m_tempViewsScore = nullptr;
+    void buildTempView();
+    void loadTempViews();
+    void showTempView(int palette);
     SmartSlider* m_pageSlider = nullptr;
     void buildJumpControls(QToolBar& bar);
     void jumpToMeasure(int32_t fieldMeasure);

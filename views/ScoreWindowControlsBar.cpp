@@ -38,8 +38,14 @@ ScoreWindowControlsBar::ScoreWindowControlsBar(QWidget* parent)
         return box;
     };
 
-    // The note values first: in a narrow window they stay in view, where
-    // the typed command shows in them.
+    // The note values and the dot say what the next note will be: they are
+    // the window's entry palette, and the accidentals, which change the
+    // selected notes, its selection palette. The window's alternating view
+    // shows the one the tool mode needs.
+    m_entryPalette = new QToolBar(QStringLiteral("Entry"), this);
+    m_entryPalette->setObjectName(QStringLiteral("tempSubview1"));
+    m_selectionPalette = new QToolBar(QStringLiteral("Selection"), this);
+    m_selectionPalette->setObjectName(QStringLiteral("tempSubview3"));
     m_noteButtons = new QButtonGroup(this);
     m_noteButtons->setExclusive(true);
     const QString noteLabels[] {QStringLiteral("w"), QStringLiteral("h"), QStringLiteral("q"), QStringLiteral("e"),
@@ -49,7 +55,7 @@ ScoreWindowControlsBar::ScoreWindowControlsBar(QWidget* parent)
         button->setText(noteLabels[tag]);
         button->setCheckable(true);
         button->setFocusPolicy(Qt::NoFocus);
-        addWidget(button);
+        m_entryPalette->addWidget(button);
         m_noteButtons->addButton(button, tag);
     }
     connect(m_noteButtons, &QButtonGroup::idClicked, this, [this](int tag) {
@@ -63,7 +69,7 @@ ScoreWindowControlsBar::ScoreWindowControlsBar(QWidget* parent)
     m_dotButton->setText(QStringLiteral("."));
     m_dotButton->setCheckable(true);
     m_dotButton->setFocusPolicy(Qt::NoFocus);
-    addWidget(m_dotButton);
+    m_entryPalette->addWidget(m_dotButton);
     connect(m_dotButton, &QToolButton::clicked, this, [this] {
         if (m_showing || m_entry == nullptr)
             return;
@@ -72,7 +78,6 @@ ScoreWindowControlsBar::ScoreWindowControlsBar(QWidget* parent)
         emit commandChanged();
     });
 
-    addSeparator();
     m_pageOutlet = spin(1, 99999);
     labelled(QStringLiteral("Page"), m_pageOutlet);
     m_measureOutlet = spin(1, 99999);
@@ -228,7 +233,6 @@ ScoreWindowControlsBar::ScoreWindowControlsBar(QWidget* parent)
         });
     }
 
-    addSeparator();
     m_accidentalButtons = new QButtonGroup(this);
     const std::pair<int, QString> accidentals[] {{-2, QStringLiteral("\u266D\u266D")}, {-1, QStringLiteral("\u266D")},
         {0, QStringLiteral("\u266E")}, {1, QStringLiteral("\u266F")}, {2, QStringLiteral("x")}};
@@ -236,7 +240,7 @@ ScoreWindowControlsBar::ScoreWindowControlsBar(QWidget* parent)
         auto* button = new QToolButton(this);
         button->setText(label);
         button->setFocusPolicy(Qt::NoFocus);
-        addWidget(button);
+        m_selectionPalette->addWidget(button);
         m_accidentalButtons->addButton(button, tag);
     }
     connect(m_accidentalButtons, &QButtonGroup::idClicked, this, [this](int tag) {

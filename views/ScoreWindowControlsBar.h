@@ -75,6 +75,10 @@ public:
     QToolButton* scoreDotButton() const { return m_dotButton; }
     // The accidental palette: double flat to double sharp, tagged -2 to 2.
     QButtonGroup* accidentalButtons() const { return m_accidentalButtons; }
+    // The palettes the window's alternating view shows by tool mode: the
+    // note values with the dot, and the accidentals. The window takes them.
+    QToolBar* entryPalette() const { return m_entryPalette; }
+    QToolBar* selectionPalette() const { return m_selectionPalette; }
     // The error indicator, lit by the controller's flashError.
     QToolButton* errorButton() const { return m_errorButton; }
     // The activity text: what Undo would take back, as the score's undo
@@ -133,6 +137,8 @@ private:
     QButtonGroup* m_noteButtons = nullptr;
     QToolButton* m_dotButton = nullptr;
     QButtonGroup* m_accidentalButtons = nullptr;
+    QToolBar* m_entryPalette = nullptr;
+    QToolBar* m_selectionPalette = nullptr;
     QToolButton* m_errorButton = nullptr;
     QLabel* m_newUndoDisplay = nullptr;
     bool m_errorShown = false;

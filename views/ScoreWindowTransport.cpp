@@ -5,7 +5,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "document/score/ScoreView.h"
 #include "interaction/keys/KeyboardEntry.h"
+#include "interaction/window/ScoreTempViews.h"
 #include "views/ScoreWindow.h"
 #include "views/ScoreWindowControlsBar.h"
 #include "views/ScoreWindowFollowing.h"
@@ -36,12 +38,10 @@ ScoreWindowTransport::ScoreWindowTransport(ScoreWindow& window)
     m_tool[1] = makeButton(*m_toolBar, "toolPlayFrom", QStringLiteral("Play From"));
     m_tool[2] = makeButton(*m_toolBar, "toolPause", QStringLiteral("Pause"));
 
-    // The playback view: the tool view's place while the score plays.
-    m_playbackView = window.addToolBar(QStringLiteral("Playback"));
-    m_playbackView->setObjectName(QStringLiteral("Playback View"));
-    // A row of its own, so the counters are never folded away behind the
-    // tool bars' overflow while the score plays.
-    window.insertToolBarBreak(m_playbackView);
+    // The playback view: the palette the window's alternating view shows
+    // while the score plays, in place of the entry or selection palette.
+    m_playbackView = new QToolBar(QStringLiteral("Playback"), &window);
+    m_playbackView->setObjectName(QStringLiteral("tempSubview2"));
     m_temp[0] = makeButton(*m_playbackView, "tempPlay", QStringLiteral("Play"));
     m_temp[1] = makeButton(*m_playbackView, "tempPlayFrom", QStringLiteral("Play From"));
     m_temp[2] = makeButton(*m_playbackView, "tempPause", QStringLiteral("Pause"));
@@ -68,7 +68,6 @@ ScoreWindowTransport::ScoreWindowTransport(ScoreWindow& window)
     }
     m_metroStrong->setObjectName(QStringLiteral("metroStrongButton"));
     m_metroWeak->setObjectName(QStringLiteral("metroWeakButton"));
-    m_playbackView->setVisible(false);
 
     for (int i = 0; i < 3; ++i) {
         for (const int tag : {int(TransportCommands::ToolBar), int(TransportCommands::PlaybackView)}) {
@@ -119,7 +118,12 @@ void ScoreWindowTransport::showTransportButtons(
 void ScoreWindowTransport::showPlaybackView(bool playing)
 {
     m_playbackShown = playing;
-    m_playbackView->setVisible(playing);
+    if (ScoreTempViews* views = m_window.tempViews()) {
+        if (playing)
+            views->showPlaybackPalette();
+        else if (m_window.score() != nullptr)
+            views->jumpTempViewInMode(m_window.score()->whatFlag());
+    }
     if (!playing) {
         metronomeLight(true, false);
         metronomeLight(false, false);

@@ -1,5 +1,7 @@
 #include "interaction/window/WindowToolbar.h"
 
+#include "interaction/window/ScoreTempViews.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -193,6 +195,8 @@ void WindowToolbar::setWhatFlag(int32_t mode)
     }
     m_display.selectionDisplay().editMenus().hideEditMenu();
     m_score.setWhatFlag(mode);
+    if (m_tempViews != nullptr)
+        m_tempViews->setTempViewInMode(mode);
 }
 
 void WindowToolbar::reorderPalette(int32_t toolOrder)

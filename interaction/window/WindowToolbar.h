@@ -11,6 +11,7 @@ namespace tessarel {
 
 class Navigation;
 class PageDisplay;
+class ScoreTempViews;
 class ScoreView;
 
 // The toolkit-free side of a score window's toolbar: which items it offers
@@ -59,8 +60,10 @@ public:
     static std::string_view toolImage(int32_t mode);
     // Changes the score's tool mode with what goes with it: texts editable or
     // not, the selection and edit rectangles cleared when a select mode is
-    // left or entered.
+    // left or entered, the window's palette of the mode.
     void setWhatFlag(int32_t mode);
+    // The window's alternating status view; none without a window.
+    void setTempViews(ScoreTempViews* tempViews) { m_tempViews = tempViews; }
     // Nothing when the mode is the current one.
     void changeMode(int32_t mode);
     void changeWhatFlag(int32_t mode) { changeMode(mode); }
@@ -146,6 +149,7 @@ private:
     ScoreView& m_score;
     PageDisplay& m_display;
     Navigation* m_navigation = nullptr;
+    ScoreTempViews* m_tempViews = nullptr;
     Forwarding m_forwarding;
     std::array<int32_t, paletteColumns> m_modeList {};
     std::array<PaletteCell, paletteColumns> m_allTools {};

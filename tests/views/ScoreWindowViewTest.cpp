@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <cstdlib>
 #include <deque>
 
 #include "app/Controller.h"
@@ -25,6 +26,9 @@
 #include "views/PageView.h"
 #include "views/PanelRegistry.h"
 #include "views/ScoreWindow.h"
+#include "views/ScoreWindowControlsBar.h"
+#include "views/ScoreWindowTransport.h"
+#include "views/panels/ModePaletteView.h"
 #include "views/panels/ObjectInfoPanel.h"
 #include "views/panels/PagePreviewWindow.h"
 #include "views/panels/PreferencesPanel.h"
@@ -211,6 +215,55 @@ TEST(ScoreWindowViewTest, NewShowsTheFirstPageOfANewScore)
     ScoreWindow* second = run.app.newScore();
     EXPECT_NE(second, window);
     EXPECT_EQ(second->windowTitle().left(19), QStringLiteral("Untitled-2 Page 1 o"));
+}
+
+// The alternating view under the tools shows the note values in most tool
+// modes and the accidentals in the select modes, whichever road changes the
+// tool: the tools bar, a key, or the score itself.
+TEST(ScoreWindowViewTest, ThePaletteFollowsTheToolMode)
+{
+    ProgramRun run;
+    run.app.openMainWindow();
+    ScoreWindow* window = run.app.newScore();
+    ASSERT_NE(window, nullptr);
+    ModePaletteView* palette = window->tempView();
+    ASSERT_NE(palette, nullptr);
+    QWidget* entry = window->controlsBar()->entryPalette();
+    QWidget* selection = window->controlsBar()->selectionPalette();
+    EXPECT_EQ(palette->viewAt(0), entry);
+    EXPECT_EQ(palette->viewAt(1), window->transport()->playbackView());
+    EXPECT_EQ(palette->viewAt(2), selection);
+    EXPECT_EQ(palette->currentView(), 0) << "a new score starts on the entry palette";
+    EXPECT_TRUE(entry->isVisibleTo(window));
+    EXPECT_FALSE(selection->isVisibleTo(window));
+
+    window->setTool(2);
+    EXPECT_EQ(palette->currentView(), 2);
+    EXPECT_TRUE(selection->isVisibleTo(window));
+    EXPECT_FALSE(entry->isVisibleTo(window));
+    if (const char* dir = std::getenv("TESSAREL_SHOTS"))
+        window->grab().save(QString::fromUtf8(dir) + QStringLiteral("/palette-select.png"));
+    window->setTool(0);
+    EXPECT_EQ(palette->currentView(), 0);
+    EXPECT_TRUE(entry->isVisibleTo(window));
+    if (const char* dir = std::getenv("TESSAREL_SHOTS"))
+        window->grab().save(QString::fromUtf8(dir) + QStringLiteral("/palette-entry.png"));
+
+    // A tool set on the score behind the toolbar's back: the palette
+    // catches up when the window next shows the score.
+    window->score()->setWhatFlag(3);
+    window->refresh();
+    EXPECT_EQ(palette->currentView(), 2);
+
+    // While the score plays the playback view stays, whatever the tool.
+    window->score()->setBeingPlayed(true);
+    window->transport()->showPlaybackView(true);
+    EXPECT_EQ(palette->currentView(), 1);
+    window->setTool(0);
+    EXPECT_EQ(palette->currentView(), 1);
+    window->score()->setBeingPlayed(false);
+    window->transport()->showPlaybackView(false);
+    EXPECT_EQ(palette->currentView(), 0) << "after playback the palette of the tool mode returns";
 }
 
 TEST(ScoreWindowViewTest, TheTitleNamesTheFileAndThePage)
