@@ -15,11 +15,9 @@ target_link_libraries(tessarel_platform PRIVATE PkgConfig::HARFBUZZ_SUBSET)
 # Compressed MusicXML (a zip container): libzip, kept out of every header.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 target_link_libraries(tessarel_platform PRIVATE PkgConfig::LIBZIP)
-# MIDI in and out: RtMidi over the ALSA sequencer and JACK, kept out of every header;
-# libjack itself to ask once whether a server runs.
+# MIDI in and out: RtMidi over the ALSA sequencer and JACK, kept out of every header.
 pkg_check_modules(RTMIDI REQUIRED IMPORTED_TARGET rtmidi)
-pkg_check_modules(JACK REQUIRED IMPORTED_TARGET jack)
-target_link_libraries(tessarel_platform PRIVATE PkgConfig::RTMIDI PkgConfig::JACK)
+target_link_libraries(tessarel_platform PRIVATE PkgConfig::RTMIDI)
 # Sound (platform/audio): FluidSynth samplers, libsndfile and libsamplerate for sound
 # files, FFmpeg's AAC encoder and MPEG-4 muxer for recordings, RtAudio for the output
 # device; all kept out of every header.

@@ -1,7 +1,5 @@
 #include "platform/midi/RtMidiSystem.h"
 
-#include "platform/midi/JackServer.h"
-
 #include <RtMidi.h>
 
 #include <array>
@@ -76,11 +74,6 @@ bool RtMidiSystem::open(int api)
     {
         std::lock_guard<std::mutex> lock(m_problemLock);
         m_problem.clear();
-    }
-    if (ports->api == RtMidi::UNIX_JACK && !JackServer::answers()) {
-        std::lock_guard<std::mutex> lock(m_problemLock);
-        m_problem = failed + " (no server is running)";
-        return false;
     }
     try {
         ports->input = std::make_unique<RtMidiIn>(ports->api, m_clientName);
