@@ -30,6 +30,7 @@
 #include "model/signs/LMFermata.h"
 #include "model/text/LMText.h"
 #include "model/lines/LMSmartSlur.h"
+#include "playback/TempoMap.h"
 
 namespace tessarel {
 namespace {
@@ -377,6 +378,30 @@ TEST(GuidoImport, TempoTableBecomesTheTempoMap)
         GuidoConverter::parseTempoStruct(table, *fresh);
         EXPECT_EQ(fresh->tempoMap().rows().size(), row.rows);
         EXPECT_EQ(fresh->tempoMap().isOn(), row.on);
+    }
+}
+
+// The first tempo mark opens the score only in the first measure; one that
+// stands later changes the tempo where it stands, and the music before it
+// keeps the score's initial tempo, the quarter at 120.
+TEST(GuidoImport, AFirstTempoMarkLaterInThePieceLeavesTheOpeningTempo)
+{
+    struct Row {
+        const char* text;
+        std::vector<TempoMap::Row> rows;
+    };
+    const Row cases[] = {
+        {"[ \\tempo<\"1/4=60\"> c d e f g a h c ]", {{1, 1.0f, 60.0f, QuarterTempo}}},
+        {"[ c d \\tempo<\"1/4=60\"> e f g a h c ]", {{1, 1.0f, 60.0f, QuarterTempo}}},
+        {"[ c d e f g a \\tempo<\"1/4=60\"> h c ]", {{1, 1.0f, 120.0f, QuarterTempo}, {2, 3.0f, 60.0f, QuarterTempo}}},
+        {"[ c d e f g a h c \\tempo<\"1/8=60\"> c d \\tempo<\"1/4=90\"> e f ]",
+            {{1, 1.0f, 120.0f, QuarterTempo}, {3, 1.0f, 60.0f, EighthTempo}, {3, 3.0f, 90.0f, QuarterTempo}}},
+    };
+    for (const Row& row : cases) {
+        SCOPED_TRACE(row.text);
+        auto score = imported(row.text);
+        ASSERT_TRUE(score);
+        EXPECT_EQ(score->tempoMap().rows(), row.rows);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "platform/DecodeBudget.h"
+#include "playback/TempoMap.h"
 #include "tests/interchange/musicxml/ZipBytes.h"
 
 namespace tessarel {
@@ -334,6 +335,27 @@ TEST(MusicXMLImport, EachVoiceOfAStaffKeepsAVoiceOfItsOwn)
             EXPECT_EQ(found[keys.at(voice.number)], expected);
         }
     }
+}
+
+// A metronome mark in the second measure changes the tempo there: the first
+// measure plays at the score's opening tempo, not at the mark's.
+TEST(MusicXMLImport, AMetronomeMarkLaterInThePieceChangesTheTempoWhereItStands)
+{
+    const std::string note = "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration>"
+                             "<type>whole</type></note>";
+    const std::string mark = "<direction><direction-type><metronome><beat-unit>quarter</beat-unit>"
+                             "<per-minute>60</per-minute></metronome></direction-type></direction>";
+    const std::string xml = "<score-partwise><part-list><score-part id=\"P1\"><part-name>P</part-name>"
+                            "</score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes>"
+                            "<divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                            "</attributes>" + note + "</measure><measure number=\"2\">" + mark + note +
+                            "</measure></part></score-partwise>";
+    std::string error;
+    const std::unique_ptr<ScoreView> score =
+        XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), &error);
+    ASSERT_NE(score, nullptr) << error;
+    const std::vector<TempoMap::Row> expected = {{1, 1.0f, 120.0f, QuarterTempo}, {2, 1.0f, 60.0f, QuarterTempo}};
+    EXPECT_EQ(score->tempoMap().rows(), expected);
 }
 
 // The MusicXML test suite's files (outside files, not written by this
