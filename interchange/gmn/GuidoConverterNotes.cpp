@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "document/score/ScoreView.h"
+#include "model/core/Utilities.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 #include "model/notes/Pitch.h"
@@ -167,11 +168,12 @@ void GuidoConverter::seqAppendNote(const GmnNoteEvent& event)
         data.inTimeOf = state.currentInTimeOf * state.currentNestedInTimeOf;
     } else if (guidoPlainDenominator(event.den)) {
         if (dots == 0) {
-            // A numerator of 3, 7 or 15 writes the value with its dots.
-            if (event.num == 3 || event.num == 7 || event.num == 15) {
-                dots = event.num == 3 ? 1 : event.num == 7 ? 2 : 3;
-                const float undotted = dots == 1 ? 1.5f : dots == 2 ? 1.75f : 1.875f;
-                data.duration /= undotted;
+            // A numerator of 3, 7 or 15 writes the value with its dots; 31
+            // writes four, which a note holds up to the breve (31/8, as
+            // MusicXML's breve with four dots comes), the longest value.
+            if (event.num == 3 || event.num == 7 || event.num == 15 || (event.num == 31 && event.den >= 8)) {
+                dots = event.num == 3 ? 1 : event.num == 7 ? 2 : event.num == 15 ? 3 : 4;
+                data.duration /= multForDots(dots);
             }
         }
     } else {

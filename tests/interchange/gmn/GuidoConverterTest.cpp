@@ -186,6 +186,29 @@ TEST(GuidoImport, UnusualDenominatorsGiveTuplets)
     EXPECT_FLOAT_EQ(notes[5].beat, 3.5f);
 }
 
+// A numerator of 2^n - 1 over a plain denominator is a value with n dots, up
+// to the four a note holds: 31/8 is a breve with four dots, 15.5 quarters.
+TEST(GuidoImport, NumeratorsOfDottedValuesGiveTheirDots)
+{
+    const struct {
+        const char* text;
+        int32_t code;
+        int32_t dots;
+        float duration;
+    } cases[] = {{"[ c*7/16 ]", RoutineCode::QuarterNote, 2, 1.75f}, {"[ c*15/16 ]", RoutineCode::HalfNote, 3, 3.75f},
+        {"[ c*31/16 ]", RoutineCode::WholeNote, 4, 7.75f}, {"[ c*31/8 ]", RoutineCode::DoubleWholeNote, 4, 15.5f}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.text);
+        auto score = imported(row.text);
+        ASSERT_TRUE(score);
+        const std::vector<Placed> notes = placedIn(*score);
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0].note->routineCode(), row.code);
+        EXPECT_EQ(notes[0].note->dotted(), row.dots);
+        EXPECT_FLOAT_EQ(notes[0].duration, row.duration);
+    }
+}
+
 // Fifths of a quarter are quintuplets, 5 in 4, whatever the power of two
 // below them; an octave range of one octave down or up writes the sounding
 // note one octave away, on the steps of the written one.
