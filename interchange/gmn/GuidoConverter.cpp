@@ -377,6 +377,9 @@ void GuidoConverter::segmInit()
     state.guidoTremoloValue = 0;
     state.alterInterval = 0.0f;
     state.voiceOnStaff = false;
+    state.voiceShared = state.voicePending = false;
+    state.sequencesOnStaff.clear();
+    state.voicesTaken.clear();
     state.pageNum = -1;
     state.pageDur = -1.0f;
     state.stemPos = -1;
@@ -407,6 +410,7 @@ void GuidoConverter::seqInit()
     state.hasArpeggio = false;
     // A sequence shares a staff only when its own staff tag says so.
     state.voiceOnStaff = false;
+    state.voiceShared = state.voicePending = false;
     initVars();
 }
 

@@ -312,6 +312,9 @@ private:
         int32_t accidental, float position, int32_t dots);
     std::shared_ptr<LMRest> buildRest(Chooser::NoteData& data, int32_t dots, float position);
     int32_t voiceBase() const;
+    // The voice the sequence's notes and rests go to (chosen at its first one
+    // when it shares its staff), and their stem direction.
+    int32_t sequenceVoice(int32_t& direction);
     // The fermata-family marks open tags ask for, on a new note or rest.
     void addMarks(LMNote& note, int32_t voice);
     void addRestFermata(LMRest& rest, int32_t voice);

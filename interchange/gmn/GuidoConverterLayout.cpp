@@ -94,6 +94,8 @@ void GuidoConverter::addStaffUsing(GuidoTag& tag)
         }
         state.staffNum = staff;
         state.voiceNum = 3 * staff;
+        ++state.sequencesOnStaff[staff];
+        state.voicesTaken[staff] |= 1;
         if (before >= state.totalNumberOfStaves)
             state.totalNumberOfStaves = staff;
     } else {
@@ -103,15 +105,26 @@ void GuidoConverter::addStaffUsing(GuidoTag& tag)
             return;
         }
         const int32_t t = n - 1;
-        int32_t voice = state.staffNum == t ? state.prevVoiceNum + 1 : 3 * n - 3;
-        // A staff has three voices: a fourth sequence on it goes back to the first.
-        if (voice >= 3 * n || voice < 3 * t)
-            voice = 3 * n - 3;
+        // Each sequence of a staff has a voice of its own, also when
+        // sequences of other staves stand between them (MusicXML writes its
+        // voices in voice number order, whatever their staves): the first
+        // takes the staff's first voice, the next two the upper and the lower
+        // voice as their first notes' stems choose (sequenceVoice). A staff
+        // has three voices: a fourth sequence on it goes back to the first
+        // and shares a voice note by note, as the stems point.
+        const int32_t taken = state.sequencesOnStaff[t]++;
+        const int32_t voice = 3 * t + taken % 3;
+        if (taken == 0)
+            state.voicesTaken[t] |= 1;
         state.voiceNum = voice;
         state.staffNum = t;
         state.prevVoiceNum = voice;
         state.totalNumberOfStaves = std::max(state.totalNumberOfStaves, t);
         state.startingStaffNum = t;
+        state.voiceOnStaff = taken > 0;
+        state.voicePending = taken == 1 || taken == 2;
+        state.voiceShared = taken >= 3;
+        return;
     }
     state.voiceOnStaff = state.staffNum == before;
 }

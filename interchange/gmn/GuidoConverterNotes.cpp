@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "document/score/ScoreView.h"
+#include "model/core/Utilities.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 #include "model/notes/Pitch.h"
@@ -114,6 +115,38 @@ int32_t GuidoConverter::voiceBase() const
     return std::max(0, voice - voice % 3);
 }
 
+int32_t GuidoConverter::sequenceVoice(int32_t& direction)
+{
+    GuidoImportState& state = *m_state;
+    const int32_t stems = state.guidoStemDirection;
+    const int32_t base = voiceBase();
+    // A sequence beyond its staff's three voices shares the upper or the
+    // lower one, as its stems point.
+    if (state.voiceShared) {
+        direction = stems == -1 ? -1 : 1;
+        return stems == -1 ? base + 2 : base + 1;
+    }
+    if (state.voicePending) {
+        // The first note chooses between the upper and the lower voice by
+        // its stem; the voice stays the sequence's whichever way later stems
+        // turn, and a voice an earlier sequence of the staff took is left to it.
+        state.voicePending = false;
+        uint8_t& taken = state.voicesTaken[state.startingStaffNum];
+        int32_t place = stems == -1 ? 2 : 1;
+        if ((taken & (1u << place)) != 0)
+            place = 3 - place;
+        taken = static_cast<uint8_t>(taken | (1u << place));
+        state.voiceNum = base + place;
+    }
+    const int32_t voice = base + std::max(0, state.voiceNum) % 3;
+    // The upper and the lower voice point their stems their own way unless told.
+    if (voice == base + 1)
+        direction = stems == -1 ? -1 : 1;
+    else if (voice == base + 2)
+        direction = stems == 1 ? 1 : -1;
+    return voice;
+}
+
 void GuidoConverter::seqAppendNote(const GmnNoteEvent& event)
 {
     GuidoImportState& state = *m_state;
@@ -135,11 +168,12 @@ void GuidoConverter::seqAppendNote(const GmnNoteEvent& event)
         data.inTimeOf = state.currentInTimeOf * state.currentNestedInTimeOf;
     } else if (guidoPlainDenominator(event.den)) {
         if (dots == 0) {
-            // A numerator of 3, 7 or 15 writes the value with its dots.
-            if (event.num == 3 || event.num == 7 || event.num == 15) {
-                dots = event.num == 3 ? 1 : event.num == 7 ? 2 : 3;
-                const float undotted = dots == 1 ? 1.5f : dots == 2 ? 1.75f : 1.875f;
-                data.duration /= undotted;
+            // A numerator of 3, 7 or 15 writes the value with its dots; 31
+            // writes four, which a note holds up to the breve (31/8, as
+            // MusicXML's breve with four dots comes), the longest value.
+            if (event.num == 3 || event.num == 7 || event.num == 15 || (event.num == 31 && event.den >= 8)) {
+                dots = event.num == 3 ? 1 : event.num == 7 ? 2 : event.num == 15 ? 3 : 4;
+                data.duration /= multForDots(dots);
             }
         }
     } else {
@@ -221,12 +255,8 @@ std::shared_ptr<LMNote> GuidoConverter::buildNote(Chooser::NoteData& data, int32
     }
     note->setClef(clef);
     note->setMeasureNum(0);
-    int32_t voice = base;
     int32_t direction = state.guidoStemDirection;
-    if (state.voiceOnStaff) {
-        voice = state.guidoStemDirection == -1 ? base + 2 : base + 1;
-        direction = state.guidoStemDirection == -1 ? -1 : 1;
-    }
+    const int32_t voice = sequenceVoice(direction);
     note->setVoiceNum(voice);
     note->setForceDirection(direction);
     note->chooseStemDirection();
@@ -410,10 +440,8 @@ std::shared_ptr<LMRest> GuidoConverter::buildRest(Chooser::NoteData& data, int32
         state.beamList.back().push_back(rest);
         rest->toggleStems();
     }
-    const int32_t base = voiceBase();
-    int32_t voice = base;
-    if (state.voiceOnStaff)
-        voice = state.guidoStemDirection == -1 ? base + 2 : base + 1;
+    int32_t direction = state.guidoStemDirection;
+    const int32_t voice = sequenceVoice(direction);
     rest->setVoiceNum(voice);
     rest->setSteps(state.currentRestPosition + 4);
     rest->setSaveStaffNum(std::max(0, state.voiceNum) / 3);

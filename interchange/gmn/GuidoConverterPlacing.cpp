@@ -315,11 +315,23 @@ void GuidoConverter::parseTempoStruct(const GuidoImportState& state, ScoreView& 
     if (table[0].tempo == 0 || table[0].position < -1.0f)
         return;
     std::vector<TempoMap::Row> rows;
-    rows.push_back({1, 1.0f, static_cast<float>(table[0].tempo), table[0].note});
     Editor editor;
-    for (std::size_t i = 1; i < table.size(); ++i) {
+    // The first mark opens the score only when it stands in the first
+    // measure (as a tempo text there sets the initial tempo); one standing
+    // later changes the tempo there, and the music before it keeps the
+    // score's initial tempo.
+    int32_t firstMeasure = 0;
+    editor.calcNewPosApproxWith(firstMeasure, table[0].position, score);
+    std::size_t first = 0;
+    if (firstMeasure == 0) {
+        rows.push_back({1, 1.0f, static_cast<float>(table[0].tempo), table[0].note});
+        first = 1;
+    } else {
+        rows.push_back(score.tempoMap().initial());
+    }
+    for (std::size_t i = first; i < table.size(); ++i) {
         const GuidoImportState::TempoEntry& entry = table[i];
-        if (entry.tempo == 0 || entry.position < table[i - 1].position)
+        if (entry.tempo == 0 || (i > 0 && entry.position < table[i - 1].position))
             break;
         int32_t measure = 0;
         const float remainder = editor.calcNewPosApproxWith(measure, entry.position, score);

@@ -116,6 +116,15 @@ struct GuidoImportState {
     int32_t prevVoiceNum = -1;
     int32_t startingStaffNum = -1;
     bool voiceOnStaff = false;
+    // Per staff, the sequences of the segment that a staff tag put on it and
+    // the voices (bits 0 to 2) their notes took.
+    std::map<int32_t, int32_t> sequencesOnStaff;
+    std::map<int32_t, uint8_t> voicesTaken;
+    // The sequence shares its staff and takes its voice, the upper or the
+    // lower one, at its first note.
+    bool voicePending = false;
+    // The sequence is beyond the voices its staff has and shares one of them.
+    bool voiceShared = false;
     int32_t currentCrossStaff = 0;
     int32_t guidoStemDirection = 0;
     bool isGraceNote = false;

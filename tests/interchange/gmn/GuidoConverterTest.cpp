@@ -30,6 +30,7 @@
 #include "model/signs/LMFermata.h"
 #include "model/text/LMText.h"
 #include "model/lines/LMSmartSlur.h"
+#include "playback/TempoMap.h"
 
 namespace tessarel {
 namespace {
@@ -183,6 +184,29 @@ TEST(GuidoImport, UnusualDenominatorsGiveTuplets)
     EXPECT_EQ(notes[4].note->dotted(), 1);
     EXPECT_FLOAT_EQ(notes[4].duration, 1.5f);
     EXPECT_FLOAT_EQ(notes[5].beat, 3.5f);
+}
+
+// A numerator of 2^n - 1 over a plain denominator is a value with n dots, up
+// to the four a note holds: 31/8 is a breve with four dots, 15.5 quarters.
+TEST(GuidoImport, NumeratorsOfDottedValuesGiveTheirDots)
+{
+    const struct {
+        const char* text;
+        int32_t code;
+        int32_t dots;
+        float duration;
+    } cases[] = {{"[ c*7/16 ]", RoutineCode::QuarterNote, 2, 1.75f}, {"[ c*15/16 ]", RoutineCode::HalfNote, 3, 3.75f},
+        {"[ c*31/16 ]", RoutineCode::WholeNote, 4, 7.75f}, {"[ c*31/8 ]", RoutineCode::DoubleWholeNote, 4, 15.5f}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.text);
+        auto score = imported(row.text);
+        ASSERT_TRUE(score);
+        const std::vector<Placed> notes = placedIn(*score);
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0].note->routineCode(), row.code);
+        EXPECT_EQ(notes[0].note->dotted(), row.dots);
+        EXPECT_FLOAT_EQ(notes[0].duration, row.duration);
+    }
 }
 
 // Fifths of a quarter are quintuplets, 5 in 4, whatever the power of two
@@ -377,6 +401,30 @@ TEST(GuidoImport, TempoTableBecomesTheTempoMap)
         GuidoConverter::parseTempoStruct(table, *fresh);
         EXPECT_EQ(fresh->tempoMap().rows().size(), row.rows);
         EXPECT_EQ(fresh->tempoMap().isOn(), row.on);
+    }
+}
+
+// The first tempo mark opens the score only in the first measure; one that
+// stands later changes the tempo where it stands, and the music before it
+// keeps the score's initial tempo, the quarter at 120.
+TEST(GuidoImport, AFirstTempoMarkLaterInThePieceLeavesTheOpeningTempo)
+{
+    struct Row {
+        const char* text;
+        std::vector<TempoMap::Row> rows;
+    };
+    const Row cases[] = {
+        {"[ \\tempo<\"1/4=60\"> c d e f g a h c ]", {{1, 1.0f, 60.0f, QuarterTempo}}},
+        {"[ c d \\tempo<\"1/4=60\"> e f g a h c ]", {{1, 1.0f, 60.0f, QuarterTempo}}},
+        {"[ c d e f g a \\tempo<\"1/4=60\"> h c ]", {{1, 1.0f, 120.0f, QuarterTempo}, {2, 3.0f, 60.0f, QuarterTempo}}},
+        {"[ c d e f g a h c \\tempo<\"1/8=60\"> c d \\tempo<\"1/4=90\"> e f ]",
+            {{1, 1.0f, 120.0f, QuarterTempo}, {3, 1.0f, 60.0f, EighthTempo}, {3, 3.0f, 90.0f, QuarterTempo}}},
+    };
+    for (const Row& row : cases) {
+        SCOPED_TRACE(row.text);
+        auto score = imported(row.text);
+        ASSERT_TRUE(score);
+        EXPECT_EQ(score->tempoMap().rows(), row.rows);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,8 +18,10 @@
 #include "interchange/musicxml/TRational.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "platform/DecodeBudget.h"
+#include "playback/TempoMap.h"
 #include "tests/interchange/musicxml/ZipBytes.h"
 
 namespace tessarel {
@@ -247,6 +250,112 @@ TEST(MusicXMLImport, EighthToneAlterationsBecomeEighthToneAccidentals)
         EXPECT_EQ(note->accidental(), row.accidental);
         EXPECT_EQ(note->keyNote(), row.key);
     }
+}
+
+// A piano part whose voices share staves: every MusicXML voice goes whole
+// into a score voice of its own staff, whatever its stems say and wherever
+// voices of the other staff stand between it and its staff's other voices.
+// The staff's second and third voice take the upper and the lower voice as
+// their first stems point; a fourth shares one, note by note, as its stems point.
+TEST(MusicXMLImport, EachVoiceOfAStaffKeepsAVoiceOfItsOwn)
+{
+    struct Voice {
+        int number;
+        int staff;
+        const char* stems[2];
+        int expectedScoreVoice;
+    };
+    struct Row {
+        const char* name;
+        std::vector<Voice> voices;
+    };
+    // Each voice sounds its own key: 81, 76, 72, 69 on the upper staff, 48 on the lower.
+    const std::map<int, int> keys = {{1, 81}, {2, 76}, {3, 72}, {4, 69}, {5, 48}};
+    const std::vector<Row> rows = {
+        {"second and third voice both stemmed up",
+            {{1, 1, {"up", "up"}, 0}, {2, 1, {"up", "up"}, 1}, {3, 1, {"up", "up"}, 2}, {5, 2, {"up", "up"}, 3}}},
+        {"stems turning within the second voice",
+            {{1, 1, {"up", "up"}, 0}, {2, 1, {"up", "down"}, 1}, {3, 1, {"down", "down"}, 2}}},
+        {"second and third voice both stemmed down",
+            {{1, 1, {"up", "up"}, 0}, {2, 1, {"down", "down"}, 2}, {3, 1, {"down", "up"}, 1}}},
+        {"no stems given", {{1, 1, {"", ""}, 0}, {2, 1, {"", ""}, 1}, {3, 1, {"", ""}, 2}}},
+        {"a voice of the lower staff between two of the upper",
+            {{1, 1, {"up", "up"}, 0}, {2, 2, {"down", "down"}, 3}, {3, 1, {"down", "down"}, 2}}},
+        {"four voices on one staff: the fourth shares the lower voice, in chords",
+            {{1, 1, {"up", "up"}, 0}, {2, 1, {"up", "up"}, 1}, {3, 1, {"down", "down"}, 2},
+                {4, 1, {"down", "down"}, 2}}},
+    };
+    const char* const steps = "CDEFGAB";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string xml = "<score-partwise><part-list><score-part id=\"P1\"><part-name>Piano</part-name>"
+                          "</score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes>"
+                          "<divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                          "<staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                          "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>";
+        bool first = true;
+        for (const Voice& voice : row.voices) {
+            if (!first)
+                xml += "<backup><duration>4</duration></backup>";
+            first = false;
+            const int key = keys.at(voice.number);
+            const int white[] = {0, 2, 4, 5, 7, 9, 11};
+            const int step = static_cast<int>(std::find(std::begin(white), std::end(white), key % 12) - white);
+            for (const char* stem : voice.stems) {
+                xml += std::string("<note><pitch><step>") + steps[step] + "</step><octave>" +
+                       std::to_string(key / 12 - 1) + "</octave></pitch><duration>2</duration><voice>" +
+                       std::to_string(voice.number) + "</voice><type>half</type>" +
+                       (*stem != '\0' ? std::string("<stem>") + stem + "</stem>" : std::string()) + "<staff>" +
+                       std::to_string(voice.staff) + "</staff></note>";
+            }
+        }
+        xml += "</measure></part></score-partwise>";
+        std::string error;
+        const std::unique_ptr<ScoreView> score =
+            XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), &error);
+        ASSERT_NE(score, nullptr) << error;
+        // The score voices each key's notes went to.
+        std::map<int, std::vector<int32_t>> found;
+        const MeasureMaster& store = score->measureMaster();
+        for (int32_t voice = 0; voice < store.voiceCount(); ++voice)
+            if (const Measure* measure = store.measureAt(voice, 0))
+                for (const auto& image : measure->noteList()) {
+                    // Notes that share a voice at one time stand in a chord.
+                    if (const auto* chord = dynamic_cast<const LMChord*>(image.get())) {
+                        for (const auto& member : chord->noteList())
+                            if (const auto* note = dynamic_cast<const LMNote*>(member.get()))
+                                found[note->keyNote()].push_back(voice);
+                    } else if (const auto* note = dynamic_cast<const LMNote*>(image.get())) {
+                        found[note->keyNote()].push_back(voice);
+                    }
+                }
+        for (const Voice& voice : row.voices) {
+            SCOPED_TRACE("MusicXML voice " + std::to_string(voice.number));
+            const std::vector<int32_t> expected(2, voice.expectedScoreVoice);
+            EXPECT_EQ(found[keys.at(voice.number)], expected);
+        }
+    }
+}
+
+// A metronome mark in the second measure changes the tempo there: the first
+// measure plays at the score's opening tempo, not at the mark's.
+TEST(MusicXMLImport, AMetronomeMarkLaterInThePieceChangesTheTempoWhereItStands)
+{
+    const std::string note = "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration>"
+                             "<type>whole</type></note>";
+    const std::string mark = "<direction><direction-type><metronome><beat-unit>quarter</beat-unit>"
+                             "<per-minute>60</per-minute></metronome></direction-type></direction>";
+    const std::string xml = "<score-partwise><part-list><score-part id=\"P1\"><part-name>P</part-name>"
+                            "</score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes>"
+                            "<divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                            "</attributes>" + note + "</measure><measure number=\"2\">" + mark + note +
+                            "</measure></part></score-partwise>";
+    std::string error;
+    const std::unique_ptr<ScoreView> score =
+        XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), &error);
+    ASSERT_NE(score, nullptr) << error;
+    const std::vector<TempoMap::Row> expected = {{1, 1.0f, 120.0f, QuarterTempo}, {2, 1.0f, 60.0f, QuarterTempo}};
+    EXPECT_EQ(score->tempoMap().rows(), expected);
 }
 
 // The MusicXML test suite's files (outside files, not written by this
