@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace tessarel {
 
@@ -25,22 +26,6 @@ std::string mxmlTrim(const char* text)
 // A number read straight from the parsed text, which pugixml keeps ended by a
 // null: strtod skips the leading blanks and stops at the trailing ones, so it
 // reads what the trimmed copy would.
-long mxmlToInt(const char* text, long absent)
-{
-    if (text == nullptr)
-        return absent;
-    char* end = nullptr;
-    // MusicXML writes some whole numbers as decimals ("2.0"); they count.
-    const double value = std::strtod(text, &end);
-    if (end == text || !std::isfinite(value))
-        return absent;
-    if (value > static_cast<double>(mxmlNumberBound))
-        return mxmlNumberBound;
-    if (value < -static_cast<double>(mxmlNumberBound))
-        return -mxmlNumberBound;
-    return static_cast<long>(std::lround(value));
-}
-
 double mxmlToDouble(const char* text, double absent)
 {
     if (text == nullptr)
@@ -54,6 +39,13 @@ double mxmlToDouble(const char* text, double absent)
     if (value < -static_cast<double>(mxmlNumberBound))
         return -static_cast<double>(mxmlNumberBound);
     return value;
+}
+
+long mxmlToInt(const char* text, long absent)
+{
+    // MusicXML writes some whole numbers as decimals ("2.0"); they count.
+    const double value = mxmlToDouble(text, std::numeric_limits<double>::quiet_NaN());
+    return std::isnan(value) ? absent : static_cast<long>(std::lround(value));
 }
 
 } // namespace

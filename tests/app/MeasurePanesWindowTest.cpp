@@ -33,6 +33,7 @@
 #include "model/signs/LMBarline.h"
 #include "model/staves/LMStaff.h"
 #include "platform/DefaultsStore.h"
+#include "tests/support/PanesProgram.h"
 #include "views/InspectorWindow.h"
 #include "views/ScoreWindow.h"
 #include "views/panels/BarlinePane.h"
@@ -94,32 +95,7 @@ std::vector<int32_t> barlineCodes(const ScoreView& score, int32_t measure)
     return found;
 }
 
-// A program with one score made main, its inspector panes filled.
-struct PanesProgram {
-    int argc = 1;
-    char name[12] = "tessarelpro";
-    char* argv[2] = {name, nullptr};
-    QVApp app {argc, argv};
-    ScoreWindow* window = nullptr;
-    ScoreView* score = nullptr;
-
-    PanesProgram()
-    {
-        app.setDefaultsStore(std::make_unique<DefaultsStore>());
-        window = app.newScore();
-        score = window != nullptr ? window->score() : nullptr;
-        if (score != nullptr) {
-            app.controller().setMainWindowScore(score);
-            score->setCursor(0, 0);
-        }
-        app.runStartupStage(StartupStage::ControlViews);
-    }
-    template <class Pane>
-    Pane* pane(int index)
-    {
-        return app.editPanel() != nullptr ? qobject_cast<Pane*>(app.editPanel()->paneContent(index)) : nullptr;
-    }
-};
+using test::PanesProgram;
 
 TEST(MeasurePanesWindow, TheTimeSignaturePaneAppliesOrdinaryCommonAndAdditiveMeters)
 {

@@ -37,6 +37,7 @@
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
 #include "platform/DefaultsStore.h"
+#include "tests/support/PanesProgram.h"
 #include "settings/SetupController.h"
 #include "views/InspectorWindow.h"
 #include "views/PanelRegistry.h"
@@ -60,28 +61,15 @@ struct TellingDialogs : test::QuietDialogs {
     void showAlert(const std::string& text) override { alerts.push_back(text); }
 };
 
-// A program with one score made main and its inspector panes filled.
+// A program with one score made main and its inspector panes filled, its
+// alerts kept.
 struct RoutedProgram {
-    int argc = 1;
-    char name[12] = "tessarelpro";
-    char* argv[2] = {name, nullptr};
-    QVApp app {argc, argv};
     TellingDialogs dialogs;
-    ScoreWindow* window = nullptr;
-    ScoreView* score = nullptr;
+    test::PanesProgram program {&dialogs};
+    QVApp& app = program.app;
+    ScoreWindow* window = program.window;
+    ScoreView* score = program.score;
 
-    RoutedProgram()
-    {
-        app.setFileDialogs(dialogs);
-        app.setDefaultsStore(std::make_unique<DefaultsStore>());
-        window = app.newScore();
-        score = window != nullptr ? window->score() : nullptr;
-        if (score != nullptr) {
-            app.controller().setMainWindowScore(score);
-            score->setCursor(0, 0);
-        }
-        app.runStartupStage(StartupStage::ControlViews);
-    }
     CommandRouter::Outcome run(const char* command, CommandRouter::Call call = {})
     {
         return app.controller().commandRouter().run(command, call);
@@ -89,7 +77,7 @@ struct RoutedProgram {
     template <class Pane>
     Pane* pane(int index)
     {
-        return app.editPanel() != nullptr ? qobject_cast<Pane*>(app.editPanel()->paneContent(index)) : nullptr;
+        return program.pane<Pane>(index);
     }
     int rests(int32_t measure) const
     {
