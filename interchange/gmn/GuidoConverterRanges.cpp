@@ -134,8 +134,10 @@ void GuidoConverter::startOctava(GuidoTag& tag)
     if (state.guidoPass != 3)
         return;
     int32_t octaves = 0;
+    // Three octaves still shift (a line without a type marks them); further
+    // shifts would carry written keys out of the MIDI range, so they stop at three.
     if (guidoLeadingInt(tag, 0, octaves))
-        state.octaveShift = 12 * std::clamp(octaves, -2, 2);
+        state.octaveShift = 12 * std::clamp(octaves, -3, 3);
     state.octaveShiftTag = std::make_shared<GuidoTag>(tag);
 }
 

@@ -183,26 +183,30 @@ TEST(GuidoRanges, OctavaLines)
 {
     struct Row {
         const char* text;
-        int32_t lineType;  // -1: no line
+        int32_t lineType;  // -1: no line; -2: a line of no type
         int32_t firstKeyShift;
     };
+    const int32_t untyped = LMGraphics(140).lineType();
     const Row rows[] = {
         {"[ \\octBegin<1> c d \\octEnd e ]", 20, 12},
         {"[ \\octBegin<-1> c d \\octEnd e ]", 21, -12},
         {"[ \\octBegin<2> c d \\octEnd e ]", 22, 24},
         {"[ \\octBegin<-2> c d \\octEnd e ]", 23, -24},
         {"[ \\octBegin<1> \\octEnd c d e ]", -1, 0},
+        {"[ \\octBegin<3> c d \\octEnd e ]", -2, 36},
+        {"[ \\octBegin<-3> c d \\octEnd e ]", -2, -36},
+        {"[ \\octBegin<5> c d \\octEnd e ]", -2, 36},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
         Import import(row.text);
         ASSERT_TRUE(import.score) << import.error.text();
         const auto lines = import.all<LMGraphics>(140);
-        if (row.lineType < 0) {
+        if (row.lineType == -1) {
             EXPECT_TRUE(lines.empty());
         } else {
             ASSERT_EQ(lines.size(), 1u);
-            EXPECT_EQ(lines[0]->lineType(), row.lineType);
+            EXPECT_EQ(lines[0]->lineType(), row.lineType == -2 ? untyped : row.lineType);
             EXPECT_EQ(lines[0]->steps(), 12);
             EXPECT_FLOAT_EQ(lines[0]->getDeltaBeat2(), 2.0f - 0.125f);
         }
