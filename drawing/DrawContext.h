@@ -7,6 +7,7 @@
 namespace tessarel {
 
 class Canvas;
+class ContinuedLines;
 class Drawer;
 
 // What one drawing pass over one page hands to everything it draws: the canvas,
@@ -20,6 +21,9 @@ struct DrawContext {
     int32_t drawingPage = 0;
     // The part of the page the view shows; empty when printing or exporting.
     Rect visibleRect {};
+    // A pass over many pages of one score gathers once what goes on from earlier
+    // pages; without it each page looks for it over all the earlier measures.
+    const ContinuedLines* continuedLines = nullptr;
 
     // Closed on every side, so a zero-width line on the edge still counts;
     // bounds never measured (all zero) meet every area.

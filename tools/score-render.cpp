@@ -8,6 +8,7 @@
 #include "document/files/ScoreFile.h"
 #include "interchange/ScoreImport.h"
 #include "document/score/ScoreView.h"
+#include "drawing/ContinuedLines.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"
@@ -145,13 +146,14 @@ int main(int argc, char** argv)
         PdfCanvas canvas(out, size, settings);
         if (!canvas.isValid())
             return scoreRenderFail(out.string() + ": cannot be written");
+        const ContinuedLines continued {*score};
         for (std::size_t k = first; k < last; ++k) {
             if (k > first)
                 canvas.newPage();
             const Page& drawn = *pages[k];
             // The page's own index: the score draws the texts of that page.
-            drawn.drawPage(
-                {canvas, drawer, Rect {0, 0, drawn.pageWidth(), drawn.pageHeight()}, static_cast<int32_t>(k)});
+            drawn.drawPage({canvas, drawer, Rect {0, 0, drawn.pageWidth(), drawn.pageHeight()}, static_cast<int32_t>(k),
+                            Rect {}, &continued});
         }
         if (!canvas.finish(&error))
             return scoreRenderFail(error);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "drawing/ContinuedLines.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "model/lines/LMImportBPF.h"
@@ -27,50 +28,6 @@
 #include "settings/Preferences.h"
 
 namespace tessarel {
-
-namespace {
-
-// A note's duration bar reaching this page draws its part from the page's
-// first measure on.
-void pageDrawingContinuedBar(const DrawContext& context, LMNote& note, int32_t firstMeasure)
-{
-    if (note.drawsDuration() && note.measureNum2() >= firstMeasure)
-        note.drawPartialDurationBarFrom(context, firstMeasure);
-}
-
-// Duration bars and trill lines of notes on earlier pages that reach this
-// page draw their part from its first measure on, once each. They may begin
-// any number of pages back: every earlier measure is looked at.
-void pageDrawingContinuedTrills(const DrawContext& context, const Score& score, int32_t firstMeasure)
-{
-    if (firstMeasure <= 0)
-        return;
-    for (const auto& voice : score.voices()) {
-        for (const auto& measure : voice) {
-            if (!measure || measure->measureNum() >= firstMeasure)
-                break;
-            if (measure->hidden())
-                continue;
-            for (const auto& image : measure->noteList()) {
-                auto* note = dynamic_cast<LMNote*>(image.get());
-                if (note == nullptr)
-                    continue;
-                if (const auto* chord = dynamic_cast<const LMChord*>(note))
-                    for (const auto& member : chord->noteList())
-                        if (member)
-                            pageDrawingContinuedBar(context, *member, firstMeasure);
-                pageDrawingContinuedBar(context, *note, firstMeasure);
-                if (!note->fermata())
-                    continue;
-                LMFermata& sign = *note->fermata();
-                if (sign.routineCode() == LMFermata::trillCode && sign.crossesMeasure(firstMeasure))
-                    sign.drawPartialTrillLine(context, firstMeasure);
-            }
-        }
-    }
-}
-
-}  // namespace
 
 void Page::drawSystemStructure(const DrawContext& context) const
 {
@@ -303,8 +260,13 @@ void Page::drawPage(const DrawContext& context) const
     drawSystemDividers(context);
     drawImages(context);
     drawSplitGraphicsCrossing(context);
-    if (m_score != nullptr)
-        pageDrawingContinuedTrills(context, *m_score, m_firstMeasure);
+    // Duration bars and trill lines of notes on earlier pages that reach this page
+    // draw their part from its first measure on; they may begin any number of
+    // pages back.
+    if (context.continuedLines != nullptr)
+        context.continuedLines->draw(context, m_firstMeasure);
+    else if (m_score != nullptr)
+        ContinuedLines::drawLookingAtEveryNote(context, *m_score, m_firstMeasure);
     if (m_score != nullptr)
         m_score->drawTextOnPage(context);
     drawScoreDurations(context);

@@ -22,6 +22,7 @@
 #include "layout/LayoutContext.h"
 #include "model/core/Utilities.h"
 #include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "model/signs/LMLyric.h"
