@@ -12,12 +12,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
 #include "app/Controller.h"
 #include "document/samples/SampleScore.h"
 #include "document/score/ScoreView.h"
+#include "drawing/ContinuedLines.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"
@@ -277,10 +279,15 @@ template <typename Pages>
 bool drawPagesInto(PdfCanvas& canvas, const Pages& pages, Drawer& drawer, benchmark::State& state)
 {
     const Size size {pages.front()->pageWidth(), pages.front()->pageHeight()};
+    // As score-render draws them: what goes on from page to page gathered once.
+    std::optional<ContinuedLines> continued;
+    if (pages.front()->score() != nullptr)
+        continued.emplace(*pages.front()->score());
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (i > 0)
             canvas.newPage();
-        pages[i]->drawPage({canvas, drawer, {0, 0, size.width, size.height}, 0});
+        pages[i]->drawPage({canvas, drawer, {0, 0, size.width, size.height}, 0, Rect {},
+                            continued ? &*continued : nullptr});
     }
     std::string error;
     if (canvas.finish(&error))

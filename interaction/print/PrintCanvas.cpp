@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "document/score/ScoreView.h"
+#include "drawing/ContinuedLines.h"
 #include "drawing/DrawContext.h"
 #include "interaction/display/PageDisplay.h"
 #include "interaction/display/SelectionDisplay.h"
@@ -89,11 +90,13 @@ void PrintCanvas::beginDocument()
     m_cPState = m_host.cPOn();
     if (m_cPState)
         m_host.setCPState(false);
+    m_continued = std::make_shared<const ContinuedLines>(m_score);
 }
 
 void PrintCanvas::endDocument()
 {
     m_inPrint = false;
+    m_continued.reset();
     m_host.setCPState(m_cPState);
 }
 
@@ -154,7 +157,7 @@ void PrintCanvas::drawRect(Canvas& canvas, const Rect&)
         canvas.fillPath(printCanvasRectPath(bounds));
         canvas.setFillColor(Color::black());
         canvas.setStrokeColor(Color::black());
-        page.drawPage({canvas, m_drawer, bounds, m_printingPage});
+        page.drawPage({canvas, m_drawer, bounds, m_printingPage, Rect {}, m_continued.get()});
     }
     if (m_showIcon != 0) {
         // The stamp tells a score file from an exchange file at a glance; a

@@ -12,6 +12,7 @@
 namespace tessarel {
 
 class Canvas;
+class ContinuedLines;
 class Drawer;
 class PageDisplay;
 class PrintHost;
@@ -105,6 +106,9 @@ private:
     bool m_cPState = false;
     bool m_inPrint = false;
     int32_t m_showIcon = 0;
+    // What goes on from page to page, gathered once for a job: the score does not
+    // change while it prints.
+    std::shared_ptr<const ContinuedLines> m_continued;
 };
 
 }  // namespace tessarel
