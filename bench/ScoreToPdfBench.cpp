@@ -19,7 +19,7 @@
 #include "app/Controller.h"
 #include "document/samples/SampleScore.h"
 #include "document/score/ScoreView.h"
-#include "drawing/ContinuedLines.h"
+#include "model/pages/ContinuedLines.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"

@@ -8,7 +8,7 @@
 #include "document/files/ScoreFile.h"
 #include "interchange/ScoreImport.h"
 #include "document/score/ScoreView.h"
-#include "drawing/ContinuedLines.h"
+#include "model/pages/ContinuedLines.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"

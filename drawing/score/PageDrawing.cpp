@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "drawing/ContinuedLines.h"
+#include "model/pages/ContinuedLines.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "model/lines/LMImportBPF.h"

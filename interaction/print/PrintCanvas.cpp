@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "document/score/ScoreView.h"
-#include "drawing/ContinuedLines.h"
+#include "model/pages/ContinuedLines.h"
 #include "drawing/DrawContext.h"
 #include "interaction/display/PageDisplay.h"
 #include "interaction/display/SelectionDisplay.h"

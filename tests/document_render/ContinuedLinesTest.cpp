@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "drawing/ContinuedLines.h"
+#include "model/pages/ContinuedLines.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"

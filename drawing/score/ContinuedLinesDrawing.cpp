@@ -1,6 +1,6 @@
-#include "drawing/ContinuedLines.h"
-
-#include <algorithm>
+// Drawing what goes on from earlier pages: the duration bars and trill lines of
+// notes of earlier measures, each drawing its part from the page's first measure.
+#include "model/pages/ContinuedLines.h"
 
 #include "drawing/DrawContext.h"
 #include "model/core/Score.h"
@@ -35,36 +35,7 @@ void drawContinuedNote(const DrawContext& context, LMNote& note, int32_t firstMe
         sign.drawPartialTrillLine(context, firstMeasure);
 }
 
-// Whether drawContinuedNote could draw anything for the note on any page.
-bool mayContinue(const LMNote& note)
-{
-    if (note.drawsDuration() || (note.fermata() && note.fermata()->routineCode() == LMFermata::trillCode))
-        return true;
-    if (const auto* chord = dynamic_cast<const LMChord*>(&note))
-        return std::any_of(chord->noteList().begin(), chord->noteList().end(),
-                           [](const auto& member) { return member && member->drawsDuration(); });
-    return false;
-}
-
 }  // namespace
-
-ContinuedLines::ContinuedLines(const Score& score)
-{
-    for (const auto& voice : score.voices()) {
-        std::vector<Entry>& entries = m_voices.emplace_back();
-        int32_t reach = INT32_MIN;
-        for (const auto& measure : voice) {
-            if (!measure)
-                break;
-            reach = std::max(reach, measure->measureNum());
-            for (const auto& image : measure->noteList()) {
-                auto* note = dynamic_cast<LMNote*>(image.get());
-                if (note != nullptr && mayContinue(*note))
-                    entries.push_back({note, measure.get(), reach});
-            }
-        }
-    }
-}
 
 void ContinuedLines::draw(const DrawContext& context, int32_t firstMeasure) const
 {
@@ -96,14 +67,6 @@ void ContinuedLines::drawLookingAtEveryNote(const DrawContext& context, const Sc
             }
         }
     }
-}
-
-std::size_t ContinuedLines::noteCount() const
-{
-    std::size_t count = 0;
-    for (const std::vector<Entry>& voice : m_voices)
-        count += voice.size();
-    return count;
 }
 
 }  // namespace tessarel
