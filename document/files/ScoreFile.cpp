@@ -77,11 +77,13 @@ constexpr std::size_t scoreFileObjectBytesPerTypedByte = 6;
 // in one (the bytes or lists, their values and the objects made only to be
 // written), a little under what large scores measure (about 360 for a score
 // file, 810 for an exchange file); a score file written to the disk in pieces
-// holds its pieces rather than its bytes.
+// holds a few pieces rather than its bytes (about 230).
 constexpr std::size_t scoreFileTypedBytesPerHeldObject = 336;
-constexpr std::size_t scoreFileTypedPiecesPerHeldObject = 160;
-// A score file goes to its file in pieces of this size as it is written.
-constexpr std::size_t scoreFileTypedPieceBytes = std::size_t {4} << 20;
+constexpr std::size_t scoreFileTypedPiecesPerHeldObject = 216;
+// A score file goes to its file in pieces of this size as it is written: the
+// last piece is what the commit's flush waits for, and every piece is memory
+// the process clears once.
+constexpr std::size_t scoreFileTypedPieceBytes = std::size_t {2} << 20;
 
 // Raised when a score file written in pieces must be written again from its
 // start, which a file half sent to the disk cannot follow.

@@ -386,10 +386,10 @@ void TypedStreamWriter::putObject(const ArchivablePtr& object, bool conditional)
 {
     // Objects are known by address; an object made only to be written (a string
     // wrapping a label) must stay alive so that no later object takes its address
-    // and is written as a reference to it.
-    if (object)
-        m_retained.push_back(object);
+    // and is written as a reference to it. One written before is held already.
     if (m_collecting) {
+        if (object)
+            m_retained.push_back(object);
         if (object && !conditional && m_reachable.insert(object.get()).second) {
             if (++m_depth > maximumDepth)
                 throw ArchiveError("object graph nested too deeply to archive");
@@ -406,6 +406,7 @@ void TypedStreamWriter::putObject(const ArchivablePtr& object, bool conditional)
         writeReference(*found);
         return;
     }
+    m_retained.push_back(object);
     if (conditional) {
         if (!m_conditionalKnown)
             m_deferredConditionals.push_back(object.get());

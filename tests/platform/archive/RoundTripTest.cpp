@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -293,6 +296,83 @@ TEST(ArchiveRoundTrip, ConditionalObjectMetBeforeItsUnconditionalUseIsWrittenInF
         ASSERT_TRUE(maybe);
         EXPECT_EQ(maybe->m_int, 77);
         EXPECT_EQ(decoded->m_maybe, decoded->m_payload);
+    }
+}
+
+// A typed stream handed out in pieces as it is written is the stream written
+// whole, in order, from a buffer of about a piece; one that must be written again
+// from its start (a conditional object written after all) says so first and
+// then hands out the whole stream again.
+TEST(ArchiveRoundTrip, TypedStreamHandedOutInPiecesIsTheWholeStream)
+{
+    ClassRegistry registry = probeRegistry();
+    struct Case {
+        const char* name;
+        bool conditionalWrittenLater;
+        std::size_t pieceBytes;
+        bool expectsRestart;
+    };
+    const Case cases[] = {
+        {"one piece", false, std::size_t {1} << 20, false},
+        {"many pieces", false, 64, false},
+        {"written again, one piece", true, std::size_t {1} << 20, false},
+        {"written again after pieces went", true, 64, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A list of objects long enough for many pieces.
+        std::vector<ArchivablePtr> all;
+        auto root = std::make_shared<ProbeObject>();
+        all.push_back(root);
+        std::vector<ArchivablePtr> list;
+        for (int i = 0; i < 40; ++i) {
+            auto entry = std::make_shared<ProbeObject>();
+            entry->m_int = i;
+            entry->m_text = "entry " + std::to_string(i % 7);
+            list.push_back(entry);
+            all.push_back(entry);
+        }
+        if (c.conditionalWrittenLater) {
+            // Met conditionally at the root, written in full at the list's end.
+            auto target = std::make_shared<ProbeObject>();
+            target->m_int = 77;
+            root->m_maybe = target;
+            list.push_back(target);
+            all.push_back(target);
+        }
+        root->m_payload = std::make_shared<ArchivedArray>(std::move(list));
+        const std::vector<std::uint8_t> whole = TypedStreamWriter::archivedDataWithRootObject(root, registry);
+
+        TypedStreamWriter writer(registry);
+        std::vector<std::uint8_t> taken;
+        std::size_t pieces = 0;
+        std::size_t largestPiece = 0;
+        int restarts = 0;
+        writer.handOutPieces(
+            c.pieceBytes,
+            [&](std::span<const std::uint8_t> piece) {
+                taken.insert(taken.end(), piece.begin(), piece.end());
+                ++pieces;
+                largestPiece = std::max(largestPiece, piece.size());
+            },
+            [&] {
+                ++restarts;
+                taken.clear();
+            });
+        writer.encodeRootObject(root);
+        EXPECT_EQ(restarts, c.expectsRestart ? 1 : 0);
+        EXPECT_TRUE(writer.data().empty());
+        EXPECT_EQ(writer.handedOut(), whole.size());
+        EXPECT_EQ(taken, whole);
+        if (c.pieceBytes < whole.size()) {
+            EXPECT_GT(pieces, 4u);
+            // A piece ends with the first object that reaches its size.
+            EXPECT_LT(largestPiece, c.pieceBytes + 200);
+        }
+        // One root object only, and only from the start.
+        EXPECT_THROW(writer.encodeRootObject(root), std::logic_error);
+        EXPECT_THROW(writer.handOutPieces(64, [](std::span<const std::uint8_t>) {}, [] {}), std::logic_error);
+        release(all);
     }
 }
 
