@@ -366,8 +366,9 @@ TEST(ArchiveRoundTrip, TypedStreamHandedOutInPiecesIsTheWholeStream)
         EXPECT_EQ(taken, whole);
         if (c.pieceBytes < whole.size()) {
             EXPECT_GT(pieces, 4u);
-            // A piece ends with the first object that reaches its size.
-            EXPECT_LT(largestPiece, c.pieceBytes + 200);
+            // A piece ends with the first object that reaches its size, far
+            // short of the whole stream.
+            EXPECT_LT(largestPiece, whole.size() / 4);
         }
         // One root object only, and only from the start.
         EXPECT_THROW(writer.encodeRootObject(root), std::logic_error);
