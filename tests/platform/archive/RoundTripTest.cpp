@@ -299,6 +299,55 @@ TEST(ArchiveRoundTrip, ConditionalObjectMetBeforeItsUnconditionalUseIsWrittenInF
     }
 }
 
+// Writes one group whose type string is written over in place in a buffer
+// shared by every object of the class: objects one after another give their
+// types from the same place, each holding other text by then.
+class TypesFromBuffer : public Archivable {
+public:
+    TypesFromBuffer() = default;
+    TypesFromBuffer(std::string types, std::int32_t value) : m_types(std::move(types)), m_value(value) {}
+    std::string_view archiveClassName() const override { return "TypesFromBuffer"; }
+    void encodeWithCoder(Coder& coder) override
+    {
+        static std::string place(8, ' ');
+        place.replace(0, m_types.size(), m_types);
+        const std::string_view types = std::string_view(place).substr(0, m_types.size());
+        if (types == "ii")
+            coder.encodeValuesOfObjCTypes(types, m_value, m_value);
+        else
+            coder.encodeValuesOfObjCTypes(types, static_cast<std::int16_t>(m_value), static_cast<std::int16_t>(m_value));
+    }
+    void initWithCoder(Coder& coder) override { m_read = coder.decodeGroup(); }
+
+    std::string m_types;
+    std::int32_t m_value = 0;
+    ValueGroup m_read;
+};
+
+// A typed stream names each group's types once and refers back to them after:
+// a place that holds other text of the same length by the next object gives
+// that text, not the one it held before.
+TEST(ArchiveRoundTrip, GroupTypesGivenFromOnePlaceAreTheTextTheyHeld)
+{
+    ClassRegistry registry;
+    registry.registerClass<TypesFromBuffer>("TypesFromBuffer", 0, "NSObject");
+    const std::vector<std::string> types {"ii", "ss", "ii", "ss"};
+    std::vector<ArchivablePtr> objects;
+    for (std::size_t i = 0; i < types.size(); ++i)
+        objects.push_back(std::make_shared<TypesFromBuffer>(types[i], static_cast<std::int32_t>(i + 1)));
+    const auto data = TypedStreamWriter::archivedDataWithRootObject(std::make_shared<ArchivedArray>(objects), registry);
+    const auto array = std::dynamic_pointer_cast<ArchivedArray>(TypedStreamReader::unarchiveObjectWithData(data, registry));
+    ASSERT_TRUE(array);
+    ASSERT_EQ(array->objects().size(), types.size());
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const auto read = std::dynamic_pointer_cast<TypesFromBuffer>(array->objects()[i]);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->m_read.types, types[i]) << "object " << i;
+        ASSERT_EQ(read->m_read.values.size(), 2u);
+        EXPECT_EQ(read->m_read.values[1].integer, static_cast<std::int64_t>(i + 1)) << "object " << i;
+    }
+}
+
 // A typed stream handed out in pieces as it is written is the stream written
 // whole, in order, from a buffer of about a piece; one that must be written again
 // from its start (a conditional object written after all) says so first and
