@@ -80,6 +80,7 @@ constexpr std::size_t scoreFileObjectBytesPerTypedByte = 6;
 // holds a few pieces rather than its bytes (about 230).
 constexpr std::size_t scoreFileTypedBytesPerHeldObject = 336;
 constexpr std::size_t scoreFileTypedPiecesPerHeldObject = 216;
+constexpr std::size_t scoreFileKeyedBytesPerHeldObject = 768;
 // A score file goes to its file in pieces of this size as it is written: the
 // last piece is what the commit's flush waits for, and every piece is memory
 // the process clears once.
@@ -88,7 +89,6 @@ constexpr std::size_t scoreFileTypedPieceBytes = std::size_t {2} << 20;
 // Raised when a score file written in pieces must be written again from its
 // start, which a file half sent to the disk cannot follow.
 struct ScoreFileWrittenAgain {};
-constexpr std::size_t scoreFileKeyedBytesPerHeldObject = 768;
 
 }  // namespace
 
