@@ -2,8 +2,8 @@
 // editor does (read, decoded, relinked) and prints its pages, voices and voice
 // objects, or the error the editor would show. With --save-as it then saves the
 // score as the editor's Save does (OUT's extension choosing the kind) and prints
-// how long the save took. The benchmarks time it as a first open, and as the
-// first save after an open, in a fresh process.
+// how long the save took, with the processor time it used. The benchmarks time
+// it as a first open, and as the first save after an open, in a fresh process.
 
 #include "document/files/ScoreFile.h"
 #include "document/score/ScoreView.h"
@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <string>
 
@@ -40,12 +41,21 @@ int main(int argc, char** argv)
     static tessarel::ScoreView* const kept = score.release();
     if (!saving)
         return 0;
+    // The processor time beside it (every thread of the process), which a busy
+    // machine stretches less than the time the user waits.
+    const auto processorMs = [] {
+        timespec now {};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return 1e3 * static_cast<double>(now.tv_sec) + 1e-6 * static_cast<double>(now.tv_nsec);
+    };
+    const double startProcessor = processorMs();
     const auto start = std::chrono::steady_clock::now();
     if (!tessarel::ScoreFile::save(*kept, argv[3], &error)) {
         std::cerr << "score-open: " << argv[3] << ": " << error << "\n";
         return 1;
     }
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    std::cout << "saved in " << took.count() << " ms\n";
+    std::cout << "saved in " << took.count() << " ms (" << processorMs() - startProcessor
+              << " ms of processor time)\n";
     return 0;
 }

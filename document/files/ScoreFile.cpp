@@ -68,7 +68,7 @@ std::unique_ptr<ScoreView> scoreFileTakeRoot(const ArchivablePtr& root)
 // one, in bytes and in archived objects (with the spines, beats and signatures
 // the measures bring), a little over what large scores measure: the writer's
 // first guess.
-constexpr std::size_t scoreFileBytesPerHeldObject = 160;
+constexpr std::size_t scoreFileBytesPerHeldObject = 192;
 constexpr std::size_t scoreFileArchivedPerHeldObject = 3;
 // What a score's objects take in memory for each byte of its score file, a little
 // under what large scores measure (about 6.5; an exchange file's about 1.65).
@@ -76,9 +76,19 @@ constexpr std::size_t scoreFileObjectBytesPerTypedByte = 6;
 // What writing a score holds at most for each measure of a voice and each object
 // in one (the bytes or lists, their values and the objects made only to be
 // written), a little under what large scores measure (about 360 for a score
-// file, 810 for an exchange file).
+// file, 810 for an exchange file); a score file written to the disk in pieces
+// holds a few pieces rather than its bytes (about 230).
 constexpr std::size_t scoreFileTypedBytesPerHeldObject = 336;
+constexpr std::size_t scoreFileTypedPiecesPerHeldObject = 216;
 constexpr std::size_t scoreFileKeyedBytesPerHeldObject = 768;
+// A score file goes to its file in pieces of this size as it is written: the
+// last piece is what the commit's flush waits for, and every piece is memory
+// the process clears once.
+constexpr std::size_t scoreFileTypedPieceBytes = std::size_t {2} << 20;
+
+// Raised when a score file written in pieces must be written again from its
+// start, which a file half sent to the disk cannot follow.
+struct ScoreFileWrittenAgain {};
 
 }  // namespace
 
@@ -124,21 +134,30 @@ auto scoreFileWriteKeyed(ScoreView& score, Finish&& finish)
     return finish(archiver);
 }
 
+// The score's score file; take, when given, has it in pieces as it is written
+// (see TypedStreamWriter::handOutPieces) and the bytes answered are none.
+std::vector<uint8_t> scoreFileWriteTyped(ScoreView& score, const TypedStreamWriter::PieceTaker& take)
+{
+    const std::size_t held = scoreFilePrepare(score);
+    LargePageHeap::populateAhead((take ? scoreFileTypedPiecesPerHeldObject : scoreFileTypedBytesPerHeldObject) * held);
+    ScoreFileActivity activity(score.controller(), SavingScore);
+    auto root = std::make_shared<ScoreViewArchive>(score);
+    ArchiveContextScope scope(ArchiveContext {SavingScore, currentFileVersion, false});
+    TypedStreamWriter writer(documentRegistry());
+    if (take)
+        writer.handOutPieces(scoreFileTypedPieceBytes, take, [] { throw ScoreFileWrittenAgain {}; });
+    writer.reserve(scoreFileBytesPerHeldObject * held, scoreFileArchivedPerHeldObject * held);
+    writer.encodeRootObject(root);
+    return writer.takeData();
+}
+
 }  // namespace
 
 std::vector<uint8_t> ScoreFile::encode(ScoreView& score, Kind kind)
 {
     if (kind == Kind::Keyed)
         return scoreFileWriteKeyed(score, [](KeyedArchiver& archiver) { return archiver.finishEncoding(); });
-    const std::size_t held = scoreFilePrepare(score);
-    LargePageHeap::populateAhead(scoreFileTypedBytesPerHeldObject * held);
-    ScoreFileActivity activity(score.controller(), SavingScore);
-    auto root = std::make_shared<ScoreViewArchive>(score);
-    ArchiveContextScope scope(ArchiveContext {SavingScore, currentFileVersion, false});
-    TypedStreamWriter writer(documentRegistry());
-    writer.reserve(scoreFileBytesPerHeldObject * held, scoreFileArchivedPerHeldObject * held);
-    writer.encodeRootObject(root);
-    return writer.takeData();
+    return scoreFileWriteTyped(score, {});
 }
 
 std::unique_ptr<ScoreView> ScoreFile::decode(std::span<const uint8_t> bytes, std::string* error, ProgramServices* controller)
@@ -203,12 +222,32 @@ bool ScoreFile::save(ScoreView& score, const std::filesystem::path& path, std::s
             });
             if (const std::string refusal = reopenRefusal(size); !refusal.empty())
                 return refuse(refusal);
-        } else {
-            const std::vector<uint8_t> bytes = encode(score, Kind::Typed);
-            if (const std::string refusal = reopenRefusal(bytes.size()); !refusal.empty())
+        } else if (file.open()) {
+            // The score file too goes to the disk piece by piece as it is written,
+            // under the same limit. Should it have to be written again from its
+            // start (never for what scores hold), it is written whole instead.
+            std::uint64_t size = 0;
+            bool whole = false;
+            try {
+                AtomicFileStream stream(file);
+                scoreFileWriteTyped(score, [&](std::span<const std::uint8_t> piece) {
+                    size += piece.size();
+                    if (size <= DecodeBudget::largestDocumentBytes)
+                        stream.write(piece);
+                });
+                stream.finish();
+            } catch (const ScoreFileWrittenAgain&) {
+                whole = true;
+            }
+            if (whole) {
+                file.discard();
+                const std::vector<uint8_t> bytes = encode(score, Kind::Typed);
+                size = bytes.size();
+                if (size <= DecodeBudget::largestDocumentBytes && file.open())
+                    file.write(bytes);
+            }
+            if (const std::string refusal = reopenRefusal(size); !refusal.empty())
                 return refuse(refusal);
-            if (file.open())
-                file.write(bytes);
         }
     } catch (const ArchiveError& failure) {
         return refuse(failure.what());

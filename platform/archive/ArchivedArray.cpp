@@ -31,8 +31,17 @@ void ArchivedArray::encodeWithCoder(Coder& coder)
         coder.encodeValuesOfObjCTypes("I", static_cast<std::uint32_t>(m_objects.size()));
     else
         coder.encodeValuesOfObjCTypes("i", static_cast<std::int32_t>(m_objects.size()));
-    for (const ArchivablePtr& object : m_objects)
-        coder.encodeObject(object);
+    // A measure's notes are each looked up in the writer's table of objects:
+    // their places are fetched a few objects ahead.
+    constexpr std::size_t ahead = 4;
+    const std::size_t count = m_objects.size();
+    for (std::size_t i = 0; i < std::min(ahead, count); ++i)
+        coder.willEncodeObject(m_objects[i].get());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + ahead < count)
+            coder.willEncodeObject(m_objects[i + ahead].get());
+        coder.encodeObject(m_objects[i]);
+    }
 }
 
 void ArchivedArray::initWithCoder(Coder& coder)

@@ -41,20 +41,35 @@ ArchivablePtr Coder::decodeObject()
     return object;
 }
 
+// Every image writes its bounds: the floats go out as the walk over the
+// structure's type string would hand them, without parsing it for each.
+void Coder::encodeFloats(std::string_view types, std::span<const float> values)
+{
+    constexpr std::string_view codes = "ffff";
+    ScalarValue scalars[codes.size()];
+    for (std::size_t i = 0; i < values.size(); ++i)
+        scalars[i].real = static_cast<double>(values[i]);
+    beginEncodeGroup(types);
+    putScalars(codes.substr(0, values.size()), scalars);
+    endEncodeGroup();
+}
+
 void Coder::encodePoint(const ArchivePoint& point)
 {
-    encodeValuesOfObjCTypes(pointTypes, std::tie(point.x, point.y));
+    const float values[] = {point.x, point.y};
+    encodeFloats(pointTypes, values);
 }
 
 void Coder::encodeSize(const ArchiveSize& size)
 {
-    encodeValuesOfObjCTypes(sizeTypes, std::tie(size.width, size.height));
+    const float values[] = {size.width, size.height};
+    encodeFloats(sizeTypes, values);
 }
 
 void Coder::encodeRect(const ArchiveRect& rect)
 {
-    encodeValuesOfObjCTypes(rectTypes, std::make_tuple(std::tie(rect.origin.x, rect.origin.y),
-                                                std::tie(rect.size.width, rect.size.height)));
+    const float values[] = {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
+    encodeFloats(rectTypes, values);
 }
 
 // Every image reads its bounds: the members are read as the walk over the type

@@ -79,6 +79,10 @@ public:
     // somewhere in the graph; otherwise nil.
     void encodeConditionalObject(const ArchivablePtr& object);
     ArchivablePtr decodeObject();
+    // Advice that the object is encoded soon (the next few of a list): a writer
+    // that looks every object up in a table too large for the cache fetches its
+    // place meanwhile. Changes nothing written.
+    virtual void willEncodeObject(const Archivable* /*object*/) {}
     // nullptr for nil; ArchiveError when the object is not a T.
     template <class T>
     std::shared_ptr<T> decodeObjectOfClass();
@@ -144,7 +148,7 @@ public:
     // for every object.
     template <class ValueAt>
     void encodeScalarGroup(std::string_view types, ValueAt&& valueAt);
-    // Decoding needs types whose storage outlives the coder.
+    // Both need types whose storage outlives the coder.
     template <class Store>
     void decodeScalarGroup(std::string_view types, Store&& store);
 
@@ -157,6 +161,9 @@ protected:
     // The primitives the value walk above is built on. A group is bracketed by
     // begin/end; the codes are the single-letter type codes of the values.
     virtual void beginEncodeGroup(std::string_view types);
+    // The same for a type string whose storage outlives the coder (a field
+    // table's own), which a writer may know again by where it lies.
+    virtual void beginEncodeStableGroup(std::string_view types) { beginEncodeGroup(types); }
     virtual void endEncodeGroup();
     virtual void putInteger(char code, std::int64_t value);
     virtual void putReal(char code, double value);
@@ -210,6 +217,8 @@ private:
     void encodeGeneric(std::string_view encoding, const ArchiveValue& value);
     ArchiveValue decodeGeneric(const ObjCTypeNode& type);
     static void checkNoTypesLeft(std::string_view rest);
+    // A group of up to four floats (a point, size or rectangle).
+    void encodeFloats(std::string_view types, std::span<const float> values);
 };
 
 // ---------------------------------------------------------------------------
@@ -271,7 +280,7 @@ void Coder::encodeValuesOfObjCTypes(std::string_view types, const Values&... val
 template <class ValueAt>
 void Coder::encodeScalarGroup(std::string_view types, ValueAt&& valueAt)
 {
-    beginEncodeGroup(types);
+    beginEncodeStableGroup(types);
     // Handed to the coder a batch at a time, as they are read back.
     constexpr std::size_t batch = 32;
     ScalarValue values[batch];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 namespace tessarel {
 
@@ -102,11 +103,34 @@ constexpr std::size_t longestScalar = 9;
 
 } // namespace
 
+// "streamtyped", streamer version 4, system version 1000.
+constexpr std::uint8_t typedStreamHeader[] = {0x04, 0x0b, 's', 't', 'r', 'e', 'a', 'm', 't', 'y', 'p', 'e', 'd',
+                                              0x81, 0xe8, 0x03};
+
 TypedStreamWriter::TypedStreamWriter(const ClassRegistry& registry) : m_registry(registry)
 {
-    static constexpr std::uint8_t header[] = {0x04, 0x0b, 's', 't', 'r', 'e', 'a', 'm', 't', 'y', 'p', 'e', 'd',
-                                              0x81, 0xe8, 0x03};
-    m_data.assign(std::begin(header), std::end(header));
+    m_data.assign(std::begin(typedStreamHeader), std::end(typedStreamHeader));
+}
+
+void TypedStreamWriter::handOutPieces(std::size_t pieceBytes, PieceTaker take, std::function<void()> restart)
+{
+    if (m_rootWritten || m_handedOut != 0 || m_data.size() != sizeof typedStreamHeader)
+        throw std::logic_error("a typed stream is handed out in pieces only from its start");
+    m_pieceBytes = std::max<std::size_t>(pieceBytes, 1);
+    m_takePiece = std::move(take);
+    m_restartPieces = std::move(restart);
+    // A piece goes out at the end of an object, a little past its size.
+    m_data.reserve(m_pieceBytes + m_pieceBytes / 8);
+}
+
+void TypedStreamWriter::handOutPiece()
+{
+    if (m_data.empty())
+        return;
+    m_takePiece(std::span<const std::uint8_t>(m_data));
+    m_handedOut += m_data.size();
+    // The buffer is kept: every piece is written in the same memory.
+    m_data.clear();
 }
 
 std::vector<std::uint8_t> TypedStreamWriter::archivedDataWithRootObject(const ArchivablePtr& root,
@@ -119,7 +143,8 @@ std::vector<std::uint8_t> TypedStreamWriter::archivedDataWithRootObject(const Ar
 
 void TypedStreamWriter::reserve(std::size_t bytes, std::size_t objects)
 {
-    m_data.reserve(m_data.size() + bytes);
+    if (!m_takePiece)
+        m_data.reserve(m_data.size() + bytes);
     m_expectedObjects = objects;
 }
 
@@ -129,6 +154,9 @@ void TypedStreamWriter::encodeRootObject(const ArchivablePtr& root)
     // met conditionally before it was written is written later after all. Only
     // then is the stream redone the platform's way: first collect what is reached
     // unconditionally, then write.
+    if (m_takePiece && m_rootWritten)
+        throw std::logic_error("a typed stream handed out in pieces holds one root object");
+    m_rootWritten = true;
     std::size_t start = m_data.size();
     StringTable strings = m_strings;
     StringTable cStrings = m_cStrings;
@@ -145,10 +173,19 @@ void TypedStreamWriter::encodeRootObject(const ArchivablePtr& root)
     for (const Archivable* object : m_deferredConditionals)
         redo = redo || m_objects.contains(object);
     m_deferredConditionals.clear();
-    if (!redo)
+    if (!redo) {
+        if (m_takePiece)
+            handOutPiece();
         return;
+    }
 
-    m_data.resize(start);
+    if (m_handedOut != 0) {
+        m_restartPieces();
+        m_handedOut = 0;
+        m_data.assign(std::begin(typedStreamHeader), std::end(typedStreamHeader));
+    } else {
+        m_data.resize(start);
+    }
     m_strings = std::move(strings);
     m_recentStrings.assign(recentStringSlots, RecentString {});
     m_cStrings = std::move(cStrings);
@@ -170,6 +207,8 @@ void TypedStreamWriter::encodeRootObject(const ArchivablePtr& root)
     encodeObject(root);
     m_conditionalKnown = false;
     m_reachable.clear();
+    if (m_takePiece)
+        handOutPiece();
 }
 
 std::optional<std::int32_t> TypedStreamWriter::versionForClassName(std::string_view className) const
@@ -201,18 +240,19 @@ void TypedStreamWriter::writeUnsharedString(std::string_view text)
     writeRaw(text.data(), text.size());
 }
 
-void TypedStreamWriter::writeSharedString(std::string_view text)
+void TypedStreamWriter::writeSharedString(std::string_view text, bool stable)
 {
     // Fibonacci hashing spreads the tables' neighbouring addresses over the slots.
     const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(text.data()));
     RecentString& recent = m_recentStrings[(address * 0x9E3779B97F4A7C15ull) >> 53];
-    if (recent.source == text.data() && recent.key == text) {
+    if (recent.source == text.data() && recent.key.size() == text.size() &&
+        ((stable && recent.stable) || recent.key == text)) {
         writeReference(recent.index);
         return;
     }
     if (auto found = m_strings.find(text); found != m_strings.end()) {
         // The table's own key stays put while the table lives.
-        recent = {text.data(), found->first, found->second};
+        recent = {text.data(), found->first, found->second, stable};
         writeReference(found->second);
         return;
     }
@@ -220,7 +260,7 @@ void TypedStreamWriter::writeSharedString(std::string_view text)
     writeUnsharedString(text);
     auto index = static_cast<std::int32_t>(m_strings.size());
     const auto placed = m_strings.emplace(std::string(text), index).first;
-    recent = {text.data(), placed->first, index};
+    recent = {text.data(), placed->first, index, stable};
 }
 
 void TypedStreamWriter::beginEncodeGroup(std::string_view types)
@@ -229,6 +269,14 @@ void TypedStreamWriter::beginEncodeGroup(std::string_view types)
         throw ArchiveError("empty type string");
     if (!m_collecting)
         writeSharedString(types);
+}
+
+void TypedStreamWriter::beginEncodeStableGroup(std::string_view types)
+{
+    if (types.empty())
+        throw ArchiveError("empty type string");
+    if (!m_collecting)
+        writeSharedString(types, true);
 }
 
 void TypedStreamWriter::putInteger(char code, std::int64_t value)
@@ -338,10 +386,10 @@ void TypedStreamWriter::putObject(const ArchivablePtr& object, bool conditional)
 {
     // Objects are known by address; an object made only to be written (a string
     // wrapping a label) must stay alive so that no later object takes its address
-    // and is written as a reference to it.
-    if (object)
-        m_retained.push_back(object);
+    // and is written as a reference to it. One written before is held already.
     if (m_collecting) {
+        if (object)
+            m_retained.push_back(object);
         if (object && !conditional && m_reachable.insert(object.get()).second) {
             if (++m_depth > maximumDepth)
                 throw ArchiveError("object graph nested too deeply to archive");
@@ -358,6 +406,7 @@ void TypedStreamWriter::putObject(const ArchivablePtr& object, bool conditional)
         writeReference(*found);
         return;
     }
+    m_retained.push_back(object);
     if (conditional) {
         if (!m_conditionalKnown)
             m_deferredConditionals.push_back(object.get());
@@ -374,6 +423,8 @@ void TypedStreamWriter::putObject(const ArchivablePtr& object, bool conditional)
     object->encodeWithCoder(*this);
     writeByte(tagEnd);
     --m_depth;
+    if (m_takePiece && m_data.size() >= m_pieceBytes)
+        handOutPiece();
 }
 
 void TypedStreamWriter::putClass(const ClassDescriptionPtr& description)

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,15 +38,30 @@ public:
     // objects' numbers moved to ever larger tables. A guess; the archive is the same.
     void reserve(std::size_t bytes, std::size_t objects);
 
+    // Has the archive handed to take in pieces of about pieceBytes as it is
+    // written (each piece's bytes valid only during the call; the last, shorter
+    // one once the root object is done), so that a large archive goes to its
+    // file while the rest is written, from a buffer of a piece's size. data()
+    // then holds only what is yet to go. Should an object met conditionally be
+    // written after all, the archive is written again from its first byte:
+    // restart() is called first, and what take had is void. Only before
+    // anything but the header is written, for one root object.
+    using PieceTaker = std::function<void(std::span<const std::uint8_t>)>;
+    void handOutPieces(std::size_t pieceBytes, PieceTaker take, std::function<void()> restart);
+    // The bytes handed out in pieces so far.
+    std::uint64_t handedOut() const { return m_handedOut; }
+
     const std::vector<std::uint8_t>& data() const { return m_data; }
     std::vector<std::uint8_t> takeData() { return std::move(m_data); }
 
     bool allowsKeyedCoding() const override { return false; }
     bool isEncoding() const override { return true; }
     std::optional<std::int32_t> versionForClassName(std::string_view className) const override;
+    void willEncodeObject(const Archivable* object) override { m_objects.prefetch(object); }
 
 protected:
     void beginEncodeGroup(std::string_view types) override;
+    void beginEncodeStableGroup(std::string_view types) override;
     void endEncodeGroup() override {}
     void putInteger(char code, std::int64_t value) override;
     void putReal(char code, double value) override;
@@ -66,10 +83,13 @@ private:
     // hashing it. The text is compared too, as a temporary's buffer may be reused
     // for other text. A note alone writes some forty groups of their own types:
     // with a few hundred slots, two of them sharing a slot missed for every note.
+    // A type string that outlives the writer is known by where it lies and its
+    // length alone: no other text takes its place while the writer lives.
     struct RecentString {
         const char* source = nullptr;
         std::string_view key;
         std::int32_t index = 0;
+        bool stable = false;
     };
     static constexpr std::size_t recentStringSlots = 2048;  // the top 11 bits of a Fibonacci hash
     // Every object names its class, most by a literal of their class: the
@@ -83,16 +103,22 @@ private:
     static constexpr std::size_t recentClassSlots = 64;  // the top 6 bits of a Fibonacci hash
 
     void writeByte(std::uint8_t byte) { m_data.push_back(byte); }
+    void handOutPiece();
     void writeRaw(const void* bytes, std::size_t count);
     void writeInt32Rules(std::int32_t value);
     void writeReference(std::int32_t index) { writeInt32Rules(index - 110); }
     void writeUnsharedString(std::string_view text);
-    void writeSharedString(std::string_view text);
+    void writeSharedString(std::string_view text, bool stable = false);
     void writeClassChain(const ClassDescription* description);
     const ClassDescription* classOf(const Archivable& object);
 
     const ClassRegistry& m_registry;
     std::vector<std::uint8_t> m_data;
+    std::size_t m_pieceBytes = 0;
+    PieceTaker m_takePiece;
+    std::function<void()> m_restartPieces;
+    std::uint64_t m_handedOut = 0;
+    bool m_rootWritten = false;
     StringTable m_strings;
     // On the heap: a writer may live on a thread's smaller stack.
     std::vector<RecentString> m_recentStrings = std::vector<RecentString>(recentStringSlots);

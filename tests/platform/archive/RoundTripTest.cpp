@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -293,6 +296,133 @@ TEST(ArchiveRoundTrip, ConditionalObjectMetBeforeItsUnconditionalUseIsWrittenInF
         ASSERT_TRUE(maybe);
         EXPECT_EQ(maybe->m_int, 77);
         EXPECT_EQ(decoded->m_maybe, decoded->m_payload);
+    }
+}
+
+// Writes one group whose type string is written over in place in a buffer
+// shared by every object of the class: objects one after another give their
+// types from the same place, each holding other text by then.
+class TypesFromBuffer : public Archivable {
+public:
+    TypesFromBuffer() = default;
+    TypesFromBuffer(std::string types, std::int32_t value) : m_types(std::move(types)), m_value(value) {}
+    std::string_view archiveClassName() const override { return "TypesFromBuffer"; }
+    void encodeWithCoder(Coder& coder) override
+    {
+        static std::string place(8, ' ');
+        place.replace(0, m_types.size(), m_types);
+        const std::string_view types = std::string_view(place).substr(0, m_types.size());
+        if (types == "ii")
+            coder.encodeValuesOfObjCTypes(types, m_value, m_value);
+        else
+            coder.encodeValuesOfObjCTypes(types, static_cast<std::int16_t>(m_value), static_cast<std::int16_t>(m_value));
+    }
+    void initWithCoder(Coder& coder) override { m_read = coder.decodeGroup(); }
+
+    std::string m_types;
+    std::int32_t m_value = 0;
+    ValueGroup m_read;
+};
+
+// A typed stream names each group's types once and refers back to them after:
+// a place that holds other text of the same length by the next object gives
+// that text, not the one it held before.
+TEST(ArchiveRoundTrip, GroupTypesGivenFromOnePlaceAreTheTextTheyHeld)
+{
+    ClassRegistry registry;
+    registry.registerClass<TypesFromBuffer>("TypesFromBuffer", 0, "NSObject");
+    const std::vector<std::string> types {"ii", "ss", "ii", "ss"};
+    std::vector<ArchivablePtr> objects;
+    for (std::size_t i = 0; i < types.size(); ++i)
+        objects.push_back(std::make_shared<TypesFromBuffer>(types[i], static_cast<std::int32_t>(i + 1)));
+    const auto data = TypedStreamWriter::archivedDataWithRootObject(std::make_shared<ArchivedArray>(objects), registry);
+    const auto array = std::dynamic_pointer_cast<ArchivedArray>(TypedStreamReader::unarchiveObjectWithData(data, registry));
+    ASSERT_TRUE(array);
+    ASSERT_EQ(array->objects().size(), types.size());
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const auto read = std::dynamic_pointer_cast<TypesFromBuffer>(array->objects()[i]);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->m_read.types, types[i]) << "object " << i;
+        ASSERT_EQ(read->m_read.values.size(), 2u);
+        EXPECT_EQ(read->m_read.values[1].integer, static_cast<std::int64_t>(i + 1)) << "object " << i;
+    }
+}
+
+// A typed stream handed out in pieces as it is written is the stream written
+// whole, in order, from a buffer of about a piece; one that must be written again
+// from its start (a conditional object written after all) says so first and
+// then hands out the whole stream again.
+TEST(ArchiveRoundTrip, TypedStreamHandedOutInPiecesIsTheWholeStream)
+{
+    ClassRegistry registry = probeRegistry();
+    struct Case {
+        const char* name;
+        bool conditionalWrittenLater;
+        std::size_t pieceBytes;
+        bool expectsRestart;
+    };
+    const Case cases[] = {
+        {"one piece", false, std::size_t {1} << 20, false},
+        {"many pieces", false, 64, false},
+        {"written again, one piece", true, std::size_t {1} << 20, false},
+        {"written again after pieces went", true, 64, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A list of objects long enough for many pieces.
+        std::vector<ArchivablePtr> all;
+        auto root = std::make_shared<ProbeObject>();
+        all.push_back(root);
+        std::vector<ArchivablePtr> list;
+        for (int i = 0; i < 40; ++i) {
+            auto entry = std::make_shared<ProbeObject>();
+            entry->m_int = i;
+            entry->m_text = "entry " + std::to_string(i % 7);
+            list.push_back(entry);
+            all.push_back(entry);
+        }
+        if (c.conditionalWrittenLater) {
+            // Met conditionally at the root, written in full at the list's end.
+            auto target = std::make_shared<ProbeObject>();
+            target->m_int = 77;
+            root->m_maybe = target;
+            list.push_back(target);
+            all.push_back(target);
+        }
+        root->m_payload = std::make_shared<ArchivedArray>(std::move(list));
+        const std::vector<std::uint8_t> whole = TypedStreamWriter::archivedDataWithRootObject(root, registry);
+
+        TypedStreamWriter writer(registry);
+        std::vector<std::uint8_t> taken;
+        std::size_t pieces = 0;
+        std::size_t largestPiece = 0;
+        int restarts = 0;
+        writer.handOutPieces(
+            c.pieceBytes,
+            [&](std::span<const std::uint8_t> piece) {
+                taken.insert(taken.end(), piece.begin(), piece.end());
+                ++pieces;
+                largestPiece = std::max(largestPiece, piece.size());
+            },
+            [&] {
+                ++restarts;
+                taken.clear();
+            });
+        writer.encodeRootObject(root);
+        EXPECT_EQ(restarts, c.expectsRestart ? 1 : 0);
+        EXPECT_TRUE(writer.data().empty());
+        EXPECT_EQ(writer.handedOut(), whole.size());
+        EXPECT_EQ(taken, whole);
+        if (c.pieceBytes < whole.size()) {
+            EXPECT_GT(pieces, 4u);
+            // A piece ends with the first object that reaches its size, far
+            // short of the whole stream.
+            EXPECT_LT(largestPiece, whole.size() / 4);
+        }
+        // One root object only, and only from the start.
+        EXPECT_THROW(writer.encodeRootObject(root), std::logic_error);
+        EXPECT_THROW(writer.handOutPieces(64, [](std::span<const std::uint8_t>) {}, [] {}), std::logic_error);
+        release(all);
     }
 }
 
