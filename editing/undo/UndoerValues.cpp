@@ -8,6 +8,7 @@
 #include <tuple>
 #include <utility>
 
+#include "editing/commands/AccidentalRecheck.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoCursor.h"
 #include "editing/undo/Undoer.h"
@@ -243,11 +244,12 @@ bool Undoer::undoEnharmonicProc(const ImageList& images, const ImageList& copies
     const int32_t direction = record->enharmonicDir();
     record->setEnharmonicDir(-direction);
     return runRepeatInFrame(images, [&images, direction] {
+        AccidentalRecheck recheck;
         for (const auto& image : images) {
             if (!image || !isAnyNote(image->routineCode()))
                 continue;
             if (auto* note = dynamic_cast<LMNote*>(image.get()))
-                Editor::transposeNoteOrChord(*note, -2 * direction);
+                Editor::transposeNoteOrChord(*note, -2 * direction, &recheck);
         }
     });
 }
