@@ -7,7 +7,6 @@
 #include "model/measures/Measure.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
-#include "model/notes/Pitch.h"
 
 namespace tessarel {
 
@@ -17,14 +16,6 @@ bool accidentalRecheckHoldsChord(const Measure& measure)
 {
     return std::any_of(measure.noteList().begin(), measure.noteList().end(),
         [](const auto& image) { return image && isAnyNote(image->routineCode()) && isAChord(image->routineCode()); });
-}
-
-bool accidentalRecheckFollowsKey(const Measure& measure)
-{
-    return std::any_of(measure.noteList().begin(), measure.noteList().end(), [](const auto& image) {
-        return image && isAnyNote(image->routineCode())
-            && static_cast<const LMNote&>(*image).accidental() == accidentalFromKeySig;
-    });
 }
 
 }  // namespace
@@ -64,10 +55,7 @@ void AccidentalRecheck::finish()
     for (const Pending& pending : m_pending) {
         if (!pending.deferred || pending.changes == 0)
             continue;
-        const bool twice = pending.changes > 1 && accidentalRecheckFollowsKey(*pending.measure);
         pending.note->checkOtherAccidentals();
-        if (twice)
-            pending.note->checkOtherAccidentals();
     }
     m_pending.clear();
     m_places.clear();

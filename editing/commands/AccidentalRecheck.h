@@ -16,12 +16,14 @@ namespace tessarel {
 //
 // The result is the one the note-by-note decisions leave. A measure's decision
 // depends only on its notes' pitches, beats, ties and accidentals, not on what
-// they showed before, so the last one is all that counts; the one difference
-// is that deciding resolves a note still following the key signature (3), and
-// the note-by-note way had resolved every such note before its last decision:
-// a measure with such a note and more than one change decides twice. A measure
-// holding a chord is not deferred: a chord sets its columns out from what its
-// members show at each step.
+// they showed before, so the last one is all that counts. Deciding also
+// resolves a note still following the key signature (3), which the
+// note-by-note way had done before its last decision; a note that meets such
+// an earlier note on its line before it is resolved answers the same: the
+// note shows its sign when it differs from the key's, and the resolved
+// neighbour is the key's own sign on that line. A measure holding a chord is
+// not deferred: a chord sets its columns out from what its members show at
+// each step.
 class AccidentalRecheck {
 public:
     AccidentalRecheck() = default;
@@ -34,7 +36,7 @@ public:
     // in a measure holding a chord, where the change decides at once as before.
     // A true answer counts one change of the measure, to be decided by finish().
     bool defer(LMNote& note);
-    // Every pending measure decides, each once (or twice, see above).
+    // Every pending measure decides, each once.
     void finish();
 
 private:

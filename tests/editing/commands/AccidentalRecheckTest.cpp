@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,12 @@ struct CrowdedMeasures {
         }
         for (const auto& note : notes)
             note->calcAcc();
+        // In each measure a note listed after a later beat's note (as a list
+        // put back by time may stand) that still follows the key signature.
+        for (std::size_t i = 4; i < notes.size(); i += 6) {
+            notes[i]->setBeatPos(0.25f);
+            notes[i]->setAccidental(accidentalFromKeySig);
+        }
     }
 
     std::shared_ptr<LMNote> addNote(int32_t staff, int32_t measure, float beat, int32_t steps, int32_t accidental)
@@ -128,6 +135,11 @@ struct RecheckCase {
     // The same change to one note, its measure deciding at once.
     std::function<void(LMNote&)> oneNote;
 };
+
+void PrintTo(const RecheckCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class AccidentalRecheckCommand : public testing::TestWithParam<RecheckCase> {};
 
