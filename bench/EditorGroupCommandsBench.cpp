@@ -4,7 +4,7 @@
 // (64,000 notes, the density of the undo bench) and eight (128,000, a measure
 // full of eighths). Each figure is the command with its undo record; the undo
 // that puts the score back for the next round, and freeing the undone record,
-// are not timed (the tie's undo is timed on its own).
+// are not timed (each undo is timed on its own).
 
 #include <benchmark/benchmark.h>
 
@@ -97,14 +97,15 @@ void BM_TieNotesSelectAll(benchmark::State& state)
 }
 BENCHMARK(BM_TieNotesSelectAll)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
-// The tie's undo, timed; the command that made the record is not.
-void BM_UndoTieNotesSelectAll(benchmark::State& state)
+// A command's undo, timed; the command that made the record is not.
+template <class Command>
+void runGroupUndo(benchmark::State& state, Command command)
 {
     GroupLargeScore& large = groupLargeScore(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         large.score.setEditList(large.selection);
-        large.editor.editTieNotes(large.score);
+        command(large);
         state.ResumeTiming();
         large.score.undoer().undoLast();
         state.PauseTiming();
@@ -113,7 +114,30 @@ void BM_UndoTieNotesSelectAll(benchmark::State& state)
     }
     state.counters["objects"] = static_cast<double>(large.selection.size());
 }
+
+void BM_UndoTieNotesSelectAll(benchmark::State& state)
+{
+    runGroupUndo(state, [](GroupLargeScore& large) { large.editor.editTieNotes(large.score); });
+}
 BENCHMARK(BM_UndoTieNotesSelectAll)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+void BM_UndoBeamOnBeatSelectAll(benchmark::State& state)
+{
+    runGroupUndo(state, [](GroupLargeScore& large) { large.editor.editBeamOnBeat(large.score); });
+}
+BENCHMARK(BM_UndoBeamOnBeatSelectAll)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+void BM_UndoBeamNotesSelectAll(benchmark::State& state)
+{
+    runGroupUndo(state, [](GroupLargeScore& large) { large.editor.beamNotes(large.score); });
+}
+BENCHMARK(BM_UndoBeamNotesSelectAll)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+void BM_UndoMergeNotesSelectAll(benchmark::State& state)
+{
+    runGroupUndo(state, [](GroupLargeScore& large) { large.editor.editMergeNotes(large.score); });
+}
+BENCHMARK(BM_UndoMergeNotesSelectAll)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 void BM_MergeNotesSelectAll(benchmark::State& state)
 {
@@ -130,6 +154,18 @@ void BM_UnbeamSelectAll(benchmark::State& state)
     large.score.undoer().undoLast();
 }
 BENCHMARK(BM_UnbeamSelectAll)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// The unbeam's undo on the score beamed on the beat, which the unbeam's redo
+// (untimed) takes apart again for the next round.
+void BM_UndoUnbeamSelectAll(benchmark::State& state)
+{
+    GroupLargeScore& large = groupLargeScore(state.range(0));
+    large.score.setEditList(large.selection);
+    large.editor.editBeamOnBeat(large.score);
+    runGroupUndo(state, [](GroupLargeScore& big) { big.editor.editUnbeamNotes(big.score); });
+    large.score.undoer().undoLast();
+}
+BENCHMARK(BM_UndoUnbeamSelectAll)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tessarel

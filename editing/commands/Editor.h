@@ -255,7 +255,9 @@ public:
     // diatonic steps, then their chords and beams. Needs none of the panel's state.
     static void performTranspose(std::span<const std::shared_ptr<LMImage>> list, int32_t interval);
     // One note, or a chord's notes, moved by a spelled interval.
-    static void transposeNoteOrChord(LMNote& note, int32_t interval);
+    // With a recheck, the note's measure may decide its accidentals later
+    // (AccidentalRecheck).
+    static void transposeNoteOrChord(LMNote& note, int32_t interval, AccidentalRecheck* recheck = nullptr);
     void editEnharmonic(int32_t direction, ScoreView& score);
 
     // The marked range of the page view: staves (global numbers) and measures,

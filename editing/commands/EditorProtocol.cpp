@@ -2,6 +2,7 @@
 
 #include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
+#include "editing/commands/ExtendedAreas.h"
 #include "editing/undo/KeptNoteValues.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/LMBeam.h"
@@ -51,9 +52,10 @@ void Editor::setRedrawMeasuresInScore(const ImageList& list, ScoreView& score)
         score.flushCache();
         return;
     }
+    ExtendedAreas areas;
     for (const auto& image : list) {
         if (image)
-            score.setNeedsDisplayInRect(image->getExtendedEraseRect());
+            score.setNeedsDisplayInRect(areas.of(*image));
     }
 }
 

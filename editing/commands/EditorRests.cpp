@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/score/ScoreView.h"
+#include "editing/commands/AccidentalRecheck.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/IdentitySet.h"
 #include "editing/undo/UndoKind.h"
@@ -97,11 +98,11 @@ namespace {
 
 // Both accidental commands record every selected note, change its sign in
 // the key and measure it stands in, and set its chord's columns out again.
+// The change is told whether its measure decides later (AccidentalRecheck).
 template <typename Change>
 void editorRestsChangeAccidentals(ScoreView& score, Change change)
 {
     const Editor::ImageList selection = score.editList();
-    Editor::setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(UndoKind::accidentalChanged);
     undoer.setQVScore(&score);
@@ -114,21 +115,28 @@ void editorRestsChangeAccidentals(ScoreView& score, Change change)
         record->reserveImages(selection.size());
         record->keptValues().reserve(2 * selection.size());
     }
+    // Each object's area is marked as it is recorded: one walk over a large
+    // selection rather than two.
     for (const auto& image : selection) {
-        if (image && isAnyNote(image->routineCode()))
+        if (!image)
+            continue;
+        score.setNeedsDisplayInRect(image->imageBounds());
+        if (isAnyNote(image->routineCode()))
             undoer.saveAccidental(image);
     }
     undoer.keepColumnsAround(selection);
+    AccidentalRecheck recheck;
     for (const auto& image : selection) {
         if (!image || !isAnyNote(image->routineCode()))
             continue;
         auto* note = dynamic_cast<LMNote*>(image.get());
         if (note == nullptr)
             continue;
-        change(*note);
+        change(*note, recheck.defer(*note));
         if (auto* chord = dynamic_cast<LMChord*>(note->chord()))
             chord->calcAccidentalPos();
     }
+    recheck.finish();
     Editor::setRedrawMeasuresInScore(selection, score);
 }
 
@@ -136,15 +144,21 @@ void editorRestsChangeAccidentals(ScoreView& score, Change change)
 
 void Editor::editAddAccidental(int32_t accidental, ScoreView& score)
 {
-    editorRestsChangeAccidentals(score, [accidental](LMNote& note) {
-        note.changeAccidentalTo(accidental, note.keySigInMeasure(), note.measureCheck());
+    editorRestsChangeAccidentals(score, [accidental](LMNote& note, bool deferred) {
+        if (deferred)
+            note.changeAccidentalAlone(accidental, note.keySigInMeasure(), note.measureCheck());
+        else
+            note.changeAccidentalTo(accidental, note.keySigInMeasure(), note.measureCheck());
     });
 }
 
 void Editor::rotateAccidental(int32_t step, ScoreView& score)
 {
-    editorRestsChangeAccidentals(score, [step](LMNote& note) {
-        note.rotateAccidental(step, note.keySigInMeasure(), note.measureCheck());
+    editorRestsChangeAccidentals(score, [step](LMNote& note, bool deferred) {
+        if (deferred)
+            note.rotateAccidentalAlone(step, note.keySigInMeasure(), note.measureCheck());
+        else
+            note.rotateAccidental(step, note.keySigInMeasure(), note.measureCheck());
     });
 }
 

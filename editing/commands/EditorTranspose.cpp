@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/score/ScoreView.h"
+#include "editing/commands/AccidentalRecheck.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
@@ -23,7 +24,7 @@ LMNote* editorTransposeNoteOf(const std::shared_ptr<LMImage>& image)
 {
     if (!image || !isAnyNote(image->routineCode()))
         return nullptr;
-    return dynamic_cast<LMNote*>(image.get());
+    return static_cast<LMNote*>(image.get());
 }
 
 }  // namespace
@@ -32,7 +33,6 @@ void Editor::editDoTranspose(ScoreView& score)
 {
     const ImageList selection = score.editList();
     const int32_t interval = m_transposer.transDirection() * m_transposer.transInterval();
-    setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(UndoKind::noteTransposed);
     // The record lists the notes and keeps no copies: no room for copies either,
@@ -41,23 +41,26 @@ void Editor::editDoTranspose(ScoreView& score)
         record->setTransInterval(interval);
         record->reserveImages(selection.size());
     }
+    // Each object's area is marked as it is recorded: one walk rather than two.
     for (const auto& image : selection) {
-        if (image)
-            undoer.addNextImage(image);
+        if (!image)
+            continue;
+        score.setNeedsDisplayInRect(image->imageBounds());
+        undoer.addNextImage(image);
     }
     performTranspose(selection, interval);
     setRedrawMeasuresInScore(selection, score);
 }
 
-void Editor::transposeNoteOrChord(LMNote& note, int32_t interval)
+void Editor::transposeNoteOrChord(LMNote& note, int32_t interval, AccidentalRecheck* recheck)
 {
     // The arithmetic does not depend on the panel's choices.
     const Transposer transposer;
     if (auto* chord = dynamic_cast<LMChord*>(&note)) {
         for (const auto& member : chord->noteList())
-            transposer.transposeByInterval(*member, interval);
+            transposer.transposeByInterval(*member, interval, recheck);
     } else {
-        transposer.transposeByInterval(note, interval);
+        transposer.transposeByInterval(note, interval, recheck);
     }
 }
 
@@ -66,11 +69,16 @@ void Editor::performTranspose(std::span<const std::shared_ptr<LMImage>> list, in
     const Transposer transposer;
     const int32_t size = std::abs(interval);
     const int32_t direction = interval > 0 ? 1 : -1;
-    for (const auto& image : list) {
-        if (LMNote* note = editorTransposeNoteOf(image))
-            transposeNoteOrChord(*note, interval);
-        else if (image && shouldTranspose(image->routineCode()))
-            transposer.transposeOtherImageByInterval(*image, size, direction);
+    {
+        // Each measure decides its accidentals once its notes have all moved,
+        // before the stems and areas below are measured.
+        AccidentalRecheck recheck;
+        for (const auto& image : list) {
+            if (LMNote* note = editorTransposeNoteOf(image))
+                transposeNoteOrChord(*note, interval, &recheck);
+            else if (image && shouldTranspose(image->routineCode()))
+                transposer.transposeOtherImageByInterval(*image, size, direction);
+        }
     }
     for (const auto& image : list) {
         LMNote* note = editorTransposeNoteOf(image);
@@ -97,13 +105,15 @@ void Editor::editEnharmonic(int32_t direction, ScoreView& score)
         record->setEnharmonicDir(direction);
         record->reserveImages(selection.size());
     }
+    AccidentalRecheck recheck;
     for (const auto& image : selection) {
         LMNote* note = editorTransposeNoteOf(image);
         if (note == nullptr)
             continue;
         undoer.addNextImage(image);
-        transposeNoteOrChord(*note, 2 * direction);
+        transposeNoteOrChord(*note, 2 * direction, &recheck);
     }
+    recheck.finish();
     setRedrawMeasuresInScore(selection, score);
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "editing/commands/AccidentalRecheck.h"
 #include "model/core/Utilities.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
@@ -139,7 +140,7 @@ int32_t Transposer::indexFrom(int32_t dorvels)
     return noSpelling;
 }
 
-bool Transposer::transposeByInterval(LMNote& note, int32_t interval) const
+bool Transposer::transposeByInterval(LMNote& note, int32_t interval, AccidentalRecheck* recheck) const
 {
     const int32_t clef = note.clef() == 0 ? RoutineCode::TrebleClef : note.clef();
     int32_t code = note.accidental();
@@ -177,7 +178,10 @@ bool Transposer::transposeByInterval(LMNote& note, int32_t interval) const
         chord->recalcChord();
     else
         note.adjustStem();
-    note.changeAccidentalTo(transposerJoin(alteration, split.micro), note.keySigInMeasure(), note.measureCheck());
+    if (recheck != nullptr && recheck->defer(note))
+        note.changeAccidentalAlone(transposerJoin(alteration, split.micro), note.keySigInMeasure(), note.measureCheck());
+    else
+        note.changeAccidentalTo(transposerJoin(alteration, split.micro), note.keySigInMeasure(), note.measureCheck());
     note.calcKeyNote(note.keySigInMeasure());
     return true;
 }

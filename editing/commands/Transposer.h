@@ -11,6 +11,8 @@
 
 namespace tessarel {
 
+class AccidentalRecheck;
+
 class ProgramServices;
 class LMImage;
 class LMNote;
@@ -112,8 +114,10 @@ public:
     // ---- Moving objects ------------------------------------------------------------------
     // Moves a note by a signed interval in dorvels, keeping its microtonal
     // inflection, re-placing it, its chord and its stem and recomputing its key.
-    // A target without a spelling leaves the note as it was (false).
-    bool transposeByInterval(LMNote& note, int32_t interval) const;
+    // A target without a spelling leaves the note as it was (false). With a
+    // recheck, the note's measure may decide its accidentals once the caller
+    // has moved all its notes (AccidentalRecheck::finish).
+    bool transposeByInterval(LMNote& note, int32_t interval, AccidentalRecheck* recheck = nullptr) const;
     // A sign that moves with the notes moves by the interval's diatonic steps in
     // the direction's sense; a size that is no interval of the table moves it by
     // the nearest whole number of steps below.

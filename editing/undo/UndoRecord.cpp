@@ -1,6 +1,7 @@
 #include "editing/undo/UndoRecord.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "editing/commands/KeptBeam.h"
 
@@ -8,6 +9,56 @@
 #include "model/notes/LMChord.h"
 
 namespace tessarel {
+
+namespace {
+
+// Marks are never reused: a record that starts marking again takes a new one.
+std::atomic<uint64_t> undoRecordLastMark {0};
+// The mark of the record that marked objects last.
+std::atomic<uint64_t> undoRecordMarking {0};
+
+}  // namespace
+
+bool UndoRecord::marksImages() const
+{
+    if (!m_marking)
+        return false;
+    if (undoRecordMarking.load(std::memory_order_relaxed) == m_mark)
+        return true;
+    keepImageSet();
+    return false;
+}
+
+void UndoRecord::keepImageSet() const
+{
+    if (!m_marking)
+        return;
+    m_imageSet.reserve(m_imageList.size());
+    for (const auto& image : m_imageList)
+        m_imageSet.insert(image.get());
+    m_marking = false;
+}
+
+void UndoRecord::listed(LMImage& image)
+{
+    if (m_imageList.empty() && m_imageSet.size() == 0) {
+        // An empty list marks: nothing it listed before can carry the new mark.
+        m_marking = true;
+        m_mark = undoRecordLastMark.fetch_add(1, std::memory_order_relaxed) + 1;
+        undoRecordMarking.store(m_mark, std::memory_order_relaxed);
+    }
+    if (marksImages())
+        image.setListMark(m_mark);
+    else
+        m_imageSet.insert(&image);
+}
+
+bool UndoRecord::holdsImage(const LMImage& image) const
+{
+    if (marksImages())
+        return image.listMark() == m_mark;
+    return m_imageSet.contains(&image);
+}
 
 UndoRecord::~UndoRecord()
 {
@@ -31,7 +82,7 @@ void UndoRecord::saveImage(std::shared_ptr<LMImage> image)
 {
     if (!image)
         return;
-    m_imageSet.insert(image.get());
+    listed(*image);
     m_imageList.push_back(std::move(image));
 }
 
@@ -46,6 +97,7 @@ void UndoRecord::appendCopy(std::shared_ptr<LMImage> copy)
 
 void UndoRecord::replaceImageList(ImageList images)
 {
+    m_marking = false;
     m_imageSet.clear();
     for (const auto& image : images)
         m_imageSet.insert(image.get());
@@ -66,13 +118,15 @@ void UndoRecord::reserve(std::size_t count)
 {
     m_imageList.reserve(m_imageList.size() + count);
     m_copyList.reserve(m_copyList.size() + count);
-    m_imageSet.reserve(m_imageSet.size() + count);
+    reserveImages(count);
 }
 
 void UndoRecord::reserveImages(std::size_t count)
 {
+    // An empty list will mark its objects and needs no table.
+    if (!m_imageList.empty() && !marksImages())
+        m_imageSet.reserve(m_imageSet.size() + count);
     m_imageList.reserve(m_imageList.size() + count);
-    m_imageSet.reserve(m_imageSet.size() + count);
 }
 
 bool UndoRecord::keepsSpine(int32_t measure) const
@@ -83,8 +137,9 @@ bool UndoRecord::keepsSpine(int32_t measure) const
 
 bool UndoRecord::addImageOnce(const std::shared_ptr<LMImage>& image)
 {
-    if (!image || !m_imageSet.insert(image.get()))
+    if (!image || holdsImage(*image))
         return false;
+    listed(*image);
     m_imageList.push_back(image);
     return true;
 }
@@ -128,6 +183,7 @@ void UndoRecord::emptyImageList()
 {
     m_imageList.clear();
     m_imageSet.clear();
+    m_marking = false;
 }
 
 void UndoRecord::emptyCopyList()

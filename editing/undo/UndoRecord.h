@@ -59,7 +59,7 @@ public:
     bool addRemovedOnceFrom(const std::shared_ptr<LMImage>& image, int32_t place);
     const std::vector<int32_t>& removedPlaces() const { return m_removedPlaces; }
     bool addStructureOnce(const std::shared_ptr<Archivable>& object);
-    bool holdsImage(const LMImage& image) const { return m_imageSet.contains(&image); }
+    bool holdsImage(const LMImage& image) const;
     // Room for a selection's worth of objects and copies.
     void reserve(std::size_t count);
     // Room for a selection's worth of objects kept with values, not copies.
@@ -497,7 +497,17 @@ private:
     std::vector<KeptPointMark> m_keptPointMarks;
     std::vector<KeptArea> m_keptAreas;
     bool m_keptAreasLeft = false;
-    IdentitySet m_imageSet;
+    // The once-rule of the objects: while the record is the newest to mark
+    // the objects it lists (LMImage::listMark), each of its objects carries
+    // m_mark and no table is needed (a select-all's table is megabytes of
+    // fresh memory met at random); once another record has marked, the table
+    // is made from the list and kept from then on.
+    bool marksImages() const;
+    void keepImageSet() const;
+    void listed(LMImage& image);
+    mutable IdentitySet m_imageSet;
+    mutable bool m_marking = false;
+    uint64_t m_mark = 0;
     // Only the replaced-object saver asks copies for the once-rule: the set is
     // made on its first call and kept from then on.
     IdentitySet m_copySet;

@@ -167,17 +167,22 @@ std::vector<UndoRecord::KeptStem>* undoerGroupsKeptStems(Undoer& undoer)
 void Undoer::runGroupFrame(const ImageList& images, const std::function<void()>& change)
 {
     std::set<int32_t> measures;
-    for (const auto& image : images) {
-        if (image)
-            measures.insert(image->measureNum());
-    }
+    // A list holds a measure's objects together: a run of one measure is
+    // looked up once.
+    const auto collect = [&measures, &images] {
+        const LMImage* previous = nullptr;
+        for (const auto& image : images) {
+            if (image && (previous == nullptr || image->measureNum() != previous->measureNum()))
+                measures.insert(image->measureNum());
+            if (image)
+                previous = image.get();
+        }
+    };
+    collect();
     setEraseRectInScore(images);
     change();
     setEraseRectInScore(images);
-    for (const auto& image : images) {
-        if (image)
-            measures.insert(image->measureNum());
-    }
+    collect();
     setRedrawMeasuresInScore(measures);
 }
 

@@ -4,6 +4,7 @@
 #include <set>
 #include <cstdlib>
 
+#include "editing/commands/ExtendedAreas.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
@@ -497,9 +498,10 @@ void Undoer::setEraseRectInScore(const ImageList& images) const
 {
     if (m_score == nullptr)
         return;
+    ExtendedAreas areas;
     for (const auto& image : images) {
         if (image)
-            m_score->setNeedsDisplayInRect(image->getExtendedEraseRect());
+            m_score->setNeedsDisplayInRect(areas.of(*image));
     }
 }
 

@@ -144,6 +144,12 @@ void Undoer::keepColumnsAround(std::span<const std::shared_ptr<LMImage>> notes)
     // A note stands in one measure's list or one chord's, so each is kept
     // once; a copy twice would only give back the same values twice.
     auto& columns = record->keptColumns();
+    // Room for every entry of the measures at once (chords add a few more),
+    // not a run of ever larger copies of a select-all's worth.
+    std::size_t entries = 0;
+    for (const Measure* measure : measures)
+        entries += measure->noteList().size();
+    columns.reserve(columns.size() + entries);
     const auto keep = [&columns](const std::shared_ptr<LMNote>& note) {
         if (note)
             columns.push_back({note, note->accPos(), note->accOn()});

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <utility>
 
+#include "editing/commands/AccidentalRecheck.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoCursor.h"
 #include "editing/undo/Undoer.h"
@@ -140,14 +141,20 @@ bool Undoer::undoAccidentalProc(const ImageList& images, const ImageList& copies
                 had[2 * i + 1] = note->accPos();
             }
         }
+        // Each measure decides once its signs all stand again (AccidentalRecheck).
+        AccidentalRecheck recheck;
         for (std::size_t i = 0; i < images.size(); ++i) {
             auto* note = dynamic_cast<LMNote*>(images[i].get());
             if (note == nullptr)
                 continue;
-            note->changeAccidentalTo(kept[2 * i], note->keySigInMeasure(), note->measureCheck());
+            if (recheck.defer(*note))
+                note->changeAccidentalAlone(kept[2 * i], note->keySigInMeasure(), note->measureCheck());
+            else
+                note->changeAccidentalTo(kept[2 * i], note->keySigInMeasure(), note->measureCheck());
             if (auto* chord = dynamic_cast<LMChord*>(note->chord()))
                 chord->calcAccidentalPos();
         }
+        recheck.finish();
         for (std::size_t i = 0; i < images.size(); ++i) {
             if (auto* note = dynamic_cast<LMNote*>(images[i].get()))
                 note->setAccPos(kept[2 * i + 1]);
@@ -243,11 +250,12 @@ bool Undoer::undoEnharmonicProc(const ImageList& images, const ImageList& copies
     const int32_t direction = record->enharmonicDir();
     record->setEnharmonicDir(-direction);
     return runRepeatInFrame(images, [&images, direction] {
+        AccidentalRecheck recheck;
         for (const auto& image : images) {
             if (!image || !isAnyNote(image->routineCode()))
                 continue;
             if (auto* note = dynamic_cast<LMNote*>(image.get()))
-                Editor::transposeNoteOrChord(*note, -2 * direction);
+                Editor::transposeNoteOrChord(*note, -2 * direction, &recheck);
         }
     });
 }

@@ -28,7 +28,9 @@ BeamMember::BeamMember(LMImage* image) : m_image(image)
         if (m_rest != nullptr)
             return;
     }
-    m_note = dynamic_cast<LMNote*>(image);
+    // Every object of a note's code is a note: the type query is left for the
+    // others (a select-all asks this of every note, often more than once).
+    m_note = isAnyNote(image->routineCode()) ? static_cast<LMNote*>(image) : dynamic_cast<LMNote*>(image);
     if (m_note != nullptr && isAChord(image->routineCode()))
         m_chord = dynamic_cast<LMChord*>(image);
     if (m_note == nullptr)

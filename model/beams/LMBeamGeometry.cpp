@@ -379,8 +379,23 @@ void LMBeam::adjustAllStems()
     setDefaultStems();
     resetStems();
     clipInnerStems();
-    for (LMImage* member : noteList())
-        member->getExtendedEraseRect();
+    const std::vector<LMImage*>& members = noteList();
+    // Each lone note's area is the whole group's: measured once for all of
+    // them rather than once a member. Chords and rests measure themselves.
+    const bool loneNotes = std::all_of(members.begin(), members.end(), [this](const LMImage* member) {
+        if (member == nullptr || !isAnyNote(member->routineCode()) || isAChord(member->routineCode()))
+            return false;
+        const auto* note = static_cast<const LMNote*>(member);
+        return note->chord() == nullptr && note->beam().get() == this;
+    });
+    if (!loneNotes || members.empty()) {
+        for (LMImage* member : members)
+            member->getExtendedEraseRect();
+        return;
+    }
+    const Rect area = getGroupEraseRect().insetBy(-4.0, -4.0);
+    for (LMImage* member : members)
+        member->setImageBounds(area);
 }
 
 void LMBeam::redrawBeam()

@@ -112,6 +112,12 @@ public:
     const Rect& imageBounds() const { return m_imageBounds; }
     void setImageBounds(const Rect& bounds) { m_imageBounds = bounds; }
     bool isSelected() const { return m_isSelected; }
+    // A number a holder of a list of objects may leave on each object it lists
+    // (an undo record, its own number), to tell whether it lists an object
+    // without a table of addresses. No part of the object's value: a copy, or
+    // an object given another's data, starts without one (0).
+    uint64_t listMark() const { return m_listMark.value; }
+    void setListMark(uint64_t mark) const { m_listMark.value = mark; }
 
     // Points 3 to 5, the five-point slur's extra points and the free graphics'
     // points from 6 on belong to the kinds that have them; 0 here.
@@ -351,6 +357,13 @@ private:
     Colour m_imageColor = Colour::black();
     bool m_isSelected = false;
     Rect m_imageBounds;
+    struct ListMark {
+        ListMark() = default;
+        ListMark(const ListMark&) {}
+        ListMark& operator=(const ListMark&) { return *this; }
+        uint64_t value = 0;
+    };
+    mutable ListMark m_listMark;
 };
 
 }  // namespace tessarel

@@ -339,8 +339,11 @@ int32_t Measure::checkAccidental(LMNote& note) const
                 for (const auto& member : chord->noteList())
                     consider(*member);
             }
-        } else if (auto* candidate = dynamic_cast<LMNote*>(entry.get())) {
-            consider(*candidate);
+        } else {
+            // Every object of a note's code is a note: no type query per entry,
+            // which a select-all deciding each note against its measure would
+            // pay for every pair.
+            consider(static_cast<LMNote&>(*entry));
         }
     }
     if (nearest == nullptr || nearest->accidental() == accidentalFollowsKey)

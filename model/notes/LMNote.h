@@ -124,9 +124,15 @@ public:
     // accidental is shown.
     void calcAccidental(int32_t keySig, const MeasureCheck& measureCheck);
     // Sets and shows the accidental, then resolves it and recomputes the key.
+    // Then every note of the measure decides its accidental again.
     void changeAccidentalTo(int32_t accidental, int32_t keySig, const MeasureCheck& measureCheck);
-    // Steps the accidental (3 taken as the key's) by d, within -2 ... 2.
+    // Steps the accidental (3 taken as the key's) by d, within -2 ... 2; then
+    // the measure decides again.
     void rotateAccidental(int32_t step, int32_t keySig, const MeasureCheck& measureCheck);
+    // Both without the measure's decision: a command changing many notes of a
+    // measure has it decide once when all have changed (checkOtherAccidentals).
+    void changeAccidentalAlone(int32_t accidental, int32_t keySig, const MeasureCheck& measureCheck);
+    void rotateAccidentalAlone(int32_t step, int32_t keySig, const MeasureCheck& measureCheck);
     // keyNote minus the white key of the note's position; accidentalFromKeyNum also
     // stores it when the accidental is 3 or less.
     int32_t accFromKeyNum();

@@ -87,21 +87,31 @@ void LMNote::calcAccidental(int32_t keySig, const MeasureCheck& measureCheck)
 
 void LMNote::changeAccidentalTo(int32_t accidental, int32_t keySig, const MeasureCheck& measureCheck)
 {
+    changeAccidentalAlone(accidental, keySig, measureCheck);
+    checkOtherAccidentals();
+}
+
+void LMNote::changeAccidentalAlone(int32_t accidental, int32_t keySig, const MeasureCheck& measureCheck)
+{
     setAccidental(accidental);
     m_accOn = true;
     calcAccidental(keySig, measureCheck);
     calcKeyNote(keySig);
-    checkOtherAccidentals();
 }
 
 void LMNote::rotateAccidental(int32_t step, int32_t keySig, const MeasureCheck& measureCheck)
+{
+    rotateAccidentalAlone(step, keySig, measureCheck);
+    checkOtherAccidentals();
+}
+
+void LMNote::rotateAccidentalAlone(int32_t step, int32_t keySig, const MeasureCheck& measureCheck)
 {
     const int32_t current = m_accidental == accidentalFromKeySig ? getKeySigAccidental(keySig) : m_accidental;
     m_accidental = std::clamp(current + step, accidentalDoubleFlat, accidentalDoubleSharp);
     m_accOn = true;
     calcAccidental(keySig, measureCheck);
     calcKeyNote(keySig);
-    checkOtherAccidentals();
 }
 
 Measure* LMNote::voiceMeasure() const

@@ -40,6 +40,53 @@ TEST(UndoRecording, SaveCopyKeepsEachObjectOnceAndSaveListKeepsEveryCall)
     EXPECT_EQ(twice.copyList().size(), 4u);
 }
 
+// The once-rule holds whichever record marked objects last: records filled by
+// turns, emptied and refilled, and copies of listed objects, which are others.
+TEST(UndoRecording, EachRecordListsAnObjectOnceWhicheverRecordMarkedLast)
+{
+    auto a = LMNote::create(LMNote::quarterCode);
+    auto b = LMNote::create(LMNote::quarterCode);
+    auto c = LMNote::create(LMNote::quarterCode);
+    UndoRecord first;
+    UndoRecord second;
+    EXPECT_TRUE(first.addImageOnce(a));
+    EXPECT_TRUE(first.addImageOnce(b));
+    EXPECT_FALSE(first.addImageOnce(a));
+    EXPECT_TRUE(second.addImageOnce(b));
+    EXPECT_TRUE(second.addImageOnce(c));
+    EXPECT_FALSE(second.addImageOnce(b));
+    // The first record is asked after the second has marked b and c.
+    EXPECT_FALSE(first.addImageOnce(b));
+    EXPECT_TRUE(first.holdsImage(*a));
+    EXPECT_FALSE(first.holdsImage(*c));
+    EXPECT_TRUE(first.addImageOnce(c));
+    EXPECT_FALSE(first.addImageOnce(c));
+    EXPECT_FALSE(second.holdsImage(*a));
+    EXPECT_TRUE(second.holdsImage(*c));
+    EXPECT_EQ(first.imageList(), images({a, b, c}));
+    EXPECT_EQ(second.imageList(), images({b, c}));
+
+    const std::shared_ptr<LMImage> copyOfC = c->copyWithZone();
+    EXPECT_FALSE(second.holdsImage(*copyOfC)) << "a copy is another object";
+    EXPECT_TRUE(second.addImageOnce(copyOfC));
+
+    // Emptied, a record lists nothing it listed before.
+    second.emptyImageList();
+    EXPECT_FALSE(second.holdsImage(*b));
+    EXPECT_TRUE(second.addImageOnce(b));
+    EXPECT_FALSE(second.holdsImage(*c));
+    second.replaceImageList(images({c}));
+    EXPECT_FALSE(second.holdsImage(*b));
+    EXPECT_TRUE(second.holdsImage(*c));
+    EXPECT_FALSE(second.addImageOnce(c));
+    // Appending without the rule still counts for the rule afterwards.
+    UndoRecord third;
+    third.saveImage(a);
+    third.saveImage(a);
+    EXPECT_FALSE(third.addImageOnce(a));
+    EXPECT_EQ(third.imageList(), images({a, a}));
+}
+
 TEST(UndoRecording, AMoveOfOneBeamedNoteRecordsItsWholeGroupOnce)
 {
     UndoSampleScore s;

@@ -1,0 +1,217 @@
+// Commands over many notes decide each measure's accidentals once, when all its
+// notes have changed: what every note shows must be what deciding after each
+// note left (the old way, still what a single note's change does).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "../../support/LMNoteTestSupport.h"
+#include "app/Controller.h"
+#include "document/score/ScoreView.h"
+#include "editing/commands/Editor.h"
+#include "editing/commands/Transposer.h"
+#include "model/measures/ClefType.h"
+#include "model/measures/KeySigType.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/Pitch.h"
+#include "model/staves/LMStaff.h"
+
+namespace tessarel {
+namespace {
+
+constexpr int32_t staffCount = 2;
+constexpr int32_t measureCount = 3;
+
+// Two staves of three 4/4 measures in a key of two sharps, each measure six
+// notes on few lines, with signs of their own, signs following the key (3) and
+// a tie across each bar line.
+struct CrowdedMeasures {
+    CrowdedMeasures()
+    {
+        score.setMeasureMaster(store);
+        store->createVoices(staffCount * ScoreView::voicesPerStaff);
+        std::vector<std::shared_ptr<KeySigType>> keys;
+        std::vector<std::shared_ptr<ClefType>> clefs;
+        for (int32_t staff = 0; staff < staffCount; ++staff) {
+            keys.push_back(std::make_shared<KeySigType>(2));
+            clefs.push_back(std::make_shared<ClefType>(10));
+            auto line = std::make_shared<LMStaff>();
+            line->setPointSize(24.0f);
+            line->setx1(50.0f);
+            line->setx2(550.0f);
+            line->sety1(1000.0f - 80.0f * static_cast<float>(staff));
+            line->setGStaffNum(staff);
+            staves.push_back(line);
+        }
+        store->addPageMeasures(measureCount, 4, 4, keys, clefs, 0, 4, 4);
+        const float beats[] {0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 3.0f};
+        const int32_t steps[] {0, 1, 0, 3, 1, 0};
+        const int32_t signs[] {accidentalFromKeySig, accidentalSharp, accidentalNone, accidentalFromKeySig,
+            accidentalFlat, accidentalFromKeySig};
+        for (int32_t staff = 0; staff < staffCount; ++staff) {
+            for (int32_t measure = 0; measure < measureCount; ++measure) {
+                for (int32_t i = 0; i < 6; ++i) {
+                    const std::size_t at = static_cast<std::size_t>((i + measure + staff) % 6);
+                    auto note = addNote(staff, measure, beats[i], steps[at], signs[(at + 2) % 6]);
+                    // The last note of a measure is tied into the first of the next.
+                    if (i == 0 && !notes.empty() && notes.back()->measureNum() == measure - 1
+                        && notes.back()->steps() == note->steps())
+                        test::tieNotes(notes.back(), note);
+                    notes.push_back(note);
+                }
+            }
+        }
+        for (const auto& note : notes)
+            note->calcAcc();
+        // In each measure a note listed after a later beat's note (as a list
+        // put back by time may stand) that still follows the key signature.
+        for (std::size_t i = 4; i < notes.size(); i += 6) {
+            notes[i]->setBeatPos(0.25f);
+            notes[i]->setAccidental(accidentalFromKeySig);
+        }
+    }
+
+    std::shared_ptr<LMNote> addNote(int32_t staff, int32_t measure, float beat, int32_t steps, int32_t accidental)
+    {
+        LMStaff& line = *staves[static_cast<std::size_t>(staff)];
+        const int32_t voice = staff * ScoreView::voicesPerStaff;
+        auto note = LMNote::create(LMNote::eighthCode);
+        note->setQVScore(&score);
+        note->setImageID(score.nextID());
+        note->setStaffAssoc(&line);
+        note->setPointSize(24.0f);
+        note->setClef(10);
+        note->setMeasureNum(measure);
+        note->setVoiceNum(voice);
+        note->setBeatPos(beat);
+        note->setSteps(steps);
+        note->setY1FromSteps(steps);
+        note->setAccidental(accidental);
+        note->calcKeyNote(2);
+        note->chooseStemDirection();
+        note->setDefaultStem();
+        store->measureAt(voice, measure)->addImage(note);
+        return note;
+    }
+
+    // Every other note, or all of them.
+    std::vector<std::shared_ptr<LMImage>> chosen(bool everyOther) const
+    {
+        std::vector<std::shared_ptr<LMImage>> list;
+        for (std::size_t i = 0; i < notes.size(); ++i)
+            if (!everyOther || i % 2 == 1)
+                list.push_back(notes[i]);
+        return list;
+    }
+
+    Controller controller;
+    ScoreView score {&controller};
+    std::shared_ptr<MeasureMaster> store = std::make_shared<MeasureMaster>();
+    std::vector<std::shared_ptr<LMStaff>> staves;
+    std::vector<std::shared_ptr<LMNote>> notes;
+};
+
+std::string shownSigns(const CrowdedMeasures& made)
+{
+    std::string text;
+    for (const auto& note : made.notes)
+        text += std::to_string(note->steps()) + "/" + std::to_string(note->accidental()) + "/"
+            + std::to_string(note->keyNote()) + (note->accOn() ? "+ " : "- ");
+    return text;
+}
+
+struct RecheckCase {
+    std::string name;
+    bool everyOther;
+    // The command over the selection, as the editor runs it.
+    std::function<void(CrowdedMeasures&, const std::vector<std::shared_ptr<LMImage>>&)> command;
+    // The same change to one note, its measure deciding at once.
+    std::function<void(LMNote&)> oneNote;
+};
+
+void PrintTo(const RecheckCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class AccidentalRecheckCommand : public testing::TestWithParam<RecheckCase> {};
+
+TEST_P(AccidentalRecheckCommand, ShowsWhatDecidingAfterEachNoteShowed)
+{
+    const RecheckCase& row = GetParam();
+    CrowdedMeasures byCommand;
+    CrowdedMeasures byNote;
+    ASSERT_EQ(shownSigns(byCommand), shownSigns(byNote));
+    row.command(byCommand, byCommand.chosen(row.everyOther));
+    for (const auto& image : byNote.chosen(row.everyOther))
+        row.oneNote(static_cast<LMNote&>(*image));
+    EXPECT_EQ(shownSigns(byCommand), shownSigns(byNote));
+}
+
+void selectAndRun(CrowdedMeasures& made, const std::vector<std::shared_ptr<LMImage>>& list,
+    const std::function<void(Editor&, ScoreView&)>& run)
+{
+    made.score.setEditList(list);
+    Editor editor;
+    run(editor, made.score);
+}
+
+std::vector<RecheckCase> recheckCases()
+{
+    std::vector<RecheckCase> cases;
+    for (const bool everyOther : {false, true}) {
+        const std::string part = everyOther ? "EveryOther" : "All";
+        cases.push_back({"TransposeUpMajorThird", everyOther,
+            [](CrowdedMeasures&, const std::vector<std::shared_ptr<LMImage>>& list) {
+                Editor::performTranspose(list, 24);
+            },
+            [](LMNote& note) { Transposer().transposeByInterval(note, 24); }});
+        cases.push_back({"TransposeDownMinorSecond", everyOther,
+            [](CrowdedMeasures&, const std::vector<std::shared_ptr<LMImage>>& list) {
+                Editor::performTranspose(list, -7);
+            },
+            [](LMNote& note) { Transposer().transposeByInterval(note, -7); }});
+        cases.push_back({"Enharmonic", everyOther,
+            [](CrowdedMeasures& made, const std::vector<std::shared_ptr<LMImage>>& list) {
+                selectAndRun(made, list, [](Editor& editor, ScoreView& score) { editor.editEnharmonic(1, score); });
+            },
+            [](LMNote& note) { Transposer().transposeByInterval(note, 2); }});
+        cases.push_back({"AddFlat", everyOther,
+            [](CrowdedMeasures& made, const std::vector<std::shared_ptr<LMImage>>& list) {
+                selectAndRun(made, list,
+                    [](Editor& editor, ScoreView& score) { editor.editAddAccidental(accidentalFlat, score); });
+            },
+            [](LMNote& note) {
+                note.changeAccidentalTo(accidentalFlat, note.keySigInMeasure(), note.measureCheck());
+            }});
+        cases.push_back({"AddFollowingTheKey", everyOther,
+            [](CrowdedMeasures& made, const std::vector<std::shared_ptr<LMImage>>& list) {
+                selectAndRun(made, list,
+                    [](Editor& editor, ScoreView& score) { editor.editAddAccidental(accidentalFromKeySig, score); });
+            },
+            [](LMNote& note) {
+                note.changeAccidentalTo(accidentalFromKeySig, note.keySigInMeasure(), note.measureCheck());
+            }});
+        cases.push_back({"RotateDown", everyOther,
+            [](CrowdedMeasures& made, const std::vector<std::shared_ptr<LMImage>>& list) {
+                selectAndRun(made, list, [](Editor& editor, ScoreView& score) { editor.rotateAccidental(-1, score); });
+            },
+            [](LMNote& note) { note.rotateAccidental(-1, note.keySigInMeasure(), note.measureCheck()); }});
+        for (auto it = cases.end() - 6; it != cases.end(); ++it)
+            it->name += part;
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, AccidentalRecheckCommand, testing::ValuesIn(recheckCases()),
+    [](const testing::TestParamInfo<RecheckCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace tessarel
