@@ -347,6 +347,13 @@ void TypedStreamReader::getScalars(std::string_view types, ScalarValue* values)
     }
 }
 
+void TypedStreamReader::getScalarGroup(std::string_view stableTypes, ScalarValue* values)
+{
+    // A group ends with its last value here: nothing to close.
+    TypedStreamReader::beginDecodeStableGroup(stableTypes);
+    TypedStreamReader::getScalars(stableTypes, values);
+}
+
 std::optional<std::string> TypedStreamReader::getString(char code)
 {
     std::size_t at = m_position;

@@ -71,6 +71,7 @@ protected:
     }
     double getReal(char code) override;
     void getScalars(std::string_view types, ScalarValue* values) override;
+    void getScalarGroup(std::string_view stableTypes, ScalarValue* values) override;
     std::optional<std::string> getString(char code) override;
     ArchivablePtr getObject() override;
     ClassDescriptionPtr getClass() override;
