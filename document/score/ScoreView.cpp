@@ -168,8 +168,15 @@ void ScoreView::linkNotesToBeams()
         }
     };
     // A beam group is read with its first member only: it finds the others by
-    // their saved ids and hands itself to them.
-    eachEvent([](const BeamMember& member) {
+    // their saved ids and hands itself to them. The notes and rests met are
+    // kept for the tuplets' pass, which then need not tell each object's kind
+    // again.
+    struct Event {
+        LMRest* rest;
+        LMNote* note;
+    };
+    std::vector<Event> events;
+    eachEvent([&events](const BeamMember& member) {
         if (member.isFirstNote() && member.beam()) {
             member.beam()->rebuildNoteList();
             member.beam()->copyBeamToAll();
@@ -179,21 +186,24 @@ void ScoreView::linkNotesToBeams()
             note->findGlisses();
             note->findTremoloBeam();
         }
+        if (member.rest() != nullptr || member.note() != nullptr)
+            events.push_back({member.rest(), member.note()});
     });
-    // A tuplet is read with the event that draws it, like a beam group.
-    eachEvent([this](const BeamMember& member) {
-        if (LMRest* rest = member.rest(); rest != nullptr) {
+    // A tuplet is read with the event that draws it, like a beam group. Linking
+    // one sets which of its members draw it: each flag is asked in turn.
+    for (const Event& member : events) {
+        if (LMRest* rest = member.rest; rest != nullptr) {
             if (rest->drawsTuplet())
                 relinkTuplet(rest->tupletImage());
             if (rest->drawsTuplet2())
                 relinkTuplet(rest->tupletImage2());
-        } else if (LMNote* note = member.note(); note != nullptr) {
+        } else if (LMNote* note = member.note; note != nullptr) {
             if (note->drawsTuplet())
                 relinkTuplet(note->tupletImage());
             if (note->drawsTuplet2())
                 relinkTuplet(note->tupletImage2());
         }
-    });
+    }
     // Every group and tuplet holds its events now: brackets and areas are
     // measured as formatting measures them.
     for (const auto& page : m_pageList) {

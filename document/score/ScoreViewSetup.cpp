@@ -182,7 +182,29 @@ namespace {
 // Staff numbers from this on name the Lumora staves of the measure's page.
 constexpr int32_t scoreViewFirstLumoraStaffNum = 100;
 
-void scoreViewLinkToStaff(LMImage& image, const System& system, const Page* page)
+// The staff of a system a staff number names, the last answer kept: the
+// objects of a measure name one staff or a few, and a large system's staves
+// were searched one by one for each of them.
+class ScoreViewStaffLookup {
+public:
+    LMStaff* find(const System& system, int32_t number)
+    {
+        if (&system != m_system || number != m_number) {
+            m_system = &system;
+            m_number = number;
+            const int32_t index = system.findStaffWithGNum(number);
+            m_staff = index >= 0 ? system.staffList()[static_cast<std::size_t>(index)].get() : nullptr;
+        }
+        return m_staff;
+    }
+
+private:
+    const System* m_system = nullptr;
+    int32_t m_number = 0;
+    LMStaff* m_staff = nullptr;
+};
+
+void scoreViewLinkToStaff(LMImage& image, const System& system, const Page* page, ScoreViewStaffLookup& staves)
 {
     const int32_t saved = image.saveStaffNum();
     if (saved >= scoreViewFirstLumoraStaffNum) {
@@ -193,9 +215,8 @@ void scoreViewLinkToStaff(LMImage& image, const System& system, const Page* page
     }
     if (saved < 0 || saved >= ScoreView::maxStaves)
         return;
-    const int32_t index = system.findStaffWithGNum(saved);
-    if (index >= 0)
-        image.setStaffAssoc(system.staffList()[static_cast<std::size_t>(index)].get());
+    if (LMStaff* staff = staves.find(system, saved))
+        image.setStaffAssoc(staff);
 }
 
 }  // namespace
@@ -203,6 +224,7 @@ void scoreViewLinkToStaff(LMImage& image, const System& system, const Page* page
 void ScoreView::linkNotesToStaves()
 {
     const auto& voices = m_measureMaster->voiceList();
+    ScoreViewStaffLookup staves;
     for (const auto& voice : voices) {
         for (std::size_t m = 0; m < voice.size(); ++m) {
             const System* system = findSystemFromMeasure(static_cast<int32_t>(m));
@@ -212,12 +234,12 @@ void ScoreView::linkNotesToStaves()
             for (const auto& image : voice[m]->noteList()) {
                 if (image->saveStaffNum() < 0)
                     continue;
-                scoreViewLinkToStaff(*image, *system, page);
+                scoreViewLinkToStaff(*image, *system, page, staves);
                 const auto* chord = isAChord(image->routineCode()) ? dynamic_cast<const LMChord*>(image.get()) : nullptr;
                 if (chord != nullptr)
                     for (const auto& member : chord->noteList())
                         if (member)
-                            scoreViewLinkToStaff(*member, *system, page);
+                            scoreViewLinkToStaff(*member, *system, page, staves);
             }
         }
     }

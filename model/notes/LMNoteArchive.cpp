@@ -71,8 +71,12 @@ struct NoteArchiveTable {
     static void read(LMNote& note, Coder& coder, const ArchiveContext& context)
     {
         const auto carries = [&context](int32_t firstVersion) { return context.carries(firstVersion); };
-        LMNote::archiveFields().decode(note, coder, FieldReading::through(carries),
-            [&](int32_t group) { afterGroupRead(note, group, context); });
+        // Four of the record's groups are checked once read: the others pass by
+        // without a call for each of a large score's notes.
+        LMNote::archiveFields().decode(note, coder, FieldReading::through(carries), [&](int32_t group) {
+            if (group == timeGroup || group == followerGroup || group == tremoloOffsetsGroup || group == lastGroup)
+                afterGroupRead(note, group, context);
+        });
     }
 
     static void afterGroupRead(LMNote& note, int32_t group, const ArchiveContext& context)

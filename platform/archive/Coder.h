@@ -193,6 +193,16 @@ protected:
         double real;
     };
     virtual void getScalars(std::string_view types, ScalarValue* values);
+    // A whole group of at most scalarBatch values of a stable type string, its
+    // beginning and end included: a reader may do it in one call, as a large
+    // score's field tables read millions of small groups.
+    static constexpr std::size_t scalarBatch = 32;
+    virtual void getScalarGroup(std::string_view stableTypes, ScalarValue* values)
+    {
+        beginDecodeStableGroup(stableTypes);
+        getScalars(stableTypes, values);
+        endDecodeGroup();
+    }
     // The same going out: reals for 'f' and 'd', integers for the other codes. A
     // writer may write them in one pass; by default each is put in turn.
     virtual void putScalars(std::string_view types, const ScalarValue* values);
@@ -296,10 +306,16 @@ void Coder::encodeScalarGroup(std::string_view types, ValueAt&& valueAt)
 template <class Store>
 void Coder::decodeScalarGroup(std::string_view types, Store&& store)
 {
-    beginDecodeStableGroup(types);
     // The values are read a batch at a time, without a call through the coder each.
-    constexpr std::size_t batch = 32;
+    constexpr std::size_t batch = scalarBatch;
     ScalarValue values[batch];
+    if (types.size() <= batch) {
+        getScalarGroup(types, values);
+        for (std::size_t i = 0; i < types.size(); ++i)
+            store(i, values[i]);
+        return;
+    }
+    beginDecodeStableGroup(types);
     for (std::size_t first = 0; first < types.size(); first += batch) {
         const std::string_view part = types.substr(first, batch);
         getScalars(part, values);

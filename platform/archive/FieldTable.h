@@ -7,10 +7,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -162,6 +165,18 @@ T fromInteger(std::int64_t value)
         return static_cast<T>(static_cast<std::underlying_type_t<T>>(value));
     else
         return static_cast<T>(value);
+}
+
+// One lasting copy of each type string the tables read, shared by every run
+// and table naming the same text (notes alone have a dozen groups of one "c"):
+// a reader that has matched a string of its archive to one of them takes the
+// next group naming it by the address alone.
+inline std::string_view sharedTypeString(const std::string& types)
+{
+    static std::mutex guard;
+    static std::unordered_set<std::string> strings;
+    const std::lock_guard<std::mutex> lock(guard);
+    return *strings.insert(types).first;
 }
 
 } // namespace field_detail
@@ -359,6 +374,7 @@ public:
         : m_context(context), m_fields(std::move(fields)), m_gates(std::move(gates))
     {
         buildTypedRuns();
+        buildGroups();
     }
 
     const std::vector<Field>& fields() const { return m_fields; }
@@ -396,37 +412,30 @@ public:
     void decode(Owner& owner, Coder& coder, const FieldReading& reading, AfterGroup&& afterGroup) const
     {
         const bool keyed = coder.allowsKeyedCoding();
-        // Whether the file carries what every version has, asked once: the keyed
-        // form asks it of nearly every field, and a large score has millions.
-        const bool carriesFirstVersion = keyed && reading.carries(0);
-        std::size_t index = 0;
-        std::size_t nextRun = 0;
-        while (index < m_fields.size()) {
-            const std::int32_t group = m_fields[index].group;
-            std::size_t end = index;
-            while (end < m_fields.size() && m_fields[end].group == group)
-                ++end;
-            if (!reading.carries(firstVersionOf(group))) {
-                for (std::size_t i = index; i < end; ++i)
+        // Whether the file carries what every version has, asked once: most groups
+        // and fields are in every version, and a large score reads millions.
+        const bool carriesFirstVersion = reading.carries(0);
+        const auto carries = [&](std::int32_t firstVersion) {
+            return firstVersion == 0 ? carriesFirstVersion : reading.carries(firstVersion);
+        };
+        for (const GroupSpan& span : m_groups) {
+            if (!carries(span.firstVersion)) {
+                for (std::size_t i = span.first; i < span.end; ++i)
                     setFallback(owner, m_fields[i]);
             } else if (keyed) {
-                for (std::size_t i = index; i < end; ++i) {
+                for (std::size_t i = span.first; i < span.end; ++i) {
                     if (!m_fields[i].inKeyed())
                         continue;
-                    const std::int32_t since = m_fields[i].since;
-                    if (since == 0 ? carriesFirstVersion : reading.carries(since))
+                    if (carries(m_fields[i].since))
                         readKeyed(owner, m_fields[i], coder);
                     else
                         setFallback(owner, m_fields[i]);
                 }
             } else {
-                for (; nextRun < m_typedRuns.size() && m_typedRuns[nextRun].first < end; ++nextRun) {
-                    if (m_typedRuns[nextRun].first >= index)
-                        readTypedRun(owner, coder, m_typedRuns[nextRun], reading);
-                }
+                for (std::size_t run = span.firstRun; run < span.endRun; ++run)
+                    readTypedRun(owner, coder, m_typedRuns[run], reading, carriesFirstVersion);
             }
-            afterGroup(group);
-            index = end;
+            afterGroup(span.group);
         }
     }
 
@@ -553,21 +562,6 @@ private:
             field.set(owner, ArchiveValue::makeReal(value));
     }
 
-    // A scalar read as code, into its member when it is kept in one, else
-    // through the archive value its functions take.
-    template <class Scalar>
-    static void takeScalar(Owner& owner, const Field& field, char code, const Scalar& value)
-    {
-        const bool real = code == 'f' || code == 'd';
-        if (real && field.setReal != nullptr) {
-            field.setReal(owner, value.real);
-        } else if (!real && field.setInteger != nullptr) {
-            field.setInteger(owner, value.integer);
-        } else {
-            field.set(owner, real ? ArchiveValue::makeReal(value.real) : ArchiveValue::makeInteger(value.integer));
-        }
-    }
-
     static void writeKeyed(Owner& owner, const Field& field, Coder& coder)
     {
         switch (field.type) {
@@ -624,12 +618,13 @@ private:
     }
 
     struct TypedRun;
-    void readTypedRun(Owner& owner, Coder& coder, const TypedRun& run, const FieldReading& reading) const
+    void readTypedRun(Owner& owner, Coder& coder, const TypedRun& run, const FieldReading& reading,
+        bool carriesFirstVersion) const
     {
         const std::size_t first = run.first;
         const std::size_t end = run.end;
         const Field& head = m_fields[first];
-        if (!head.isScalar() && !reading.carries(head.since)) {
+        if (!head.isScalar() && !(head.since == 0 ? carriesFirstVersion : reading.carries(head.since))) {
             setFallback(owner, head);
             return;
         }
@@ -641,10 +636,10 @@ private:
             setObject(owner, head, isWritten(owner, head) ? coder.decodeObject() : nullptr);
             return;
         }
-        if (carriesWholeRun(run, reading)) {
+        if (run.latestSince == 0 || carriesWholeRun(run, reading)) {
             try {
-                coder.decodeScalarGroup(run.types, [&](std::size_t i, const auto& value) {
-                    takeScalar(owner, m_fields[run.typed[i]], run.types[i], value);
+                coder.decodeScalarGroup(run.stableTypes, [&](std::size_t i, const auto& value) {
+                    run.sinks[i].take(owner, run.types[i], value);
                 });
             } catch (const ArchiveError& error) {
                 throw ArchiveError(std::string(m_context) + " record, group " + std::to_string(head.group) + ": " +
@@ -688,13 +683,77 @@ private:
         }
     }
 
+    // Where a scalar read goes: the setters of its field, kept beside the
+    // run's other values instead of in the field's large record. A scalar read as
+    // code goes into its member when it is kept in one, else through the archive
+    // value its functions take.
+    struct ScalarSink {
+        void (*setInteger)(Owner&, std::int64_t) = nullptr;
+        void (*setReal)(Owner&, double) = nullptr;
+        void (*set)(Owner&, const ArchiveValue&) = nullptr;
+
+        template <class Scalar>
+        void take(Owner& owner, char code, const Scalar& value) const
+        {
+            const bool real = code == 'f' || code == 'd';
+            if (real && setReal != nullptr)
+                setReal(owner, value.real);
+            else if (!real && setInteger != nullptr)
+                setInteger(owner, value.integer);
+            else
+                set(owner, real ? ArchiveValue::makeReal(value.real) : ArchiveValue::makeInteger(value.integer));
+        }
+    };
+
     struct TypedRun {
         std::size_t first = 0;
         std::size_t end = 0;
         std::string types;
+        // The same text, one copy for every run and table that has it: a reader
+        // knows a type string it has matched by its address.
+        std::string_view stableTypes;
         // The fields the type codes stand for, in order.
         std::vector<std::size_t> typed;
+        // The latest version that added one of them (0: every version has them all).
+        std::int32_t latestSince = 0;
+        // The setters of the typed fields, in order.
+        std::vector<ScalarSink> sinks;
     };
+
+    // The fields of one group, in a row, and the typed runs starting among them:
+    // worked out once, not for every object read.
+    struct GroupSpan {
+        std::size_t first = 0;
+        std::size_t end = 0;
+        std::int32_t group = 0;
+        std::int32_t firstVersion = 0;
+        std::size_t firstRun = 0;
+        std::size_t endRun = 0;
+    };
+
+    void buildGroups()
+    {
+        std::size_t index = 0;
+        std::size_t run = 0;
+        while (index < m_fields.size()) {
+            GroupSpan span;
+            span.first = index;
+            span.group = m_fields[index].group;
+            span.firstVersion = firstVersionOf(span.group);
+            std::size_t end = index;
+            while (end < m_fields.size() && m_fields[end].group == span.group)
+                ++end;
+            span.end = end;
+            while (run < m_typedRuns.size() && m_typedRuns[run].first < index)
+                ++run;
+            span.firstRun = run;
+            while (run < m_typedRuns.size() && m_typedRuns[run].first < end)
+                ++run;
+            span.endRun = run;
+            m_groups.push_back(span);
+            index = end;
+        }
+    }
 
     void buildTypedRuns()
     {
@@ -720,6 +779,11 @@ private:
                 }
             }
             run.end = end;
+            run.stableTypes = field_detail::sharedTypeString(run.types);
+            for (const std::size_t field : run.typed) {
+                run.latestSince = std::max(run.latestSince, m_fields[field].since);
+                run.sinks.push_back({m_fields[field].setInteger, m_fields[field].setReal, m_fields[field].set});
+            }
             m_typedRuns.push_back(std::move(run));
             index = end;
         }
@@ -738,6 +802,7 @@ private:
     std::vector<Field> m_fields;
     std::vector<std::int32_t> m_gates;
     std::vector<TypedRun> m_typedRuns;
+    std::vector<GroupSpan> m_groups;
 };
 
 } // namespace tessarel

@@ -58,7 +58,6 @@ TypedStreamReader::TypedStreamReader(std::span<const std::uint8_t> data, const C
     if (data.empty())
         fail("empty file, not a typed stream", 0);
     m_entries.reserve(data.size() / bytesPerObjectEstimate);
-    m_decodedObjects.reserve(data.size() / bytesPerObjectEstimate);
     m_streamerVersion = static_cast<std::uint8_t>(readHead());
     if (m_streamerVersion != 4)
         fail(m_streamerVersion == 3 ? "typed streams of streamer version 3 (NeXTSTEP) are not supported"
@@ -104,11 +103,20 @@ ArchivablePtr TypedStreamReader::unarchiveObjectWithData(std::span<const std::ui
     }
 }
 
+std::vector<ArchivablePtr> TypedStreamReader::decodedObjects() const
+{
+    std::vector<ArchivablePtr> objects;
+    for (const Entry& entry : m_entries)
+        if (entry.kind == EntryKind::Object && entry.object)
+            objects.push_back(entry.object);
+    return objects;
+}
+
 void TypedStreamReader::releaseDecodedObjects()
 {
-    for (const ArchivablePtr& object : m_decodedObjects)
-        object->releaseReferences();
-    m_decodedObjects.clear();
+    for (const Entry& entry : m_entries)
+        if (entry.kind == EntryKind::Object && entry.object)
+            entry.object->releaseReferences();
     m_entries.clear();
 }
 
@@ -319,14 +327,31 @@ double TypedStreamReader::getReal(char code)
 
 void TypedStreamReader::getScalars(std::string_view types, ScalarValue* values)
 {
-    // The same reads as getInteger and getReal, called directly.
+    // The same reads as getInteger and getReal, called directly. Most integers
+    // are their own one-byte head: taken without the checks of a longer read.
     for (std::size_t i = 0; i < types.size(); ++i) {
         const char code = types[i];
-        if (code == 'f' || code == 'd')
+        if (code == 'f' || code == 'd') {
             values[i].real = TypedStreamReader::getReal(code);
-        else
-            values[i].integer = TypedStreamReader::getInteger(code);
+            continue;
+        }
+        if (m_position < m_data.size()) {
+            const auto head = static_cast<std::int8_t>(m_data[m_position]);
+            if (!isTag(head) || isObjCByteCode(code)) {
+                ++m_position;
+                values[i].integer = truncateToObjCInteger(head, code);
+                continue;
+            }
+        }
+        values[i].integer = TypedStreamReader::getInteger(code);
     }
+}
+
+void TypedStreamReader::getScalarGroup(std::string_view stableTypes, ScalarValue* values)
+{
+    // A group ends with its last value here: nothing to close.
+    TypedStreamReader::beginDecodeStableGroup(stableTypes);
+    TypedStreamReader::getScalars(stableTypes, values);
 }
 
 std::optional<std::string> TypedStreamReader::getString(char code)
@@ -459,7 +484,6 @@ ArchivablePtr TypedStreamReader::getObject()
         object = std::make_shared<GenericObject>(description);
     m_entries[index].object = object;
     m_entries[index].complete = true;
-    m_decodedObjects.push_back(object);
 
     ++m_depth;
     try {

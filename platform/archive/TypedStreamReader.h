@@ -45,7 +45,7 @@ public:
     const DecodeBudget& decodeBudget() const { return m_budget; }
 
     // Every object decoded so far, in table order.
-    const std::vector<ArchivablePtr>& decodedObjects() const { return m_decodedObjects; }
+    std::vector<ArchivablePtr> decodedObjects() const;
     // Breaks the references between the decoded objects (for graphs that are
     // dropped, or hold cycles).
     void releaseDecodedObjects();
@@ -71,6 +71,7 @@ protected:
     }
     double getReal(char code) override;
     void getScalars(std::string_view types, ScalarValue* values) override;
+    void getScalarGroup(std::string_view stableTypes, ScalarValue* values) override;
     std::optional<std::string> getString(char code) override;
     ArchivablePtr getObject() override;
     ClassDescriptionPtr getClass() override;
@@ -128,8 +129,9 @@ private:
     std::int32_t m_systemVersion = 0;
     bool m_bigEndian = false;
     std::vector<std::string> m_strings;
+    // Holds every object read: a large score's few hundred thousand are owned
+    // once, not also by a list of their own.
     std::vector<Entry> m_entries;
-    std::vector<ArchivablePtr> m_decodedObjects;
     // Factories by class description; the description is held so that its address
     // cannot name another one later.
     struct KnownFactory {

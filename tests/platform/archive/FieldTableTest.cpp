@@ -138,6 +138,41 @@ TEST(FieldTable, BothFormsReadBackWhatWasWritten)
     EXPECT_EQ(keyed->scratch, 0);
 }
 
+TEST(FieldTable, ScalarsOfEveryShortAndLongFormReadBack)
+{
+    // A byte is its raw head even where the head would be a tag; an integer's
+    // head past -111 is a tag of a longer form.
+    struct Row {
+        std::int8_t level;
+        int count;
+        int end;
+        float size;
+    };
+    const Row rows[] = {
+        {0, 0, 0, 0.0f},
+        {-110, -110, 127, 2.0f},
+        {-111, -111, 752, -0.5f},
+        {-125, -125, -32768, 1.0e9f},
+        {-124, -32767, 65535, 3.25f},
+        {-128, -2147483647 - 1, 2147483647, -7.0f},
+        {127, 32767, -121, 0.1f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.level) + " " + std::to_string(row.count));
+        auto written = sample();
+        written->level = row.level;
+        written->count = row.count;
+        written->range.end = row.end;
+        written->size = row.size;
+        const auto typed = readTyped(written, 100);
+        ASSERT_NE(typed, nullptr);
+        EXPECT_EQ(typed->level, row.level);
+        EXPECT_EQ(typed->count, row.count);
+        EXPECT_EQ(typed->range.end, row.end);
+        EXPECT_EQ(typed->size, row.size);
+    }
+}
+
 TEST(FieldTable, GroupsAFileLacksTakeTheirFallbacks)
 {
     struct Row {
