@@ -7,8 +7,11 @@ pkg_check_modules(FREETYPE2 REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 target_link_libraries(tessarel_platform PRIVATE PkgConfig::FREETYPE2 PkgConfig::FONTCONFIG)
 # PDF documents and EPS pictures: cairo's PDF and PostScript surfaces over FreeType faces, kept out of every header.
-pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-ft cairo-pdf cairo-ps)
-target_link_libraries(tessarel_platform PRIVATE PkgConfig::CAIRO)
+# Compiled against, not linked: cairo and the X11 libraries it brings are loaded by the
+# first EPS picture or cairo-written PDF (CairoCalls); the program's own PDF writer needs none.
+pkg_check_modules(CAIRO REQUIRED cairo cairo-ft cairo-pdf cairo-ps)
+target_include_directories(tessarel_platform PRIVATE ${CAIRO_INCLUDE_DIRS})
+target_compile_options(tessarel_platform PRIVATE ${CAIRO_CFLAGS_OTHER})
 # The program's own PDF writer: HarfBuzz's subsetter for the embedded fonts, zlib for the streams.
 pkg_check_modules(HARFBUZZ_SUBSET REQUIRED IMPORTED_TARGET harfbuzz harfbuzz-subset zlib)
 target_link_libraries(tessarel_platform PRIVATE PkgConfig::HARFBUZZ_SUBSET)

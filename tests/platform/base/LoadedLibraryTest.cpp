@@ -1,6 +1,7 @@
 #include "platform/LoadedLibrary.h"
 #include "platform/audio/FluidSynthCalls.h"
 #include "platform/audio/SoundFileCalls.h"
+#include "platform/graphics/CairoCalls.h"
 #include "platform/osc/OscCalls.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ TEST(LoadedLibraryTest, AMissingLibraryOrFunctionIsNamedInTheError)
 
 // Each table of calls the program opens on first use loads whole here, where
 // the libraries are installed: a misspelt call or a wrong library version
-// would otherwise only show at the first sound or OSC message.
+// would otherwise only show at the first sound, OSC message or EPS picture.
 TEST(LoadedLibraryTest, EveryCallTableLoadsWhole)
 {
     const FluidSynthCalls& fluid = FluidSynthCalls::shared();
@@ -55,6 +56,10 @@ TEST(LoadedLibraryTest, EveryCallTableLoadsWhole)
     const OscCalls& osc = OscCalls::shared();
     EXPECT_TRUE(osc.error.empty()) << osc.error;
     EXPECT_NE(osc.lo_send_bundle, nullptr);
+
+    const CairoCalls& cairo = CairoCalls::shared();
+    EXPECT_TRUE(cairo.error.empty()) << cairo.error;
+    EXPECT_NE(cairo.cairo_ps_surface_set_eps, nullptr);
 }
 
 }  // namespace
