@@ -198,8 +198,12 @@ int main(int argc, char** argv)
     const Size size {sizing.pageWidth(), sizing.pageHeight()};
     if (pdf) {
         PdfCanvas canvas(out, size, settings);
-        if (!canvas.isValid())
-            return scoreRenderFail(out.string() + ": cannot be written");
+        if (!canvas.isValid()) {
+            // The writer's reason (the folder refused, the library missing) where it has one.
+            std::string reason;
+            canvas.finish(&reason);
+            return scoreRenderFail(out.string() + ": cannot be written" + (reason.empty() ? "" : ": " + reason));
+        }
         for (std::size_t k = first; k < last; ++k) {
             if (k > first)
                 canvas.newPage();

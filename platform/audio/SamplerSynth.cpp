@@ -39,6 +39,11 @@ struct SamplerSynth::Synth {
     bool replaceBank(const std::string& path);
 };
 
+std::string SamplerSynth::unavailableReason()
+{
+    return fluid().error;
+}
+
 SamplerSynth::SamplerSynth(double sampleRate, std::shared_ptr<SoundBankCache> banks)
     : m_banks(banks != nullptr ? std::move(banks) : std::make_shared<SoundBankCache>())
     , m_synth(std::make_unique<Synth>())
