@@ -7,8 +7,11 @@ pkg_check_modules(FREETYPE2 REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 target_link_libraries(tessarel_platform PRIVATE PkgConfig::FREETYPE2 PkgConfig::FONTCONFIG)
 # PDF documents and EPS pictures: cairo's PDF and PostScript surfaces over FreeType faces, kept out of every header.
-pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-ft cairo-pdf cairo-ps)
-target_link_libraries(tessarel_platform PRIVATE PkgConfig::CAIRO)
+# Compiled against, not linked: cairo and the X11 libraries it brings are loaded by the
+# first EPS picture or cairo-written PDF (CairoCalls); the program's own PDF writer needs none.
+pkg_check_modules(CAIRO REQUIRED cairo cairo-ft cairo-pdf cairo-ps)
+target_include_directories(tessarel_platform PRIVATE ${CAIRO_INCLUDE_DIRS})
+target_compile_options(tessarel_platform PRIVATE ${CAIRO_CFLAGS_OTHER})
 # The program's own PDF writer: HarfBuzz's subsetter for the embedded fonts, zlib for the streams.
 pkg_check_modules(HARFBUZZ_SUBSET REQUIRED IMPORTED_TARGET harfbuzz harfbuzz-subset zlib)
 target_link_libraries(tessarel_platform PRIVATE PkgConfig::HARFBUZZ_SUBSET)
@@ -21,13 +24,20 @@ target_link_libraries(tessarel_platform PRIVATE PkgConfig::RTMIDI)
 # Sound (platform/audio): FluidSynth samplers, libsndfile and libsamplerate for sound
 # files, FFmpeg's AAC encoder and MPEG-4 muxer for recordings, RtAudio for the output
 # device; all kept out of every header.
-pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
-pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
-pkg_check_modules(SAMPLERATE REQUIRED IMPORTED_TARGET samplerate)
+pkg_check_modules(FLUIDSYNTH REQUIRED fluidsynth)
+pkg_check_modules(SNDFILE REQUIRED sndfile)
+pkg_check_modules(SAMPLERATE REQUIRED samplerate)
 pkg_check_modules(FFMPEG_AAC REQUIRED libavcodec libavformat libavutil)
 pkg_check_modules(RTAUDIO REQUIRED IMPORTED_TARGET rtaudio)
-target_link_libraries(tessarel_platform PRIVATE PkgConfig::FLUIDSYNTH PkgConfig::SNDFILE PkgConfig::SAMPLERATE
-  PkgConfig::RTAUDIO)
+target_link_libraries(tessarel_platform PRIVATE PkgConfig::RTAUDIO)
+# FluidSynth, libsndfile and libsamplerate are compiled against but not linked: with
+# what they bring (SDL, PulseAudio, JACK, GLib, the FLAC, Vorbis, Opus and MPEG codecs)
+# they were most of what the loader mapped at every start of every tool. The samplers
+# and sound files load them on first use (FluidSynthCalls, SoundFileCalls).
+target_include_directories(tessarel_platform PRIVATE
+  ${FLUIDSYNTH_INCLUDE_DIRS} ${SNDFILE_INCLUDE_DIRS} ${SAMPLERATE_INCLUDE_DIRS})
+target_compile_options(tessarel_platform PRIVATE
+  ${FLUIDSYNTH_CFLAGS_OTHER} ${SNDFILE_CFLAGS_OTHER} ${SAMPLERATE_CFLAGS_OTHER})
 # FFmpeg is compiled against but not linked: the AAC writer loads it on its first
 # recording, since its libraries and the hundred they bring would cost every start.
 target_include_directories(tessarel_platform PRIVATE ${FFMPEG_AAC_INCLUDE_DIRS})
@@ -36,9 +46,11 @@ target_link_libraries(tessarel_platform PRIVATE ${CMAKE_DL_LIBS})
 # Instrument and effect chains (platform/lv2): LV2 plugins through lilv, kept out of every header.
 pkg_check_modules(LILV REQUIRED IMPORTED_TARGET lilv-0)
 target_link_libraries(tessarel_platform PRIVATE PkgConfig::LILV)
-# OSC messages and bundles to other programs: liblo, kept out of every header.
-pkg_check_modules(LIBLO REQUIRED IMPORTED_TARGET liblo)
-target_link_libraries(tessarel_platform PRIVATE PkgConfig::LIBLO)
+# OSC messages and bundles to other programs: liblo, kept out of every header; compiled
+# against, loaded by the first OSC address (OscCalls).
+pkg_check_modules(LIBLO REQUIRED liblo)
+target_include_directories(tessarel_platform PRIVATE ${LIBLO_INCLUDE_DIRS})
+target_compile_options(tessarel_platform PRIVATE ${LIBLO_CFLAGS_OTHER})
 # PDF and EPS pictures drawn as vectors: poppler's Qt 6 binding, linked only into the Qt
 # back ends (platform/qt) below and kept out of every header.
 pkg_check_modules(POPPLER_QT6 REQUIRED IMPORTED_TARGET poppler-qt6)

@@ -70,6 +70,7 @@
 #include "platform/QueuedPoster.h"
 #include "platform/audio/AudioFileWriter.h"
 #include "platform/audio/AudioGraph.h"
+#include "platform/audio/SamplerSynth.h"
 #include "platform/lv2/Lv2World.h"
 #include "platform/midi/MidiSystem.h"
 #include "settings/SetupController.h"
@@ -549,6 +550,11 @@ int main(int argc, char** argv)
 
     ScoreView score {&controller};
     if (mode == "--render") {
+        // A sampler without FluidSynth would render silence.
+        if (const std::string reason = SamplerSynth::unavailableReason(); !reason.empty()) {
+            std::fprintf(stderr, "score-perform: %s\n", reason.c_str());
+            return 1;
+        }
         graph = std::make_unique<AudioGraph>(renderRate);
         sound = std::make_unique<DLSController>(graph.get(), nullptr);
         if (!soundFont.empty() && !sound->loadSoundFontAtPathInModule(soundFont, 0)) {

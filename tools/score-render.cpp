@@ -43,6 +43,65 @@ bool scoreRenderNumber(const char* text, long low, long high, long& value)
     return end != text && *end == '\0' && value >= low && value <= high;
 }
 
+// Qt's application object, made only when something needs it (a picture on a page or a PNG
+// page): a PDF of pages without pictures is written without its platform plugin and
+// the font database it reads at the start and again at its end.
+class ScoreRenderGui {
+public:
+    void start()
+    {
+        if (m_application)
+            return;
+        static int qtArgc = 1;
+        static char qtName[] = "score-render";
+        static char* qtArgv[] = {qtName, nullptr};
+        if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        m_application.emplace(qtArgc, qtArgv);
+    }
+
+private:
+    std::optional<QGuiApplication> m_application;
+};
+
+// Qt's picture reader, once the application object it draws with is there.
+class ScoreRenderPictureReader : public tessarel::PictureReader {
+public:
+    explicit ScoreRenderPictureReader(ScoreRenderGui& gui)
+        : m_gui(gui)
+    {
+    }
+
+    std::optional<tessarel::Size> bitmapSize(std::span<const std::uint8_t> bytes) const override
+    {
+        return reader().bitmapSize(bytes);
+    }
+    std::optional<tessarel::RasterImage> readBitmap(std::span<const std::uint8_t> bytes,
+        std::string* error) const override
+    {
+        return reader().readBitmap(bytes, error);
+    }
+    std::vector<std::uint8_t> pngOf(const tessarel::RasterImage& image, int width, int height) const override
+    {
+        return reader().pngOf(image, width, height);
+    }
+    std::shared_ptr<const tessarel::VectorPicture> readVectorPicture(std::span<const std::uint8_t> pdf,
+        std::string* error) const override
+    {
+        return reader().readVectorPicture(pdf, error);
+    }
+    std::vector<std::string> bitmapExtensions() const override { return reader().bitmapExtensions(); }
+
+private:
+    const tessarel::PictureReader& reader() const
+    {
+        m_gui.start();
+        return tessarel::QtPictureReader::shared();
+    }
+
+    ScoreRenderGui& m_gui;
+};
+
 // The music font of a family name ("Veyrand", "Bravura"), or none.
 std::optional<int> scoreRenderFont(const std::string& family)
 {
@@ -58,8 +117,11 @@ std::optional<int> scoreRenderFont(const std::string& family)
 int main(int argc, char** argv)
 {
     using namespace tessarel;
+    // Made before the score and gone after it: its pictures are Qt's.
+    ScoreRenderGui gui;
     // Pictures on the pages are drawn through Qt's image readers.
-    PictureReader::install(&QtPictureReader::shared());
+    ScoreRenderPictureReader pictures(gui);
+    PictureReader::install(&pictures);
     if (argc < 3) {
         std::cerr << "usage: score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D] [--font F] [--outlines] [--cairo] [--threads T]\n";
         return 2;
@@ -124,13 +186,6 @@ int main(int argc, char** argv)
         return scoreRenderFail(in.string() + ": the score has " + std::to_string(pages.size()) + " pages, not " +
                                std::to_string(page));
 
-    static int qtArgc = 1;
-    static char qtName[] = "score-render";
-    static char* qtArgv[] = {qtName, nullptr};
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication application(qtArgc, qtArgv);
-
     FontFinder fonts {FontManager::shared()};
     // Drawn as the program's window draws it: the built-in preferences, in the chosen font.
     DrawingPreferences preferences = DrawingPreferences::from(score->preferences());
@@ -144,8 +199,12 @@ int main(int argc, char** argv)
     const Size size {sizing.pageWidth(), sizing.pageHeight()};
     if (pdf) {
         PdfCanvas canvas(out, size, settings);
-        if (!canvas.isValid())
-            return scoreRenderFail(out.string() + ": cannot be written");
+        if (!canvas.isValid()) {
+            // The writer's reason (the folder refused, the library missing) where it has one.
+            std::string reason;
+            canvas.finish(&reason);
+            return scoreRenderFail(out.string() + ": cannot be written" + (reason.empty() ? "" : ": " + reason));
+        }
         const ContinuedLines continued {*score};
         for (std::size_t k = first; k < last; ++k) {
             if (k > first)
@@ -159,6 +218,7 @@ int main(int argc, char** argv)
             return scoreRenderFail(error);
         return 0;
     }
+    gui.start();
     QtImageCanvas canvas(size, static_cast<double>(dpi) / 72.0);
     if (!canvas.isValid())
         return scoreRenderFail("cannot make a picture of " + std::to_string(dpi) + " dpi");

@@ -41,6 +41,9 @@ public:
     // -5 dBFS; the graph's limiter keeps fuller scores below full scale.
     static constexpr double synthGain = 2.0;
 
+    // Why no sampler can sound here (FluidSynth cannot be loaded); empty when they can.
+    static std::string unavailableReason();
+
     // Without a cache the sampler reads its banks through one of its own.
     explicit SamplerSynth(double sampleRate, std::shared_ptr<SoundBankCache> banks = nullptr);
     ~SamplerSynth() override;

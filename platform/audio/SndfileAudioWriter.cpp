@@ -1,6 +1,6 @@
 #include "platform/audio/SndfileAudioWriter.h"
 
-#include <sndfile.h>
+#include "platform/audio/SoundFileCalls.h"
 
 #include <algorithm>
 
@@ -17,6 +17,11 @@ struct SndfileAudioWriter::VirtualFile {
 namespace {
 
 using SndfileVirtual = SndfileAudioWriter::VirtualFile;
+
+const SoundFileCalls& soundFiles()
+{
+    return SoundFileCalls::shared();
+}
 
 sf_count_t sndfileVirtualLength(void* data)
 {
@@ -79,6 +84,8 @@ SndfileAudioWriter::~SndfileAudioWriter()
 
 bool SndfileAudioWriter::open(double sampleRate)
 {
+    if (!soundFiles().error.empty())
+        return fail(soundFiles().error);
     if (!m_file.open())
         return fail(m_file.error());
     SF_INFO info {};
@@ -86,11 +93,11 @@ bool SndfileAudioWriter::open(double sampleRate)
     info.channels = 2;
     info.format = (m_type == AudioFileType::aiff ? SF_FORMAT_AIFF : SF_FORMAT_WAV)
         | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open_virtual(&sndfileVirtualIo, SFM_WRITE, &info, m_virtual.get());
+    SNDFILE* file = soundFiles().sf_open_virtual(&sndfileVirtualIo, SFM_WRITE, &info, m_virtual.get());
     if (file == nullptr)
-        return fail(std::string("could not start the sound file: ") + sf_strerror(nullptr));
+        return fail(std::string("could not start the sound file: ") + soundFiles().sf_strerror(nullptr));
     // Samples beyond full scale are clipped, not wrapped.
-    sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    soundFiles().sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     m_sndfile = file;
     return true;
 }
@@ -100,7 +107,7 @@ bool SndfileAudioWriter::write(const float* interleaved, uint64_t frames)
     if (m_sndfile == nullptr)
         return false;
     auto* file = static_cast<SNDFILE*>(m_sndfile);
-    const sf_count_t written = sf_writef_float(file, interleaved, static_cast<sf_count_t>(frames));
+    const sf_count_t written = soundFiles().sf_writef_float(file, interleaved, static_cast<sf_count_t>(frames));
     m_frames += static_cast<uint64_t>(std::max<sf_count_t>(written, 0));
     if (written != static_cast<sf_count_t>(frames))
         return fail(m_file.failed() ? m_file.error() : std::string("could not write the sound file"));
@@ -112,7 +119,7 @@ bool SndfileAudioWriter::finish()
     if (m_sndfile == nullptr)
         return false;
     // Closing writes the header's final sizes.
-    const int closed = sf_close(static_cast<SNDFILE*>(m_sndfile));
+    const int closed = soundFiles().sf_close(static_cast<SNDFILE*>(m_sndfile));
     m_sndfile = nullptr;
     if (closed != 0 || m_file.failed())
         return fail(m_file.failed() ? m_file.error() : std::string("could not finish the sound file"));
@@ -124,7 +131,7 @@ bool SndfileAudioWriter::finish()
 void SndfileAudioWriter::abandon()
 {
     if (m_sndfile != nullptr) {
-        sf_close(static_cast<SNDFILE*>(m_sndfile));
+        soundFiles().sf_close(static_cast<SNDFILE*>(m_sndfile));
         m_sndfile = nullptr;
     }
     m_file.discard();
@@ -135,7 +142,7 @@ bool SndfileAudioWriter::fail(std::string message)
     if (m_error.empty())
         m_error = std::move(message);
     if (m_sndfile != nullptr) {
-        sf_close(static_cast<SNDFILE*>(m_sndfile));
+        soundFiles().sf_close(static_cast<SNDFILE*>(m_sndfile));
         m_sndfile = nullptr;
     }
     m_file.discard();

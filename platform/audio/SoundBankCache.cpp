@@ -1,6 +1,6 @@
 #include "platform/audio/SoundBankCache.h"
 
-#include <fluidsynth.h>
+#include "platform/audio/FluidSynthCalls.h"
 
 #include <climits>
 #include <map>
@@ -10,6 +10,11 @@
 namespace tessarel {
 
 namespace {
+
+const FluidSynthCalls& fluid()
+{
+    return FluidSynthCalls::shared();
+}
 
 // The note id the views' voices carry. FluidSynth releases an earlier voice
 // of the same key on a new note-on only when its id differs from the counter
@@ -40,9 +45,9 @@ struct SoundBankCache::Core {
     ~Core()
     {
         if (loader != nullptr)
-            delete_fluid_synth(loader);
+            fluid().delete_fluid_synth(loader);
         if (settings != nullptr)
-            delete_fluid_settings(settings);
+            fluid().delete_fluid_settings(settings);
     }
 
     static std::shared_ptr<SoundBankShared> bank(const std::shared_ptr<Core>& core, const std::string& path)
@@ -52,22 +57,24 @@ struct SoundBankCache::Core {
             if (std::shared_ptr<SoundBankShared> held = found->second.lock())
                 return held;
         if (core->loader == nullptr) {
-            core->settings = new_fluid_settings();
-            fluid_settings_setint(core->settings, "synth.cpu-cores", 1);
-            fluid_settings_setint(core->settings, "synth.polyphony", 1);
-            fluid_settings_setint(core->settings, "synth.midi-channels", 16);
-            core->loader = new_fluid_synth(core->settings);
+            if (!fluid().error.empty())
+                return nullptr;
+            core->settings = fluid().new_fluid_settings();
+            fluid().fluid_settings_setint(core->settings, "synth.cpu-cores", 1);
+            fluid().fluid_settings_setint(core->settings, "synth.polyphony", 1);
+            fluid().fluid_settings_setint(core->settings, "synth.midi-channels", 16);
+            core->loader = fluid().new_fluid_synth(core->settings);
             if (core->loader == nullptr)
                 return nullptr;
         }
-        const int id = fluid_synth_sfload(core->loader, path.c_str(), 0);
+        const int id = fluid().fluid_synth_sfload(core->loader, path.c_str(), 0);
         if (id == FLUID_FAILED)
             return nullptr;
         ++core->loads;
         auto shared = std::make_shared<SoundBankShared>();
         shared->core = core;
         shared->id = id;
-        shared->sfont = fluid_synth_get_sfont_by_id(core->loader, id);
+        shared->sfont = fluid().fluid_synth_get_sfont_by_id(core->loader, id);
         core->banks[path] = shared;
         return shared;
     }
@@ -77,7 +84,7 @@ SoundBankShared::~SoundBankShared()
 {
     const std::lock_guard<std::mutex> lock(core->mutex);
     // FluidSynth frees the bank once no voice of any synth uses its samples.
-    fluid_synth_sfunload(core->loader, id, 0);
+    fluid().fluid_synth_sfunload(core->loader, id, 0);
 }
 
 namespace {
@@ -91,33 +98,33 @@ struct SoundBankView {
 
 SoundBankView* bankViewOf(fluid_sfont_t* sfont)
 {
-    return static_cast<SoundBankView*>(fluid_sfont_get_data(sfont));
+    return static_cast<SoundBankView*>(fluid().fluid_sfont_get_data(sfont));
 }
 
 fluid_preset_t* bankViewSharedPreset(fluid_preset_t* preset)
 {
-    return static_cast<fluid_preset_t*>(fluid_preset_get_data(preset));
+    return static_cast<fluid_preset_t*>(fluid().fluid_preset_get_data(preset));
 }
 
 const char* bankViewPresetName(fluid_preset_t* preset)
 {
-    return fluid_preset_get_name(bankViewSharedPreset(preset));
+    return fluid().fluid_preset_get_name(bankViewSharedPreset(preset));
 }
 
 int bankViewPresetBank(fluid_preset_t* preset)
 {
-    return fluid_preset_get_banknum(bankViewSharedPreset(preset));
+    return fluid().fluid_preset_get_banknum(bankViewSharedPreset(preset));
 }
 
 int bankViewPresetNumber(fluid_preset_t* preset)
 {
-    return fluid_preset_get_num(bankViewSharedPreset(preset));
+    return fluid().fluid_preset_get_num(bankViewSharedPreset(preset));
 }
 
 int bankViewNoteOn(fluid_preset_t* preset, fluid_synth_t* synth, int channel, int key, int velocity)
 {
     // The shared preset makes the voices in the synth that plays the note.
-    return fluid_synth_start(synth, bankViewNoteId, bankViewSharedPreset(preset), 0, channel, key, velocity);
+    return fluid().fluid_synth_start(synth, bankViewNoteId, bankViewSharedPreset(preset), 0, channel, key, velocity);
 }
 
 // The view frees its presets with itself.
@@ -129,65 +136,65 @@ fluid_preset_t* bankViewPresetFor(SoundBankView& view, fluid_preset_t* shared)
         return nullptr;
     fluid_preset_t*& own = view.presets[shared];
     if (own == nullptr) {
-        own = new_fluid_preset(view.sfont, bankViewPresetName, bankViewPresetBank, bankViewPresetNumber,
+        own = fluid().new_fluid_preset(view.sfont, bankViewPresetName, bankViewPresetBank, bankViewPresetNumber,
             bankViewNoteOn, bankViewPresetFree);
         if (own != nullptr)
-            fluid_preset_set_data(own, shared);
+            fluid().fluid_preset_set_data(own, shared);
     }
     return own;
 }
 
 const char* bankViewName(fluid_sfont_t* sfont)
 {
-    return fluid_sfont_get_name(bankViewOf(sfont)->shared->sfont);
+    return fluid().fluid_sfont_get_name(bankViewOf(sfont)->shared->sfont);
 }
 
 fluid_preset_t* bankViewPreset(fluid_sfont_t* sfont, int bank, int program)
 {
     SoundBankView& view = *bankViewOf(sfont);
-    return bankViewPresetFor(view, fluid_sfont_get_preset(view.shared->sfont, bank, program));
+    return bankViewPresetFor(view, fluid().fluid_sfont_get_preset(view.shared->sfont, bank, program));
 }
 
 void bankViewIterationStart(fluid_sfont_t* sfont)
 {
-    fluid_sfont_iteration_start(bankViewOf(sfont)->shared->sfont);
+    fluid().fluid_sfont_iteration_start(bankViewOf(sfont)->shared->sfont);
 }
 
 fluid_preset_t* bankViewIterationNext(fluid_sfont_t* sfont)
 {
     SoundBankView& view = *bankViewOf(sfont);
-    return bankViewPresetFor(view, fluid_sfont_iteration_next(view.shared->sfont));
+    return bankViewPresetFor(view, fluid().fluid_sfont_iteration_next(view.shared->sfont));
 }
 
 int bankViewFree(fluid_sfont_t* sfont)
 {
     SoundBankView* view = bankViewOf(sfont);
     for (const auto& [shared, own] : view->presets)
-        delete_fluid_preset(own);
+        fluid().delete_fluid_preset(own);
     delete view;
-    delete_fluid_sfont(sfont);
+    fluid().delete_fluid_sfont(sfont);
     return FLUID_OK;
 }
 
 fluid_sfont_t* bankViewLoad(fluid_sfloader_t* loader, const char* filename)
 {
-    const auto& core = *static_cast<std::shared_ptr<SoundBankCache::Core>*>(fluid_sfloader_get_data(loader));
+    const auto& core = *static_cast<std::shared_ptr<SoundBankCache::Core>*>(fluid().fluid_sfloader_get_data(loader));
     std::shared_ptr<SoundBankShared> shared = SoundBankCache::Core::bank(core, filename);
     if (!shared || shared->sfont == nullptr)
         return nullptr;
     fluid_sfont_t* sfont =
-        new_fluid_sfont(bankViewName, bankViewPreset, bankViewIterationStart, bankViewIterationNext, bankViewFree);
+        fluid().new_fluid_sfont(bankViewName, bankViewPreset, bankViewIterationStart, bankViewIterationNext, bankViewFree);
     if (sfont == nullptr)
         return nullptr;
     auto* view = new SoundBankView {std::move(shared), {}, sfont};
-    fluid_sfont_set_data(sfont, view);
+    fluid().fluid_sfont_set_data(sfont, view);
     return sfont;
 }
 
 void bankViewLoaderFree(fluid_sfloader_t* loader)
 {
-    delete static_cast<std::shared_ptr<SoundBankCache::Core>*>(fluid_sfloader_get_data(loader));
-    delete_fluid_sfloader(loader);
+    delete static_cast<std::shared_ptr<SoundBankCache::Core>*>(fluid().fluid_sfloader_get_data(loader));
+    fluid().delete_fluid_sfloader(loader);
 }
 
 }  // namespace
@@ -225,12 +232,12 @@ void SoundBankCache::serve(fluid_synth_t* synth)
 {
     if (synth == nullptr)
         return;
-    fluid_sfloader_t* loader = new_fluid_sfloader(bankViewLoad, bankViewLoaderFree);
+    fluid_sfloader_t* loader = fluid().new_fluid_sfloader(bankViewLoad, bankViewLoaderFree);
     if (loader == nullptr)
         return;
-    fluid_sfloader_set_data(loader, new std::shared_ptr<Core>(m_core));
+    fluid().fluid_sfloader_set_data(loader, new std::shared_ptr<Core>(m_core));
     // Added loaders are asked before the synth's own.
-    fluid_synth_add_sfloader(synth, loader);
+    fluid().fluid_synth_add_sfloader(synth, loader);
 }
 
 int64_t SoundBankCache::loadCount() const

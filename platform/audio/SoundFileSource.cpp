@@ -1,7 +1,6 @@
 #include "platform/audio/SoundFileSource.h"
 
-#include <samplerate.h>
-#include <sndfile.h>
+#include "platform/audio/SoundFileCalls.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +14,11 @@ namespace {
 constexpr std::size_t soundFileRingSamples = 2 * 65536;
 constexpr sf_count_t soundFileReadFrames = 4096;
 
+const SoundFileCalls& soundFiles()
+{
+    return SoundFileCalls::shared();
+}
+
 }  // namespace
 
 SoundFileSource::SoundFileSource(double outputRate)
@@ -27,24 +31,28 @@ SoundFileSource::~SoundFileSource()
 {
     stopPlaying();
     if (m_file != nullptr)
-        sf_close(static_cast<SNDFILE*>(m_file));
+        soundFiles().sf_close(static_cast<SNDFILE*>(m_file));
 }
 
 bool SoundFileSource::open(const std::string& path)
 {
     stopPlaying();
     if (m_file != nullptr) {
-        sf_close(static_cast<SNDFILE*>(m_file));
+        soundFiles().sf_close(static_cast<SNDFILE*>(m_file));
         m_file = nullptr;
     }
+    if (!soundFiles().error.empty()) {
+        m_error = soundFiles().error;
+        return false;
+    }
     SF_INFO info {};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* file = soundFiles().sf_open(path.c_str(), SFM_READ, &info);
     if (file == nullptr) {
-        m_error = sf_strerror(nullptr);
+        m_error = soundFiles().sf_strerror(nullptr);
         return false;
     }
     if (info.channels < 1 || info.samplerate < 1 || info.frames < 0) {
-        sf_close(file);
+        soundFiles().sf_close(file);
         m_error = "the sound file has no channels or no rate";
         return false;
     }
@@ -87,12 +95,12 @@ uint64_t SoundFileSource::framesPlayed() const
 void SoundFileSource::readLoop(uint64_t start, uint64_t count)
 {
     auto* file = static_cast<SNDFILE*>(m_file);
-    if (start >= m_frames || sf_seek(file, static_cast<sf_count_t>(start), SEEK_SET) < 0)
+    if (start >= m_frames || soundFiles().sf_seek(file, static_cast<sf_count_t>(start), SEEK_SET) < 0)
         return;
     uint64_t remaining = std::min(count, m_frames - start);
     const double ratio = m_outputRate / m_fileRate;
     int error = 0;
-    SRC_STATE* converter = ratio != 1.0 ? src_new(SRC_SINC_FASTEST, 2, &error) : nullptr;
+    SRC_STATE* converter = ratio != 1.0 ? soundFiles().src_new(SRC_SINC_FASTEST, 2, &error) : nullptr;
     std::vector<float> raw(static_cast<std::size_t>(soundFileReadFrames) * static_cast<std::size_t>(m_channels));
     std::vector<float> stereo(static_cast<std::size_t>(soundFileReadFrames) * 2);
     std::vector<float> converted(static_cast<std::size_t>(soundFileReadFrames * ratio + 64) * 2);
@@ -110,7 +118,7 @@ void SoundFileSource::readLoop(uint64_t start, uint64_t count)
         if (ended)
             break;
         const sf_count_t want = static_cast<sf_count_t>(std::min<uint64_t>(remaining, soundFileReadFrames));
-        const sf_count_t got = want > 0 ? sf_readf_float(file, raw.data(), want) : 0;
+        const sf_count_t got = want > 0 ? soundFiles().sf_readf_float(file, raw.data(), want) : 0;
         remaining -= static_cast<uint64_t>(std::max<sf_count_t>(got, 0));
         ended = got <= 0 || remaining == 0;
         for (sf_count_t frame = 0; frame < got; ++frame) {
@@ -128,13 +136,13 @@ void SoundFileSource::readLoop(uint64_t start, uint64_t count)
             data.output_frames = static_cast<long>(converted.size() / 2);
             data.src_ratio = ratio;
             data.end_of_input = ended ? 1 : 0;
-            src_process(converter, &data);
+            soundFiles().src_process(converter, &data);
             pending.assign(converted.begin(), converted.begin() + 2 * data.output_frames_gen);
         }
         pendingAt = 0;
     }
     if (converter != nullptr)
-        src_delete(converter);
+        soundFiles().src_delete(converter);
 }
 
 void SoundFileSource::renderInto(float* left, float* right, int frames) noexcept

@@ -1,9 +1,7 @@
 #include "platform/graphics/CairoDocumentCanvas.h"
 
-#include <cairo-ft.h>
-#include <cairo-pdf.h>
-#include <cairo-ps.h>
-#include <cairo.h>
+#include "platform/graphics/CairoCalls.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -21,6 +19,11 @@
 namespace tessarel {
 
 namespace {
+
+const CairoCalls& cairoLib()
+{
+    return CairoCalls::shared();
+}
 
 // Bytes are handed to the file in blocks: cairo writes a few bytes at a time.
 constexpr std::size_t writeBlock = std::size_t {1} << 18;
@@ -66,13 +69,13 @@ private:
             FT_Done_Face(ftFace);
             return nullptr;
         }
-        cairo_font_face_t* made = cairo_ft_font_face_create_for_ft_face(ftFace, 0);
+        cairo_font_face_t* made = cairoLib().cairo_ft_font_face_create_for_ft_face(ftFace, 0);
         static const cairo_user_data_key_t ownerKey {};
-        if (cairo_font_face_status(made) != CAIRO_STATUS_SUCCESS
-            || cairo_font_face_set_user_data(made, &ownerKey, ftFace, [](void* owned) {
+        if (cairoLib().cairo_font_face_status(made) != CAIRO_STATUS_SUCCESS
+            || cairoLib().cairo_font_face_set_user_data(made, &ownerKey, ftFace, [](void* owned) {
                    FT_Done_Face(static_cast<FT_Face>(owned));
                }) != CAIRO_STATUS_SUCCESS) {
-            cairo_font_face_destroy(made);
+            cairoLib().cairo_font_face_destroy(made);
             FT_Done_Face(ftFace);
             return nullptr;
         }
@@ -107,6 +110,8 @@ struct CairoDocumentCanvas::Impl {
     cairo_t* cairo = nullptr;
     cairo_font_options_t* fontOptions = nullptr;
     bool valid = false;
+    // Why cairo cannot be used (not installed); empty when it can.
+    std::string unavailable;
     bool finished = false;
     int pageCount = 1;
     State state;
@@ -163,16 +168,16 @@ struct CairoDocumentCanvas::Impl {
         if (!pendingInk)
             return;
         if (!pendingGlyphs.empty()) {
-            cairo_save(cairo);
+            cairoLib().cairo_save(cairo);
             setSource(*pendingInk);
             for (const PendingGlyphs& run : pendingGlyphs) {
-                cairo_set_matrix(cairo, &run.matrix);
-                cairo_set_font_face(cairo, run.face);
+                cairoLib().cairo_set_matrix(cairo, &run.matrix);
+                cairoLib().cairo_set_font_face(cairo, run.face);
                 const cairo_matrix_t fontMatrix {run.size, 0, 0, -run.size, 0, 0};
-                cairo_set_font_matrix(cairo, &fontMatrix);
-                cairo_show_glyphs(cairo, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+                cairoLib().cairo_set_font_matrix(cairo, &fontMatrix);
+                cairoLib().cairo_show_glyphs(cairo, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
             }
-            cairo_restore(cairo);
+            cairoLib().cairo_restore(cairo);
         }
         pendingGlyphs.clear();
         pendingInk.reset();
@@ -181,7 +186,7 @@ struct CairoDocumentCanvas::Impl {
     void addGlyphs(cairo_font_face_t* face, double size, const std::vector<cairo_glyph_t>& glyphs)
     {
         cairo_matrix_t matrix;
-        cairo_get_matrix(cairo, &matrix);
+        cairoLib().cairo_get_matrix(cairo, &matrix);
         auto run = std::find_if(pendingGlyphs.begin(), pendingGlyphs.end(), [&](const PendingGlyphs& held) {
             return held.face == face && held.size == size && sameMatrix(held.matrix, matrix);
         });
@@ -197,6 +202,10 @@ struct CairoDocumentCanvas::Impl {
         , outlines(outlineGlyphs)
         , encapsulated(eps)
     {
+        // Nothing is made, not even the file: finish() says why.
+        unavailable = cairoLib().error;
+        if (!unavailable.empty())
+            return;
         bool opened = true;
         if (target) {
             file.emplace(*target);
@@ -204,29 +213,29 @@ struct CairoDocumentCanvas::Impl {
         }
         if (encapsulated) {
             // Level 3 keeps the fonts as Type 42 / CFF subsets, as in the PDF.
-            surface = cairo_ps_surface_create_for_stream(&Impl::write, this, validPageLength(pageSize.width), pageHeight);
-            cairo_ps_surface_restrict_to_level(surface, CAIRO_PS_LEVEL_3);
-            cairo_ps_surface_set_eps(surface, 1);
-            cairo_ps_surface_dsc_comment(surface, "%%Title: TessarelPro page");
+            surface = cairoLib().cairo_ps_surface_create_for_stream(&Impl::write, this, validPageLength(pageSize.width), pageHeight);
+            cairoLib().cairo_ps_surface_restrict_to_level(surface, CAIRO_PS_LEVEL_3);
+            cairoLib().cairo_ps_surface_set_eps(surface, 1);
+            cairoLib().cairo_ps_surface_dsc_comment(surface, "%%Title: TessarelPro page");
         } else {
-            surface = cairo_pdf_surface_create_for_stream(&Impl::write, this, validPageLength(pageSize.width), pageHeight);
-            cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "TessarelPro");
+            surface = cairoLib().cairo_pdf_surface_create_for_stream(&Impl::write, this, validPageLength(pageSize.width), pageHeight);
+            cairoLib().cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "TessarelPro");
         }
-        cairo = cairo_create(surface);
-        fontOptions = cairo_font_options_create();
+        cairo = cairoLib().cairo_create(surface);
+        fontOptions = cairoLib().cairo_font_options_create();
         // Glyphs are placed where the layout measured them: no hinting of outlines
         // or of advances.
-        cairo_font_options_set_hint_style(fontOptions, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(fontOptions, CAIRO_HINT_METRICS_OFF);
+        cairoLib().cairo_font_options_set_hint_style(fontOptions, CAIRO_HINT_STYLE_NONE);
+        cairoLib().cairo_font_options_set_hint_metrics(fontOptions, CAIRO_HINT_METRICS_OFF);
         // Nothing is drawn for a file that cannot be made; finish() gives the reason.
-        valid = opened && cairo_status(cairo) == CAIRO_STATUS_SUCCESS;
+        valid = opened && cairoLib().cairo_status(cairo) == CAIRO_STATUS_SUCCESS;
         applyInitialState();
         if (encapsulated && valid) {
             // cairo bounds an EPS picture by its ink; a white ground makes the
             // bounding box the whole picture, as asked.
-            cairo_rectangle(cairo, 0, 0, validPageLength(pageSize.width), pageHeight);
-            cairo_set_source_rgb(cairo, 1, 1, 1);
-            cairo_fill(cairo);
+            cairoLib().cairo_rectangle(cairo, 0, 0, validPageLength(pageSize.width), pageHeight);
+            cairoLib().cairo_set_source_rgb(cairo, 1, 1, 1);
+            cairoLib().cairo_fill(cairo);
         }
     }
 
@@ -234,9 +243,11 @@ struct CairoDocumentCanvas::Impl {
     {
         // An unfinished document is given up: what cairo still writes goes nowhere.
         discarding = true;
-        cairo_destroy(cairo);
-        cairo_surface_destroy(surface);
-        cairo_font_options_destroy(fontOptions);
+        if (!unavailable.empty())
+            return;
+        cairoLib().cairo_destroy(cairo);
+        cairoLib().cairo_surface_destroy(surface);
+        cairoLib().cairo_font_options_destroy(fontOptions);
     }
 
     static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length)
@@ -268,12 +279,12 @@ struct CairoDocumentCanvas::Impl {
     {
         // Page points with y up over cairo's y-down page.
         const cairo_matrix_t flip { 1, 0, 0, -1, 0, pageHeight };
-        cairo_set_matrix(cairo, &flip);
-        cairo_set_line_width(cairo, 1);
-        cairo_set_line_cap(cairo, CAIRO_LINE_CAP_BUTT);
-        cairo_set_line_join(cairo, CAIRO_LINE_JOIN_MITER);
-        cairo_set_dash(cairo, nullptr, 0, 0);
-        cairo_set_font_options(cairo, fontOptions);
+        cairoLib().cairo_set_matrix(cairo, &flip);
+        cairoLib().cairo_set_line_width(cairo, 1);
+        cairoLib().cairo_set_line_cap(cairo, CAIRO_LINE_CAP_BUTT);
+        cairoLib().cairo_set_line_join(cairo, CAIRO_LINE_JOIN_MITER);
+        cairoLib().cairo_set_dash(cairo, nullptr, 0, 0);
+        cairoLib().cairo_set_font_options(cairo, fontOptions);
         state = State {};
     }
 
@@ -283,15 +294,15 @@ struct CairoDocumentCanvas::Impl {
         clippedSinceSave = false;
         clippedOuterLevels.clear();
         for (std::size_t index = 0; index < saved.size(); ++index)
-            cairo_restore(cairo);
+            cairoLib().cairo_restore(cairo);
         saved.clear();
-        cairo_reset_clip(cairo);
+        cairoLib().cairo_reset_clip(cairo);
     }
 
     void setSource(const Color& color)
     {
         const auto unit = [](float value) { return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f; };
-        cairo_set_source_rgba(cairo, unit(color.red), unit(color.green), unit(color.blue), unit(color.alpha));
+        cairoLib().cairo_set_source_rgba(cairo, unit(color.red), unit(color.green), unit(color.blue), unit(color.alpha));
     }
 
     // A dashed outline keeps the path's own first segment: cairo would write a
@@ -299,42 +310,42 @@ struct CairoDocumentCanvas::Impl {
     // so its first straight segment goes in as the same straight cubic.
     void setPath(const Path& path, bool keepFirstSegment = false)
     {
-        cairo_new_path(cairo);
+        cairoLib().cairo_new_path(cairo);
         Point current {};
         bool firstSegment = keepFirstSegment;
         for (const PathElement& element : path.elements()) {
             const Point* p = element.points;
             switch (element.kind) {
             case PathElement::Kind::Move:
-                cairo_move_to(cairo, p[0].x, p[0].y);
+                cairoLib().cairo_move_to(cairo, p[0].x, p[0].y);
                 current = p[0];
                 break;
             case PathElement::Kind::Line:
                 if (firstSegment)
-                    cairo_curve_to(cairo, current.x + (p[0].x - current.x) / 3, current.y + (p[0].y - current.y) / 3,
+                    cairoLib().cairo_curve_to(cairo, current.x + (p[0].x - current.x) / 3, current.y + (p[0].y - current.y) / 3,
                         current.x + 2 * (p[0].x - current.x) / 3, current.y + 2 * (p[0].y - current.y) / 3, p[0].x,
                         p[0].y);
                 else
-                    cairo_line_to(cairo, p[0].x, p[0].y);
+                    cairoLib().cairo_line_to(cairo, p[0].x, p[0].y);
                 firstSegment = false;
                 current = p[0];
                 break;
             case PathElement::Kind::Quad:
                 // A quadratic segment is the cubic with control points two thirds of
                 // the way to its one control point.
-                cairo_curve_to(cairo, current.x + 2.0 / 3.0 * (p[0].x - current.x),
+                cairoLib().cairo_curve_to(cairo, current.x + 2.0 / 3.0 * (p[0].x - current.x),
                     current.y + 2.0 / 3.0 * (p[0].y - current.y), p[1].x + 2.0 / 3.0 * (p[0].x - p[1].x),
                     p[1].y + 2.0 / 3.0 * (p[0].y - p[1].y), p[1].x, p[1].y);
                 firstSegment = false;
                 current = p[1];
                 break;
             case PathElement::Kind::Cubic:
-                cairo_curve_to(cairo, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+                cairoLib().cairo_curve_to(cairo, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
                 firstSegment = false;
                 current = p[2];
                 break;
             case PathElement::Kind::Close:
-                cairo_close_path(cairo);
+                cairoLib().cairo_close_path(cairo);
                 break;
             }
         }
@@ -345,13 +356,13 @@ struct CairoDocumentCanvas::Impl {
     void transform(const cairo_matrix_t& by)
     {
         cairo_matrix_t combined;
-        cairo_get_matrix(cairo, &combined);
-        cairo_matrix_multiply(&combined, &by, &combined);
+        cairoLib().cairo_get_matrix(cairo, &combined);
+        cairoLib().cairo_matrix_multiply(&combined, &by, &combined);
         cairo_matrix_t inverse = combined;
         const double values[] { combined.xx, combined.yx, combined.xy, combined.yy, combined.x0, combined.y0 };
         if (std::all_of(std::begin(values), std::end(values), [](double value) { return std::isfinite(value); })
-            && cairo_matrix_invert(&inverse) == CAIRO_STATUS_SUCCESS)
-            cairo_set_matrix(cairo, &combined);
+            && cairoLib().cairo_matrix_invert(&inverse) == CAIRO_STATUS_SUCCESS)
+            cairoLib().cairo_set_matrix(cairo, &combined);
     }
 
     static cairo_fill_rule_t fillRule(FillRule rule)
@@ -370,23 +381,27 @@ struct CairoDocumentCanvas::Impl {
         };
         if (finished)
             return fail("the document is already finished");
+        if (!unavailable.empty()) {
+            finished = true;
+            return fail(unavailable);
+        }
         if (valid)
             layDownPending();
         finished = true;
         if (!valid && file && file->error().empty())
             return fail("could not write " + file->target().string() + ": the " + writerName() + " writer failed");
-        cairo_surface_finish(surface);
-        const cairo_status_t status = cairo_surface_status(surface);
+        cairoLib().cairo_surface_finish(surface);
+        const cairo_status_t status = cairoLib().cairo_surface_status(surface);
         if (!file) {
             if (status != CAIRO_STATUS_SUCCESS) {
                 memory.clear();
-                return fail("the " + writerName() + " writer failed: " + cairo_status_to_string(status));
+                return fail("the " + writerName() + " writer failed: " + cairoLib().cairo_status_to_string(status));
             }
             return true;
         }
         flush();
         if (!file->failed() && status != CAIRO_STATUS_SUCCESS)
-            return fail("could not write " + file->target().string() + ": " + cairo_status_to_string(status));
+            return fail("could not write " + file->target().string() + ": " + cairoLib().cairo_status_to_string(status));
         if (!file->commit())
             return fail(file->error());
         return true;
@@ -422,7 +437,7 @@ void CairoDocumentCanvas::newPage()
     if (!m_impl->active() || m_impl->encapsulated)
         return;
     m_impl->unwind();
-    cairo_show_page(m_impl->cairo);
+    cairoLib().cairo_show_page(m_impl->cairo);
     m_impl->applyInitialState();
     ++m_impl->pageCount;
 }
@@ -438,7 +453,7 @@ void CairoDocumentCanvas::saveState()
         return;
     m_impl->clippedOuterLevels.push_back(m_impl->clippedSinceSave);
     m_impl->clippedSinceSave = false;
-    cairo_save(m_impl->cairo);
+    cairoLib().cairo_save(m_impl->cairo);
     m_impl->saved.push_back(m_impl->state);
 }
 
@@ -450,7 +465,7 @@ void CairoDocumentCanvas::restoreState()
         m_impl->layDownPending();
     m_impl->clippedSinceSave = m_impl->clippedOuterLevels.back();
     m_impl->clippedOuterLevels.pop_back();
-    cairo_restore(m_impl->cairo);
+    cairoLib().cairo_restore(m_impl->cairo);
     m_impl->state = m_impl->saved.back();
     m_impl->saved.pop_back();
 }
@@ -495,14 +510,14 @@ void CairoDocumentCanvas::setLineWidth(double width)
     if (!m_impl->active())
         return;
     const double valid = std::isfinite(width) ? std::max(0.0, width) : 1.0;
-    cairo_set_line_width(m_impl->cairo, valid > 0 ? valid : hairlineWidth);
+    cairoLib().cairo_set_line_width(m_impl->cairo, valid > 0 ? valid : hairlineWidth);
 }
 
 void CairoDocumentCanvas::setLineCap(LineCap cap)
 {
     if (!m_impl->active())
         return;
-    cairo_set_line_cap(m_impl->cairo,
+    cairoLib().cairo_set_line_cap(m_impl->cairo,
         cap == LineCap::Round        ? CAIRO_LINE_CAP_ROUND
             : cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
                                      : CAIRO_LINE_CAP_BUTT);
@@ -512,7 +527,7 @@ void CairoDocumentCanvas::setLineJoin(LineJoin join)
 {
     if (!m_impl->active())
         return;
-    cairo_set_line_join(m_impl->cairo,
+    cairoLib().cairo_set_line_join(m_impl->cairo,
         join == LineJoin::Round       ? CAIRO_LINE_JOIN_ROUND
             : join == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
                                       : CAIRO_LINE_JOIN_MITER);
@@ -524,10 +539,10 @@ void CairoDocumentCanvas::setLineDash(std::span<const double> lengths, double ph
         return;
     m_impl->state.dashed = drawsDashes(lengths, phase);
     if (!m_impl->state.dashed) {
-        cairo_set_dash(m_impl->cairo, nullptr, 0, 0);
+        cairoLib().cairo_set_dash(m_impl->cairo, nullptr, 0, 0);
         return;
     }
-    cairo_set_dash(m_impl->cairo, lengths.data(), static_cast<int>(lengths.size()), phase);
+    cairoLib().cairo_set_dash(m_impl->cairo, lengths.data(), static_cast<int>(lengths.size()), phase);
 }
 
 void CairoDocumentCanvas::setAntialiasing(bool)
@@ -541,9 +556,9 @@ void CairoDocumentCanvas::fillPath(const Path& path, FillRule rule)
         return;
     m_impl->beforeImmediateInk(m_impl->state.fill);
     m_impl->setPath(path);
-    cairo_set_fill_rule(m_impl->cairo, Impl::fillRule(rule));
+    cairoLib().cairo_set_fill_rule(m_impl->cairo, Impl::fillRule(rule));
     m_impl->setSource(m_impl->state.fill);
-    cairo_fill(m_impl->cairo);
+    cairoLib().cairo_fill(m_impl->cairo);
 }
 
 void CairoDocumentCanvas::strokePath(const Path& path)
@@ -553,7 +568,7 @@ void CairoDocumentCanvas::strokePath(const Path& path)
     m_impl->beforeImmediateInk(m_impl->state.stroke);
     m_impl->setPath(path, m_impl->state.dashed);
     m_impl->setSource(m_impl->state.stroke);
-    cairo_stroke(m_impl->cairo);
+    cairoLib().cairo_stroke(m_impl->cairo);
 }
 
 void CairoDocumentCanvas::clipToPath(const Path& path, FillRule rule)
@@ -563,8 +578,8 @@ void CairoDocumentCanvas::clipToPath(const Path& path, FillRule rule)
     m_impl->layDownPending();
     m_impl->clippedSinceSave = true;
     m_impl->setPath(path);
-    cairo_set_fill_rule(m_impl->cairo, Impl::fillRule(rule));
-    cairo_clip(m_impl->cairo);
+    cairoLib().cairo_set_fill_rule(m_impl->cairo, Impl::fillRule(rule));
+    cairoLib().cairo_clip(m_impl->cairo);
 }
 
 void CairoDocumentCanvas::clipToRect(const Rect& rect)
@@ -573,9 +588,9 @@ void CairoDocumentCanvas::clipToRect(const Rect& rect)
         return;
     m_impl->layDownPending();
     m_impl->clippedSinceSave = true;
-    cairo_new_path(m_impl->cairo);
-    cairo_rectangle(m_impl->cairo, rect.x, rect.y, rect.width, rect.height);
-    cairo_clip(m_impl->cairo);
+    cairoLib().cairo_new_path(m_impl->cairo);
+    cairoLib().cairo_rectangle(m_impl->cairo, rect.x, rect.y, rect.width, rect.height);
+    cairoLib().cairo_clip(m_impl->cairo);
 }
 
 void CairoDocumentCanvas::drawGlyphs(const Font& font, std::span<const GlyphId> glyphs, std::span<const Point> positions)
@@ -593,11 +608,11 @@ void CairoDocumentCanvas::drawGlyphs(const Font& font, std::span<const GlyphId> 
         return;
     }
     cairo_t* cairo = m_impl->cairo;
-    cairo_set_font_face(cairo, face);
+    cairoLib().cairo_set_font_face(cairo, face);
     // Our y runs up: the font's is turned over so that glyphs stand upright.
     const double size = font.pointSize();
     const cairo_matrix_t fontMatrix { size, 0, 0, -size, 0, 0 };
-    cairo_set_font_matrix(cairo, &fontMatrix);
+    cairoLib().cairo_set_font_matrix(cairo, &fontMatrix);
     // A glyph the font does not have would put cairo in an error state for the rest
     // of the document; it draws nothing, as elsewhere.
     auto& buffer = m_impl->glyphBuffer;
@@ -613,7 +628,7 @@ void CairoDocumentCanvas::drawGlyphs(const Font& font, std::span<const GlyphId> 
         return;
     }
     m_impl->setSource(m_impl->state.fill);
-    cairo_show_glyphs(cairo, buffer.data(), static_cast<int>(buffer.size()));
+    cairoLib().cairo_show_glyphs(cairo, buffer.data(), static_cast<int>(buffer.size()));
 }
 
 void CairoDocumentCanvas::drawImage(const RasterImage& image, const Rect& rect)
@@ -621,14 +636,14 @@ void CairoDocumentCanvas::drawImage(const RasterImage& image, const Rect& rect)
     if (image.isEmpty() || rect.isEmpty() || !m_impl->active())
         return;
     m_impl->layDownPending();
-    cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width(), image.height());
-    if (cairo_surface_status(pixels) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(pixels);
+    cairo_surface_t* pixels = cairoLib().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width(), image.height());
+    if (cairoLib().cairo_surface_status(pixels) != CAIRO_STATUS_SUCCESS) {
+        cairoLib().cairo_surface_destroy(pixels);
         return;
     }
-    cairo_surface_flush(pixels);
-    unsigned char* data = cairo_image_surface_get_data(pixels);
-    const int stride = cairo_image_surface_get_stride(pixels);
+    cairoLib().cairo_surface_flush(pixels);
+    unsigned char* data = cairoLib().cairo_image_surface_get_data(pixels);
+    const int stride = cairoLib().cairo_image_surface_get_stride(pixels);
     // cairo wants premultiplied words; ours are straight.
     for (int y = 0; y < image.height(); ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
@@ -640,18 +655,18 @@ void CairoDocumentCanvas::drawImage(const RasterImage& image, const Rect& rect)
                      | premultiply(argb & 0xFF);
         }
     }
-    cairo_surface_mark_dirty(pixels);
+    cairoLib().cairo_surface_mark_dirty(pixels);
     cairo_t* cairo = m_impl->cairo;
-    cairo_save(cairo);
+    cairoLib().cairo_save(cairo);
     // The image's top row at the rectangle's top: rows run down from maxY.
-    cairo_translate(cairo, rect.x, rect.maxY());
-    cairo_scale(cairo, rect.width / image.width(), -rect.height / image.height());
-    cairo_set_source_surface(cairo, pixels, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_GOOD);
-    cairo_rectangle(cairo, 0, 0, image.width(), image.height());
-    cairo_fill(cairo);
-    cairo_restore(cairo);
-    cairo_surface_destroy(pixels);
+    cairoLib().cairo_translate(cairo, rect.x, rect.maxY());
+    cairoLib().cairo_scale(cairo, rect.width / image.width(), -rect.height / image.height());
+    cairoLib().cairo_set_source_surface(cairo, pixels, 0, 0);
+    cairoLib().cairo_pattern_set_filter(cairoLib().cairo_get_source(cairo), CAIRO_FILTER_GOOD);
+    cairoLib().cairo_rectangle(cairo, 0, 0, image.width(), image.height());
+    cairoLib().cairo_fill(cairo);
+    cairoLib().cairo_restore(cairo);
+    cairoLib().cairo_surface_destroy(pixels);
 }
 
 } // namespace tessarel

@@ -1,24 +1,61 @@
 #include "platform/qt/PopplerPicture.h"
 
-#include <poppler-qt6.h>
+#include <dlfcn.h>
 
 #include <QImage>
-#include <QString>
-#include <QVariant>
 #include <QPainter>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/qt/CanvasPaintDevice.h"
+#include "platform/qt/PopplerPage.h"
 #include "platform/qt/QtPictureReader.h"
 
 namespace tessarel {
 
 namespace {
 
-// Poppler reports every flaw it works around on the standard error; a
-// picture that cannot be read is told by fromPDF's error instead.
-void popplerQuiet(const QString&, const QVariant&) {}
+struct PopplerModule {
+    PopplerPageOpen open = nullptr;
+    // Empty once the module and its function were found.
+    std::string error;
+};
+
+// Installed programs find the module beside their folder (bin/ and lib/tessarelpro/);
+// programs in the build tree find it where it was built.
+const PopplerModule& popplerModule()
+{
+    static const PopplerModule module = [] {
+        PopplerModule found;
+        std::vector<std::string> places;
+        std::error_code failed;
+        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+        if (!failed)
+            places.push_back((program.parent_path().parent_path() / TESSAREL_POPPLER_MODULE_INSTALLED).string());
+        places.push_back(TESSAREL_POPPLER_MODULE_BUILT);
+        for (const std::string& place : places) {
+            // Kept for the rest of the process: pictures hold its code.
+            void* handle = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (handle == nullptr) {
+                const char* reason = ::dlerror();
+                if (found.error.empty() || std::filesystem::exists(place, failed))
+                    found.error = std::string("PDF pictures cannot be read: ") + (reason != nullptr ? reason : place);
+                continue;
+            }
+            found.open = reinterpret_cast<PopplerPageOpen>(::dlsym(handle, popplerPageOpenName));
+            found.error = found.open != nullptr ? std::string()
+                                                : std::string("PDF pictures cannot be read: ") + place + " has no " +
+                    popplerPageOpenName;
+            break;
+        }
+        return found;
+    }();
+    return module;
+}
 
 }  // namespace
 
@@ -35,39 +72,23 @@ std::shared_ptr<PopplerPicture> PopplerPicture::fromPDF(std::span<const std::uin
     };
     if (bytes.empty())
         return fail("the PDF data is empty");
-    static const bool quiet = [] {
-        Poppler::setDebugErrorFunction(popplerQuiet, QVariant());
-        return true;
-    }();
-    (void)quiet;
+    const PopplerModule& module = popplerModule();
+    if (module.open == nullptr)
+        return fail(module.error.c_str());
     std::shared_ptr<PopplerPicture> picture(new PopplerPicture());
     picture->m_data = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    picture->m_document = Poppler::Document::loadFromData(picture->m_data);
-    if (!picture->m_document)
-        return fail("the PDF data cannot be read");
-    if (picture->m_document->isLocked())
-        return fail("the PDF document is locked");
-    if (picture->m_document->numPages() < 1)
-        return fail("the PDF document has no page");
-    picture->m_page = picture->m_document->page(0);
+    std::string reason;
+    picture->m_page.reset(module.open(picture->m_data, &reason));
     if (!picture->m_page)
-        return fail("the PDF document's first page cannot be read");
-    const QSizeF size = picture->m_page->pageSizeF();
-    if (!(size.width() > 0) || !(size.height() > 0))
-        return fail("the PDF document's first page has no size");
+        return fail(reason.c_str());
+    const QSizeF size = picture->m_page->size();
     picture->m_size = {size.width(), size.height()};
-    picture->m_document->setRenderHint(Poppler::Document::Antialiasing, true);
-    picture->m_document->setRenderHint(Poppler::Document::TextAntialiasing, true);
-    // A picture lies on the page among the notes: where it draws nothing, the
-    // page shows through.
-    picture->m_document->setRenderHint(Poppler::Document::IgnorePaperColor, true);
     return picture;
 }
 
 void PopplerPicture::renderToPainter(QPainter& painter) const
 {
-    m_document->setRenderBackend(Poppler::Document::QPainterBackend);
-    m_page->renderToPainter(&painter, 72.0, 72.0, -1, -1, -1, -1, Poppler::Page::Rotate0);
+    m_page->renderToPainter(painter);
 }
 
 void PopplerPicture::drawVectors(Canvas& canvas, const Rect& rect) const
@@ -104,7 +125,6 @@ std::shared_ptr<const RasterImage> PopplerPicture::raster(int width, int height)
     const std::lock_guard lock(m_lock);
     if (m_raster && m_raster->width() == width && m_raster->height() == height)
         return m_raster;
-    m_document->setRenderBackend(Poppler::Document::SplashBackend);
     const QImage rendered = m_page->renderToImage(72.0 * width / m_size.width, 72.0 * height / m_size.height);
     if (rendered.isNull())
         return nullptr;

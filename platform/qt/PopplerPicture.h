@@ -13,16 +13,13 @@
 
 class QPainter;
 
-namespace Poppler {
-class Document;
-class Page;
-}  // namespace Poppler
-
 namespace tessarel {
 
+class PopplerPage;
 class RecordingCanvas;
 
-// The first page of a PDF document through poppler. Its vectors are drawn by
+// The first page of a PDF document through poppler (in the module PopplerPage
+// describes, opened at the first picture). Its vectors are drawn by
 // poppler's QPainter back end through a canvas paint device onto any of our
 // canvases (the PDF writers, printers, EPS), kept as a recording after the
 // first time so a page is parsed once. Pixels for the
@@ -35,7 +32,7 @@ public:
 
     // The picture of the document's first page; null with the reason when the
     // bytes are no PDF poppler reads, the document is locked or has no page of
-    // a size above zero.
+    // a size above zero, or poppler's module cannot be loaded.
     static std::shared_ptr<PopplerPicture> fromPDF(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
     ~PopplerPicture() override;
     PopplerPicture(const PopplerPicture&) = delete;
@@ -53,9 +50,9 @@ private:
     // canvas paint device's), not one already placed on a page.
     void renderToPainter(QPainter& painter) const;
 
+    // Poppler reads the bytes in place: they outlive its page.
     QByteArray m_data;
-    std::unique_ptr<Poppler::Document> m_document;
-    std::unique_ptr<Poppler::Page> m_page;
+    std::unique_ptr<PopplerPage> m_page;
     Size m_size;
     // Poppler's document is not to be used from two threads at once; the
     // caches are made under the same lock.

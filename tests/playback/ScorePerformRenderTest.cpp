@@ -103,5 +103,30 @@ TEST(ScorePerformRender, RendersAFileThroughTheSamplers)
     std::filesystem::remove_all(folder);
 }
 
+// FluidSynth is loaded by the first sampler, not at the start: where it cannot be
+// loaded (here a damaged copy found first), the render is refused with the reason
+// and no file is left, instead of a file of silence reported as made.
+TEST(ScorePerformRender, WithoutFluidSynthTheRenderIsRefusedWithTheReason)
+{
+    const std::filesystem::path folder =
+        std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / ("score-perform-nofluid-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder / "lib");
+    std::ofstream(folder / "lib" / "libfluidsynth.so.3") << "not a library";
+    const std::filesystem::path midi = folder / "four.mid";
+    {
+        const std::vector<std::uint8_t> data = fourAs();
+        std::ofstream(midi, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    }
+    const std::string command = "LD_LIBRARY_PATH='" + (folder / "lib").string() + "' "
+        + test::paths::tool("score-perform") + " '" + midi.string() + "' --render '" + (folder / "four.wav").string()
+        + "' 2>'" + (folder / "stderr.txt").string() + "' >/dev/null";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder / "four.wav"));
+    std::ifstream in(folder / "stderr.txt");
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(said.find("score-perform: FluidSynth cannot be loaded: "), std::string::npos) << said;
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace tessarel::test
