@@ -248,8 +248,11 @@ LMNote* ScoreView::findLyricNoteAfter(const LMLyric& lyric) const
 void ScoreView::adjustAllLyrics()
 {
     scoreViewScoreSettingsEachObject(*m_measureMaster, [this](LMImage& image) {
+        // The code is read before the type test, the costlier check.
+        if (image.routineCode() != RoutineCode::Lyric)
+            return;
         auto* lyric = dynamic_cast<LMLyric*>(&image);
-        if (lyric != nullptr && lyric->routineCode() == RoutineCode::Lyric && lyric->hasUnderscore())
+        if (lyric != nullptr && lyric->hasUnderscore())
             lyric->setUnderscoreTo(findLyricNoteAfter(*lyric));
     });
 }

@@ -352,8 +352,10 @@ void EditorPaste::checkLyrics(const ImageList& list, ScoreView& score)
     const std::vector<LMLyric*> known = score.lyricList();
     const std::unordered_set<const LMLyric*> listed(known.begin(), known.end());
     for (const auto& image : list) {
+        if (!image || !isALyric(image->routineCode()))
+            continue;
         auto* lyric = dynamic_cast<LMLyric*>(image.get());
-        if (lyric == nullptr || !isALyric(image->routineCode()))
+        if (lyric == nullptr)
             continue;
         if (!listed.contains(lyric))
             score.addLyric(*lyric);
@@ -367,8 +369,9 @@ void EditorPaste::checkLyrics(const ImageList& list, ScoreView& score)
 void EditorPaste::adjustNestedTuplets(const ImageList& list)
 {
     for (const auto& image : list) {
-        auto* tuplet = dynamic_cast<LMTuplet*>(image.get());
-        if (tuplet != nullptr && image->routineCode() == RoutineCode::Tuplet)
+        if (!image || image->routineCode() != RoutineCode::Tuplet)
+            continue;
+        if (auto* tuplet = dynamic_cast<LMTuplet*>(image.get()))
             tuplet->adjustForNestedTuplets();
     }
 }
@@ -728,8 +731,9 @@ bool EditorPaste::insertItself(const std::shared_ptr<LMImage>& image, int32_t me
         return false;
     const int32_t code = image->routineCode();
     auto* chord = isAChord(code) ? dynamic_cast<LMChord*>(image.get()) : nullptr;
-    if (auto* note = dynamic_cast<LMNote*>(image.get()); note != nullptr && isAnyNote(code))
-        recalcNoteOnInScore(*note, score);
+    auto* placedNote = dynamic_cast<LMNote*>(image.get());
+    if (placedNote != nullptr && isAnyNote(code))
+        recalcNoteOnInScore(*placedNote, score);
     else if (isAnyRest(code))
         recalcRestInScore(*image, score);
     if (isAGraphic(code))
@@ -742,7 +746,10 @@ bool EditorPaste::insertItself(const std::shared_ptr<LMImage>& image, int32_t me
     Measure* held = score.measureMaster().measureAt(image->voiceNum(), measure);
     if (held == nullptr)
         return false;
-    editorPasteReanchor(*image, score);
+    // A note is neither a text nor a function: the type tests are spared for
+    // the many notes of a large paste.
+    if (placedNote == nullptr)
+        editorPasteReanchor(*image, score);
     const std::shared_ptr<LMImage> there
         = isAnyNote(code) && !isAnyGraceNote(code) ? held->checkForChord(image->beatPos()) : nullptr;
     if (there && isAnyNote(there->routineCode())) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 #include "document/entry/EntryContext.h"
 #include "document/score/ScoreView.h"
@@ -413,8 +414,17 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
             // A chord was built before its notes stood on a staff, in the order
             // the text gave them: it takes its members' order, main note and
             // sides again from where they now stand.
+            // One type test per placed object: the chords are gathered once, for
+            // their settling here and for the groups below.
+            std::unordered_map<const LMImage*, std::shared_ptr<LMImage>> chords;
+            std::vector<LMChord*> chordsInOrder;
             for (const auto& image : chorded)
-                if (auto* chord = dynamic_cast<LMChord*>(image.get()); chord != nullptr && chord->staffAssoc() != nullptr) {
+                if (auto* chord = dynamic_cast<LMChord*>(image.get()); chord != nullptr) {
+                    chords.emplace(image.get(), image);
+                    chordsInOrder.push_back(chord);
+                }
+            for (LMChord* chord : chordsInOrder)
+                if (chord->staffAssoc() != nullptr) {
                     chord->sortNotes();
                     chord->recalcChord();
                 }
@@ -422,10 +432,6 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
                 EditorPaste::resetStemsFromData(chorded);
             else
                 EditorPaste::resetStems(chorded);
-            std::unordered_map<const LMImage*, std::shared_ptr<LMImage>> chords;
-            for (const auto& image : chorded)
-                if (dynamic_cast<LMChord*>(image.get()) != nullptr)
-                    chords.emplace(image.get(), image);
             for (auto& [list, ties] : state.masterTieList)
                 for (auto& group : ties) {
                     GuidoImageList notes;
@@ -495,8 +501,9 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
     state.masterTieList.clear();
     // Hairpins open on their middle line.
     for (const auto& image : state.guidoList)
-        if (auto* line = dynamic_cast<LMGraphics*>(image.get()); line != nullptr && line->routineCode() == 145)
-            line->calcDefaultMid();
+        if (image && image->routineCode() == 145)
+            if (auto* line = dynamic_cast<LMGraphics*>(image.get()))
+                line->calcDefaultMid();
     state.tupletList.clear();
     state.tupletDataList.clear();
     state.nestedTupletList.clear();

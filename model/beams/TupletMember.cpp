@@ -28,7 +28,8 @@ const std::shared_ptr<LMBeam>& noTupletMemberBeam()
 TupletMember::TupletMember(LMImage* image) : m_image(image)
 {
     m_note = dynamic_cast<LMNote*>(image);
-    m_chord = dynamic_cast<LMChord*>(image);
+    // A chord is a note: only a note can be one.
+    m_chord = m_note != nullptr ? dynamic_cast<LMChord*>(m_note) : nullptr;
     if (m_note == nullptr)
         m_rest = dynamic_cast<LMRest*>(image);
     if (m_note == nullptr && m_rest == nullptr)
