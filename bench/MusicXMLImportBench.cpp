@@ -171,8 +171,8 @@ void BM_ImportMusicXMLOnly(benchmark::State& state)
 BENCHMARK(BM_ImportMusicXMLOnly)->Args({22, 27})->Args({80, 200})->Unit(benchmark::kMillisecond);
 
 // The conversion of the 80 × 200 score to GMN text alone (parsed once), its
-// parts one after another (1 thread) and side by side (0: as many as it takes);
-// the processor time is the whole process's.
+// parts one after another (1 thread), side by side on 4 threads, and on as
+// many as the machine's idle cores (0); the processor time is the whole process's.
 void BM_ConvertMusicXMLToGmn(benchmark::State& state)
 {
     const std::string xml = generatedMusicXML(80, 200);
@@ -189,7 +189,7 @@ void BM_ConvertMusicXMLToGmn(benchmark::State& state)
         benchmark::DoNotOptimize(score->fElements.size());
     }
 }
-BENCHMARK(BM_ConvertMusicXMLToGmn)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_ConvertMusicXMLToGmn)->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_ImportMusicXMLToPdf(benchmark::State& state)
 {

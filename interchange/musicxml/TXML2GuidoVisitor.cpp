@@ -126,9 +126,10 @@ void TXML2GuidoVisitor::visitScore(const MxmlNode& score)
     fStack.clear();
     fStack.push_back(GuidoElement::newChord());
     const std::vector<MxmlNode> parts = score.children("part");
-    if (parts.size() > 2 && m_partThreads != 1 && partsConvertApart(parts)) {
+    const std::size_t threads = parts.size() > 2 ? partThreadCount(m_partThreads, parts.size() - 1) : 1;
+    if (threads > 1 && partsConvertApart(parts)) {
         visitPart(parts.front());
-        visitPartsAfterFirst(parts);
+        visitPartsAfterFirst(parts, threads);
     } else {
         for (const MxmlNode& part : parts)
             visitPart(part);

@@ -46,8 +46,8 @@ public:
     // Converts the score and runs the voice checker; returns the score chord.
     GuidoElementPtr convert(const MxmlNode& score);
     // Threads converting the parts after the first side by side, this one among
-    // them: 0 (the default) as many as the machine has cores, up to four; 1
-    // converts one part after another on this thread. The text is the same.
+    // them: 0 (the default) as many as the machine has idle cores, up to four;
+    // 1 converts one part after another on this thread. The text is the same.
     void setPartThreads(std::size_t threads) { m_partThreads = threads; }
     // Lines the conversion reported without failing (a part without summary, ...).
     const std::vector<std::string>& warnings() const { return m_warnings; }
@@ -107,9 +107,12 @@ private:
     // Whether the parts after the first may be converted apart: each has a
     // summary of its own, so no two conversions touch one summary.
     bool partsConvertApart(const std::vector<MxmlNode>& parts);
-    // Converts parts[1...] as visitPart one after another would, the score
-    // chord and the state after the last part included.
-    void visitPartsAfterFirst(const std::vector<MxmlNode>& parts);
+    // The threads to convert that many parts with (this one among them): as
+    // asked, else the idle cores, up to four.
+    static std::size_t partThreadCount(std::size_t asked, std::size_t parts);
+    // Converts parts[1...] on up to that many threads as visitPart one after
+    // another would, the score chord and the state after the last part included.
+    void visitPartsAfterFirst(const std::vector<MxmlNode>& parts, std::size_t threadCount);
     // Whether a part converted from the other's state converts as from this one's.
     bool sameStateForPart(const TXML2GuidoVisitor& other) const;
     // Takes the state a part's conversion left, keeping this conversion's own

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
 #include <set>
 #include <thread>
 
@@ -46,18 +48,9 @@ struct TXML2GuidoVisitor::PartRun {
 
 namespace {
 
-// Threads to convert parts with (this one among them): as asked, else the
-// cores up to partThreadsAtMost; never more than there are parts to convert.
-// (Beyond four, on a machine busy with other work, the threads slowed one
-// another more than they shared.)
+// At most four: the conversions walk the parsed document and wait on memory
+// more than on the processor; more threads were not found to gain.
 constexpr std::size_t partThreadsAtMost = 4;
-
-std::size_t partThreadCount(std::size_t asked, std::size_t parts)
-{
-    const std::size_t threads =
-        asked != 0 ? asked : std::min<std::size_t>(std::max(1U, std::thread::hardware_concurrency()), partThreadsAtMost);
-    return std::max<std::size_t>(1, std::min(threads, parts));
-}
 
 bool sameRational(const TRational& a, const TRational& b)
 {
@@ -65,6 +58,24 @@ bool sameRational(const TRational& a, const TRational& b)
 }
 
 } // namespace
+
+std::size_t TXML2GuidoVisitor::partThreadCount(std::size_t asked, std::size_t parts)
+{
+    std::size_t threads = asked;
+    if (threads == 0) {
+        // The cores the machine's other work leaves idle (its load over the
+        // last minute, this conversion's own thread in it): on cores that
+        // other programs keep busy, threads side by side slowed one another
+        // more than they shared the work, and one thread converts alone.
+        const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+        std::size_t idle = cores;
+        double load = 0.0;
+        if (getloadavg(&load, 1) == 1 && load > 0.0)
+            idle = load >= static_cast<double>(cores) ? 1 : cores - static_cast<std::size_t>(std::floor(load));
+        threads = std::clamp<std::size_t>(idle, 1, partThreadsAtMost);
+    }
+    return std::max<std::size_t>(1, std::min(threads, parts));
+}
 
 bool TXML2GuidoVisitor::partsConvertApart(const std::vector<MxmlNode>& parts)
 {
@@ -132,7 +143,7 @@ void TXML2GuidoVisitor::takeStateAfterPart(const TXML2GuidoVisitor& converted)
     fCurrentPartSummary = fScanVisitor.getPartSummary(id);
 }
 
-void TXML2GuidoVisitor::visitPartsAfterFirst(const std::vector<MxmlNode>& parts)
+void TXML2GuidoVisitor::visitPartsAfterFirst(const std::vector<MxmlNode>& parts, std::size_t threadCount)
 {
     const std::size_t count = parts.size();
     if (!m_partPools)
@@ -165,7 +176,7 @@ void TXML2GuidoVisitor::visitPartsAfterFirst(const std::vector<MxmlNode>& parts)
     const auto runAll = [&](std::vector<std::pair<PartRun*, std::size_t>>& work) {
         if (work.empty())
             return;
-        const std::size_t threads = partThreadCount(m_partThreads, work.size());
+        const std::size_t threads = std::min(threadCount, work.size());
         while (m_partPools->pools.size() < threads)
             m_partPools->pools.push_back(std::make_unique<GuidoElement::Pool>(GuidoElement::Pool::Unopened()));
         std::atomic<std::size_t> next {0};
