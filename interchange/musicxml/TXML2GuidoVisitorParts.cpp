@@ -52,6 +52,11 @@ namespace {
 // more than on the processor; more threads were not found to gain.
 constexpr std::size_t partThreadsAtMost = 4;
 
+// The most the copies of the converter for the parts' conversions take, and
+// what one part's summary takes at a guess (a few voices and staves).
+constexpr std::size_t partCopiesAtMost = std::size_t {64} << 20;
+constexpr std::size_t partSummaryCopyBytes = 256;
+
 bool sameRational(const TRational& a, const TRational& b)
 {
     return a.getNumerator() == b.getNumerator() && a.getDenominator() == b.getDenominator();
@@ -146,6 +151,21 @@ void TXML2GuidoVisitor::takeStateAfterPart(const TXML2GuidoVisitor& converted)
 void TXML2GuidoVisitor::visitPartsAfterFirst(const std::vector<MxmlNode>& parts, std::size_t threadCount)
 {
     const std::size_t count = parts.size();
+    // Every part's conversions copy the converter, with the first voice's
+    // measures, the brace structure, the first part's tie pairs and every
+    // part's summary: for a score of very many parts (or a first part of very
+    // many measures beside many parts) the copies would take more memory, and
+    // their comparisons more time, than converting one part after another.
+    const std::size_t copyBytes = sizeof(TXML2GuidoVisitor) +
+                                  fMeasureMeters.size() * (sizeof(TRational) + sizeof(float)) +
+                                  (m_braces[0].size() + m_braces[1].size() + m_braces[2].size()) * sizeof(BraceEntry) +
+                                  (m_tiedTo.size() + m_tiedFrom.size() + m_warnings.size()) * 64 +
+                                  count * partSummaryCopyBytes;
+    if (copyBytes > partCopiesAtMost / (2 * count)) {
+        for (std::size_t index = 1; index < count; ++index)
+            visitPart(parts[index]);
+        return;
+    }
     if (!m_partPools)
         m_partPools = std::make_shared<PartPools>();
     // The state after the first part, which every part's first guess copies.

@@ -148,6 +148,8 @@ TEST(MusicXMLPartThreads, AnyThreadsGiveTheTextOfOnePartAfterAnother)
         {"a clef taken over", changeTakenOver("<attributes><clef><sign>F</sign></clef></attributes>", 1, 4)},
         {"a bass part every third", score(bassEveryThird)},
         {"two parts of one id", score(mixedParts(), {"A", "B", "C", "D", "C", "F", "G", "H", "I"})},
+        // So many that copying the converter for each would cost more than it gains.
+        {"four hundred parts", score(std::vector<std::string>(400, measures(1, 1, 4, attributes(1, 4, "G"))))},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
