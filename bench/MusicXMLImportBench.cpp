@@ -21,11 +21,14 @@
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"
 #include "drawing/MusicFonts.h"
+#include "interchange/musicxml/MxmlDocument.h"
+#include "interchange/musicxml/TXML2GuidoVisitor.h"
 #include "interchange/musicxml/XMLConverter.h"
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"
 #include "model/pages/Page.h"
 #include "platform/graphics/FontManager.h"
+#include "platform/DecodeBudget.h"
 #include "platform/graphics/PdfCanvas.h"
 
 namespace {
@@ -166,6 +169,27 @@ void BM_ImportMusicXMLOnly(benchmark::State& state)
     state.counters["voices"] = static_cast<double>(voices);
 }
 BENCHMARK(BM_ImportMusicXMLOnly)->Args({22, 27})->Args({80, 200})->Unit(benchmark::kMillisecond);
+
+// The conversion of the 80 × 200 score to GMN text alone (parsed once), its
+// parts one after another (1 thread), side by side on 4 threads, and on as
+// many as the machine's idle cores (0); the processor time is the whole process's.
+void BM_ConvertMusicXMLToGmn(benchmark::State& state)
+{
+    const std::string xml = generatedMusicXML(80, 200);
+    DecodeBudget budget = DecodeBudget::forDocument(xml.size());
+    const std::unique_ptr<MxmlDocument> document =
+        MxmlDocument::read(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), budget);
+    const DecodeBudget parsed = budget;
+    for (auto _ : state) {
+        const GuidoElement::Pool pool;
+        DecodeBudget converting = parsed;
+        TXML2GuidoVisitor visitor(converting, true, true, false);
+        visitor.setPartThreads(static_cast<std::size_t>(state.range(0)));
+        const GuidoElementPtr score = visitor.convert(document->root());
+        benchmark::DoNotOptimize(score->fElements.size());
+    }
+}
+BENCHMARK(BM_ConvertMusicXMLToGmn)->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_ImportMusicXMLToPdf(benchmark::State& state)
 {

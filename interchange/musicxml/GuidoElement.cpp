@@ -4,7 +4,7 @@ namespace tessarel {
 
 namespace {
 
-// The pool open on this thread (none: null); a conversion runs on one thread.
+// The pool open on this thread (none: null).
 thread_local std::pmr::memory_resource* guidoElementPoolOpen = nullptr;
 
 // The first block holds a small score's tree; each next one is larger by half
@@ -14,12 +14,30 @@ constexpr std::size_t guidoElementPoolFirstBlock = 64 * 1024;
 } // namespace
 
 GuidoElement::Pool::Pool()
-    : m_memory(guidoElementPoolFirstBlock, std::pmr::new_delete_resource()), m_outer(guidoElementPoolOpen)
+    : m_memory(guidoElementPoolFirstBlock, std::pmr::new_delete_resource())
+    , m_outer(guidoElementPoolOpen)
+    , m_opened(true)
 {
     guidoElementPoolOpen = &m_memory;
 }
 
+GuidoElement::Pool::Pool(Unopened)
+    : m_memory(guidoElementPoolFirstBlock, std::pmr::new_delete_resource()), m_outer(nullptr), m_opened(false)
+{
+}
+
 GuidoElement::Pool::~Pool()
+{
+    if (m_opened)
+        guidoElementPoolOpen = m_outer;
+}
+
+GuidoElement::Pool::Open::Open(Pool& pool) : m_outer(guidoElementPoolOpen)
+{
+    guidoElementPoolOpen = &pool.m_memory;
+}
+
+GuidoElement::Pool::Open::~Open()
 {
     guidoElementPoolOpen = m_outer;
 }

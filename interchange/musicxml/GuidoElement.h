@@ -42,10 +42,29 @@ public:
     // anything else keeping an element.
     class Pool {
     public:
+        // Opens the pool on this thread until it goes.
         Pool();
+        // A pool for another thread, which opens it there with Open.
+        struct Unopened {
+            explicit Unopened() = default;
+        };
+        explicit Pool(Unopened);
         ~Pool();
         Pool(const Pool&) = delete;
         Pool& operator=(const Pool&) = delete;
+
+        // An unopened pool open on this thread while it lasts; one thread at a
+        // time makes elements in a pool.
+        class Open {
+        public:
+            explicit Open(Pool& pool);
+            ~Open();
+            Open(const Open&) = delete;
+            Open& operator=(const Open&) = delete;
+
+        private:
+            std::pmr::memory_resource* m_outer;
+        };
 
         // A shared object (with its count) from the innermost pool open on this
         // thread, or from the heap.
@@ -61,6 +80,7 @@ public:
 
         std::pmr::monotonic_buffer_resource m_memory;
         std::pmr::memory_resource* m_outer;
+        bool m_opened;
     };
 
     // A plain element printed as its text.

@@ -37,7 +37,7 @@ struct TMeasureBarVisitor {
 } // namespace
 
 TXML2GuidoVisitor::TXML2GuidoVisitor(DecodeBudget& budget, bool comments, bool checkStem, bool noAutoBarlines)
-    : fComments(comments), fCheckStem(checkStem), fNoAutoBarlines(noAutoBarlines), m_budget(budget)
+    : fComments(comments), fCheckStem(checkStem), fNoAutoBarlines(noAutoBarlines), m_budget(&budget)
 {
     initBraceStructure();
 }
@@ -57,16 +57,16 @@ GuidoElementPtr TXML2GuidoVisitor::convert(const MxmlNode& score)
 
 std::size_t TXML2GuidoVisitor::add(const GuidoElementPtr& element)
 {
-    if (!m_budget.charge(guidoBytesPerElement + element->fName.size()))
-        throw MusicXMLError(m_budget.refusal("converted GMN elements"));
+    if (!m_budget->charge(guidoBytesPerElement + element->fName.size()))
+        throw MusicXMLError(m_budget->refusal("converted GMN elements"));
     m_lastAdded = element;
     return fStack.back()->add(element);
 }
 
 void TXML2GuidoVisitor::addParam(const GuidoParamPtr& param)
 {
-    if (!m_budget.charge(guidoBytesPerElement / 2 + param->fValue.size()))
-        throw MusicXMLError(m_budget.refusal("converted GMN parameters"));
+    if (!m_budget->charge(guidoBytesPerElement / 2 + param->fValue.size()))
+        throw MusicXMLError(m_budget->refusal("converted GMN parameters"));
     (m_lastAdded ? m_lastAdded : fStack.back())->add(param);
 }
 
@@ -125,8 +125,15 @@ void TXML2GuidoVisitor::visitScore(const MxmlNode& score)
     fScanVisitor.scan(score);
     fStack.clear();
     fStack.push_back(GuidoElement::newChord());
-    for (const MxmlNode& part : score.children("part"))
-        visitPart(part);
+    const std::vector<MxmlNode> parts = score.children("part");
+    const std::size_t threads = parts.size() > 2 ? partThreadCount(m_partThreads, parts.size() - 1) : 1;
+    if (threads > 1 && partsConvertApart(parts)) {
+        visitPart(parts.front());
+        visitPartsAfterFirst(parts, threads);
+    } else {
+        for (const MxmlNode& part : parts)
+            visitPart(part);
+    }
     m_noteStatus.freeall();
     GuidoChecker checker;
     checker.check(fStack.front());

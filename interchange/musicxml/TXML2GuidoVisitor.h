@@ -45,6 +45,10 @@ public:
 
     // Converts the score and runs the voice checker; returns the score chord.
     GuidoElementPtr convert(const MxmlNode& score);
+    // Threads converting the parts after the first side by side, this one among
+    // them: 0 (the default) as many as the machine has idle cores, up to four;
+    // 1 converts one part after another on this thread. The text is the same.
+    void setPartThreads(std::size_t threads) { m_partThreads = threads; }
     // Lines the conversion reported without failing (a part without summary, ...).
     const std::vector<std::string>& warnings() const { return m_warnings; }
 
@@ -71,6 +75,8 @@ public:
         int fStartStaff = -1;
         int fEndStaff = -1;
         bool fBarline = false;
+
+        bool operator==(const BraceEntry&) const = default;
     };
     struct TupletRecord {
         int fState = 0;
@@ -80,12 +86,38 @@ public:
         int fActual = -1;
         int fNormal = -1;
         bool fOpen = false;
+
+        bool operator==(const TupletRecord&) const = default;
     };
 
 private:
+    struct PartPools;
+    struct PartRun;
+
+    // A converter for one part on another thread: this one's state, its own
+    // budget, an empty score chord (TXML2GuidoVisitorParts.cpp).
+    TXML2GuidoVisitor(const TXML2GuidoVisitor&) = default;
+    TXML2GuidoVisitor& operator=(const TXML2GuidoVisitor&) = default;
+
     // ---- Frame (TXML2GuidoVisitor.cpp) -------------------------------------------------------
     void visitScore(const MxmlNode& score);
     void visitPart(const MxmlNode& part);
+
+    // ---- Parts converted side by side (TXML2GuidoVisitorParts.cpp) ---------------------------
+    // Whether the parts after the first may be converted apart: each has a
+    // summary of its own, so no two conversions touch one summary.
+    bool partsConvertApart(const std::vector<MxmlNode>& parts);
+    // The threads to convert that many parts with (this one among them): as
+    // asked, else the idle cores, up to four.
+    static std::size_t partThreadCount(std::size_t asked, std::size_t parts);
+    // Converts parts[1...] on up to that many threads as visitPart one after
+    // another would, the score chord and the state after the last part included.
+    void visitPartsAfterFirst(const std::vector<MxmlNode>& parts, std::size_t threadCount);
+    // Whether a part converted from the other's state converts as from this one's.
+    bool sameStateForPart(const TXML2GuidoVisitor& other) const;
+    // Takes the state a part's conversion left, keeping this conversion's own
+    // score chord, budget, summaries and warnings.
+    void takeStateAfterPart(const TXML2GuidoVisitor& converted);
     void startmeasure();
     void visitMeasure(const MxmlNode& measure);
     void measurend(const MxmlNode& measure);
@@ -222,6 +254,12 @@ public:
     // "_" when it is extended.
     static std::string lyricText(const std::string& text, const std::string& syllabic, bool extend);
 
+private:
+    // The memory the part conversions on other threads make their elements
+    // in; first, so it goes after every element the converter holds.
+    std::shared_ptr<PartPools> m_partPools;
+
+public:
     // ---- The conversion's state, named as its rules name it -----------------------------------
     long fTargetVoice = 0;
     long fCurrentDivision = 1;
@@ -279,7 +317,7 @@ public:
     std::vector<float> fMeasureBeatPos;
 
 private:
-    DecodeBudget& m_budget;
+    DecodeBudget* m_budget;
     MxmlNode m_score;
     GuidoNoteStatus m_noteStatus;
     std::vector<std::string> m_warnings;
@@ -302,6 +340,7 @@ private:
     GuidoElementPtr m_measureMeterTag;
     // The divisions in force when the measure being converted began.
     long m_measureStartDivision = 1;
+    std::size_t m_partThreads = 0;
     // Octave-shift numbers whose begin was refused in this voice: their stop is skipped too.
     std::vector<long> m_refusedShifts;
 };
