@@ -5,10 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <future>
 #include <iterator>
 #include <sstream>
-#include <system_error>
 
 #include "document/score/ScoreView.h"
 #include "interchange/gmn/GuidoFontChooser.h"
@@ -182,22 +180,12 @@ std::unique_ptr<ScoreView> GuidoConverter::importScore(
     GuidoImportState& state = *m_state;
     setBudget(text.size());
     GmnExtentScan scan(m_budget.objects, m_budget.staves);
-    // The check reads the text with hooks of its own, on a thread of its own
-    // (or here, without one), while the layout pass reads it here: that pass
-    // needs nothing the check learns, and what it made is let go when the
-    // check refuses the text.
-    GmnImportError checkError;
-    const auto check = [text, notesAllowed = m_budget.objects, &scan, &checkError] {
-        return gmnCheckText(text, notesAllowed, scan, &checkError);
-    };
-    std::future<bool> checking;
-    try {
-        checking = std::async(std::launch::async, check);
-    } catch (const std::system_error&) {
-    }
-    if (!checking.valid() && !check()) {
+    if (!gmnCheckText(text, m_budget.objects, scan, error))
+        return nullptr;
+    const double measureLength = 4.0;
+    if (scan.extent / measureLength > static_cast<double>(m_budget.measures)) {
         if (error != nullptr)
-            *error = checkError;
+            *error = {1, 0, "the music lasts longer than a text of this size may describe"};
         return nullptr;
     }
 
@@ -206,20 +194,9 @@ std::unique_ptr<ScoreView> GuidoConverter::importScore(
     state.guidoPass = 1;
     m_scoreBuilder.initSystemData();
     state.guidoList.clear();
-    runPass(text, GmnParser::Layout);
-    if (checking.valid() && !checking.get()) {
-        if (error != nullptr)
-            *error = checkError;
-        return nullptr;
-    }
-    const double measureLength = 4.0;
-    if (scan.extent / measureLength > static_cast<double>(m_budget.measures)) {
-        if (error != nullptr)
-            *error = {1, 0, "the music lasts longer than a text of this size may describe"};
-        return nullptr;
-    }
     state.sequences = scan.sequences;
     state.extent = scan.extent;
+    runPass(text, GmnParser::Layout);
 
     state.guidoPass = 2;
     // Every staff a sequence wrote into, whether a staff tag chose it or the
