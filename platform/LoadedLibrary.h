@@ -26,6 +26,18 @@ public:
     // Empty while the library opened and every function asked for was found.
     const std::string& error() const { return m_error; }
 
+    // A table of one library's calls, looked up by `findAll(library, calls)`;
+    // the table's `error` says why it is incomplete, empty when it is whole.
+    template <class Calls, class FindAll>
+    static Calls callsFrom(const char* file, const char* what, FindAll findAll)
+    {
+        Calls found;
+        LoadedLibrary library(file, what);
+        findAll(library, found);
+        found.error = library.error();
+        return found;
+    }
+
 private:
     void* symbol(const char* name);
 

@@ -6,15 +6,12 @@ namespace tessarel {
 
 const OscCalls& OscCalls::shared()
 {
-    static const OscCalls calls = [] {
-        OscCalls found;
-        LoadedLibrary library("liblo.so.7", "liblo");
+    static const OscCalls calls
+        = LoadedLibrary::callsFrom<OscCalls>("liblo.so.7", "liblo", [](LoadedLibrary& library, OscCalls& found) {
 #define TESSAREL_LIBLO_FIND(name) library.find(found.name, #name);
-        TESSAREL_LIBLO_CALLS(TESSAREL_LIBLO_FIND)
+              TESSAREL_LIBLO_CALLS(TESSAREL_LIBLO_FIND)
 #undef TESSAREL_LIBLO_FIND
-        found.error = library.error();
-        return found;
-    }();
+          });
     return calls;
 }
 
