@@ -95,8 +95,9 @@ TEST(ContinuedLines, PagesDrawnWithTheGatheredNotesAreThePagesDrawnOnTheirOwn)
             SCOPED_TRACE(page);
             const std::vector<CanvasCall> own = pages.page(page, nullptr);
             EXPECT_EQ(pages.page(page, &continued), own);
-            if (page == 1)
+            if (page == 1) {
                 EXPECT_EQ(own != plainPageTwo, c.showsOnPageTwo);
+            }
         }
     }
 }
