@@ -27,6 +27,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -34,6 +36,18 @@ int scoreRenderFail(const std::string& message)
 {
     std::cerr << "score-render: " << message << "\n";
     return 1;
+}
+
+// The PDF is committed: the process ends here, its memory going back to the system
+// whole, rather than the score's objects (some hundred thousand in a large score)
+// being taken apart one by one first, a tenth of a large score's run. The program's
+// statics still end as at a normal end (fontconfig's configuration is let go, a
+// sanitized build checks for leaks), but nothing made in main is taken apart.
+[[noreturn]] void scoreRenderDone()
+{
+    std::cout.flush();
+    std::cerr.flush();
+    std::exit(0);
 }
 
 bool scoreRenderNumber(const char* text, long low, long high, long& value)
@@ -59,6 +73,8 @@ public:
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
         m_application.emplace(qtArgc, qtArgv);
     }
+
+    bool started() const { return m_application.has_value(); }
 
 private:
     std::optional<QGuiApplication> m_application;
@@ -169,6 +185,21 @@ int main(int argc, char** argv)
     if (!pdf && out.extension() != ".png")
         return scoreRenderFail(out.string() + ": the output must end in .pdf or .png");
 
+    // Fontconfig reads its configuration and font caches while the score is read: the
+    // thread only makes the shared font manager (anything that asks for it meanwhile
+    // waits for it to be made); faces are looked up on this thread once it is joined.
+    std::jthread fontsReady;
+    try {
+        fontsReady = std::jthread([] {
+            try {
+                FontManager::shared();
+            } catch (...) {
+                // Made again, and its failure reported, when the pages need it.
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the manager is made when the pages need it.
+    }
     std::string error;
     std::unique_ptr<ScoreView> score = ScoreImport::open(in, &error);
     if (!score) {
@@ -186,6 +217,8 @@ int main(int argc, char** argv)
         return scoreRenderFail(in.string() + ": the score has " + std::to_string(pages.size()) + " pages, not " +
                                std::to_string(page));
 
+    if (fontsReady.joinable())
+        fontsReady.join();
     FontFinder fonts {FontManager::shared()};
     // Drawn as the program's window draws it: the built-in preferences, in the chosen font.
     DrawingPreferences preferences = DrawingPreferences::from(score->preferences());
@@ -216,6 +249,9 @@ int main(int argc, char** argv)
         }
         if (!canvas.finish(&error))
             return scoreRenderFail(error);
+        // Qt's application object, once made, ends before Qt's statics do.
+        if (!gui.started())
+            scoreRenderDone();
         return 0;
     }
     gui.start();
