@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -217,6 +218,24 @@ int main(int argc, char** argv)
         return scoreRenderFail(in.string() + ": the score has " + std::to_string(pages.size()) + " pages, not " +
                                std::to_string(page));
 
+    // What goes on from page to page is gathered from the score (only read, on both
+    // threads) while the fonts and the document are made; joined before any page is drawn.
+    std::optional<ContinuedLines> continued;
+    std::jthread gathering;
+    if (pdf) {
+        try {
+            gathering = std::jthread([&continued, &score] {
+                try {
+                    continued.emplace(*score);
+                } catch (const std::bad_alloc&) {
+                    // Gathered again below, where a failure ends the run as it would have.
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: gathered below.
+        }
+    }
+
     if (fontsReady.joinable())
         fontsReady.join();
     FontFinder fonts {FontManager::shared()};
@@ -238,14 +257,17 @@ int main(int argc, char** argv)
             canvas.finish(&reason);
             return scoreRenderFail(out.string() + ": cannot be written" + (reason.empty() ? "" : ": " + reason));
         }
-        const ContinuedLines continued {*score};
+        if (gathering.joinable())
+            gathering.join();
+        if (!continued)
+            continued.emplace(*score);
         for (std::size_t k = first; k < last; ++k) {
             if (k > first)
                 canvas.newPage();
             const Page& drawn = *pages[k];
             // The page's own index: the score draws the texts of that page.
             drawn.drawPage({canvas, drawer, Rect {0, 0, drawn.pageWidth(), drawn.pageHeight()}, static_cast<int32_t>(k),
-                            Rect {}, &continued});
+                            Rect {}, &*continued});
         }
         if (!canvas.finish(&error))
             return scoreRenderFail(error);
