@@ -21,6 +21,7 @@
 
 #include <QGuiApplication>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -39,16 +40,31 @@ int scoreRenderFail(const std::string& message)
     return 1;
 }
 
+// A build whose sanitizer checks for leaks when the program's statics end.
+#if defined(__SANITIZE_ADDRESS__)
+#define SCORE_RENDER_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define SCORE_RENDER_LEAK_CHECK 1
+#endif
+#endif
+
 // The PDF is committed: the process ends here, its memory going back to the system
 // whole, rather than the score's objects (some hundred thousand in a large score)
-// being taken apart one by one first, a tenth of a large score's run. The program's
-// statics still end as at a normal end (fontconfig's configuration is let go, a
-// sanitized build checks for leaks), but nothing made in main is taken apart.
+// being taken apart one by one first (a tenth of a large score's run), and the font
+// configuration and the libraries after them (a few milliseconds even for a small
+// one). A sanitized build still ends through the statics, where its leak check runs
+// (everything made in main is still reachable then).
 [[noreturn]] void scoreRenderDone()
 {
     std::cout.flush();
     std::cerr.flush();
+#ifdef SCORE_RENDER_LEAK_CHECK
     std::exit(0);
+#else
+    std::fflush(nullptr);
+    std::_Exit(0);
+#endif
 }
 
 bool scoreRenderNumber(const char* text, long low, long high, long& value)
