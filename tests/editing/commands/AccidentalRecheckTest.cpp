@@ -205,6 +205,30 @@ TEST_P(AccidentalRecheckCommand, ShowsWhatDecidingAfterEachNoteShowed)
     EXPECT_EQ(shownSigns(byCommand), shownSigns(byNote));
 }
 
+// A measure's decision, made once for all its notes, takes each note's key
+// from the note's own staff: a note standing on the other staff, in another
+// key, decides as it would alone.
+TEST(AccidentalRecheck, AMeasureDecidesEachNoteInItsOwnStaffsKey)
+{
+    CrowdedMeasures byMeasure(Crowding::keyChanges);
+    CrowdedMeasures byNote(Crowding::keyChanges);
+    const auto measuresOf = [](CrowdedMeasures& made) {
+        std::vector<Measure*> measures;
+        for (int32_t staff = 0; staff < staffCount; ++staff)
+            for (int32_t measure = 0; measure < measureCount; ++measure)
+                measures.push_back(made.store->measureAt(staff * ScoreView::voicesPerStaff, measure));
+        return measures;
+    };
+    for (Measure* measure : measuresOf(byMeasure))
+        static_cast<LMNote&>(*measure->noteList().front()).checkOtherAccidentals();
+    for (Measure* measure : measuresOf(byNote))
+        for (const auto& image : measure->noteList()) {
+            auto& note = static_cast<LMNote&>(*image);
+            note.calcAccidental(note.keySigInMeasure(), note.measureCheck());
+        }
+    EXPECT_EQ(shownSigns(byMeasure), shownSigns(byNote));
+}
+
 void selectAndRun(CrowdedMeasures& made, const std::vector<std::shared_ptr<LMImage>>& list,
     const std::function<void(Editor&, ScoreView&)>& run)
 {
