@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "model/core/ModelFwd.h"
@@ -34,10 +32,19 @@ public:
 
     // Whether the note's measure may decide later: false outside a measure or
     // in a measure holding a chord, where the change decides at once as before.
-    // A true answer counts one change of the measure, to be decided by finish().
+    // A true answer counts one change of the measure, to be decided by finish():
+    // the note's change then sets its sign alone (changeSign, rotateSign).
     bool defer(LMNote& note);
     // Every pending measure decides, each once.
     void finish();
+
+    // The change of a note whose measure decides later for certain (defer()
+    // said so): only the sign, resolved against the key, and the key are set;
+    // the note shows its sign until then. Under a rule other than the common
+    // one, which the measure's decision leaves alone, the note decides at once
+    // against its measure, as changeAccidentalAlone and rotateAccidentalAlone do.
+    static void changeSign(LMNote& note, int32_t accidental, int32_t keySig);
+    static void rotateSign(LMNote& note, int32_t step, int32_t keySig);
 
 private:
     struct Pending {
@@ -48,8 +55,9 @@ private:
     };
     Pending& pendingFor(Measure& measure, LMNote& note);
 
+    // A measure listed again after others (a selection out of order) stands
+    // twice: finish() joins the two.
     std::vector<Pending> m_pending;
-    std::unordered_map<const Measure*, std::size_t> m_places;
 };
 
 }  // namespace tessarel

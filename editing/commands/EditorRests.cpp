@@ -146,7 +146,7 @@ void Editor::editAddAccidental(int32_t accidental, ScoreView& score)
 {
     editorRestsChangeAccidentals(score, [accidental](LMNote& note, bool deferred) {
         if (deferred)
-            note.changeAccidentalAlone(accidental, note.keySigInMeasure(), note.measureCheck());
+            AccidentalRecheck::changeSign(note, accidental, note.keySigInMeasure());
         else
             note.changeAccidentalTo(accidental, note.keySigInMeasure(), note.measureCheck());
     });
@@ -156,7 +156,7 @@ void Editor::rotateAccidental(int32_t step, ScoreView& score)
 {
     editorRestsChangeAccidentals(score, [step](LMNote& note, bool deferred) {
         if (deferred)
-            note.rotateAccidentalAlone(step, note.keySigInMeasure(), note.measureCheck());
+            AccidentalRecheck::rotateSign(note, step, note.keySigInMeasure());
         else
             note.rotateAccidental(step, note.keySigInMeasure(), note.measureCheck());
     });

@@ -9,7 +9,6 @@
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
-#include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"
@@ -64,6 +63,8 @@ void Editor::transposeNoteOrChord(LMNote& note, int32_t interval, AccidentalRech
     }
 }
 
+// The listed notes are placed, not measured: every caller measures the list's
+// areas after it (setRedrawMeasuresInScore, the undo's frame).
 void Editor::performTranspose(std::span<const std::shared_ptr<LMImage>> list, int32_t interval)
 {
     const Transposer transposer;
@@ -84,14 +85,14 @@ void Editor::performTranspose(std::span<const std::shared_ptr<LMImage>> list, in
         LMNote* note = editorTransposeNoteOf(image);
         if (note == nullptr)
             continue;
-        LMImage* standing = note;
+        LMNote* standing = note;
         if (auto* chord = dynamic_cast<LMChord*>(note->chord())) {
             chord->recalcChord();
             standing = chord;
         }
-        const BeamMember member(standing);
-        if (member.isUsable() && member.isBeamed() && member.isFirstNote() && member.beam())
-            member.beam()->adjustAllStems();
+        // A note or a chord is its own beam member.
+        if (standing->isBeamed() && standing->isFirstNote() && standing->beam())
+            standing->beam()->adjustAllStems();
     }
 }
 

@@ -173,13 +173,20 @@ bool Transposer::transposeByInterval(LMNote& note, int32_t interval, AccidentalR
 
     note.setClef(clef);
     note.setSteps(position - base);
-    note.adjustToStaff();
+    // A command over a list (one with a recheck) measures every listed note's
+    // area once all have moved: a lone note is only placed here, not measured
+    // (a beamed one would measure its whole group for each member). A chord's
+    // note measures its chord, which the list need not name.
+    if (recheck != nullptr && note.chord() == nullptr)
+        note.setY1FromSteps(note.steps());
+    else
+        note.adjustToStaff();
     if (auto* chord = dynamic_cast<LMChord*>(note.chord()))
         chord->recalcChord();
     else
         note.adjustStem();
     if (recheck != nullptr && recheck->defer(note))
-        note.changeAccidentalAlone(transposerJoin(alteration, split.micro), note.keySigInMeasure(), note.measureCheck());
+        AccidentalRecheck::changeSign(note, transposerJoin(alteration, split.micro), note.keySigInMeasure());
     else
         note.changeAccidentalTo(transposerJoin(alteration, split.micro), note.keySigInMeasure(), note.measureCheck());
     note.calcKeyNote(note.keySigInMeasure());

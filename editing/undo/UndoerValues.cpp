@@ -148,7 +148,7 @@ bool Undoer::undoAccidentalProc(const ImageList& images, const ImageList& copies
             if (note == nullptr)
                 continue;
             if (recheck.defer(*note))
-                note->changeAccidentalAlone(kept[2 * i], note->keySigInMeasure(), note->measureCheck());
+                AccidentalRecheck::changeSign(*note, kept[2 * i], note->keySigInMeasure());
             else
                 note->changeAccidentalTo(kept[2 * i], note->keySigInMeasure(), note->measureCheck());
             if (auto* chord = dynamic_cast<LMChord*>(note->chord()))

@@ -2,6 +2,7 @@
 #include "model/notes/LMNote.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
@@ -150,20 +151,40 @@ void LMNote::checkOtherAccidentals()
     Measure* measure = voiceMeasure();
     if (measure == nullptr)
         return;
-    const MeasureCheck check = measureCheck();
+    const MeasureCheck check = [measure](const LMNote& note) {
+        return measure->checkAccidental(const_cast<LMNote&>(note));
+    };
     // A copy: deciding an accidental never changes the list, but a redraw mark
-    // must not meet a list being walked.
-    const auto notes = measure->noteList();
-    for (const auto& image : notes) {
-        if (!image || !isAnyNote(image->routineCode()))
+    // must not meet a list being walked. The measure keeps its notes alive, so
+    // plain pointers do: a select-all decides every measure of the score.
+    std::vector<LMImage*> notes;
+    notes.reserve(measure->noteList().size());
+    for (const auto& image : measure->noteList())
+        notes.push_back(image.get());
+    // Notes of one staff in one measure share their key signature: looked up
+    // once a run of them.
+    const Score* keyScore = nullptr;
+    const LMStaff* keyStaff = nullptr;
+    int32_t keyMeasure = 0;
+    int32_t keySig = 0;
+    for (LMImage* image : notes) {
+        if (image == nullptr || !isAnyNote(image->routineCode()))
             continue;
         auto& note = static_cast<LMNote&>(*image);
+        if (keyScore == nullptr || note.score() != keyScore || note.staffAssoc() != keyStaff
+            || note.measureNum() != keyMeasure) {
+            keySig = note.keySigInMeasure();
+            keyScore = note.score();
+            keyStaff = note.staffAssoc();
+            keyMeasure = note.measureNum();
+        }
         // A chord decides for each of its notes; its own fields are the note it
         // was made from and show nothing.
-        if (auto* chord = dynamic_cast<LMChord*>(image.get()); chord != nullptr && isAChord(image->routineCode()))
-            chord->calcAccidental(note.keySigInMeasure(), check);
+        auto* chord = isAChord(image->routineCode()) ? dynamic_cast<LMChord*>(image) : nullptr;
+        if (chord != nullptr)
+            chord->calcAccidental(keySig, check);
         else
-            note.calcAccidental(note.keySigInMeasure(), check);
+            note.calcAccidental(keySig, check);
     }
 }
 

@@ -3,11 +3,13 @@
 // note left (the old way, still what a single note's change does).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../support/LMNoteTestSupport.h"
@@ -18,7 +20,9 @@
 #include "model/measures/ClefType.h"
 #include "model/measures/KeySigType.h"
 #include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/Pitch.h"
 #include "model/staves/LMStaff.h"
@@ -29,11 +33,23 @@ namespace {
 constexpr int32_t staffCount = 2;
 constexpr int32_t measureCount = 3;
 
+// What a fixture adds to its crowded measures.
+enum class Crowding {
+    plain,
+    // A two-note chord in two of the measures: those decide after each note.
+    chords,
+    // Each measure in other keys on each staff, and a note of each measure
+    // standing on the other staff (a key of its own).
+    keyChanges,
+    // The selection lists the measures from the last to the first.
+    reversed,
+};
+
 // Two staves of three 4/4 measures in a key of two sharps, each measure six
 // notes on few lines, with signs of their own, signs following the key (3) and
 // a tie across each bar line.
 struct CrowdedMeasures {
-    CrowdedMeasures()
+    explicit CrowdedMeasures(Crowding crowding = Crowding::plain) : crowding(crowding)
     {
         score.setMeasureMaster(store);
         store->createVoices(staffCount * ScoreView::voicesPerStaff);
@@ -51,19 +67,50 @@ struct CrowdedMeasures {
             staves.push_back(line);
         }
         store->addPageMeasures(measureCount, 4, 4, keys, clefs, 0, 4, 4);
+        if (crowding == Crowding::keyChanges) {
+            const int32_t measureKeys[measureCount][staffCount] {{2, -1}, {-3, 1}, {0, -2}};
+            for (int32_t measure = 0; measure < measureCount; ++measure) {
+                auto list = std::make_shared<MeasureInfo::KeySigTypeList>();
+                for (int32_t staff = 0; staff < staffCount; ++staff)
+                    list->push_back(std::make_shared<KeySigType>(measureKeys[measure][staff]));
+                score.measureInfo(measure)->setKeySigTypeList(list);
+            }
+        }
         const float beats[] {0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 3.0f};
         const int32_t steps[] {0, 1, 0, 3, 1, 0};
         const int32_t signs[] {accidentalFromKeySig, accidentalSharp, accidentalNone, accidentalFromKeySig,
             accidentalFlat, accidentalFromKeySig};
+        std::vector<std::shared_ptr<LMNote>> late;
         for (int32_t staff = 0; staff < staffCount; ++staff) {
             for (int32_t measure = 0; measure < measureCount; ++measure) {
                 for (int32_t i = 0; i < 6; ++i) {
                     const std::size_t at = static_cast<std::size_t>((i + measure + staff) % 6);
-                    auto note = addNote(staff, measure, beats[i], steps[at], signs[(at + 2) % 6]);
+                    const bool chorded = crowding == Crowding::chords && i == 3 && (measure + staff) % 2 == 1;
+                    auto note = makeNote(staff, measure, beats[i], steps[at], signs[(at + 2) % 6]);
+                    if (crowding == Crowding::keyChanges && i == 2)
+                        note->setStaffAssoc(staves[static_cast<std::size_t>(1 - staff)].get());
                     // The last note of a measure is tied into the first of the next.
                     if (i == 0 && !notes.empty() && notes.back()->measureNum() == measure - 1
                         && notes.back()->steps() == note->steps())
                         test::tieNotes(notes.back(), note);
+                    if (chorded) {
+                        // Two notes a third apart, the lower with a sign of its own.
+                        auto lower = makeNote(staff, measure, beats[i], steps[at] + 2, accidentalSharp);
+                        auto chord = LMChord::create();
+                        chord->setQVScore(&score);
+                        chord->setImageID(score.nextID());
+                        chord->copyDataFromImage(note);
+                        chord->giveChordDataTo(*lower);
+                        chord->addNoteToChord(lower);
+                        chord->calcMainNote();
+                        store->measureAt(note->voiceNum(), measure)->addImage(chord);
+                        notes.push_back(note);
+                        notes.push_back(lower);
+                        continue;
+                    }
+                    store->measureAt(note->voiceNum(), measure)->addImage(note);
+                    if (i == 4)
+                        late.push_back(note);
                     notes.push_back(note);
                 }
             }
@@ -72,13 +119,13 @@ struct CrowdedMeasures {
             note->calcAcc();
         // In each measure a note listed after a later beat's note (as a list
         // put back by time may stand) that still follows the key signature.
-        for (std::size_t i = 4; i < notes.size(); i += 6) {
-            notes[i]->setBeatPos(0.25f);
-            notes[i]->setAccidental(accidentalFromKeySig);
+        for (const auto& note : late) {
+            note->setBeatPos(0.25f);
+            note->setAccidental(accidentalFromKeySig);
         }
     }
 
-    std::shared_ptr<LMNote> addNote(int32_t staff, int32_t measure, float beat, int32_t steps, int32_t accidental)
+    std::shared_ptr<LMNote> makeNote(int32_t staff, int32_t measure, float beat, int32_t steps, int32_t accidental)
     {
         LMStaff& line = *staves[static_cast<std::size_t>(staff)];
         const int32_t voice = staff * ScoreView::voicesPerStaff;
@@ -97,7 +144,6 @@ struct CrowdedMeasures {
         note->calcKeyNote(2);
         note->chooseStemDirection();
         note->setDefaultStem();
-        store->measureAt(voice, measure)->addImage(note);
         return note;
     }
 
@@ -108,9 +154,12 @@ struct CrowdedMeasures {
         for (std::size_t i = 0; i < notes.size(); ++i)
             if (!everyOther || i % 2 == 1)
                 list.push_back(notes[i]);
+        if (crowding == Crowding::reversed)
+            std::reverse(list.begin(), list.end());
         return list;
     }
 
+    Crowding crowding;
     Controller controller;
     ScoreView score {&controller};
     std::shared_ptr<MeasureMaster> store = std::make_shared<MeasureMaster>();
@@ -129,6 +178,7 @@ std::string shownSigns(const CrowdedMeasures& made)
 
 struct RecheckCase {
     std::string name;
+    Crowding crowding;
     bool everyOther;
     // The command over the selection, as the editor runs it.
     std::function<void(CrowdedMeasures&, const std::vector<std::shared_ptr<LMImage>>&)> command;
@@ -146,13 +196,37 @@ class AccidentalRecheckCommand : public testing::TestWithParam<RecheckCase> {};
 TEST_P(AccidentalRecheckCommand, ShowsWhatDecidingAfterEachNoteShowed)
 {
     const RecheckCase& row = GetParam();
-    CrowdedMeasures byCommand;
-    CrowdedMeasures byNote;
+    CrowdedMeasures byCommand(row.crowding);
+    CrowdedMeasures byNote(row.crowding);
     ASSERT_EQ(shownSigns(byCommand), shownSigns(byNote));
     row.command(byCommand, byCommand.chosen(row.everyOther));
     for (const auto& image : byNote.chosen(row.everyOther))
         row.oneNote(static_cast<LMNote&>(*image));
     EXPECT_EQ(shownSigns(byCommand), shownSigns(byNote));
+}
+
+// A measure's decision, made once for all its notes, takes each note's key
+// from the note's own staff: a note standing on the other staff, in another
+// key, decides as it would alone.
+TEST(AccidentalRecheck, AMeasureDecidesEachNoteInItsOwnStaffsKey)
+{
+    CrowdedMeasures byMeasure(Crowding::keyChanges);
+    CrowdedMeasures byNote(Crowding::keyChanges);
+    const auto measuresOf = [](CrowdedMeasures& made) {
+        std::vector<Measure*> measures;
+        for (int32_t staff = 0; staff < staffCount; ++staff)
+            for (int32_t measure = 0; measure < measureCount; ++measure)
+                measures.push_back(made.store->measureAt(staff * ScoreView::voicesPerStaff, measure));
+        return measures;
+    };
+    for (Measure* measure : measuresOf(byMeasure))
+        static_cast<LMNote&>(*measure->noteList().front()).checkOtherAccidentals();
+    for (Measure* measure : measuresOf(byNote))
+        for (const auto& image : measure->noteList()) {
+            auto& note = static_cast<LMNote&>(*image);
+            note.calcAccidental(note.keySigInMeasure(), note.measureCheck());
+        }
+    EXPECT_EQ(shownSigns(byMeasure), shownSigns(byNote));
 }
 
 void selectAndRun(CrowdedMeasures& made, const std::vector<std::shared_ptr<LMImage>>& list,
@@ -166,46 +240,52 @@ void selectAndRun(CrowdedMeasures& made, const std::vector<std::shared_ptr<LMIma
 std::vector<RecheckCase> recheckCases()
 {
     std::vector<RecheckCase> cases;
-    for (const bool everyOther : {false, true}) {
-        const std::string part = everyOther ? "EveryOther" : "All";
-        cases.push_back({"TransposeUpMajorThird", everyOther,
-            [](CrowdedMeasures&, const std::vector<std::shared_ptr<LMImage>>& list) {
-                Editor::performTranspose(list, 24);
-            },
-            [](LMNote& note) { Transposer().transposeByInterval(note, 24); }});
-        cases.push_back({"TransposeDownMinorSecond", everyOther,
-            [](CrowdedMeasures&, const std::vector<std::shared_ptr<LMImage>>& list) {
-                Editor::performTranspose(list, -7);
-            },
-            [](LMNote& note) { Transposer().transposeByInterval(note, -7); }});
-        cases.push_back({"Enharmonic", everyOther,
-            [](CrowdedMeasures& made, const std::vector<std::shared_ptr<LMImage>>& list) {
-                selectAndRun(made, list, [](Editor& editor, ScoreView& score) { editor.editEnharmonic(1, score); });
-            },
-            [](LMNote& note) { Transposer().transposeByInterval(note, 2); }});
-        cases.push_back({"AddFlat", everyOther,
-            [](CrowdedMeasures& made, const std::vector<std::shared_ptr<LMImage>>& list) {
-                selectAndRun(made, list,
-                    [](Editor& editor, ScoreView& score) { editor.editAddAccidental(accidentalFlat, score); });
-            },
-            [](LMNote& note) {
-                note.changeAccidentalTo(accidentalFlat, note.keySigInMeasure(), note.measureCheck());
-            }});
-        cases.push_back({"AddFollowingTheKey", everyOther,
-            [](CrowdedMeasures& made, const std::vector<std::shared_ptr<LMImage>>& list) {
-                selectAndRun(made, list,
-                    [](Editor& editor, ScoreView& score) { editor.editAddAccidental(accidentalFromKeySig, score); });
-            },
-            [](LMNote& note) {
-                note.changeAccidentalTo(accidentalFromKeySig, note.keySigInMeasure(), note.measureCheck());
-            }});
-        cases.push_back({"RotateDown", everyOther,
-            [](CrowdedMeasures& made, const std::vector<std::shared_ptr<LMImage>>& list) {
-                selectAndRun(made, list, [](Editor& editor, ScoreView& score) { editor.rotateAccidental(-1, score); });
-            },
-            [](LMNote& note) { note.rotateAccidental(-1, note.keySigInMeasure(), note.measureCheck()); }});
-        for (auto it = cases.end() - 6; it != cases.end(); ++it)
-            it->name += part;
+    const std::pair<Crowding, std::string> crowdings[] {{Crowding::plain, ""}, {Crowding::chords, "WithChords"},
+        {Crowding::keyChanges, "InChangingKeys"}, {Crowding::reversed, "ListedBackwards"}};
+    for (const auto& [crowding, crowdingName] : crowdings) {
+        for (const bool everyOther : {false, true}) {
+            const std::string part = (everyOther ? "EveryOther" : "All") + crowdingName;
+            cases.push_back({"TransposeUpMajorThird", crowding, everyOther,
+                [](CrowdedMeasures&, const std::vector<std::shared_ptr<LMImage>>& list) {
+                    Editor::performTranspose(list, 24);
+                },
+                [](LMNote& note) { Transposer().transposeByInterval(note, 24); }});
+            cases.push_back({"TransposeDownMinorSecond", crowding, everyOther,
+                [](CrowdedMeasures&, const std::vector<std::shared_ptr<LMImage>>& list) {
+                    Editor::performTranspose(list, -7);
+                },
+                [](LMNote& note) { Transposer().transposeByInterval(note, -7); }});
+            cases.push_back({"Enharmonic", crowding, everyOther,
+                [](CrowdedMeasures& made, const std::vector<std::shared_ptr<LMImage>>& list) {
+                    selectAndRun(made, list, [](Editor& editor, ScoreView& score) { editor.editEnharmonic(1, score); });
+                },
+                [](LMNote& note) { Transposer().transposeByInterval(note, 2); }});
+            cases.push_back({"AddFlat", crowding, everyOther,
+                [](CrowdedMeasures& made, const std::vector<std::shared_ptr<LMImage>>& list) {
+                    selectAndRun(made, list,
+                        [](Editor& editor, ScoreView& score) { editor.editAddAccidental(accidentalFlat, score); });
+                },
+                [](LMNote& note) {
+                    note.changeAccidentalTo(accidentalFlat, note.keySigInMeasure(), note.measureCheck());
+                }});
+            cases.push_back({"AddFollowingTheKey", crowding, everyOther,
+                [](CrowdedMeasures& made, const std::vector<std::shared_ptr<LMImage>>& list) {
+                    selectAndRun(made, list, [](Editor& editor, ScoreView& score) {
+                        editor.editAddAccidental(accidentalFromKeySig, score);
+                    });
+                },
+                [](LMNote& note) {
+                    note.changeAccidentalTo(accidentalFromKeySig, note.keySigInMeasure(), note.measureCheck());
+                }});
+            cases.push_back({"RotateDown", crowding, everyOther,
+                [](CrowdedMeasures& made, const std::vector<std::shared_ptr<LMImage>>& list) {
+                    selectAndRun(
+                        made, list, [](Editor& editor, ScoreView& score) { editor.rotateAccidental(-1, score); });
+                },
+                [](LMNote& note) { note.rotateAccidental(-1, note.keySigInMeasure(), note.measureCheck()); }});
+            for (auto it = cases.end() - 6; it != cases.end(); ++it)
+                it->name += part;
+        }
     }
     return cases;
 }

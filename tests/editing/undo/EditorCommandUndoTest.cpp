@@ -387,6 +387,41 @@ TEST_P(EditorCommandUndo, TheRedrawCoversEveryObjectTheCommandChanged)
     EXPECT_GT(changed, 0);
 }
 
+// The pitch and accidental commands place the notes they move and measure
+// their areas once all have changed: every note of the list, and after undo
+// and redo every recorded one, holds the area measuring it now gives.
+TEST_P(EditorCommandUndo, ThePitchCommandsLeaveEveryListedNoteMeasured)
+{
+    const CommandCase& row = GetParam();
+    if (row.kind != UndoKind::noteTransposed && row.kind != UndoKind::noteEnharmonicallyShifted
+        && row.kind != UndoKind::accidentalChanged)
+        GTEST_SKIP() << "not a pitch or accidental command";
+    UndoSampleScore s;
+    settleAccidentals(s);
+    Editor editor;
+    row.run(s, editor);
+    const auto expectMeasured = [](const ImageList& list, const char* step) {
+        for (const auto& image : list) {
+            auto* note = dynamic_cast<LMNote*>(image.get());
+            if (note == nullptr)
+                continue;
+            const Rect kept = note->imageBounds();
+            const Rect measured = note->getExtendedEraseRect();
+            EXPECT_TRUE(kept.x == measured.x && kept.y == measured.y && kept.width == measured.width
+                && kept.height == measured.height)
+                << step << ": note " << note->imageID() << " keeps " << kept.x << "," << kept.y << " " << kept.width
+                << "x" << kept.height << ", measures " << measured.x << "," << measured.y << " " << measured.width
+                << "x" << measured.height;
+        }
+    };
+    expectMeasured(s.score.editList(), "command");
+    const ImageList recorded = s.undoer().recordAt(0).imageList();
+    s.undoer().undoLast();
+    expectMeasured(recorded, "undo");
+    s.undoer().redoLast();
+    expectMeasured(recorded, "redo");
+}
+
 // ---- Behaviour ---------------------------------------------------------------------------------
 
 TEST(EditorTranspose, UpAMajorThirdAndBackRestoresEveryPitchAndSpelling)
