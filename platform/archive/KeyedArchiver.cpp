@@ -168,6 +168,22 @@ void KeyedArchiver::encodeValueForKey(const ArchiveValue& value, std::string_vie
         set(key, refFor(value, 0));
 }
 
+void KeyedArchiver::encodeObjectsForKey(const ObjectListView& objects, std::string_view key)
+{
+    // As a List of Object values goes (refFor): each entry referenced in turn,
+    // its place in the table of objects fetched while the one before is written.
+    // The frame may move as entries open frames of their own: it is found again each time.
+    const std::size_t at = m_depth - 1;
+    m_frames[at].list.clear();
+    for (std::size_t i = 0; i < objects.count; ++i) {
+        if (i + 1 < objects.count)
+            m_uids.prefetch(objects.address(i + 1));
+        const Ref ref = reference(objects[i], false);
+        m_frames[at].list.push_back(ref);
+    }
+    set(key, m_list.array(m_frames[at].list));
+}
+
 KeyedArchiver::Ref KeyedArchiver::refFor(const ArchiveValue& value, int depth)
 {
     using Kind = ArchiveValue::Kind;
