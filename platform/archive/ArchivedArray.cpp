@@ -52,6 +52,8 @@ void ArchivedArray::encodeWithCoder(Coder& coder)
     for (std::size_t i = 0; i < count; ++i) {
         if (i + ahead < count)
             coder.willEncodeObject(list.address(i + ahead));
+        if (i + 2 < count)
+            list.prefetch(i + 2);
         coder.encodeObject(list[i]);
     }
 }

@@ -91,6 +91,11 @@ private:
             char bytes[24] = {};
         };
         std::vector<KnownKey> knownKeys;
+        // The key run of the last object at this depth, most often the next's too.
+        std::uint32_t keysHint = List::noKeys;
+        // The class of the last object at this depth (by name) and its uid.
+        std::string className;
+        std::uint64_t classUid = 0;
     };
 
     // Closes the archive's list: the top-level dictionary and the objects.
@@ -103,7 +108,8 @@ private:
     void add(Ref value); // to the open group
     Ref reference(const ArchivablePtr& object, bool conditional);
     std::uint64_t uidFor(const ArchivablePtr& object);
-    std::uint64_t classUid(const Archivable& object);
+    std::uint64_t classUid(const Archivable& object, Frame& frame);
+    std::uint64_t describedClassUid(const Archivable& object, const ClassDescription* description);
     Ref refFor(const ArchiveValue& value, int depth);
     Ref groupKeyRef(int index);
 

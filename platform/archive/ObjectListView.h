@@ -3,6 +3,7 @@
 #include "platform/archive/Archivable.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,17 @@ struct ObjectListView {
 
     ArchivablePtr operator[](std::size_t index) const { return objectAt(list, index); }
     const Archivable* address(std::size_t index) const { return addressAt(list, index); }
+    // Asks for an entry's memory ahead of its writing: a large score's notes are
+    // met far apart. Its count of owners lies just before it (the pointers are
+    // made with the object), and is read and written as the entry is handed out.
+    void prefetch(std::size_t index) const
+    {
+        const auto at = reinterpret_cast<std::uintptr_t>(address(index));
+        if (at == 0)
+            return;
+        __builtin_prefetch(reinterpret_cast<const void*>(at - 16));
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
+    }
 
     template <class T>
     static ObjectListView of(const std::vector<std::shared_ptr<T>>& entries)
