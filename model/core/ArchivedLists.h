@@ -10,12 +10,13 @@
 
 namespace tessarel {
 
-// The platform's mutable array holding a model list, as archives carry lists.
+// The platform's mutable array holding a model list, as archives carry lists:
+// the field tables' getters, whose arrays are written or copied at once while the
+// list stands, so the array borrows the list rather than copying it.
 template <class T>
 ArchivablePtr mutableArrayOf(const std::vector<std::shared_ptr<T>>& list)
 {
-    std::vector<ArchivablePtr> objects(list.begin(), list.end());
-    return std::make_shared<ArchivedArray>(std::move(objects), "NSMutableArray");
+    return ArchivedArray::borrowing(list, "NSMutableArray");
 }
 
 // The entries of an archived array, each of class T; an empty list for nil. An

@@ -17,35 +17,50 @@ bool ArchivedArray::isSet() const
     return m_className == "NSSet" || m_className == "NSMutableSet";
 }
 
+void ArchivedArray::copyBorrowed() const
+{
+    const ObjectListView borrowed = m_borrowed;
+    m_borrowed = {};
+    m_objects.clear();
+    m_objects.reserve(borrowed.count);
+    for (std::size_t i = 0; i < borrowed.count; ++i)
+        m_objects.push_back(borrowed[i]);
+}
+
+ObjectListView ArchivedArray::entries() const
+{
+    return m_borrowed.list != nullptr ? m_borrowed : ObjectListView::of(m_objects);
+}
+
 void ArchivedArray::encodeWithCoder(Coder& coder)
 {
+    const ObjectListView list = entries();
     if (coder.allowsKeyedCoding()) {
-        std::vector<ArchiveValue> references;
-        references.reserve(m_objects.size());
-        for (const ArchivablePtr& object : m_objects)
-            references.push_back(ArchiveValue::makeObject(object));
-        coder.encodeValueForKey(ArchiveValue::makeList(std::move(references)), "NS.objects");
+        coder.encodeObjectsForKey(list, "NS.objects");
         return;
     }
     if (isSet())
-        coder.encodeValuesOfObjCTypes("I", static_cast<std::uint32_t>(m_objects.size()));
+        coder.encodeValuesOfObjCTypes("I", static_cast<std::uint32_t>(list.count));
     else
-        coder.encodeValuesOfObjCTypes("i", static_cast<std::int32_t>(m_objects.size()));
+        coder.encodeValuesOfObjCTypes("i", static_cast<std::int32_t>(list.count));
     // A measure's notes are each looked up in the writer's table of objects:
     // their places are fetched a few objects ahead.
     constexpr std::size_t ahead = 4;
-    const std::size_t count = m_objects.size();
+    const std::size_t count = list.count;
     for (std::size_t i = 0; i < std::min(ahead, count); ++i)
-        coder.willEncodeObject(m_objects[i].get());
+        coder.willEncodeObject(list.address(i));
     for (std::size_t i = 0; i < count; ++i) {
         if (i + ahead < count)
-            coder.willEncodeObject(m_objects[i + ahead].get());
-        coder.encodeObject(m_objects[i]);
+            coder.willEncodeObject(list.address(i + ahead));
+        if (i + 2 < count)
+            list.prefetch(i + 2);
+        coder.encodeObject(list[i]);
     }
 }
 
 void ArchivedArray::initWithCoder(Coder& coder)
 {
+    m_borrowed = {};
     m_objects.clear();
     if (coder.allowsKeyedCoding()) {
         ArchiveValue references = coder.decodeValueForKey("NS.objects");

@@ -601,9 +601,46 @@ BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::arra
 
 BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::dictionary(std::span<const Ref> entries)
 {
+    return dictionaryWithKeys(entries, keyRun(entries));
+}
+
+BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::dictionaryMerged(std::vector<Ref>& entries,
+                                                                                         std::uint32_t& keysHint)
+{
+    refuseIfReleased();
+    // A run's keys were merged when it was made, so keys equal to its repeat none.
+    if (keysHint == noKeys || !hasKeys(keysHint, entries)) {
+        mergeRepeatedKeys(entries);
+        keysHint = keyRun(entries);
+    }
+    return dictionaryWithKeys(entries, keysHint);
+}
+
+bool BinaryPropertyListWriter::FlatList::hasKeys(std::uint32_t run, std::span<const Ref> entries) const
+{
+    if (run >= m_keyRuns.size())
+        return false;
+    const Members& keys = m_keyRuns[run];
+    const std::size_t count = entries.size() / 2;
+    if (keys.count != count)
+        return false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (keys.at[i] != entries[2 * i])
+            return false;
+    return true;
+}
+
+void BinaryPropertyListWriter::FlatList::reserve(std::size_t scalars, std::size_t containers)
+{
+    m_scalars.reserve(m_scalars.size() + scalars);
+    m_containers.reserve(m_containers.size() + containers);
+}
+
+BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::dictionaryWithKeys(std::span<const Ref> entries,
+                                                                                           std::uint32_t keys)
+{
     const std::uint64_t index = m_containers.size();
     const std::size_t count = entries.size() / 2;
-    const std::uint32_t keys = keyRun(entries);
     m_scratch.clear();
     for (std::size_t i = 0; i < count; ++i)
         m_scratch.push_back(entries[2 * i + 1]);

@@ -78,6 +78,16 @@ public:
         // Drops repeated keys from entries: a key keeps its first place and takes
         // its last value, as the platform's dictionaries do.
         void mergeRepeatedKeys(std::vector<Ref>& entries);
+        // The same as mergeRepeatedKeys(entries) then dictionary(entries), told
+        // first whether the keys are those of the run keysHint names (objects of a
+        // class write the same keys in the same order): then they repeat none and
+        // the run is not looked for. keysHint is left naming this one's run.
+        Ref dictionaryMerged(std::vector<Ref>& entries, std::uint32_t& keysHint);
+        static constexpr std::uint32_t noKeys = UINT32_MAX;
+        // Room for about this many scalars and containers, taken before the list
+        // is built: a large archive's tables are then not moved to ever larger
+        // ones as they fill. A guess; the list is the same.
+        void reserve(std::size_t scalars, std::size_t containers);
         // Every pending reference becomes the uid uidOf(index) gives.
         template <typename UidOf>
         void resolvePending(UidOf uidOf)
@@ -130,7 +140,6 @@ public:
         // its values, and its keys one of the key runs: objects of a class write
         // the same keys in the same order, and a large archive's keys were half
         // its references, so each run is kept once.
-        static constexpr std::uint32_t noKeys = UINT32_MAX;
         struct Members {
             const Ref* at = nullptr;
             std::uint32_t count = 0;
@@ -142,6 +151,8 @@ public:
         std::unordered_multimap<std::uint64_t, std::uint32_t> m_keyRunsByHash;
         std::vector<Ref> m_scratch;
         std::uint32_t keyRun(std::span<const Ref> entries);
+        bool hasKeys(std::uint32_t run, std::span<const Ref> entries) const;
+        Ref dictionaryWithKeys(std::span<const Ref> entries, std::uint32_t keys);
         // The arena of containers' references: chunks never move, so a large
         // archive's references are neither copied nor touched twice as it grows.
         struct Chunk {

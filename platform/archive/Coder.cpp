@@ -357,6 +357,16 @@ bool Coder::decodeBoolForKey(std::string_view) { notKeyed(); }
 ArchivablePtr Coder::decodeObjectForKey(std::string_view) { notKeyed(); }
 std::vector<std::uint8_t> Coder::decodeBytesForKey(std::string_view) { notKeyed(); }
 void Coder::encodeValueForKey(const ArchiveValue&, std::string_view) { notKeyed(); }
+
+void Coder::encodeObjectsForKey(const ObjectListView& objects, std::string_view key)
+{
+    std::vector<ArchiveValue> references;
+    references.reserve(objects.count);
+    for (std::size_t i = 0; i < objects.count; ++i)
+        references.push_back(ArchiveValue::makeObject(objects[i]));
+    encodeValueForKey(ArchiveValue::makeList(std::move(references)), key);
+}
+
 ArchiveValue Coder::decodeValueForKey(std::string_view) { notKeyed(); }
 std::vector<std::string> Coder::allKeys() const { notKeyed(); }
 

@@ -6,6 +6,7 @@
 #include "platform/archive/ArchiveGeometry.h"
 #include "platform/archive/ArchiveValue.h"
 #include "platform/archive/ObjCType.h"
+#include "platform/archive/ObjectListView.h"
 
 #include <array>
 #include <cstddef>
@@ -139,6 +140,10 @@ public:
     // Integer, Real, Boolean, Object (a reference), List as an array, Dictionary.
     // For classes whose keyed form holds such property-list values.
     virtual void encodeValueForKey(const ArchiveValue& value, std::string_view key);
+    // A list of objects under key, as a List of Object values given to
+    // encodeValueForKey, without an archive value made for each entry (a large
+    // score's lists name every note). The default makes them.
+    virtual void encodeObjectsForKey(const ObjectListView& objects, std::string_view key);
     // Kind::Nil when the key is missing.
     virtual ArchiveValue decodeValueForKey(std::string_view key);
     // One group of scalars whose type string has one code per value: going out,

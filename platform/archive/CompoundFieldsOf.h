@@ -110,9 +110,8 @@ struct CompoundFieldsOf : FieldsOf<Owner> {
         Field field = FieldsOf<Owner>::objectVia(
             group, key,
             [](const Owner& owner) -> ArchivablePtr {
-                const List& list = field_detail::reach<Member, Path...>(owner);
-                return std::make_shared<ArchivedArray>(std::vector<ArchivablePtr>(list.begin(), list.end()),
-                    "NSMutableArray");
+                // Written at once from the owner's list (see ArchivedArray::borrowing).
+                return ArchivedArray::borrowing(field_detail::reach<Member, Path...>(owner), "NSMutableArray");
             },
             [](Owner& owner, const ArchivablePtr& value) {
                 List read;

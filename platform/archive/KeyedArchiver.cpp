@@ -40,6 +40,9 @@ void KeyedArchiver::reserve(std::size_t objects)
     m_uids.reserve(m_uids.size() + objects);
     m_objects.reserve(m_objects.size() + objects);
     m_retained.reserve(m_retained.size() + objects);
+    // Each object is a dictionary and brings about one scalar of its own (its
+    // uid, numbers, text); some more for the lists among them.
+    m_list.reserve(objects + objects / 4, objects + objects / 4);
 }
 
 std::optional<std::int32_t> KeyedArchiver::versionForClassName(std::string_view className) const
@@ -168,6 +171,24 @@ void KeyedArchiver::encodeValueForKey(const ArchiveValue& value, std::string_vie
         set(key, refFor(value, 0));
 }
 
+void KeyedArchiver::encodeObjectsForKey(const ObjectListView& objects, std::string_view key)
+{
+    // As a List of Object values goes (refFor): each entry referenced in turn,
+    // its place in the table of objects fetched while the one before is written.
+    // The frame may move as entries open frames of their own: it is found again each time.
+    const std::size_t at = m_depth - 1;
+    m_frames[at].list.clear();
+    for (std::size_t i = 0; i < objects.count; ++i) {
+        if (i + 1 < objects.count)
+            m_uids.prefetch(objects.address(i + 1));
+        if (i + 2 < objects.count)
+            objects.prefetch(i + 2);
+        const Ref ref = reference(objects[i], false);
+        m_frames[at].list.push_back(ref);
+    }
+    set(key, m_list.array(m_frames[at].list));
+}
+
 KeyedArchiver::Ref KeyedArchiver::refFor(const ArchiveValue& value, int depth)
 {
     using Kind = ArchiveValue::Kind;
@@ -276,19 +297,33 @@ std::uint64_t KeyedArchiver::uidFor(const ArchivablePtr& object)
         throw;
     }
     // Merging keeps a "$class" the object set itself in its place, with this value.
-    const Ref classRef = m_list.uid(classUid(*object));
-    std::vector<Ref>& entries = m_frames[m_depth - 1].entries;
-    entries.push_back(m_list.key("$class"));
-    entries.push_back(classRef);
-    m_list.mergeRepeatedKeys(entries);
-    m_objects[uid] = m_list.dictionary(entries);
+    Frame& frame = m_frames[m_depth - 1];
+    const Ref classRef = m_list.uid(classUid(*object, frame));
+    frame.entries.push_back(m_list.key("$class"));
+    frame.entries.push_back(classRef);
+    m_objects[uid] = m_list.dictionaryMerged(frame.entries, frame.keysHint);
     closeFrame();
     return uid;
 }
 
-std::uint64_t KeyedArchiver::classUid(const Archivable& object)
+std::uint64_t KeyedArchiver::classUid(const Archivable& object, Frame& frame)
 {
     const ClassDescription* description = object.archivedClassDescription();
+    // A registered class is known by its name alone, and objects at one depth
+    // are most often of the class of the one before.
+    const bool named = description == nullptr;
+    if (named && !frame.className.empty() && object.archiveClassName() == frame.className)
+        return frame.classUid;
+    const std::uint64_t uid = describedClassUid(object, description);
+    if (named) {
+        frame.className.assign(object.archiveClassName());
+        frame.classUid = uid;
+    }
+    return uid;
+}
+
+std::uint64_t KeyedArchiver::describedClassUid(const Archivable& object, const ClassDescription* description)
+{
     ClassDescriptionPtr registered;
     if (!description) {
         registered = m_registry.describe(object.archiveClassName());

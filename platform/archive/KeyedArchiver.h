@@ -55,6 +55,7 @@ public:
     void encodeConditionalObjectForKey(const ArchivablePtr& object, std::string_view key) override;
     void encodeBytesForKey(std::span<const std::uint8_t> bytes, std::string_view key) override;
     void encodeValueForKey(const ArchiveValue& value, std::string_view key) override;
+    void encodeObjectsForKey(const ObjectListView& objects, std::string_view key) override;
 
 protected:
     void beginEncodeGroup(std::string_view types) override;
@@ -76,6 +77,9 @@ private:
         int nextGroupKey = 0;
         std::vector<Ref> group;
         bool groupOpen = false;
+        // The references of a list of objects this object writes, while its
+        // entries are met (each new one in the next frame).
+        std::vector<Ref> list;
         // The keys the last object at this depth set, in order, by the text
         // they were given (short keys only): the next one is most often of the
         // same class, setting the same keys, and finds each here in turn
@@ -87,6 +91,11 @@ private:
             char bytes[24] = {};
         };
         std::vector<KnownKey> knownKeys;
+        // The key run of the last object at this depth, most often the next's too.
+        std::uint32_t keysHint = List::noKeys;
+        // The class of the last object at this depth (by name) and its uid.
+        std::string className;
+        std::uint64_t classUid = 0;
     };
 
     // Closes the archive's list: the top-level dictionary and the objects.
@@ -99,7 +108,8 @@ private:
     void add(Ref value); // to the open group
     Ref reference(const ArchivablePtr& object, bool conditional);
     std::uint64_t uidFor(const ArchivablePtr& object);
-    std::uint64_t classUid(const Archivable& object);
+    std::uint64_t classUid(const Archivable& object, Frame& frame);
+    std::uint64_t describedClassUid(const Archivable& object, const ClassDescription* description);
     Ref refFor(const ArchiveValue& value, int depth);
     Ref groupKeyRef(int index);
 

@@ -19,6 +19,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -260,6 +261,95 @@ TEST(ArchiveRoundTrip, KeysGivenFromOnePlaceAreTheTextTheyHeld)
             EXPECT_EQ(read->m_read, expected) << "object " << i;
         }
     }
+}
+
+// An object of a class named at its making that sets the keys it is given, in
+// their order (a key given twice included), and reads back every key it finds.
+class KeyList : public Archivable {
+public:
+    using Entries = std::vector<std::pair<std::string, std::int32_t>>;
+    KeyList(std::string className, Entries entries) : m_className(std::move(className)), m_entries(std::move(entries)) {}
+    std::string_view archiveClassName() const override { return m_className; }
+    void encodeWithCoder(Coder& coder) override
+    {
+        for (const auto& [key, value] : m_entries)
+            coder.encodeIntForKey(value, key);
+    }
+    void initWithCoder(Coder& coder) override
+    {
+        for (const std::string& key : coder.allKeys())
+            m_entries.emplace_back(key, coder.decodeIntForKey(key));
+    }
+
+    std::string m_className;
+    Entries m_entries;
+};
+
+// Objects of one class most often set the keys the one before set, which the
+// archiver takes as the same keys without looking for them again: an object that
+// sets a key twice, or the same keys in another order, or one of another class
+// between them, still reads back each key once with its last value, and as its
+// own class.
+TEST(ArchiveRoundTrip, ObjectsOfAClassSettingOtherKeysReadBackTheirOwn)
+{
+    ClassRegistry registry;
+    for (const std::string name : {"KeyListA", "KeyListB"})
+        registry.registerClass(name, 0, "NSObject", [name] { return std::make_shared<KeyList>(name, KeyList::Entries()); });
+    const std::vector<std::tuple<std::string, KeyList::Entries, KeyList::Entries>> cases {
+        // The class, the keys set, the keys read back.
+        {"KeyListA", {{"a", 1}, {"b", 2}}, {{"a", 1}, {"b", 2}}},
+        {"KeyListA", {{"a", 3}, {"b", 4}, {"a", 5}}, {{"a", 5}, {"b", 4}}},
+        {"KeyListA", {{"a", 6}, {"b", 7}}, {{"a", 6}, {"b", 7}}},
+        {"KeyListB", {{"a", 8}, {"b", 9}}, {{"a", 8}, {"b", 9}}},
+        {"KeyListA", {{"b", 10}, {"a", 11}}, {{"b", 10}, {"a", 11}}},
+        {"KeyListB", {{"a", 12}, {"b", 13}}, {{"a", 12}, {"b", 13}}},
+        {"KeyListA", {{"a", 14}}, {{"a", 14}}},
+        {"KeyListA", {{"a", 15}, {"a", 16}}, {{"a", 16}}},
+    };
+    std::vector<ArchivablePtr> objects;
+    for (const auto& [name, set, read] : cases)
+        objects.push_back(std::make_shared<KeyList>(name, set));
+    const auto data = KeyedArchiver::archivedDataWithRootObject(std::make_shared<ArchivedArray>(objects), registry);
+    const auto array = std::dynamic_pointer_cast<ArchivedArray>(KeyedUnarchiver::unarchiveObjectWithData(data, registry));
+    ASSERT_TRUE(array);
+    ASSERT_EQ(array->objects().size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto read = std::dynamic_pointer_cast<KeyList>(array->objects()[i]);
+        ASSERT_TRUE(read) << "object " << i;
+        EXPECT_EQ(read->m_className, std::get<0>(cases[i])) << "object " << i;
+        EXPECT_EQ(read->m_entries, std::get<2>(cases[i])) << "object " << i;
+    }
+}
+
+// A model's list written through an array that borrows it gives the bytes of an
+// array holding a copy of it, in both forms; its objects, once asked for, are the
+// list's as it stood then.
+TEST(ArchiveRoundTrip, ArrayBorrowingAListWritesAsItsCopy)
+{
+    const ClassRegistry registry = probeRegistry();
+    auto shared = std::make_shared<ProbeObject>();
+    shared->m_int = 7;
+    auto other = std::make_shared<ProbeObject>();
+    other->m_int = 8;
+    const std::vector<std::vector<std::shared_ptr<ProbeObject>>> lists {{}, {shared}, {shared, nullptr, other, shared}};
+    for (const std::string className : {"NSMutableArray", "NSSet"}) {
+        for (const auto& list : lists) {
+            SCOPED_TRACE(className + " of " + std::to_string(list.size()));
+            const ArchivablePtr copied =
+                std::make_shared<ArchivedArray>(std::vector<ArchivablePtr>(list.begin(), list.end()), className);
+            const ArchivablePtr borrowed = ArchivedArray::borrowing(list, className);
+            EXPECT_EQ(TypedStreamWriter::archivedDataWithRootObject(borrowed, registry),
+                      TypedStreamWriter::archivedDataWithRootObject(copied, registry));
+            EXPECT_EQ(KeyedArchiver::archivedDataWithRootObject(borrowed, registry),
+                      KeyedArchiver::archivedDataWithRootObject(copied, registry));
+        }
+    }
+    std::vector<std::shared_ptr<ProbeObject>> list {shared, other};
+    const auto borrowed = ArchivedArray::borrowing(list, "NSMutableArray");
+    const std::vector<ArchivablePtr> expected {shared, other};
+    EXPECT_EQ(borrowed->objects(), expected);
+    list.clear();
+    EXPECT_EQ(borrowed->objects(), expected);
 }
 
 TEST(ArchivedColorTest, BlackIsTheWhiteSpaceBlackOnly)
