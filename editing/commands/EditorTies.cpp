@@ -33,11 +33,13 @@ constexpr int32_t editorTiesTieRemoved = UndoKind::tieRemoved;
 constexpr int32_t editorTiesMerge = UndoKind::mergeNotes;
 constexpr int32_t editorTiesSwallow = UndoKind::swallowTie;
 
+// Every object of a note's code is a note: no type query per object, which a
+// select-all pays for every note of the list on each of its walks.
 LMNote* editorTiesNote(const std::shared_ptr<LMImage>& image)
 {
     if (!image || !isAnyNote(image->routineCode()))
         return nullptr;
-    return dynamic_cast<LMNote*>(image.get());
+    return static_cast<LMNote*>(image.get());
 }
 
 Measure* editorTiesMeasureOf(const LMImage& image, Score& score)
@@ -169,8 +171,10 @@ void Editor::doTies(const ImageList& list, Undoer* undoer)
     // The accidentals once every tie is made: each continued note, then the
     // other notes of its measure once a measure (a measure full of tied notes
     // would otherwise be decided again for each of them).
+    // A continued note asks its measure only when its tie no longer arrives:
+    // the measure's callback is made then, not for every note beforehand.
     for (LMNote* second : tiedOn)
-        second->calcAccidental(second->keySigInMeasure(), second->measureCheck());
+        second->calcAccidental(second->keySigInMeasure(), {});
     std::unordered_set<const Measure*> measuresDecided;
     for (LMNote* second : tiedOn) {
         if (measuresDecided.insert(second->voiceMeasure()).second)

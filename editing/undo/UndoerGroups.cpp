@@ -7,6 +7,7 @@
 
 #include "document/score/ImageTransfer.h"
 #include "editing/commands/Editor.h"
+#include "editing/commands/ExtendedAreas.h"
 #include "editing/undo/UndoCursor.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
@@ -167,22 +168,29 @@ std::vector<UndoRecord::KeptStem>* undoerGroupsKeptStems(Undoer& undoer)
 void Undoer::runGroupFrame(const ImageList& images, const std::function<void()>& change)
 {
     std::set<int32_t> measures;
+    // Each object's area marked and its measure gathered in one walk: a
+    // select-all's objects do not stay in the cache from one walk to the next.
     // A list holds a measure's objects together: a run of one measure is
     // looked up once.
-    const auto collect = [&measures, &images] {
-        const LMImage* previous = nullptr;
+    const auto markAndCollect = [this, &measures, &images] {
+        ExtendedAreas areas;
+        int32_t previous = 0;
+        bool first = true;
         for (const auto& image : images) {
-            if (image && (previous == nullptr || image->measureNum() != previous->measureNum()))
-                measures.insert(image->measureNum());
-            if (image)
-                previous = image.get();
+            if (!image)
+                continue;
+            if (m_score != nullptr)
+                m_score->setNeedsDisplayInRect(areas.of(*image));
+            const int32_t measure = image->measureNum();
+            if (first || measure != previous)
+                measures.insert(measure);
+            previous = measure;
+            first = false;
         }
     };
-    collect();
-    setEraseRectInScore(images);
+    markAndCollect();
     change();
-    setEraseRectInScore(images);
-    collect();
+    markAndCollect();
     setRedrawMeasuresInScore(measures);
 }
 
@@ -220,7 +228,8 @@ void undoerGroupsTradeKeptTie(LMNote& note, UndoRecord::KeptTie& kept, std::vect
     kept.startsTie = starts;
     kept.endsTie = ends;
     kept.dottedTie = dotted;
-    note.calcAccidental(note.keySigInMeasure(), note.measureCheck());
+    // The measure's callback is made only if the note asks its measure.
+    note.calcAccidental(note.keySigInMeasure(), {});
     traded.push_back(&note);
 }
 
@@ -236,9 +245,12 @@ void undoerGroupsExchangeTies(Undoer& undoer, const Undoer::ImageList& images, c
         // notes in the score decide theirs.
         traded.reserve(record->keptTies().size());
         for (UndoRecord::KeptTie& kept : record->keptTies()) {
-            if (kept.image < images.size() && images[kept.image])
-                if (auto* note = dynamic_cast<LMNote*>(images[kept.image].get()))
-                    undoerGroupsTradeKeptTie(*note, kept, traded);
+            if (kept.image >= images.size() || !images[kept.image])
+                continue;
+            // Every object of a note's code is a note: no type query for those.
+            LMImage* image = images[kept.image].get();
+            if (auto* note = isAnyNote(image->routineCode()) ? static_cast<LMNote*>(image) : dynamic_cast<LMNote*>(image))
+                undoerGroupsTradeKeptTie(*note, kept, traded);
         }
     } else {
         for (std::size_t i = 0; i < images.size(); ++i) {
