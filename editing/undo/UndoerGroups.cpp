@@ -2,6 +2,7 @@
 // made and removed, runs merged and tied chains swallowed.
 #include <functional>
 #include <set>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
@@ -98,25 +99,49 @@ struct UndoerGroupsStem {
     int32_t tieDirection = 0;
 };
 
-bool undoerGroupsIsLoneNote(const LMImage& image)
+// Every object of a note's code is a note, and no note is a rest: a
+// select-all's notes are not asked for their type, only whether they are chords.
+const LMNote* undoerGroupsNoteOf(const LMImage& image)
 {
-    return dynamic_cast<const LMNote*>(&image) != nullptr && dynamic_cast<const LMChord*>(&image) == nullptr;
+    return isAnyNote(image.routineCode()) ? static_cast<const LMNote*>(&image) : dynamic_cast<const LMNote*>(&image);
+}
+
+LMNote* undoerGroupsNoteOf(LMImage& image)
+{
+    return const_cast<LMNote*>(undoerGroupsNoteOf(std::as_const(image)));
+}
+
+const LMRest* undoerGroupsRestOf(const LMImage& image, const LMNote* note)
+{
+    return note != nullptr ? nullptr : dynamic_cast<const LMRest*>(&image);
+}
+
+LMRest* undoerGroupsRestOf(LMImage& image, const LMNote* note)
+{
+    return const_cast<LMRest*>(undoerGroupsRestOf(std::as_const(image), note));
+}
+
+bool undoerGroupsIsLoneNote(const LMNote* note)
+{
+    return note != nullptr && dynamic_cast<const LMChord*>(note) == nullptr;
 }
 
 UndoerGroupsStem undoerGroupsStemOf(const LMImage& image)
 {
-    const auto* rest = dynamic_cast<const LMRest*>(&image);
-    const auto* note = undoerGroupsIsLoneNote(image) ? dynamic_cast<const LMNote*>(&image) : nullptr;
-    return {image.x2(), image.y2(), rest != nullptr && rest->stemOn(), note != nullptr ? note->tieDirection() : 0};
+    const LMNote* note = undoerGroupsNoteOf(image);
+    const LMRest* rest = undoerGroupsRestOf(image, note);
+    return {image.x2(), image.y2(), rest != nullptr && rest->stemOn(),
+        undoerGroupsIsLoneNote(note) ? note->tieDirection() : 0};
 }
 
 void undoerGroupsSetStem(LMImage& image, const UndoerGroupsStem& stem)
 {
     image.setx2(stem.x2);
     image.sety2(stem.y2);
-    if (auto* rest = dynamic_cast<LMRest*>(&image))
+    LMNote* note = undoerGroupsNoteOf(image);
+    if (LMRest* rest = undoerGroupsRestOf(image, note))
         rest->setStemOn(stem.restStem);
-    if (auto* note = dynamic_cast<LMNote*>(&image); note != nullptr && undoerGroupsIsLoneNote(image) && stem.tieDirection != 0)
+    if (undoerGroupsIsLoneNote(note) && stem.tieDirection != 0)
         note->setTieDirection(stem.tieDirection);
 }
 
