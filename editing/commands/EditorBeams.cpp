@@ -228,8 +228,11 @@ void Editor::editUnbeamNotes(ScoreView& score)
             // The members' stems change with the beam: they are kept beside it,
             // as values (the undo exchanges nothing else of them), so a
             // whole-score unbeam copies no note.
-            for (const auto& member : editorBeamsMembers(*beam))
-                undoer.saveStem(member);
+            // The members are walked in place: no list of them per beam.
+            for (LMImage* member : beam->noteList()) {
+                if (member != nullptr)
+                    undoer.saveStem(member->shared_from_this());
+            }
             beam->removeBeam();
             beam->softRemoveSubBeams();
         }
