@@ -2,8 +2,8 @@
 // made and removed, runs merged and tied chains swallowed.
 #include <functional>
 #include <set>
-#include <utility>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "document/score/ImageTransfer.h"
@@ -272,9 +272,7 @@ void undoerGroupsExchangeTies(Undoer& undoer, const Undoer::ImageList& images, c
         for (UndoRecord::KeptTie& kept : record->keptTies()) {
             if (kept.image >= images.size() || !images[kept.image])
                 continue;
-            // Every object of a note's code is a note: no type query for those.
-            LMImage* image = images[kept.image].get();
-            if (auto* note = isAnyNote(image->routineCode()) ? static_cast<LMNote*>(image) : dynamic_cast<LMNote*>(image))
+            if (LMNote* note = undoerGroupsNoteOf(*images[kept.image]))
                 undoerGroupsTradeKeptTie(*note, kept, traded);
         }
     } else {

@@ -182,8 +182,8 @@ void undoerKeepStemOfNewest(UndoRecord& record, const LMImage& image)
 {
     // Every object of a note's code is a note, and no note is a rest: a
     // select-all's notes are not asked for either type.
-    const auto* note = isAnyNote(image.routineCode()) ? static_cast<const LMNote*>(&image)
-                                                     : dynamic_cast<const LMNote*>(&image);
+    const auto* note
+        = isAnyNote(image.routineCode()) ? static_cast<const LMNote*>(&image) : dynamic_cast<const LMNote*>(&image);
     const auto* rest = note != nullptr ? nullptr : dynamic_cast<const LMRest*>(&image);
     const bool loneNote = note != nullptr && dynamic_cast<const LMChord*>(note) == nullptr;
     record.keptStems().push_back({record.imageList().size() - 1, image.x2(), image.y2(),
