@@ -1,6 +1,7 @@
 // The beam commands: unbeam, one beam per selection or rectangle, and beaming
 // along the beat groups of each measure.
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <unordered_map>
 
@@ -128,6 +129,29 @@ void editorBeamsRecalcStem(LMImage& image)
     }
 }
 
+// The record's objects that are not in the list, in the record's order, when
+// the record holds the list's objects in the list's order (a whole-score
+// command records as it walks): a walk of the two lists side by side instead of
+// a table of the selection, met at random. Each object stands once in such a
+// record, so those not met in the list's order are none of the list's. Nothing
+// when the record does not follow the list so.
+std::optional<Editor::ImageList> editorBeamsRecordedBeyond(const Editor::ImageList& list, const UndoRecord& record)
+{
+    if (record.mayRepeatImages())
+        return std::nullopt;
+    Editor::ImageList extra;
+    std::size_t next = 0;
+    for (const auto& image : record.imageList()) {
+        if (next < list.size() && image == list[next])
+            ++next;
+        else
+            extra.push_back(image);
+    }
+    if (next != list.size())
+        return std::nullopt;
+    return extra;
+}
+
 }  // namespace
 
 // ---- Shared by the group commands ----------------------------------------------------------------
@@ -147,14 +171,17 @@ void Editor::setRedrawMeasuresWithRecord(const ImageList& list, ScoreView& score
     }
     // A whole-score command's record mostly holds the list itself: the list is
     // copied only when the record adds objects to it.
-    IdentitySet listed;
-    listed.reserve(list.size());
-    for (const auto& image : list)
-        listed.insert(image.get());
-    ImageList extra;
-    for (const auto& image : record->imageList()) {
-        if (image && listed.insert(image.get()))
-            extra.push_back(image);
+    std::optional<ImageList> beyond = editorBeamsRecordedBeyond(list, *record);
+    ImageList extra = beyond ? std::move(*beyond) : ImageList {};
+    if (!beyond) {
+        IdentitySet listed;
+        listed.reserve(list.size());
+        for (const auto& image : list)
+            listed.insert(image.get());
+        for (const auto& image : record->imageList()) {
+            if (image && listed.insert(image.get()))
+                extra.push_back(image);
+        }
     }
     if (extra.empty() || list.empty()) {
         setRedrawMeasuresInScore(extra.empty() ? list : extra, score);
@@ -201,8 +228,11 @@ void Editor::editUnbeamNotes(ScoreView& score)
             // The members' stems change with the beam: they are kept beside it,
             // as values (the undo exchanges nothing else of them), so a
             // whole-score unbeam copies no note.
-            for (const auto& member : editorBeamsMembers(*beam))
-                undoer.saveStem(member);
+            // The members are walked in place: no list of them per beam.
+            for (LMImage* member : beam->noteList()) {
+                if (member != nullptr)
+                    undoer.saveStem(member->shared_from_this());
+            }
             beam->removeBeam();
             beam->softRemoveSubBeams();
         }
@@ -315,6 +345,20 @@ bool Editor::checkValidBeam(const ImageList& list, const Score& score)
 
 // ---- Beam on beat ----------------------------------------------------------------------------------
 
+namespace {
+
+// The lists one beat group is built with, kept from group to group: a
+// select-all beams tens of thousands of groups of two to eight objects.
+struct EditorBeamsScratch {
+    Editor::ImageList beamed;
+    std::vector<LMImage*> members;
+};
+
+void editorBeamsBuild(
+    const Editor::ImageList& group, Score& score, Undoer* recorder, Editor::BeamPool* kept, EditorBeamsScratch& scratch);
+
+}  // namespace
+
 void Editor::editBeamOnBeat(ScoreView& score)
 {
     const ImageList selection = score.editList();
@@ -339,6 +383,7 @@ void Editor::beamOnBeatUsingInScore(const ImageList& list, ScoreView& score)
 void Editor::beamOnBeatUsingInScore(const ImageList& list, Score& score, Undoer* recorder, BeamPool* kept)
 {
     ImageList group;
+    EditorBeamsScratch scratch;
     const std::shared_ptr<LMImage> first = firstNoteOrRest(list);
     if (!first)
         return;
@@ -367,14 +412,14 @@ void Editor::beamOnBeatUsingInScore(const ImageList& list, Score& score, Undoer*
                 : 0.0f;
             float groupStart = 0.0f;
             if (info != nullptr && info->shouldBeamNow(end, groupStart)) {
-                buildBeamWith(group, score, recorder, kept);
+                editorBeamsBuild(group, score, recorder, kept, scratch);
                 group.clear();
                 closed = true;
             } else {
                 closed = false;
             }
         } else {
-            buildBeamWith(group, score, recorder, kept);
+            editorBeamsBuild(group, score, recorder, kept, scratch);
             startFrom(*image);
             group.clear();
             if ((code >= 68 && code <= 72) || (isARest(code) && rests))
@@ -382,7 +427,7 @@ void Editor::beamOnBeatUsingInScore(const ImageList& list, Score& score, Undoer*
             closed = false;
         }
     }
-    buildBeamWith(group, score, recorder, kept);
+    editorBeamsBuild(group, score, recorder, kept, scratch);
 }
 
 void Editor::buildBeamWith(const ImageList& group, ScoreView& score)
@@ -411,21 +456,36 @@ std::shared_ptr<LMBeam> editorBeamsTakeKept(Editor::BeamPool* kept, const std::v
 
 void Editor::buildBeamWith(const ImageList& group, Score& score, Undoer* recorder, BeamPool* kept)
 {
+    EditorBeamsScratch scratch;
+    editorBeamsBuild(group, score, recorder, kept, scratch);
+}
+
+namespace {
+
+void editorBeamsBuild(
+    const Editor::ImageList& group, Score& score, Undoer* recorder, Editor::BeamPool* kept, EditorBeamsScratch& scratch)
+{
     if (group.size() < 2)
         return;
-    ImageList beamed;
-    recreateChords(group, beamed);
+    Editor::ImageList& beamed = scratch.beamed;
+    beamed.clear();
+    Editor::recreateChords(group, beamed);
     if (recorder != nullptr)
         editorBeamsRecord(*recorder, beamed);
     editorBeamsRemoveOldBeams(beamed, recorder);
     if (beamed.size() < 2)
         return;
-    sortNotes(beamed);
-    const std::vector<LMImage*> members = editorBeamsRaw(beamed);
+    Editor::sortNotes(beamed);
+    std::vector<LMImage*>& members = scratch.members;
+    members.clear();
+    for (const auto& image : beamed)
+        members.push_back(image.get());
     if (std::shared_ptr<LMBeam> again = editorBeamsTakeKept(kept, members))
         Chooser::makeBeamNoDrawReusing(members, &score, again);
     else
         Chooser::makeBeamNoDraw(members);
 }
+
+}  // namespace
 
 }  // namespace tessarel

@@ -126,12 +126,16 @@ void Editor::sortNotes(ImageList& list)
 {
     // Measure first, then beat: a single key of measure × 32 + beat misorders
     // meters of 32 beats or more. Stable, so equal positions keep the order the
-    // user selected them in.
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+    // user selected them in. A list already in order (a beat group of a
+    // select-all) stays as it is without the sort's buffer.
+    const auto earlier = [](const auto& a, const auto& b) {
         if (a->measureNum() != b->measureNum())
             return a->measureNum() < b->measureNum();
         return a->beatPos() < b->beatPos();
-    });
+    };
+    if (std::is_sorted(list.begin(), list.end(), earlier))
+        return;
+    std::stable_sort(list.begin(), list.end(), earlier);
 }
 
 LMImage* Editor::firstNote(const ImageList& list)

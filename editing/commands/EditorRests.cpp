@@ -165,20 +165,32 @@ void Editor::rotateAccidental(int32_t step, ScoreView& score)
 void Editor::recreateChords(std::span<const std::shared_ptr<LMImage>> list, ImageList& out)
 {
     // A flat set: a whole-score beaming asks this once per beat group, and a
-    // node per member would cost an allocation each.
+    // node per member would cost an allocation each. A beat group's few
+    // objects are looked for in the output itself, without a set: what the
+    // output holds beyond the set (rests) is never a note or a chord.
+    constexpr std::size_t fewObjects = 16;
+    const bool few = out.size() + list.size() <= fewObjects;
     IdentitySet listed;
-    for (const auto& entry : out)
-        listed.insert(entry.get());
+    if (!few) {
+        for (const auto& entry : out)
+            listed.insert(entry.get());
+    }
+    const auto firstTime = [&](const LMImage* object) {
+        if (!few)
+            return listed.insert(object);
+        return std::none_of(out.begin(), out.end(), [object](const auto& entry) { return entry.get() == object; });
+    };
     for (const auto& image : list) {
         if (!image)
             continue;
         const int32_t code = image->routineCode();
         if (isAnyNote(code)) {
-            const auto* note = dynamic_cast<const LMNote*>(image.get());
-            if (note != nullptr && note->chord() != nullptr && !isAChord(code)) {
-                if (listed.insert(note->chord()))
+            // Every object of a note's code is a note.
+            const auto* note = static_cast<const LMNote*>(image.get());
+            if (note->chord() != nullptr && !isAChord(code)) {
+                if (firstTime(note->chord()))
                     out.push_back(editorRestsHeld(note->chord()));
-            } else if (listed.insert(image.get())) {
+            } else if (firstTime(image.get())) {
                 out.push_back(image);
             }
         } else if (isAnyRest(code) || code == editorRestsMoveableTuplet) {

@@ -33,11 +33,13 @@ constexpr int32_t editorTiesTieRemoved = UndoKind::tieRemoved;
 constexpr int32_t editorTiesMerge = UndoKind::mergeNotes;
 constexpr int32_t editorTiesSwallow = UndoKind::swallowTie;
 
+// Every object of a note's code is a note: no type query per object, which a
+// select-all pays for every note of the list on each of its walks.
 LMNote* editorTiesNote(const std::shared_ptr<LMImage>& image)
 {
     if (!image || !isAnyNote(image->routineCode()))
         return nullptr;
-    return dynamic_cast<LMNote*>(image.get());
+    return static_cast<LMNote*>(image.get());
 }
 
 Measure* editorTiesMeasureOf(const LMImage& image, Score& score)
@@ -106,6 +108,16 @@ void editorTiesLink(LMNote& first, LMNote& second, bool dotted, bool recalcAccid
     first.setDottedTie(dotted);
 }
 
+// Whether the list holds each object once: the undo record listed it first,
+// object by object under its once-rule.
+bool editorTiesListOnce(const Editor::ImageList& list, const Undoer* undoer)
+{
+    const UndoRecord* record = undoer != nullptr ? undoer->undoObject() : nullptr;
+    if (record == nullptr || record->mayRepeatImages() || record->imageList().size() < list.size())
+        return false;
+    return std::equal(list.begin(), list.end(), record->imageList().begin());
+}
+
 struct EditorTiesKey {
     int32_t keyNote;
     int32_t voice;
@@ -148,6 +160,12 @@ void Editor::doTies(const ImageList& list, Undoer* undoer)
     }
     std::unordered_map<EditorTiesKey, std::size_t, EditorTiesKeyHash> cursor;
     std::vector<LMNote*> tiedOn;
+    // A continued note's own accidental depends on nothing a later tie of the
+    // list changes as long as no note stands twice in the list (only a note
+    // tying a second time takes a made tie away again): it is decided while the
+    // note is at hand. A record holding the list as its start, each object
+    // once, says the list repeats nothing.
+    const bool decideAtOnce = editorTiesListOnce(list, undoer);
     for (std::size_t i = 0; i + 1 < list.size(); ++i) {
         LMNote* first = editorTiesNote(list[i]);
         if (first == nullptr)
@@ -161,6 +179,9 @@ void Editor::doTies(const ImageList& list, Undoer* undoer)
             LMNote* second = editorTiesNote(list[candidates[c]]);
             if (std::abs(second->measureNum() - first->measureNum()) < 5) {
                 editorTiesLink(*first, *second, m_tieType, false, undoer);
+                // The measure is asked only when the tie no longer arrives.
+                if (decideAtOnce)
+                    second->calcAccidental(second->keySigInMeasure(), {});
                 tiedOn.push_back(second);
                 break;
             }
@@ -169,8 +190,10 @@ void Editor::doTies(const ImageList& list, Undoer* undoer)
     // The accidentals once every tie is made: each continued note, then the
     // other notes of its measure once a measure (a measure full of tied notes
     // would otherwise be decided again for each of them).
-    for (LMNote* second : tiedOn)
-        second->calcAccidental(second->keySigInMeasure(), second->measureCheck());
+    if (!decideAtOnce) {
+        for (LMNote* second : tiedOn)
+            second->calcAccidental(second->keySigInMeasure(), {});
+    }
     std::unordered_set<const Measure*> measuresDecided;
     for (LMNote* second : tiedOn) {
         if (measuresDecided.insert(second->voiceMeasure()).second)

@@ -83,6 +83,7 @@ void UndoRecord::saveImage(std::shared_ptr<LMImage> image)
     if (!image)
         return;
     listed(*image);
+    m_imagesMayRepeat = true;
     m_imageList.push_back(std::move(image));
 }
 
@@ -102,6 +103,7 @@ void UndoRecord::replaceImageList(ImageList images)
     for (const auto& image : images)
         m_imageSet.insert(image.get());
     m_imageList = std::move(images);
+    m_imagesMayRepeat = true;
 }
 
 void UndoRecord::replaceCopyList(ImageList copies)
@@ -182,6 +184,7 @@ bool UndoRecord::addStructureOnce(const std::shared_ptr<Archivable>& object)
 void UndoRecord::emptyImageList()
 {
     m_imageList.clear();
+    m_imagesMayRepeat = false;
     m_imageSet.clear();
     m_marking = false;
 }

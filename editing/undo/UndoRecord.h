@@ -60,6 +60,9 @@ public:
     const std::vector<int32_t>& removedPlaces() const { return m_removedPlaces; }
     bool addStructureOnce(const std::shared_ptr<Archivable>& object);
     bool holdsImage(const LMImage& image) const;
+    // Whether the object list may hold an object twice or hold nothing: only
+    // appending without the once-rule or installing a list makes it so.
+    bool mayRepeatImages() const { return m_imagesMayRepeat; }
     // Room for a selection's worth of objects and copies.
     void reserve(std::size_t count);
     // Room for a selection's worth of objects kept with values, not copies.
@@ -507,6 +510,7 @@ private:
     void listed(LMImage& image);
     mutable IdentitySet m_imageSet;
     mutable bool m_marking = false;
+    bool m_imagesMayRepeat = false;
     uint64_t m_mark = 0;
     // Only the replaced-object saver asks copies for the once-rule: the set is
     // made on its first call and kept from then on.

@@ -3,10 +3,12 @@
 #include <functional>
 #include <set>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "document/score/ImageTransfer.h"
 #include "editing/commands/Editor.h"
+#include "editing/commands/ExtendedAreas.h"
 #include "editing/undo/UndoCursor.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
@@ -97,25 +99,49 @@ struct UndoerGroupsStem {
     int32_t tieDirection = 0;
 };
 
-bool undoerGroupsIsLoneNote(const LMImage& image)
+// Every object of a note's code is a note, and no note is a rest: a
+// select-all's notes are not asked for their type, only whether they are chords.
+const LMNote* undoerGroupsNoteOf(const LMImage& image)
 {
-    return dynamic_cast<const LMNote*>(&image) != nullptr && dynamic_cast<const LMChord*>(&image) == nullptr;
+    return isAnyNote(image.routineCode()) ? static_cast<const LMNote*>(&image) : dynamic_cast<const LMNote*>(&image);
+}
+
+LMNote* undoerGroupsNoteOf(LMImage& image)
+{
+    return const_cast<LMNote*>(undoerGroupsNoteOf(std::as_const(image)));
+}
+
+const LMRest* undoerGroupsRestOf(const LMImage& image, const LMNote* note)
+{
+    return note != nullptr ? nullptr : dynamic_cast<const LMRest*>(&image);
+}
+
+LMRest* undoerGroupsRestOf(LMImage& image, const LMNote* note)
+{
+    return const_cast<LMRest*>(undoerGroupsRestOf(std::as_const(image), note));
+}
+
+bool undoerGroupsIsLoneNote(const LMNote* note)
+{
+    return note != nullptr && dynamic_cast<const LMChord*>(note) == nullptr;
 }
 
 UndoerGroupsStem undoerGroupsStemOf(const LMImage& image)
 {
-    const auto* rest = dynamic_cast<const LMRest*>(&image);
-    const auto* note = undoerGroupsIsLoneNote(image) ? dynamic_cast<const LMNote*>(&image) : nullptr;
-    return {image.x2(), image.y2(), rest != nullptr && rest->stemOn(), note != nullptr ? note->tieDirection() : 0};
+    const LMNote* note = undoerGroupsNoteOf(image);
+    const LMRest* rest = undoerGroupsRestOf(image, note);
+    return {image.x2(), image.y2(), rest != nullptr && rest->stemOn(),
+        undoerGroupsIsLoneNote(note) ? note->tieDirection() : 0};
 }
 
 void undoerGroupsSetStem(LMImage& image, const UndoerGroupsStem& stem)
 {
     image.setx2(stem.x2);
     image.sety2(stem.y2);
-    if (auto* rest = dynamic_cast<LMRest*>(&image))
+    LMNote* note = undoerGroupsNoteOf(image);
+    if (LMRest* rest = undoerGroupsRestOf(image, note))
         rest->setStemOn(stem.restStem);
-    if (auto* note = dynamic_cast<LMNote*>(&image); note != nullptr && undoerGroupsIsLoneNote(image) && stem.tieDirection != 0)
+    if (undoerGroupsIsLoneNote(note) && stem.tieDirection != 0)
         note->setTieDirection(stem.tieDirection);
 }
 
@@ -167,22 +193,29 @@ std::vector<UndoRecord::KeptStem>* undoerGroupsKeptStems(Undoer& undoer)
 void Undoer::runGroupFrame(const ImageList& images, const std::function<void()>& change)
 {
     std::set<int32_t> measures;
+    // Each object's area marked and its measure gathered in one walk: a
+    // select-all's objects do not stay in the cache from one walk to the next.
     // A list holds a measure's objects together: a run of one measure is
     // looked up once.
-    const auto collect = [&measures, &images] {
-        const LMImage* previous = nullptr;
+    const auto markAndCollect = [this, &measures, &images] {
+        ExtendedAreas areas;
+        int32_t previous = 0;
+        bool first = true;
         for (const auto& image : images) {
-            if (image && (previous == nullptr || image->measureNum() != previous->measureNum()))
-                measures.insert(image->measureNum());
-            if (image)
-                previous = image.get();
+            if (!image)
+                continue;
+            if (m_score != nullptr)
+                m_score->setNeedsDisplayInRect(areas.of(*image));
+            const int32_t measure = image->measureNum();
+            if (first || measure != previous)
+                measures.insert(measure);
+            previous = measure;
+            first = false;
         }
     };
-    collect();
-    setEraseRectInScore(images);
+    markAndCollect();
     change();
-    setEraseRectInScore(images);
-    collect();
+    markAndCollect();
     setRedrawMeasuresInScore(measures);
 }
 
@@ -220,7 +253,8 @@ void undoerGroupsTradeKeptTie(LMNote& note, UndoRecord::KeptTie& kept, std::vect
     kept.startsTie = starts;
     kept.endsTie = ends;
     kept.dottedTie = dotted;
-    note.calcAccidental(note.keySigInMeasure(), note.measureCheck());
+    // The measure's callback is made only if the note asks its measure.
+    note.calcAccidental(note.keySigInMeasure(), {});
     traded.push_back(&note);
 }
 
@@ -236,9 +270,10 @@ void undoerGroupsExchangeTies(Undoer& undoer, const Undoer::ImageList& images, c
         // notes in the score decide theirs.
         traded.reserve(record->keptTies().size());
         for (UndoRecord::KeptTie& kept : record->keptTies()) {
-            if (kept.image < images.size() && images[kept.image])
-                if (auto* note = dynamic_cast<LMNote*>(images[kept.image].get()))
-                    undoerGroupsTradeKeptTie(*note, kept, traded);
+            if (kept.image >= images.size() || !images[kept.image])
+                continue;
+            if (LMNote* note = undoerGroupsNoteOf(*images[kept.image]))
+                undoerGroupsTradeKeptTie(*note, kept, traded);
         }
     } else {
         for (std::size_t i = 0; i < images.size(); ++i) {

@@ -180,8 +180,11 @@ namespace {
 // The stem of the record's newest listed object.
 void undoerKeepStemOfNewest(UndoRecord& record, const LMImage& image)
 {
-    const auto* rest = dynamic_cast<const LMRest*>(&image);
-    const auto* note = dynamic_cast<const LMNote*>(&image);
+    // Every object of a note's code is a note, and no note is a rest: a
+    // select-all's notes are not asked for either type.
+    const auto* note
+        = isAnyNote(image.routineCode()) ? static_cast<const LMNote*>(&image) : dynamic_cast<const LMNote*>(&image);
+    const auto* rest = note != nullptr ? nullptr : dynamic_cast<const LMRest*>(&image);
     const bool loneNote = note != nullptr && dynamic_cast<const LMChord*>(note) == nullptr;
     record.keptStems().push_back({record.imageList().size() - 1, image.x2(), image.y2(),
         rest != nullptr && rest->stemOn(), loneNote ? note->tieDirection() : 0});

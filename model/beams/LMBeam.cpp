@@ -41,7 +41,8 @@ LMBeam::LMBeam() : m_musicFont(MusicFontIndex::Default)
     setRoutineCode(beamGroupCode);
     members().reserve(2);
     m_subBeams.reserve(1);
-    m_saveNotes.reserve(2);
+    // The saved ids are made only when the group is saved or read: a group
+    // made by an edit has no room for them until then.
 }
 
 // The members' links keep a group alive, so by the time it is destroyed none of

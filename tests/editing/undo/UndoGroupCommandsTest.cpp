@@ -430,6 +430,14 @@ INSTANTIATE_TEST_SUITE_P(Commands, UndoGroupCommands,
                 g.select({g.quarters[1], g.quarters[2]});
                 g.editor.editTieNotes(g.s.score);
             }},
+        // A note listed twice ties a second time and takes its first tie
+        // away again: the tied-on notes' accidentals are decided after every
+        // tie, not one by one.
+        GroupCase {"TieWithANoteListedTwice", UndoKind::notesTied, sharpFirstThree,
+            [](GroupScore& g) {
+                g.select({g.quarters[0], g.quarters[1], g.quarters[0], g.quarters[2]});
+                g.editor.editTieNotes(g.s.score);
+            }},
         GroupCase {"TieGroupsOneRectangle", UndoKind::notesTied, nothing,
             [](GroupScore& g) {
                 g.select({g.quarters[1], g.quarters[2]});

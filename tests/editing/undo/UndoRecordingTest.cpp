@@ -2,6 +2,8 @@
 // operations that read it back.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "UndoTestScore.h"
 #include "editing/undo/IdentitySet.h"
 #include "document/score/ImageTransfer.h"
@@ -85,6 +87,49 @@ TEST(UndoRecording, EachRecordListsAnObjectOnceWhicheverRecordMarkedLast)
     third.saveImage(a);
     EXPECT_FALSE(third.addImageOnce(a));
     EXPECT_EQ(third.imageList(), images({a, a}));
+}
+
+// A redraw walks a record beside its command's list only when the record
+// holds each object once; appending without the rule or installing a list
+// says it may not, until the list is emptied.
+TEST(UndoRecording, ARecordSaysWhenItsListMayHoldAnObjectTwice)
+{
+    auto a = LMNote::create(LMNote::quarterCode);
+    auto b = LMNote::create(LMNote::quarterCode);
+    struct Row {
+        const char* name;
+        std::function<void(UndoRecord&)> fill;
+        bool mayRepeat;
+    };
+    const Row rows[] = {
+        {"nothing listed", [](UndoRecord&) {}, false},
+        {"each once",
+            [&](UndoRecord& r) {
+                r.addImageOnce(a);
+                r.addImageOnce(b);
+                r.addImageOnce(a);
+            },
+            false},
+        {"appended without the rule",
+            [&](UndoRecord& r) {
+                r.addImageOnce(a);
+                r.saveImage(b);
+            },
+            true},
+        {"a list installed", [&](UndoRecord& r) { r.replaceImageList(images({a, a})); }, true},
+        {"emptied after appending",
+            [&](UndoRecord& r) {
+                r.saveImage(a);
+                r.emptyImageList();
+                r.addImageOnce(a);
+            },
+            false},
+    };
+    for (const Row& row : rows) {
+        UndoRecord record;
+        row.fill(record);
+        EXPECT_EQ(record.mayRepeatImages(), row.mayRepeat) << row.name;
+    }
 }
 
 TEST(UndoRecording, AMoveOfOneBeamedNoteRecordsItsWholeGroupOnce)
