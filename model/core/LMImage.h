@@ -336,6 +336,19 @@ private:
     bool testsPoint3(bool respectLock) const;
     LMImage* resultOfRectTest();
 
+    struct ListMark {
+        ListMark() = default;
+        ListMark(const ListMark&) {}
+        ListMark& operator=(const ListMark&) { return *this; }
+        uint64_t value = 0;
+    };
+    // By size, the flag last: a note's own flags fill the rest of its word (a
+    // large score holds a hundred thousand notes).
+    uint64_t m_selectedCP = 0;
+    LMStaff* m_staffAssoc = nullptr;
+    Score* m_score = nullptr;
+    Rect m_imageBounds;
+    mutable ListMark m_listMark;
     int32_t m_routineCode = 0;
     int32_t m_numCP = 1;
     int32_t m_measureNum = 0;
@@ -343,7 +356,6 @@ private:
     int32_t m_steps = 0;
     int32_t m_saveStaffNum = -1;
     int32_t m_imageID = -1;
-    uint64_t m_selectedCP = 0;
     float m_pointSize = 0.0f;
     float m_x1 = 0.0f;
     float m_x2 = 0.0f;
@@ -352,18 +364,8 @@ private:
     float m_xOffset = 0.0f;
     float m_beatPos = 0.0f;
     float m_pasteOffset = 0.0f;
-    LMStaff* m_staffAssoc = nullptr;
-    Score* m_score = nullptr;
     Colour m_imageColor = Colour::black();
     bool m_isSelected = false;
-    Rect m_imageBounds;
-    struct ListMark {
-        ListMark() = default;
-        ListMark(const ListMark&) {}
-        ListMark& operator=(const ListMark&) { return *this; }
-        uint64_t value = 0;
-    };
-    mutable ListMark m_listMark;
 };
 
 }  // namespace tessarel

@@ -841,20 +841,49 @@ private:
     // Reverses direction and tie side, then the default stem (flipStem and kin).
     void reverseStem();
 
-    NoteLink m_tie;
-    NoteLink m_gliss;
-    NoteLink m_tremoloPartner;
+    // The members stand by size, the one-byte flags first (they fill the end of
+    // the image's part), then the four-byte values, then pointers: a large score
+    // holds a hundred thousand notes, and flags between wider members left about
+    // eighty bytes of padding in each.
+
+    // Flags and one-byte values.
+    bool m_accOn = false;
+    bool m_accForce = false;
+    bool m_accAdjusted = false;
+    bool m_accBracket = false;
+    bool m_isFicta = false;
+    bool m_manualDot = false;
+    bool m_drawsTuplet = false;
+    bool m_drawsTuplet2 = false;
+    int8_t m_velocity = 64;  // 8-bit, as archived
+    bool m_isMuted = false;
+    bool m_stemOn = true;
+    bool m_hasSlash = false;
+    bool m_ledgersOn = true;
+    bool m_noteBracket = false;
+    bool m_startsTie = false;
+    bool m_endsTie = false;
+    bool m_dottedTie = false;
+    bool m_isBeamed = false;
+    bool m_isFirstNote = false;
+    bool m_hasArticulation = false;
+    bool m_hasFermata = false;
+    bool m_hasSlur = false;
+    bool m_startsGliss = false;
+    bool m_endsGliss = false;
+    bool m_startsTremoloBeam = false;
+    bool m_endsTremoloBeam = false;
+    bool m_isExtendedNote = false;
+    bool m_hasAntescofoData = false;
+    bool m_isGFWDNote = false;
+    bool m_isMainGFWDNote = false;
+    bool m_drawsDuration = false;
 
     // Pitch and accidentals.
     int32_t m_clef = 0;
     int32_t m_keyNote = 0;
     int32_t m_accidental = 0;
-    bool m_accOn = false;
-    bool m_accForce = false;
     int32_t m_accPos = 2;
-    bool m_accAdjusted = false;
-    bool m_accBracket = false;
-    bool m_isFicta = false;
     int32_t m_transInterval = 0;
     int32_t m_tuningValue = 0;
 
@@ -863,86 +892,65 @@ private:
     int32_t m_dotted = 0;
     int32_t m_dotHor = 0;
     int32_t m_dotVert = 0;
-    bool m_manualDot = false;
     int32_t m_tuplet = 1;
     int32_t m_inTimeOf = 1;
     int32_t m_tuplet2 = 1;
     int32_t m_inTimeOf2 = 1;
-    std::shared_ptr<LMTuplet> m_tupletImage;
-    std::shared_ptr<LMTuplet> m_tupletImage2;
-    bool m_drawsTuplet = false;
-    bool m_drawsTuplet2 = false;
-    int8_t m_velocity = 64;  // 8-bit, as archived
     float m_relDur = defaultRelDur;
-    bool m_isMuted = false;
 
     // Stem, head and ties.
     int32_t m_direction = -1;
     int32_t m_forceDirection = 0;
-    bool m_stemOn = true;
     int32_t m_shiftFlag = 0;
     int32_t m_headType = 0;
-    bool m_hasSlash = false;
-    bool m_ledgersOn = true;
-    bool m_noteBracket = false;
     int32_t m_tremolo = 0;
     int32_t m_tremOffset = 0;
     int32_t m_lastSteps = 0;
     int32_t m_tieDirection = 1;
-    bool m_startsTie = false;
-    bool m_endsTie = false;
-    bool m_dottedTie = false;
     int32_t m_tieHeight = 0;
     int32_t m_tieYOffset = 0;
     int32_t m_tieYOffset2 = 0;
     int32_t m_tieStartXOffset = 0;
     int32_t m_tieEndXOffset = 0;
 
-    // Links to other objects.
-    std::shared_ptr<LMBeam> m_beam;
-    bool m_isBeamed = false;
-    bool m_isFirstNote = false;
-    std::shared_ptr<LMBeam> m_wasInBeam;
+    // Beams, glissandi and tremolo beams.
     int32_t m_beamFlag = 0;
-    LMNote* m_chord = nullptr;
-    // Set only while the note is outside the chord m_chord names.
-    std::shared_ptr<LMNote> m_returnChord;
-    std::shared_ptr<LMArticulation> m_articulation;
-    bool m_hasArticulation = false;
-    std::shared_ptr<LMFermata> m_fermata;
-    bool m_hasFermata = false;
-    std::shared_ptr<LMSmartSlur> m_slurObject;
-    bool m_hasSlur = false;
-    std::shared_ptr<LMSmartSlur> m_wasInSlur;
-    bool m_startsGliss = false;
-    bool m_endsGliss = false;
     int32_t m_glissType = -1;
     int32_t m_glissStartOffset = 0;
     int32_t m_glissEndOffset = 0;
     int32_t m_glissLineType = 0;
-    std::shared_ptr<LMTremoloBeam> m_tremoloBeam;
-    bool m_startsTremoloBeam = false;
-    bool m_endsTremoloBeam = false;
     int32_t m_tremYOffset = 0;
     int32_t m_tremYOffset2 = 0;
     int32_t m_tremStartXOffset = 0;
     int32_t m_tremEndXOffset = 0;
 
-    // Extended and external data.
-    bool m_isExtendedNote = false;
-    std::shared_ptr<ExtendedData> m_extendedData;
+    // Extended and external data, duration bars.
     int32_t m_saveID = 0;
     int32_t m_dastreID = 0;
     int32_t m_conTimbreID = 0;
-    bool m_hasAntescofoData = false;
-    std::string m_antescofoData;
-    bool m_isGFWDNote = false;
-    bool m_isMainGFWDNote = false;
-    std::shared_ptr<GFWDData> m_gfwdData;
-    bool m_drawsDuration = false;
     float m_xBarEnd = 0.0f;
     float m_yBarEnd = 0.0f;
     int32_t m_measureNum2 = 0;
+
+    // Links to other notes and objects.
+    NoteLink m_tie;
+    NoteLink m_gliss;
+    NoteLink m_tremoloPartner;
+    std::shared_ptr<LMTuplet> m_tupletImage;
+    std::shared_ptr<LMTuplet> m_tupletImage2;
+    std::shared_ptr<LMBeam> m_beam;
+    std::shared_ptr<LMBeam> m_wasInBeam;
+    LMNote* m_chord = nullptr;
+    // Set only while the note is outside the chord m_chord names.
+    std::shared_ptr<LMNote> m_returnChord;
+    std::shared_ptr<LMArticulation> m_articulation;
+    std::shared_ptr<LMFermata> m_fermata;
+    std::shared_ptr<LMSmartSlur> m_slurObject;
+    std::shared_ptr<LMSmartSlur> m_wasInSlur;
+    std::shared_ptr<LMTremoloBeam> m_tremoloBeam;
+    std::shared_ptr<ExtendedData> m_extendedData;
+    std::shared_ptr<GFWDData> m_gfwdData;
+    std::string m_antescofoData;
 };
 
 // GMN alteration text of a microtonal accidental code ("-0.5", "+0.25" ...);

@@ -157,6 +157,25 @@ public:
     template <class Store>
     void decodeScalarGroup(std::string_view types, Store&& store);
 
+    // One value of a scalar group: real for codes 'f' and 'd', integer (truncated
+    // to its code's width) for the others. Left uninitialised: a batch of them is
+    // made for every group read.
+    struct ScalarValue {
+        std::int64_t integer;
+        double real;
+    };
+    // Whole scalar groups that follow each other in the archive, each of a
+    // stable type string of at most scalarBatch values: their values in order,
+    // one after another in values. A reader takes the groups it can in one pass
+    // and stops before the first it cannot take that way (a type string or a
+    // value that wants the full read, or a fault), which the caller then reads
+    // group by group, faults included. Answers how many groups were read.
+    std::size_t decodeScalarGroups(std::span<const std::string_view> stableTypes, ScalarValue* values)
+    {
+        return getScalarGroups(stableTypes, values);
+    }
+    static constexpr std::size_t scalarBatch = 32;
+
     // The keys of the object being decoded, in archive order.
     virtual std::vector<std::string> allKeys() const;
     template <class T>
@@ -192,21 +211,21 @@ protected:
     // The values of part of a scalar group, in order: integers truncated as
     // getInteger gives them, reals as getReal does. A reader may read them in one
     // pass; by default each is asked for in turn.
-    // Left uninitialised: a batch of them is made for every group read.
-    struct ScalarValue {
-        std::int64_t integer;
-        double real;
-    };
     virtual void getScalars(std::string_view types, ScalarValue* values);
     // A whole group of at most scalarBatch values of a stable type string, its
     // beginning and end included: a reader may do it in one call, as a large
     // score's field tables read millions of small groups.
-    static constexpr std::size_t scalarBatch = 32;
     virtual void getScalarGroup(std::string_view stableTypes, ScalarValue* values)
     {
         beginDecodeStableGroup(stableTypes);
         getScalars(stableTypes, values);
         endDecodeGroup();
+    }
+    // Several such groups in a row (see decodeScalarGroups); by default none is
+    // taken so, and each is read on its own.
+    virtual std::size_t getScalarGroups(std::span<const std::string_view> /*stableTypes*/, ScalarValue* /*values*/)
+    {
+        return 0;
     }
     // The same going out: reals for 'f' and 'd', integers for the other codes. A
     // writer may write them in one pass; by default each is put in turn.

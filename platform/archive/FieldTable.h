@@ -375,6 +375,7 @@ public:
     {
         buildTypedRuns();
         buildGroups();
+        buildStretches();
     }
 
     const std::vector<Field>& fields() const { return m_fields; }
@@ -418,7 +419,7 @@ public:
         const auto carries = [&](std::int32_t firstVersion) {
             return firstVersion == 0 ? carriesFirstVersion : reading.carries(firstVersion);
         };
-        for (const GroupSpan& span : m_groups) {
+        const auto readGroup = [&](const GroupSpan& span) {
             if (!carries(span.firstVersion)) {
                 for (std::size_t i = span.first; i < span.end; ++i)
                     setFallback(owner, m_fields[i]);
@@ -436,6 +437,22 @@ public:
                     readTypedRun(owner, coder, m_typedRuns[run], reading, carriesFirstVersion);
             }
             afterGroup(span.group);
+        };
+        if (keyed) {
+            for (const GroupSpan& span : m_groups)
+                readGroup(span);
+            return;
+        }
+        // In the typed stream, the groups of scalars between the objects are asked
+        // of the reader in one call; each group's values are set, and afterGroup
+        // runs, in the order group by group reading gives. What the reader leaves
+        // (from a group it wants read in full) is read group by group.
+        for (const Stretch& stretch : m_stretches) {
+            std::size_t next = stretch.firstGroup;
+            if (stretch.batched && carries(stretch.latestFirstVersion))
+                next = readStretch(owner, coder, stretch, afterGroup);
+            for (; next < stretch.endGroup; ++next)
+                readGroup(m_groups[next]);
         }
     }
 
@@ -670,6 +687,94 @@ private:
                 m_fields[i].set(owner, values.values[next++]);
     }
 
+    // Groups in a row whose typed values are scalar groups the reader may take
+    // in one call (each at most scalarBatch values, none of them added to its
+    // group in a later version), or one group of any other kind.
+    struct Stretch {
+        std::size_t firstGroup = 0;
+        std::size_t endGroup = 0;
+        bool batched = false;
+        // The latest first version among its groups: a file without it reads
+        // them group by group, with their fallbacks.
+        std::int32_t latestFirstVersion = 0;
+        std::size_t firstRun = 0;
+        std::vector<std::string_view> types;
+    };
+    // Values a stretch holds at most: the reader's batch lives on the stack.
+    static constexpr std::size_t stretchValues = 128;
+
+    // Reads a batched stretch as far as the reader takes it in one pass; answers
+    // the first of its groups left unread.
+    template <class AfterGroup>
+    std::size_t readStretch(Owner& owner, Coder& coder, const Stretch& stretch, AfterGroup& afterGroup) const
+    {
+        Coder::ScalarValue values[stretchValues];
+        const std::size_t runsRead = coder.decodeScalarGroups(stretch.types, values);
+        const Coder::ScalarValue* value = values;
+        std::size_t group = stretch.firstGroup;
+        for (; group < stretch.endGroup; ++group) {
+            const GroupSpan& span = m_groups[group];
+            if (span.endRun - stretch.firstRun > runsRead)
+                break;
+            for (std::size_t index = span.firstRun; index < span.endRun; ++index) {
+                const TypedRun& run = m_typedRuns[index];
+                try {
+                    for (std::size_t i = 0; i < run.sinks.size(); ++i)
+                        run.sinks[i].take(owner, run.types[i], value[i]);
+                } catch (const ArchiveError& error) {
+                    throw ArchiveError(std::string(m_context) + " record, group " + std::to_string(span.group) +
+                                           ": " + error.message(),
+                                       error.offset());
+                }
+                value += run.sinks.size();
+            }
+            afterGroup(span.group);
+        }
+        return group;
+    }
+
+    void buildStretches()
+    {
+        const auto batchable = [&](const GroupSpan& span) {
+            for (std::size_t index = span.firstRun; index < span.endRun; ++index) {
+                const TypedRun& run = m_typedRuns[index];
+                if (!m_fields[run.first].isScalar() || run.latestSince != 0 || run.types.size() > Coder::scalarBatch)
+                    return false;
+            }
+            return true;
+        };
+        const auto valuesOf = [&](const GroupSpan& span) {
+            std::size_t values = 0;
+            for (std::size_t index = span.firstRun; index < span.endRun; ++index)
+                values += m_typedRuns[index].types.size();
+            return values;
+        };
+        std::size_t group = 0;
+        while (group < m_groups.size()) {
+            Stretch stretch;
+            stretch.firstGroup = group;
+            stretch.firstRun = m_groups[group].firstRun;
+            if (!batchable(m_groups[group])) {
+                stretch.endGroup = ++group;
+                m_stretches.push_back(std::move(stretch));
+                continue;
+            }
+            stretch.batched = true;
+            std::size_t values = 0;
+            while (group < m_groups.size() && batchable(m_groups[group]) &&
+                   values + valuesOf(m_groups[group]) <= stretchValues) {
+                const GroupSpan& span = m_groups[group];
+                values += valuesOf(span);
+                stretch.latestFirstVersion = std::max(stretch.latestFirstVersion, span.firstVersion);
+                for (std::size_t index = span.firstRun; index < span.endRun; ++index)
+                    stretch.types.push_back(m_typedRuns[index].stableTypes);
+                ++group;
+            }
+            stretch.endGroup = group;
+            m_stretches.push_back(std::move(stretch));
+        }
+    }
+
     // The typed value groups among fields [from, to): runs of scalars of one
     // group, and each object or custom field alone. Keyed-only fields are skipped.
     // Runs never cross a group, so the runs of any group range are those that
@@ -803,6 +908,7 @@ private:
     std::vector<std::int32_t> m_gates;
     std::vector<TypedRun> m_typedRuns;
     std::vector<GroupSpan> m_groups;
+    std::vector<Stretch> m_stretches;
 };
 
 } // namespace tessarel

@@ -354,6 +354,80 @@ void TypedStreamReader::getScalarGroup(std::string_view stableTypes, ScalarValue
     TypedStreamReader::getScalars(stableTypes, values);
 }
 
+std::size_t TypedStreamReader::getScalarGroups(std::span<const std::string_view> stableTypes, ScalarValue* values)
+{
+    // A record's run of small groups read in one pass: a type string named by a
+    // reference to the one it matched last, then values that are their own head
+    // byte or a tagged integer or real of fixed width. Anything else (a string met
+    // for the first time, a value past the end, a tag out of place) ends the pass
+    // before that group, which the caller reads in full, with its checks and
+    // faults.
+    const std::uint8_t* const data = m_data.data();
+    const std::size_t size = m_data.size();
+    const auto raw = [&](std::size_t at, std::size_t width) {
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < width; ++i)
+            value = (value << 8) | data[at + (m_bigEndian ? i : width - 1 - i)];
+        return value;
+    };
+    std::size_t read = 0;
+    for (const std::string_view types : stableTypes) {
+        std::size_t at = m_position;
+        if (at >= size || types.empty())
+            return read;
+        auto head = static_cast<std::int8_t>(data[at]);
+        std::int64_t reference = head;
+        if (head == tagInt2 && size - at >= 3) {
+            reference = static_cast<std::int16_t>(raw(at + 1, 2));
+            at += 3;
+        } else if (!isTag(head)) {
+            at += 1;
+        } else {
+            return read;
+        }
+        const auto index = static_cast<std::size_t>(reference + 110);
+        if (reference < -110 || index >= m_matchedTypes.size() || m_matchedTypes[index] != types.data())
+            return read;
+        ScalarValue* value = values;
+        for (const char code : types) {
+            if (at >= size)
+                return read;
+            head = static_cast<std::int8_t>(data[at]);
+            if (code == 'f' || code == 'd') {
+                const std::size_t width = code == 'f' ? 4 : 8;
+                if (head == tagReal && size - at > width) {
+                    const std::uint64_t bits = raw(at + 1, width);
+                    value->real = code == 'f' ? static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(bits)))
+                                              : std::bit_cast<double>(bits);
+                    at += 1 + width;
+                } else if (!isTag(head)) {
+                    value->real = static_cast<double>(head);
+                    at += 1;
+                } else {
+                    return read;
+                }
+            } else if (!isTag(head) || isObjCByteCode(code)) {
+                value->integer = truncateToObjCInteger(head, code);
+                at += 1;
+            } else if (head == tagInt2 && size - at >= 3) {
+                value->integer = truncateToObjCInteger(static_cast<std::int16_t>(raw(at + 1, 2)), code);
+                at += 3;
+            } else if (head == tagInt4 && size - at >= 5) {
+                value->integer = truncateToObjCInteger(static_cast<std::int32_t>(raw(at + 1, 4)), code);
+                at += 5;
+            } else {
+                return read;
+            }
+            ++value;
+        }
+        m_groupStart = m_position;
+        m_position = at;
+        values = value;
+        ++read;
+    }
+    return read;
+}
+
 std::optional<std::string> TypedStreamReader::getString(char code)
 {
     std::size_t at = m_position;
@@ -383,7 +457,7 @@ std::optional<std::string> TypedStreamReader::getString(char code)
         charge(1, sizeof(Entry), "object-table entries", at);
         Entry entry;
         entry.kind = EntryKind::CString;
-        entry.text = index;
+        entry.index = index;
         entry.complete = true;
         m_entries.push_back(std::move(entry));
         return copyOf(index);
@@ -391,7 +465,7 @@ std::optional<std::string> TypedStreamReader::getString(char code)
     std::size_t index = tableIndex(readIntegerAfter(head, at), m_entries.size(), "object table", at);
     if (m_entries[index].kind != EntryKind::CString)
         fail("reference to object-table entry " + std::to_string(index) + ", which is not a C string", at);
-    return copyOf(m_entries[index].text);
+    return copyOf(m_entries[index].index);
 }
 
 ClassDescriptionPtr TypedStreamReader::readClassChainAfter(std::int8_t head, std::size_t headOffset)
@@ -403,7 +477,8 @@ ClassDescriptionPtr TypedStreamReader::readClassChainAfter(std::int8_t head, std
         if (name < 0 || m_strings[static_cast<std::size_t>(name)].empty())
             fail("class without a name", nameAt);
         std::int64_t version = readInteger();
-        charge(1, sizeof(Entry) + 2 * sizeof(ClassDescription) + 2 * m_strings[static_cast<std::size_t>(name)].size(),
+        charge(1, sizeof(Entry) + sizeof(ClassEntry) + 2 * sizeof(ClassDescription) +
+                      2 * m_strings[static_cast<std::size_t>(name)].size(),
                "classes", nameAt);
         auto description = std::make_shared<ClassDescription>();
         description->name = m_strings[static_cast<std::size_t>(name)];
@@ -411,7 +486,8 @@ ClassDescriptionPtr TypedStreamReader::readClassChainAfter(std::int8_t head, std
         m_classVersions[description->name] = description->version;
         Entry entry;
         entry.kind = EntryKind::Class;
-        entry.classDescription = description;
+        entry.index = static_cast<std::int32_t>(m_classes.size());
+        m_classes.push_back({description, 0});
         m_entries.push_back(std::move(entry));
         chain.push_back(m_entries.size() - 1);
         if (chain.size() > static_cast<std::size_t>(maximumClassDepth))
@@ -429,17 +505,19 @@ ClassDescriptionPtr TypedStreamReader::readClassChainAfter(std::int8_t head, std
             fail("reference to object-table entry " + std::to_string(index) + ", which is not a class", headOffset);
         if (!entry.complete)
             fail("class chain refers back into itself (a cycle)", headOffset);
-        superclass = entry.classDescription;
-        depth = entry.classDepth;
+        const ClassEntry& known = m_classes[static_cast<std::size_t>(entry.index)];
+        superclass = known.description;
+        depth = known.depth;
     }
     for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
         Entry& entry = m_entries[*link];
         if (++depth > maximumClassDepth)
             fail("class chain too long", headOffset);
-        std::const_pointer_cast<ClassDescription>(entry.classDescription)->superclass = superclass;
-        entry.classDepth = depth;
+        ClassEntry& known = m_classes[static_cast<std::size_t>(entry.index)];
+        std::const_pointer_cast<ClassDescription>(known.description)->superclass = superclass;
+        known.depth = depth;
         entry.complete = true;
-        superclass = entry.classDescription;
+        superclass = known.description;
     }
     return superclass;
 }

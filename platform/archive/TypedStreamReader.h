@@ -72,6 +72,7 @@ protected:
     double getReal(char code) override;
     void getScalars(std::string_view types, ScalarValue* values) override;
     void getScalarGroup(std::string_view stableTypes, ScalarValue* values) override;
+    std::size_t getScalarGroups(std::span<const std::string_view> stableTypes, ScalarValue* values) override;
     std::optional<std::string> getString(char code) override;
     ArchivablePtr getObject() override;
     ClassDescriptionPtr getClass() override;
@@ -79,15 +80,19 @@ protected:
 
 private:
     enum class EntryKind : std::uint8_t { Object, Class, CString };
-    // One for each object, class and C string of a file: the small fields after
-    // the pointers, where they share one word.
+    // One for each object, class and C string of a file, in 24 bytes: a large
+    // score's table holds some 300,000, memory a fresh process has cleared for
+    // it. The few classes keep their descriptions in a list of their own.
     struct Entry {
         ArchivablePtr object;
-        ClassDescriptionPtr classDescription;
-        int classDepth = 0;
-        std::int32_t text = -1; // C strings: index in the string table
+        // C strings: index in the string table; classes: in m_classes.
+        std::int32_t index = -1;
         EntryKind kind = EntryKind::Object;
         bool complete = false;
+    };
+    struct ClassEntry {
+        ClassDescriptionPtr description;
+        int depth = 0;
     };
 
     [[noreturn]] void fail(const std::string& message, std::size_t offset) const;
@@ -132,6 +137,7 @@ private:
     // Holds every object read: a large score's few hundred thousand are owned
     // once, not also by a list of their own.
     std::vector<Entry> m_entries;
+    std::vector<ClassEntry> m_classes;
     // Factories by class description; the description is held so that its address
     // cannot name another one later.
     struct KnownFactory {

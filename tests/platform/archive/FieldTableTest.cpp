@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/archive/ArchiveDump.h"
 #include "platform/archive/ArchivedString.h"
@@ -490,6 +492,121 @@ TEST(FieldTable, ALongGroupIsWrittenAsItsValuesOneByOne)
     EXPECT_EQ(read->huge, 3.0e9);
     EXPECT_EQ(read->viaInteger, 70000);
     EXPECT_EQ(read->viaReal, 12);
+}
+
+// Several records in one archive, so that their groups name type strings met
+// before: what the reader may take in one pass.
+class TabledList : public Archivable {
+public:
+    std::vector<std::shared_ptr<Tabled>> items;
+
+    std::string_view archiveClassName() const override { return "TabledList"; }
+    void encodeWithCoder(Coder& coder) override
+    {
+        coder.encodeValueOfObjCType("i", static_cast<int32_t>(items.size()));
+        for (const auto& item : items)
+            coder.encodeObject(item);
+    }
+    void initWithCoder(Coder& coder) override
+    {
+        int32_t count = 0;
+        coder.decodeValueOfObjCType("i", count);
+        if (count < 0 || count > 64)
+            throw ArchiveError("list of " + std::to_string(count) + " records");
+        for (int32_t i = 0; i < count; ++i)
+            items.push_back(coder.decodeObjectOfClass<Tabled>());
+    }
+};
+
+const ClassRegistry& listRegistry()
+{
+    static const ClassRegistry made = [] {
+        ClassRegistry r;
+        r.registerClass<Tabled>("Tabled", 0, "NSObject");
+        r.registerClass<TabledList>("TabledList", 0, "NSObject");
+        return r;
+    }();
+    return made;
+}
+
+// The reader without its one-pass read of scalar groups: every group is read
+// on its own, as the reference for what the pass must give.
+class GroupByGroupReader : public TypedStreamReader {
+public:
+    using TypedStreamReader::TypedStreamReader;
+
+protected:
+    std::size_t getScalarGroups(std::span<const std::string_view> /*stableTypes*/, ScalarValue* /*values*/) override
+    {
+        return 0;
+    }
+};
+
+// The values read, or the fault with its offset.
+template <class Reader>
+std::string readList(std::span<const std::uint8_t> bytes)
+{
+    std::string read;
+    try {
+        Reader reader(bytes, listRegistry());
+        const auto list = std::dynamic_pointer_cast<TabledList>(reader.decodeObject());
+        if (!list)
+            return "no list";
+        char line[256];
+        for (const auto& item : list->items) {
+            if (!item) {
+                read += "nil;";
+                continue;
+            }
+            std::snprintf(line, sizeof line, "%d %d %d %d %d %a %d %a %d %s;", item->shown, item->count,
+                item->range.start, item->range.end, item->scratch, static_cast<double>(item->size), item->level,
+                item->weight, item->perObject, item->label ? item->label->string().c_str() : "-");
+            read += line;
+        }
+    } catch (const ArchiveError& error) {
+        read = std::string("fault: ") + error.what();
+    }
+    return read;
+}
+
+TEST(FieldTable, ScalarGroupsReadInOnePassGiveWhatGroupByGroupReadingGivesWholeOrDamaged)
+{
+    // Values in every short and long form (tagged integers and reals, byte
+    // heads that look like tags), records with and without their object.
+    auto list = std::make_shared<TabledList>();
+    const int counts[] = {0, -111, -2147483647 - 1, 40000, 5, -110};
+    const float sizes[] = {1.5f, -3.0f, 1.0e9f, 0.1f, 7.0f, 2.0f};
+    const int8_t levels[] = {-125, 3, -128, 127, -111, 0};
+    for (std::size_t i = 0; i < std::size(counts); ++i) {
+        auto item = sample();
+        item->shown = i % 3 == 1;
+        item->count = counts[i];
+        item->size = sizes[i];
+        item->level = levels[i];
+        item->range = {static_cast<int>(i) * 300, -static_cast<int>(i)};
+        item->weight = 0.5 * static_cast<double>(i) - 1.0;
+        list->items.push_back(item);
+    }
+    Tabled::readVersion = 100;
+    const std::vector<std::uint8_t> bytes = TypedStreamWriter::archivedDataWithRootObject(list, listRegistry());
+    const std::string whole = readList<TypedStreamReader>(bytes);
+    EXPECT_EQ(whole, readList<GroupByGroupReader>(bytes));
+    EXPECT_EQ(whole.find("fault"), std::string::npos) << whole;
+
+    // Cut short anywhere, or one byte changed to each tag and to plain values.
+    for (std::size_t size = 1; size < bytes.size(); ++size) {
+        const std::span<const std::uint8_t> cut(bytes.data(), size);
+        ASSERT_EQ(readList<TypedStreamReader>(cut), readList<GroupByGroupReader>(cut)) << "cut at " << size;
+    }
+    const std::uint8_t replacements[] = {0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x91, 0x92, 0x00, 0x7f};
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        for (const std::uint8_t replacement : replacements) {
+            std::vector<std::uint8_t> damaged = bytes;
+            damaged[at] = replacement;
+            ASSERT_EQ(readList<TypedStreamReader>(damaged), readList<GroupByGroupReader>(damaged))
+                << "byte " << at << " made " << static_cast<int>(replacement);
+        }
+    }
 }
 
 }  // namespace field_table_test
