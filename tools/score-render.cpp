@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -108,6 +109,8 @@ int main(int argc, char** argv)
     if (!pdf && out.extension() != ".png")
         return scoreRenderFail(out.string() + ": the output must end in .pdf or .png");
 
+    // The system's font configuration is read beside the score.
+    std::jthread fontsReady = FontManager::prepareShared();
     std::string error;
     std::unique_ptr<ScoreView> score = ScoreImport::open(in, &error);
     if (!score) {
@@ -125,6 +128,8 @@ int main(int argc, char** argv)
         return scoreRenderFail(in.string() + ": the score has " + std::to_string(pages.size()) + " pages, not " +
                                std::to_string(page));
 
+    if (fontsReady.joinable())
+        fontsReady.join();
     FontFinder fonts {FontManager::shared()};
     // Drawn as the program's window draws it: the built-in preferences, in the chosen font.
     DrawingPreferences preferences = DrawingPreferences::from(score->preferences());
