@@ -105,8 +105,8 @@ std::vector<std::uint8_t> ZipContainer::read(const std::string& name, const Infl
     const std::string entry = "the zip entry " + quotedText(name);
     zip_stat_t stat;
     calls.zip_stat_init(&stat);
-    if (calls.zip_stat_index(m_archive, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0 ||
-        (stat.valid & ZIP_STAT_COMP_SIZE) == 0)
+    if (calls.zip_stat_index(m_archive, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0
+        || (stat.valid & ZIP_STAT_COMP_SIZE) == 0)
         throw ArchiveError(entry + " has no sizes in the container's directory");
     const std::uint64_t declared = stat.size;
     const std::uint64_t compressed = std::max<std::uint64_t>(stat.comp_size, 1);
@@ -126,7 +126,8 @@ std::vector<std::uint8_t> ZipContainer::read(const std::string& name, const Infl
         throw ArchiveError(entry + " declares " + std::to_string(declared) + " bytes, which " + refusal);
     zip_file_t* file = calls.zip_fopen_index(m_archive, index, 0);
     if (file == nullptr)
-        throw ArchiveError(entry + " cannot be opened (" + calls.zip_error_strerror(calls.zip_get_error(m_archive)) + ")");
+        throw ArchiveError(
+            entry + " cannot be opened (" + calls.zip_error_strerror(calls.zip_get_error(m_archive)) + ")");
     const auto fail = [&](const std::string& reason) {
         calls.zip_fclose(file);
         throw ArchiveError(entry + " " + reason);

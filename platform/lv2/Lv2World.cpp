@@ -59,7 +59,8 @@ struct Lv2Node {
 
 std::string lv2TextOf(const LilvNode* node)
 {
-    return node != nullptr && lv2Lilv().lilv_node_as_string(node) != nullptr ? lv2Lilv().lilv_node_as_string(node) : std::string();
+    return node != nullptr && lv2Lilv().lilv_node_as_string(node) != nullptr ? lv2Lilv().lilv_node_as_string(node)
+                                                                             : std::string();
 }
 
 LV2_URID lv2MapUri(LV2_URID_Map_Handle handle, const char* uri)
@@ -282,14 +283,15 @@ Lv2World::Lv2World(const std::string& paths) : m_features(std::make_unique<Featu
                     ++audioIn;
                 else if (lv2Lilv().lilv_port_is_a(plugin, port, outputPort.node))
                     ++audioOut;
-            } else if (lv2Lilv().lilv_port_is_a(plugin, port, atomPort.node) && lv2Lilv().lilv_port_is_a(plugin, port, inputPort.node)
+            } else if (lv2Lilv().lilv_port_is_a(plugin, port, atomPort.node)
+                && lv2Lilv().lilv_port_is_a(plugin, port, inputPort.node)
                 && lv2Lilv().lilv_port_supports_event(plugin, port, midiEvent.node)) {
                 midiIn = true;
             }
         }
         const LilvPluginClass* pluginClass = lv2Lilv().lilv_plugin_get_class(plugin);
-        const bool instrumentByClass =
-            pluginClass != nullptr && lv2Lilv().lilv_node_equals(lv2Lilv().lilv_plugin_class_get_uri(pluginClass), instrumentClass.node);
+        const bool instrumentByClass = pluginClass != nullptr
+            && lv2Lilv().lilv_node_equals(lv2Lilv().lilv_plugin_class_get_uri(pluginClass), instrumentClass.node);
         Lv2PluginInfo info;
         info.uri = lv2TextOf(lv2Lilv().lilv_plugin_get_uri(plugin));
         if ((instrumentByClass || (midiIn && audioIn == 0)) && midiIn && audioOut >= 1 && audioOut <= 2)
@@ -332,7 +334,8 @@ std::unique_ptr<Lv2Instance> Lv2World::instantiate(const std::string& uri, doubl
     if (plugin(uri) == nullptr)
         return fail("no instrument or effect " + uri + " is installed");
     Lv2Node uriNode(lv2Lilv().lilv_new_uri(m_world, uri.c_str()));
-    const LilvPlugin* found = lv2Lilv().lilv_plugins_get_by_uri(lv2Lilv().lilv_world_get_all_plugins(m_world), uriNode.node);
+    const LilvPlugin* found
+        = lv2Lilv().lilv_plugins_get_by_uri(lv2Lilv().lilv_world_get_all_plugins(m_world), uriNode.node);
     if (found == nullptr)
         return fail("no plugin " + uri + " is installed");
     LilvInstance* instance = lv2Lilv().lilv_plugin_instantiate(found, sampleRate, m_features->list);
@@ -402,7 +405,8 @@ std::vector<Lv2PresetInfo> Lv2World::factoryPresets(const std::string& uri, cons
     if (m_world == nullptr)
         return presets;
     Lv2Node uriNode(lv2Lilv().lilv_new_uri(m_world, uri.c_str()));
-    const LilvPlugin* found = lv2Lilv().lilv_plugins_get_by_uri(lv2Lilv().lilv_world_get_all_plugins(m_world), uriNode.node);
+    const LilvPlugin* found
+        = lv2Lilv().lilv_plugins_get_by_uri(lv2Lilv().lilv_world_get_all_plugins(m_world), uriNode.node);
     if (found == nullptr)
         return presets;
     Lv2Node presetClass(lv2Lilv().lilv_new_uri(m_world, LV2_PRESETS__Preset));
@@ -422,7 +426,9 @@ std::vector<Lv2PresetInfo> Lv2World::factoryPresets(const std::string& uri, cons
             continue;
         lv2Lilv().lilv_world_load_resource(m_world, preset);
         LilvNodes* labels = lv2Lilv().lilv_world_find_nodes(m_world, preset, label.node, nullptr);
-        std::string text = labels != nullptr && lv2Lilv().lilv_nodes_size(labels) > 0 ? lv2TextOf(lv2Lilv().lilv_nodes_get_first(labels)) : std::string();
+        std::string text = labels != nullptr && lv2Lilv().lilv_nodes_size(labels) > 0
+            ? lv2TextOf(lv2Lilv().lilv_nodes_get_first(labels))
+            : std::string();
         lv2Lilv().lilv_nodes_free(labels);
         if (text.empty())
             continue;
@@ -509,7 +515,8 @@ bool Lv2World::savePreset(Lv2Instance& instance, const std::string& label, const
     if (m_world == nullptr)
         return fail(lv2Lilv().error);
     Lv2Node uriNode(lv2Lilv().lilv_new_uri(m_world, instance.uri().c_str()));
-    const LilvPlugin* found = lv2Lilv().lilv_plugins_get_by_uri(lv2Lilv().lilv_world_get_all_plugins(m_world), uriNode.node);
+    const LilvPlugin* found
+        = lv2Lilv().lilv_plugins_get_by_uri(lv2Lilv().lilv_world_get_all_plugins(m_world), uriNode.node);
     if (found == nullptr)
         return fail("the plugin is no longer installed");
     // The bundle is written whole beside its place and then moved in, so a
@@ -523,13 +530,14 @@ bool Lv2World::savePreset(Lv2Instance& instance, const std::string& label, const
     if (created)
         return fail("cannot make " + staging.string() + ": " + created.message());
     std::pair<Lv2Instance*, uint32_t> context {&instance, m_urids.map(LV2_ATOM__Float)};
-    LilvState* state = lv2Lilv().lilv_state_new_from_instance(found, instance.lilvInstance(), &m_features->map, nullptr, nullptr,
-        nullptr, staging.c_str(), lv2PortValue, &context, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, m_features->list);
+    LilvState* state = lv2Lilv().lilv_state_new_from_instance(found, instance.lilvInstance(), &m_features->map, nullptr,
+        nullptr, nullptr, staging.c_str(), lv2PortValue, &context, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE,
+        m_features->list);
     if (state == nullptr)
         return fail("the plugin's state cannot be read");
     lv2Lilv().lilv_state_set_label(state, label.c_str());
-    const int result =
-        lv2Lilv().lilv_state_save(m_world, &m_features->map, &m_features->unmap, state, nullptr, staging.c_str(), fileName.c_str());
+    const int result = lv2Lilv().lilv_state_save(
+        m_world, &m_features->map, &m_features->unmap, state, nullptr, staging.c_str(), fileName.c_str());
     lv2Lilv().lilv_state_free(state);
     std::error_code moved;
     if (result != 0) {
@@ -556,7 +564,8 @@ std::optional<Lv2UiInfo> Lv2World::x11Ui(const std::string& uri) const
     if (m_world == nullptr)
         return std::nullopt;
     Lv2Node uriNode(lv2Lilv().lilv_new_uri(m_world, uri.c_str()));
-    const LilvPlugin* found = lv2Lilv().lilv_plugins_get_by_uri(lv2Lilv().lilv_world_get_all_plugins(m_world), uriNode.node);
+    const LilvPlugin* found
+        = lv2Lilv().lilv_plugins_get_by_uri(lv2Lilv().lilv_world_get_all_plugins(m_world), uriNode.node);
     if (found == nullptr)
         return std::nullopt;
     Lv2Node x11Class(lv2Lilv().lilv_new_uri(m_world, LV2_UI__X11UI));
@@ -566,13 +575,15 @@ std::optional<Lv2UiInfo> Lv2World::x11Ui(const std::string& uri) const
         const LilvUI* ui = lv2Lilv().lilv_uis_get(uis, iterator);
         if (!lv2Lilv().lilv_ui_is_a(ui, x11Class.node))
             continue;
-        char* binary = lv2Lilv().lilv_file_uri_parse(lv2Lilv().lilv_node_as_uri(lv2Lilv().lilv_ui_get_binary_uri(ui)), nullptr);
-        char* bundle = lv2Lilv().lilv_file_uri_parse(lv2Lilv().lilv_node_as_uri(lv2Lilv().lilv_ui_get_bundle_uri(ui)), nullptr);
+        char* binary
+            = lv2Lilv().lilv_file_uri_parse(lv2Lilv().lilv_node_as_uri(lv2Lilv().lilv_ui_get_binary_uri(ui)), nullptr);
+        char* bundle
+            = lv2Lilv().lilv_file_uri_parse(lv2Lilv().lilv_node_as_uri(lv2Lilv().lilv_ui_get_bundle_uri(ui)), nullptr);
         if (binary != nullptr && bundle != nullptr) {
             std::string bundlePath = bundle;
             if (!bundlePath.empty() && bundlePath.back() != '/')
                 bundlePath += '/';
-            result = Lv2UiInfo {lv2TextOf(lv2Lilv().lilv_ui_get_uri(ui)), binary, bundlePath};
+            result = Lv2UiInfo { lv2TextOf(lv2Lilv().lilv_ui_get_uri(ui)), binary, bundlePath };
         }
         lv2Lilv().lilv_free(binary);
         lv2Lilv().lilv_free(bundle);
