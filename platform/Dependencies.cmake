@@ -15,9 +15,12 @@ target_compile_options(tessarel_platform PRIVATE ${CAIRO_CFLAGS_OTHER})
 # The program's own PDF writer: HarfBuzz's subsetter for the embedded fonts, zlib for the streams.
 pkg_check_modules(HARFBUZZ_SUBSET REQUIRED IMPORTED_TARGET harfbuzz harfbuzz-subset zlib)
 target_link_libraries(tessarel_platform PRIVATE PkgConfig::HARFBUZZ_SUBSET)
-# Compressed MusicXML (a zip container): libzip, kept out of every header.
-pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
-target_link_libraries(tessarel_platform PRIVATE PkgConfig::LIBZIP)
+# Compressed MusicXML (a zip container): libzip, kept out of every header; compiled
+# against, loaded by the first compressed file (ZipCalls), as it brings the
+# cryptography, bzip2 and lzma libraries to every start.
+pkg_check_modules(LIBZIP REQUIRED libzip)
+target_include_directories(tessarel_platform PRIVATE ${LIBZIP_INCLUDE_DIRS})
+target_compile_options(tessarel_platform PRIVATE ${LIBZIP_CFLAGS_OTHER})
 # MIDI in and out: RtMidi over the ALSA sequencer and JACK, kept out of every header.
 pkg_check_modules(RTMIDI REQUIRED IMPORTED_TARGET rtmidi)
 target_link_libraries(tessarel_platform PRIVATE PkgConfig::RTMIDI)
@@ -43,9 +46,12 @@ target_compile_options(tessarel_platform PRIVATE
 target_include_directories(tessarel_platform PRIVATE ${FFMPEG_AAC_INCLUDE_DIRS})
 target_compile_options(tessarel_platform PRIVATE ${FFMPEG_AAC_CFLAGS_OTHER})
 target_link_libraries(tessarel_platform PRIVATE ${CMAKE_DL_LIBS})
-# Instrument and effect chains (platform/lv2): LV2 plugins through lilv, kept out of every header.
-pkg_check_modules(LILV REQUIRED IMPORTED_TARGET lilv-0)
-target_link_libraries(tessarel_platform PRIVATE PkgConfig::LILV)
+# Instrument and effect chains (platform/lv2): LV2 plugins through lilv, kept out of every
+# header; compiled against, loaded by the first world of plugins (LilvCalls), so that a
+# start does not load it and serd, sord and sratom.
+pkg_check_modules(LILV REQUIRED lilv-0)
+target_include_directories(tessarel_platform PRIVATE ${LILV_INCLUDE_DIRS})
+target_compile_options(tessarel_platform PRIVATE ${LILV_CFLAGS_OTHER})
 # OSC messages and bundles to other programs: liblo, kept out of every header; compiled
 # against, loaded by the first OSC address (OscCalls).
 pkg_check_modules(LIBLO REQUIRED liblo)

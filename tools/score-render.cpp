@@ -16,10 +16,7 @@
 #include "model/pages/Page.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/PdfCanvas.h"
-#include "platform/qt/QtImageCanvas.h"
-#include "platform/qt/QtPictureReader.h"
-
-#include <QGuiApplication>
+#include "tools/support/ToolQt.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -74,67 +71,6 @@ bool scoreRenderNumber(const char* text, long low, long high, long& value)
     return end != text && *end == '\0' && value >= low && value <= high;
 }
 
-// Qt's application object, made only when something needs it (a picture on a page or a PNG
-// page): a PDF of pages without pictures is written without its platform plugin and
-// the font database it reads at the start and again at its end.
-class ScoreRenderGui {
-public:
-    void start()
-    {
-        if (m_application)
-            return;
-        static int qtArgc = 1;
-        static char qtName[] = "score-render";
-        static char* qtArgv[] = {qtName, nullptr};
-        if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        m_application.emplace(qtArgc, qtArgv);
-    }
-
-    bool started() const { return m_application.has_value(); }
-
-private:
-    std::optional<QGuiApplication> m_application;
-};
-
-// Qt's picture reader, once the application object it draws with is there.
-class ScoreRenderPictureReader : public tessarel::PictureReader {
-public:
-    explicit ScoreRenderPictureReader(ScoreRenderGui& gui)
-        : m_gui(gui)
-    {
-    }
-
-    std::optional<tessarel::Size> bitmapSize(std::span<const std::uint8_t> bytes) const override
-    {
-        return reader().bitmapSize(bytes);
-    }
-    std::optional<tessarel::RasterImage> readBitmap(std::span<const std::uint8_t> bytes,
-        std::string* error) const override
-    {
-        return reader().readBitmap(bytes, error);
-    }
-    std::vector<std::uint8_t> pngOf(const tessarel::RasterImage& image, int width, int height) const override
-    {
-        return reader().pngOf(image, width, height);
-    }
-    std::shared_ptr<const tessarel::VectorPicture> readVectorPicture(std::span<const std::uint8_t> pdf,
-        std::string* error) const override
-    {
-        return reader().readVectorPicture(pdf, error);
-    }
-    std::vector<std::string> bitmapExtensions() const override { return reader().bitmapExtensions(); }
-
-private:
-    const tessarel::PictureReader& reader() const
-    {
-        m_gui.start();
-        return tessarel::QtPictureReader::shared();
-    }
-
-    ScoreRenderGui& m_gui;
-};
-
 // The music font of a family name ("Veyrand", "Bravura"), or none.
 std::optional<int> scoreRenderFont(const std::string& family)
 {
@@ -151,9 +87,10 @@ int main(int argc, char** argv)
 {
     using namespace tessarel;
     // Made before the score and gone after it: its pictures are Qt's.
-    ScoreRenderGui gui;
-    // Pictures on the pages are drawn through Qt's image readers.
-    ScoreRenderPictureReader pictures(gui);
+    tools::ToolQtSession qt;
+    // Pictures on the pages are drawn through Qt's image readers, loaded by the first
+    // picture: a PDF of pages without pictures is written without Qt.
+    tools::ToolQtPictureReader pictures;
     PictureReader::install(&pictures);
     if (argc < 3) {
         std::cerr << "usage: score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D] [--font F] [--outlines] [--cairo] [--threads T]\n";
@@ -202,21 +139,8 @@ int main(int argc, char** argv)
     if (!pdf && out.extension() != ".png")
         return scoreRenderFail(out.string() + ": the output must end in .pdf or .png");
 
-    // Fontconfig reads its configuration and font caches while the score is read: the
-    // thread only makes the shared font manager (anything that asks for it meanwhile
-    // waits for it to be made); faces are looked up on this thread once it is joined.
-    std::jthread fontsReady;
-    try {
-        fontsReady = std::jthread([] {
-            try {
-                FontManager::shared();
-            } catch (...) {
-                // Made again, and its failure reported, when the pages need it.
-            }
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: the manager is made when the pages need it.
-    }
+    // The system's font configuration is read beside the score.
+    std::jthread fontsReady = FontManager::prepareShared();
     std::string error;
     std::unique_ptr<ScoreView> score = ScoreImport::open(in, &error);
     if (!score) {
@@ -287,18 +211,23 @@ int main(int argc, char** argv)
         }
         if (!canvas.finish(&error))
             return scoreRenderFail(error);
-        // Qt's application object, once made, ends before Qt's statics do.
-        if (!gui.started())
+        // Qt's application object, once made for a picture, ends before Qt's statics do.
+        if (!tools::toolQtLoaded())
             scoreRenderDone();
         return 0;
     }
-    gui.start();
-    QtImageCanvas canvas(size, static_cast<double>(dpi) / 72.0);
-    if (!canvas.isValid())
+    const tools::ToolQtCalls* qtCalls = tools::toolQt(&error);
+    if (qtCalls == nullptr)
+        return scoreRenderFail(out.string() + ": cannot be written: " + error);
+    const auto written = qtCalls->writePage(size, static_cast<double>(dpi) / 72.0,
+        [&](Canvas& canvas) {
+            sizing.drawPage(
+                {canvas, drawer, Rect {0, 0, sizing.pageWidth(), sizing.pageHeight()}, static_cast<int32_t>(first)});
+        },
+        out, &error);
+    if (written == tools::ToolQtCalls::PageResult::Invalid)
         return scoreRenderFail("cannot make a picture of " + std::to_string(dpi) + " dpi");
-    sizing.drawPage(
-        {canvas, drawer, Rect {0, 0, sizing.pageWidth(), sizing.pageHeight()}, static_cast<int32_t>(first)});
-    if (!canvas.save(out, &error))
+    if (written == tools::ToolQtCalls::PageResult::Failed)
         return scoreRenderFail(error);
     return 0;
 }

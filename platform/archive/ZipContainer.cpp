@@ -1,12 +1,11 @@
 #include "platform/archive/ZipContainer.h"
 
-#include <zip.h>
-
 #include <algorithm>
 #include <unordered_set>
 
 #include "platform/PrintableText.h"
 #include "platform/archive/ArchiveError.h"
+#include "platform/archive/ZipCalls.h"
 
 namespace tessarel {
 
@@ -40,32 +39,35 @@ bool ZipContainer::looksLikeZip(const std::uint8_t* data, std::size_t size)
 
 ZipContainer::ZipContainer(const std::uint8_t* data, std::size_t size)
 {
+    const ZipCalls& calls = ZipCalls::shared();
+    if (!calls.error.empty())
+        throw ArchiveError("the zip container cannot be read: " + calls.error);
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(data, size, 0, &error);
+    calls.zip_error_init(&error);
+    zip_source_t* source = calls.zip_source_buffer_create(data, size, 0, &error);
     if (source == nullptr) {
-        zip_error_fini(&error);
+        calls.zip_error_fini(&error);
         throw ArchiveError("the zip container cannot be read");
     }
-    m_archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    m_archive = calls.zip_open_from_source(source, ZIP_RDONLY, &error);
     if (m_archive == nullptr) {
-        zip_source_free(source);
-        const std::string reason = zip_error_strerror(&error);
-        zip_error_fini(&error);
+        calls.zip_source_free(source);
+        const std::string reason = calls.zip_error_strerror(&error);
+        calls.zip_error_fini(&error);
         throw ArchiveError("not a zip container (" + reason + ")");
     }
-    zip_error_fini(&error);
-    const zip_int64_t count = zip_get_num_entries(m_archive, 0);
+    calls.zip_error_fini(&error);
+    const zip_int64_t count = calls.zip_get_num_entries(m_archive, 0);
     // A name takes at least its header's bytes, so the directory cannot list
     // more entries than the container has room for.
     if (count < 0 || static_cast<std::uint64_t>(count) > size / 22 + 1) {
-        zip_discard(m_archive);
+        calls.zip_discard(m_archive);
         throw ArchiveError("the zip container's directory is damaged");
     }
     m_names.reserve(static_cast<std::size_t>(count));
     std::unordered_set<std::string> seen;
     for (zip_int64_t index = 0; index < count; ++index) {
-        const char* name = zip_get_name(m_archive, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_GUESS);
+        const char* name = calls.zip_get_name(m_archive, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_GUESS);
         m_names.emplace_back(name != nullptr ? name : "");
         std::string fault;
         if (zipNameLeadsOut(m_names.back()))
@@ -73,7 +75,7 @@ ZipContainer::ZipContainer(const std::uint8_t* data, std::size_t size)
         else if (!seen.insert(m_names.back()).second)
             fault = "the zip container holds the entry " + quotedText(m_names.back()) + " twice";
         if (!fault.empty()) {
-            zip_discard(m_archive);
+            calls.zip_discard(m_archive);
             m_archive = nullptr;
             throw ArchiveError(fault);
         }
@@ -82,8 +84,9 @@ ZipContainer::ZipContainer(const std::uint8_t* data, std::size_t size)
 
 ZipContainer::~ZipContainer()
 {
+    const ZipCalls& calls = ZipCalls::shared();
     if (m_archive != nullptr)
-        zip_discard(m_archive);
+        calls.zip_discard(m_archive);
 }
 
 bool ZipContainer::hasEntry(const std::string& name) const
@@ -96,12 +99,14 @@ std::vector<std::uint8_t> ZipContainer::read(const std::string& name, const Infl
     const auto found = std::find(m_names.begin(), m_names.end(), name);
     if (found == m_names.end())
         throw ArchiveError("the zip container has no entry " + quotedText(name));
+    // Loaded by the constructor.
+    const ZipCalls& calls = ZipCalls::shared();
     const auto index = static_cast<zip_uint64_t>(found - m_names.begin());
     const std::string entry = "the zip entry " + quotedText(name);
     zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(m_archive, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0 ||
-        (stat.valid & ZIP_STAT_COMP_SIZE) == 0)
+    calls.zip_stat_init(&stat);
+    if (calls.zip_stat_index(m_archive, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0
+        || (stat.valid & ZIP_STAT_COMP_SIZE) == 0)
         throw ArchiveError(entry + " has no sizes in the container's directory");
     const std::uint64_t declared = stat.size;
     const std::uint64_t compressed = std::max<std::uint64_t>(stat.comp_size, 1);
@@ -119,11 +124,12 @@ std::vector<std::uint8_t> ZipContainer::read(const std::string& name, const Infl
     };
     if (const std::string refusal = passesBounds(declared); !refusal.empty())
         throw ArchiveError(entry + " declares " + std::to_string(declared) + " bytes, which " + refusal);
-    zip_file_t* file = zip_fopen_index(m_archive, index, 0);
+    zip_file_t* file = calls.zip_fopen_index(m_archive, index, 0);
     if (file == nullptr)
-        throw ArchiveError(entry + " cannot be opened (" + zip_error_strerror(zip_get_error(m_archive)) + ")");
+        throw ArchiveError(
+            entry + " cannot be opened (" + calls.zip_error_strerror(calls.zip_get_error(m_archive)) + ")");
     const auto fail = [&](const std::string& reason) {
-        zip_fclose(file);
+        calls.zip_fclose(file);
         throw ArchiveError(entry + " " + reason);
     };
     std::vector<std::uint8_t> bytes;
@@ -134,9 +140,9 @@ std::vector<std::uint8_t> ZipContainer::read(const std::string& name, const Infl
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, declared - bytes.size() + 1));
         const std::size_t had = bytes.size();
         bytes.resize(had + want);
-        const zip_int64_t got = zip_fread(file, bytes.data() + had, want);
+        const zip_int64_t got = calls.zip_fread(file, bytes.data() + had, want);
         if (got < 0)
-            fail("is damaged (" + std::string(zip_error_strerror(zip_file_get_error(file))) + ")");
+            fail("is damaged (" + std::string(calls.zip_error_strerror(calls.zip_file_get_error(file))) + ")");
         bytes.resize(had + static_cast<std::size_t>(got));
         if (bytes.size() > declared)
             fail("inflates past the " + std::to_string(declared) + " bytes its directory declares");
@@ -144,7 +150,7 @@ std::vector<std::uint8_t> ZipContainer::read(const std::string& name, const Infl
             try {
                 inflating(bytes);
             } catch (...) {
-                zip_fclose(file);
+                calls.zip_fclose(file);
                 throw;
             }
             shown = 2 * bytes.size();
@@ -152,7 +158,7 @@ std::vector<std::uint8_t> ZipContainer::read(const std::string& name, const Infl
         if (got == 0)
             break;
     }
-    zip_fclose(file);
+    calls.zip_fclose(file);
     if (bytes.size() != declared)
         throw ArchiveError(entry + " inflates to " + std::to_string(bytes.size()) + " bytes, not the " +
                            std::to_string(declared) + " its directory declares");

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include <fontconfig/fontconfig.h>
@@ -336,6 +337,15 @@ FontManager& FontManager::shared()
 {
     static FontManager manager;
     return manager;
+}
+
+std::jthread FontManager::prepareShared()
+{
+    try {
+        return std::jthread([] { (void)shared(); });
+    } catch (const std::system_error&) {
+        return {};
+    }
 }
 
 std::optional<Font> FontManager::font(std::string_view family, double pointSize)

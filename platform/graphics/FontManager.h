@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,13 @@ public:
 
     // The program-wide manager, made on first use.
     static FontManager& shared();
+    // Makes the program-wide manager on a thread of its own while the caller
+    // goes on (a tool reading its score): the system's font configuration, some
+    // fifty XML files, takes longer to read than a small score. The thread is
+    // joined when the result goes (join it before the manager is used on
+    // another thread; shared() called meanwhile waits for it); none when no
+    // thread can be started, and shared() then makes the manager itself.
+    [[nodiscard]] static std::jthread prepareShared();
 
     // The family at the size (points; sizes at or below 0 and non-finite sizes give
     // no font), or nothing when the family is not installed.

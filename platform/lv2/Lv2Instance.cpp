@@ -7,6 +7,8 @@
 #include <lv2/atom/atom.h>
 #include <lv2/atom/util.h>
 
+#include "platform/lv2/LilvCalls.h"
+
 namespace tessarel {
 
 namespace {
@@ -70,7 +72,7 @@ Lv2Instance::Lv2Instance(LilvInstanceImpl* instance, std::string uri, Ports port
 Lv2Instance::~Lv2Instance()
 {
     lilv_instance_deactivate(m_instance);
-    lilv_instance_free(m_instance);
+    LilvCalls::shared().lilv_instance_free(m_instance);
 }
 
 bool Lv2Instance::queueMidi(const uint8_t* bytes, std::size_t size)

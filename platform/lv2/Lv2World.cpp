@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <set>
 
-#include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
@@ -17,11 +16,19 @@
 #include <lv2/urid/urid.h>
 
 #include "platform/SystemLog.h"
+#include "platform/lv2/LilvCalls.h"
 #include "platform/lv2/TurtleBounds.h"
 
 namespace tessarel {
 
 namespace {
+
+// Loaded by the world's constructor; every other call is made only where a
+// world of lilv's exists.
+const LilvCalls& lv2Lilv()
+{
+    return LilvCalls::shared();
+}
 
 constexpr const char* lv2RdfsLabel = "http://www.w3.org/2000/01/rdf-schema#label";
 constexpr const char* lv2RdfsSeeAlso = "http://www.w3.org/2000/01/rdf-schema#seeAlso";
@@ -44,7 +51,7 @@ constexpr int lv2MaxFolderEntries = 65536;
 // A lilv node freed when it goes.
 struct Lv2Node {
     explicit Lv2Node(LilvNode* node) : node(node) {}
-    ~Lv2Node() { lilv_node_free(node); }
+    ~Lv2Node() { lv2Lilv().lilv_node_free(node); }
     Lv2Node(const Lv2Node&) = delete;
     Lv2Node& operator=(const Lv2Node&) = delete;
     LilvNode* node;
@@ -52,7 +59,8 @@ struct Lv2Node {
 
 std::string lv2TextOf(const LilvNode* node)
 {
-    return node != nullptr && lilv_node_as_string(node) != nullptr ? lilv_node_as_string(node) : std::string();
+    return node != nullptr && lv2Lilv().lilv_node_as_string(node) != nullptr ? lv2Lilv().lilv_node_as_string(node)
+                                                                             : std::string();
 }
 
 LV2_URID lv2MapUri(LV2_URID_Map_Handle handle, const char* uri)
@@ -171,8 +179,8 @@ void lv2LoadBundles(LilvWorld* world, const std::string& paths)
         for (const fs::path& bundle : bundles) {
             if (!lv2BundleAdmitted(bundle))
                 continue;
-            Lv2Node bundleUri(lilv_new_file_uri(world, nullptr, (bundle.string() + "/").c_str()));
-            lilv_world_load_bundle(world, bundleUri.node);
+            Lv2Node bundleUri(lv2Lilv().lilv_new_file_uri(world, nullptr, (bundle.string() + "/").c_str()));
+            lv2Lilv().lilv_world_load_bundle(world, bundleUri.node);
         }
     }
 }
@@ -181,18 +189,18 @@ void lv2LoadBundles(LilvWorld* world, const std::string& paths)
 // the bounds; `admitted` remembers the files already measured.
 bool lv2SeeAlsoAdmitted(LilvWorld* world, const LilvNode* subject, std::set<std::string>& admitted)
 {
-    Lv2Node seeAlso(lilv_new_uri(world, lv2RdfsSeeAlso));
-    LilvNodes* files = lilv_world_find_nodes(world, subject, seeAlso.node, nullptr);
+    Lv2Node seeAlso(lv2Lilv().lilv_new_uri(world, lv2RdfsSeeAlso));
+    LilvNodes* files = lv2Lilv().lilv_world_find_nodes(world, subject, seeAlso.node, nullptr);
     bool fine = true;
-    LILV_FOREACH (nodes, iterator, files) {
-        const LilvNode* file = lilv_nodes_get(files, iterator);
-        if (!lilv_node_is_uri(file))
+    TESSAREL_LILV_FOREACH(lv2Lilv(), nodes, iterator, files) {
+        const LilvNode* file = lv2Lilv().lilv_nodes_get(files, iterator);
+        if (!lv2Lilv().lilv_node_is_uri(file))
             continue;
-        char* path = lilv_file_uri_parse(lilv_node_as_uri(file), nullptr);
+        char* path = lv2Lilv().lilv_file_uri_parse(lv2Lilv().lilv_node_as_uri(file), nullptr);
         if (path == nullptr)
             continue;
         const std::string text = path;
-        lilv_free(path);
+        lv2Lilv().lilv_free(path);
         // lilv follows only Turtle files.
         if (!text.ends_with(".ttl") || admitted.contains(text))
             continue;
@@ -202,7 +210,7 @@ bool lv2SeeAlsoAdmitted(LilvWorld* world, const LilvNode* subject, std::set<std:
         }
         admitted.insert(text);
     }
-    lilv_nodes_free(files);
+    lv2Lilv().lilv_nodes_free(files);
     return fine;
 }
 
@@ -219,24 +227,30 @@ struct Lv2World::Features {
 
 Lv2World::Lv2World(const std::string& paths) : m_features(std::make_unique<Features>())
 {
-    m_world = lilv_world_new();
+    // Without lilv the world has no plugins: chains keep their instruments'
+    // places and play without them, as when a plugin is not installed.
+    if (!lv2Lilv().error.empty()) {
+        systemLog(lv2Lilv().error + "; no LV2 plugins are listed");
+        return;
+    }
+    m_world = lv2Lilv().lilv_world_new();
     lv2LoadBundles(m_world, paths);
     // The LV2 extensions' and ontologies' own description files, as lilv's own
     // loader reads them, but each measured first: a manifest may name a file
     // outside its bundle.
     std::set<std::string> admitted;
-    Lv2Node rdfType(lilv_new_uri(m_world, lv2RdfType));
+    Lv2Node rdfType(lv2Lilv().lilv_new_uri(m_world, lv2RdfType));
     for (const char* extensionClass : {LV2_CORE__Specification, lv2OwlOntology}) {
-        Lv2Node classNode(lilv_new_uri(m_world, extensionClass));
-        LilvNodes* extensions = lilv_world_find_nodes(m_world, nullptr, rdfType.node, classNode.node);
-        LILV_FOREACH (nodes, iterator, extensions) {
-            const LilvNode* extension = lilv_nodes_get(extensions, iterator);
+        Lv2Node classNode(lv2Lilv().lilv_new_uri(m_world, extensionClass));
+        LilvNodes* extensions = lv2Lilv().lilv_world_find_nodes(m_world, nullptr, rdfType.node, classNode.node);
+        TESSAREL_LILV_FOREACH(lv2Lilv(), nodes, iterator, extensions) {
+            const LilvNode* extension = lv2Lilv().lilv_nodes_get(extensions, iterator);
             if (lv2SeeAlsoAdmitted(m_world, extension, admitted))
-                lilv_world_load_resource(m_world, extension);
+                lv2Lilv().lilv_world_load_resource(m_world, extension);
         }
-        lilv_nodes_free(extensions);
+        lv2Lilv().lilv_nodes_free(extensions);
     }
-    lilv_world_load_plugin_classes(m_world);
+    lv2Lilv().lilv_world_load_plugin_classes(m_world);
     m_features->map = {&m_urids, lv2MapUri};
     m_features->unmap = {&m_urids, lv2UnmapUri};
     m_features->mapFeature = {LV2_URID__map, &m_features->map};
@@ -247,46 +261,47 @@ Lv2World::Lv2World(const std::string& paths) : m_features(std::make_unique<Featu
     m_features->list[2] = &m_features->boundedFeature;
     m_features->list[3] = nullptr;
 
-    Lv2Node instrumentClass(lilv_new_uri(m_world, LV2_CORE__InstrumentPlugin));
-    Lv2Node audioPort(lilv_new_uri(m_world, LV2_CORE__AudioPort));
-    Lv2Node inputPort(lilv_new_uri(m_world, LV2_CORE__InputPort));
-    Lv2Node outputPort(lilv_new_uri(m_world, LV2_CORE__OutputPort));
-    Lv2Node atomPort(lilv_new_uri(m_world, LV2_ATOM__AtomPort));
-    Lv2Node midiEvent(lilv_new_uri(m_world, LV2_MIDI__MidiEvent));
-    const LilvPlugins* all = lilv_world_get_all_plugins(m_world);
-    LILV_FOREACH (plugins, iterator, all) {
-        const LilvPlugin* plugin = lilv_plugins_get(all, iterator);
+    Lv2Node instrumentClass(lv2Lilv().lilv_new_uri(m_world, LV2_CORE__InstrumentPlugin));
+    Lv2Node audioPort(lv2Lilv().lilv_new_uri(m_world, LV2_CORE__AudioPort));
+    Lv2Node inputPort(lv2Lilv().lilv_new_uri(m_world, LV2_CORE__InputPort));
+    Lv2Node outputPort(lv2Lilv().lilv_new_uri(m_world, LV2_CORE__OutputPort));
+    Lv2Node atomPort(lv2Lilv().lilv_new_uri(m_world, LV2_ATOM__AtomPort));
+    Lv2Node midiEvent(lv2Lilv().lilv_new_uri(m_world, LV2_MIDI__MidiEvent));
+    const LilvPlugins* all = lv2Lilv().lilv_world_get_all_plugins(m_world);
+    TESSAREL_LILV_FOREACH(lv2Lilv(), plugins, iterator, all) {
+        const LilvPlugin* plugin = lv2Lilv().lilv_plugins_get(all, iterator);
         // Its description is read on the first question below.
-        if (!lv2SeeAlsoAdmitted(m_world, lilv_plugin_get_uri(plugin), admitted))
+        if (!lv2SeeAlsoAdmitted(m_world, lv2Lilv().lilv_plugin_get_uri(plugin), admitted))
             continue;
         int audioIn = 0;
         int audioOut = 0;
         bool midiIn = false;
-        for (uint32_t index = 0; index < lilv_plugin_get_num_ports(plugin); ++index) {
-            const LilvPort* port = lilv_plugin_get_port_by_index(plugin, index);
-            if (lilv_port_is_a(plugin, port, audioPort.node)) {
-                if (lilv_port_is_a(plugin, port, inputPort.node))
+        for (uint32_t index = 0; index < lv2Lilv().lilv_plugin_get_num_ports(plugin); ++index) {
+            const LilvPort* port = lv2Lilv().lilv_plugin_get_port_by_index(plugin, index);
+            if (lv2Lilv().lilv_port_is_a(plugin, port, audioPort.node)) {
+                if (lv2Lilv().lilv_port_is_a(plugin, port, inputPort.node))
                     ++audioIn;
-                else if (lilv_port_is_a(plugin, port, outputPort.node))
+                else if (lv2Lilv().lilv_port_is_a(plugin, port, outputPort.node))
                     ++audioOut;
-            } else if (lilv_port_is_a(plugin, port, atomPort.node) && lilv_port_is_a(plugin, port, inputPort.node)
-                && lilv_port_supports_event(plugin, port, midiEvent.node)) {
+            } else if (lv2Lilv().lilv_port_is_a(plugin, port, atomPort.node)
+                && lv2Lilv().lilv_port_is_a(plugin, port, inputPort.node)
+                && lv2Lilv().lilv_port_supports_event(plugin, port, midiEvent.node)) {
                 midiIn = true;
             }
         }
-        const LilvPluginClass* pluginClass = lilv_plugin_get_class(plugin);
-        const bool instrumentByClass =
-            pluginClass != nullptr && lilv_node_equals(lilv_plugin_class_get_uri(pluginClass), instrumentClass.node);
+        const LilvPluginClass* pluginClass = lv2Lilv().lilv_plugin_get_class(plugin);
+        const bool instrumentByClass = pluginClass != nullptr
+            && lv2Lilv().lilv_node_equals(lv2Lilv().lilv_plugin_class_get_uri(pluginClass), instrumentClass.node);
         Lv2PluginInfo info;
-        info.uri = lv2TextOf(lilv_plugin_get_uri(plugin));
+        info.uri = lv2TextOf(lv2Lilv().lilv_plugin_get_uri(plugin));
         if ((instrumentByClass || (midiIn && audioIn == 0)) && midiIn && audioOut >= 1 && audioOut <= 2)
             info.kind = Lv2PluginInfo::Kind::instrument;
         else if (audioIn >= 1 && audioIn <= 2 && audioOut >= 1 && audioOut <= 2)
             info.kind = Lv2PluginInfo::Kind::effect;
         else
             continue;
-        Lv2Node name(lilv_plugin_get_name(plugin));
-        Lv2Node author(lilv_plugin_get_author_name(plugin));
+        Lv2Node name(lv2Lilv().lilv_plugin_get_name(plugin));
+        Lv2Node author(lv2Lilv().lilv_plugin_get_author_name(plugin));
         info.name = lv2TextOf(name.node);
         info.author = lv2TextOf(author.node);
         m_plugins.push_back(std::move(info));
@@ -295,7 +310,8 @@ Lv2World::Lv2World(const std::string& paths) : m_features(std::make_unique<Featu
 
 Lv2World::~Lv2World()
 {
-    lilv_world_free(m_world);
+    if (m_world != nullptr)
+        lv2Lilv().lilv_world_free(m_world);
 }
 
 const Lv2PluginInfo* Lv2World::plugin(const std::string& uri) const
@@ -313,50 +329,53 @@ std::unique_ptr<Lv2Instance> Lv2World::instantiate(const std::string& uri, doubl
             *error = text;
         return nullptr;
     };
+    if (m_world == nullptr)
+        return fail(lv2Lilv().error);
     if (plugin(uri) == nullptr)
         return fail("no instrument or effect " + uri + " is installed");
-    Lv2Node uriNode(lilv_new_uri(m_world, uri.c_str()));
-    const LilvPlugin* found = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(m_world), uriNode.node);
+    Lv2Node uriNode(lv2Lilv().lilv_new_uri(m_world, uri.c_str()));
+    const LilvPlugin* found
+        = lv2Lilv().lilv_plugins_get_by_uri(lv2Lilv().lilv_world_get_all_plugins(m_world), uriNode.node);
     if (found == nullptr)
         return fail("no plugin " + uri + " is installed");
-    LilvInstance* instance = lilv_plugin_instantiate(found, sampleRate, m_features->list);
+    LilvInstance* instance = lv2Lilv().lilv_plugin_instantiate(found, sampleRate, m_features->list);
     if (instance == nullptr)
         return fail("the plugin " + uri + " could not be started");
 
-    Lv2Node audioPort(lilv_new_uri(m_world, LV2_CORE__AudioPort));
-    Lv2Node controlPort(lilv_new_uri(m_world, LV2_CORE__ControlPort));
-    Lv2Node inputPort(lilv_new_uri(m_world, LV2_CORE__InputPort));
-    Lv2Node atomPort(lilv_new_uri(m_world, LV2_ATOM__AtomPort));
-    Lv2Node midiEvent(lilv_new_uri(m_world, LV2_MIDI__MidiEvent));
-    Lv2Node toggled(lilv_new_uri(m_world, LV2_CORE__toggled));
-    Lv2Node integer(lilv_new_uri(m_world, LV2_CORE__integer));
-    const uint32_t portCount = lilv_plugin_get_num_ports(found);
+    Lv2Node audioPort(lv2Lilv().lilv_new_uri(m_world, LV2_CORE__AudioPort));
+    Lv2Node controlPort(lv2Lilv().lilv_new_uri(m_world, LV2_CORE__ControlPort));
+    Lv2Node inputPort(lv2Lilv().lilv_new_uri(m_world, LV2_CORE__InputPort));
+    Lv2Node atomPort(lv2Lilv().lilv_new_uri(m_world, LV2_ATOM__AtomPort));
+    Lv2Node midiEvent(lv2Lilv().lilv_new_uri(m_world, LV2_MIDI__MidiEvent));
+    Lv2Node toggled(lv2Lilv().lilv_new_uri(m_world, LV2_CORE__toggled));
+    Lv2Node integer(lv2Lilv().lilv_new_uri(m_world, LV2_CORE__integer));
+    const uint32_t portCount = lv2Lilv().lilv_plugin_get_num_ports(found);
     std::vector<float> minimum(portCount), maximum(portCount), defaults(portCount);
-    lilv_plugin_get_port_ranges_float(found, minimum.data(), maximum.data(), defaults.data());
+    lv2Lilv().lilv_plugin_get_port_ranges_float(found, minimum.data(), maximum.data(), defaults.data());
     Lv2Instance::Ports ports;
     for (uint32_t index = 0; index < portCount; ++index) {
-        const LilvPort* port = lilv_plugin_get_port_by_index(found, index);
-        const bool input = lilv_port_is_a(found, port, inputPort.node);
-        if (lilv_port_is_a(found, port, audioPort.node)) {
+        const LilvPort* port = lv2Lilv().lilv_plugin_get_port_by_index(found, index);
+        const bool input = lv2Lilv().lilv_port_is_a(found, port, inputPort.node);
+        if (lv2Lilv().lilv_port_is_a(found, port, audioPort.node)) {
             (input ? ports.audioIn : ports.audioOut).push_back(index);
-        } else if (lilv_port_is_a(found, port, controlPort.node)) {
+        } else if (lv2Lilv().lilv_port_is_a(found, port, controlPort.node)) {
             if (!input) {
                 ports.controlOut.push_back(index);
                 continue;
             }
             Lv2ControlPort control;
             control.index = index;
-            control.symbol = lv2TextOf(lilv_port_get_symbol(found, port));
-            Lv2Node name(lilv_port_get_name(found, port));
+            control.symbol = lv2TextOf(lv2Lilv().lilv_port_get_symbol(found, port));
+            Lv2Node name(lv2Lilv().lilv_port_get_name(found, port));
             control.name = lv2TextOf(name.node);
             control.minimum = std::isnan(minimum[index]) ? 0.0f : minimum[index];
             control.maximum = std::isnan(maximum[index]) ? 1.0f : maximum[index];
             control.defaultValue = std::isnan(defaults[index]) ? control.minimum : defaults[index];
-            control.toggled = lilv_port_has_property(found, port, toggled.node);
-            control.integer = lilv_port_has_property(found, port, integer.node);
+            control.toggled = lv2Lilv().lilv_port_has_property(found, port, toggled.node);
+            control.integer = lv2Lilv().lilv_port_has_property(found, port, integer.node);
             ports.controlIn.push_back(std::move(control));
-        } else if (lilv_port_is_a(found, port, atomPort.node)) {
-            if (input && lilv_port_supports_event(found, port, midiEvent.node))
+        } else if (lv2Lilv().lilv_port_is_a(found, port, atomPort.node)) {
+            if (input && lv2Lilv().lilv_port_supports_event(found, port, midiEvent.node))
                 ports.midiIn.push_back(index);
             else if (input)
                 // An atom input that takes no MIDI still gets an empty sequence.
@@ -383,62 +402,69 @@ std::unique_ptr<Lv2Instance> Lv2World::instantiate(const std::string& uri, doubl
 std::vector<Lv2PresetInfo> Lv2World::factoryPresets(const std::string& uri, const std::string& userRoot) const
 {
     std::vector<Lv2PresetInfo> presets;
-    Lv2Node uriNode(lilv_new_uri(m_world, uri.c_str()));
-    const LilvPlugin* found = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(m_world), uriNode.node);
+    if (m_world == nullptr)
+        return presets;
+    Lv2Node uriNode(lv2Lilv().lilv_new_uri(m_world, uri.c_str()));
+    const LilvPlugin* found
+        = lv2Lilv().lilv_plugins_get_by_uri(lv2Lilv().lilv_world_get_all_plugins(m_world), uriNode.node);
     if (found == nullptr)
         return presets;
-    Lv2Node presetClass(lilv_new_uri(m_world, LV2_PRESETS__Preset));
-    Lv2Node label(lilv_new_uri(m_world, lv2RdfsLabel));
+    Lv2Node presetClass(lv2Lilv().lilv_new_uri(m_world, LV2_PRESETS__Preset));
+    Lv2Node label(lv2Lilv().lilv_new_uri(m_world, lv2RdfsLabel));
     std::string userPrefix;
     if (!userRoot.empty()) {
         userPrefix = "file://" + std::filesystem::absolute(userRoot).lexically_normal().string();
     }
     std::set<std::string> admitted;
-    LilvNodes* related = lilv_plugin_get_related(found, presetClass.node);
-    LILV_FOREACH (nodes, iterator, related) {
-        const LilvNode* preset = lilv_nodes_get(related, iterator);
+    LilvNodes* related = lv2Lilv().lilv_plugin_get_related(found, presetClass.node);
+    TESSAREL_LILV_FOREACH(lv2Lilv(), nodes, iterator, related) {
+        const LilvNode* preset = lv2Lilv().lilv_nodes_get(related, iterator);
         const std::string presetUri = lv2TextOf(preset);
         if (!userPrefix.empty() && presetUri.rfind(userPrefix, 0) == 0)
             continue;
         if (!lv2SeeAlsoAdmitted(m_world, preset, admitted))
             continue;
-        lilv_world_load_resource(m_world, preset);
-        LilvNodes* labels = lilv_world_find_nodes(m_world, preset, label.node, nullptr);
-        std::string text = labels != nullptr && lilv_nodes_size(labels) > 0 ? lv2TextOf(lilv_nodes_get_first(labels)) : std::string();
-        lilv_nodes_free(labels);
+        lv2Lilv().lilv_world_load_resource(m_world, preset);
+        LilvNodes* labels = lv2Lilv().lilv_world_find_nodes(m_world, preset, label.node, nullptr);
+        std::string text = labels != nullptr && lv2Lilv().lilv_nodes_size(labels) > 0
+            ? lv2TextOf(lv2Lilv().lilv_nodes_get_first(labels))
+            : std::string();
+        lv2Lilv().lilv_nodes_free(labels);
         if (text.empty())
             continue;
         presets.push_back({presetUri, text});
     }
-    lilv_nodes_free(related);
+    lv2Lilv().lilv_nodes_free(related);
     return presets;
 }
 
 bool Lv2World::loadPreset(Lv2Instance& instance, const std::string& presetUri)
 {
-    Lv2Node preset(lilv_new_uri(m_world, presetUri.c_str()));
+    if (m_world == nullptr)
+        return false;
+    Lv2Node preset(lv2Lilv().lilv_new_uri(m_world, presetUri.c_str()));
     std::set<std::string> admitted;
     if (!lv2SeeAlsoAdmitted(m_world, preset.node, admitted))
         return false;
-    lilv_world_load_resource(m_world, preset.node);
-    LilvState* state = lilv_state_new_from_world(m_world, &m_features->map, preset.node);
+    lv2Lilv().lilv_world_load_resource(m_world, preset.node);
+    LilvState* state = lv2Lilv().lilv_state_new_from_world(m_world, &m_features->map, preset.node);
     if (state == nullptr)
         return false;
-    const bool ours = lv2TextOf(lilv_state_get_plugin_uri(state)) == instance.uri();
+    const bool ours = lv2TextOf(lv2Lilv().lilv_state_get_plugin_uri(state)) == instance.uri();
     if (ours) {
         Lv2RestoreContext context {&instance, &m_urids};
-        lilv_state_restore(state, instance.lilvInstance(), lv2SetPortValue, &context, 0, m_features->list);
+        lv2Lilv().lilv_state_restore(state, instance.lilvInstance(), lv2SetPortValue, &context, 0, m_features->list);
     }
-    lilv_state_free(state);
+    lv2Lilv().lilv_state_free(state);
     return ours;
 }
 
 LilvStateImpl* Lv2World::readStateFile(const std::string& path)
 {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error) || !TurtleBounds::admits(path))
+    if (m_world == nullptr || !std::filesystem::is_regular_file(path, error) || !TurtleBounds::admits(path))
         return nullptr;
-    return lilv_state_new_from_file(m_world, &m_features->map, nullptr, path.c_str());
+    return lv2Lilv().lilv_state_new_from_file(m_world, &m_features->map, nullptr, path.c_str());
 }
 
 bool Lv2World::loadPresetFile(Lv2Instance& instance, const std::string& path)
@@ -446,12 +472,12 @@ bool Lv2World::loadPresetFile(Lv2Instance& instance, const std::string& path)
     LilvState* state = readStateFile(path);
     if (state == nullptr)
         return false;
-    const bool ours = lv2TextOf(lilv_state_get_plugin_uri(state)) == instance.uri();
+    const bool ours = lv2TextOf(lv2Lilv().lilv_state_get_plugin_uri(state)) == instance.uri();
     if (ours) {
         Lv2RestoreContext context {&instance, &m_urids};
-        lilv_state_restore(state, instance.lilvInstance(), lv2SetPortValue, &context, 0, m_features->list);
+        lv2Lilv().lilv_state_restore(state, instance.lilvInstance(), lv2SetPortValue, &context, 0, m_features->list);
     }
-    lilv_state_free(state);
+    lv2Lilv().lilv_state_free(state);
     return ours;
 }
 
@@ -460,8 +486,8 @@ std::optional<std::string> Lv2World::presetFilePlugin(const std::string& path)
     LilvState* state = readStateFile(path);
     if (state == nullptr)
         return std::nullopt;
-    std::string plugin = lv2TextOf(lilv_state_get_plugin_uri(state));
-    lilv_state_free(state);
+    std::string plugin = lv2TextOf(lv2Lilv().lilv_state_get_plugin_uri(state));
+    lv2Lilv().lilv_state_free(state);
     if (plugin.empty())
         return std::nullopt;
     return plugin;
@@ -472,9 +498,9 @@ std::optional<std::string> Lv2World::presetFileLabel(const std::string& path)
     LilvState* state = readStateFile(path);
     if (state == nullptr)
         return std::nullopt;
-    const char* label = lilv_state_get_label(state);
+    const char* label = lv2Lilv().lilv_state_get_label(state);
     std::string text = label != nullptr ? label : "";
-    lilv_state_free(state);
+    lv2Lilv().lilv_state_free(state);
     return text;
 }
 
@@ -486,8 +512,11 @@ bool Lv2World::savePreset(Lv2Instance& instance, const std::string& label, const
             *error = text;
         return false;
     };
-    Lv2Node uriNode(lilv_new_uri(m_world, instance.uri().c_str()));
-    const LilvPlugin* found = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(m_world), uriNode.node);
+    if (m_world == nullptr)
+        return fail(lv2Lilv().error);
+    Lv2Node uriNode(lv2Lilv().lilv_new_uri(m_world, instance.uri().c_str()));
+    const LilvPlugin* found
+        = lv2Lilv().lilv_plugins_get_by_uri(lv2Lilv().lilv_world_get_all_plugins(m_world), uriNode.node);
     if (found == nullptr)
         return fail("the plugin is no longer installed");
     // The bundle is written whole beside its place and then moved in, so a
@@ -501,14 +530,15 @@ bool Lv2World::savePreset(Lv2Instance& instance, const std::string& label, const
     if (created)
         return fail("cannot make " + staging.string() + ": " + created.message());
     std::pair<Lv2Instance*, uint32_t> context {&instance, m_urids.map(LV2_ATOM__Float)};
-    LilvState* state = lilv_state_new_from_instance(found, instance.lilvInstance(), &m_features->map, nullptr, nullptr,
-        nullptr, staging.c_str(), lv2PortValue, &context, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, m_features->list);
+    LilvState* state = lv2Lilv().lilv_state_new_from_instance(found, instance.lilvInstance(), &m_features->map, nullptr,
+        nullptr, nullptr, staging.c_str(), lv2PortValue, &context, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE,
+        m_features->list);
     if (state == nullptr)
         return fail("the plugin's state cannot be read");
-    lilv_state_set_label(state, label.c_str());
-    const int result =
-        lilv_state_save(m_world, &m_features->map, &m_features->unmap, state, nullptr, staging.c_str(), fileName.c_str());
-    lilv_state_free(state);
+    lv2Lilv().lilv_state_set_label(state, label.c_str());
+    const int result = lv2Lilv().lilv_state_save(
+        m_world, &m_features->map, &m_features->unmap, state, nullptr, staging.c_str(), fileName.c_str());
+    lv2Lilv().lilv_state_free(state);
     std::error_code moved;
     if (result != 0) {
         fs::remove_all(staging, moved);
@@ -531,31 +561,36 @@ bool Lv2World::savePreset(Lv2Instance& instance, const std::string& label, const
 
 std::optional<Lv2UiInfo> Lv2World::x11Ui(const std::string& uri) const
 {
-    Lv2Node uriNode(lilv_new_uri(m_world, uri.c_str()));
-    const LilvPlugin* found = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(m_world), uriNode.node);
+    if (m_world == nullptr)
+        return std::nullopt;
+    Lv2Node uriNode(lv2Lilv().lilv_new_uri(m_world, uri.c_str()));
+    const LilvPlugin* found
+        = lv2Lilv().lilv_plugins_get_by_uri(lv2Lilv().lilv_world_get_all_plugins(m_world), uriNode.node);
     if (found == nullptr)
         return std::nullopt;
-    Lv2Node x11Class(lilv_new_uri(m_world, LV2_UI__X11UI));
+    Lv2Node x11Class(lv2Lilv().lilv_new_uri(m_world, LV2_UI__X11UI));
     std::optional<Lv2UiInfo> result;
-    LilvUIs* uis = lilv_plugin_get_uis(found);
-    LILV_FOREACH (uis, iterator, uis) {
-        const LilvUI* ui = lilv_uis_get(uis, iterator);
-        if (!lilv_ui_is_a(ui, x11Class.node))
+    LilvUIs* uis = lv2Lilv().lilv_plugin_get_uis(found);
+    TESSAREL_LILV_FOREACH(lv2Lilv(), uis, iterator, uis) {
+        const LilvUI* ui = lv2Lilv().lilv_uis_get(uis, iterator);
+        if (!lv2Lilv().lilv_ui_is_a(ui, x11Class.node))
             continue;
-        char* binary = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr);
-        char* bundle = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_bundle_uri(ui)), nullptr);
+        char* binary
+            = lv2Lilv().lilv_file_uri_parse(lv2Lilv().lilv_node_as_uri(lv2Lilv().lilv_ui_get_binary_uri(ui)), nullptr);
+        char* bundle
+            = lv2Lilv().lilv_file_uri_parse(lv2Lilv().lilv_node_as_uri(lv2Lilv().lilv_ui_get_bundle_uri(ui)), nullptr);
         if (binary != nullptr && bundle != nullptr) {
             std::string bundlePath = bundle;
             if (!bundlePath.empty() && bundlePath.back() != '/')
                 bundlePath += '/';
-            result = Lv2UiInfo {lv2TextOf(lilv_ui_get_uri(ui)), binary, bundlePath};
+            result = Lv2UiInfo { lv2TextOf(lv2Lilv().lilv_ui_get_uri(ui)), binary, bundlePath };
         }
-        lilv_free(binary);
-        lilv_free(bundle);
+        lv2Lilv().lilv_free(binary);
+        lv2Lilv().lilv_free(bundle);
         if (result)
             break;
     }
-    lilv_uis_free(uis);
+    lv2Lilv().lilv_uis_free(uis);
     return result;
 }
 
