@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace tessarel {
+
+class ContinuedLines;
+class Drawer;
+class Page;
+class PdfCanvas;
+
+// A score's pages, whole, into a PDF document: side by side on the document's
+// threads, to the bytes drawing them one after another makes.
+class PagesToPdf {
+public:
+    // Pages first to last (exclusive), the first on the document's current page, each
+    // with its own index and drawn by a copy of `drawer` as it is now: a drawer keeps
+    // what it last drew with (the current music font, colours), and every page starts
+    // from the same state whichever thread draws it. Drawing a page reads the score and
+    // changes nothing in it, so the pages may be drawn at the same time.
+    static void draw(PdfCanvas& canvas, const std::vector<std::shared_ptr<Page>>& pages, std::size_t first,
+        std::size_t last, const Drawer& drawer, const ContinuedLines* continued);
+};
+
+}  // namespace tessarel
