@@ -24,6 +24,7 @@
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"
 #include "drawing/MusicFonts.h"
+#include "drawing/score/PagesToPdf.h"
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"
 #include "model/measures/KeySigType.h"
@@ -278,17 +279,11 @@ BENCHMARK(BM_FormatScore)
 template <typename Pages>
 bool drawPagesInto(PdfCanvas& canvas, const Pages& pages, Drawer& drawer, benchmark::State& state)
 {
-    const Size size {pages.front()->pageWidth(), pages.front()->pageHeight()};
     // As score-render draws them: what goes on from page to page gathered once.
     std::optional<ContinuedLines> continued;
     if (pages.front()->score() != nullptr)
         continued.emplace(*pages.front()->score());
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0)
-            canvas.newPage();
-        pages[i]->drawPage({canvas, drawer, {0, 0, size.width, size.height}, 0, Rect {},
-                            continued ? &*continued : nullptr});
-    }
+    PagesToPdf::draw(canvas, pages, 0, pages.size(), drawer, continued ? &*continued : nullptr);
     std::string error;
     if (canvas.finish(&error))
         return true;

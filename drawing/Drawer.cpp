@@ -26,6 +26,11 @@ Drawer::Drawer(FontFinder& fonts, DrawingPreferences preferences)
 
 Drawer::~Drawer() = default;
 
+std::unique_ptr<Drawer> Drawer::copy() const
+{
+    return std::unique_ptr<Drawer>(new Drawer(*this));
+}
+
 bool Drawer::isPrinting(const Canvas& canvas)
 {
     return !canvas.isDrawingToScreen();

@@ -38,9 +38,13 @@ public:
     // Sets the colours, empties the offsets and fills the initial (Veyrand) glyph
     // table; no font object yet. The finder must outlive the drawer.
     explicit Drawer(FontFinder& fonts, DrawingPreferences preferences = {});
-    Drawer(const Drawer&) = delete;
     Drawer& operator=(const Drawer&) = delete;
     ~Drawer();
+    // A drawer in this one's state, fonts and glyph tables, for a page drawn on another
+    // thread: a drawer keeps its current font and colours from one drawing to the next,
+    // so pages drawn side by side each start from a copy of the same drawer. This one
+    // must not draw while it is copied.
+    std::unique_ptr<Drawer> copy() const;
 
     // --- State and colours (Drawer.cpp) ---
 
@@ -818,6 +822,9 @@ private:
     void drawAccidentalButton(Canvas& canvas, Point point, float size, GlyphField accidental, bool up);
     void drawLetterButton(Canvas& canvas, const Rect& rect, const Color& fill, const char* letter, float letterX);
     void drawGradientFrame(Canvas& canvas, const Rect& rect, bool on);
+
+    // Through copy() only: a drawer is not copied by accident.
+    Drawer(const Drawer&) = default;
 
     FontFinder& m_fonts;
     DrawingPreferences m_preferences;

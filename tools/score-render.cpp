@@ -13,6 +13,7 @@
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"
 #include "drawing/MusicFonts.h"
+#include "drawing/score/PagesToPdf.h"
 #include "model/pages/Page.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/PdfCanvas.h"
@@ -201,14 +202,8 @@ int main(int argc, char** argv)
             gathering.join();
         if (!continued)
             continued.emplace(*score);
-        for (std::size_t k = first; k < last; ++k) {
-            if (k > first)
-                canvas.newPage();
-            const Page& drawn = *pages[k];
-            // The page's own index: the score draws the texts of that page.
-            drawn.drawPage({canvas, drawer, Rect {0, 0, drawn.pageWidth(), drawn.pageHeight()}, static_cast<int32_t>(k),
-                            Rect {}, &*continued});
-        }
+        // The page's own index: the score draws the texts of that page.
+        PagesToPdf::draw(canvas, pages, first, last, drawer, &*continued);
         if (!canvas.finish(&error))
             return scoreRenderFail(error);
         // Qt's application object, once made for a picture, ends before Qt's statics do.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,7 +24,26 @@ public:
     virtual const std::vector<std::uint8_t>& bytes() const = 0;
     bool isDrawingToScreen() const override { return false; }
 
-protected:
+    // Draws page `page` (from 0 in its call of drawPages) on `canvas` with the caller's
+    // drawing state `slot`: no two pages drawn at the same time share a slot.
+    using PageDrawing = std::function<void(Canvas& canvas, int page, int slot)>;
+    // The slots drawPages uses for `count` pages: the threads it may draw them on.
+    virtual int drawingSlots(int count) const
+    {
+        (void)count;
+        return 1;
+    }
+    // Draws `count` pages, the first on the current page, as drawing each with newPage
+    // between them would, and with the same result; the last stays the current page.
+    virtual void drawPages(int count, const PageDrawing& draw)
+    {
+        for (int page = 0; page < count; ++page) {
+            if (page > 0)
+                newPage();
+            draw(*this, page, 0);
+        }
+    }
+
     // A line of width 0 is the thinnest line the device draws: this many points.
     static constexpr double hairlineWidth = 0.1;
 

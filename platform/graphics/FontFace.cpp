@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +20,10 @@ namespace tessarel {
 
 // Each face has a FreeType library of its own: a program opens only a handful of
 // faces, and no face then depends on the lifetime of anything else.
+//
+// Pages are drawn on several threads at once with the same faces: FreeType's face is
+// used under the mutex, and what is filled on first use is published so that a glyph
+// asked for again costs no lock.
 struct FontFace::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
@@ -26,9 +33,12 @@ struct FontFace::Impl {
     std::filesystem::path filePath;
     int faceIndex = 0;
     int glyphCount = 0;
+    std::mutex mutex;
     // Per glyph, filled on first use; NaN marks an advance not yet asked for.
-    std::vector<float> advances;
+    std::unique_ptr<std::atomic<float>[]> advances;
     std::vector<std::optional<Path>> outlines;
+    // Whether outlines[glyph] is made; it does not change after.
+    std::unique_ptr<std::atomic<bool>[]> outlineMade;
     // Every glyph name of the font, made on the first lookup by name: FreeType searches
     // the names one by one, which a glyph table of a hundred names would repeat.
     struct NameHash {
@@ -36,7 +46,7 @@ struct FontFace::Impl {
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view> {}(name); }
     };
     std::unordered_map<std::string, GlyphId, NameHash, std::equal_to<>> glyphsByName;
-    bool namesLoaded = false;
+    std::once_flag namesLoaded;
 
     void loadGlyphNames();
 
@@ -125,8 +135,14 @@ std::shared_ptr<const FontFace> FontFace::open(const std::filesystem::path& file
     impl->faceIndex = faceIndex;
     // Glyph numbers are 16 bits wide in glyph runs; glyphs beyond are unreachable.
     impl->glyphCount = static_cast<int>(std::min<FT_Long>(face->num_glyphs, 65536));
-    impl->advances.assign(static_cast<std::size_t>(impl->glyphCount), std::nanf(""));
-    impl->outlines.resize(static_cast<std::size_t>(impl->glyphCount));
+    const auto glyphs = static_cast<std::size_t>(impl->glyphCount);
+    impl->advances = std::make_unique<std::atomic<float>[]>(glyphs);
+    impl->outlineMade = std::make_unique<std::atomic<bool>[]>(glyphs);
+    for (std::size_t glyph = 0; glyph < glyphs; ++glyph) {
+        impl->advances[glyph].store(std::nanf(""), std::memory_order_relaxed);
+        impl->outlineMade[glyph].store(false, std::memory_order_relaxed);
+    }
+    impl->outlines.resize(glyphs);
     return std::shared_ptr<const FontFace>(new FontFace(std::move(impl)));
 }
 
@@ -190,7 +206,7 @@ double FontFace::lineGap() const
 
 void FontFace::Impl::loadGlyphNames()
 {
-    namesLoaded = true;
+    std::lock_guard lock(mutex);
     if (!FT_HAS_GLYPH_NAMES(face))
         return;
     glyphsByName.reserve(static_cast<std::size_t>(glyphCount));
@@ -204,15 +220,18 @@ void FontFace::Impl::loadGlyphNames()
 GlyphId FontFace::glyphForName(std::string_view name) const
 {
     Impl& impl = *m_impl;
-    if (!impl.namesLoaded)
-        impl.loadGlyphNames();
+    std::call_once(impl.namesLoaded, [&] { impl.loadGlyphNames(); });
     const auto found = impl.glyphsByName.find(name);
     return found != impl.glyphsByName.end() ? found->second : GlyphId { 0 };
 }
 
 GlyphId FontFace::glyphForCharacter(char32_t character) const
 {
-    const FT_UInt glyph = FT_Get_Char_Index(m_impl->face, character);
+    FT_UInt glyph = 0;
+    {
+        std::lock_guard lock(m_impl->mutex);
+        glyph = FT_Get_Char_Index(m_impl->face, character);
+    }
     return glyph < static_cast<FT_UInt>(m_impl->glyphCount) ? static_cast<GlyphId>(glyph) : 0;
 }
 
@@ -221,12 +240,15 @@ double FontFace::advance(GlyphId glyph) const
     Impl& impl = *m_impl;
     if (glyph >= impl.glyphCount)
         return 0;
-    float& cached = impl.advances[glyph];
-    if (std::isnan(cached)) {
+    std::atomic<float>& cached = impl.advances[glyph];
+    float advance = cached.load(std::memory_order_relaxed);
+    if (std::isnan(advance)) {
+        std::lock_guard lock(impl.mutex);
         FT_Fixed units = 0;
-        cached = FT_Get_Advance(impl.face, glyph, FT_LOAD_NO_SCALE, &units) == 0 ? static_cast<float>(units) : 0.0f;
+        advance = FT_Get_Advance(impl.face, glyph, FT_LOAD_NO_SCALE, &units) == 0 ? static_cast<float>(units) : 0.0f;
+        cached.store(advance, std::memory_order_relaxed);
     }
-    return cached;
+    return advance;
 }
 
 double FontFace::kerning(GlyphId left, GlyphId right) const
@@ -234,6 +256,7 @@ double FontFace::kerning(GlyphId left, GlyphId right) const
     if (!FT_HAS_KERNING(m_impl->face))
         return 0;
     FT_Vector kerning { 0, 0 };
+    std::lock_guard lock(m_impl->mutex);
     if (FT_Get_Kerning(m_impl->face, left, right, FT_KERNING_UNSCALED, &kerning) != 0)
         return 0;
     return static_cast<double>(kerning.x);
@@ -245,6 +268,9 @@ const Path& FontFace::outline(GlyphId glyph) const
     if (glyph >= impl.glyphCount)
         return emptyPath();
     std::optional<Path>& cached = impl.outlines[glyph];
+    if (impl.outlineMade[glyph].load(std::memory_order_acquire))
+        return *cached;
+    std::lock_guard lock(impl.mutex);
     if (cached)
         return *cached;
     cached.emplace();
@@ -259,6 +285,7 @@ const Path& FontFace::outline(GlyphId glyph) const
             cached->clear();
         }
     }
+    impl.outlineMade[glyph].store(true, std::memory_order_release);
     return *cached;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <system_error>
@@ -140,6 +141,9 @@ std::string styledKey(std::string_view family, FaceStyle style)
 } // namespace
 
 struct FontManager::Impl {
+    // Pages drawn on several threads ask for faces at once; an answer may ask another
+    // (a style falls back to the family), hence recursive.
+    std::recursive_mutex mutex;
     FcConfig* config = nullptr;
     // Answers by family, the empty ones included, so a missing family is asked of
     // fontconfig once. Keyed with std::less<> to look up a string_view without a copy.
@@ -350,6 +354,7 @@ std::jthread FontManager::prepareShared()
 
 std::optional<Font> FontManager::font(std::string_view family, double pointSize)
 {
+    std::lock_guard lock(m_impl->mutex);
     if (!(pointSize > 0) || !std::isfinite(pointSize))
         return std::nullopt;
     std::shared_ptr<const FontFace> found = face(family);
@@ -360,6 +365,7 @@ std::optional<Font> FontManager::font(std::string_view family, double pointSize)
 
 std::shared_ptr<const FontFace> FontManager::face(std::string_view family)
 {
+    std::lock_guard lock(m_impl->mutex);
     if (const auto known = m_impl->families.find(family); known != m_impl->families.end())
         return known->second;
     std::string name(family);
@@ -372,6 +378,7 @@ std::shared_ptr<const FontFace> FontManager::face(std::string_view family)
 
 std::shared_ptr<const FontFace> FontManager::face(std::string_view family, FaceStyle style)
 {
+    std::lock_guard lock(m_impl->mutex);
     if (style == FaceStyle::Regular)
         return face(family);
     std::string key = styledKey(family, style);
@@ -386,6 +393,7 @@ std::shared_ptr<const FontFace> FontManager::face(std::string_view family, FaceS
 
 std::optional<Font> FontManager::fontNamed(std::string_view name, double pointSize)
 {
+    std::lock_guard lock(m_impl->mutex);
     if (!(pointSize > 0) || !std::isfinite(pointSize))
         return std::nullopt;
     std::shared_ptr<const FontFace> found = face(name);
@@ -412,16 +420,19 @@ std::optional<Font> FontManager::fontNamed(std::string_view name, double pointSi
 
 std::vector<std::string> FontManager::installedFamilies()
 {
+    std::lock_guard lock(m_impl->mutex);
     return m_impl->listFamilies();
 }
 
 std::vector<std::pair<std::string, std::string>> FontManager::installedPostScriptNames()
 {
+    std::lock_guard lock(m_impl->mutex);
     return m_impl->listPostScriptNames();
 }
 
 std::shared_ptr<const FontFace> FontManager::faceFromFile(const std::filesystem::path& file, int faceIndex)
 {
+    std::lock_guard lock(m_impl->mutex);
     auto key = std::make_pair(file, faceIndex);
     if (const auto known = m_impl->files.find(key); known != m_impl->files.end())
         return known->second;

@@ -59,6 +59,25 @@ int PdfCanvas::pageCount() const
 {
     return m_document->pageCount();
 }
+int PdfCanvas::drawingSlots(int count) const
+{
+    return m_document->drawingSlots(count);
+}
+
+void PdfCanvas::drawPages(int count, const PageDrawing& draw)
+{
+    if (m_document->drawingSlots(count) > 1) {
+        m_document->drawPages(count, draw);
+        return;
+    }
+    // One after another, through this canvas as any other drawing.
+    for (int page = 0; page < count; ++page) {
+        if (page > 0)
+            newPage();
+        draw(*this, page, 0);
+    }
+}
+
 bool PdfCanvas::finish(std::string* errorMessage)
 {
     return m_document->finish(errorMessage);

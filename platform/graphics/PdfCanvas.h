@@ -56,6 +56,16 @@ public:
     // message naming the system's reason when any of it could not be written, the
     // old file then staying as it was.
     bool finish(std::string* errorMessage = nullptr);
+    // Draws `count` pages, the first on the current page, as drawing each with newPage
+    // between them would and to the same bytes, but on up to the document's threads at
+    // once (cairo's writer draws them one after another): page `page` on `canvas`, a
+    // canvas of its own, with the caller's drawing state `slot`, below
+    // drawingSlots(count); no two pages drawn at the same time share a slot. What draws
+    // must change nothing the drawing of another page reads. The last page stays the
+    // current one.
+    using PageDrawing = DocumentCanvas::PageDrawing;
+    int drawingSlots(int count) const;
+    void drawPages(int count, const PageDrawing& draw);
     // A finished memory document's bytes; empty otherwise.
     const std::vector<std::uint8_t>& bytes() const;
 

@@ -11,6 +11,8 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <exception>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -19,7 +21,9 @@
 #include <utility>
 
 #include "platform/AtomicFile.h"
+#include "platform/WorkPool.h"
 #include "platform/graphics/FontFace.h"
+#include "platform/graphics/PdfFontFiles.h"
 
 namespace tessarel {
 
@@ -112,22 +116,6 @@ std::vector<std::uint8_t> deflated(const std::string& text)
     return deflated(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
-std::uint16_t bigEndian16(const char* data)
-{
-    return static_cast<std::uint16_t>((static_cast<unsigned char>(data[0]) << 8) | static_cast<unsigned char>(data[1]));
-}
-
-// A table's bytes (empty when the font has none or it is shorter than `least`).
-std::string_view fontTable(hb_face_t* face, const char* tag, unsigned least)
-{
-    hb_blob_t* blob = hb_face_reference_table(face, hb_tag_from_string(tag, 4));
-    unsigned length = 0;
-    const char* data = hb_blob_get_data(blob, &length);
-    // The face keeps the table's bytes (they are the file's, mapped) for its life.
-    hb_blob_destroy(blob);
-    return length >= least && data != nullptr ? std::string_view(data, length) : std::string_view();
-}
-
 // A PDF name's characters beyond the regular ones are written #xx.
 std::string pdfName(std::string_view text)
 {
@@ -146,78 +134,508 @@ std::string pdfName(std::string_view text)
     return name.empty() ? std::string("Font") : name;
 }
 
-// Finished pages' content compressed by a few threads, each page on its own:
-// the result of a page depends on its bytes alone, never on the thread.
-class PageCompressor {
+// What the content stream has set, as the reader's graphics state holds it.
+struct Written {
+    Color fill { 0, 0, 0, 1 };
+    Color stroke { 0, 0, 0, 1 };
+    float fillAlpha = 1;
+    float strokeAlpha = 1;
+    double lineWidth = 1;
+    LineCap cap = LineCap::Butt;
+    LineJoin join = LineJoin::Miter;
+    std::vector<double> dash;
+    double dashPhase = 0;
+    int font = -1;
+    double fontSize = 0;
+};
+// What the canvas was asked for: colours and line settings reach the stream only
+// when something is drawn with them.
+struct Wanted {
+    Color fill { 0, 0, 0, 1 };
+    Color stroke { 0, 0, 0, 1 };
+    double lineWidth = 1;
+    LineCap cap = LineCap::Butt;
+    LineJoin join = LineJoin::Miter;
+    std::vector<double> dash;
+    double dashPhase = 0;
+    AffineTransform transform;
+};
+
+// One page's drawing, on whichever thread draws the page, touching nothing of the
+// document but its font files. Fonts, translucencies and images are named in the
+// content by the page's own numbers, in the order the page first uses them; joining the
+// page to the document turns them into the document's (the same numbers, but on a page
+// that meets a document font for the first time after others), and numbers the page's
+// objects. So the file is the same whether the pages were drawn one after another or
+// side by side.
+class PdfPageCanvas final : public Canvas {
 public:
-    struct Job {
+    struct PageFont {
+        const PdfFontFiles::File* file = nullptr;
+        std::set<GlyphId> used;
+    };
+    struct PageImage {
+        std::string size;
+        bool translucent = false;
+        std::vector<std::uint8_t> colour;
+        std::vector<std::uint8_t> mask;
+    };
+    // A resource's page number written in the content at `at` (its digits).
+    struct Reference {
+        std::size_t at = 0;
+        char kind = 'F';
+        int number = 0;
+    };
+    struct Drawn {
         std::string content;
-        std::vector<std::uint8_t> compressed;
-        std::atomic<bool> done = false;
+        std::vector<PageFont> fonts;
+        std::vector<std::pair<int, int>> alphas;
+        std::vector<PageImage> images;
+        std::vector<Reference> references;
     };
 
-    explicit PageCompressor(int threads)
+    PdfPageCanvas(PdfFontFiles& files, bool outlines)
+        : m_files(files)
+        , m_outlines(outlines)
     {
-        for (int index = 0; index < threads; ++index)
-            m_threads.emplace_back([this] { work(); });
     }
 
-    ~PageCompressor()
+    // Closes what the content left open and hands the page over.
+    Drawn finished()
     {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stopping = true;
+        endText();
+        for (const SavedLevel& level : m_saved)
+            if (level.inStreamAtQ)
+                m_drawn.content += "Q\n";
+        m_saved.clear();
+        return std::move(m_drawn);
+    }
+
+    void saveState() override { m_saved.push_back({ m_wanted, std::nullopt }); }
+
+    void restoreState() override
+    {
+        if (m_saved.empty())
+            return;
+        SavedLevel& level = m_saved.back();
+        if (level.inStreamAtQ) {
+            endText();
+            m_drawn.content += "Q\n";
+            m_inStream = std::move(*level.inStreamAtQ);
         }
-        m_wake.notify_all();
-        for (std::thread& thread : m_threads)
-            thread.join();
+        m_wanted = std::move(level.wanted);
+        m_saved.pop_back();
     }
 
-    void submit(const std::shared_ptr<Job>& job)
+    void translate(double dx, double dy) override { transform({ 1, 0, 0, 1, dx, dy }); }
+    void scale(double sx, double sy) override { transform({ sx, 0, 0, sy, 0, 0 }); }
+    void rotate(double radians) override
     {
-        {
-            std::lock_guard lock(m_mutex);
-            m_queue.push_back(job);
+        transform({ std::cos(radians), std::sin(radians), -std::sin(radians), std::cos(radians), 0, 0 });
+    }
+    void concatenate(const AffineTransform& by) override { transform(by); }
+    void setFillColor(const Color& color) override { m_wanted.fill = color; }
+    void setStrokeColor(const Color& color) override { m_wanted.stroke = color; }
+
+    void setLineWidth(double width) override
+    {
+        const double valid = std::isfinite(width) ? std::max(0.0, width) : 1.0;
+        m_wanted.lineWidth = valid > 0 ? std::min(valid, largestCoordinate) : DocumentCanvas::hairlineWidth;
+    }
+
+    void setLineCap(LineCap cap) override { m_wanted.cap = cap; }
+    void setLineJoin(LineJoin join) override { m_wanted.join = join; }
+
+    void setLineDash(std::span<const double> lengths, double phase) override
+    {
+        if (!DocumentCanvas::drawsDashes(lengths, phase)) {
+            m_wanted.dash.clear();
+            m_wanted.dashPhase = 0;
+            return;
         }
-        m_wake.notify_one();
+        m_wanted.dash.assign(lengths.begin(), lengths.end());
+        m_wanted.dashPhase = phase;
     }
 
-    void wait(const Job& job)
+    // A PDF is vectors; its reader smooths them or not.
+    void setAntialiasing(bool) override { }
+
+    void fillPath(const Path& path, FillRule rule) override
     {
-        std::unique_lock lock(m_mutex);
-        m_finished.wait(lock, [&] { return job.done.load(); });
+        if (!drawable(path))
+            return;
+        endText();
+        setColor(m_wanted.fill, false);
+        putPath(path);
+        m_drawn.content += rule == FillRule::EvenOdd ? "f*\n" : "f\n";
     }
+
+    void strokePath(const Path& path) override
+    {
+        if (!drawable(path))
+            return;
+        endText();
+        setColor(m_wanted.stroke, true);
+        setLineState();
+        putPath(path);
+        m_drawn.content += "S\n";
+    }
+
+    void clipToPath(const Path& path, FillRule rule) override
+    {
+        endText();
+        protectLevel();
+        if (drawable(path))
+            putPath(path);
+        else
+            m_drawn.content += "0 0 m\n"; // nothing is left to draw into
+        m_drawn.content += rule == FillRule::EvenOdd ? "W* n\n" : "W n\n";
+    }
+
+    void clipToRect(const Rect& rect) override
+    {
+        endText();
+        protectLevel();
+        std::string& content = m_drawn.content;
+        const bool finite
+            = std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) && std::isfinite(rect.height);
+        putNumbers(
+            content, { finite ? rect.x : 0, finite ? rect.y : 0, finite ? rect.width : 0, finite ? rect.height : 0 });
+        content += "re W n\n";
+    }
+
+    void drawGlyphs(const Font& font, std::span<const GlyphId> glyphs, std::span<const Point> positions) override
+    {
+        const std::size_t count = std::min(glyphs.size(), positions.size());
+        if (count == 0)
+            return;
+        const int index = m_outlines ? -1 : fontFor(font);
+        if (index < 0 || !m_drawn.fonts[static_cast<std::size_t>(index)].file->embeddable || !(font.pointSize() > 0)
+            || !std::isfinite(font.pointSize())) {
+            drawOutlines(font, glyphs, positions);
+            return;
+        }
+        showGlyphs(index, font.pointSize(), glyphs, positions, count);
+    }
+
+    void drawImage(const RasterImage& image, const Rect& rect) override
+    {
+        if (image.isEmpty() || rect.isEmpty())
+            return;
+        if (!std::isfinite(rect.x) || !std::isfinite(rect.y) || !std::isfinite(rect.width)
+            || !std::isfinite(rect.height))
+            return;
+        const auto width = static_cast<std::size_t>(image.width());
+        const auto height = static_cast<std::size_t>(image.height());
+        std::vector<std::uint8_t> colour;
+        std::vector<std::uint8_t> alpha;
+        colour.reserve(width * height * 3);
+        alpha.reserve(width * height);
+        bool translucent = false;
+        for (const std::uint32_t argb : image.pixels()) {
+            colour.push_back(static_cast<std::uint8_t>(argb >> 16));
+            colour.push_back(static_cast<std::uint8_t>(argb >> 8));
+            colour.push_back(static_cast<std::uint8_t>(argb));
+            alpha.push_back(static_cast<std::uint8_t>(argb >> 24));
+            translucent = translucent || (argb >> 24) != 0xFF;
+        }
+        PageImage made;
+        made.size = " /Width " + std::to_string(width) + " /Height " + std::to_string(height);
+        made.translucent = translucent;
+        if (translucent)
+            made.mask = deflated(alpha.data(), alpha.size());
+        made.colour = deflated(colour.data(), colour.size());
+        m_drawn.images.push_back(std::move(made));
+
+        endText();
+        // An image is drawn opaque but for its own mask.
+        setAlpha(1, false);
+        std::string& content = m_drawn.content;
+        content += "q\n";
+        // The image fills the unit square with its top row at the top; the clip keeps a
+        // reader's rounding of the image's edges inside the rectangle.
+        putNumbers(content, { rect.x, rect.y, rect.width, rect.height });
+        content += "re W n\n";
+        putNumbers(content, { rect.width, 0, 0, rect.height, rect.x, rect.y });
+        content += "cm\n";
+        putName('I', static_cast<int>(m_drawn.images.size()) - 1);
+        content += " Do\nQ\n";
+    }
+
+    bool isDrawingToScreen() const override { return false; }
 
 private:
-    void work()
+    // A saved level writes PDF's q only when a transform or clip needs undoing at
+    // its restore: colours and line settings are written where drawing needs them,
+    // so a drawer's save and restore around every note costs the page nothing.
+    struct SavedLevel {
+        Wanted wanted;
+        std::optional<Written> inStreamAtQ;
+    };
+
+    void putName(char kind, int number)
     {
-        for (;;) {
-            std::shared_ptr<Job> job;
-            {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
-                if (m_queue.empty())
-                    return;
-                job = std::move(m_queue.front());
-                m_queue.pop_front();
-            }
-            std::vector<std::uint8_t> compressed = deflated(job->content);
-            {
-                std::lock_guard lock(m_mutex);
-                job->compressed = std::move(compressed);
-                job->content = std::string();
-                job->done = true;
-            }
-            m_finished.notify_all();
+        std::string& content = m_drawn.content;
+        content += '/';
+        content += kind;
+        m_drawn.references.push_back({ content.size(), kind, number });
+        content += std::to_string(number);
+    }
+
+    void endText()
+    {
+        if (m_inText) {
+            m_drawn.content += "ET\n";
+            m_inText = false;
         }
     }
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_finished;
-    std::deque<std::shared_ptr<Job>> m_queue;
-    bool m_stopping = false;
-    std::vector<std::thread> m_threads;
+    void setColor(const Color& color, bool stroke)
+    {
+        Color& current = stroke ? m_inStream.stroke : m_inStream.fill;
+        const Color wantedColor { unit(color.red), unit(color.green), unit(color.blue), 1 };
+        if (current != wantedColor) {
+            current = wantedColor;
+            std::string& content = m_drawn.content;
+            if (wantedColor.red == wantedColor.green && wantedColor.green == wantedColor.blue) {
+                putNumber(content, wantedColor.red, 5);
+                content += stroke ? " G\n" : " g\n";
+            } else {
+                putNumbers(content, { wantedColor.red, wantedColor.green, wantedColor.blue }, 5);
+                content += stroke ? "RG\n" : "rg\n";
+            }
+        }
+        setAlpha(unit(color.alpha), stroke);
+    }
+
+    // Translucency is an extended graphics state of PDF's, one for each pair of
+    // fill and stroke alphas used.
+    void setAlpha(float alpha, bool stroke)
+    {
+        float& currentAlpha = stroke ? m_inStream.strokeAlpha : m_inStream.fillAlpha;
+        if (currentAlpha == alpha)
+            return;
+        currentAlpha = alpha;
+        const auto key = std::make_pair(static_cast<int>(std::lround(m_inStream.fillAlpha * 1000)),
+            static_cast<int>(std::lround(m_inStream.strokeAlpha * 1000)));
+        const auto found = m_alphaOfKey.try_emplace(key, static_cast<int>(m_drawn.alphas.size()));
+        if (found.second)
+            m_drawn.alphas.push_back(key);
+        putName('A', found.first->second);
+        m_drawn.content += " gs\n";
+    }
+
+    void setLineState()
+    {
+        std::string& content = m_drawn.content;
+        if (m_inStream.lineWidth != m_wanted.lineWidth) {
+            m_inStream.lineWidth = m_wanted.lineWidth;
+            putNumber(content, m_wanted.lineWidth, 5);
+            content += " w\n";
+        }
+        if (m_inStream.cap != m_wanted.cap) {
+            m_inStream.cap = m_wanted.cap;
+            content += m_wanted.cap == LineCap::Round ? "1 J\n" : m_wanted.cap == LineCap::Square ? "2 J\n" : "0 J\n";
+        }
+        if (m_inStream.join != m_wanted.join) {
+            m_inStream.join = m_wanted.join;
+            content
+                += m_wanted.join == LineJoin::Round ? "1 j\n" : m_wanted.join == LineJoin::Bevel ? "2 j\n" : "0 j\n";
+        }
+        if (m_inStream.dash != m_wanted.dash || m_inStream.dashPhase != m_wanted.dashPhase) {
+            m_inStream.dash = m_wanted.dash;
+            m_inStream.dashPhase = m_wanted.dashPhase;
+            content += '[';
+            for (const double length : m_wanted.dash) {
+                putNumber(content, length);
+                content += ' ';
+            }
+            content += "] ";
+            putNumber(content, m_wanted.dashPhase);
+            content += " d\n";
+        }
+    }
+
+    static bool finitePath(const Path& path)
+    {
+        for (const PathElement& element : path.elements())
+            for (const Point& point : element.points)
+                if (!std::isfinite(point.x) || !std::isfinite(point.y))
+                    return false;
+        return true;
+    }
+
+    static bool drawable(const Path& path) { return !path.isEmpty() && finitePath(path); }
+
+    // The path's construction operators; painting or clipping must follow at once.
+    void putPath(const Path& path)
+    {
+        std::string& content = m_drawn.content;
+        Point current {};
+        const auto point = [&](Point p) {
+            putNumber(content, p.x);
+            content += ' ';
+            putNumber(content, p.y);
+            content += ' ';
+        };
+        for (const PathElement& element : path.elements()) {
+            const Point* p = element.points;
+            switch (element.kind) {
+            case PathElement::Kind::Move:
+                point(p[0]);
+                content += "m\n";
+                current = p[0];
+                break;
+            case PathElement::Kind::Line:
+                point(p[0]);
+                content += "l\n";
+                current = p[0];
+                break;
+            case PathElement::Kind::Quad:
+                // A quadratic segment is the cubic with control points two thirds of
+                // the way to its one control point.
+                point({ current.x + 2.0 / 3.0 * (p[0].x - current.x), current.y + 2.0 / 3.0 * (p[0].y - current.y) });
+                point({ p[1].x + 2.0 / 3.0 * (p[0].x - p[1].x), p[1].y + 2.0 / 3.0 * (p[0].y - p[1].y) });
+                point(p[1]);
+                content += "c\n";
+                current = p[1];
+                break;
+            case PathElement::Kind::Cubic:
+                point(p[0]);
+                point(p[1]);
+                point(p[2]);
+                content += "c\n";
+                current = p[2];
+                break;
+            case PathElement::Kind::Close:
+                content += "h\n";
+                break;
+            }
+        }
+    }
+
+    // Puts the transform in front of the current one, unless the result could not be
+    // inverted or is not finite: a reader would then draw nothing more of the page.
+    void transform(const AffineTransform& by)
+    {
+        const AffineTransform& m = m_wanted.transform;
+        const AffineTransform combined { by.a * m.a + by.b * m.c, by.a * m.b + by.b * m.d, by.c * m.a + by.d * m.c,
+            by.c * m.b + by.d * m.d, by.tx * m.a + by.ty * m.c + m.tx, by.tx * m.b + by.ty * m.d + m.ty };
+        const double values[] { combined.a, combined.b, combined.c, combined.d, combined.tx, combined.ty, by.a, by.b,
+            by.c, by.d, by.tx, by.ty };
+        const double determinant = combined.a * combined.d - combined.b * combined.c;
+        // Beyond the largest coordinate a transform no longer draws anything a reader shows.
+        if (!std::all_of(std::begin(values), std::end(values),
+                [](double value) { return std::isfinite(value) && std::abs(value) <= largestCoordinate; })
+            || determinant == 0 || !std::isfinite(1 / determinant))
+            return;
+        m_wanted.transform = combined;
+        endText();
+        protectLevel();
+        std::string& content = m_drawn.content;
+        putNumbers(content, { by.a, by.b, by.c, by.d }, 6);
+        putNumbers(content, { by.tx, by.ty });
+        content += "cm\n";
+    }
+
+    // Before a transform or clip: the innermost saved level's restore must undo it.
+    void protectLevel()
+    {
+        if (!m_saved.empty() && !m_saved.back().inStreamAtQ) {
+            m_saved.back().inStreamAtQ = m_inStream;
+            m_drawn.content += "q\n";
+        }
+    }
+
+    // The page's number of the font's file.
+    int fontFor(const Font& font)
+    {
+        const FontFace* key = &font.face();
+        if (const auto found = m_fontOfFace.find(key); found != m_fontOfFace.end())
+            return found->second;
+        const PdfFontFiles::File* file = &m_files.of(font);
+        int index = 0;
+        while (static_cast<std::size_t>(index) < m_drawn.fonts.size()
+            && m_drawn.fonts[static_cast<std::size_t>(index)].file != file)
+            ++index;
+        if (static_cast<std::size_t>(index) == m_drawn.fonts.size())
+            m_drawn.fonts.push_back({ file, {} });
+        m_fontOfFace.emplace(key, index);
+        return index;
+    }
+
+    void drawOutlines(const Font& font, std::span<const GlyphId> glyphs, std::span<const Point> positions)
+    {
+        const std::size_t count = std::min(glyphs.size(), positions.size());
+        Path outlinePath;
+        for (std::size_t index = 0; index < count; ++index)
+            outlinePath.addPath(font.glyphPath(glyphs[index], positions[index]));
+        if (!drawable(outlinePath))
+            return;
+        endText();
+        setColor(m_wanted.fill, false);
+        putPath(outlinePath);
+        m_drawn.content += "f\n";
+    }
+
+    void showGlyphs(int fontIndex, double size, std::span<const GlyphId> glyphs, std::span<const Point> positions,
+        std::size_t count)
+    {
+        PageFont& font = m_drawn.fonts[static_cast<std::size_t>(fontIndex)];
+        const auto glyphCount = static_cast<unsigned>(std::max(0, font.file->face->glyphCount()));
+        std::string& content = m_drawn.content;
+        bool colourSet = false;
+        for (std::size_t index = 0; index < count; ++index) {
+            const GlyphId glyph = glyphs[index];
+            const Point at = positions[index];
+            // A glyph the font does not have draws nothing, as elsewhere.
+            if (glyph >= glyphCount || !std::isfinite(at.x) || !std::isfinite(at.y))
+                continue;
+            if (!colourSet) {
+                setColor(m_wanted.fill, false);
+                colourSet = true;
+            }
+            if (!m_inText) {
+                content += "BT\n";
+                m_inText = true;
+                m_textX = 0;
+                m_textY = 0;
+            }
+            if (m_inStream.font != fontIndex || m_inStream.fontSize != size) {
+                m_inStream.font = fontIndex;
+                m_inStream.fontSize = size;
+                putName('F', fontIndex);
+                content += ' ';
+                putNumber(content, size, 5);
+                content += " Tf\n";
+            }
+            // Each glyph moves from the last one's origin, in whole thousandths of a
+            // point, so that the reader's sum lands where the glyph was drawn.
+            const long long x = std::llround(std::clamp(at.x, -largestCoordinate, largestCoordinate) * 1e3);
+            const long long y = std::llround(std::clamp(at.y, -largestCoordinate, largestCoordinate) * 1e3);
+            putNumber(content, static_cast<double>(x - m_textX) / 1e3);
+            content += ' ';
+            putNumber(content, static_cast<double>(y - m_textY) / 1e3);
+            content += " Td<";
+            putHex4(content, glyph);
+            content += ">Tj\n";
+            m_textX = x;
+            m_textY = y;
+            font.used.insert(glyph);
+        }
+    }
+
+    PdfFontFiles& m_files;
+    bool m_outlines = false;
+    Drawn m_drawn;
+    Wanted m_wanted;
+    Written m_inStream;
+    std::vector<SavedLevel> m_saved;
+    bool m_inText = false;
+    long long m_textX = 0;
+    long long m_textY = 0;
+    std::unordered_map<const FontFace*, int> m_fontOfFace;
+    std::map<std::pair<int, int>, int> m_alphaOfKey;
 };
 
 } // namespace
@@ -228,37 +646,9 @@ struct PdfWriter::Impl {
         std::shared_ptr<const FontFace> face;
         hb_blob_t* blob = nullptr;
         hb_face_t* hbFace = nullptr;
-        bool embeddable = false;
         bool compactOutlines = false;
         int resource = 0;
         std::set<GlyphId> used;
-    };
-
-    // What the content stream has set, as the reader's graphics state holds it.
-    struct Written {
-        Color fill { 0, 0, 0, 1 };
-        Color stroke { 0, 0, 0, 1 };
-        float fillAlpha = 1;
-        float strokeAlpha = 1;
-        double lineWidth = 1;
-        LineCap cap = LineCap::Butt;
-        LineJoin join = LineJoin::Miter;
-        std::vector<double> dash;
-        double dashPhase = 0;
-        int font = -1;
-        double fontSize = 0;
-    };
-    // What the canvas was asked for: colours and line settings reach the stream only
-    // when something is drawn with them.
-    struct Wanted {
-        Color fill { 0, 0, 0, 1 };
-        Color stroke { 0, 0, 0, 1 };
-        double lineWidth = 1;
-        LineCap cap = LineCap::Butt;
-        LineJoin join = LineJoin::Miter;
-        std::vector<double> dash;
-        double dashPhase = 0;
-        AffineTransform transform;
     };
 
     // A stream made while a page is drawn (an image), written just before the
@@ -268,8 +658,13 @@ struct PdfWriter::Impl {
         std::string dictionary;
         std::vector<std::uint8_t> data;
     };
+    struct CompressJob {
+        std::string content;
+        std::vector<std::uint8_t> compressed;
+        std::atomic<bool> done = false;
+    };
     struct FinishedPage {
-        std::shared_ptr<PageCompressor::Job> job;
+        std::shared_ptr<CompressJob> job;
         int contentObject = 0;
         std::vector<ReadyStream> before;
     };
@@ -286,38 +681,27 @@ struct PdfWriter::Impl {
     bool valid = false;
     bool finished = false;
 
-    std::string content;
-    std::vector<ReadyStream> pageStreams;
-    Wanted wanted;
-    Written inStream;
-    // A saved level writes PDF's q only when a transform or clip needs undoing at
-    // its restore: colours and line settings are written where drawing needs them,
-    // so a drawer's save and restore around every note costs the page nothing.
-    struct SavedLevel {
-        Wanted wanted;
-        std::optional<Written> inStreamAtQ;
-    };
-    std::vector<SavedLevel> saved;
-    bool inText = false;
-    long long textX = 0;
-    long long textY = 0;
+    PdfFontFiles fontFiles;
+    std::unique_ptr<PdfPageCanvas> page;
 
     // Object numbers: 1 the catalogue, 2 the page tree, 3 the resources every page
-    // shares, 4 the document's information; the rest in the order they are needed.
+    // shares, 4 the document's information; the rest in the order they are needed,
+    // a page's when it joins the document.
     int nextObject = 5;
     std::vector<std::uint64_t> offsets;
     std::vector<int> pageObjects;
     std::deque<FinishedPage> unwritten;
-    std::unique_ptr<PageCompressor> compressor;
+    std::unique_ptr<WorkPool> pool;
 
     std::vector<DocumentFont> fonts;
-    std::unordered_map<const FontFace*, int> fontOfFace;
+    std::unordered_map<const PdfFontFiles::File*, int> fontOfFile;
     std::map<std::pair<int, int>, int> alphaStates;
     std::vector<int> imageObjects;
 
     Impl(std::optional<std::filesystem::path> target, Size size, bool outlineGlyphs, int threads)
         : pageSize { validPageLength(size.width), validPageLength(size.height) }
         , outlines(outlineGlyphs)
+        , page(std::make_unique<PdfPageCanvas>(fontFiles, outlineGlyphs))
     {
         threadCount = threads > 0 ? std::min(threads, 64)
                                   : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
@@ -327,22 +711,24 @@ struct PdfWriter::Impl {
             opened = file->open();
         }
         valid = opened;
-        if (valid) {
+        if (valid)
             put("%PDF-1.7\n%\xB5\xB6\xB7\xB8\n");
-            startPage();
-        }
     }
 
     ~Impl()
     {
-        compressor.reset();
-        for (DocumentFont& font : fonts) {
-            hb_face_destroy(font.hbFace);
-            hb_blob_destroy(font.blob);
-        }
+        // The threads may still hold pages' jobs.
+        pool.reset();
     }
 
     bool active() const { return valid && !finished; }
+
+    WorkPool& workers()
+    {
+        if (!pool)
+            pool = std::make_unique<WorkPool>(threadCount);
+        return *pool;
+    }
 
     // Output.
 
@@ -397,298 +783,200 @@ struct PdfWriter::Impl {
 
     // Pages.
 
-    void startPage()
-    {
-        content.clear();
-        wanted = Wanted {};
-        inStream = Written {};
-        saved.clear();
-        inText = false;
-    }
-
-    // The last page of a document that never had a second is compressed here: one
-    // page is not worth starting threads for.
+    // The current page joins the document and the next one starts.
     void endPage(bool last = false)
     {
-        endText();
-        for (const SavedLevel& level : saved)
-            if (level.inStreamAtQ)
-                content += "Q\n";
-        saved.clear();
-        FinishedPage page { std::make_shared<PageCompressor::Job>(), newObject(), std::move(pageStreams) };
-        pageStreams.clear();
-        pageObjects.push_back(newObject());
-        page.job->content = std::move(content);
-        content = std::string();
-        if (threadCount > 1 && (compressor || !last)) {
-            if (!compressor)
-                compressor = std::make_unique<PageCompressor>(threadCount);
-            compressor->submit(page.job);
-        } else {
-            page.job->compressed = deflated(page.job->content);
-            page.job->content = std::string();
-            page.job->done = true;
+        joinPage(page->finished(), last);
+        page = std::make_unique<PdfPageCanvas>(fontFiles, outlines);
+    }
+
+    // A finished page takes the document's names for its fonts, translucencies and
+    // images, and its objects their numbers, all in page order. The last page of a
+    // document that never had a second is compressed here: one page is not worth
+    // starting threads for.
+    void joinPage(PdfPageCanvas::Drawn drawn, bool last)
+    {
+        std::vector<int> fontNames;
+        fontNames.reserve(drawn.fonts.size());
+        for (PdfPageCanvas::PageFont& used : drawn.fonts) {
+            const auto [found, added] = fontOfFile.try_emplace(used.file, static_cast<int>(fonts.size()));
+            if (added) {
+                const PdfFontFiles::File& file = *used.file;
+                fonts.push_back({ file.face, file.blob, file.hbFace, file.compactOutlines,
+                    static_cast<int>(fonts.size()), {} });
+            }
+            DocumentFont& font = fonts[static_cast<std::size_t>(found->second)];
+            font.used.merge(used.used);
+            fontNames.push_back(font.resource);
         }
-        unwritten.push_back(std::move(page));
+        std::vector<int> alphaNames;
+        alphaNames.reserve(drawn.alphas.size());
+        for (const std::pair<int, int>& alphas : drawn.alphas)
+            alphaNames.push_back(alphaStates.try_emplace(alphas, static_cast<int>(alphaStates.size())).first->second);
+        std::vector<ReadyStream> streams;
+        std::vector<int> imageNames;
+        for (PdfPageCanvas::PageImage& image : drawn.images) {
+            std::string dictionary = " /Type /XObject /Subtype /Image" + image.size
+                + " /BitsPerComponent 8 /ColorSpace /DeviceRGB /Interpolate true";
+            if (image.translucent) {
+                const int mask = newObject();
+                streams.push_back({ mask,
+                    " /Type /XObject /Subtype /Image" + image.size
+                        + " /BitsPerComponent 8 /ColorSpace /DeviceGray /Interpolate true",
+                    std::move(image.mask) });
+                dictionary += " /SMask " + std::to_string(mask) + " 0 R";
+            }
+            const int object = newObject();
+            streams.push_back({ object, std::move(dictionary), std::move(image.colour) });
+            imageNames.push_back(static_cast<int>(imageObjects.size()));
+            imageObjects.push_back(object);
+        }
+        renameResources(drawn, fontNames, alphaNames, imageNames);
+
+        FinishedPage finishedPage { std::make_shared<CompressJob>(), newObject(), std::move(streams) };
+        pageObjects.push_back(newObject());
+        finishedPage.job->content = std::move(drawn.content);
+        if (threadCount > 1 && (pool || !last)) {
+            workers().submit(
+                [job = finishedPage.job](int) {
+                    job->compressed = deflated(job->content);
+                    job->content = std::string();
+                    job->done = true;
+                },
+                true);
+        } else {
+            finishedPage.job->compressed = deflated(finishedPage.job->content);
+            finishedPage.job->content = std::string();
+            finishedPage.job->done = true;
+        }
+        unwritten.push_back(std::move(finishedPage));
         // Pages wait compressed in memory only while the threads are busy.
         while (!unwritten.empty()
             && (unwritten.front().job->done || unwritten.size() > static_cast<std::size_t>(2 * threadCount)))
             writeOldestPage();
     }
 
+    // The page's own resource numbers in its content become the document's; most pages
+    // meet their resources in the document's order and keep their content as it is.
+    static void renameResources(PdfPageCanvas::Drawn& drawn, const std::vector<int>& fontNames,
+        const std::vector<int>& alphaNames, const std::vector<int>& imageNames)
+    {
+        const auto named = [&](const PdfPageCanvas::Reference& reference) {
+            const std::vector<int>& names
+                = reference.kind == 'F' ? fontNames : reference.kind == 'A' ? alphaNames : imageNames;
+            return names[static_cast<std::size_t>(reference.number)];
+        };
+        if (std::all_of(drawn.references.begin(), drawn.references.end(),
+                [&](const PdfPageCanvas::Reference& reference) { return named(reference) == reference.number; }))
+            return;
+        std::string renamed;
+        renamed.reserve(drawn.content.size() + drawn.references.size() * 4);
+        std::size_t from = 0;
+        for (const PdfPageCanvas::Reference& reference : drawn.references) {
+            renamed.append(drawn.content, from, reference.at - from);
+            renamed += std::to_string(named(reference));
+            from = reference.at + std::to_string(reference.number).size();
+        }
+        renamed.append(drawn.content, from, std::string::npos);
+        drawn.content = std::move(renamed);
+    }
+
     void writeOldestPage()
     {
-        FinishedPage page = std::move(unwritten.front());
+        FinishedPage oldest = std::move(unwritten.front());
         unwritten.pop_front();
-        if (compressor)
-            compressor->wait(*page.job);
-        for (const ReadyStream& stream : page.before)
+        if (pool)
+            pool->waitUntil([&] { return oldest.job->done.load(); });
+        for (const ReadyStream& stream : oldest.before)
             putStream(stream.object, stream.dictionary, stream.data, true);
-        putStream(page.contentObject, "", page.job->compressed, true);
+        putStream(oldest.contentObject, "", oldest.job->compressed, true);
     }
 
-    // Content.
+    int drawingSlots(int count) const { return active() ? std::clamp(std::min(threadCount, count), 1, 64) : 1; }
 
-    void endText()
+    // Pages drawn side by side on the threads, each on a canvas of its own, and joined to
+    // the document in page order as they are done. A few pages ahead of the oldest one
+    // not yet joined are drawn at most, so that finished pages do not pile up.
+    void drawPages(int count, const DocumentCanvas::PageDrawing& draw, Canvas& self)
     {
-        if (inText) {
-            content += "ET\n";
-            inText = false;
-        }
-    }
-
-    void setColor(const Color& color, bool stroke)
-    {
-        Color& current = stroke ? inStream.stroke : inStream.fill;
-        const Color wantedColor { unit(color.red), unit(color.green), unit(color.blue), 1 };
-        if (current != wantedColor) {
-            current = wantedColor;
-            if (wantedColor.red == wantedColor.green && wantedColor.green == wantedColor.blue) {
-                putNumber(content, wantedColor.red, 5);
-                content += stroke ? " G\n" : " g\n";
-            } else {
-                putNumbers(content, { wantedColor.red, wantedColor.green, wantedColor.blue }, 5);
-                content += stroke ? "RG\n" : "rg\n";
-            }
-        }
-        setAlpha(unit(color.alpha), stroke);
-    }
-
-    // Translucency is an extended graphics state of PDF's, one for each pair of
-    // fill and stroke alphas used.
-    void setAlpha(float alpha, bool stroke)
-    {
-        float& currentAlpha = stroke ? inStream.strokeAlpha : inStream.fillAlpha;
-        if (currentAlpha == alpha)
+        if (count <= 0)
             return;
-        currentAlpha = alpha;
-        const auto key = std::make_pair(static_cast<int>(std::lround(inStream.fillAlpha * 1000)),
-            static_cast<int>(std::lround(inStream.strokeAlpha * 1000)));
-        const auto found = alphaStates.try_emplace(key, static_cast<int>(alphaStates.size())).first;
-        content += "/A" + std::to_string(found->second) + " gs\n";
-    }
-
-    void setLineState()
-    {
-        if (inStream.lineWidth != wanted.lineWidth) {
-            inStream.lineWidth = wanted.lineWidth;
-            putNumber(content, wanted.lineWidth, 5);
-            content += " w\n";
-        }
-        if (inStream.cap != wanted.cap) {
-            inStream.cap = wanted.cap;
-            content += wanted.cap == LineCap::Round ? "1 J\n" : wanted.cap == LineCap::Square ? "2 J\n" : "0 J\n";
-        }
-        if (inStream.join != wanted.join) {
-            inStream.join = wanted.join;
-            content += wanted.join == LineJoin::Round ? "1 j\n" : wanted.join == LineJoin::Bevel ? "2 j\n" : "0 j\n";
-        }
-        if (inStream.dash != wanted.dash || inStream.dashPhase != wanted.dashPhase) {
-            inStream.dash = wanted.dash;
-            inStream.dashPhase = wanted.dashPhase;
-            content += '[';
-            for (const double length : wanted.dash) {
-                putNumber(content, length);
-                content += ' ';
+        const int slots = drawingSlots(count);
+        if (slots <= 1 || count == 1) {
+            for (int index = 0; index < count; ++index) {
+                if (index > 0 && active())
+                    endPage();
+                draw(self, index, 0);
             }
-            content += "] ";
-            putNumber(content, wanted.dashPhase);
-            content += " d\n";
+            return;
         }
-    }
-
-    static bool finitePath(const Path& path)
-    {
-        for (const PathElement& element : path.elements())
-            for (const Point& point : element.points)
-                if (!std::isfinite(point.x) || !std::isfinite(point.y))
-                    return false;
-        return true;
-    }
-
-    static bool drawable(const Path& path) { return !path.isEmpty() && finitePath(path); }
-
-    // The path's construction operators; painting or clipping must follow at once.
-    void putPath(const Path& path)
-    {
-        Point current {};
-        const auto point = [&](Point p) {
-            putNumber(content, p.x);
-            content += ' ';
-            putNumber(content, p.y);
-            content += ' ';
+        struct Task {
+            std::unique_ptr<PdfPageCanvas> canvas;
+            std::atomic<bool> done = false;
+            std::exception_ptr error;
         };
-        for (const PathElement& element : path.elements()) {
-            const Point* p = element.points;
-            switch (element.kind) {
-            case PathElement::Kind::Move:
-                point(p[0]);
-                content += "m\n";
-                current = p[0];
+        std::vector<std::unique_ptr<Task>> tasks(static_cast<std::size_t>(count));
+        std::mutex slotMutex;
+        std::vector<bool> slotTaken(static_cast<std::size_t>(slots), false);
+        WorkPool& threads = workers();
+        const auto start = [&](int index) {
+            auto task = std::make_unique<Task>();
+            // The first page is the current one, with whatever is drawn on it already.
+            task->canvas = index == 0 ? std::move(page) : std::make_unique<PdfPageCanvas>(fontFiles, outlines);
+            Task* running = task.get();
+            tasks[static_cast<std::size_t>(index)] = std::move(task);
+            threads.submit(
+                [&, running, index](int) {
+                    int slot = 0;
+                    {
+                        std::lock_guard lock(slotMutex);
+                        while (slotTaken[static_cast<std::size_t>(slot)])
+                            ++slot;
+                        slotTaken[static_cast<std::size_t>(slot)] = true;
+                    }
+                    try {
+                        draw(*running->canvas, index, slot);
+                    } catch (...) {
+                        running->error = std::current_exception();
+                    }
+                    {
+                        std::lock_guard lock(slotMutex);
+                        slotTaken[static_cast<std::size_t>(slot)] = false;
+                    }
+                    running->done = true;
+                },
+                false);
+        };
+        const int ahead = 2 * slots;
+        int started = 0;
+        std::exception_ptr error;
+        for (int joined = 0; joined < count; ++joined) {
+            while (started < count && started - joined < ahead && !error)
+                start(started++);
+            if (joined >= started)
                 break;
-            case PathElement::Kind::Line:
-                point(p[0]);
-                content += "l\n";
-                current = p[0];
-                break;
-            case PathElement::Kind::Quad:
-                // A quadratic segment is the cubic with control points two thirds of
-                // the way to its one control point.
-                point({ current.x + 2.0 / 3.0 * (p[0].x - current.x), current.y + 2.0 / 3.0 * (p[0].y - current.y) });
-                point({ p[1].x + 2.0 / 3.0 * (p[0].x - p[1].x), p[1].y + 2.0 / 3.0 * (p[0].y - p[1].y) });
-                point(p[1]);
-                content += "c\n";
-                current = p[1];
-                break;
-            case PathElement::Kind::Cubic:
-                point(p[0]);
-                point(p[1]);
-                point(p[2]);
-                content += "c\n";
-                current = p[2];
-                break;
-            case PathElement::Kind::Close:
-                content += "h\n";
-                break;
-            }
-        }
-    }
-
-    // Puts the transform in front of the current one, unless the result could not be
-    // inverted or is not finite: a reader would then draw nothing more of the page.
-    void transform(const AffineTransform& by)
-    {
-        if (!active())
-            return;
-        const AffineTransform& m = wanted.transform;
-        const AffineTransform combined { by.a * m.a + by.b * m.c, by.a * m.b + by.b * m.d, by.c * m.a + by.d * m.c,
-            by.c * m.b + by.d * m.d, by.tx * m.a + by.ty * m.c + m.tx, by.tx * m.b + by.ty * m.d + m.ty };
-        const double values[] { combined.a, combined.b, combined.c, combined.d, combined.tx, combined.ty, by.a, by.b,
-            by.c, by.d, by.tx, by.ty };
-        const double determinant = combined.a * combined.d - combined.b * combined.c;
-        // Beyond the largest coordinate a transform no longer draws anything a reader shows.
-        if (!std::all_of(std::begin(values), std::end(values),
-                [](double value) { return std::isfinite(value) && std::abs(value) <= largestCoordinate; })
-            || determinant == 0 || !std::isfinite(1 / determinant))
-            return;
-        wanted.transform = combined;
-        endText();
-        protectLevel();
-        putNumbers(content, { by.a, by.b, by.c, by.d }, 6);
-        putNumbers(content, { by.tx, by.ty });
-        content += "cm\n";
-    }
-
-    // Before a transform or clip: the innermost saved level's restore must undo it.
-    void protectLevel()
-    {
-        if (!saved.empty() && !saved.back().inStreamAtQ) {
-            saved.back().inStreamAtQ = inStream;
-            content += "q\n";
-        }
-    }
-
-    // Glyphs.
-
-    int fontFor(const Font& font)
-    {
-        const FontFace* key = &font.face();
-        if (const auto found = fontOfFace.find(key); found != fontOfFace.end())
-            return found->second;
-        // One document font for each file and face, whatever FontFace objects name it.
-        for (std::size_t index = 0; index < fonts.size(); ++index) {
-            if (fonts[index].face->filePath() == key->filePath()
-                && fonts[index].face->faceIndex() == key->faceIndex()) {
-                fontOfFace.emplace(key, static_cast<int>(index));
-                return static_cast<int>(index);
-            }
-        }
-        DocumentFont made;
-        made.face = font.sharedFace();
-        made.resource = static_cast<int>(fonts.size());
-        made.blob = hb_blob_create_from_file_or_fail(key->filePath().c_str());
-        if (made.blob != nullptr) {
-            made.hbFace = hb_face_create(made.blob, static_cast<unsigned>(std::max(0, key->faceIndex())));
-            const bool truetype
-                = !fontTable(made.hbFace, "glyf", 1).empty() && !fontTable(made.hbFace, "loca", 1).empty();
-            made.compactOutlines = !fontTable(made.hbFace, "CFF ", 1).empty();
-            // Restricted licence embedding (the value 2 alone) and bitmap-only
-            // embedding leave outlines as the only honest way to put the glyphs in.
-            const std::string_view os2 = fontTable(made.hbFace, "OS/2", 10);
-            const unsigned fsType = os2.empty() ? 0 : bigEndian16(os2.data() + 8);
-            const bool forbidden = (fsType & 0x000F) == 0x0002 || (fsType & 0x0200) != 0;
-            made.embeddable = (truetype || made.compactOutlines) && !forbidden
-                && hb_face_get_glyph_count(made.hbFace) > 0 && !fontTable(made.hbFace, "head", 54).empty();
-        }
-        fonts.push_back(std::move(made));
-        fontOfFace.emplace(key, static_cast<int>(fonts.size()) - 1);
-        return static_cast<int>(fonts.size()) - 1;
-    }
-
-    void drawOutlines(const Font& font, std::span<const GlyphId> glyphs, std::span<const Point> positions);
-
-    void showGlyphs(int fontIndex, double size, std::span<const GlyphId> glyphs, std::span<const Point> positions,
-        std::size_t count)
-    {
-        DocumentFont& font = fonts[static_cast<std::size_t>(fontIndex)];
-        const auto glyphCount = static_cast<unsigned>(std::max(0, font.face->glyphCount()));
-        bool colourSet = false;
-        for (std::size_t index = 0; index < count; ++index) {
-            const GlyphId glyph = glyphs[index];
-            const Point at = positions[index];
-            // A glyph the font does not have draws nothing, as elsewhere.
-            if (glyph >= glyphCount || !std::isfinite(at.x) || !std::isfinite(at.y))
+            Task& task = *tasks[static_cast<std::size_t>(joined)];
+            threads.waitUntil([&] { return task.done.load(); });
+            if (task.error && !error)
+                error = task.error;
+            if (error)
                 continue;
-            if (!colourSet) {
-                setColor(wanted.fill, false);
-                colourSet = true;
+            if (joined + 1 < count) {
+                joinPage(task.canvas->finished(), false);
+                task.canvas.reset();
+            } else {
+                page = std::move(task.canvas);
             }
-            if (!inText) {
-                content += "BT\n";
-                inText = true;
-                textX = 0;
-                textY = 0;
+        }
+        if (error) {
+            // The tasks started refer to this frame: every one ends before it does.
+            for (int index = 0; index < started; ++index) {
+                Task& task = *tasks[static_cast<std::size_t>(index)];
+                threads.waitUntil([&] { return task.done.load(); });
             }
-            if (inStream.font != fontIndex || inStream.fontSize != size) {
-                inStream.font = fontIndex;
-                inStream.fontSize = size;
-                content += "/F" + std::to_string(font.resource) + ' ';
-                putNumber(content, size, 5);
-                content += " Tf\n";
-            }
-            // Each glyph moves from the last one's origin, in whole thousandths of a
-            // point, so that the reader's sum lands where the glyph was drawn.
-            const long long x = std::llround(std::clamp(at.x, -largestCoordinate, largestCoordinate) * 1e3);
-            const long long y = std::llround(std::clamp(at.y, -largestCoordinate, largestCoordinate) * 1e3);
-            putNumber(content, static_cast<double>(x - textX) / 1e3);
-            content += ' ';
-            putNumber(content, static_cast<double>(y - textY) / 1e3);
-            content += " Td<";
-            putHex4(content, glyph);
-            content += ">Tj\n";
-            textX = x;
-            textY = y;
-            font.used.insert(glyph);
+            if (!page)
+                page = std::make_unique<PdfPageCanvas>(fontFiles, outlines);
+            std::rethrow_exception(error);
         }
     }
 
@@ -813,12 +1101,12 @@ struct PdfWriter::Impl {
         const int descriptor = newObject();
         const int program = newObject();
         const int toUnicode = newObject();
-        const std::string_view head = fontTable(font.hbFace, "head", 54);
-        const std::string_view hhea = fontTable(font.hbFace, "hhea", 36);
-        const double unitsPerEm = std::max<std::uint16_t>(16, bigEndian16(head.data() + 18));
+        const std::string_view head = PdfFontFiles::table(font.hbFace, "head", 54);
+        const std::string_view hhea = PdfFontFiles::table(font.hbFace, "hhea", 36);
+        const double unitsPerEm = std::max<std::uint16_t>(16, PdfFontFiles::bigEndian16(head.data() + 18));
         const auto signedAt = [](std::string_view table, std::size_t offset) {
             return table.size() >= offset + 2
-                ? static_cast<double>(static_cast<std::int16_t>(bigEndian16(table.data() + offset)))
+                ? static_cast<double>(static_cast<std::int16_t>(PdfFontFiles::bigEndian16(table.data() + offset)))
                 : 0.0;
         };
         const auto thousandths = [&](double units) { return units * 1000.0 / unitsPerEm; };
@@ -877,7 +1165,7 @@ struct PdfWriter::Impl {
             endPage(true);
             while (!unwritten.empty())
                 writeOldestPage();
-            compressor.reset();
+            pool.reset();
             writeDocument();
         }
         if (!file)
@@ -950,20 +1238,6 @@ struct PdfWriter::Impl {
     }
 };
 
-void PdfWriter::Impl::drawOutlines(const Font& font, std::span<const GlyphId> glyphs, std::span<const Point> positions)
-{
-    const std::size_t count = std::min(glyphs.size(), positions.size());
-    Path outlinePath;
-    for (std::size_t index = 0; index < count; ++index)
-        outlinePath.addPath(font.glyphPath(glyphs[index], positions[index]));
-    if (!drawable(outlinePath))
-        return;
-    endText();
-    setColor(wanted.fill, false);
-    putPath(outlinePath);
-    content += "f\n";
-}
-
 PdfWriter::PdfWriter(std::optional<std::filesystem::path> file, Size pageSize, bool outlines, int threads)
     : m_impl(std::make_unique<Impl>(std::move(file), pageSize, outlines, threads))
 {
@@ -989,10 +1263,18 @@ const std::vector<std::uint8_t>& PdfWriter::bytes() const
 
 void PdfWriter::newPage()
 {
-    if (!m_impl->active())
-        return;
-    m_impl->endPage();
-    m_impl->startPage();
+    if (m_impl->active())
+        m_impl->endPage();
+}
+
+int PdfWriter::drawingSlots(int count) const
+{
+    return m_impl->drawingSlots(count);
+}
+
+void PdfWriter::drawPages(int count, const PageDrawing& draw)
+{
+    m_impl->drawPages(count, draw, *this);
 }
 
 bool PdfWriter::finish(std::string* errorMessage)
@@ -1002,80 +1284,68 @@ bool PdfWriter::finish(std::string* errorMessage)
 
 void PdfWriter::saveState()
 {
-    if (!m_impl->active())
-        return;
-    m_impl->saved.push_back({ m_impl->wanted, std::nullopt });
+    if (m_impl->active())
+        m_impl->page->saveState();
 }
 
 void PdfWriter::restoreState()
 {
-    if (m_impl->saved.empty() || !m_impl->active())
-        return;
-    Impl::SavedLevel& level = m_impl->saved.back();
-    if (level.inStreamAtQ) {
-        m_impl->endText();
-        m_impl->content += "Q\n";
-        m_impl->inStream = std::move(*level.inStreamAtQ);
-    }
-    m_impl->wanted = std::move(level.wanted);
-    m_impl->saved.pop_back();
+    if (m_impl->active())
+        m_impl->page->restoreState();
 }
 
 void PdfWriter::translate(double dx, double dy)
 {
-    m_impl->transform({ 1, 0, 0, 1, dx, dy });
+    if (m_impl->active())
+        m_impl->page->translate(dx, dy);
 }
 
 void PdfWriter::scale(double sx, double sy)
 {
-    m_impl->transform({ sx, 0, 0, sy, 0, 0 });
+    if (m_impl->active())
+        m_impl->page->scale(sx, sy);
 }
 
 void PdfWriter::rotate(double radians)
 {
-    m_impl->transform({ std::cos(radians), std::sin(radians), -std::sin(radians), std::cos(radians), 0, 0 });
+    if (m_impl->active())
+        m_impl->page->rotate(radians);
 }
 
 void PdfWriter::concatenate(const AffineTransform& transform)
 {
-    m_impl->transform(transform);
+    if (m_impl->active())
+        m_impl->page->concatenate(transform);
 }
 
 void PdfWriter::setFillColor(const Color& color)
 {
-    m_impl->wanted.fill = color;
+    m_impl->page->setFillColor(color);
 }
 
 void PdfWriter::setStrokeColor(const Color& color)
 {
-    m_impl->wanted.stroke = color;
+    m_impl->page->setStrokeColor(color);
 }
 
 void PdfWriter::setLineWidth(double width)
 {
-    const double valid = std::isfinite(width) ? std::max(0.0, width) : 1.0;
-    m_impl->wanted.lineWidth = valid > 0 ? std::min(valid, largestCoordinate) : hairlineWidth;
+    m_impl->page->setLineWidth(width);
 }
 
 void PdfWriter::setLineCap(LineCap cap)
 {
-    m_impl->wanted.cap = cap;
+    m_impl->page->setLineCap(cap);
 }
 
 void PdfWriter::setLineJoin(LineJoin join)
 {
-    m_impl->wanted.join = join;
+    m_impl->page->setLineJoin(join);
 }
 
 void PdfWriter::setLineDash(std::span<const double> lengths, double phase)
 {
-    if (!drawsDashes(lengths, phase)) {
-        m_impl->wanted.dash.clear();
-        m_impl->wanted.dashPhase = 0;
-        return;
-    }
-    m_impl->wanted.dash.assign(lengths.begin(), lengths.end());
-    m_impl->wanted.dashPhase = phase;
+    m_impl->page->setLineDash(lengths, phase);
 }
 
 void PdfWriter::setAntialiasing(bool)
@@ -1085,111 +1355,38 @@ void PdfWriter::setAntialiasing(bool)
 
 void PdfWriter::fillPath(const Path& path, FillRule rule)
 {
-    if (!m_impl->active() || !Impl::drawable(path))
-        return;
-    m_impl->endText();
-    m_impl->setColor(m_impl->wanted.fill, false);
-    m_impl->putPath(path);
-    m_impl->content += rule == FillRule::EvenOdd ? "f*\n" : "f\n";
+    if (m_impl->active())
+        m_impl->page->fillPath(path, rule);
 }
 
 void PdfWriter::strokePath(const Path& path)
 {
-    if (!m_impl->active() || !Impl::drawable(path))
-        return;
-    m_impl->endText();
-    m_impl->setColor(m_impl->wanted.stroke, true);
-    m_impl->setLineState();
-    m_impl->putPath(path);
-    m_impl->content += "S\n";
+    if (m_impl->active())
+        m_impl->page->strokePath(path);
 }
 
 void PdfWriter::clipToPath(const Path& path, FillRule rule)
 {
-    if (!m_impl->active())
-        return;
-    m_impl->endText();
-    m_impl->protectLevel();
-    if (Impl::drawable(path))
-        m_impl->putPath(path);
-    else
-        m_impl->content += "0 0 m\n"; // nothing is left to draw into
-    m_impl->content += rule == FillRule::EvenOdd ? "W* n\n" : "W n\n";
+    if (m_impl->active())
+        m_impl->page->clipToPath(path, rule);
 }
 
 void PdfWriter::clipToRect(const Rect& rect)
 {
-    if (!m_impl->active())
-        return;
-    m_impl->endText();
-    m_impl->protectLevel();
-    std::string& content = m_impl->content;
-    const bool finite
-        = std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) && std::isfinite(rect.height);
-    putNumbers(
-        content, { finite ? rect.x : 0, finite ? rect.y : 0, finite ? rect.width : 0, finite ? rect.height : 0 });
-    content += "re W n\n";
+    if (m_impl->active())
+        m_impl->page->clipToRect(rect);
 }
 
 void PdfWriter::drawGlyphs(const Font& font, std::span<const GlyphId> glyphs, std::span<const Point> positions)
 {
-    const std::size_t count = std::min(glyphs.size(), positions.size());
-    if (count == 0 || !m_impl->active())
-        return;
-    const int index = m_impl->outlines ? -1 : m_impl->fontFor(font);
-    if (index < 0 || !m_impl->fonts[static_cast<std::size_t>(index)].embeddable || !(font.pointSize() > 0)
-        || !std::isfinite(font.pointSize())) {
-        m_impl->drawOutlines(font, glyphs, positions);
-        return;
-    }
-    m_impl->showGlyphs(index, font.pointSize(), glyphs, positions, count);
+    if (m_impl->active())
+        m_impl->page->drawGlyphs(font, glyphs, positions);
 }
 
 void PdfWriter::drawImage(const RasterImage& image, const Rect& rect)
 {
-    if (image.isEmpty() || rect.isEmpty() || !m_impl->active())
-        return;
-    if (!std::isfinite(rect.x) || !std::isfinite(rect.y) || !std::isfinite(rect.width) || !std::isfinite(rect.height))
-        return;
-    const auto width = static_cast<std::size_t>(image.width());
-    const auto height = static_cast<std::size_t>(image.height());
-    std::vector<std::uint8_t> colour;
-    std::vector<std::uint8_t> alpha;
-    colour.reserve(width * height * 3);
-    alpha.reserve(width * height);
-    bool translucent = false;
-    for (const std::uint32_t argb : image.pixels()) {
-        colour.push_back(static_cast<std::uint8_t>(argb >> 16));
-        colour.push_back(static_cast<std::uint8_t>(argb >> 8));
-        colour.push_back(static_cast<std::uint8_t>(argb));
-        alpha.push_back(static_cast<std::uint8_t>(argb >> 24));
-        translucent = translucent || (argb >> 24) != 0xFF;
-    }
-    const std::string size = " /Width " + std::to_string(width) + " /Height " + std::to_string(height);
-    std::string dictionary
-        = " /Type /XObject /Subtype /Image" + size + " /BitsPerComponent 8 /ColorSpace /DeviceRGB /Interpolate true";
-    if (translucent) {
-        const int mask = m_impl->newObject();
-        m_impl->pageStreams.push_back({ mask,
-            " /Type /XObject /Subtype /Image" + size + " /BitsPerComponent 8 /ColorSpace /DeviceGray /Interpolate true",
-            deflated(alpha.data(), alpha.size()) });
-        dictionary += " /SMask " + std::to_string(mask) + " 0 R";
-    }
-    const int object = m_impl->newObject();
-    m_impl->pageStreams.push_back({ object, dictionary, deflated(colour.data(), colour.size()) });
-    m_impl->imageObjects.push_back(object);
-
-    m_impl->endText();
-    // An image is drawn opaque but for its own mask.
-    m_impl->setAlpha(1, false);
-    std::string& content = m_impl->content;
-    content += "q\n";
-    // The image fills the unit square with its top row at the top; the clip keeps a
-    // reader's rounding of the image's edges inside the rectangle.
-    putNumbers(content, { rect.x, rect.y, rect.width, rect.height });
-    content += "re W n\n";
-    putNumbers(content, { rect.width, 0, 0, rect.height, rect.x, rect.y });
-    content += "cm\n/I" + std::to_string(m_impl->imageObjects.size() - 1) + " Do\nQ\n";
+    if (m_impl->active())
+        m_impl->page->drawImage(image, rect);
 }
 
 } // namespace tessarel

@@ -15,8 +15,8 @@ namespace tessarel {
 // numbers kept, so the content needs no renumbering), with a ToUnicode map from
 // the fonts' own character maps, so readers find and copy the text.
 //
-// Finished pages are compressed on up to `threads` threads while the next ones
-// are drawn, and written in page order: the bytes are the same for any number of
+// Pages are drawn (drawPages) and finished pages compressed on up to `threads`
+// threads, and written in page order: the bytes are the same for any number of
 // threads, and nothing in the file (no date, no random subset tag) changes from
 // one run to the next.
 class PdfWriter : public DocumentCanvas {
@@ -31,6 +31,10 @@ public:
     void newPage() override;
     int pageCount() const override;
     bool finish(std::string* errorMessage) override;
+    // Pages drawn on up to `threads` threads at once, each on a canvas of its own; the
+    // file is byte for byte the one drawing them one after another makes.
+    int drawingSlots(int count) const override;
+    void drawPages(int count, const PageDrawing& draw) override;
     const std::vector<std::uint8_t>& bytes() const override;
 
     void saveState() override;

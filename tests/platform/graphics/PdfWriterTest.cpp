@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <limits>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -359,6 +361,106 @@ TEST(PdfWriter, BytesDoNotDependOnThreadsOrRuns)
         }
         EXPECT_TRUE(canvas.bytes() == first) << "the bytes differ";
     }
+}
+
+// Pages that meet their fonts, translucencies and images in differing orders, some for
+// the first time in the document: a page's own names for them are often not the
+// document's (page 1 meets the text font first, page 2 the text font before the music).
+void drawMixedPage(Canvas& canvas, int page)
+{
+    const Font music = *FontManager::shared().font("Bravura", 20 + page % 3);
+    const Font text = *FontManager::shared().font("Liberation Sans", 10);
+    const GlyphId head = music.glyphForName(page % 2 == 0 ? "uniE0A4" : "uniE0A3");
+    const GlyphId letter = text.glyphForCharacter(static_cast<char32_t>(U'A' + page % 26));
+    const Point at { 40.0 + page, 100 };
+    const auto drawMusic = [&] { canvas.drawGlyphs(music, std::span(&head, 1), std::span(&at, 1)); };
+    const auto drawText = [&] { canvas.drawGlyphs(text, std::span(&letter, 1), std::span(&at, 1)); };
+    const auto translucent = [&](float alpha) {
+        canvas.setFillColor({ 0.2f, 0.4f, 0.6f, alpha });
+        canvas.fillRect({ 10.0 + page, 10, 30, 20 });
+        canvas.setFillColor({ 0, 0, 0, 1 });
+    };
+    switch (page % 5) {
+    case 0: drawMusic(); break;
+    case 1: drawText(); break;
+    case 2:
+        drawText();
+        translucent(0.25f);
+        drawMusic();
+        break;
+    case 3: {
+        RasterImage image(2, 2);
+        for (int pixel = 0; pixel < 4; ++pixel)
+            image.setPixel(pixel % 2, pixel / 2, (page % 2 == 0 ? 0x80000000u : 0xFF000000u) | (0x1234u * pixel));
+        canvas.drawImage(image, { 50, 50, 20, 20 });
+        translucent(0.5f + 0.1f * static_cast<float>(page % 3));
+        break;
+    }
+    default: drawScenePage(canvas, page); break;
+    }
+}
+
+// Pages drawn side by side on 2, 3 or 8 threads are the bytes of the same pages drawn
+// one after another, also with drawing on the current page before them and on the
+// last one after them.
+TEST(PdfWriter, PagesDrawnSideBySideAreThePagesDrawnOneAfterAnother)
+{
+    const auto document = [](int threads, bool sideBySide) {
+        PdfCanvas canvas(pageSize, writtenBy(PdfCanvas::Writer::Own, threads));
+        canvas.setFillColor({ 1, 0, 0, 0.75f });
+        canvas.fillRect({ 0, 0, 5, 5 });
+        constexpr int pages = 23;
+        if (sideBySide) {
+            EXPECT_EQ(canvas.drawingSlots(pages), threads);
+            std::vector<std::atomic<int>> drawing(static_cast<std::size_t>(threads));
+            std::atomic<bool> slotShared = false;
+            canvas.drawPages(pages, [&](Canvas& page, int index, int slot) {
+                if (drawing[static_cast<std::size_t>(slot)]++ != 0)
+                    slotShared = true;
+                drawMixedPage(page, index);
+                --drawing[static_cast<std::size_t>(slot)];
+            });
+            EXPECT_FALSE(slotShared) << "two pages drawn at once shared a slot";
+        } else {
+            for (int index = 0; index < pages; ++index) {
+                if (index > 0)
+                    canvas.newPage();
+                drawMixedPage(canvas, index);
+            }
+        }
+        EXPECT_EQ(canvas.pageCount(), pages);
+        const GlyphId glyph = FontManager::shared().font("Liberation Sans", 9)->glyphForCharacter(U'z');
+        const Point at { 5, 5 };
+        canvas.drawGlyphs(*FontManager::shared().font("Liberation Sans", 9), std::span(&glyph, 1), std::span(&at, 1));
+        EXPECT_TRUE(canvas.finish());
+        return canvas.bytes();
+    };
+    const std::vector<std::uint8_t> oneAfterAnother = document(1, false);
+    ASSERT_FALSE(oneAfterAnother.empty());
+    expectCrossReferencesHold(std::string(oneAfterAnother.begin(), oneAfterAnother.end()));
+    for (const int threads : { 1, 2, 3, 8 }) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        EXPECT_TRUE(document(threads, true) == oneAfterAnother) << "the bytes differ";
+    }
+}
+
+// A page whose drawing fails hands the failure to the caller once every page begun has
+// ended; the document can still be finished.
+TEST(PdfWriter, AFailedPageReachesTheCaller)
+{
+    PdfCanvas canvas(pageSize, writtenBy(PdfCanvas::Writer::Own, 4));
+    std::atomic<int> drawn = 0;
+    EXPECT_THROW(canvas.drawPages(40,
+                     [&](Canvas& page, int index, int) {
+                         if (index == 5)
+                             throw std::runtime_error("page 6");
+                         drawMixedPage(page, index);
+                         ++drawn;
+                     }),
+        std::runtime_error);
+    EXPECT_GE(drawn.load(), 5);
+    EXPECT_TRUE(canvas.finish());
+    EXPECT_FALSE(canvas.bytes().empty());
 }
 
 // Values no drawing has (infinite, not a number, a transform that cannot be

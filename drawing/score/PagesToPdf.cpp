@@ -1,0 +1,76 @@
+#include "drawing/score/PagesToPdf.h"
+
+#include <algorithm>
+
+#include "drawing/DrawContext.h"
+#include "drawing/Drawer.h"
+#include "model/core/Score.h"
+#include "model/lines/LMGraphics.h"
+#include "model/lines/LMImportBPF.h"
+#include "model/lines/LMSmartSlur.h"
+#include "model/pages/Page.h"
+#include "platform/graphics/PdfCanvas.h"
+
+namespace tessarel {
+
+namespace {
+
+// The index of the page that holds the measure, or -1.
+long pageOfMeasure(const std::vector<std::shared_ptr<Page>>& pages, int32_t measure)
+{
+    for (std::size_t k = 0; k < pages.size(); ++k)
+        if (pages[k] && pages[k]->firstMeasure() <= measure && measure <= pages[k]->lastMeasure())
+            return static_cast<long>(k);
+    return -1;
+}
+
+// Objects drawn from more than one page still write into themselves what a drawing
+// found (the page a line was last drawn on, which a pedal line's drawing reads back, a
+// hairpin's default middle, a break-point function's layer order and marker places):
+// two pages drawn at once would race over them, and one could draw with the other's
+// page. A score holding such an object has its pages drawn one after another.
+bool drawnFromSeveralPages(const Score& score, const std::vector<std::shared_ptr<Page>>& pages)
+{
+    const auto crosses = [&](int32_t from, int32_t to) {
+        return pageOfMeasure(pages, std::min(from, to)) != pageOfMeasure(pages, std::max(from, to));
+    };
+    if (!score.bpfList().empty())
+        return true;
+    for (LMImage* image : score.splitGraphics())
+        if (const auto* graphic = dynamic_cast<const LMGraphics*>(image);
+            graphic != nullptr && crosses(graphic->measureNum(), graphic->measureNum2()))
+            return true;
+    for (const LMSmartSlur* slur : score.smartSlurs())
+        if (slur != nullptr && crosses(slur->measureNum(), slur->lastMeasureNum()))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void PagesToPdf::draw(PdfCanvas& canvas, const std::vector<std::shared_ptr<Page>>& pages, std::size_t first,
+    std::size_t last, const Drawer& drawer, const ContinuedLines* continued)
+{
+    last = std::min(last, pages.size());
+    if (first >= last)
+        return;
+    const auto drawOne = [&](Canvas& onPage, int index, int) {
+        const std::size_t k = first + static_cast<std::size_t>(index);
+        const Page& page = *pages[k];
+        const std::unique_ptr<Drawer> pageDrawer = drawer.copy();
+        page.drawPage({onPage, *pageDrawer, Rect {0, 0, page.pageWidth(), page.pageHeight()}, static_cast<int32_t>(k),
+                       Rect {}, continued});
+    };
+    const Score* score = pages[first]->score();
+    if (score != nullptr && drawnFromSeveralPages(*score, pages)) {
+        for (std::size_t k = first; k < last; ++k) {
+            if (k > first)
+                canvas.newPage();
+            drawOne(canvas, static_cast<int>(k - first), 0);
+        }
+        return;
+    }
+    canvas.drawPages(static_cast<int>(last - first), drawOne);
+}
+
+}  // namespace tessarel

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace tessarel {
+
+class ContinuedLines;
+class Drawer;
+class Page;
+class PdfCanvas;
+
+// A score's pages, whole, into a PDF document: side by side on the document's
+// threads, to the bytes drawing them one after another makes.
+class PagesToPdf {
+public:
+    // Pages first to last (exclusive), the first on the document's current page, each
+    // with its own index and drawn by a copy of `drawer` as it is now: a drawer keeps
+    // what it last drew with (the current music font, colours), and every page starts
+    // from the same state whichever thread draws it. A score with objects drawn from
+    // more than one page (lines, slurs or break-point functions that go on over a page
+    // break), whose drawing still writes into them, is drawn one page after another.
+    static void draw(PdfCanvas& canvas, const std::vector<std::shared_ptr<Page>>& pages, std::size_t first,
+        std::size_t last, const Drawer& drawer, const ContinuedLines* continued);
+};
+
+}  // namespace tessarel
