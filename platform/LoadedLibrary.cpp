@@ -2,6 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
 namespace tessarel {
 
 LoadedLibrary::LoadedLibrary(const char* file, const char* what)
@@ -23,6 +27,35 @@ void* LoadedLibrary::symbol(const char* name)
     if (found == nullptr && m_error.empty())
         m_error = m_what + " has no " + name + "; another version of it is installed";
     return found;
+}
+
+void* LoadedLibrary::moduleEntry(
+    const char* installed, const char* built, const char* name, const std::string& failure, std::string* error)
+{
+    std::vector<std::string> places;
+    std::error_code failed;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+    if (!failed)
+        places.push_back((program.parent_path().parent_path() / installed).string());
+    places.push_back(built);
+    std::string reason;
+    for (const std::string& place : places) {
+        void* handle = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            // The built module's reason is kept unless the installed one is there and failed.
+            const char* why = ::dlerror();
+            if (reason.empty() || std::filesystem::exists(place, failed))
+                reason = failure + (why != nullptr ? why : place);
+            continue;
+        }
+        void* entry = ::dlsym(handle, name);
+        if (entry == nullptr && error != nullptr)
+            *error = failure + place + " has no " + name;
+        return entry;
+    }
+    if (error != nullptr)
+        *error = reason;
+    return nullptr;
 }
 
 }  // namespace tessarel

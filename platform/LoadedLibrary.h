@@ -38,6 +38,15 @@ public:
         return found;
     }
 
+    // The entry `name` of one of the program's own modules, opened for the rest of
+    // the process (what it made keeps its code in use): installed at `installed`
+    // below the program's prefix (bin/../lib/tessarelpro/...) or, for programs run
+    // from the build tree, at `built`. Null when neither opens or the entry is
+    // missing, with the reason after `failure` ("PDF pictures cannot be read: ")
+    // in *error.
+    static void* moduleEntry(
+        const char* installed, const char* built, const char* name, const std::string& failure, std::string* error);
+
 private:
     void* symbol(const char* name);
 

@@ -1,7 +1,5 @@
 #include "platform/qt/PopplerPicture.h"
 
-#include <dlfcn.h>
-
 #include <QImage>
 #include <QPainter>
 
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/LoadedLibrary.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/qt/CanvasPaintDevice.h"
@@ -25,33 +24,12 @@ struct PopplerModule {
     std::string error;
 };
 
-// Installed programs find the module beside their folder (bin/ and lib/tessarelpro/);
-// programs in the build tree find it where it was built.
 const PopplerModule& popplerModule()
 {
     static const PopplerModule module = [] {
         PopplerModule found;
-        std::vector<std::string> places;
-        std::error_code failed;
-        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
-        if (!failed)
-            places.push_back((program.parent_path().parent_path() / TESSAREL_POPPLER_MODULE_INSTALLED).string());
-        places.push_back(TESSAREL_POPPLER_MODULE_BUILT);
-        for (const std::string& place : places) {
-            // Kept for the rest of the process: pictures hold its code.
-            void* handle = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
-            if (handle == nullptr) {
-                const char* reason = ::dlerror();
-                if (found.error.empty() || std::filesystem::exists(place, failed))
-                    found.error = std::string("PDF pictures cannot be read: ") + (reason != nullptr ? reason : place);
-                continue;
-            }
-            found.open = reinterpret_cast<PopplerPageOpen>(::dlsym(handle, popplerPageOpenName));
-            found.error = found.open != nullptr ? std::string()
-                                                : std::string("PDF pictures cannot be read: ") + place + " has no " +
-                    popplerPageOpenName;
-            break;
-        }
+        found.open = reinterpret_cast<PopplerPageOpen>(LoadedLibrary::moduleEntry(TESSAREL_POPPLER_MODULE_INSTALLED,
+            TESSAREL_POPPLER_MODULE_BUILT, popplerPageOpenName, "PDF pictures cannot be read: ", &found.error));
         return found;
     }();
     return module;

@@ -1,9 +1,8 @@
 #include "tools/support/ToolQt.h"
 
-#include <dlfcn.h>
+#include "platform/LoadedLibrary.h"
 
 #include <atomic>
-#include <system_error>
 
 namespace tessarel::tools {
 
@@ -17,33 +16,16 @@ struct ToolQtModule {
 
 std::atomic<bool> moduleLoaded {false};
 
-// Installed tools find the module beside their folder (bin/ and lib/tessarelpro/);
-// tools in the build tree find it where it was built.
 const ToolQtModule& toolQtModule()
 {
     static const ToolQtModule module = [] {
         ToolQtModule found;
-        std::vector<std::string> places;
-        std::error_code failed;
-        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
-        if (!failed)
-            places.push_back((program.parent_path().parent_path() / TESSAREL_TOOL_QT_MODULE_INSTALLED).string());
-        places.push_back(TESSAREL_TOOL_QT_MODULE_BUILT);
-        for (const std::string& place : places) {
-            // Kept for the rest of the process: pictures hold its code.
-            void* handle = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
-            if (handle == nullptr) {
-                const char* reason = ::dlerror();
-                if (found.error.empty() || std::filesystem::exists(place, failed))
-                    found.error = std::string("Qt's pictures cannot be loaded: ") + (reason != nullptr ? reason : place);
-                continue;
-            }
-            const auto callsOf = reinterpret_cast<ToolQtCallsOf>(::dlsym(handle, toolQtCallsName));
-            found.calls = callsOf != nullptr ? callsOf() : nullptr;
-            found.error = found.calls != nullptr ? std::string()
-                                                 : "Qt's pictures cannot be loaded: " + place + " has no " + toolQtCallsName;
-            break;
-        }
+        const auto callsOf
+            = reinterpret_cast<ToolQtCallsOf>(LoadedLibrary::moduleEntry(TESSAREL_TOOL_QT_MODULE_INSTALLED,
+                TESSAREL_TOOL_QT_MODULE_BUILT, toolQtCallsName, "Qt's pictures cannot be loaded: ", &found.error));
+        found.calls = callsOf != nullptr ? callsOf() : nullptr;
+        if (callsOf != nullptr && found.calls == nullptr)
+            found.error = std::string("Qt's pictures cannot be loaded: ") + toolQtCallsName + " gave no calls";
         moduleLoaded = found.calls != nullptr;
         return found;
     }();
@@ -77,8 +59,8 @@ std::optional<Size> ToolQtPictureReader::bitmapSize(std::span<const std::uint8_t
     return reader != nullptr ? reader->bitmapSize(bytes) : std::nullopt;
 }
 
-std::optional<RasterImage> ToolQtPictureReader::readBitmap(std::span<const std::uint8_t> bytes,
-    std::string* error) const
+std::optional<RasterImage> ToolQtPictureReader::readBitmap(
+    std::span<const std::uint8_t> bytes, std::string* error) const
 {
     const PictureReader* reader = toolQtReader(error);
     return reader != nullptr ? reader->readBitmap(bytes, error) : std::nullopt;
@@ -90,8 +72,8 @@ std::vector<std::uint8_t> ToolQtPictureReader::pngOf(const RasterImage& image, i
     return reader != nullptr ? reader->pngOf(image, width, height) : std::vector<std::uint8_t> {};
 }
 
-std::shared_ptr<const VectorPicture> ToolQtPictureReader::readVectorPicture(std::span<const std::uint8_t> pdf,
-    std::string* error) const
+std::shared_ptr<const VectorPicture> ToolQtPictureReader::readVectorPicture(
+    std::span<const std::uint8_t> pdf, std::string* error) const
 {
     const PictureReader* reader = toolQtReader(error);
     return reader != nullptr ? reader->readVectorPicture(pdf, error) : nullptr;
