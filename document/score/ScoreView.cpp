@@ -374,6 +374,9 @@ LMImage* ScoreView::barlineBeforeMeasure(int32_t measure) const
 
 void ScoreView::addPage(std::shared_ptr<Page> page)
 {
+    // A file's page list may hold a nil entry (a damaged file): there is no page to add.
+    if (!page)
+        return;
     page->setQVScore(this);
     m_pageList.push_back(std::move(page));
     layoutChanged();

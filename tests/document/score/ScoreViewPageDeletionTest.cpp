@@ -26,6 +26,14 @@ std::shared_ptr<LMText> pageDeletionText(ScoreView& score, int32_t page)
     return text;
 }
 
+TEST(PageDeletion, ANilPageFromADamagedFileIsNotAdded)
+{
+    test::StructureScore s(2, 1, 2, 3);
+    const std::size_t pages = s.score.pageList().size();
+    s.score.addPage(nullptr);
+    EXPECT_EQ(s.score.pageList().size(), pages);
+}
+
 TEST(PageDeletion, AMiddlePageGoesWithItsMeasuresAndTheRestCountBack)
 {
     // Three pages of two systems of two measures.
