@@ -401,6 +401,36 @@ void LMImportBPF::registerClass(ClassRegistry& registry)
     registry.setFieldLayout("LMImportBPF", archiveFields().layout());
 }
 
+namespace {
+
+// A runaway axis would ask for more rows than any receiver takes.
+constexpr int32_t mostTransferRows = 1 << 20;
+
+// The row a break point's place falls on when a layer is sent unit by unit.
+int32_t transferRowOf(float x)
+{
+    return std::clamp(iRound(std::clamp(x, -1.0f, static_cast<float>(mostTransferRows))), 0, mostTransferRows);
+}
+
+// How many rows a layer is sent as: one for its start and one for each unit its
+// points move on (an axis that goes back is sent again as it moves on).
+std::size_t transferRowsOf(const std::vector<BreakPoint>& points)
+{
+    std::size_t rows = 1;
+    int32_t reached = 0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        if (!std::isfinite(points[i].getX()))
+            continue;
+        const int32_t x = transferRowOf(points[i].getX());
+        if (x > reached)
+            rows += static_cast<std::size_t>(x - reached);
+        reached = x;
+    }
+    return rows;
+}
+
+}  // namespace
+
 void LMImportBPF::buildHighResBPFWithArray(int32_t index, std::vector<std::vector<float>>& lists) const
 {
     if (index < 0 || index >= static_cast<int32_t>(maxLayers))
@@ -411,14 +441,12 @@ void LMImportBPF::buildHighResBPFWithArray(int32_t index, std::vector<std::vecto
     if (points.empty())
         return;
     std::vector<float>& values = lists[static_cast<std::size_t>(index)];
-    // A runaway axis would ask for more rows than any receiver takes.
-    constexpr int32_t mostRows = 1 << 20;
     int32_t reached = 0;
     float before = points.front().getY();
     for (std::size_t i = 1; i < points.size(); ++i) {
         if (!std::isfinite(points[i].getX()))
             continue;
-        const int32_t x = std::clamp(iRound(std::clamp(points[i].getX(), -1.0f, static_cast<float>(mostRows))), 0, mostRows);
+        const int32_t x = transferRowOf(points[i].getX());
         const float y = points[i].getY();
         const int32_t span = x - reached;
         for (int32_t step = 0; step < span; ++step)
@@ -438,6 +466,11 @@ std::string LMImportBPF::transferRefusal() const
         if (!std::isfinite(last) || last + 0.5f >= static_cast<float>(maxTransferRows))
             return "the function would be sent as more than " + std::to_string(maxTransferRows)
                 + " rows (its axis ends at " + std::to_string(last) + ")";
+        // Points that go back and on again are sent again.
+        const std::size_t rows = transferRowsOf(points);
+        if (rows > maxTransferRows)
+            return "the function would be sent as more than " + std::to_string(maxTransferRows)
+                + " rows (its axis goes back and on over " + std::to_string(rows) + ")";
     }
     return {};
 }

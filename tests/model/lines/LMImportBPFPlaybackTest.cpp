@@ -264,6 +264,16 @@ TEST(LMImportBPFPlayback, TransfersOfMoreThanAHundredThousandRowsAreRefused)
     EXPECT_TRUE(function.transferRefusal().empty()) << "a hundred thousand rows go";
     function.copyLayerFrom(1, {{0, 0}, {100000, 1}});
     EXPECT_FALSE(function.transferRefusal().empty());
+    // An axis that goes back and on again is sent again: the rows are counted, not the last place.
+    function.copyLayerFrom(1, {{0, 0}, {60000, 1}, {0, 0}, {39999, 1}});
+    EXPECT_TRUE(function.transferRefusal().empty()) << "a hundred thousand rows go";
+    function.copyLayerFrom(1, {{0, 0}, {1e9f, 1}, {399, 1}});
+    EXPECT_FALSE(function.transferRefusal().empty());
+    sent = 0;
+    EXPECT_FALSE(function.passDataToNetwork([&sent](const std::string&) { ++sent; }));
+    EXPECT_EQ(sent, 0u);
+    function.copyLayerFrom(1, {{0, 0}, {60000, 1}, {0, 0}, {40000, 1}});
+    EXPECT_FALSE(function.transferRefusal().empty());
 }
 
 TEST(LMImportBPFPlayback, TheTransferSendsEveryUnitOfTheAxisThenTheMarkers)
