@@ -77,10 +77,13 @@ bool LargePageHeap::populateAhead(std::size_t bytes)
     // come: a few threads take the next few large pages in turn, so the pages
     // ahead of the building are cleared several at once, lowest first, and the
     // builder seldom meets one that is not there yet.
-    auto work = std::make_shared<PopulateWork>(first, length / populateChunk + (length % populateChunk != 0 ? 1 : 0),
-        first + length);
+    const std::uintptr_t chunks = length / populateChunk + (length % populateChunk != 0 ? 1 : 0);
+    auto work = std::make_shared<PopulateWork>(first, chunks, first + length);
+    // No more threads than chunks: a thread with none to take would only cost its
+    // start, its stack and the allocator's arena it makes as it ends.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned threads = std::clamp(cores - 1, 1u, mostPopulatingThreads);
+    const unsigned threads = static_cast<unsigned>(
+        std::min<std::uintptr_t>(std::clamp(cores - 1, 1u, mostPopulatingThreads), chunks));
     unsigned started = 0;
     for (unsigned k = 0; k < threads; ++k) {
         try {

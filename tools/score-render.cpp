@@ -1,9 +1,10 @@
 // score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D] [--font F] [--outlines] [--cairo] [--threads T]:
 // draws the pages of a score file, exchange file or imported GMN text. A PDF gets every page unless
 // one is named, its fonts embedded (glyph outlines instead with --outlines), written by the
-// program's PDF writer on T threads (the cores unless given), or by cairo's with --cairo; a
-// picture gets one page (the first unless named). Pages count from 1. The music
-// font is Bravura unless --font names another music font by its family ("Veyrand").
+// program's PDF writer on T threads (unless given, as many as the pages' music is worth, up to
+// the idle cores), or by cairo's with --cairo; a picture gets one page (the first unless named).
+// Pages count from 1. The music font is Bravura unless --font names another music font by its
+// family ("Veyrand").
 
 #include "document/files/ScoreFile.h"
 #include "interchange/ScoreImport.h"
@@ -140,8 +141,11 @@ int main(int argc, char** argv)
     if (!pdf && out.extension() != ".png")
         return scoreRenderFail(out.string() + ": the output must end in .pdf or .png");
 
-    // The system's font configuration is read beside the score.
-    std::jthread fontsReady = FontManager::prepareShared();
+    // The system's font configuration is read beside the score, and the music font's
+    // face opened with its glyph names, which the drawer looks up first: the drawer
+    // then finds them made.
+    const auto musicFamily = musicFontLoadName(font);
+    std::jthread fontsReady = FontManager::prepareShared(musicFamily ? std::string(*musicFamily) : std::string());
     std::string error;
     std::unique_ptr<ScoreView> score = ScoreImport::open(in, &error);
     if (!score) {
@@ -184,13 +188,19 @@ int main(int argc, char** argv)
     DrawingPreferences preferences = DrawingPreferences::from(score->preferences());
     preferences.defaultFont = font;
     Drawer drawer {fonts, preferences};
-    drawer.newLoadFontGlyphs(font);
+    // A drawer loads its default font's glyphs as it is made, but for Veyrand's.
+    if (font == MusicFontIndex::Veyrand)
+        drawer.newLoadFontGlyphs(font);
 
     const std::size_t first = page > 0 ? static_cast<std::size_t>(page - 1) : 0;
     const std::size_t last = page > 0 || !pdf ? first + 1 : pages.size();
     const Page& sizing = *pages[first];
     const Size size {sizing.pageWidth(), sizing.pageHeight()};
     if (pdf) {
+        // Threads as the pages' music is worth and the machine's idle cores allow,
+        // unless named.
+        if (settings.threads == 0)
+            settings.threads = PagesToPdf::threadsFor(pages, first, last, PagesToPdf::idleCores());
         PdfCanvas canvas(out, size, settings);
         if (!canvas.isValid()) {
             // The writer's reason (the folder refused, the library missing) where it has one.

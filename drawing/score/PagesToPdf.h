@@ -23,6 +23,17 @@ public:
     // break), whose drawing still writes into them, is drawn one page after another.
     static void draw(PdfCanvas& canvas, const std::vector<std::shared_ptr<Page>>& pages, std::size_t first,
         std::size_t last, const Drawer& drawer, const ContinuedLines* continued);
+
+    // The threads worth drawing and compressing pages first to last (exclusive) on, at
+    // most `idle`: one for each few hundred staves' measures on them. A thread of its
+    // own costs its start, a drawer's copy and the fresh memory of the allocator's arena
+    // it takes; for a few pages of a few staves that is more than it saves, and the
+    // pages are drawn and compressed on the caller's thread alone.
+    static int threadsFor(const std::vector<std::shared_ptr<Page>>& pages, std::size_t first, std::size_t last,
+        int idle);
+    // The cores the machine's other work leaves idle by its load over the last
+    // minute (the caller's own thread counted in it), at least one and at most eight.
+    static int idleCores();
 };
 
 }  // namespace tessarel

@@ -343,10 +343,16 @@ FontManager& FontManager::shared()
     return manager;
 }
 
-std::jthread FontManager::prepareShared()
+std::jthread FontManager::prepareShared(std::string family)
 {
     try {
-        return std::jthread([] { (void)shared(); });
+        return std::jthread([family = std::move(family)] {
+            FontManager& manager = shared();
+            if (family.empty())
+                return;
+            if (const std::shared_ptr<const FontFace> found = manager.face(family))
+                (void)found->glyphForName({});
+        });
     } catch (const std::system_error&) {
         return {};
     }

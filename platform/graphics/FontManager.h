@@ -40,8 +40,10 @@ public:
     // fifty XML files, takes longer to read than a small score. The thread is
     // joined when the result goes (join it before the manager is used on
     // another thread; shared() called meanwhile waits for it); none when no
-    // thread can be started, and shared() then makes the manager itself.
-    [[nodiscard]] static std::jthread prepareShared();
+    // thread can be started, and shared() then makes the manager itself. The
+    // face of `family`, when named, is opened there too with its glyph names
+    // read (a music font a drawer looks its symbols up in by name).
+    [[nodiscard]] static std::jthread prepareShared(std::string family = {});
 
     // The family at the size (points; sizes at or below 0 and non-finite sizes give
     // no font), or nothing when the family is not installed.
