@@ -4,8 +4,13 @@
 #include <QGuiApplication>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
+#include <thread>
+
+#include <unistd.h>
 
 #include "platform/qt/QtImageCanvas.h"
 #include "platform/qt/QtPictureReader.h"
@@ -23,17 +28,60 @@ std::optional<QGuiApplication>& toolQtApplication()
     return application;
 }
 
-void toolQtStart()
+// Qt takes the thread that makes its application object for its main thread, and
+// the object must end there, after everything else Qt made (a writer's thread
+// ended first left the tool to crash in the object's end). The first picture may
+// be met on one of the PDF writer's threads, drawing a page: the object is then
+// made, and later ended, on a thread of its own that waits between the two.
+struct ToolQtOwner {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool made = false;
+    bool ending = false;
+    std::thread thread;
+};
+
+ToolQtOwner& toolQtOwner()
 {
-    auto& application = toolQtApplication();
-    if (application)
-        return;
+    static ToolQtOwner owner;
+    return owner;
+}
+
+void toolQtMake()
+{
     // The tool's own name, as its application object had when the tool linked Qt.
     static int qtArgc = 1;
     static char* qtArgv[] = {program_invocation_short_name, nullptr};
+    toolQtApplication().emplace(qtArgc, qtArgv);
+}
+
+void toolQtStart()
+{
+    ToolQtOwner& owner = toolQtOwner();
+    std::unique_lock lock(owner.mutex);
+    if (owner.made)
+        return;
+    if (owner.thread.joinable()) {
+        // Another page's thread is making it.
+        owner.changed.wait(lock, [&owner] { return owner.made; });
+        return;
+    }
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    application.emplace(qtArgc, qtArgv);
+    if (::gettid() == ::getpid()) {
+        toolQtMake();
+        owner.made = true;
+        return;
+    }
+    owner.thread = std::thread([&owner] {
+        toolQtMake();
+        std::unique_lock held(owner.mutex);
+        owner.made = true;
+        owner.changed.notify_all();
+        owner.changed.wait(held, [&owner] { return owner.ending; });
+        toolQtApplication().reset();
+    });
+    owner.changed.wait(lock, [&owner] { return owner.made; });
 }
 
 const tessarel::PictureReader& toolQtPictureReader()
@@ -55,7 +103,20 @@ ToolQtCalls::PageResult toolQtWritePage(tessarel::Size size, double pixelsPerPoi
 
 void toolQtFinish()
 {
-    toolQtApplication().reset();
+    ToolQtOwner& owner = toolQtOwner();
+    {
+        std::lock_guard lock(owner.mutex);
+        if (!owner.thread.joinable()) {
+            toolQtApplication().reset();
+            owner.made = false;
+            return;
+        }
+        owner.ending = true;
+    }
+    owner.changed.notify_all();
+    owner.thread.join();
+    owner.made = false;
+    owner.ending = false;
 }
 
 const ToolQtCalls toolQtCalls {toolQtPictureReader, toolQtWritePage, toolQtFinish};
