@@ -83,8 +83,11 @@ int PagesToPdf::idleCores()
     if (getloadavg(&load, 1) != 1 || !(load > 0.0))
         return cores;
     // Threads on cores that other programs keep busy slow one another more than they
-    // share the work.
-    return load >= static_cast<double>(cores) ? 1 : std::max(1, cores - static_cast<int>(std::floor(load)));
+    // share the work. One unit of the load may be this program's own thread (or the
+    // conversion before it, in a batch).
+    if (load >= static_cast<double>(cores) + 1.0)
+        return 1;
+    return std::clamp(cores + 1 - static_cast<int>(std::floor(load)), 1, cores);
 }
 
 void PagesToPdf::draw(PdfCanvas& canvas, const std::vector<std::shared_ptr<Page>>& pages, std::size_t first,

@@ -32,7 +32,7 @@ public:
     static int threadsFor(const std::vector<std::shared_ptr<Page>>& pages, std::size_t first, std::size_t last,
         int idle);
     // The cores the machine's other work leaves idle by its load over the last
-    // minute (the caller's own thread counted in it), at least one and at most eight.
+    // minute (one unit of it taken for the caller's own), at least one and at most eight.
     static int idleCores();
 };
 

@@ -63,6 +63,7 @@ std::string outputOf(const std::string& command)
 const std::string sampleTool = ::tessarel::test::paths::tool("sample-score");
 const std::string renderTool = ::tessarel::test::paths::tool("score-render");
 const std::string openTool = ::tessarel::test::paths::tool("score-open");
+const std::string dropTool = ::tessarel::test::paths::tool("score-drop");
 
 TEST(ScoreTools, SampleScoreReopenedAndSavedAgainIsTheSameFileAndDrawsTheSame)
 {
@@ -107,6 +108,38 @@ TEST(ScoreTools, APdfHoldsEveryPage)
     const std::string text = contentsOf(pdf);
     EXPECT_EQ(text.rfind("%PDF", 0), 0u);
     EXPECT_NE(text.find("/Count 4"), std::string::npos);
+}
+
+// Pictures are read through Qt, whose application object the tool makes at the
+// first picture: met on one of the PDF writer's threads, that object must outlive
+// the thread (it was ended after it, and the tool crashed). Pages with a bitmap
+// and a PDF picture drawn on several threads are the bytes drawn on one.
+TEST(ScoreTools, APdfOfPicturesDrawnOnSeveralThreadsIsTheOneDrawnOnOne)
+{
+    const fs::path original = toolScratch("pictures.qv");
+    ASSERT_EQ(runTool(sampleTool + " " + original.string()), 0);
+    const fs::path bitmap = toolScratch("picture.png");
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(qRgb(200, 30, 30));
+    ASSERT_TRUE(image.save(QString::fromStdString(bitmap.string())));
+    const fs::path page = toolScratch("picture-page.pdf");
+    ASSERT_EQ(runTool(renderTool + " " + original.string() + " " + page.string() + " --page 1"), 0);
+    const fs::path withPictures = toolScratch("pictures-dropped.qv");
+    ASSERT_EQ(runTool(dropTool + " " + original.string() + " " + withPictures.string()
+                  + " --staff 1 --measure 2 " + bitmap.string() + " " + page.string()),
+        0);
+    const fs::path alone = toolScratch("pictures-1.pdf");
+    ASSERT_EQ(runTool(renderTool + " " + withPictures.string() + " " + alone.string() + " --threads 1"), 0);
+    for (const int threads : {2, 4}) {
+        const fs::path sideBySide = toolScratch("pictures-" + std::to_string(threads) + ".pdf");
+        std::string errors;
+        ASSERT_EQ(runTool(renderTool + " " + withPictures.string() + " " + sideBySide.string() + " --threads "
+                          + std::to_string(threads),
+                      &errors),
+            0)
+            << threads << " threads: " << errors;
+        EXPECT_EQ(contentsOf(sideBySide), contentsOf(alone)) << threads << " threads";
+    }
 }
 
 // The share of pixels of either image whose grey differs by more than a quarter of
