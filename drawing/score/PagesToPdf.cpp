@@ -54,7 +54,7 @@ bool drawnFromSeveralPages(const Score& score, const std::vector<std::shared_ptr
 // it costs. Measured whole (Release, 8 idle cores): the 13 pages of 10 staves by 50
 // measures (500) were no sooner done on eight threads than on one, at half again the
 // processor time; 50 pages of 80 by 200 took a quarter less time on eight.
-constexpr long staffMeasuresPerThread = 600;
+constexpr long staffMeasuresPerThread = 500;
 
 // The threads a PDF's pages are drawn on at most, as the writer's own default.
 constexpr int mostPageThreads = 8;
