@@ -168,7 +168,9 @@ std::unique_ptr<ScoreView> ScoreFile::decode(std::span<const uint8_t> bytes, std
     try {
         ArchiveContextScope scope(ArchiveContext {ReadingScore, currentFileVersion, keyed});
         if (keyed) {
-            KeyedUnarchiver reader(bytes, documentRegistry(), DecodeBudget::forDocument(bytes.size()));
+            // The property list's check, a pass over every byte, runs beside the decoding.
+            KeyedUnarchiver reader(bytes, documentRegistry(), DecodeBudget::forDocument(bytes.size()),
+                                   KeyedUnarchiver::Checking::Beside);
             try {
                 score = scoreFileTakeRoot(reader.decodeRootObject());
             } catch (...) {

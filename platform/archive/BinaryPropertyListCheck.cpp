@@ -3,6 +3,7 @@
 #include "platform/archive/ArchiveError.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <vector>
 
@@ -233,6 +234,18 @@ void BinaryPropertyListCheck::refuseNulCharacter(const Object& object) const
 
 void BinaryPropertyListCheck::run()
 {
+    checkTrailer();
+    switch (m_referenceSize) {
+    case 1: walk<1>(); break;
+    case 2: walk<2>(); break;
+    case 3: walk<3>(); break;
+    case 4: walk<4>(); break;
+    default: walk<0>(); break;
+    }
+}
+
+void BinaryPropertyListCheck::checkTrailer()
+{
     if (m_data.size() < headerSize + trailerSize)
         fail("too short", m_data.size());
     m_end = m_data.size() - trailerSize;
@@ -253,17 +266,42 @@ void BinaryPropertyListCheck::run()
     if (m_top >= m_count)
         fail("the top object " + std::to_string(m_top) + " is not among the " + std::to_string(m_count) + " objects",
              m_end + 16);
+}
 
+template <unsigned width>
+void BinaryPropertyListCheck::walk()
+{
     // The tree is walked depth first with a stack of its own, each object's
     // references followed on its first visit only; size holds the expanded cost of
     // every object finished, so a shared one is added, not walked again.
     const std::uint64_t limit = m_budget.limit() - m_budget.spent();
-    std::vector<std::uint8_t> state(m_count, unseen);
-    std::vector<std::uint64_t> size(m_count, 0);
-    // The kind of each object entered: keys are shared, and a dictionary's key
-    // is then known to be a string without reading its marker again.
-    std::vector<std::uint8_t> types(m_count, 0);
+    // Per object, whether it was entered, whether it is still open (on the stack)
+    // and its kind, in one byte: a large list's millions of references each look
+    // it up, and one table of bytes stays in the cache where three did not. Keys
+    // are shared, and a dictionary's key is then known to be a string without
+    // reading its marker again.
+    constexpr std::uint8_t seen = 0x80;
+    constexpr std::uint8_t opened = 0x40;
+    std::vector<std::uint8_t> info(m_count, 0);
+    // Written when its object is entered, before it is ever read: left unset
+    // until then (a large list's table is megabytes that need no clearing).
+    const std::unique_ptr<std::uint64_t[]> size = std::make_unique_for_overwrite<std::uint64_t[]>(m_count);
     std::vector<Frame> stack;
+    const std::uint8_t* const bytes = m_data.data();
+    // References of one to four bytes (width 0: any other) are read without a loop.
+    const auto reference = [&](std::uint64_t offset) -> std::uint64_t {
+        const std::uint8_t* at = bytes + offset;
+        if constexpr (width == 1)
+            return at[0];
+        else if constexpr (width == 2)
+            return (std::uint64_t {at[0]} << 8) | at[1];
+        else if constexpr (width == 3)
+            return (std::uint64_t {at[0]} << 16) | (std::uint64_t {at[1]} << 8) | at[2];
+        else if constexpr (width == 4)
+            return (std::uint64_t {at[0]} << 24) | (std::uint64_t {at[1]} << 16) | (std::uint64_t {at[2]} << 8) | at[3];
+        else
+            return referenceAt(offset);
+    };
 
     auto addTo = [&](const Object& parent, std::uint64_t cost) {
         std::uint64_t& total = size[parent.index];
@@ -276,22 +314,21 @@ void BinaryPropertyListCheck::run()
     // Visits an object for the first time; answers it, unfinished when it is a container.
     auto enter = [&](std::uint64_t index) {
         Object object = objectAt(index);
-        types[index] = object.type;
+        info[index] = static_cast<std::uint8_t>(seen | object.type);
         refuseNulCharacter(object);
         size[index] = std::min(limit + 1, ownCost(object));
-        if (!isContainer(object.type)) {
-            state[index] = done;
+        if (!isContainer(object.type))
             return object;
-        }
         if (stack.size() >= static_cast<std::size_t>(maximumDepth))
             fail(object.describe() + " is nested deeper than " + std::to_string(maximumDepth) + " levels",
                  object.offset);
-        state[index] = open;
+        info[index] |= opened;
         stack.push_back({object, 0});
         return object;
     };
 
     const Object top = enter(m_top);
+    const std::uint64_t referenceSize = m_referenceSize;
     while (!stack.empty()) {
         // A container's references are followed in one run until one leads into a
         // container not met before (a large list holds millions of references).
@@ -304,27 +341,45 @@ void BinaryPropertyListCheck::run()
         std::uint64_t k = stack[level].next;
         std::uint64_t total = size[parent.index];
         bool descended = false;
-        for (; k < references; ++k) {
-            const std::uint64_t referenceOffset = parent.start + k * m_referenceSize;
-            const std::uint64_t child = referenceAt(referenceOffset);
+        // A dictionary's keys first: strings, so none is a container to descend into.
+        for (; k < keyCount; ++k) {
+            const std::uint64_t referenceOffset = parent.start + k * referenceSize;
+            const std::uint64_t child = reference(referenceOffset);
             if (child >= m_count)
                 fail("a reference in " + parent.describe() + " to object " + std::to_string(child) +
                          " points past the " + std::to_string(m_count) + " objects",
                      referenceOffset);
-            const std::uint8_t childState = state[child];
-            if (k < keyCount && !isString(childState == unseen ? objectAt(child).type : types[child]))
+            const std::uint8_t childInfo = info[child];
+            if (!isString(childInfo == 0 ? objectAt(child).type : childInfo & 0x0f))
                 fail("a key of " + parent.describe() + " is not a string", referenceOffset);
-            if (childState == open)
+            if (childInfo == 0)
+                enter(child);
+            total += size[child];
+            if (total > limit) [[unlikely]] {
+                size[parent.index] = std::min(limit + 1, total);
+                addTo(parent, 0);
+            }
+        }
+        for (; k < references; ++k) {
+            const std::uint64_t referenceOffset = parent.start + k * referenceSize;
+            const std::uint64_t child = reference(referenceOffset);
+            if (child >= m_count)
+                fail("a reference in " + parent.describe() + " to object " + std::to_string(child) +
+                         " points past the " + std::to_string(m_count) + " objects",
+                     referenceOffset);
+            const std::uint8_t childInfo = info[child];
+            if (childInfo & opened)
                 fail(parent.describe() + " contains itself", referenceOffset);
             // Entering a container puts it on the stack: its size joins the parent's when it is done.
-            if (childState == unseen && isContainer(enter(child).type)) {
+            if (childInfo == 0 && isContainer(enter(child).type)) {
                 descended = true;
                 ++k;
                 break;
             }
-            total = std::min(limit + 1, total + size[child]);
-            if (total > limit) {
-                size[parent.index] = total;
+            // Each size is at most limit + 1, so the sum cannot wrap before it is capped.
+            total += size[child];
+            if (total > limit) [[unlikely]] {
+                size[parent.index] = std::min(limit + 1, total);
                 addTo(parent, 0);
             }
         }
@@ -333,7 +388,7 @@ void BinaryPropertyListCheck::run()
             stack[level].next = k;
             continue;
         }
-        state[parent.index] = done;
+        info[parent.index] &= static_cast<std::uint8_t>(~opened);
         stack.pop_back();
         if (!stack.empty())
             addTo(stack.back().object, size[parent.index]);

@@ -36,12 +36,17 @@ public:
     BinaryPropertyListCheck(std::span<const std::uint8_t> data, DecodeBudget& budget);
 
     void run();
+    // Only the header's size and the trailer: what a reader needs to find its
+    // objects at all (run begins with it).
+    void checkTrailer();
 
 private:
     struct Object;
     struct Frame;
 
     [[noreturn]] void fail(const std::string& message, std::uint64_t offset) const;
+    template <unsigned width>
+    void walk();
     Object objectAt(std::uint64_t index) const;
     std::uint64_t referenceAt(std::uint64_t offset) const;
     std::uint64_t ownCost(const Object& object) const;

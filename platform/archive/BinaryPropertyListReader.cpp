@@ -91,10 +91,20 @@ BinaryPropertyListReader::Ref BinaryPropertyListReader::References::wide(const s
 }
 
 BinaryPropertyListReader::BinaryPropertyListReader(std::span<const std::uint8_t> data, DecodeBudget& budget)
+    : BinaryPropertyListReader(data, budget, Check::Whole)
+{
+}
+
+BinaryPropertyListReader::BinaryPropertyListReader(std::span<const std::uint8_t> data, DecodeBudget& budget,
+                                                   Check check)
     : m_data(data)
 {
     const std::uint64_t before = budget.spent();
-    BinaryPropertyListCheck(data, budget).run();
+    BinaryPropertyListCheck checking(data, budget);
+    if (check == Check::Whole)
+        checking.run();
+    else
+        checking.checkTrailer();
     budget.refund(budget.spent() - before);
     // The check has refused a trailer or offset table out of range.
     m_end = m_data.size() - bplistReaderTrailerSize;

@@ -4,6 +4,7 @@
 #include "platform/archive/PropertyListNode.h"
 #include "platform/archive/ShortText.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -78,6 +79,13 @@ public:
     // Charges the budget nothing for the values: none is built. What the check
     // allows a tree to expand to still bounds readers that expand shared containers.
     BinaryPropertyListReader(std::span<const std::uint8_t> data, DecodeBudget& budget);
+    // Whole: the check runs when the reader is made. TrailerOnly: only the header
+    // and trailer are checked; the caller runs the whole check itself (on another
+    // thread, beside the reading) and answers its fault, should it find one, for
+    // whatever the reading gave. The accessors stay safe either way: they check
+    // what they read.
+    enum class Check : std::uint8_t { Whole, TrailerOnly };
+    BinaryPropertyListReader(std::span<const std::uint8_t> data, DecodeBudget& budget, Check check);
 
     Ref top() const { return m_top; }
     std::uint64_t objectCount() const { return m_count; }
@@ -93,6 +101,19 @@ public:
         return known;
     }
     Kind kind(Ref object) const { return this->object(object).kind; }
+    // Asks the processor to fetch a container's references (up to a few lines of
+    // them) while other work goes on: a large file's objects are read once each,
+    // and a dictionary's last key and value, which an archive reads first, lie
+    // lines past its marker, each line otherwise a wait for memory in turn.
+    void prefetchReferences(const Object& container) const
+    {
+        const std::uint64_t units = container.kind == Kind::Dictionary ? 2 * container.length : container.length;
+        const std::uint64_t bytes = std::min<std::uint64_t>(units * m_referenceSize, 1024);
+        const std::uint8_t* at = m_data.data() + container.start;
+        for (std::uint64_t line = 0; line < bytes; line += 64)
+            __builtin_prefetch(at + line);
+        __builtin_prefetch(at + bytes);
+    }
     // Each of these raises ArchiveError for an object of another kind.
     bool boolean(const Object& object) const
     {

@@ -641,10 +641,11 @@ BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::dict
 {
     const std::uint64_t index = m_containers.size();
     const std::size_t count = entries.size() / 2;
-    m_scratch.clear();
+    // The values go straight into the arena, not through a list of their own first.
+    Members values = reserveMembers(count);
+    Ref* to = const_cast<Ref*>(values.at);
     for (std::size_t i = 0; i < count; ++i)
-        m_scratch.push_back(entries[2 * i + 1]);
-    Members values = addMembers(m_scratch);
+        to[i] = entries[2 * i + 1];
     values.keys = keys;
     m_containers.push_back(values);
     return make(Kind::Dictionary, index);
@@ -680,23 +681,29 @@ std::uint32_t BinaryPropertyListWriter::FlatList::keyRun(std::span<const Ref> en
     return run;
 }
 
-BinaryPropertyListWriter::FlatList::Members BinaryPropertyListWriter::FlatList::addMembers(std::span<const Ref> refs)
+BinaryPropertyListWriter::FlatList::Members BinaryPropertyListWriter::FlatList::reserveMembers(std::size_t count)
 {
-    if (refs.size() > UINT32_MAX)
+    if (count > UINT32_MAX)
         throw ArchiveError("too many values for a binary property list");
-    if (m_chunks.empty() || m_chunks.back().size - m_chunks.back().used < refs.size()) {
+    if (m_chunks.empty() || m_chunks.back().size - m_chunks.back().used < count) {
         Chunk chunk;
         // Small archives (a clipboard's, an undo step's) take small chunks.
         const std::size_t grown = std::min(chunkSize, std::size_t {1024} << std::min<std::size_t>(m_chunks.size(), 16));
-        chunk.size = std::max(grown, refs.size());
+        chunk.size = std::max(grown, count);
         chunk.refs = std::make_unique_for_overwrite<Ref[]>(chunk.size);
         m_chunks.push_back(std::move(chunk));
     }
     Chunk& chunk = m_chunks.back();
     Ref* at = chunk.refs.get() + chunk.used;
-    std::copy(refs.begin(), refs.end(), at);
-    chunk.used += refs.size();
-    return {at, static_cast<std::uint32_t>(refs.size())};
+    chunk.used += count;
+    return {at, static_cast<std::uint32_t>(count)};
+}
+
+BinaryPropertyListWriter::FlatList::Members BinaryPropertyListWriter::FlatList::addMembers(std::span<const Ref> refs)
+{
+    const Members members = reserveMembers(refs.size());
+    std::copy(refs.begin(), refs.end(), const_cast<Ref*>(members.at));
+    return members;
 }
 
 void BinaryPropertyListWriter::FlatList::mergeRepeatedKeys(std::vector<Ref>& entries)

@@ -163,6 +163,8 @@ public:
         static constexpr std::size_t chunkSize = std::size_t {1} << 20;
         std::vector<Chunk> m_chunks;
         Members addMembers(std::span<const Ref> refs);
+        // Room for count references in the arena, filled by the caller before anything else is added.
+        Members reserveMembers(std::size_t count);
         std::string m_text;
         std::vector<Slot> m_slots;
         // Scalars in m_slots: small uids, most of the scalars, are found by index instead.

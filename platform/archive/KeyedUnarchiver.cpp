@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <exception>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 namespace tessarel {
 
@@ -34,8 +37,59 @@ KeyedUnarchiver::KeyedUnarchiver(std::span<const std::uint8_t> data, const Class
 {
 }
 
+// The property list's check on a thread of its own. It reads only the bytes and
+// keeps its own copy of the budget as it stood before anything was decoded (the
+// check refunds what it charges: only whether it passes counts), so nothing it
+// touches is shared with the decoding but the bytes, which neither writes.
+class KeyedUnarchiver::BesideCheck {
+public:
+    BesideCheck(std::span<const std::uint8_t> data, const DecodeBudget& budget) : m_budget(budget)
+    {
+        const auto check = [this, data] {
+            try {
+                BinaryPropertyListCheck(data, m_budget).run();
+            } catch (...) {
+                m_error = std::current_exception();
+            }
+        };
+        try {
+            m_thread = std::thread(check);
+        } catch (const std::system_error&) {
+            // No thread to be had: the check runs first after all.
+            check();
+        }
+    }
+    ~BesideCheck()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    BesideCheck(const BesideCheck&) = delete;
+    BesideCheck& operator=(const BesideCheck&) = delete;
+
+    // Waits for the check and raises its fault, if it found one.
+    void finish()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_error)
+            std::rethrow_exception(m_error);
+    }
+
+private:
+    DecodeBudget m_budget;
+    std::exception_ptr m_error;
+    std::thread m_thread;
+};
+
 KeyedUnarchiver::KeyedUnarchiver(std::span<const std::uint8_t> data, const ClassRegistry& registry,
                                  const DecodeBudget& budget)
+    : KeyedUnarchiver(data, registry, budget, Checking::First)
+{
+}
+
+KeyedUnarchiver::KeyedUnarchiver(std::span<const std::uint8_t> data, const ClassRegistry& registry,
+                                 const DecodeBudget& budget, Checking checking)
     : m_registry(registry), m_budget(budget)
 {
     static constexpr char magic[] = "bplist00";
@@ -43,8 +97,36 @@ KeyedUnarchiver::KeyedUnarchiver(std::span<const std::uint8_t> data, const Class
         throw ArchiveError("not a keyed archive (no binary property-list signature)", 0);
     if (data.size() > std::numeric_limits<std::uint32_t>::max())
         throw ArchiveError("keyed archive too large", 0);
-    m_list = std::make_unique<BinaryPropertyListReader>(data, m_budget);
-    checkStructure();
+    if (checking == Checking::First) {
+        m_list = std::make_unique<BinaryPropertyListReader>(data, m_budget);
+        checkStructure();
+        return;
+    }
+    // The trailer's faults come first, as the whole check raises them first.
+    m_list = std::make_unique<BinaryPropertyListReader>(data, m_budget, BinaryPropertyListReader::Check::TrailerOnly);
+    m_besideCheck = std::make_unique<BesideCheck>(data, m_budget);
+    try {
+        checkStructure();
+    } catch (...) {
+        m_besideCheck->finish();
+        throw;
+    }
+}
+
+ArchivablePtr KeyedUnarchiver::decodeRootObject()
+{
+    if (!m_besideCheck)
+        return decodeObjectForKey("root");
+    // A fault the check finds stands for the file, whatever the decoding met or gave.
+    ArchivablePtr root;
+    try {
+        root = decodeObjectForKey("root");
+    } catch (...) {
+        m_besideCheck->finish();
+        throw;
+    }
+    m_besideCheck->finish();
+    return root;
 }
 
 void KeyedUnarchiver::checkStructure()
@@ -450,7 +532,10 @@ ArchivablePtr KeyedUnarchiver::objectForUid(std::uint64_t uid)
 
     const Node node = m_objectNodes[uid];
     ArchivablePtr object;
-    const Kind kind = m_list->kind(node);
+    const BinaryPropertyListReader::Object found = m_list->object(node);
+    const Kind kind = found.kind;
+    if (kind == Kind::Dictionary)
+        m_list->prefetchReferences(found);
     switch (kind) {
     case Kind::String:
         object = std::make_shared<ArchivedString>(stringOf(node));

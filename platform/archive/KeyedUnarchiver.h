@@ -31,6 +31,15 @@ public:
                              const ClassRegistry& registry = ClassRegistry::shared());
     // The same with a budget of the caller's (a large document's).
     KeyedUnarchiver(std::span<const std::uint8_t> data, const ClassRegistry& registry, const DecodeBudget& budget);
+    // When the property list's whole check runs. First: before anything is read.
+    // Beside: on a thread of its own while the root is decoded (only the header and
+    // trailer are checked first), for a caller that reads through decodeRootObject
+    // alone; its fault, should it find one, is raised in place of whatever the
+    // decoding gave, so a damaged file fails as it does with the check first. A
+    // large file's check then costs the wait no time.
+    enum class Checking : std::uint8_t { First, Beside };
+    KeyedUnarchiver(std::span<const std::uint8_t> data, const ClassRegistry& registry, const DecodeBudget& budget,
+                    Checking checking);
     ~KeyedUnarchiver() override;
     KeyedUnarchiver(const KeyedUnarchiver&) = delete;
     KeyedUnarchiver& operator=(const KeyedUnarchiver&) = delete;
@@ -39,7 +48,7 @@ public:
     // was read is let go (cycles included) before the ArchiveError leaves.
     static ArchivablePtr unarchiveObjectWithData(std::span<const std::uint8_t> data,
                                                  const ClassRegistry& registry = ClassRegistry::shared());
-    ArchivablePtr decodeRootObject() { return decodeObjectForKey("root"); }
+    ArchivablePtr decodeRootObject();
 
     // The objects decoded so far, in the order they were begun.
     std::vector<ArchivablePtr> decodedObjects() const;
@@ -130,6 +139,10 @@ private:
     const KnownClass& classOf(Node dictionary, std::uint64_t uid);
     Node nextGroupItem();
 
+    // The whole check running beside the decoding (Checking::Beside), joined
+    // when it is asked for its result and when the unarchiver goes.
+    class BesideCheck;
+    std::unique_ptr<BesideCheck> m_besideCheck;
     const ClassRegistry& m_registry;
     DecodeBudget m_budget;
     std::unique_ptr<BinaryPropertyListReader> m_list;

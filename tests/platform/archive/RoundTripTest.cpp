@@ -194,6 +194,54 @@ TEST(ArchiveRoundTrip, KeyedArchiveKeepsTheGraph)
     unarchiver.releaseDecodedObjects();
 }
 
+// A large exchange file is opened with the property list's check running beside
+// the decoding (the decoding then meets damage the check would have refused
+// first): every byte of an archive changed, either way gives the same graph (the
+// same bytes written again) or the same fault.
+TEST(ArchiveRoundTrip, KeyedArchiveCheckedBesideTheDecodingReadsAsCheckedFirst)
+{
+    ClassRegistry registry = probeRegistry();
+    Graph graph = makeGraph();
+    const std::vector<std::uint8_t> bytes = KeyedArchiver::archivedDataWithRootObject(graph.root, registry);
+    const auto outcome = [&](const std::vector<std::uint8_t>& input, KeyedUnarchiver::Checking checking) {
+        try {
+            KeyedUnarchiver unarchiver(input, registry, DecodeBudget(input.size()), checking);
+            std::string result = "read ";
+            try {
+                const ArchivablePtr root = unarchiver.decodeRootObject();
+                const std::vector<std::uint8_t> again = KeyedArchiver::archivedDataWithRootObject(root, registry);
+                result.append(again.begin(), again.end());
+            } catch (...) {
+                unarchiver.releaseDecodedObjects();
+                throw;
+            }
+            unarchiver.releaseDecodedObjects();
+            return result;
+        } catch (const ArchiveError& error) {
+            return std::string(error.what());
+        }
+    };
+    using Checking = KeyedUnarchiver::Checking;
+    EXPECT_EQ(outcome(bytes, Checking::Beside), outcome(bytes, Checking::First));
+    EXPECT_EQ(outcome(bytes, Checking::Beside).rfind("read ", 0), 0u);
+    // Each byte set to one of three values by turns (its neighbour's number, no
+    // number, the largest): a decoding takes a thread, and every value of every byte
+    // took a minute under the sanitizers.
+    int faults = 0;
+    for (std::size_t at = 8; at < bytes.size(); ++at) {
+        const std::uint8_t values[] = {static_cast<std::uint8_t>(bytes[at] ^ 0x01), 0x00, 0xff};
+        std::vector<std::uint8_t> changed = bytes;
+        changed[at] = values[at % 3];
+        if (changed == bytes)
+            continue;
+        const std::string first = outcome(changed, Checking::First);
+        faults += first.rfind("read ", 0) != 0 ? 1 : 0;
+        ASSERT_EQ(outcome(changed, Checking::Beside), first) << "byte " << at << " set to " << int(changed[at]);
+    }
+    // Most changes are faults, not other values.
+    EXPECT_GT(faults, static_cast<int>(bytes.size() / 2));
+}
+
 // Sets its value under a key written into one buffer shared by every object
 // of the class, so that objects one after another give their keys from the
 // same place, each holding other text by then.
