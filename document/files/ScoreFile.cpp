@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <system_error>
+#include <thread>
 
 #include "document/ProgramServices.h"
 #include "document/files/DocumentClasses.h"
@@ -83,8 +86,10 @@ constexpr std::size_t scoreFileTypedPiecesPerHeldObject = 216;
 constexpr std::size_t scoreFileKeyedBytesPerHeldObject = 768;
 // A score file goes to its file in pieces of this size as it is written: the
 // last piece is what the commit's flush waits for, and every piece is memory
-// the process clears once.
-constexpr std::size_t scoreFileTypedPieceBytes = std::size_t {2} << 20;
+// the process clears once (the writer's buffer and the stream's one or two in
+// use; at 2 MB they were a first save's largest fresh memory after the writer's
+// tables).
+constexpr std::size_t scoreFileTypedPieceBytes = std::size_t {512} << 10;
 
 // Raised when a score file written in pieces must be written again from its
 // start, which a file half sent to the disk cannot follow.
@@ -135,20 +140,25 @@ auto scoreFileWriteKeyed(ScoreView& score, Finish&& finish)
 }
 
 // The score's score file; take, when given, has it in pieces as it is written
-// (see TypedStreamWriter::handOutPieces) and the bytes answered are none.
-std::vector<uint8_t> scoreFileWriteTyped(ScoreView& score, const TypedStreamWriter::PieceTaker& take)
+// (see TypedStreamWriter::handOutPieces) and the bytes answered are none. With
+// finished, the writer that wrote it is handed there once done instead of let go.
+std::vector<uint8_t> scoreFileWriteTyped(ScoreView& score, const TypedStreamWriter::PieceTaker& take,
+    std::unique_ptr<TypedStreamWriter>* finished = nullptr)
 {
     const std::size_t held = scoreFilePrepare(score);
     LargePageHeap::populateAhead((take ? scoreFileTypedPiecesPerHeldObject : scoreFileTypedBytesPerHeldObject) * held);
     ScoreFileActivity activity(score.controller(), SavingScore);
     auto root = std::make_shared<ScoreViewArchive>(score);
     ArchiveContextScope scope(ArchiveContext {SavingScore, currentFileVersion, false});
-    TypedStreamWriter writer(documentRegistry());
+    auto writer = std::make_unique<TypedStreamWriter>(documentRegistry());
     if (take)
-        writer.handOutPieces(scoreFileTypedPieceBytes, take, [] { throw ScoreFileWrittenAgain {}; });
-    writer.reserve(scoreFileBytesPerHeldObject * held, scoreFileArchivedPerHeldObject * held);
-    writer.encodeRootObject(root);
-    return writer.takeData();
+        writer->handOutPieces(scoreFileTypedPieceBytes, take, [] { throw ScoreFileWrittenAgain {}; });
+    writer->reserve(scoreFileBytesPerHeldObject * held, scoreFileArchivedPerHeldObject * held);
+    writer->encodeRootObject(root);
+    std::vector<uint8_t> bytes = writer->takeData();
+    if (finished != nullptr)
+        *finished = std::move(writer);
+    return bytes;
 }
 
 }  // namespace
@@ -205,6 +215,8 @@ bool ScoreFile::save(ScoreView& score, const std::filesystem::path& path, std::s
         return false;
     };
     AtomicFile file(path);
+    // The score file's writer, once done, let go beside the commit.
+    std::unique_ptr<TypedStreamWriter> finishedWriter;
     try {
         if (kindForPath(path) == Kind::Keyed) {
             // The exchange file goes to the disk piece by piece while the rest of
@@ -232,11 +244,14 @@ bool ScoreFile::save(ScoreView& score, const std::filesystem::path& path, std::s
             bool whole = false;
             try {
                 AtomicFileStream stream(file);
-                scoreFileWriteTyped(score, [&](std::span<const std::uint8_t> piece) {
-                    size += piece.size();
-                    if (size <= DecodeBudget::largestDocumentBytes)
-                        stream.write(piece);
-                });
+                scoreFileWriteTyped(
+                    score,
+                    [&](std::span<const std::uint8_t> piece) {
+                        size += piece.size();
+                        if (size <= DecodeBudget::largestDocumentBytes)
+                            stream.write(piece);
+                    },
+                    &finishedWriter);
                 stream.finish();
             } catch (const ScoreFileWrittenAgain&) {
                 whole = true;
@@ -254,7 +269,32 @@ bool ScoreFile::save(ScoreView& score, const std::filesystem::path& path, std::s
     } catch (const ArchiveError& failure) {
         return refuse(failure.what());
     }
-    if (!file.commit())
+    bool committed = false;
+    {
+        // Letting go of a large score's writer (the 300,000 objects it held, each
+        // met again long out of the cache, and its tables) takes about as long as
+        // the commit's flush waits for the disk: it is done on a thread of its
+        // own meanwhile. The thread touches the writer alone: the counts of owners
+        // it lowers are atomic, and the objects made only to be written (strings,
+        // lists seen through) are its own.
+        struct Release {
+            std::thread thread;
+            ~Release()
+            {
+                if (thread.joinable())
+                    thread.join();
+            }
+        } release;
+        if (finishedWriter) {
+            try {
+                release.thread = std::thread([writer = std::move(finishedWriter)]() mutable { writer.reset(); });
+            } catch (const std::system_error&) {
+                // Without a thread the writer went with the lambda, here.
+            }
+        }
+        committed = file.commit();
+    }
+    if (!committed)
         return refuse(file.error());
     // Only now is the file on the disk: until here the score stays unsaved.
     score.setDirty(false);

@@ -177,6 +177,16 @@ void Coder::putScalars(std::string_view types, const ScalarValue* values)
     }
 }
 
+void Coder::putScalarGroups(std::span<const std::string_view> stableTypes, const ScalarValue* values)
+{
+    for (const std::string_view types : stableTypes) {
+        beginEncodeStableGroup(types);
+        putScalars(types, values);
+        endEncodeGroup();
+        values += types.size();
+    }
+}
+
 void Coder::putByteRun(std::span<const std::uint8_t> bytes)
 {
     for (std::uint8_t byte : bytes)

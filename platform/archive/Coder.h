@@ -175,6 +175,13 @@ public:
         return getScalarGroups(stableTypes, values);
     }
     static constexpr std::size_t scalarBatch = 32;
+    // The same going out: whole groups in a row, each of a stable type string of
+    // at most scalarBatch values, their values one after another. Written as
+    // encodeScalarGroup writes each in turn; a writer may do it in one pass.
+    void encodeScalarGroups(std::span<const std::string_view> stableTypes, const ScalarValue* values)
+    {
+        putScalarGroups(stableTypes, values);
+    }
 
     // The keys of the object being decoded, in archive order.
     virtual std::vector<std::string> allKeys() const;
@@ -230,6 +237,9 @@ protected:
     // The same going out: reals for 'f' and 'd', integers for the other codes. A
     // writer may write them in one pass; by default each is put in turn.
     virtual void putScalars(std::string_view types, const ScalarValue* values);
+    // Several whole groups (see encodeScalarGroups); by default each is begun,
+    // put and ended in turn.
+    virtual void putScalarGroups(std::span<const std::string_view> stableTypes, const ScalarValue* values);
     virtual double getReal(char code);
     virtual std::optional<std::string> getString(char code);
     virtual ArchivablePtr getObject();

@@ -376,6 +376,7 @@ public:
         buildTypedRuns();
         buildGroups();
         buildStretches();
+        buildWriteSteps();
     }
 
     const std::vector<Field>& fields() const { return m_fields; }
@@ -393,7 +394,17 @@ public:
                     writeKeyed(owner, field, coder);
             return;
         }
-        for (const TypedRun& run : m_typedRuns) {
+        // The scalar groups between the objects go to the coder together, as the
+        // reader takes them; the bytes are those of writing them group by group.
+        for (const WriteStep& step : m_writeSteps) {
+            if (step.batched) {
+                Coder::ScalarValue values[stretchValues];
+                for (std::size_t i = 0; i < step.sources.size(); ++i)
+                    step.sources[i].give(owner, values[i]);
+                coder.encodeScalarGroups(step.types, values);
+                continue;
+            }
+            const TypedRun& run = m_typedRuns[step.run];
             const Field& head = m_fields[run.first];
             if (head.type == FieldType::Custom) {
                 head.encodeTyped(owner, coder);
@@ -903,12 +914,78 @@ private:
         return true;
     }
 
+    // Where a scalar written as its code comes from: the getters of its field,
+    // kept in a row with the stretch's others instead of in the fields' large
+    // records (as putScalar takes them).
+    struct ScalarSource {
+        std::int64_t (*getInteger)(const Owner&) = nullptr;
+        double (*getReal)(const Owner&) = nullptr;
+        ArchiveValue (*get)(const Owner&) = nullptr;
+        bool real = false;
+
+        void give(const Owner& owner, Coder::ScalarValue& value) const
+        {
+            if (real) {
+                if (getReal != nullptr) {
+                    value.real = getReal(owner);
+                } else {
+                    const ArchiveValue archived = get(owner);
+                    value.real = archived.kind == ArchiveValue::Kind::Integer ? static_cast<double>(archived.integer)
+                                                                              : archived.real;
+                }
+            } else {
+                value.integer = getInteger != nullptr ? getInteger(owner) : get(owner).integer;
+            }
+        }
+    };
+
+    // The typed runs in writing order: scalar runs in a row (each at most
+    // scalarBatch values, at most stretchValues in all) written in one call, or
+    // any other run alone.
+    struct WriteStep {
+        bool batched = false;
+        std::size_t run = 0;
+        std::vector<std::string_view> types;
+        std::vector<ScalarSource> sources;
+    };
+
+    void buildWriteSteps()
+    {
+        const auto batchable = [&](const TypedRun& run) {
+            return m_fields[run.first].isScalar() && run.types.size() <= Coder::scalarBatch;
+        };
+        std::size_t index = 0;
+        while (index < m_typedRuns.size()) {
+            WriteStep step;
+            step.run = index;
+            if (!batchable(m_typedRuns[index])) {
+                ++index;
+                m_writeSteps.push_back(std::move(step));
+                continue;
+            }
+            step.batched = true;
+            while (index < m_typedRuns.size() && batchable(m_typedRuns[index]) &&
+                   step.sources.size() + m_typedRuns[index].types.size() <= stretchValues) {
+                const TypedRun& run = m_typedRuns[index];
+                step.types.push_back(run.stableTypes);
+                for (std::size_t i = 0; i < run.typed.size(); ++i) {
+                    const Field& field = m_fields[run.typed[i]];
+                    const char code = run.types[i];
+                    step.sources.push_back({field.getInteger, field.getReal, field.get, code == 'f' || code == 'd'});
+                }
+                ++index;
+            }
+            m_writeSteps.push_back(std::move(step));
+        }
+    }
+
     std::string_view m_context;
     std::vector<Field> m_fields;
     std::vector<std::int32_t> m_gates;
     std::vector<TypedRun> m_typedRuns;
     std::vector<GroupSpan> m_groups;
     std::vector<Stretch> m_stretches;
+    std::vector<WriteStep> m_writeSteps;
 };
 
 } // namespace tessarel

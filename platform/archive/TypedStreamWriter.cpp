@@ -242,9 +242,7 @@ void TypedStreamWriter::writeUnsharedString(std::string_view text)
 
 void TypedStreamWriter::writeSharedString(std::string_view text, bool stable)
 {
-    // Fibonacci hashing spreads the tables' neighbouring addresses over the slots.
-    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(text.data()));
-    RecentString& recent = m_recentStrings[(address * 0x9E3779B97F4A7C15ull) >> 53];
+    RecentString& recent = recentStringAt(text.data());
     if (recent.source == text.data() && recent.key.size() == text.size() &&
         ((stable && recent.stable) || recent.key == text)) {
         writeReference(recent.index);
@@ -314,6 +312,48 @@ void TypedStreamWriter::putScalars(std::string_view types, const ScalarValue* va
         writeRaw(bytes, static_cast<std::size_t>(out - bytes));
         done += count;
     }
+}
+
+void TypedStreamWriter::putScalarGroups(std::span<const std::string_view> stableTypes, const ScalarValue* values)
+{
+    if (m_collecting)
+        return;
+    // A record's small groups between its objects, a few million in a large
+    // score: each group's type string is nearly always one written before, known
+    // by where it lies, and the bytes of the whole run are made here and added to
+    // the archive at once. Anything else goes the way of a single group.
+    constexpr std::size_t longestReference = 5;
+    std::uint8_t bytes[longestReference * 64 + longestScalar * 128];
+    std::uint8_t* out = bytes;
+    const auto flush = [&] {
+        writeRaw(bytes, static_cast<std::size_t>(out - bytes));
+        out = bytes;
+    };
+    for (const std::string_view types : stableTypes) {
+        if (types.empty() || types.size() > scalarBatch) {
+            flush();
+            beginEncodeStableGroup(types);
+            putScalars(types, values);
+            endEncodeGroup();
+            values += types.size();
+            continue;
+        }
+        if (static_cast<std::size_t>(bytes + sizeof bytes - out) < longestReference + longestScalar * types.size())
+            flush();
+        const RecentString& recent = recentStringAt(types.data());
+        if (recent.source == types.data() && recent.key.size() == types.size() && recent.stable) {
+            out = putInt32Rules(out, recent.index - 110);
+        } else {
+            flush();
+            writeSharedString(types, true);
+        }
+        for (const char code : types) {
+            out = code == 'f' || code == 'd' ? putRealOfCode(out, code, values->real)
+                                             : putIntegerOfCode(out, code, values->integer);
+            ++values;
+        }
+    }
+    flush();
 }
 
 void TypedStreamWriter::putString(char code, const std::string* value)

@@ -66,6 +66,7 @@ protected:
     void putInteger(char code, std::int64_t value) override;
     void putReal(char code, double value) override;
     void putScalars(std::string_view types, const ScalarValue* values) override;
+    void putScalarGroups(std::span<const std::string_view> stableTypes, const ScalarValue* values) override;
     void putString(char code, const std::string* value) override;
     void putObject(const ArchivablePtr& object, bool conditional) override;
     void putClass(const ClassDescriptionPtr& description) override;
@@ -109,6 +110,12 @@ private:
     void writeReference(std::int32_t index) { writeInt32Rules(index - 110); }
     void writeUnsharedString(std::string_view text);
     void writeSharedString(std::string_view text, bool stable = false);
+    RecentString& recentStringAt(const char* source)
+    {
+        // Fibonacci hashing spreads the tables' neighbouring addresses over the slots.
+        const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(source));
+        return m_recentStrings[(address * 0x9E3779B97F4A7C15ull) >> 53];
+    }
     void writeClassChain(const ClassDescription* description);
     const ClassDescription* classOf(const Archivable& object);
 

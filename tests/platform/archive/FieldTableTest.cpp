@@ -609,6 +609,108 @@ TEST(FieldTable, ScalarGroupsReadInOnePassGiveWhatGroupByGroupReadingGivesWholeO
     }
 }
 
+// The writer without its one-pass write of scalar groups: every group is begun,
+// put and ended on its own, as the reference for what the pass must give.
+class GroupByGroupWriter : public TypedStreamWriter {
+public:
+    using TypedStreamWriter::TypedStreamWriter;
+
+protected:
+    void putScalarGroups(std::span<const std::string_view> stableTypes, const ScalarValue* values) override
+    {
+        Coder::putScalarGroups(stableTypes, values);
+    }
+};
+
+// Runs of groups as no table makes them: several hundred type strings, most
+// met for the first time (their references past one byte once there are more
+// than 238), one longer than a batch and one repeated, and more values than
+// one pass holds.
+class ManyGroups : public Archivable {
+public:
+    static const std::vector<std::string>& typeStrings()
+    {
+        static const std::vector<std::string> made = [] {
+            std::vector<std::string> all;
+            const std::string codes = "cifd";
+            for (std::size_t length = 1; length <= 4; ++length) {
+                std::size_t combinations = 1;
+                for (std::size_t i = 0; i < length; ++i)
+                    combinations *= codes.size();
+                for (std::size_t n = 0; n < combinations; ++n) {
+                    std::string types;
+                    for (std::size_t i = 0, rest = n; i < length; ++i, rest /= codes.size())
+                        types += codes[rest % codes.size()];
+                    all.push_back(types);
+                }
+            }
+            all.push_back(std::string(40, 'd'));
+            all.push_back(all[7]);
+            return all;
+        }();
+        return made;
+    }
+
+    std::string_view archiveClassName() const override { return "ManyGroups"; }
+    void encodeWithCoder(Coder& coder) override
+    {
+        std::vector<std::string_view> types(typeStrings().begin(), typeStrings().end());
+        std::vector<Coder::ScalarValue> values;
+        for (const std::string_view group : types) {
+            for (const char code : group) {
+                const auto n = static_cast<std::int64_t>(values.size());
+                Coder::ScalarValue value {};
+                if (code == 'f' || code == 'd')
+                    value.real = n % 3 == 0 ? static_cast<double>(n) : static_cast<double>(n) / 7.0 - 1.0e6;
+                else
+                    value.integer = n % 5 == 0 ? -n * 1000 : n % 120;
+                values.push_back(value);
+            }
+        }
+        // Twice: the second time every string is known.
+        coder.encodeScalarGroups(types, values.data());
+        coder.encodeScalarGroups(types, values.data());
+    }
+    void initWithCoder(Coder& /*coder*/) override {}
+};
+
+template <class Writer>
+std::vector<std::uint8_t> writeWith(const ArchivablePtr& root, const ClassRegistry& registry)
+{
+    Writer writer(registry);
+    writer.encodeRootObject(root);
+    return writer.takeData();
+}
+
+TEST(FieldTable, ScalarGroupsWrittenInOnePassAreTheBytesOfWritingThemGroupByGroup)
+{
+    // Records whose groups lie between objects, met first and again.
+    auto list = std::make_shared<TabledList>();
+    for (int i = 0; i < 5; ++i) {
+        auto item = sample();
+        item->shown = i % 2 == 0;
+        item->count = i * 40000 - 70000;
+        item->size = i == 3 ? 0.1f : static_cast<float>(i) - 2.0f;
+        item->level = static_cast<int8_t>(-128 + 60 * i);
+        item->weight = i == 1 ? 3.0e9 : 0.25 * i;
+        list->items.push_back(item);
+    }
+    Tabled::readVersion = 100;
+    const auto listBytes = writeWith<TypedStreamWriter>(list, listRegistry());
+    EXPECT_EQ(listBytes, writeWith<GroupByGroupWriter>(list, listRegistry()));
+    EXPECT_EQ(readList<TypedStreamReader>(listBytes).find("fault"), std::string::npos);
+
+    ClassRegistry registry;
+    registry.registerClass<Wide>("Wide", 0, "NSObject");
+    registry.registerClass<ManyGroups>("ManyGroups", 0, "NSObject");
+    const auto wide = std::make_shared<Wide>();
+    EXPECT_EQ(writeWith<TypedStreamWriter>(wide, registry), writeWith<GroupByGroupWriter>(wide, registry));
+    const auto many = std::make_shared<ManyGroups>();
+    const auto manyBytes = writeWith<TypedStreamWriter>(many, registry);
+    EXPECT_EQ(manyBytes, writeWith<GroupByGroupWriter>(many, registry));
+    EXPECT_GT(manyBytes.size(), 4000u);
+}
+
 }  // namespace field_table_test
 }  // namespace
 }  // namespace tessarel
