@@ -820,7 +820,7 @@ private:
         std::int32_t latestFirstVersion = 0;
         std::size_t firstRun = 0;
         std::vector<std::string_view> types;
-        // Its groups' values in order, and where each group's end, so that a
+        // Its groups' values in order, and where each group ends, so that a
         // pass over a record's many small groups walks one list.
         std::vector<ScalarSink> sinks;
         std::vector<StretchGroup> groups;
