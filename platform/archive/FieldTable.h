@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +34,11 @@ enum class FieldType { Bool, Byte, UByte, Short, Int, Float, Double, Object, Cus
 // Where a field is stored: some values only ever went to one of the forms, and
 // some (links to neighbours, remade after reading) to neither, yet go with a copy.
 enum class FieldForms : std::uint8_t { Both, TypedOnly, KeyedOnly, Neither };
+
+// How a scalar kept in a member of its own is stored there: reading puts it at
+// the member's place in the object, as its setter would, without a call for
+// each of the millions of values a large score holds. None: through the setters.
+enum class MemberStore : std::uint8_t { None, Flag, Int8, Int16, Int32, Int64, Float, Double };
 
 // The ways a class copies its objects, one bit each: the plain copy, and any a
 // class adds (a new object taking another's place copies less, or more). A field
@@ -64,6 +71,11 @@ struct ArchiveField {
     void (*setInteger)(Owner&, std::int64_t) = nullptr;
     double (*getReal)(const Owner&) = nullptr;
     void (*setReal)(Owner&, double) = nullptr;
+    // Scalars kept in a member: the member's place in the owner and its storage,
+    // which reading the typed form writes straight (what setInteger or setReal
+    // would write). None where the member's place is not known at compile time.
+    std::ptrdiff_t memberOffset = 0;
+    MemberStore memberStore = MemberStore::None;
     // Objects: the object and back.
     ArchivablePtr (*getObject)(const Owner&) = nullptr;
     void (*setObject)(Owner&, const ArchivablePtr&) = nullptr;
@@ -167,6 +179,98 @@ T fromInteger(std::int64_t value)
         return static_cast<T>(value);
 }
 
+// A member's place in T, from the path of member pointers that reaches it. A
+// pointer to a data member is its offset in the Itanium C++ ABI (which GCC and
+// Clang follow); each is first converted to a member of the class it is applied
+// to, so a member of a base class counts the base's place too (a virtual base
+// cannot be converted, and does not compile).
+#if defined(__GNUC__) && !defined(_MSC_VER)
+inline constexpr bool memberOffsetsKnown = true;
+#else
+inline constexpr bool memberOffsetsKnown = false;
+#endif
+
+template <class T, auto First, auto... Rest>
+std::ptrdiff_t memberOffset()
+{
+    using M = std::remove_reference_t<decltype(std::declval<T&>().*First)>;
+    M T::*const member = First;
+    static_assert(sizeof member == sizeof(std::ptrdiff_t), "a data member pointer that is not an offset");
+    const auto offset = std::bit_cast<std::ptrdiff_t>(member);
+    if constexpr (sizeof...(Rest) == 0)
+        return offset;
+    else
+        return offset + memberOffset<std::remove_cv_t<M>, Rest...>();
+}
+
+// The storage of an integral member (bool, integer or enumeration) a field
+// keeps as an integer; None for any other type.
+template <class T>
+constexpr MemberStore integerStoreOf()
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return MemberStore::Flag;
+    else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
+        if constexpr (sizeof(T) == 1)
+            return MemberStore::Int8;
+        else if constexpr (sizeof(T) == 2)
+            return MemberStore::Int16;
+        else if constexpr (sizeof(T) == 4)
+            return MemberStore::Int32;
+        else if constexpr (sizeof(T) == 8)
+            return MemberStore::Int64;
+        else
+            return MemberStore::None;
+    } else
+        return MemberStore::None;
+}
+
+template <class T>
+constexpr MemberStore realStoreOf()
+{
+    if constexpr (std::is_same_v<T, float>)
+        return MemberStore::Float;
+    else if constexpr (std::is_same_v<T, double>)
+        return MemberStore::Double;
+    else
+        return MemberStore::None;
+}
+
+// Writes a read value where store says, as the member's setter would: an
+// integer truncated to the member's width (modulo, as the conversion does), a
+// real rounded to a float. False for None.
+template <class Scalar>
+inline bool storeScalar(void* member, MemberStore store, const Scalar& value)
+{
+    const auto put = [member](auto stored) { std::memcpy(member, &stored, sizeof stored); };
+    switch (store) {
+    case MemberStore::None:
+        return false;
+    case MemberStore::Flag:
+        put(value.integer != 0);
+        return true;
+    case MemberStore::Int8:
+        put(static_cast<std::int8_t>(value.integer));
+        return true;
+    case MemberStore::Int16:
+        put(static_cast<std::int16_t>(value.integer));
+        return true;
+    case MemberStore::Int32:
+        put(static_cast<std::int32_t>(value.integer));
+        return true;
+    case MemberStore::Int64:
+        put(static_cast<std::int64_t>(value.integer));
+        return true;
+    case MemberStore::Float:
+        put(static_cast<float>(value.real));
+        return true;
+    case MemberStore::Double:
+        put(static_cast<double>(value.real));
+        return true;
+    }
+    return false;
+}
+
 // One lasting copy of each type string the tables read, shared by every run
 // and table naming the same text (notes alone have a dozen groups of one "c"):
 // a reader that has matched a string of its archive to one of them takes the
@@ -204,6 +308,10 @@ struct FieldsOf {
             field_detail::reach<Member, Path...>(owner) = field_detail::fromInteger<T>(value);
         };
         field.copy = copyMember<Member, Path...>;
+        if constexpr (field_detail::memberOffsetsKnown) {
+            field.memberStore = field_detail::integerStoreOf<T>();
+            field.memberOffset = field_detail::memberOffset<Owner, Member, Path...>();
+        }
         return field;
     }
 
@@ -257,6 +365,10 @@ struct FieldsOf {
         field.getReal = [](const Owner& owner) { return static_cast<double>(field_detail::reach<Member, Path...>(owner)); };
         field.setReal = [](Owner& owner, double value) { field_detail::reach<Member, Path...>(owner) = static_cast<T>(value); };
         field.copy = copyMember<Member, Path...>;
+        if constexpr (field_detail::memberOffsetsKnown) {
+            field.memberStore = field_detail::realStoreOf<T>();
+            field.memberOffset = field_detail::memberOffset<Owner, Member, Path...>();
+        }
         return field;
     }
 
@@ -646,6 +758,7 @@ private:
     }
 
     struct TypedRun;
+    struct ScalarSink;
     void readTypedRun(Owner& owner, Coder& coder, const TypedRun& run, const FieldReading& reading,
         bool carriesFirstVersion) const
     {
@@ -667,7 +780,7 @@ private:
         if (run.latestSince == 0 || carriesWholeRun(run, reading)) {
             try {
                 coder.decodeScalarGroup(run.stableTypes, [&](std::size_t i, const auto& value) {
-                    run.sinks[i].take(owner, run.types[i], value);
+                    run.sinks[i].take(owner, value);
                 });
             } catch (const ArchiveError& error) {
                 throw ArchiveError(std::string(m_context) + " record, group " + std::to_string(head.group) + ": " +
@@ -698,6 +811,14 @@ private:
                 m_fields[i].set(owner, values.values[next++]);
     }
 
+    // A group of a batched stretch: its number, the runs of the stretch up to its
+    // end, and the end of its values in the stretch's list.
+    struct StretchGroup {
+        std::int32_t group = 0;
+        std::uint32_t endRun = 0;
+        std::uint32_t endValue = 0;
+    };
+
     // Groups in a row whose typed values are scalar groups the reader may take
     // in one call (each at most scalarBatch values, none of them added to its
     // group in a later version), or one group of any other kind.
@@ -710,6 +831,10 @@ private:
         std::int32_t latestFirstVersion = 0;
         std::size_t firstRun = 0;
         std::vector<std::string_view> types;
+        // Its groups' values in order, and where each group ends, so that a
+        // pass over a record's many small groups walks one list.
+        std::vector<ScalarSink> sinks;
+        std::vector<StretchGroup> groups;
     };
     // Values a stretch holds at most: the reader's batch lives on the stack.
     static constexpr std::size_t stretchValues = 128;
@@ -721,25 +846,22 @@ private:
     {
         Coder::ScalarValue values[stretchValues];
         const std::size_t runsRead = coder.decodeScalarGroups(stretch.types, values);
-        const Coder::ScalarValue* value = values;
+        const ScalarSink* const sinks = stretch.sinks.data();
         std::size_t group = stretch.firstGroup;
-        for (; group < stretch.endGroup; ++group) {
-            const GroupSpan& span = m_groups[group];
-            if (span.endRun - stretch.firstRun > runsRead)
+        std::size_t value = 0;
+        for (const StretchGroup& span : stretch.groups) {
+            if (span.endRun > runsRead)
                 break;
-            for (std::size_t index = span.firstRun; index < span.endRun; ++index) {
-                const TypedRun& run = m_typedRuns[index];
-                try {
-                    for (std::size_t i = 0; i < run.sinks.size(); ++i)
-                        run.sinks[i].take(owner, run.types[i], value[i]);
-                } catch (const ArchiveError& error) {
-                    throw ArchiveError(std::string(m_context) + " record, group " + std::to_string(span.group) +
-                                           ": " + error.message(),
-                                       error.offset());
-                }
-                value += run.sinks.size();
+            try {
+                for (; value < span.endValue; ++value)
+                    sinks[value].take(owner, values[value]);
+            } catch (const ArchiveError& error) {
+                throw ArchiveError(std::string(m_context) + " record, group " + std::to_string(span.group) + ": " +
+                                       error.message(),
+                                   error.offset());
             }
             afterGroup(span.group);
+            ++group;
         }
         return group;
     }
@@ -777,8 +899,13 @@ private:
                 const GroupSpan& span = m_groups[group];
                 values += valuesOf(span);
                 stretch.latestFirstVersion = std::max(stretch.latestFirstVersion, span.firstVersion);
-                for (std::size_t index = span.firstRun; index < span.endRun; ++index)
+                for (std::size_t index = span.firstRun; index < span.endRun; ++index) {
                     stretch.types.push_back(m_typedRuns[index].stableTypes);
+                    const TypedRun& run = m_typedRuns[index];
+                    stretch.sinks.insert(stretch.sinks.end(), run.sinks.begin(), run.sinks.end());
+                }
+                stretch.groups.push_back({span.group, static_cast<std::uint32_t>(span.endRun - stretch.firstRun),
+                    static_cast<std::uint32_t>(stretch.sinks.size())});
                 ++group;
             }
             stretch.endGroup = group;
@@ -807,10 +934,18 @@ private:
         void (*setInteger)(Owner&, std::int64_t) = nullptr;
         void (*setReal)(Owner&, double) = nullptr;
         void (*set)(Owner&, const ArchiveValue&) = nullptr;
+        // A member of its own: written at its place, no setter called.
+        std::ptrdiff_t offset = 0;
+        MemberStore store = MemberStore::None;
+
+        // The field's type code.
+        char code = 'i';
 
         template <class Scalar>
-        void take(Owner& owner, char code, const Scalar& value) const
+        void take(Owner& owner, const Scalar& value) const
         {
+            if (field_detail::storeScalar(reinterpret_cast<unsigned char*>(std::addressof(owner)) + offset, store, value))
+                return;
             const bool real = code == 'f' || code == 'd';
             if (real && setReal != nullptr)
                 setReal(owner, value.real);
@@ -898,7 +1033,8 @@ private:
             run.stableTypes = field_detail::sharedTypeString(run.types);
             for (const std::size_t field : run.typed) {
                 run.latestSince = std::max(run.latestSince, m_fields[field].since);
-                run.sinks.push_back({m_fields[field].setInteger, m_fields[field].setReal, m_fields[field].set});
+                run.sinks.push_back({m_fields[field].setInteger, m_fields[field].setReal, m_fields[field].set,
+                    m_fields[field].memberOffset, m_fields[field].memberStore, m_fields[field].typeCode()});
             }
             m_typedRuns.push_back(std::move(run));
             index = end;

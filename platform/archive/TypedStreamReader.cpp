@@ -364,11 +364,23 @@ std::size_t TypedStreamReader::getScalarGroups(std::span<const std::string_view>
     // faults.
     const std::uint8_t* const data = m_data.data();
     const std::size_t size = m_data.size();
-    const auto raw = [&](std::size_t at, std::size_t width) {
-        std::uint64_t value = 0;
-        for (std::size_t i = 0; i < width; ++i)
-            value = (value << 8) | data[at + (m_bigEndian ? i : width - 1 - i)];
-        return value;
+    // Fixed widths read whole and turned round when the file's order is not
+    // the machine's, rather than a byte at a time.
+    const bool swapped = m_bigEndian != (std::endian::native == std::endian::big);
+    const auto raw16 = [&](std::size_t at) {
+        std::uint16_t value;
+        std::memcpy(&value, data + at, sizeof value);
+        return swapped ? __builtin_bswap16(value) : value;
+    };
+    const auto raw32 = [&](std::size_t at) {
+        std::uint32_t value;
+        std::memcpy(&value, data + at, sizeof value);
+        return swapped ? __builtin_bswap32(value) : value;
+    };
+    const auto raw64 = [&](std::size_t at) {
+        std::uint64_t value;
+        std::memcpy(&value, data + at, sizeof value);
+        return swapped ? __builtin_bswap64(value) : value;
     };
     std::size_t read = 0;
     for (const std::string_view types : stableTypes) {
@@ -378,7 +390,7 @@ std::size_t TypedStreamReader::getScalarGroups(std::span<const std::string_view>
         auto head = static_cast<std::int8_t>(data[at]);
         std::int64_t reference = head;
         if (head == tagInt2 && size - at >= 3) {
-            reference = static_cast<std::int16_t>(raw(at + 1, 2));
+            reference = static_cast<std::int16_t>(raw16(at + 1));
             at += 3;
         } else if (!isTag(head)) {
             at += 1;
@@ -394,15 +406,15 @@ std::size_t TypedStreamReader::getScalarGroups(std::span<const std::string_view>
                 return read;
             head = static_cast<std::int8_t>(data[at]);
             if (code == 'f' || code == 'd') {
-                const std::size_t width = code == 'f' ? 4 : 8;
-                if (head == tagReal && size - at > width) {
-                    const std::uint64_t bits = raw(at + 1, width);
-                    value->real = code == 'f' ? static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(bits)))
-                                              : std::bit_cast<double>(bits);
-                    at += 1 + width;
-                } else if (!isTag(head)) {
+                if (!isTag(head)) {
                     value->real = static_cast<double>(head);
                     at += 1;
+                } else if (head == tagReal && code == 'f' && size - at > 4) {
+                    value->real = static_cast<double>(std::bit_cast<float>(raw32(at + 1)));
+                    at += 5;
+                } else if (head == tagReal && code == 'd' && size - at > 8) {
+                    value->real = std::bit_cast<double>(raw64(at + 1));
+                    at += 9;
                 } else {
                     return read;
                 }
@@ -410,10 +422,10 @@ std::size_t TypedStreamReader::getScalarGroups(std::span<const std::string_view>
                 value->integer = truncateToObjCInteger(head, code);
                 at += 1;
             } else if (head == tagInt2 && size - at >= 3) {
-                value->integer = truncateToObjCInteger(static_cast<std::int16_t>(raw(at + 1, 2)), code);
+                value->integer = truncateToObjCInteger(static_cast<std::int16_t>(raw16(at + 1)), code);
                 at += 3;
             } else if (head == tagInt4 && size - at >= 5) {
-                value->integer = truncateToObjCInteger(static_cast<std::int32_t>(raw(at + 1, 4)), code);
+                value->integer = truncateToObjCInteger(static_cast<std::int32_t>(raw32(at + 1)), code);
                 at += 5;
             } else {
                 return read;

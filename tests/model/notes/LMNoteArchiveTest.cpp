@@ -18,6 +18,7 @@
 #include "platform/archive/ArchiveValue.h"
 #include "platform/archive/Coder.h"
 #include "tests/support/ArchiveTestSupport.h"
+#include "tests/support/FieldStoreCheck.h"
 #include "tests/support/LMNoteTestSupport.h"
 
 namespace tessarel {
@@ -917,6 +918,15 @@ TEST(LMNoteCopy, ExtendedFormValuesAreHeldToTheirFields)
     EXPECT_EQ(forced.grainSize, std::numeric_limits<int32_t>::min());
     EXPECT_EQ(forced.extra1, 0);
     EXPECT_EQ(forced.extra2, 5);
+}
+
+TEST(LMNoteArchive, ScalarsReadInOnePassLandInTheMembersTheirSettersSet)
+{
+    // A large score's notes have their values put at the members' places; a
+    // place or width that strayed would set another member, or part of one.
+    const auto make = [] { return LMNote::create(LMNote::eighthCode); };
+    expectMemberStoresMatchSetters(LMNote::archiveFields(), make);
+    expectMemberStoresMatchSetters(LMImage::archiveFields(), make);
 }
 
 }  // namespace

@@ -130,6 +130,32 @@ TEST(TypedStreamEncoding, BigEndianStreamsAreRead)
     EXPECT_EQ(real, 100.5);
 }
 
+TEST(TypedStreamEncoding, BigEndianScalarGroupsReadInOnePassAsGroupByGroup)
+{
+    // The same group twice: its type string given, then named by reference, which
+    // the one-pass read takes; tagged values of each width turned round.
+    Bytes stream = {0x04, 0x0b, 't', 'y', 'p', 'e', 'd', 's', 't', 'r', 'e', 'a', 'm', 0x81, 0x03, 0xe8,
+                    0x84, 0x03, 'i', 'f', 'd', 0x81, 0x02, 0xf0, 0x83, 0x40, 0x60, 0x00, 0x00,
+                    0x83, 0x40, 0x59, 0x20, 0x00, 0x00, 0x00, 0x00, 0x00,
+                    0x92, 0x82, 0xff, 0xfe, 0x79, 0x60, 0x83, 0xc0, 0x20, 0x00, 0x00,
+                    0x83, 0x3f, 0xf0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01};
+    static const std::string types = "ifd";
+    const std::string_view stable = types;
+    TypedStreamReader reader(stream);
+    std::vector<Coder::ScalarValue> first;
+    reader.decodeScalarGroup(stable, [&](std::size_t, const Coder::ScalarValue& value) { first.push_back(value); });
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0].integer, 752);
+    EXPECT_EQ(first[1].real, 3.5);
+    EXPECT_EQ(first[2].real, 100.5);
+    Coder::ScalarValue values[3] {};
+    const std::string_view groups[] = {stable};
+    ASSERT_EQ(reader.decodeScalarGroups(groups, values), 1u);
+    EXPECT_EQ(values[0].integer, -100000);
+    EXPECT_EQ(values[1].real, -2.5);
+    EXPECT_EQ(values[2].real, std::nextafter(1.0, 2.0));
+}
+
 TEST(TypedStreamEncoding, ValuesMustFitTheirTypeEncoding)
 {
     TypedStreamWriter writer;

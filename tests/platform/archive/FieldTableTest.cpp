@@ -15,6 +15,7 @@
 #include "platform/archive/KeyedUnarchiver.h"
 #include "platform/archive/TypedStreamReader.h"
 #include "platform/archive/TypedStreamWriter.h"
+#include "tests/support/FieldStoreCheck.h"
 
 namespace tessarel {
 namespace {
@@ -709,6 +710,92 @@ TEST(FieldTable, ScalarGroupsWrittenInOnePassAreTheBytesOfWritingThemGroupByGrou
     const auto manyBytes = writeWith<TypedStreamWriter>(many, registry);
     EXPECT_EQ(manyBytes, writeWith<GroupByGroupWriter>(many, registry));
     EXPECT_GT(manyBytes.size(), 4000u);
+}
+
+// Members of every stored width in a base that stands after another in the
+// object (its fields' places count the base's), one reached through a member.
+struct Widths {
+    enum class Mode : std::int8_t { plain, bold = 5 };
+    enum Weight : std::int64_t { light = -2, heavy = 1ll << 40 };
+    struct Inner {
+        std::int16_t low = 0;
+        std::uint8_t shade = 0;
+    };
+    bool on = false;
+    std::uint8_t hue = 0;
+    Inner inner;
+    Mode mode = Mode::plain;
+    unsigned short width = 0;
+    std::int32_t count = 0;
+    Weight weight = light;
+    float size = 0.0f;
+    double scale = 0.0;
+};
+
+class Layered : public Archivable, public Widths {
+public:
+    static const FieldTable<Layered>& fields()
+    {
+        using F = FieldsOf<Layered>;
+        static const FieldTable<Layered> table {"layered",
+            {
+                F::flag<&Layered::on>(0, "on"),
+                F::ubyte<&Layered::hue>(0, "hue"),
+                F::shortInt<&Layered::inner, &Inner::low>(0, "low"),
+                F::ubyte<&Layered::inner, &Inner::shade>(0, "shade"),
+                F::byte<&Layered::mode>(1, "mode"),
+                F::shortInt<&Layered::width>(1, "width"),
+                F::integer<&Layered::count>(1, "count"),
+                F::integer<&Layered::weight>(2, "weight"),
+                F::real<&Layered::size>(2, "size"),
+                F::real<&Layered::scale>(2, "scale"),
+            }};
+        return table;
+    }
+
+    std::string_view archiveClassName() const override { return "Layered"; }
+    void encodeWithCoder(Coder& coder) override { fields().encode(*this, coder); }
+    void initWithCoder(Coder& coder) override { fields().decode(*this, coder); }
+};
+
+TEST(FieldTable, MembersStoredAtTheirPlacesTakeWhatTheirSettersTakeAndNothingElse)
+{
+    const auto& fields = Layered::fields().fields();
+    ASSERT_TRUE(std::all_of(fields.begin(), fields.end(),
+        [](const auto& field) { return !field_detail::memberOffsetsKnown || field.memberStore != MemberStore::None; }));
+    if (field_detail::memberOffsetsKnown)
+        test::expectMemberStoresMatchSetters(Layered::fields(), [] { return std::make_shared<Layered>(); });
+
+    // A whole record read in one pass (stores) against the keyed form (setters).
+    ClassRegistry registry;
+    registry.registerClass<Layered>("Layered", 0, "NSObject");
+    registry.setFieldLayout("Layered", Layered::fields().layout());
+    auto written = std::make_shared<Layered>();
+    written->on = true;
+    written->hue = 250;
+    written->inner = {-300, 7};
+    written->mode = Widths::Mode::bold;
+    written->width = 40000;
+    written->count = -70000;
+    written->weight = Widths::light;
+    written->size = 0.1f;
+    written->scale = -1.0 / 3.0;
+    const auto typed = std::dynamic_pointer_cast<Layered>(TypedStreamReader::unarchiveObjectWithData(
+        TypedStreamWriter::archivedDataWithRootObject(written, registry), registry));
+    const auto keyed = std::dynamic_pointer_cast<Layered>(KeyedUnarchiver::unarchiveObjectWithData(
+        KeyedArchiver::archivedDataWithRootObject(written, registry), registry));
+    ASSERT_NE(typed, nullptr);
+    ASSERT_NE(keyed, nullptr);
+    for (const auto& field : fields) {
+        SCOPED_TRACE(field.key);
+        EXPECT_EQ(field.get(*typed).integer, field.get(*keyed).integer);
+        EXPECT_EQ(field.get(*typed).real, field.get(*keyed).real);
+    }
+    EXPECT_EQ(typed->inner.low, -300);
+    EXPECT_EQ(typed->hue, 250);
+    EXPECT_EQ(typed->mode, Widths::Mode::bold);
+    EXPECT_EQ(typed->size, 0.1f);
+    EXPECT_EQ(typed->scale, -1.0 / 3.0);
 }
 
 }  // namespace field_table_test
