@@ -13,6 +13,7 @@
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
+#include "model/core/ImagePrefetch.h"
 #include "model/core/LMImage.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
@@ -216,7 +217,9 @@ void Editor::editUnbeamNotes(ScoreView& score)
         record->reserve(selection.size() + selection.size() / 2);
         record->keptStems().reserve(selection.size());
     }
-    for (const auto& image : selection) {
+    for (std::size_t i = 0; i < selection.size(); ++i) {
+        prefetchImageAhead(selection, i);
+        const auto& image = selection[i];
         if (!image || !isAnyNoteOrRest(image->routineCode()))
             continue;
         const BeamMember member(image.get());

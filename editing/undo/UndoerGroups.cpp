@@ -1,5 +1,6 @@
 // Undo and redo of regrouping: beams added and removed, tuplets formed, ties
 // made and removed, runs merged and tied chains swallowed.
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <unordered_set>
@@ -13,6 +14,7 @@
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
+#include "model/core/ImagePrefetch.h"
 #include "model/core/LMImage.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
@@ -21,6 +23,8 @@
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
+#include "model/notes/Pitch.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 
@@ -150,6 +154,15 @@ bool undoerGroupsHasStem(const LMImage& image)
     return isAnyNoteOrRest(image.routineCode());
 }
 
+// The object a record's value a few entries ahead belongs to (see prefetchImageAhead).
+template <class Kept>
+void undoerGroupsPrefetchKept(const Undoer::ImageList& images, const std::vector<Kept>& kept, std::size_t index)
+{
+    constexpr std::size_t distance = 4;
+    if (index + distance < kept.size() && kept[index + distance].image < images.size())
+        prefetchImage(images[kept[index + distance].image].get());
+}
+
 // Runs the regrouping, then gives every note and rest of the record the stem of
 // its copy, and the copy the stem the live object had before; the same with the
 // stems the record kept as values for objects without a copy.
@@ -158,6 +171,7 @@ void undoerGroupsWithStems(const Undoer::ImageList& images, const Undoer::ImageL
 {
     std::vector<UndoerGroupsStem> before(images.size());
     for (std::size_t i = 0; i < images.size(); ++i) {
+        prefetchImageAhead(images, i);
         if (images[i] && undoerGroupsHasStem(*images[i]))
             before[i] = undoerGroupsStemOf(*images[i]);
     }
@@ -170,7 +184,9 @@ void undoerGroupsWithStems(const Undoer::ImageList& images, const Undoer::ImageL
     }
     if (kept == nullptr)
         return;
-    for (UndoRecord::KeptStem& stem : *kept) {
+    for (std::size_t k = 0; k < kept->size(); ++k) {
+        undoerGroupsPrefetchKept(images, *kept, k);
+        UndoRecord::KeptStem& stem = (*kept)[k];
         if (stem.image >= images.size() || !images[stem.image] || !undoerGroupsHasStem(*images[stem.image]))
             continue;
         undoerGroupsSetStem(*images[stem.image], {stem.x2, stem.y2, stem.restStem, stem.tieDirection});
@@ -201,7 +217,9 @@ void Undoer::runGroupFrame(const ImageList& images, const std::function<void()>&
         ExtendedAreas areas;
         int32_t previous = 0;
         bool first = true;
-        for (const auto& image : images) {
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            prefetchImageAhead(images, i);
+            const auto& image = images[i];
             if (!image)
                 continue;
             if (m_score != nullptr)
@@ -234,9 +252,44 @@ void undoerGroupsExchangeAll(Undoer& undoer, const Undoer::ImageList& images, co
     }
 }
 
+// Whether the note's measure decides its accidental once every tie is back
+// (LMNote::checkOtherAccidentals decides every note its measure lists, under
+// the standard accidental rule): then a decision as the note trades, before the
+// later ties are back, would only be decided again. A chord's member, a note
+// its measure does not list, or another rule keeps the decision at its trade.
+class UndoerGroupsMeasureDecides {
+public:
+    bool operator()(const LMNote& note)
+    {
+        const Score* score = note.score();
+        if (score == nullptr)
+            return false;
+        if (score != m_score) {
+            m_score = score;
+            m_standardRule = score->preferences().accidentalRule() == 0;
+        }
+        const int32_t code = note.routineCode();
+        if (!m_standardRule || note.chord() != nullptr || !isAnyNote(code) || isAChord(code))
+            return false;
+        const Measure* measure = note.voiceMeasure();
+        if (measure == nullptr)
+            return false;
+        const auto& listed = measure->noteList();
+        return std::any_of(listed.begin(), listed.end(), [&note](const auto& entry) { return entry.get() == &note; });
+    }
+
+private:
+    const Score* m_score = nullptr;
+    bool m_standardRule = false;
+};
+
 // A note's tie links traded with those a record kept, and its accidental
-// decided as a trade with a copy decides it.
-void undoerGroupsTradeKeptTie(LMNote& note, UndoRecord::KeptTie& kept, std::vector<LMNote*>& traded)
+// decided as a trade with a copy decides it, unless its measure decides it
+// after every trade: then only an accidental following the key takes the key's
+// sign now, as that decision would have, for the notes decided before the
+// measure to read.
+void undoerGroupsTradeKeptTie(
+    LMNote& note, UndoRecord::KeptTie& kept, UndoerGroupsMeasureDecides& measureDecides, std::vector<LMNote*>& traded)
 {
     std::shared_ptr<LMNote> tiedTo = note.tiedTo();
     LMNote* const tiedFrom = note.tiedFrom();
@@ -253,8 +306,13 @@ void undoerGroupsTradeKeptTie(LMNote& note, UndoRecord::KeptTie& kept, std::vect
     kept.startsTie = starts;
     kept.endsTie = ends;
     kept.dottedTie = dotted;
-    // The measure's callback is made only if the note asks its measure.
-    note.calcAccidental(note.keySigInMeasure(), {});
+    if (!measureDecides(note)) {
+        // The measure's callback is made only if the note asks its measure.
+        note.calcAccidental(note.keySigInMeasure(), {});
+    } else if (note.accidental() == accidentalFromKeySig) {
+        // Showing it or not is the measure's to decide, after this.
+        note.setAccidental(note.getKeySigAccidental(note.keySigInMeasure()));
+    }
     traded.push_back(&note);
 }
 
@@ -269,11 +327,15 @@ void undoerGroupsExchangeTies(Undoer& undoer, const Undoer::ImageList& images, c
         // Ties kept as values have no copy to decide accidentals for: only the
         // notes in the score decide theirs.
         traded.reserve(record->keptTies().size());
-        for (UndoRecord::KeptTie& kept : record->keptTies()) {
+        UndoerGroupsMeasureDecides measureDecides;
+        std::vector<UndoRecord::KeptTie>& keptTies = record->keptTies();
+        for (std::size_t k = 0; k < keptTies.size(); ++k) {
+            undoerGroupsPrefetchKept(images, keptTies, k);
+            UndoRecord::KeptTie& kept = keptTies[k];
             if (kept.image >= images.size() || !images[kept.image])
                 continue;
             if (LMNote* note = undoerGroupsNoteOf(*images[kept.image]))
-                undoerGroupsTradeKeptTie(*note, kept, traded);
+                undoerGroupsTradeKeptTie(*note, kept, measureDecides, traded);
         }
     } else {
         for (std::size_t i = 0; i < images.size(); ++i) {
@@ -282,7 +344,13 @@ void undoerGroupsExchangeTies(Undoer& undoer, const Undoer::ImageList& images, c
         }
     }
     std::unordered_set<const Measure*> decided;
-    for (LMNote* note : traded) {
+    for (std::size_t k = 0; k < traded.size(); ++k) {
+        // A measure's notes stand together in the list: the notes a measure or
+        // so ahead are asked for while this one decides.
+        constexpr std::size_t distance = 8;
+        if (k + distance < traded.size())
+            prefetchImage(traded[k + distance]);
+        LMNote* const note = traded[k];
         if (const Measure* measure = note->voiceMeasure(); measure != nullptr && decided.insert(measure).second)
             note->checkOtherAccidentals();
     }
@@ -413,6 +481,7 @@ void Undoer::restoreLengthsWith(const ImageList& images, const ImageList& copies
     const std::vector<UndoRecord::KeptLength>* kept = record != nullptr ? &record->keptLengths() : nullptr;
     std::size_t next = 0;
     for (std::size_t i = 0; i < images.size(); ++i) {
+        prefetchImageAhead(images, i);
         const std::shared_ptr<LMImage>& live = images[i];
         const LMImage* copy = i < copies.size() ? copies[i].get() : nullptr;
         const UndoRecord::KeptLength* value = nullptr;
@@ -444,7 +513,9 @@ bool Undoer::undoMergeProc(const ImageList& images, const ImageList& copies)
 {
     runGroupFrame(images, [&] {
         // A merged run leaves every beam: its notes come back unbeamed.
-        for (const auto& live : images) {
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            prefetchImageAhead(images, i);
+            const auto& live = images[i];
             if (!live || !isANoteOrRest(live->routineCode()))
                 continue;
             const BeamMember member(live.get());

@@ -1,6 +1,7 @@
 // A measure info's rectangle from the layout and from what its measures hold.
 #include "model/measures/MeasureInfo.h"
 
+#include "model/core/ImagePrefetch.h"
 #include "model/core/Score.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
@@ -53,12 +54,26 @@ void MeasureInfo::recalcMeasureRect()
     if (m_score == nullptr)
         return;
     const MeasureMaster& store = m_score->measureMaster();
-    for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
+    const int32_t voices = store.voiceCount();
+    const auto shown = [this, &store](int32_t voice) -> const Measure* {
         const Measure* measure = store.measureAt(voice, m_measureNum);
-        if (measure == nullptr || measure->hidden())
-            continue;
-        for (const auto& image : measure->noteList())
-            adjustMeasureRect(image.get());
+        return measure != nullptr && !measure->hidden() ? measure : nullptr;
+    };
+    // The next voice's objects are asked for while this voice's are measured:
+    // a select-all's undo measures every object of the score again, each far
+    // from the one before.
+    const Measure* measure = voices > 0 ? shown(0) : nullptr;
+    for (int32_t voice = 0; voice < voices; ++voice) {
+        const Measure* next = voice + 1 < voices ? shown(voice + 1) : nullptr;
+        if (next != nullptr) {
+            for (const auto& image : next->noteList())
+                prefetchImage(image.get());
+        }
+        if (measure != nullptr) {
+            for (const auto& image : measure->noteList())
+                adjustMeasureRect(image.get());
+        }
+        measure = next;
     }
 }
 

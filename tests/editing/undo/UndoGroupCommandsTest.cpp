@@ -16,6 +16,7 @@
 #include "editing/undo/UndoKind.h"
 #include "model/beams/LMTuplet.h"
 #include "model/lines/LMSmartSlur.h"
+#include "model/measures/KeySigType.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/notes/Pitch.h"
 
@@ -143,6 +144,34 @@ void chordAndEighth(GroupScore& g)
         g.extra.push_back(member);
     }
     g.extra.push_back(g.s.place(g.s.note(LMNote::eighthCode, 3, 1, 0.5f, 3)));
+}
+
+// Measure 3 in a key of sharps, its first two quarters sharp, and a quarter of
+// their pitch closing measure 2: a tie over the barline into the key change.
+// Undo decides measure 3 once every tie is back, not each note as it comes back.
+void keyChangeAndNoteBefore(GroupScore& g)
+{
+    g.s.score.measureInfo(3)->setKeySigTypeList(std::make_shared<MeasureInfo::KeySigTypeList>(
+        MeasureInfo::KeySigTypeList {std::make_shared<KeySigType>(7), std::make_shared<KeySigType>(7)}));
+    g.extra.push_back(g.s.place(g.s.note(LMNote::quarterCode, 2, 0, 2.0f, 2)));
+    for (std::size_t i = 0; i < 2; ++i)
+        g.quarters[i]->setAccidental(accidentalSharp);
+    g.extra.front()->calcAcc();
+    for (const auto& quarter : g.quarters)
+        quarter->calcAcc();
+}
+
+// The chord of chordAndEighth and an eighth of its upper note's pitch after
+// it: a chord's member is decided as its tie comes back, its chord with the
+// measure.
+void chordAndRepeatedMember(GroupScore& g)
+{
+    chordAndEighth(g);
+    g.extra.push_back(g.s.place(g.s.note(LMNote::eighthCode, 3, 1, 1.0f, 2)));
+    g.extra[1]->setAccidental(accidentalSharp);
+    g.extra[3]->setAccidental(accidentalSharp);
+    // The eighth's measure decides every note, the chord's members with it.
+    g.extra[3]->calcAcc();
 }
 
 // A second quarter rest after the sample's one in measure 1.
@@ -436,6 +465,16 @@ INSTANTIATE_TEST_SUITE_P(Commands, UndoGroupCommands,
         GroupCase {"TieWithANoteListedTwice", UndoKind::notesTied, sharpFirstThree,
             [](GroupScore& g) {
                 g.select({g.quarters[0], g.quarters[1], g.quarters[0], g.quarters[2]});
+                g.editor.editTieNotes(g.s.score);
+            }},
+        GroupCase {"TieOverTheBarlineIntoAKeyChange", UndoKind::notesTied, keyChangeAndNoteBefore,
+            [](GroupScore& g) {
+                g.select({g.extra[0], g.quarters[0], g.quarters[1], g.quarters[2], g.quarters[3]});
+                g.editor.editTieNotes(g.s.score);
+            }},
+        GroupCase {"TieAChordMember", UndoKind::notesTied, chordAndRepeatedMember,
+            [](GroupScore& g) {
+                g.select({g.extra[1], g.extra[3]});
                 g.editor.editTieNotes(g.s.score);
             }},
         GroupCase {"TieGroupsOneRectangle", UndoKind::notesTied, nothing,
