@@ -161,6 +161,7 @@ void editorRestsChangeAccidentals(ScoreView& score, Change change)
             continue;
         }
         const auto run = std::span(selection).subspan(i, measure->noteList().size());
+        MeasureRun::fetchAhead(selection, i + run.size(), run.size());
         for (const auto& image : run)
             recordEntry(image);
         undoer.keepColumnsOf(*measure);

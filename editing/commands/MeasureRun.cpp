@@ -58,4 +58,16 @@ Measure* MeasureRun::at(std::span<const std::shared_ptr<LMImage>> list, std::siz
     return measure;
 }
 
+void MeasureRun::fetchAhead(std::span<const std::shared_ptr<LMImage>> list, std::size_t first, std::size_t count)
+{
+    constexpr std::size_t line = 64;
+    for (std::size_t i = first; i < list.size() && i < first + count; ++i) {
+        const auto* bytes = reinterpret_cast<const char*>(list[i].get());
+        if (bytes == nullptr)
+            continue;
+        for (std::size_t offset = 0; offset < sizeof(LMNote); offset += line)
+            __builtin_prefetch(bytes + offset);
+    }
+}
+
 }  // namespace tessarel

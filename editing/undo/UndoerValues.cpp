@@ -199,6 +199,7 @@ bool Undoer::undoAccidentalProc(const ImageList& images, const ImageList& copies
                 continue;
             }
             const std::size_t count = measure->noteList().size();
+            MeasureRun::fetchAhead(images, i + count, count);
             {
                 ExtendedAreas areas;
                 for (std::size_t j = i; j < i + count; ++j)
