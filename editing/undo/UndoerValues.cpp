@@ -49,9 +49,11 @@ bool Undoer::runRepeatInFrame(const ImageList& images, const std::function<void(
         return false;
     if (m_cursor != nullptr)
         m_cursor->undrawCursor();
-    for (const auto& image : images) {
-        if (image)
-            m_score->setNeedsDisplayInRect(image->imageBounds());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        // The notes a few entries ahead are asked for: a large list's misses overlap.
+        MeasureRun::fetchAhead(images, i + 8, 1);
+        if (images[i])
+            m_score->setNeedsDisplayInRect(images[i]->imageBounds());
     }
     operation();
     setEraseRectInScore(images);
@@ -335,7 +337,9 @@ bool Undoer::undoEnharmonicProc(const ImageList& images, const ImageList& copies
     record->setEnharmonicDir(-direction);
     return runRepeatInFrame(images, [&images, direction] {
         AccidentalRecheck recheck;
-        for (const auto& image : images) {
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            MeasureRun::fetchAhead(images, i + 8, 1);
+            const auto& image = images[i];
             if (!image || !isAnyNote(image->routineCode()))
                 continue;
             if (auto* note = dynamic_cast<LMNote*>(image.get()))
