@@ -385,6 +385,31 @@ void selectAndRun(CrowdedMeasures& made, const std::vector<std::shared_ptr<LMIma
     run(editor, made.score);
 }
 
+// A note listed again after its measure went whole changes that measure
+// again: a later note on its line that showed its sign now repeats the
+// note's, and is measured again with the sign hidden.
+TEST(AccidentalRecheck, ANoteListedAgainLeavesItsWholeMeasureMeasured)
+{
+    CrowdedMeasures made(Crowding::untied);
+    // The first measure's notes on its bottom line: a sharp, then two plain notes.
+    made.notes[0]->setAccidental(accidentalSharp);
+    made.notes[2]->setAccidental(accidentalNone);
+    made.notes[5]->setAccidental(accidentalNone);
+    // A sign far from its head: its area is wider than the head's ledger lines
+    // only while it shows.
+    made.notes[2]->setAccPos(3);
+    for (const auto& note : made.notes)
+        note->calcAcc();
+    std::vector<std::shared_ptr<LMImage>> list = made.chosen(false);
+    list.push_back(made.notes[0]);
+    selectAndRun(made, list, [](Editor& editor, ScoreView& score) { editor.rotateAccidental(-1, score); });
+    // Flat after flat: the second plain note, now flat, no longer shows its sign.
+    EXPECT_EQ(made.notes[0]->accidental(), accidentalFlat);
+    EXPECT_EQ(made.notes[2]->accidental(), accidentalFlat);
+    EXPECT_FALSE(made.notes[2]->accOn());
+    expectMeasured(list, "command");
+}
+
 std::vector<RecheckCase> recheckCases()
 {
     std::vector<RecheckCase> cases;
