@@ -3,6 +3,7 @@
 #include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/commands/ExtendedAreas.h"
+#include "editing/commands/MeasureRun.h"
 #include "editing/undo/KeptNoteValues.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/LMBeam.h"
@@ -53,9 +54,11 @@ void Editor::setRedrawMeasuresInScore(const ImageList& list, ScoreView& score)
         return;
     }
     ExtendedAreas areas;
-    for (const auto& image : list) {
-        if (image)
-            score.setNeedsDisplayInRect(areas.of(*image));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        // The notes a few entries ahead are asked for: a large list's misses overlap.
+        MeasureRun::fetchAhead(list, i + 8, 1);
+        if (list[i])
+            score.setNeedsDisplayInRect(areas.of(*list[i]));
     }
 }
 

@@ -8,6 +8,8 @@
 #include "document/score/ScoreView.h"
 #include "editing/commands/AccidentalRecheck.h"
 #include "editing/commands/Editor.h"
+#include "editing/commands/ExtendedAreas.h"
+#include "editing/commands/MeasureRun.h"
 #include "editing/undo/IdentitySet.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
@@ -100,6 +102,23 @@ namespace {
 // the key and measure it stands in, and set its chord's columns out again.
 // The change is told whether its measure decides later (AccidentalRecheck).
 template <typename Change>
+void editorRestsChangeNotes(std::span<const std::shared_ptr<LMImage>> notes, Change& change)
+{
+    AccidentalRecheck recheck;
+    for (const auto& image : notes) {
+        if (!image || !isAnyNote(image->routineCode()))
+            continue;
+        auto* note = dynamic_cast<LMNote*>(image.get());
+        if (note == nullptr)
+            continue;
+        change(*note, recheck.defer(*note));
+        if (auto* chord = dynamic_cast<LMChord*>(note->chord()))
+            chord->calcAccidentalPos();
+    }
+    recheck.finish();
+}
+
+template <typename Change>
 void editorRestsChangeAccidentals(ScoreView& score, Change change)
 {
     const Editor::ImageList selection = score.editList();
@@ -111,33 +130,81 @@ void editorRestsChangeAccidentals(ScoreView& score, Change change)
     // of the note: a select-all of a large score records in one light pass.
     // All are kept before any changes, as placing one chord member's accidental
     // moves its neighbours' columns.
-    if (UndoRecord* record = undoer.undoObject()) {
-        record->reserveImages(selection.size());
-        record->keptValues().reserve(2 * selection.size());
+    UndoRecord* const record = undoer.undoObject();
+    if (record == nullptr) {
+        Editor::setEraseRectInScore(selection, score);
+        editorRestsChangeNotes(selection, change);
+        Editor::setRedrawMeasuresInScore(selection, score);
+        return;
     }
-    // Each object's area is marked as it is recorded: one walk over a large
-    // selection rather than two.
-    for (const auto& image : selection) {
+    record->reserveImages(selection.size());
+    record->keptValues().reserve(2 * selection.size());
+    record->keptColumns().reserve(record->keptColumns().size() + selection.size());
+    // Each object's area is marked as it is recorded. A measure the list holds
+    // whole takes its columns, changes, decision and areas right after, while
+    // its notes are in the cache (MeasureRun): one walk over a large selection.
+    // The rest of the list takes the list-wide steps after it.
+    const auto recordEntry = [&score, &undoer](const std::shared_ptr<LMImage>& image) {
         if (!image)
-            continue;
+            return;
         score.setNeedsDisplayInRect(image->imageBounds());
         if (isAnyNote(image->routineCode()))
             undoer.saveAccidental(image);
-    }
-    undoer.keepColumnsAround(selection);
-    AccidentalRecheck recheck;
-    for (const auto& image : selection) {
-        if (!image || !isAnyNote(image->routineCode()))
+    };
+    std::vector<const Measure*> byMeasure;
+    Editor::ImageList others;
+    for (std::size_t i = 0; i < selection.size();) {
+        Measure* measure = MeasureRun::at(selection, i);
+        if (measure == nullptr) {
+            recordEntry(selection[i]);
+            others.push_back(selection[i++]);
             continue;
-        auto* note = dynamic_cast<LMNote*>(image.get());
-        if (note == nullptr)
-            continue;
-        change(*note, recheck.defer(*note));
-        if (auto* chord = dynamic_cast<LMChord*>(note->chord()))
-            chord->calcAccidentalPos();
+        }
+        const auto run = std::span(selection).subspan(i, measure->noteList().size());
+        MeasureRun::fetchAhead(selection, i + run.size(), run.size());
+        for (const auto& image : run)
+            recordEntry(image);
+        undoer.keepColumnsOf(*measure);
+        editorRestsChangeNotes(run, change);
+        ExtendedAreas areas;
+        for (const auto& image : run)
+            score.setNeedsDisplayInRect(areas.of(*image));
+        byMeasure.push_back(measure);
+        i += run.size();
     }
-    recheck.finish();
-    Editor::setRedrawMeasuresInScore(selection, score);
+    if (byMeasure.empty()) {
+        undoer.keepColumnsAround(selection);
+        editorRestsChangeNotes(selection, change);
+        Editor::setRedrawMeasuresInScore(selection, score);
+        return;
+    }
+    score.setOMDirty(true);
+    score.setDirty(true);
+    if (others.empty())
+        return;
+    undoer.keepColumnsAround(others, byMeasure);
+    editorRestsChangeNotes(others, change);
+    ExtendedAreas areas;
+    for (const auto& image : others)
+        if (image)
+            score.setNeedsDisplayInRect(areas.of(*image));
+    // A note listed again after its measure went whole (or one naming a measure
+    // whose list does not hold it) changed that measure again: its areas are
+    // measured again, as the list-wide walk measures them after every change.
+    std::sort(byMeasure.begin(), byMeasure.end());
+    std::vector<const Measure*> again;
+    for (const auto& image : others)
+        if (image && isAnyNote(image->routineCode()))
+            if (const Measure* measure = static_cast<const LMNote&>(*image).voiceMeasure();
+                measure != nullptr && std::binary_search(byMeasure.begin(), byMeasure.end(), measure))
+                again.push_back(measure);
+    std::sort(again.begin(), again.end());
+    again.erase(std::unique(again.begin(), again.end()), again.end());
+    for (const Measure* measure : again) {
+        ExtendedAreas measureAreas;
+        for (const auto& image : measure->noteList())
+            score.setNeedsDisplayInRect(measureAreas.of(*image));
+    }
 }
 
 }  // namespace

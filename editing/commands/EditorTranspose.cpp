@@ -7,6 +7,7 @@
 #include "document/score/ScoreView.h"
 #include "editing/commands/AccidentalRecheck.h"
 #include "editing/commands/Editor.h"
+#include "editing/commands/MeasureRun.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/LMBeam.h"
@@ -18,6 +19,9 @@
 namespace tessarel {
 
 namespace {
+
+// How far ahead a walk asks for the notes it reaches next.
+constexpr std::size_t editorTransposeAhead = 8;
 
 LMNote* editorTransposeNoteOf(const std::shared_ptr<LMImage>& image)
 {
@@ -41,7 +45,11 @@ void Editor::editDoTranspose(ScoreView& score)
         record->reserveImages(selection.size());
     }
     // Each object's area is marked as it is recorded: one walk rather than two.
-    for (const auto& image : selection) {
+    // Each walk over a large list asks for the notes a few entries ahead
+    // (MeasureRun::fetchAhead): their misses overlap instead of queueing.
+    for (std::size_t i = 0; i < selection.size(); ++i) {
+        MeasureRun::fetchAhead(selection, i + editorTransposeAhead, 1);
+        const auto& image = selection[i];
         if (!image)
             continue;
         score.setNeedsDisplayInRect(image->imageBounds());
@@ -74,15 +82,18 @@ void Editor::performTranspose(std::span<const std::shared_ptr<LMImage>> list, in
         // Each measure decides its accidentals once its notes have all moved,
         // before the stems and areas below are measured.
         AccidentalRecheck recheck;
-        for (const auto& image : list) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            MeasureRun::fetchAhead(list, i + editorTransposeAhead, 1);
+            const auto& image = list[i];
             if (LMNote* note = editorTransposeNoteOf(image))
                 transposeNoteOrChord(*note, interval, &recheck);
             else if (image && shouldTranspose(image->routineCode()))
                 transposer.transposeOtherImageByInterval(*image, size, direction);
         }
     }
-    for (const auto& image : list) {
-        LMNote* note = editorTransposeNoteOf(image);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        MeasureRun::fetchAhead(list, i + editorTransposeAhead, 1);
+        LMNote* note = editorTransposeNoteOf(list[i]);
         if (note == nullptr)
             continue;
         LMNote* standing = note;
@@ -107,7 +118,9 @@ void Editor::editEnharmonic(int32_t direction, ScoreView& score)
         record->reserveImages(selection.size());
     }
     AccidentalRecheck recheck;
-    for (const auto& image : selection) {
+    for (std::size_t i = 0; i < selection.size(); ++i) {
+        MeasureRun::fetchAhead(selection, i + editorTransposeAhead, 1);
+        const auto& image = selection[i];
         LMNote* note = editorTransposeNoteOf(image);
         if (note == nullptr)
             continue;

@@ -156,6 +156,14 @@ public:
     // note and chord member in their measures, the changed ones among them
     // (UndoRecord::KeptColumn).
     void keepColumnsAround(std::span<const std::shared_ptr<LMImage>> notes);
+    // The same but for the measures whose columns the record keeps already
+    // (keepColumnsOf).
+    void keepColumnsAround(
+        std::span<const std::shared_ptr<LMImage>> notes, std::span<const Measure* const> keptAlready);
+    // The columns and shown signs of one measure's notes and chord members, for
+    // a command that changes a measure at a time: kept before the measure's first
+    // change, each measure once.
+    void keepColumnsOf(const Measure& measure);
     // The same for an articulation change: the note (or chord) carrying the
     // articulation listed once, with the articulation it carries (the very
     // object), its played velocity and playback length.
@@ -573,6 +581,7 @@ private:
     static std::shared_ptr<LMImage> copyWithStaff(const LMImage& image);
     // Object and copy into the current record when the object is new to it.
     void saveCopyOnce(UndoRecord& record, const std::shared_ptr<LMImage>& image, bool withStaff);
+    static void keepColumnsOf(UndoRecord& record, const Measure& measure);
     // The areas the objects cover, marked for the next drawing pass.
     void setEraseRectInScore(const ImageList& images) const;
     // The areas the objects hold, marked as they stand, not measured again:

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "editing/commands/ExtendedAreas.h"
+#include "editing/commands/MeasureRun.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
@@ -499,9 +500,11 @@ void Undoer::setEraseRectInScore(const ImageList& images) const
     if (m_score == nullptr)
         return;
     ExtendedAreas areas;
-    for (const auto& image : images) {
-        if (image)
-            m_score->setNeedsDisplayInRect(areas.of(*image));
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        // The notes a few entries ahead are asked for: a large list's misses overlap.
+        MeasureRun::fetchAhead(images, i + 8, 1);
+        if (images[i])
+            m_score->setNeedsDisplayInRect(areas.of(*images[i]));
     }
 }
 

@@ -127,6 +127,12 @@ void Undoer::saveAccidental(const std::shared_ptr<LMImage>& image)
 
 void Undoer::keepColumnsAround(std::span<const std::shared_ptr<LMImage>> notes)
 {
+    keepColumnsAround(notes, {});
+}
+
+void Undoer::keepColumnsAround(
+    std::span<const std::shared_ptr<LMImage>> notes, std::span<const Measure* const> keptAlready)
+{
     UndoRecord* record = undoObject();
     if (record == nullptr || m_score == nullptr)
         return;
@@ -141,29 +147,45 @@ void Undoer::keepColumnsAround(std::span<const std::shared_ptr<LMImage>> notes)
                 measures.push_back(measure);
     std::sort(measures.begin(), measures.end());
     measures.erase(std::unique(measures.begin(), measures.end()), measures.end());
-    // A note stands in one measure's list or one chord's, so each is kept
-    // once; a copy twice would only give back the same values twice.
-    auto& columns = record->keptColumns();
+    if (!keptAlready.empty()) {
+        std::vector<const Measure*> kept(keptAlready.begin(), keptAlready.end());
+        std::sort(kept.begin(), kept.end());
+        std::erase_if(measures,
+            [&kept](const Measure* measure) { return std::binary_search(kept.begin(), kept.end(), measure); });
+    }
     // Room for every entry of the measures at once (chords add a few more),
     // not a run of ever larger copies of a select-all's worth.
     std::size_t entries = 0;
     for (const Measure* measure : measures)
         entries += measure->noteList().size();
-    columns.reserve(columns.size() + entries);
+    record->keptColumns().reserve(record->keptColumns().size() + entries);
+    for (const Measure* measure : measures)
+        keepColumnsOf(*record, *measure);
+}
+
+void Undoer::keepColumnsOf(const Measure& measure)
+{
+    if (UndoRecord* record = undoObject())
+        keepColumnsOf(*record, measure);
+}
+
+void Undoer::keepColumnsOf(UndoRecord& record, const Measure& measure)
+{
+    // A note stands in one measure's list or one chord's, so each is kept
+    // once; a copy twice would only give back the same values twice.
+    auto& columns = record.keptColumns();
     const auto keep = [&columns](const std::shared_ptr<LMNote>& note) {
         if (note)
             columns.push_back({note, note->accPos(), note->accOn()});
     };
-    for (const Measure* measure : measures) {
-        for (const auto& image : measure->noteList()) {
-            if (!image || !isAnyNote(image->routineCode()))
-                continue;
-            if (auto* chord = dynamic_cast<LMChord*>(image.get()); chord != nullptr && isAChord(image->routineCode()))
-                for (const auto& member : chord->noteList())
-                    keep(member);
-            else
-                keep(std::static_pointer_cast<LMNote>(image));
-        }
+    for (const auto& image : measure.noteList()) {
+        if (!image || !isAnyNote(image->routineCode()))
+            continue;
+        if (auto* chord = dynamic_cast<LMChord*>(image.get()); chord != nullptr && isAChord(image->routineCode()))
+            for (const auto& member : chord->noteList())
+                keep(member);
+        else
+            keep(std::static_pointer_cast<LMNote>(image));
     }
 }
 

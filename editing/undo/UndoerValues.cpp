@@ -5,17 +5,21 @@
 // opposite interval, which the record then keeps).
 #include <algorithm>
 #include <functional>
+#include <span>
 #include <tuple>
 #include <utility>
 
 #include "editing/commands/AccidentalRecheck.h"
 #include "editing/commands/Editor.h"
+#include "editing/commands/ExtendedAreas.h"
+#include "editing/commands/MeasureRun.h"
 #include "editing/undo/UndoCursor.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/LMBeam.h"
 #include "model/core/LMImage.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
+#include "model/measures/Measure.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 
@@ -45,9 +49,11 @@ bool Undoer::runRepeatInFrame(const ImageList& images, const std::function<void(
         return false;
     if (m_cursor != nullptr)
         m_cursor->undrawCursor();
-    for (const auto& image : images) {
-        if (image)
-            m_score->setNeedsDisplayInRect(image->imageBounds());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        // The notes a few entries ahead are asked for: a large list's misses overlap.
+        MeasureRun::fetchAhead(images, i + 8, 1);
+        if (images[i])
+            m_score->setNeedsDisplayInRect(images[i]->imageBounds());
     }
     operation();
     setEraseRectInScore(images);
@@ -104,65 +110,138 @@ bool Undoer::undoMuteNotesProc(const ImageList& images, const ImageList& copies)
     return true;
 }
 
+namespace {
+
+// One step of the accidental's undo over some of its notes: each note takes
+// its kept sign (its measure deciding once its signs all stand again,
+// AccidentalRecheck) and its kept column; the signs and columns it had go to
+// `had`, at the note's place in the record.
+void undoerValuesGiveSigns(const Undoer::ImageList& images, std::span<const std::size_t> indices,
+    const std::vector<int32_t>& kept, std::vector<int32_t>& had)
+{
+    for (const std::size_t i : indices) {
+        if (const auto* note = dynamic_cast<const LMNote*>(images[i].get())) {
+            had[2 * i] = note->accidental();
+            had[2 * i + 1] = note->accPos();
+        }
+    }
+    AccidentalRecheck recheck;
+    for (const std::size_t i : indices) {
+        auto* note = dynamic_cast<LMNote*>(images[i].get());
+        if (note == nullptr)
+            continue;
+        if (recheck.defer(*note))
+            AccidentalRecheck::changeSign(*note, kept[2 * i], note->keySigInMeasure());
+        else
+            note->changeAccidentalTo(kept[2 * i], note->keySigInMeasure(), note->measureCheck());
+        if (auto* chord = dynamic_cast<LMChord*>(note->chord()))
+            chord->calcAccidentalPos();
+    }
+    recheck.finish();
+    for (const std::size_t i : indices) {
+        if (auto* note = dynamic_cast<LMNote*>(images[i].get()))
+            note->setAccPos(kept[2 * i + 1]);
+    }
+}
+
+// Whether the kept columns from `first` on are the measure's notes, in its order.
+bool undoerValuesColumnsOf(
+    const std::vector<UndoRecord::KeptColumn>& columns, std::size_t first, const Measure& measure)
+{
+    const auto& entries = measure.noteList();
+    if (entries.size() > columns.size() - first)
+        return false;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (columns[first + i].note.get() != entries[i].get())
+            return false;
+    return true;
+}
+
+}  // namespace
+
 bool Undoer::undoAccidentalProc(const ImageList& images, const ImageList& copies)
 {
     if (images.empty() || m_score == nullptr)
         return false;
+    UndoRecord* const columnsRecord = undoObject();
+    // A record that kept values instead of copies trades those, two a note.
+    // Every note's state is read before any changes: placing one chord member's
+    // accidental moves its neighbours' columns. The columns go back last, after
+    // every chord has been placed.
+    if (UndoRecord* record = columnsRecord; record != nullptr && copies.empty()
+        && record->keptValues().size() == 2 * images.size()) {
+        std::vector<int32_t>& kept = record->keptValues();
+        std::vector<int32_t> had(kept.size(), 0);
+        auto& columns = record->keptColumns();
+        // Trades the columns from `first` on (count of them) after reading them all.
+        std::vector<std::pair<int32_t, bool>> found;
+        const auto giveColumns = [&columns, &found](std::size_t first, std::size_t count) {
+            found.clear();
+            for (std::size_t i = first; i < first + count; ++i)
+                found.emplace_back(columns[i].note->accPos(), columns[i].note->accOn());
+            return [&columns, &found, first, count] {
+                for (std::size_t i = 0; i < count && i < found.size(); ++i) {
+                    UndoRecord::KeptColumn& column = columns[first + i];
+                    column.note->setAccPos(column.accPos);
+                    column.note->setAccOn(column.accOn);
+                    std::tie(column.accPos, column.accOn) = found[i];
+                }
+            };
+        };
+        // A measure whose notes the record lists whole, and whose columns it
+        // keeps in the measure's order, takes every step at once while its
+        // notes are in the cache (MeasureRun); the rest after, list-wide.
+        std::size_t columnsTaken = 0;
+        std::vector<std::size_t> indices;
+        std::vector<std::size_t> others;
+        for (std::size_t i = 0; i < images.size();) {
+            const Measure* measure = MeasureRun::at(images, i);
+            if (measure == nullptr || !undoerValuesColumnsOf(columns, columnsTaken, *measure)) {
+                others.push_back(i++);
+                continue;
+            }
+            const std::size_t count = measure->noteList().size();
+            MeasureRun::fetchAhead(images, i + count, count);
+            {
+                ExtendedAreas areas;
+                for (std::size_t j = i; j < i + count; ++j)
+                    m_score->setNeedsDisplayInRect(areas.of(*images[j]));
+            }
+            const auto give = giveColumns(columnsTaken, count);
+            indices.clear();
+            for (std::size_t j = i; j < i + count; ++j)
+                indices.push_back(j);
+            undoerValuesGiveSigns(images, indices, kept, had);
+            give();
+            ExtendedAreas areas;
+            for (std::size_t j = i; j < i + count; ++j)
+                m_score->setNeedsDisplayInRect(areas.of(*images[j]));
+            columnsTaken += count;
+            i += count;
+        }
+        if (!others.empty() || columnsTaken < columns.size()) {
+            ExtendedAreas before;
+            for (const std::size_t i : others)
+                if (images[i])
+                    m_score->setNeedsDisplayInRect(before.of(*images[i]));
+            const auto give = giveColumns(columnsTaken, columns.size() - columnsTaken);
+            undoerValuesGiveSigns(images, others, kept, had);
+            give();
+            ExtendedAreas after;
+            for (const std::size_t i : others)
+                if (images[i])
+                    m_score->setNeedsDisplayInRect(after.of(*images[i]));
+        }
+        kept = std::move(had);
+        return true;
+    }
     setEraseRectInScore(images);
     // The other notes' columns go back once every sign stands again.
-    UndoRecord* const columnsRecord = undoObject();
     std::vector<std::pair<int32_t, bool>> columnsFound;
     if (columnsRecord != nullptr) {
         columnsFound.reserve(columnsRecord->keptColumns().size());
         for (const UndoRecord::KeptColumn& kept : columnsRecord->keptColumns())
             columnsFound.emplace_back(kept.note->accPos(), kept.note->accOn());
-    }
-    const auto giveColumns = [columnsRecord, &columnsFound] {
-        if (columnsRecord == nullptr)
-            return;
-        auto& columns = columnsRecord->keptColumns();
-        for (std::size_t i = 0; i < columns.size() && i < columnsFound.size(); ++i) {
-            columns[i].note->setAccPos(columns[i].accPos);
-            columns[i].note->setAccOn(columns[i].accOn);
-            std::tie(columns[i].accPos, columns[i].accOn) = columnsFound[i];
-        }
-    };
-    // A record that kept values instead of copies trades those, two a note.
-    // Every note's state is read before any changes: placing one chord member's
-    // accidental moves its neighbours' columns. The columns go back last, after
-    // every chord has been placed.
-    if (UndoRecord* record = undoObject(); record != nullptr && copies.empty()
-        && record->keptValues().size() == 2 * images.size()) {
-        std::vector<int32_t>& kept = record->keptValues();
-        std::vector<int32_t> had(kept.size(), 0);
-        for (std::size_t i = 0; i < images.size(); ++i) {
-            if (const auto* note = dynamic_cast<const LMNote*>(images[i].get())) {
-                had[2 * i] = note->accidental();
-                had[2 * i + 1] = note->accPos();
-            }
-        }
-        // Each measure decides once its signs all stand again (AccidentalRecheck).
-        AccidentalRecheck recheck;
-        for (std::size_t i = 0; i < images.size(); ++i) {
-            auto* note = dynamic_cast<LMNote*>(images[i].get());
-            if (note == nullptr)
-                continue;
-            if (recheck.defer(*note))
-                AccidentalRecheck::changeSign(*note, kept[2 * i], note->keySigInMeasure());
-            else
-                note->changeAccidentalTo(kept[2 * i], note->keySigInMeasure(), note->measureCheck());
-            if (auto* chord = dynamic_cast<LMChord*>(note->chord()))
-                chord->calcAccidentalPos();
-        }
-        recheck.finish();
-        for (std::size_t i = 0; i < images.size(); ++i) {
-            if (auto* note = dynamic_cast<LMNote*>(images[i].get()))
-                note->setAccPos(kept[2 * i + 1]);
-        }
-        kept = std::move(had);
-        giveColumns();
-        setEraseRectInScore(images);
-        return true;
     }
     undoerValuesExchange<LMNote>(images, copies, [](LMNote& live, LMNote& copy) {
         const int32_t value = live.accidental();
@@ -176,7 +255,14 @@ bool Undoer::undoAccidentalProc(const ImageList& images, const ImageList& copies
         copy.setAccidental(value);
         copy.setAccPos(column);
     });
-    giveColumns();
+    if (columnsRecord != nullptr) {
+        auto& columns = columnsRecord->keptColumns();
+        for (std::size_t i = 0; i < columns.size() && i < columnsFound.size(); ++i) {
+            columns[i].note->setAccPos(columns[i].accPos);
+            columns[i].note->setAccOn(columns[i].accOn);
+            std::tie(columns[i].accPos, columns[i].accOn) = columnsFound[i];
+        }
+    }
     // The copies stand where the live notes stand; the live notes' fresh bounds
     // are what is drawn now.
     setEraseRectInScore(images);
@@ -251,7 +337,9 @@ bool Undoer::undoEnharmonicProc(const ImageList& images, const ImageList& copies
     record->setEnharmonicDir(-direction);
     return runRepeatInFrame(images, [&images, direction] {
         AccidentalRecheck recheck;
-        for (const auto& image : images) {
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            MeasureRun::fetchAhead(images, i + 8, 1);
+            const auto& image = images[i];
             if (!image || !isAnyNote(image->routineCode()))
                 continue;
             if (auto* note = dynamic_cast<LMNote*>(image.get()))

@@ -16,7 +16,10 @@
 #include "app/Controller.h"
 #include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
+#include "editing/commands/MeasureRun.h"
 #include "editing/commands/Transposer.h"
+#include "editing/undo/Undoer.h"
+#include "model/beams/LMBeam.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/KeySigType.h"
 #include "model/measures/Measure.h"
@@ -43,6 +46,20 @@ enum class Crowding {
     keyChanges,
     // The selection lists the measures from the last to the first.
     reversed,
+    // From here on no tie crosses a bar line, so that a selection may hold
+    // measures whole (MeasureRun), each measure's notes in its list's order.
+    untied,
+    // Two beamed pairs in each measure.
+    beamedInMeasures,
+    // The last note of each measure beamed with the first of the next.
+    beamsAcrossBarlines,
+    // The second note of each measure a grace note.
+    graceNotes,
+    // The selection lists the measures from the last to the first, each
+    // measure's notes in order.
+    measuresBackwards,
+    // The selection lists the first note of each measure again at its end.
+    listedTwice,
 };
 
 // Two staves of three 4/4 measures in a key of two sharps, each measure six
@@ -86,11 +103,13 @@ struct CrowdedMeasures {
                 for (int32_t i = 0; i < 6; ++i) {
                     const std::size_t at = static_cast<std::size_t>((i + measure + staff) % 6);
                     const bool chorded = crowding == Crowding::chords && i == 3 && (measure + staff) % 2 == 1;
-                    auto note = makeNote(staff, measure, beats[i], steps[at], signs[(at + 2) % 6]);
+                    auto note = makeNote(staff, measure, beats[i], steps[at], signs[(at + 2) % 6],
+                        crowding == Crowding::graceNotes && i == 1 ? LMNote::eighthCode + 100 : LMNote::eighthCode);
                     if (crowding == Crowding::keyChanges && i == 2)
                         note->setStaffAssoc(staves[static_cast<std::size_t>(1 - staff)].get());
                     // The last note of a measure is tied into the first of the next.
-                    if (i == 0 && !notes.empty() && notes.back()->measureNum() == measure - 1
+                    if (crowding < Crowding::untied && i == 0 && !notes.empty()
+                        && notes.back()->measureNum() == measure - 1
                         && notes.back()->steps() == note->steps())
                         test::tieNotes(notes.back(), note);
                     if (chorded) {
@@ -115,6 +134,15 @@ struct CrowdedMeasures {
                 }
             }
         }
+        for (std::size_t first = 0; first + 6 <= notes.size(); first += 6) {
+            if (crowding == Crowding::beamedInMeasures) {
+                beam({notes[first], notes[first + 1]});
+                beam({notes[first + 4], notes[first + 5]});
+            } else if (crowding == Crowding::beamsAcrossBarlines && first + 6 < notes.size()
+                && notes[first + 6]->voiceNum() == notes[first]->voiceNum()) {
+                beam({notes[first + 5], notes[first + 6]});
+            }
+        }
         for (const auto& note : notes)
             note->calcAcc();
         // In each measure a note listed after a later beat's note (as a list
@@ -125,11 +153,12 @@ struct CrowdedMeasures {
         }
     }
 
-    std::shared_ptr<LMNote> makeNote(int32_t staff, int32_t measure, float beat, int32_t steps, int32_t accidental)
+    std::shared_ptr<LMNote> makeNote(int32_t staff, int32_t measure, float beat, int32_t steps, int32_t accidental,
+        int32_t code = LMNote::eighthCode)
     {
         LMStaff& line = *staves[static_cast<std::size_t>(staff)];
         const int32_t voice = staff * ScoreView::voicesPerStaff;
-        auto note = LMNote::create(LMNote::eighthCode);
+        auto note = LMNote::create(code);
         note->setQVScore(&score);
         note->setImageID(score.nextID());
         note->setStaffAssoc(&line);
@@ -147,6 +176,23 @@ struct CrowdedMeasures {
         return note;
     }
 
+    // The notes beamed together as entry would beam them, the first leading.
+    void beam(const std::vector<std::shared_ptr<LMNote>>& members)
+    {
+        auto group = std::make_shared<LMBeam>();
+        group->setPointSize(24.0f);
+        group->setQVScore(&score);
+        for (const auto& member : members) {
+            member->setIsBeamed(true);
+            member->setBeam(group);
+            group->insertNoteInList(member.get());
+        }
+        members.front()->setIsFirstNote(true);
+        const std::vector<LMImage*> list = group->noteList();
+        group->smartBeam(list);
+        group->buildBeamsFromNoteList();
+    }
+
     // Every other note, or all of them.
     std::vector<std::shared_ptr<LMImage>> chosen(bool everyOther) const
     {
@@ -156,6 +202,25 @@ struct CrowdedMeasures {
                 list.push_back(notes[i]);
         if (crowding == Crowding::reversed)
             std::reverse(list.begin(), list.end());
+        if (crowding == Crowding::measuresBackwards) {
+            std::vector<std::shared_ptr<LMImage>> backwards;
+            for (auto end = list.end(); end != list.begin();) {
+                auto begin = end - 1;
+                while (begin != list.begin() && (*(begin - 1))->measureNum() == (*(end - 1))->measureNum()
+                    && (*(begin - 1))->voiceNum() == (*(end - 1))->voiceNum())
+                    --begin;
+                backwards.insert(backwards.end(), begin, end);
+                end = begin;
+            }
+            list = std::move(backwards);
+        }
+        if (crowding == Crowding::listedTwice) {
+            const std::size_t listed = list.size();
+            for (std::size_t i = 0; i < listed; ++i)
+                if (i == 0 || list[i]->measureNum() != list[i - 1]->measureNum()
+                    || list[i]->voiceNum() != list[i - 1]->voiceNum())
+                    list.push_back(list[i]);
+        }
         return list;
     }
 
@@ -184,6 +249,8 @@ struct RecheckCase {
     std::function<void(CrowdedMeasures&, const std::vector<std::shared_ptr<LMImage>>&)> command;
     // The same change to one note, its measure deciding at once.
     std::function<void(LMNote&)> oneNote;
+    // Whether the command keeps an undo record.
+    bool recorded = false;
 };
 
 void PrintTo(const RecheckCase& row, std::ostream* out)
@@ -203,6 +270,87 @@ TEST_P(AccidentalRecheckCommand, ShowsWhatDecidingAfterEachNoteShowed)
     for (const auto& image : byNote.chosen(row.everyOther))
         row.oneNote(static_cast<LMNote&>(*image));
     EXPECT_EQ(shownSigns(byCommand), shownSigns(byNote));
+}
+
+// What every note shows and where it stands, with its column.
+std::string placedSigns(const CrowdedMeasures& made)
+{
+    std::string text = shownSigns(made);
+    for (const auto& note : made.notes)
+        text += std::to_string(note->accPos()) + " ";
+    return text;
+}
+
+// Every listed note holds the area measuring it now gives: a measure that
+// went whole was measured before the measures after it changed.
+void expectMeasured(const std::vector<std::shared_ptr<LMImage>>& list, const char* step)
+{
+    for (const auto& image : list) {
+        auto& note = static_cast<LMNote&>(*image);
+        const Rect kept = note.imageBounds();
+        const Rect measured = note.getExtendedEraseRect();
+        EXPECT_TRUE(kept == measured) << step << ": note " << note.imageID() << " keeps " << kept.x << ","
+                                      << kept.y << " " << kept.width << "x" << kept.height << ", measures "
+                                      << measured.x << "," << measured.y << " " << measured.width << "x"
+                                      << measured.height;
+    }
+}
+
+// The undo of a recorded command and its redo trade the same two states each
+// time (the first undo resolves the signs still following the key, as the
+// command's own decisions do), and every listed note is measured after each.
+TEST_P(AccidentalRecheckCommand, UndoAndRedoTradeTheSameStates)
+{
+    const RecheckCase& row = GetParam();
+    if (!row.recorded)
+        GTEST_SKIP() << "the command runs without a record here";
+    CrowdedMeasures made(row.crowding);
+    const std::vector<std::shared_ptr<LMImage>> list = made.chosen(row.everyOther);
+    row.command(made, list);
+    const std::string after = placedSigns(made);
+    expectMeasured(list, "command");
+    made.score.undoer().undoLast();
+    const std::string undone = placedSigns(made);
+    expectMeasured(list, "undo");
+    made.score.undoer().redoLast();
+    EXPECT_EQ(placedSigns(made), after);
+    expectMeasured(list, "redo");
+    made.score.undoer().undoLast();
+    EXPECT_EQ(placedSigns(made), undone);
+    expectMeasured(list, "second undo");
+}
+
+// A list's entries go a measure at a time only where they are the measure's
+// whole list, in its order, and nothing of it reaches past the measure.
+TEST(MeasureRun, TakesOnlyAMeasureListedWholeWhoseNotesStayInIt)
+{
+    const auto runs = [](Crowding crowding) {
+        CrowdedMeasures made(crowding);
+        const std::vector<std::shared_ptr<LMImage>> list = made.chosen(false);
+        std::string text;
+        for (std::size_t i = 0; i < list.size();) {
+            const Measure* measure = MeasureRun::at(list, i);
+            text += measure != nullptr ? std::to_string(measure->noteList().size()) + " " : ". ";
+            i += measure != nullptr ? measure->noteList().size() : 1;
+        }
+        return text;
+    };
+    EXPECT_EQ(runs(Crowding::untied), "6 6 6 6 6 6 ");
+    EXPECT_EQ(runs(Crowding::beamedInMeasures), "6 6 6 6 6 6 ");
+    EXPECT_EQ(runs(Crowding::graceNotes), "6 6 6 6 6 6 ");
+    EXPECT_EQ(runs(Crowding::measuresBackwards), "6 6 6 6 6 6 ");
+    // A measure beamed into the next, or from the one before, holds a note whose
+    // area covers notes of another measure; the last measure of each staff is
+    // beamed from the one before.
+    std::string noRun;
+    for (int32_t entry = 0; entry < 2 * 3 * 6; ++entry)
+        noRun += ". ";
+    EXPECT_EQ(runs(Crowding::beamsAcrossBarlines), noRun);
+    // A chord sets its columns out at each step; the list names its notes.
+    const std::string chorded = runs(Crowding::chords);
+    EXPECT_NE(chorded.find(". "), std::string::npos);
+    // Backwards, no measure's notes stand in its order.
+    EXPECT_EQ(runs(Crowding::reversed).find('6'), std::string::npos);
 }
 
 // A measure's decision, made once for all its notes, takes each note's key
@@ -237,11 +385,39 @@ void selectAndRun(CrowdedMeasures& made, const std::vector<std::shared_ptr<LMIma
     run(editor, made.score);
 }
 
+// A note listed again after its measure went whole changes that measure
+// again: a later note on its line that showed its sign now repeats the
+// note's, and is measured again with the sign hidden.
+TEST(AccidentalRecheck, ANoteListedAgainLeavesItsWholeMeasureMeasured)
+{
+    CrowdedMeasures made(Crowding::untied);
+    // The first measure's notes on its bottom line: a sharp, then two plain notes.
+    made.notes[0]->setAccidental(accidentalSharp);
+    made.notes[2]->setAccidental(accidentalNone);
+    made.notes[5]->setAccidental(accidentalNone);
+    // A sign far from its head: its area is wider than the head's ledger lines
+    // only while it shows.
+    made.notes[2]->setAccPos(3);
+    for (const auto& note : made.notes)
+        note->calcAcc();
+    std::vector<std::shared_ptr<LMImage>> list = made.chosen(false);
+    list.push_back(made.notes[0]);
+    selectAndRun(made, list, [](Editor& editor, ScoreView& score) { editor.rotateAccidental(-1, score); });
+    // Flat after flat: the second plain note, now flat, no longer shows its sign.
+    EXPECT_EQ(made.notes[0]->accidental(), accidentalFlat);
+    EXPECT_EQ(made.notes[2]->accidental(), accidentalFlat);
+    EXPECT_FALSE(made.notes[2]->accOn());
+    expectMeasured(list, "command");
+}
+
 std::vector<RecheckCase> recheckCases()
 {
     std::vector<RecheckCase> cases;
     const std::pair<Crowding, std::string> crowdings[] {{Crowding::plain, ""}, {Crowding::chords, "WithChords"},
-        {Crowding::keyChanges, "InChangingKeys"}, {Crowding::reversed, "ListedBackwards"}};
+        {Crowding::keyChanges, "InChangingKeys"}, {Crowding::reversed, "ListedBackwards"},
+        {Crowding::untied, "Untied"}, {Crowding::beamedInMeasures, "BeamedInMeasures"},
+        {Crowding::beamsAcrossBarlines, "BeamedAcrossBarlines"}, {Crowding::graceNotes, "WithGraceNotes"},
+        {Crowding::measuresBackwards, "MeasuresBackwards"}, {Crowding::listedTwice, "ListedTwice"}};
     for (const auto& [crowding, crowdingName] : crowdings) {
         for (const bool everyOther : {false, true}) {
             const std::string part = (everyOther ? "EveryOther" : "All") + crowdingName;
@@ -259,7 +435,7 @@ std::vector<RecheckCase> recheckCases()
                 [](CrowdedMeasures& made, const std::vector<std::shared_ptr<LMImage>>& list) {
                     selectAndRun(made, list, [](Editor& editor, ScoreView& score) { editor.editEnharmonic(1, score); });
                 },
-                [](LMNote& note) { Transposer().transposeByInterval(note, 2); }});
+                [](LMNote& note) { Transposer().transposeByInterval(note, 2); }, true});
             cases.push_back({"AddFlat", crowding, everyOther,
                 [](CrowdedMeasures& made, const std::vector<std::shared_ptr<LMImage>>& list) {
                     selectAndRun(made, list,
@@ -267,7 +443,7 @@ std::vector<RecheckCase> recheckCases()
                 },
                 [](LMNote& note) {
                     note.changeAccidentalTo(accidentalFlat, note.keySigInMeasure(), note.measureCheck());
-                }});
+                }, true});
             cases.push_back({"AddFollowingTheKey", crowding, everyOther,
                 [](CrowdedMeasures& made, const std::vector<std::shared_ptr<LMImage>>& list) {
                     selectAndRun(made, list, [](Editor& editor, ScoreView& score) {
@@ -276,13 +452,13 @@ std::vector<RecheckCase> recheckCases()
                 },
                 [](LMNote& note) {
                     note.changeAccidentalTo(accidentalFromKeySig, note.keySigInMeasure(), note.measureCheck());
-                }});
+                }, true});
             cases.push_back({"RotateDown", crowding, everyOther,
                 [](CrowdedMeasures& made, const std::vector<std::shared_ptr<LMImage>>& list) {
                     selectAndRun(
                         made, list, [](Editor& editor, ScoreView& score) { editor.rotateAccidental(-1, score); });
                 },
-                [](LMNote& note) { note.rotateAccidental(-1, note.keySigInMeasure(), note.measureCheck()); }});
+                [](LMNote& note) { note.rotateAccidental(-1, note.keySigInMeasure(), note.measureCheck()); }, true});
             for (auto it = cases.end() - 6; it != cases.end(); ++it)
                 it->name += part;
         }

@@ -1,0 +1,73 @@
+#include "editing/commands/MeasureRun.h"
+
+#include "model/beams/LMBeam.h"
+#include "model/core/LMImage.h"
+#include "model/core/Utilities.h"
+#include "model/measures/Measure.h"
+#include "model/notes/LMNote.h"
+
+namespace tessarel {
+
+namespace {
+
+bool measureRunHolds(const Measure& measure, const LMImage& image)
+{
+    return image.measureNum() == measure.measureNum() && image.voiceNum() == measure.voiceNum();
+}
+
+// Whether nothing the note joins lies outside the measure.
+bool measureRunStaysIn(const Measure& measure, const LMNote& note)
+{
+    if (note.chord() != nullptr || note.glissTo() || note.glissFrom() != nullptr || note.tremoloBeam()
+        || note.tremoloBeamTo() || note.tremoloBeamFrom() != nullptr || note.tupletImage() || note.tupletImage2())
+        return false;
+    if (const LMNote* to = note.tiedTo().get(); to != nullptr && !measureRunHolds(measure, *to))
+        return false;
+    if (const LMNote* from = note.tiedFrom(); from != nullptr && !measureRunHolds(measure, *from))
+        return false;
+    if (const auto& beam = note.beam()) {
+        for (const LMImage* member : beam->noteList())
+            if (member == nullptr || !measureRunHolds(measure, *member))
+                return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Measure* MeasureRun::at(std::span<const std::shared_ptr<LMImage>> list, std::size_t first)
+{
+    if (first >= list.size() || !list[first] || !isAnyNote(list[first]->routineCode()))
+        return nullptr;
+    Measure* measure = static_cast<const LMNote&>(*list[first]).voiceMeasure();
+    if (measure == nullptr)
+        return nullptr;
+    const auto& entries = measure->noteList();
+    if (entries.empty() || entries.size() > list.size() - first)
+        return nullptr;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const LMImage* image = entries[i].get();
+        if (image == nullptr || image != list[first + i].get())
+            return nullptr;
+        const int32_t code = image->routineCode();
+        // Every object of a note's code is a note.
+        if (!isAnyNote(code) || isAChord(code) || !measureRunHolds(*measure, *image)
+            || !measureRunStaysIn(*measure, static_cast<const LMNote&>(*image)))
+            return nullptr;
+    }
+    return measure;
+}
+
+void MeasureRun::fetchAhead(std::span<const std::shared_ptr<LMImage>> list, std::size_t first, std::size_t count)
+{
+    constexpr std::size_t line = 64;
+    for (std::size_t i = first; i < list.size() && i < first + count; ++i) {
+        const auto* bytes = reinterpret_cast<const char*>(list[i].get());
+        if (bytes == nullptr)
+            continue;
+        for (std::size_t offset = 0; offset < sizeof(LMNote); offset += line)
+            __builtin_prefetch(bytes + offset);
+    }
+}
+
+}  // namespace tessarel
