@@ -1,6 +1,7 @@
 #include "editing/commands/MeasureRun.h"
 
 #include "model/beams/LMBeam.h"
+#include "model/core/ImagePrefetch.h"
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"
 #include "model/measures/Measure.h"
@@ -60,14 +61,8 @@ Measure* MeasureRun::at(std::span<const std::shared_ptr<LMImage>> list, std::siz
 
 void MeasureRun::fetchAhead(std::span<const std::shared_ptr<LMImage>> list, std::size_t first, std::size_t count)
 {
-    constexpr std::size_t line = 64;
-    for (std::size_t i = first; i < list.size() && i < first + count; ++i) {
-        const auto* bytes = reinterpret_cast<const char*>(list[i].get());
-        if (bytes == nullptr)
-            continue;
-        for (std::size_t offset = 0; offset < sizeof(LMNote); offset += line)
-            __builtin_prefetch(bytes + offset);
-    }
+    for (std::size_t i = first; i < list.size() && i < first + count; ++i)
+        prefetchImage(list[i].get());
 }
 
 }  // namespace tessarel
