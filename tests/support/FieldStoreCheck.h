@@ -43,10 +43,11 @@ void expectMemberStoresMatchSetters(const FieldTable<Owner>& table, Make&& make)
             ASSERT_TRUE(field_detail::storeScalar(
                 reinterpret_cast<unsigned char*>(&byStore) + field.memberOffset, field.memberStore, value));
             for (const auto& other : table.fields()) {
-                if (other.getInteger != nullptr && other.type != FieldType::Float && other.type != FieldType::Double)
+                if (other.getInteger != nullptr && other.type != FieldType::Float && other.type != FieldType::Double) {
                     EXPECT_EQ(other.getInteger(bySetter), other.getInteger(byStore)) << other.key;
-                else if (other.getReal != nullptr)
+                } else if (other.getReal != nullptr) {
                     EXPECT_EQ(other.getReal(bySetter), other.getReal(byStore)) << other.key;
+                }
             }
         }
     }
