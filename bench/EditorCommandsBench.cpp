@@ -141,6 +141,12 @@ void BM_FlipStemsSelectAll(benchmark::State& state)
 }
 BENCHMARK(BM_FlipStemsSelectAll)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
+void BM_UndoFlipStemsSelectAll(benchmark::State& state)
+{
+    runUndoRedo(state, [](CommandScore& made) { made.editor.flipSelectedStems(made.score); });
+}
+BENCHMARK(BM_UndoFlipStemsSelectAll)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
 void BM_FlipTiesSelectAll(benchmark::State& state)
 {
     CommandScore& made = commandScore(state);
@@ -148,6 +154,12 @@ void BM_FlipTiesSelectAll(benchmark::State& state)
         made.editor.flipSelectedTies(made.score);
 }
 BENCHMARK(BM_FlipTiesSelectAll)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+void BM_UndoFlipTiesSelectAll(benchmark::State& state)
+{
+    runUndoRedo(state, [](CommandScore& made) { made.editor.flipSelectedTies(made.score); });
+}
+BENCHMARK(BM_UndoFlipTiesSelectAll)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 void BM_EnharmonicSelectAll(benchmark::State& state)
 {
@@ -212,6 +224,12 @@ void BM_ChangeSizeSelectAll(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ChangeSizeSelectAll)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+void BM_UndoChangeSizeSelectAll(benchmark::State& state)
+{
+    runUndoRedo(state, [](CommandScore& made) { made.editor.changeImageSize(24.0f, made.score); });
+}
+BENCHMARK(BM_UndoChangeSizeSelectAll)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tessarel

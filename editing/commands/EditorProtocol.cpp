@@ -36,10 +36,12 @@ bool editorProtocolListHolds(const Editor::ImageList& list, const LMImage* image
 void Editor::setEraseRectInScore(const ImageList& list, ScoreView& score)
 {
     // Each object marks its own rectangle: objects far apart on a page would
-    // otherwise repaint everything between them.
-    for (const auto& image : list) {
-        if (image)
-            score.setNeedsDisplayInRect(image->imageBounds());
+    // otherwise repaint everything between them. The objects a few entries
+    // ahead are asked for: a large list's misses overlap.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        MeasureRun::fetchAhead(list, i + 8, 1);
+        if (list[i])
+            score.setNeedsDisplayInRect(list[i]->imageBounds());
     }
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "document/score/ScoreView.h"
+#include "editing/commands/MeasureRun.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
@@ -20,7 +21,9 @@ namespace tessarel {
 
 void Editor::changeImageSize(float size, ScoreView& score)
 {
-    const ImageList selection = score.editList();
+    // The selection is read where it stands: nothing here changes it, and a
+    // copy would touch every selected object's count twice.
+    const ImageList& selection = score.editList();
     if (selection.empty())
         return;
     setEraseRectInScore(selection, score);
@@ -32,7 +35,9 @@ void Editor::changeImageSize(float size, ScoreView& score)
         record->reserve(selection.size());
         record->keptSizes().reserve(selection.size());
     }
-    for (const auto& image : selection) {
+    for (std::size_t i = 0; i < selection.size(); ++i) {
+        MeasureRun::fetchAhead(selection, i + 8, 1);
+        const auto& image = selection[i];
         if (!image)
             continue;
         undoer.saveSize(image);
@@ -66,7 +71,8 @@ void Editor::doStemFlipInScore(LMImage& image, Score& score)
 
 void Editor::flipSelectedStems(ScoreView& score)
 {
-    const ImageList selection = score.editList();
+    // Read where it stands, as in changeImageSize.
+    const ImageList& selection = score.editList();
     setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(UndoKind::stemFlipped);
@@ -74,7 +80,9 @@ void Editor::flipSelectedStems(ScoreView& score)
     recreateChords(selection, collapsed);
     if (UndoRecord* record = undoer.undoObject())
         record->reserve(collapsed.size());
-    for (const auto& image : collapsed) {
+    for (std::size_t i = 0; i < collapsed.size(); ++i) {
+        MeasureRun::fetchAhead(collapsed, i + 8, 1);
+        const auto& image = collapsed[i];
         if (!isAnyNoteOrRest(image->routineCode()))
             continue;
         undoer.addNextImage(image);
@@ -85,13 +93,16 @@ void Editor::flipSelectedStems(ScoreView& score)
 
 void Editor::flipSelectedTies(ScoreView& score)
 {
-    const ImageList selection = score.editList();
+    // Read where it stands, as in changeImageSize.
+    const ImageList& selection = score.editList();
     setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(UndoKind::tieFlipped);
     if (UndoRecord* record = undoer.undoObject())
         record->reserve(selection.size());
-    for (const auto& image : selection) {
+    for (std::size_t i = 0; i < selection.size(); ++i) {
+        MeasureRun::fetchAhead(selection, i + 8, 1);
+        const auto& image = selection[i];
         if (!image || !isAnyNote(image->routineCode()))
             continue;
         auto* note = dynamic_cast<LMNote*>(image.get());

@@ -559,15 +559,18 @@ bool Undoer::runInFrame(const ImageList& images, const std::function<void()>& re
         m_cursor->undrawCursor();
     setEraseRectInScore(images);
     std::set<int32_t> measures;
-    for (const auto& image : images) {
-        if (image)
-            measures.insert(image->measureNum());
+    // The walks ask for the notes a few entries ahead (see runRepeatInFrame).
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        MeasureRun::fetchAhead(images, i + 8, 1);
+        if (images[i])
+            measures.insert(images[i]->measureNum());
     }
     restore();
     setEraseRectInScore(images);
-    for (const auto& image : images) {
-        if (image)
-            measures.insert(image->measureNum());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        MeasureRun::fetchAhead(images, i + 8, 1);
+        if (images[i])
+            measures.insert(images[i]->measureNum());
     }
     setRedrawMeasuresInScore(measures);
     return true;

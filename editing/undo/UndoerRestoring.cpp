@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/score/ImageTransfer.h"
+#include "editing/commands/MeasureRun.h"
 #include "editing/undo/UndoObjectKinds.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
@@ -317,6 +318,7 @@ void Undoer::doImageSizeWith(const ImageList& images, const ImageList& copies)
         && record->keptSizes().size() == images.size()) {
         std::vector<float>& kept = record->keptSizes();
         for (std::size_t i = 0; i < images.size(); ++i) {
+            MeasureRun::fetchAhead(images, i + 8, 1);
             if (!images[i])
                 continue;
             const float size = images[i]->pointSize();

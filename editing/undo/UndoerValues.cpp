@@ -295,9 +295,10 @@ bool Undoer::undoFlipStemsProc(const ImageList& images, const ImageList& copies)
 {
     (void)copies;
     return runRepeatInFrame(images, [this, &images] {
-        for (const auto& image : images) {
-            if (image)
-                Editor::doStemFlipInScore(*image, *m_score);
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            MeasureRun::fetchAhead(images, i + 8, 1);
+            if (images[i])
+                Editor::doStemFlipInScore(*images[i], *m_score);
         }
     });
 }
@@ -306,7 +307,9 @@ bool Undoer::undoFlipTiesProc(const ImageList& images, const ImageList& copies)
 {
     (void)copies;
     return runRepeatInFrame(images, [&images] {
-        for (const auto& image : images) {
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            MeasureRun::fetchAhead(images, i + 8, 1);
+            const auto& image = images[i];
             if (!image || !isAnyNote(image->routineCode()))
                 continue;
             if (auto* note = dynamic_cast<LMNote*>(image.get()))
