@@ -163,24 +163,6 @@ void undoerGroupsPrefetchKept(const Undoer::ImageList& images, const std::vector
         prefetchImage(images[kept[index + distance].image].get());
 }
 
-// The removed beam a few entries ahead of a walk over a record's beams, and
-// the members of a nearer one: bringing a beam back or taking it away again
-// reads and writes every member (links, stems, areas), and a member's address
-// is known only once its beam has come from memory.
-void undoerGroupsPrefetchBeams(const Undoer::ImageList& beams, std::size_t index)
-{
-    constexpr std::size_t beamDistance = 4;
-    constexpr std::size_t memberDistance = 2;
-    if (index + beamDistance < beams.size())
-        prefetchImage(beams[index + beamDistance].get());
-    if (index + memberDistance >= beams.size())
-        return;
-    if (const auto* beam = dynamic_cast<const LMBeam*>(beams[index + memberDistance].get())) {
-        for (const LMImage* member : beam->noteList())
-            prefetchImage(member);
-    }
-}
-
 // Runs the regrouping, then gives every note and rest of the record the stem of
 // its copy, and the copy the stem the live object had before; the same with the
 // stems the record kept as values for objects without a copy.
@@ -195,10 +177,7 @@ void undoerGroupsWithStems(const Undoer::ImageList& images, const Undoer::ImageL
     }
     regroup();
     for (std::size_t i = 0; i < images.size() && i < copies.size(); ++i) {
-        // The copy is asked first: a record of removed beams holds beams as
-        // copies, and its live object at the same index is then a note far in
-        // memory that need not be read at all.
-        if (!images[i] || !copies[i] || !undoerGroupsHasStem(*copies[i]) || !undoerGroupsHasStem(*images[i]))
+        if (!images[i] || !copies[i] || !undoerGroupsHasStem(*images[i]) || !undoerGroupsHasStem(*copies[i]))
             continue;
         undoerGroupsSetStem(*images[i], undoerGroupsStemOf(*copies[i]));
         undoerGroupsSetStem(*copies[i], before[i]);
@@ -457,9 +436,8 @@ bool Undoer::undoUnbeamProc(const ImageList& images, const ImageList& copies)
         m_cursor->undrawCursor();
     runGroupFrame(images, [&] {
         undoerGroupsWithStems(images, copies, undoerGroupsKeptStems(*this), [&] {
-            for (std::size_t i = 0; i < copies.size(); ++i) {
-                undoerGroupsPrefetchBeams(copies, i);
-                auto* beam = dynamic_cast<LMBeam*>(copies[i].get());
+            for (const auto& copy : copies) {
+                auto* beam = dynamic_cast<LMBeam*>(copy.get());
                 if (beam == nullptr)
                     continue;
                 beam->reconnectNotes();
@@ -479,9 +457,8 @@ bool Undoer::redoUnbeamProc(const ImageList& images, const ImageList& copies)
         m_cursor->undrawCursor();
     runGroupFrame(images, [&] {
         undoerGroupsWithStems(images, copies, undoerGroupsKeptStems(*this), [&] {
-            for (std::size_t i = 0; i < copies.size(); ++i) {
-                undoerGroupsPrefetchBeams(copies, i);
-                auto* beam = dynamic_cast<LMBeam*>(copies[i].get());
+            for (const auto& copy : copies) {
+                auto* beam = dynamic_cast<LMBeam*>(copy.get());
                 if (beam == nullptr)
                     continue;
                 if (m_score != nullptr)
