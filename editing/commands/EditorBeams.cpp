@@ -199,15 +199,19 @@ void Editor::setRedrawMeasuresWithRecord(const ImageList& list, ScoreView& score
     // The record's others follow the list, as in one list, without copying it
     // (an unbeam's record adds a beam for every two notes).
     setRedrawMeasuresInScore(list, score);
-    for (const auto& image : extra)
-        score.setNeedsDisplayInRect(image->getExtendedEraseRect());
+    for (std::size_t i = 0; i < extra.size(); ++i) {
+        prefetchImageAhead(extra, i);
+        score.setNeedsDisplayInRect(extra[i]->getExtendedEraseRect());
+    }
 }
 
 // ---- Unbeam ----------------------------------------------------------------------------------------
 
 void Editor::editUnbeamNotes(ScoreView& score)
 {
-    const ImageList selection = score.editList();
+    // Read in place: nothing here changes the selection, and a select-all's
+    // copy would take and give back a hold on every object, each a miss.
+    const ImageList& selection = score.editList();
     setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(editorBeamsBeamRemoved);
