@@ -341,14 +341,20 @@ void BinaryPropertyListCheck::walk()
         std::uint64_t k = stack[level].next;
         std::uint64_t total = size[parent.index];
         bool descended = false;
-        // A dictionary's keys first: strings, so none is a container to descend into.
-        for (; k < keyCount; ++k) {
-            const std::uint64_t referenceOffset = parent.start + k * referenceSize;
+        // The k-th reference of the container, refused where it points past the objects.
+        const auto childAt = [&](std::uint64_t at, std::uint64_t& referenceOffset) {
+            referenceOffset = parent.start + at * referenceSize;
             const std::uint64_t child = reference(referenceOffset);
             if (child >= m_count)
                 fail("a reference in " + parent.describe() + " to object " + std::to_string(child) +
                          " points past the " + std::to_string(m_count) + " objects",
                      referenceOffset);
+            return child;
+        };
+        // A dictionary's keys first: strings, so none is a container to descend into.
+        for (; k < keyCount; ++k) {
+            std::uint64_t referenceOffset = 0;
+            const std::uint64_t child = childAt(k, referenceOffset);
             const std::uint8_t childInfo = info[child];
             if (!isString(childInfo == 0 ? objectAt(child).type : childInfo & 0x0f))
                 fail("a key of " + parent.describe() + " is not a string", referenceOffset);
@@ -361,12 +367,8 @@ void BinaryPropertyListCheck::walk()
             }
         }
         for (; k < references; ++k) {
-            const std::uint64_t referenceOffset = parent.start + k * referenceSize;
-            const std::uint64_t child = reference(referenceOffset);
-            if (child >= m_count)
-                fail("a reference in " + parent.describe() + " to object " + std::to_string(child) +
-                         " points past the " + std::to_string(m_count) + " objects",
-                     referenceOffset);
+            std::uint64_t referenceOffset = 0;
+            const std::uint64_t child = childAt(k, referenceOffset);
             const std::uint8_t childInfo = info[child];
             if (childInfo & opened)
                 fail(parent.describe() + " contains itself", referenceOffset);
