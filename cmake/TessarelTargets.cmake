@@ -7,14 +7,14 @@ function(tessarel_configure_target target)
   set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
   if(TESSAREL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
-    # GCC 12's optimiser reports out-of-bounds copies inside libstdc++'s own string and
-    # vector code that cannot happen, and, at -O3, a std::optional's payload as maybe
+    # GCC 12's optimiser reports out-of-bounds copies and compares inside libstdc++'s own
+    # string and vector code that cannot happen, and, at -O3, a std::optional's payload as maybe
     # read before it was set where its engaged flag guards the read; they stay
     # warnings, not errors.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
       target_compile_options(${target} PRIVATE
         -Wno-error=array-bounds -Wno-error=restrict -Wno-error=stringop-overflow
-        -Wno-error=maybe-uninitialized)
+        -Wno-error=stringop-overread -Wno-error=maybe-uninitialized)
     endif()
   endif()
 endfunction()
