@@ -207,6 +207,12 @@ int main(int argc, char** argv)
     // cairo's, which has fonts of its own, once they are there.
     if (pdf && settings.writer == PdfCanvas::Writer::Own && !openDocument())
         return notWritten();
+    // Once the configuration is read, the music font's face (found by the fonts' thread
+    // or here, whichever asks first) and then the page numbers' are found here while
+    // that thread reads the music font's glyph names.
+    if (musicFamily)
+        (void)FontManager::shared().face(*musicFamily);
+    (void)FontManager::shared().face(LabelFont::defaultFamily);
     if (fontsReady.joinable())
         fontsReady.join();
     if (pdf && !canvas && !openDocument())
