@@ -1126,6 +1126,36 @@ struct PdfWriter::Impl {
         return streams;
     }
 
+    // Every font's streams (none for a font no page used), made while the threads still
+    // compress the last pages: each font by the caller or a thread, whichever comes to
+    // it first.
+    std::vector<FontStreams> allFontStreams()
+    {
+        struct Progress {
+            std::atomic<std::size_t> next = 0;
+            std::atomic<std::size_t> done = 0;
+        };
+        std::vector<FontStreams> streams(fonts.size());
+        const auto progress = std::make_shared<Progress>();
+        // A thread that comes when every font is taken touches nothing of this frame.
+        const auto take = [this, &streams, progress] {
+            for (std::size_t index = progress->next++; index < fonts.size(); index = progress->next++) {
+                if (!fonts[index].used.empty())
+                    streams[index] = fontStreams(fonts[index]);
+                ++progress->done;
+            }
+        };
+        const std::size_t helpers = pool ? std::min<std::size_t>(static_cast<std::size_t>(pool->threadCount()),
+                                               fonts.empty() ? 0 : fonts.size() - 1)
+                                         : 0;
+        for (std::size_t helper = 0; helper < helpers; ++helper)
+            pool->submit([take](int) { take(); }, false);
+        take();
+        if (helpers > 0)
+            pool->waitUntil([&] { return progress->done.load() == fonts.size(); });
+        return streams;
+    }
+
     // The Type 0 font of a document font, and its descendant, descriptor, program
     // and character map; the Type 0 font's object number.
     int writeFont(const DocumentFont& font, const FontStreams& streams)
@@ -1197,11 +1227,7 @@ struct PdfWriter::Impl {
         finished = true;
         if (valid) {
             endPage(true);
-            // The fonts' subsets are made while the threads still compress the last pages.
-            std::vector<FontStreams> streams(fonts.size());
-            for (std::size_t index = 0; index < fonts.size(); ++index)
-                if (!fonts[index].used.empty())
-                    streams[index] = fontStreams(fonts[index]);
+            const std::vector<FontStreams> streams = allFontStreams();
             while (!unwritten.empty())
                 writeOldestPage();
             pool.reset();
