@@ -9,6 +9,7 @@
 #include "document/files/ScoreFile.h"
 #include "interchange/ScoreImport.h"
 #include "document/score/ScoreView.h"
+#include "model/core/LabelFont.h"
 #include "model/pages/ContinuedLines.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
@@ -141,11 +142,13 @@ int main(int argc, char** argv)
     if (!pdf && out.extension() != ".png")
         return scoreRenderFail(out.string() + ": the output must end in .pdf or .png");
 
-    // The system's font configuration is read beside the score, and the music font's
-    // face opened with its glyph names, which the drawer looks up first: the drawer
-    // then finds them made.
+    // The system's font configuration is read beside the score, the music font's
+    // face opened with its glyph names, which the drawer looks up first, and the
+    // face of the page numbers' family most scores keep found: the drawer then
+    // finds them made.
     const auto musicFamily = musicFontLoadName(font);
-    std::jthread fontsReady = FontManager::prepareShared(musicFamily ? std::string(*musicFamily) : std::string());
+    std::jthread fontsReady = FontManager::prepareShared(
+        musicFamily ? std::string(*musicFamily) : std::string(), {LabelFont::defaultFamily});
     std::string error;
     std::unique_ptr<ScoreView> score = ScoreImport::open(in, &error);
     if (!score) {
@@ -181,8 +184,39 @@ int main(int argc, char** argv)
         }
     }
 
+    const std::size_t first = page > 0 ? static_cast<std::size_t>(page - 1) : 0;
+    const std::size_t last = page > 0 || !pdf ? first + 1 : pages.size();
+    const Page& sizing = *pages[first];
+    const Size size {sizing.pageWidth(), sizing.pageHeight()};
+    std::optional<PdfCanvas> canvas;
+    const auto openDocument = [&] {
+        // Threads as the pages' music is worth and the machine's idle cores allow,
+        // unless named.
+        if (settings.threads == 0)
+            settings.threads = PagesToPdf::threadsFor(pages, first, last, PagesToPdf::idleCores());
+        canvas.emplace(out, size, settings);
+        return canvas->isValid();
+    };
+    const auto notWritten = [&] {
+        // The writer's reason (the folder refused, the library missing) where it has one.
+        std::string reason;
+        canvas->finish(&reason);
+        return scoreRenderFail(out.string() + ": cannot be written" + (reason.empty() ? "" : ": " + reason));
+    };
+    // The program's own writer is opened while the fonts may still be on their way;
+    // cairo's, which has fonts of its own, once they are there.
+    if (pdf && settings.writer == PdfCanvas::Writer::Own && !openDocument())
+        return notWritten();
+    // Once the configuration is read, the music font's face (found by the fonts' thread
+    // or here, whichever asks first) and then the page numbers' are found here while
+    // that thread reads the music font's glyph names.
+    if (musicFamily)
+        (void)FontManager::shared().face(*musicFamily);
+    (void)FontManager::shared().face(LabelFont::defaultFamily);
     if (fontsReady.joinable())
         fontsReady.join();
+    if (pdf && !canvas && !openDocument())
+        return notWritten();
     FontFinder fonts {FontManager::shared()};
     // Drawn as the program's window draws it: the built-in preferences, in the chosen font.
     DrawingPreferences preferences = DrawingPreferences::from(score->preferences());
@@ -192,29 +226,14 @@ int main(int argc, char** argv)
     if (font == MusicFontIndex::Veyrand)
         drawer.newLoadFontGlyphs(font);
 
-    const std::size_t first = page > 0 ? static_cast<std::size_t>(page - 1) : 0;
-    const std::size_t last = page > 0 || !pdf ? first + 1 : pages.size();
-    const Page& sizing = *pages[first];
-    const Size size {sizing.pageWidth(), sizing.pageHeight()};
-    if (pdf) {
-        // Threads as the pages' music is worth and the machine's idle cores allow,
-        // unless named.
-        if (settings.threads == 0)
-            settings.threads = PagesToPdf::threadsFor(pages, first, last, PagesToPdf::idleCores());
-        PdfCanvas canvas(out, size, settings);
-        if (!canvas.isValid()) {
-            // The writer's reason (the folder refused, the library missing) where it has one.
-            std::string reason;
-            canvas.finish(&reason);
-            return scoreRenderFail(out.string() + ": cannot be written" + (reason.empty() ? "" : ": " + reason));
-        }
+    if (canvas) {
         if (gathering.joinable())
             gathering.join();
         if (!continued)
             continued.emplace(*score);
         // The page's own index: the score draws the texts of that page.
-        PagesToPdf::draw(canvas, pages, first, last, drawer, &*continued);
-        if (!canvas.finish(&error))
+        PagesToPdf::draw(*canvas, pages, first, last, drawer, &*continued);
+        if (!canvas->finish(&error))
             return scoreRenderFail(error);
         // Qt's application object, once made for a picture, ends before Qt's statics do.
         if (!tools::toolQtLoaded())

@@ -1125,7 +1125,7 @@ private:
     int32_t m_globalStaffCounter = 0;
     MeasureNumberSettings m_measureNumberSettings;
     int32_t m_startPageNumber = 1;
-    LabelFont m_pageNumberFont {"Helvetica", 16.0f};
+    LabelFont m_pageNumberFont {LabelFont::defaultFamily, 16.0f};
     bool m_autoCautionaryTimeSig = false;
     bool m_autoCautionaryKeySig = false;
     bool m_drawButtons = false;

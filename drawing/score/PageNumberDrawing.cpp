@@ -20,7 +20,7 @@ void PageNumber::drawAt(const DrawContext& context, int32_t location)
 {
     m_xPos = xPosAt(location);
     m_yPos = yPosAt(location);
-    const LabelFont font = m_score != nullptr ? m_score->pageNumberFont() : LabelFont {"Helvetica", 12};
+    const LabelFont font = m_score != nullptr ? m_score->pageNumberFont() : LabelFont {LabelFont::defaultFamily, 12};
     context.canvas.setFillColor(Color::black());
     context.drawer.placeCharAt(context.canvas, text(), m_xPos, m_yPos, context.drawer.makeFont(font.name, font.size));
 }

@@ -28,7 +28,8 @@ public:
     // most `idle`: one for each few hundred staves' measures on them. A thread of its
     // own costs its start, a drawer's copy and the fresh memory of the allocator's arena
     // it takes; for a few pages of a few staves that is more than it saves, and the
-    // pages are drawn and compressed on the caller's thread alone.
+    // pages are drawn on the caller's thread alone (the document compresses them on one
+    // thread beside it).
     static int threadsFor(const std::vector<std::shared_ptr<Page>>& pages, std::size_t first, std::size_t last,
         int idle);
     // The cores the machine's other work leaves idle by its load over the last

@@ -9,6 +9,8 @@ namespace tessarel {
 // font.
 struct LabelFont {
     static constexpr float defaultSize = 12.0f;
+    // The family of the labels a score names no other for (page numbers among them).
+    static constexpr const char* defaultFamily = "Helvetica";
     std::string name;
     float size = defaultSize;
     friend bool operator==(const LabelFont&, const LabelFont&) = default;

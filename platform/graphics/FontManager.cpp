@@ -343,15 +343,17 @@ FontManager& FontManager::shared()
     return manager;
 }
 
-std::jthread FontManager::prepareShared(std::string family)
+std::jthread FontManager::prepareShared(std::string family, std::vector<std::string> textFamilies)
 {
     try {
-        return std::jthread([family = std::move(family)] {
+        return std::jthread([family = std::move(family), textFamilies = std::move(textFamilies)] {
             FontManager& manager = shared();
-            if (family.empty())
-                return;
-            if (const std::shared_ptr<const FontFace> found = manager.face(family))
-                (void)found->glyphForName({});
+            if (!family.empty()) {
+                if (const std::shared_ptr<const FontFace> found = manager.face(family))
+                    (void)found->glyphForName({});
+            }
+            for (const std::string& text : textFamilies)
+                (void)manager.face(text);
         });
     } catch (const std::system_error&) {
         return {};

@@ -42,8 +42,10 @@ public:
     // another thread; shared() called meanwhile waits for it); none when no
     // thread can be started, and shared() then makes the manager itself. The
     // face of `family`, when named, is opened there too with its glyph names
-    // read (a music font a drawer looks its symbols up in by name).
-    [[nodiscard]] static std::jthread prepareShared(std::string family = {});
+    // read (a music font a drawer looks its symbols up in by name), and the faces
+    // of `textFamilies` found (each a search of every installed font).
+    [[nodiscard]] static std::jthread prepareShared(
+        std::string family = {}, std::vector<std::string> textFamilies = {});
 
     // The family at the size (points; sizes at or below 0 and non-finite sizes give
     // no font), or nothing when the family is not installed.

@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -52,13 +53,14 @@ void putNumber(std::string& out, double value, int decimals = 3)
         out += '0';
         return;
     }
-    if (fixed < 0) {
-        out += '-';
+    const bool negative = fixed < 0;
+    if (negative)
         fixed = -fixed;
-    }
-    char digits[32];
-    int length = 0;
-    int fraction = 0;
+    // Made from its last digit backwards and appended whole: a page's content is
+    // mostly numbers.
+    char text[32];
+    char* const end = text + sizeof text;
+    char* first = end;
     bool trailing = true;
     for (int place = 0; place < decimals; ++place) {
         const int digit = static_cast<int>(fixed % 10);
@@ -66,17 +68,17 @@ void putNumber(std::string& out, double value, int decimals = 3)
         if (trailing && digit == 0)
             continue;
         trailing = false;
-        digits[length++] = static_cast<char>('0' + digit);
-        ++fraction;
+        *--first = static_cast<char>('0' + digit);
     }
-    if (fraction > 0)
-        digits[length++] = '.';
+    if (!trailing)
+        *--first = '.';
     do {
-        digits[length++] = static_cast<char>('0' + fixed % 10);
+        *--first = static_cast<char>('0' + fixed % 10);
         fixed /= 10;
     } while (fixed > 0);
-    while (length > 0)
-        out += digits[--length];
+    if (negative)
+        *--first = '-';
+    out.append(first, end);
 }
 
 void putNumbers(std::string& out, std::initializer_list<double> values, int decimals = 3)
@@ -730,6 +732,18 @@ struct PdfWriter::Impl {
         return *pool;
     }
 
+    // Whether the threads are there to compress a page, started now if not yet:
+    // without a thread to be had the caller compresses.
+    bool compressors()
+    {
+        try {
+            workers();
+            return true;
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
+
     // Output.
 
     void put(std::string_view text) { put(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()); }
@@ -791,9 +805,11 @@ struct PdfWriter::Impl {
     }
 
     // A finished page takes the document's names for its fonts, translucencies and
-    // images, and its objects their numbers, all in page order. The last page of a
-    // document that never had a second is compressed here: one page is not worth
-    // starting threads for.
+    // images, and its objects their numbers, all in page order. Its content is
+    // compressed on the threads while the next pages are drawn (on one thread of its
+    // own beside a caller that draws every page itself: the drawing and the
+    // compressing take about as long). The last page of a document that never had a
+    // second is compressed here: one page is not worth starting a thread for.
     void joinPage(PdfPageCanvas::Drawn drawn, bool last)
     {
         std::vector<int> fontNames;
@@ -836,7 +852,7 @@ struct PdfWriter::Impl {
         FinishedPage finishedPage { std::make_shared<CompressJob>(), newObject(), std::move(streams) };
         pageObjects.push_back(newObject());
         finishedPage.job->content = std::move(drawn.content);
-        if (threadCount > 1 && (pool || !last)) {
+        if (pool || (!last && compressors())) {
             workers().submit(
                 [job = finishedPage.job](int) {
                     job->compressed = deflated(job->content);
@@ -1092,9 +1108,57 @@ struct PdfWriter::Impl {
         return text;
     }
 
+    // A font's subset and character map, compressed: made whole from the glyphs the
+    // pages used, before the document's objects are written.
+    struct FontStreams {
+        std::size_t programLength = 0;
+        std::vector<std::uint8_t> program;
+        std::vector<std::uint8_t> toUnicode;
+    };
+
+    FontStreams fontStreams(const DocumentFont& font) const
+    {
+        FontStreams streams;
+        const std::vector<std::uint8_t> bytes = fontProgram(font);
+        streams.programLength = bytes.size();
+        streams.program = deflated(bytes.data(), bytes.size());
+        streams.toUnicode = deflated(toUnicodeMap(font));
+        return streams;
+    }
+
+    // Every font's streams (none for a font no page used), made while the threads still
+    // compress the last pages: each font by the caller or a thread, whichever comes to
+    // it first.
+    std::vector<FontStreams> allFontStreams()
+    {
+        struct Progress {
+            std::atomic<std::size_t> next = 0;
+            std::atomic<std::size_t> done = 0;
+        };
+        std::vector<FontStreams> streams(fonts.size());
+        const auto progress = std::make_shared<Progress>();
+        // A thread that comes when every font is taken touches nothing of this frame.
+        const auto take = [this, &streams, progress] {
+            for (std::size_t index = progress->next++; index < fonts.size(); index = progress->next++) {
+                if (!fonts[index].used.empty())
+                    streams[index] = fontStreams(fonts[index]);
+                ++progress->done;
+            }
+        };
+        const std::size_t helpers = pool ? std::min<std::size_t>(static_cast<std::size_t>(pool->threadCount()),
+                                               fonts.empty() ? 0 : fonts.size() - 1)
+                                         : 0;
+        for (std::size_t helper = 0; helper < helpers; ++helper)
+            pool->submit([take](int) { take(); }, false);
+        take();
+        if (helpers > 0)
+            pool->waitUntil([&] { return progress->done.load() == fonts.size(); });
+        return streams;
+    }
+
     // The Type 0 font of a document font, and its descendant, descriptor, program
     // and character map; the Type 0 font's object number.
-    int writeFont(const DocumentFont& font)
+    int writeFont(const DocumentFont& font, const FontStreams& streams)
     {
         const int type0 = newObject();
         const int descendant = newObject();
@@ -1144,10 +1208,10 @@ struct PdfWriter::Impl {
                 + metrics.substr(0, split) + " /Descent " + metrics.substr(split + 1) + "/CapHeight "
                 + metrics.substr(0, split) + " /StemV 80 " + (font.compactOutlines ? "/FontFile3 " : "/FontFile2 ")
                 + std::to_string(program) + " 0 R >>");
-        const std::vector<std::uint8_t> bytes = fontProgram(font);
-        putStream(program, font.compactOutlines ? " /Subtype /OpenType" : " /Length1 " + std::to_string(bytes.size()),
-            deflated(bytes.data(), bytes.size()), true);
-        putStream(toUnicode, "", deflated(toUnicodeMap(font)), true);
+        putStream(program,
+            font.compactOutlines ? " /Subtype /OpenType" : " /Length1 " + std::to_string(streams.programLength),
+            streams.program, true);
+        putStream(toUnicode, "", streams.toUnicode, true);
         return type0;
     }
 
@@ -1163,10 +1227,11 @@ struct PdfWriter::Impl {
         finished = true;
         if (valid) {
             endPage(true);
+            const std::vector<FontStreams> streams = allFontStreams();
             while (!unwritten.empty())
                 writeOldestPage();
             pool.reset();
-            writeDocument();
+            writeDocument(streams);
         }
         if (!file)
             return true;
@@ -1177,13 +1242,14 @@ struct PdfWriter::Impl {
         return true;
     }
 
-    void writeDocument()
+    void writeDocument(const std::vector<FontStreams>& streams)
     {
         std::string fontResources;
-        for (const DocumentFont& font : fonts) {
+        for (std::size_t index = 0; index < fonts.size(); ++index) {
+            const DocumentFont& font = fonts[index];
             if (font.used.empty())
                 continue;
-            const int object = writeFont(font);
+            const int object = writeFont(font, streams[index]);
             fontResources += "/F" + std::to_string(font.resource) + ' ' + std::to_string(object) + " 0 R ";
         }
         std::string resources = "<< /ProcSet [/PDF /Text /ImageB /ImageC] ";

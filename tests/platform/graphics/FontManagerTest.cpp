@@ -4,6 +4,10 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace tessarel {
 namespace {
@@ -102,6 +106,34 @@ TEST(FontManagerTest, CacheReturnsTheSameFace)
     FontManager separate;
     EXPECT_NE(separate.face("Bravura"), nullptr);
     EXPECT_NE(separate.face("Bravura"), fonts.face("Bravura"));
+}
+
+// The faces a tool has found beside its work are those the caller would have found
+// itself: the same family for a core family's stand-in, none for a missing one, and
+// the music font's glyphs by name.
+TEST(FontManagerTest, FacesFoundAheadAreTheOnesFoundOnTheSpot)
+{
+    const std::vector<std::string> textFamilies = { "Times", "courier", "Liberation Sans", "NoSuchFamilyAnywhere", "" };
+    std::jthread preparing = FontManager::prepareShared("Bravura", textFamilies);
+    if (preparing.joinable())
+        preparing.join();
+    FontManager& fonts = FontManager::shared();
+    FontManager onTheSpot;
+    for (const std::string& family : textFamilies) {
+        SCOPED_TRACE(family);
+        const std::shared_ptr<const FontFace> ahead = fonts.face(family);
+        const std::shared_ptr<const FontFace> found = onTheSpot.face(family);
+        ASSERT_EQ(ahead == nullptr, found == nullptr);
+        if (found) {
+            EXPECT_EQ(ahead->familyName(), found->familyName());
+            EXPECT_EQ(ahead->styleName(), found->styleName());
+            EXPECT_EQ(ahead->postScriptName(), found->postScriptName());
+        }
+    }
+    const std::shared_ptr<const FontFace> bravura = fonts.face("Bravura");
+    ASSERT_NE(bravura, nullptr);
+    EXPECT_EQ(bravura->glyphForName(gClefName), onTheSpot.face("Bravura")->glyphForName(gClefName));
+    EXPECT_NE(bravura->glyphForName(gClefName), 0);
 }
 
 // Text is laid out glyph by glyph with the font's advances; metrics scale with size.
