@@ -137,6 +137,14 @@ private:
     // What the output will hold beyond a few bytes an object: references, and text and data.
     std::uint64_t m_references = 0;
     std::uint64_t m_textBytes = 0;
+    // Per key run: whether its keys have been numbered.
+    std::vector<bool> m_keysNumbered;
+    // Per key run: where the bytes of its keys' numbers begin in m_keyBytes
+    // (unwritten: not made yet). Keys are half a large archive's references, and
+    // each run's are written for every dictionary of it.
+    static constexpr std::uint64_t unwritten = UINT64_MAX;
+    std::vector<std::uint64_t> m_keyBytesAt;
+    std::vector<std::uint8_t> m_keyBytes;
 
     void number()
     {
@@ -149,6 +157,7 @@ private:
         m_numbersByKind[static_cast<int>(Kind::Dictionary)] = m_containerNumbers.data();
         // At most every value once: room taken once, not grown by copying.
         m_order.reserve(m_list.m_scalars.size() + m_list.m_data.size() + m_list.m_containers.size());
+        m_keysNumbered.assign(m_list.m_keyRuns.size(), false);
         collect(m_list.m_root);
         m_refWidth = bplistWriterWidth(m_order.size());
     }
@@ -233,11 +242,18 @@ private:
             // that interleaved order, and written keys first.
             const Ref* keys = container.keys == BplistFlatList::noKeys ? nullptr : m_list.m_keyRuns[container.keys].at;
             m_references += keys == nullptr ? container.count : 2 * std::uint64_t {container.count};
+            // Once a dictionary of a key run is numbered, so are the run's keys:
+            // the next of that run (most of a large archive's) numbers its values alone.
+            if (keys == nullptr || m_keysNumbered[container.keys]) {
+                for (std::uint64_t k = 0; k < container.count; ++k)
+                    collectMember(container.at[k]);
+                return;
+            }
             for (std::uint64_t k = 0; k < container.count; ++k) {
-                if (keys != nullptr)
-                    collectMember(keys[k]);
+                collectMember(keys[k]);
                 collectMember(container.at[k]);
             }
+            m_keysNumbered[container.keys] = true;
             return;
         }
         case Kind::Pending:
@@ -333,7 +349,20 @@ private:
             bplistWriterBigEndian(out, unit, 2);
     }
 
-    void writeObject(std::vector<std::uint8_t>& out, Ref ref) const
+    // The numbers of a key run's keys as written, made the first time the run is.
+    const std::uint8_t* keyBytesOf(std::uint32_t run)
+    {
+        if (m_keyBytesAt.empty())
+            m_keyBytesAt.assign(m_list.m_keyRuns.size(), unwritten);
+        if (m_keyBytesAt[run] == unwritten) {
+            const BplistFlatList::Members& keys = m_list.m_keyRuns[run];
+            m_keyBytesAt[run] = m_keyBytes.size();
+            writeRefs(m_keyBytes, keys.at, keys.count, 1);
+        }
+        return m_keyBytes.data() + m_keyBytesAt[run];
+    }
+
+    void writeObject(std::vector<std::uint8_t>& out, Ref ref)
     {
         using Type = BplistFlatList::ScalarType;
         const std::uint64_t index = BplistFlatList::indexOf(ref);
@@ -389,7 +418,8 @@ private:
         case Kind::Dictionary: {
             const BplistFlatList::Members& container = m_list.m_containers[index];
             bplistWriterMarker(out, bplistWriterDictionary, container.count);
-            writeRefs(out, m_list.m_keyRuns[container.keys].at, container.count, 1);
+            const std::uint8_t* keys = keyBytesOf(container.keys);
+            out.insert(out.end(), keys, keys + container.count * static_cast<std::size_t>(m_refWidth));
             writeRefs(out, container.at, container.count, 1);
             return;
         }

@@ -101,6 +101,50 @@ TEST(BinaryPropertyListWriter, DictionariesSharingSomeKeysKeepTheirOwn)
     EXPECT_EQ(ours, expected);
 }
 
+// A dictionary held as a value of one with the same keys, before that one's
+// later keys are met: its keys are numbered where the tree meets them, inside
+// it, and the outer one's later keys take those numbers.
+TEST(BinaryPropertyListWriter, DictionariesInsideOnesOfTheirKeysNumberKeysInTreeOrder)
+{
+    struct Shape {
+        const char* name;
+        int depth;
+        // At which key the inner dictionary hangs.
+        int innerAt;
+    };
+    const Shape shapes[] = {{"inner first", 1, 0}, {"inner second", 1, 1}, {"inner last", 1, 2},
+                            {"three deep", 3, 0}, {"three deep, later", 3, 1}};
+    for (const Shape& shape : shapes) {
+        const char* keys[] = {"alpha", "beta", "gamma"};
+        plist_t inner = nullptr;
+        for (int level = 0; level <= shape.depth; ++level) {
+            plist_t item = plist_new_dict();
+            for (int k = 0; k < 3; ++k)
+                plist_dict_set_item(item, keys[k],
+                                    k == shape.innerAt && inner != nullptr ? inner
+                                                                           : plist_new_uint(static_cast<std::uint64_t>(10 * level + k)));
+            inner = item;
+        }
+        plist_t root = plist_new_array();
+        plist_array_append_item(root, inner);
+        // Later dictionaries of the run, and one of another run made of its keys.
+        for (int k = 0; k < 2; ++k) {
+            plist_t item = plist_new_dict();
+            for (const char* key : keys)
+                plist_dict_set_item(item, key, plist_new_uint(7));
+            plist_array_append_item(root, item);
+        }
+        plist_t other = plist_new_dict();
+        plist_dict_set_item(other, "gamma", plist_new_uint(1));
+        plist_dict_set_item(other, "alpha", plist_new_uint(2));
+        plist_array_append_item(root, other);
+        const std::vector<std::uint8_t> expected = bplistTestLibraryBytes(root);
+        const std::vector<std::uint8_t> ours = BinaryPropertyListWriter::write(root);
+        plist_free(root);
+        EXPECT_EQ(ours, expected) << shape.name;
+    }
+}
+
 // The tree as a flat list, node by node in the tree's order.
 BinaryPropertyListWriter::FlatList::Ref bplistTestFlatten(BinaryPropertyListWriter::FlatList& list,
                                                           const PropertyListNode& node)
