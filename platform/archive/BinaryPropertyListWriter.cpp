@@ -10,9 +10,12 @@
 #include <iterator>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace tessarel {
@@ -101,6 +104,11 @@ public:
     std::vector<std::uint8_t> run()
     {
         number();
+        if (m_order.size() >= sideBySideObjects) {
+            std::vector<std::uint8_t> whole;
+            emitSideBySide(0, nullptr, &whole);
+            return whole;
+        }
         std::vector<std::uint8_t> out;
         out.reserve(8 + 32 + m_order.size() * 18 + m_references * static_cast<std::uint64_t>(m_refWidth) + m_textBytes);
         emit(out, 0, nullptr);
@@ -113,6 +121,10 @@ public:
     void run(const Sink& sink, std::size_t chunkBytes)
     {
         number();
+        if (m_order.size() >= sideBySideObjects) {
+            emitSideBySide(std::max<std::size_t>(chunkBytes, 1), &sink, nullptr);
+            return;
+        }
         std::vector<std::uint8_t> out;
         // Room for a piece and the object that ends it, most often without growing.
         out.reserve(chunkBytes + chunkBytes / 4 + 64);
@@ -137,6 +149,14 @@ private:
     // What the output will hold beyond a few bytes an object: references, and text and data.
     std::uint64_t m_references = 0;
     std::uint64_t m_textBytes = 0;
+    // Per key run: whether its keys have been numbered.
+    std::vector<bool> m_keysNumbered;
+    // Per key run: where the bytes of its keys' numbers begin in m_keyBytes
+    // (unwritten: not made yet). Keys are half a large archive's references, and
+    // each run's are written for every dictionary of it.
+    static constexpr std::uint64_t unwritten = UINT64_MAX;
+    std::vector<std::uint64_t> m_keyBytesAt;
+    std::vector<std::uint8_t> m_keyBytes;
 
     void number()
     {
@@ -149,6 +169,7 @@ private:
         m_numbersByKind[static_cast<int>(Kind::Dictionary)] = m_containerNumbers.data();
         // At most every value once: room taken once, not grown by copying.
         m_order.reserve(m_list.m_scalars.size() + m_list.m_data.size() + m_list.m_containers.size());
+        m_keysNumbered.assign(m_list.m_keyRuns.size(), false);
         collect(m_list.m_root);
         m_refWidth = bplistWriterWidth(m_order.size());
     }
@@ -201,6 +222,155 @@ private:
         bplistWriterBigEndian(out, tableAt, 8);
     }
 
+    // From this many objects a list's objects are written in slices side by side,
+    // each slice on a thread of its own into a buffer of its own, and handed on
+    // in the pieces the writing in one go hands (see emit).
+    static constexpr std::size_t sideBySideObjects = 65536;
+    static constexpr std::size_t sideBySideSlices = 4;
+
+    // A run of the objects in order, written on its own: its bytes and where
+    // each object begins in them.
+    struct Slice {
+        std::size_t first = 0;
+        std::size_t end = 0;
+        std::vector<std::uint8_t> bytes;
+        std::vector<std::uint64_t> offsets;
+        std::exception_ptr failure;
+        std::thread thread;
+    };
+
+    void writeSlice(Slice& slice)
+    {
+        try {
+            slice.offsets.reserve(slice.end - slice.first);
+            for (std::size_t k = slice.first; k < slice.end; ++k) {
+                const std::uint64_t at = slice.bytes.size();
+                slice.offsets.push_back(at);
+                writeObject(slice.bytes, m_order[k]);
+                if (slice.bytes.size() - at > UINT32_MAX)
+                    throw ArchiveError("an object too long for a binary property list");
+            }
+        } catch (...) {
+            slice.failure = std::current_exception();
+        }
+    }
+
+    // The same bytes as emit, handed to sink in the same pieces or all put in
+    // whole, the objects written in slices side by side. Only the list, the
+    // numbers and the keys' bytes (all made before) are shared, and only read.
+    void emitSideBySide(std::size_t chunkBytes, const Sink* sink, std::vector<std::uint8_t>* whole)
+    {
+        for (std::uint32_t run = 0; run < m_list.m_keyRuns.size(); ++run)
+            keyBytesOf(run);
+        const std::size_t count = m_order.size();
+        std::vector<Slice> slices(sideBySideSlices);
+        for (std::size_t k = 0; k < slices.size(); ++k) {
+            slices[k].first = count * k / slices.size();
+            slices[k].end = count * (k + 1) / slices.size();
+            // About what the slice will hold: each object's share of the whole.
+            slices[k].bytes.reserve(static_cast<std::size_t>(
+                (slices[k].end - slices[k].first) * (18 + (m_references * static_cast<std::uint64_t>(m_refWidth) + m_textBytes) / count)));
+        }
+        const std::uint8_t header[] = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+        slices[0].bytes.insert(slices[0].bytes.end(), std::begin(header), std::end(header));
+        // Every thread is joined before this returns or throws.
+        struct Joiner {
+            std::vector<Slice>& slices;
+            ~Joiner()
+            {
+                for (Slice& slice : slices)
+                    if (slice.thread.joinable())
+                        slice.thread.join();
+            }
+        } joiner {slices};
+        for (std::size_t k = 1; k < slices.size(); ++k) {
+            try {
+                slices[k].thread = std::thread([this, &slice = slices[k]] { writeSlice(slice); });
+            } catch (const std::system_error&) {
+                // Without a thread the slice is written here, after the first.
+            }
+        }
+        writeSlice(slices[0]);
+        // The pieces, as emit hands them: each ends at the first object (or entry
+        // of the offset table) that brings it to chunkBytes. A piece within one
+        // buffer is handed from there; one across buffers is joined first.
+        std::vector<std::uint8_t> joined;
+        std::vector<std::span<const std::uint8_t>> buffers;
+        std::vector<std::uint64_t> buffersAt;
+        std::uint64_t pieceAt = 0;
+        std::uint64_t written = 0;
+        const auto handUpTo = [&](std::uint64_t end) {
+            // The buffers holding [pieceAt, end): all but the last end at or past pieceAt.
+            std::size_t b = 0;
+            while (buffersAt[b] + buffers[b].size() <= pieceAt)
+                ++b;
+            const std::uint64_t from = pieceAt - buffersAt[b];
+            if (end <= buffersAt[b] + buffers[b].size()) {
+                (*sink)(buffers[b].subspan(from, end - pieceAt));
+            } else {
+                joined.clear();
+                for (std::uint64_t at = pieceAt; at < end; ++b) {
+                    const std::uint64_t inFrom = at - buffersAt[b];
+                    const std::uint64_t inEnd = std::min<std::uint64_t>(buffers[b].size(), end - buffersAt[b]);
+                    joined.insert(joined.end(), buffers[b].begin() + static_cast<std::ptrdiff_t>(inFrom),
+                                  buffers[b].begin() + static_cast<std::ptrdiff_t>(inEnd));
+                    at = buffersAt[b] + inEnd;
+                }
+                (*sink)(joined);
+            }
+            pieceAt = end;
+        };
+        std::vector<std::uint64_t> offsets;
+        offsets.reserve(count);
+        for (Slice& slice : slices) {
+            if (slice.thread.joinable())
+                slice.thread.join();
+            else if (&slice != &slices[0])
+                writeSlice(slice);
+            if (slice.failure)
+                std::rethrow_exception(slice.failure);
+            buffersAt.push_back(written);
+            buffers.emplace_back(slice.bytes);
+            for (std::size_t k = 0; k < slice.offsets.size(); ++k) {
+                const std::uint64_t end = written + (k + 1 < slice.offsets.size() ? slice.offsets[k + 1] : slice.bytes.size());
+                offsets.push_back(written + slice.offsets[k]);
+                if (sink != nullptr && end - pieceAt >= chunkBytes)
+                    handUpTo(end);
+            }
+            written += slice.bytes.size();
+        }
+        const std::uint64_t tableAt = written;
+        const int offsetWidth = bplistWriterWidth(tableAt);
+        std::vector<std::uint8_t> table(count * static_cast<std::size_t>(offsetWidth));
+        std::uint8_t* entry = table.data();
+        for (const std::uint64_t offset : offsets) {
+            for (int shift = 8 * (offsetWidth - 1); shift >= 0; shift -= 8)
+                *entry++ = static_cast<std::uint8_t>(offset >> shift);
+        }
+        table.reserve(table.size() + 32);
+        table.insert(table.end(), 6, 0);
+        table.push_back(static_cast<std::uint8_t>(offsetWidth));
+        table.push_back(static_cast<std::uint8_t>(m_refWidth));
+        bplistWriterBigEndian(table, count, 8);
+        bplistWriterBigEndian(table, 0, 8);
+        bplistWriterBigEndian(table, tableAt, 8);
+        buffersAt.push_back(written);
+        buffers.emplace_back(table);
+        if (whole != nullptr) {
+            whole->reserve(tableAt + table.size());
+            for (const std::span<const std::uint8_t> buffer : buffers)
+                whole->insert(whole->end(), buffer.begin(), buffer.end());
+            return;
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::uint64_t end = tableAt + (k + 1) * static_cast<std::uint64_t>(offsetWidth);
+            if (end - pieceAt >= chunkBytes)
+                handUpTo(end);
+        }
+        if (tableAt + table.size() > pieceAt)
+            handUpTo(tableAt + table.size());
+    }
+
     std::uint32_t next()
     {
         if (m_order.size() >= unnumbered)
@@ -233,11 +403,18 @@ private:
             // that interleaved order, and written keys first.
             const Ref* keys = container.keys == BplistFlatList::noKeys ? nullptr : m_list.m_keyRuns[container.keys].at;
             m_references += keys == nullptr ? container.count : 2 * std::uint64_t {container.count};
+            // Once a dictionary of a key run is numbered, so are the run's keys:
+            // the next of that run (most of a large archive's) numbers its values alone.
+            if (keys == nullptr || m_keysNumbered[container.keys]) {
+                for (std::uint64_t k = 0; k < container.count; ++k)
+                    collectMember(container.at[k]);
+                return;
+            }
             for (std::uint64_t k = 0; k < container.count; ++k) {
-                if (keys != nullptr)
-                    collectMember(keys[k]);
+                collectMember(keys[k]);
                 collectMember(container.at[k]);
             }
+            m_keysNumbered[container.keys] = true;
             return;
         }
         case Kind::Pending:
@@ -333,7 +510,20 @@ private:
             bplistWriterBigEndian(out, unit, 2);
     }
 
-    void writeObject(std::vector<std::uint8_t>& out, Ref ref) const
+    // The numbers of a key run's keys as written, made the first time the run is.
+    const std::uint8_t* keyBytesOf(std::uint32_t run)
+    {
+        if (m_keyBytesAt.empty())
+            m_keyBytesAt.assign(m_list.m_keyRuns.size(), unwritten);
+        if (m_keyBytesAt[run] == unwritten) {
+            const BplistFlatList::Members& keys = m_list.m_keyRuns[run];
+            m_keyBytesAt[run] = m_keyBytes.size();
+            writeRefs(m_keyBytes, keys.at, keys.count, 1);
+        }
+        return m_keyBytes.data() + m_keyBytesAt[run];
+    }
+
+    void writeObject(std::vector<std::uint8_t>& out, Ref ref)
     {
         using Type = BplistFlatList::ScalarType;
         const std::uint64_t index = BplistFlatList::indexOf(ref);
@@ -389,7 +579,8 @@ private:
         case Kind::Dictionary: {
             const BplistFlatList::Members& container = m_list.m_containers[index];
             bplistWriterMarker(out, bplistWriterDictionary, container.count);
-            writeRefs(out, m_list.m_keyRuns[container.keys].at, container.count, 1);
+            const std::uint8_t* keys = keyBytesOf(container.keys);
+            out.insert(out.end(), keys, keys + container.count * static_cast<std::size_t>(m_refWidth));
             writeRefs(out, container.at, container.count, 1);
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "platform/PrintableText.h"
 
+#include <atomic>
 #include <string>
 
 namespace tessarel {
@@ -184,6 +185,32 @@ void Coder::putScalarGroups(std::span<const std::string_view> stableTypes, const
         putScalars(types, values);
         endEncodeGroup();
         values += types.size();
+    }
+}
+
+Coder::KeyedScalars::KeyedScalars()
+{
+    static std::atomic<std::uint64_t> made {0};
+    serial = made.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Coder::putKeyedScalars(const KeyedScalars& run, const ScalarValue* values)
+{
+    for (std::size_t i = 0; i < run.keys.size(); ++i) {
+        switch (run.kinds[i]) {
+        case KeyedScalars::Kind::Bool:
+            encodeBoolForKey(values[i].integer != 0, run.keys[i]);
+            break;
+        case KeyedScalars::Kind::Int:
+            encodeIntForKey(static_cast<std::int32_t>(values[i].integer), run.keys[i]);
+            break;
+        case KeyedScalars::Kind::Float:
+            encodeFloatForKey(static_cast<float>(values[i].real), run.keys[i]);
+            break;
+        case KeyedScalars::Kind::Double:
+            encodeDoubleForKey(values[i].real, run.keys[i]);
+            break;
+        }
     }
 }
 

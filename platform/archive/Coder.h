@@ -183,6 +183,22 @@ public:
         putScalarGroups(stableTypes, values);
     }
 
+    // Scalars an object writes under their keys one after another, as a record's
+    // field table has them: the keys and kinds fixed once, the values given each
+    // time. Each run is numbered apart for the life of the process (never a number
+    // another run had), so a writer may keep what it made of the keys by it.
+    struct KeyedScalars {
+        enum class Kind : std::uint8_t { Bool, Int, Float, Double };
+        KeyedScalars();
+        std::vector<std::string_view> keys;
+        std::vector<Kind> kinds;
+        std::uint64_t serial;
+    };
+    // The values in order, one a key: an integer for Bool and Int, a real for
+    // Float and Double. Written as the encode...ForKey calls write each in turn
+    // (Int as its 32 bits, Float as a float); a writer may do it in one pass.
+    void encodeKeyedScalars(const KeyedScalars& run, const ScalarValue* values) { putKeyedScalars(run, values); }
+
     // The keys of the object being decoded, in archive order.
     virtual std::vector<std::string> allKeys() const;
     template <class T>
@@ -240,6 +256,8 @@ protected:
     // Several whole groups (see encodeScalarGroups); by default each is begun,
     // put and ended in turn.
     virtual void putScalarGroups(std::span<const std::string_view> stableTypes, const ScalarValue* values);
+    // See encodeKeyedScalars; by default each through its encode...ForKey.
+    virtual void putKeyedScalars(const KeyedScalars& run, const ScalarValue* values);
     virtual double getReal(char code);
     virtual std::optional<std::string> getString(char code);
     virtual ArchivablePtr getObject();

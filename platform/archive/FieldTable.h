@@ -489,6 +489,7 @@ public:
         buildGroups();
         buildStretches();
         buildWriteSteps();
+        buildKeyedSteps();
     }
 
     const std::vector<Field>& fields() const { return m_fields; }
@@ -501,9 +502,18 @@ public:
     void encode(Owner& owner, Coder& coder) const
     {
         if (coder.allowsKeyedCoding()) {
-            for (const Field& field : m_fields)
-                if (field.inKeyed())
-                    writeKeyed(owner, field, coder);
+            // Scalar fields in a row go to the coder together, under keys it knows
+            // by the run; the archive is that of writing them one by one.
+            for (const KeyedStep& step : m_keyedSteps) {
+                if (step.sources.empty()) {
+                    writeKeyed(owner, m_fields[step.field], coder);
+                    continue;
+                }
+                Coder::ScalarValue values[keyedBatch];
+                for (std::size_t i = 0; i < step.sources.size(); ++i)
+                    step.sources[i].give(owner, values[i]);
+                coder.encodeKeyedScalars(step.run, values);
+            }
             return;
         }
         // The scalar groups between the objects go to the coder together, as the
@@ -1115,6 +1125,58 @@ private:
         }
     }
 
+    // Where a scalar of the keyed form comes from, as integerOf or realOf takes it.
+    struct KeyedSource {
+        std::int64_t (*getInteger)(const Owner&) = nullptr;
+        double (*getReal)(const Owner&) = nullptr;
+        ArchiveValue (*get)(const Owner&) = nullptr;
+        bool real = false;
+
+        void give(const Owner& owner, Coder::ScalarValue& value) const
+        {
+            if (real)
+                value.real = getReal != nullptr ? getReal(owner) : get(owner).real;
+            else
+                value.integer = getInteger != nullptr ? getInteger(owner) : get(owner).integer;
+        }
+    };
+
+    // The keyed form in writing order: scalar fields in a row (at most
+    // keyedBatch) written in one call, or any other field alone (no sources).
+    struct KeyedStep {
+        std::size_t field = 0;
+        Coder::KeyedScalars run;
+        std::vector<KeyedSource> sources;
+    };
+    static constexpr std::size_t keyedBatch = 64;
+
+    void buildKeyedSteps()
+    {
+        using Kind = Coder::KeyedScalars::Kind;
+        KeyedStep* open = nullptr;
+        for (std::size_t index = 0; index < m_fields.size(); ++index) {
+            const Field& field = m_fields[index];
+            if (!field.inKeyed())
+                continue;
+            if (!field.isScalar()) {
+                m_keyedSteps.emplace_back().field = index;
+                open = nullptr;
+                continue;
+            }
+            if (open == nullptr || open->sources.size() == keyedBatch) {
+                open = &m_keyedSteps.emplace_back();
+                open->field = index;
+            }
+            const bool real = field.type == FieldType::Float || field.type == FieldType::Double;
+            open->run.keys.push_back(field.key);
+            open->run.kinds.push_back(field.type == FieldType::Bool     ? Kind::Bool
+                                      : field.type == FieldType::Float  ? Kind::Float
+                                      : field.type == FieldType::Double ? Kind::Double
+                                                                        : Kind::Int);
+            open->sources.push_back({field.getInteger, field.getReal, field.get, real});
+        }
+    }
+
     std::string_view m_context;
     std::vector<Field> m_fields;
     std::vector<std::int32_t> m_gates;
@@ -1122,6 +1184,7 @@ private:
     std::vector<GroupSpan> m_groups;
     std::vector<Stretch> m_stretches;
     std::vector<WriteStep> m_writeSteps;
+    std::vector<KeyedStep> m_keyedSteps;
 };
 
 } // namespace tessarel

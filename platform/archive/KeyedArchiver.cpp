@@ -7,6 +7,7 @@
 #include "platform/archive/ShortText.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <typeinfo>
@@ -266,20 +267,7 @@ std::uint64_t KeyedArchiver::uidFor(const ArchivablePtr& object)
     const std::uint64_t uid = m_objects.size();
     if (uid > static_cast<std::uint64_t>(INT32_MAX))
         throw ArchiveError("too many objects for a keyed archive");
-    std::optional<Ref> bare;
-    if (const auto* text = dynamic_cast<const ArchivedString*>(key); text && !text->isMutable()) {
-        bare = m_list.cString(text->string());
-    } else if (const auto* data = dynamic_cast<const ArchivedData*>(key); data && data->archiveClassName() == "NSData") {
-        bare = m_list.data(data->bytes().data(), data->bytes().size());
-    } else if (const auto* number = dynamic_cast<const ArchivedValue*>(key); number && number->isNumber()) {
-        const std::string& type = number->objCType();
-        if (type == "c" || type == "B")
-            bare = m_list.boolean(number->int64Value() != 0);
-        else if (number->isRealNumber())
-            bare = m_list.realNumber(number->doubleValue());
-        else
-            bare = m_list.integer(static_cast<std::uint64_t>(number->int64Value()));
-    }
+    const std::optional<Ref> bare = bareRef(*key);
     m_uids.insert(key, static_cast<std::int32_t>(uid));
     if (bare) {
         m_objects.push_back(*bare);
@@ -304,6 +292,39 @@ std::uint64_t KeyedArchiver::uidFor(const ArchivablePtr& object)
     m_objects[uid] = m_list.dictionaryMerged(frame.entries, frame.keysHint);
     closeFrame();
     return uid;
+}
+
+std::optional<KeyedArchiver::Ref> KeyedArchiver::bareRef(const Archivable& object)
+{
+    if (!mayBeBare(object))
+        return std::nullopt;
+    if (const auto* text = dynamic_cast<const ArchivedString*>(&object); text && !text->isMutable())
+        return m_list.cString(text->string());
+    if (const auto* data = dynamic_cast<const ArchivedData*>(&object); data && data->archiveClassName() == "NSData")
+        return m_list.data(data->bytes().data(), data->bytes().size());
+    if (const auto* number = dynamic_cast<const ArchivedValue*>(&object); number && number->isNumber()) {
+        const std::string& type = number->objCType();
+        if (type == "c" || type == "B")
+            return m_list.boolean(number->int64Value() != 0);
+        if (number->isRealNumber())
+            return m_list.realNumber(number->doubleValue());
+        return m_list.integer(static_cast<std::uint64_t>(number->int64Value()));
+    }
+    return std::nullopt;
+}
+
+bool KeyedArchiver::mayBeBare(const Archivable& object)
+{
+    const std::type_info& type = typeid(object);
+    const std::size_t place = (std::hash<const void*>()(&type) * 0x9E3779B97F4A7C15ULL) >> 58;
+    BareType& known = m_bareTypes[place];
+    if (known.type != &type) {
+        known.type = &type;
+        known.mayBe = dynamic_cast<const ArchivedString*>(&object) != nullptr ||
+                      dynamic_cast<const ArchivedData*>(&object) != nullptr ||
+                      dynamic_cast<const ArchivedValue*>(&object) != nullptr;
+    }
+    return known.mayBe;
 }
 
 std::uint64_t KeyedArchiver::classUid(const Archivable& object, Frame& frame)
@@ -390,6 +411,75 @@ void KeyedArchiver::putReal(char, double value) { add(m_list.realNumber(value));
 void KeyedArchiver::putString(char, const std::string* value)
 {
     add(value ? m_list.cString(*value) : m_list.uid(0));
+}
+
+std::uint32_t KeyedArchiver::keysOf(const KeyedScalars& run)
+{
+    if (run.serial >= m_runKeysAt.size())
+        m_runKeysAt.resize(std::max<std::size_t>(run.serial + 1, 2 * m_runKeysAt.size()), noRunKeys);
+    std::uint32_t& at = m_runKeysAt[run.serial];
+    if (at == noRunKeys) {
+        at = static_cast<std::uint32_t>(m_runKeys.size());
+        for (const std::string_view key : run.keys)
+            m_runKeys.push_back(m_list.cStringKey(key));
+        m_runValues.resize(m_runKeys.size());
+    }
+    return at;
+}
+
+void KeyedArchiver::putKeyedScalars(const KeyedScalars& run, const ScalarValue* values)
+{
+    using Kind = KeyedScalars::Kind;
+    if (m_finished)
+        throw ArchiveError("keyed archive already finished");
+    const std::uint32_t at = keysOf(run);
+    const Ref* keys = m_runKeys.data() + at;
+    RunValue* last = m_runValues.data() + at;
+    std::vector<Ref>& entries = m_frames[m_depth - 1].entries;
+    const std::size_t count = run.keys.size();
+    const std::size_t end = entries.size();
+    entries.resize(end + 2 * count);
+    Ref* to = entries.data() + end;
+    for (std::size_t i = 0; i < count; ++i) {
+        to[2 * i] = keys[i];
+        // As encodeBoolForKey, encodeIntForKey, encodeFloatForKey and encodeDoubleForKey
+        // take it; a field most often holds what it held in the last object of its class.
+        const Kind kind = run.kinds[i];
+        std::uint64_t bits = 0;
+        switch (kind) {
+        case Kind::Bool:
+            bits = values[i].integer != 0 ? 1 : 0;
+            break;
+        case Kind::Int:
+            bits = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(values[i].integer)));
+            break;
+        case Kind::Float:
+            bits = std::bit_cast<std::uint64_t>(static_cast<double>(static_cast<float>(values[i].real)));
+            break;
+        case Kind::Double:
+            bits = std::bit_cast<std::uint64_t>(values[i].real);
+            break;
+        }
+        if (last[i].made && last[i].bits == bits) {
+            to[2 * i + 1] = last[i].ref;
+            continue;
+        }
+        Ref ref = 0;
+        switch (kind) {
+        case Kind::Bool:
+            ref = m_list.boolean(bits != 0);
+            break;
+        case Kind::Int:
+            ref = m_list.integer(bits);
+            break;
+        case Kind::Float:
+        case Kind::Double:
+            ref = m_list.realNumber(std::bit_cast<double>(bits));
+            break;
+        }
+        last[i] = {bits, ref, true};
+        to[2 * i + 1] = ref;
+    }
 }
 
 void KeyedArchiver::putObject(const ArchivablePtr& object, bool conditional)

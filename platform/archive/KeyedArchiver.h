@@ -5,9 +5,12 @@
 #include "platform/archive/Coder.h"
 #include "platform/archive/BinaryPropertyListWriter.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace tessarel {
@@ -65,6 +68,7 @@ protected:
     void putString(char code, const std::string* value) override;
     void putObject(const ArchivablePtr& object, bool conditional) override;
     void putClass(const ClassDescriptionPtr& description) override;
+    void putKeyedScalars(const KeyedScalars& run, const ScalarValue* values) override;
 
 private:
     using List = BinaryPropertyListWriter::FlatList;
@@ -108,10 +112,19 @@ private:
     void add(Ref value); // to the open group
     Ref reference(const ArchivablePtr& object, bool conditional);
     std::uint64_t uidFor(const ArchivablePtr& object);
+    // Whether the object's type is one written bare (a string, data or a number),
+    // by its type: three casts for each of a large archive's objects cost more
+    // than the rest of its reference.
+    bool mayBeBare(const Archivable& object);
+    // The object's value when it is written bare rather than as an object of its own.
+    std::optional<Ref> bareRef(const Archivable& object);
     std::uint64_t classUid(const Archivable& object, Frame& frame);
     std::uint64_t describedClassUid(const Archivable& object, const ClassDescription* description);
     Ref refFor(const ArchiveValue& value, int depth);
     Ref groupKeyRef(int index);
+    // Where the keys of a run of keyed scalars lie in m_runKeys (and its last
+    // values in m_runValues), made once for the archive.
+    std::uint32_t keysOf(const KeyedScalars& run);
 
     const ClassRegistry& m_registry;
     List m_list;
@@ -121,6 +134,24 @@ private:
     std::size_t m_depth = 0;
     // The keys of groups ("$0", "$1", ...) by index.
     std::vector<Ref> m_groupKeys;
+    struct BareType {
+        const std::type_info* type = nullptr;
+        bool mayBe = false;
+    };
+    std::array<BareType, 64> m_bareTypes {};
+    // The keys of each run of keyed scalars met, by its number: where they begin
+    // in m_runKeys (noRunKeys: not met yet).
+    static constexpr std::uint32_t noRunKeys = UINT32_MAX;
+    std::vector<std::uint32_t> m_runKeysAt;
+    std::vector<Ref> m_runKeys;
+    // The value each key of a run was last given, as its bits (the list keeps one
+    // value for equal bits of a kind, so the same bits are the same value).
+    struct RunValue {
+        std::uint64_t bits = 0;
+        Ref ref = 0;
+        bool made = false;
+    };
+    std::vector<RunValue> m_runValues;
     IdentityMap m_uids;
     // Objects are known by address; holding them keeps a temporary object made
     // by a class while it encodes from being confused with a later one.

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -101,6 +103,50 @@ TEST(BinaryPropertyListWriter, DictionariesSharingSomeKeysKeepTheirOwn)
     EXPECT_EQ(ours, expected);
 }
 
+// A dictionary held as a value of one with the same keys, before that one's
+// later keys are met: its keys are numbered where the tree meets them, inside
+// it, and the outer one's later keys take those numbers.
+TEST(BinaryPropertyListWriter, DictionariesInsideOnesOfTheirKeysNumberKeysInTreeOrder)
+{
+    struct Shape {
+        const char* name;
+        int depth;
+        // At which key the inner dictionary hangs.
+        int innerAt;
+    };
+    const Shape shapes[] = {{"inner first", 1, 0}, {"inner second", 1, 1}, {"inner last", 1, 2},
+                            {"three deep", 3, 0}, {"three deep, later", 3, 1}};
+    for (const Shape& shape : shapes) {
+        const char* keys[] = {"alpha", "beta", "gamma"};
+        plist_t inner = nullptr;
+        for (int level = 0; level <= shape.depth; ++level) {
+            plist_t item = plist_new_dict();
+            for (int k = 0; k < 3; ++k)
+                plist_dict_set_item(item, keys[k],
+                                    k == shape.innerAt && inner != nullptr ? inner
+                                                                           : plist_new_uint(static_cast<std::uint64_t>(10 * level + k)));
+            inner = item;
+        }
+        plist_t root = plist_new_array();
+        plist_array_append_item(root, inner);
+        // Later dictionaries of the run, and one of another run made of its keys.
+        for (int k = 0; k < 2; ++k) {
+            plist_t item = plist_new_dict();
+            for (const char* key : keys)
+                plist_dict_set_item(item, key, plist_new_uint(7));
+            plist_array_append_item(root, item);
+        }
+        plist_t other = plist_new_dict();
+        plist_dict_set_item(other, "gamma", plist_new_uint(1));
+        plist_dict_set_item(other, "alpha", plist_new_uint(2));
+        plist_array_append_item(root, other);
+        const std::vector<std::uint8_t> expected = bplistTestLibraryBytes(root);
+        const std::vector<std::uint8_t> ours = BinaryPropertyListWriter::write(root);
+        plist_free(root);
+        EXPECT_EQ(ours, expected) << shape.name;
+    }
+}
+
 // The tree as a flat list, node by node in the tree's order.
 BinaryPropertyListWriter::FlatList::Ref bplistTestFlatten(BinaryPropertyListWriter::FlatList& list,
                                                           const PropertyListNode& node)
@@ -131,17 +177,48 @@ BinaryPropertyListWriter::FlatList::Ref bplistTestFlatten(BinaryPropertyListWrit
     return list.uid(0);
 }
 
+// Where the objects and the entries of the offset table of a binary property
+// list end, in order, from its trailer.
+std::vector<std::uint64_t> bplistTestBoundaries(const std::vector<std::uint8_t>& bytes)
+{
+    const auto bigEndian = [&](std::size_t at, std::size_t width) {
+        std::uint64_t value = 0;
+        for (std::size_t k = 0; k < width; ++k)
+            value = (value << 8) | bytes[at + k];
+        return value;
+    };
+    const std::size_t trailer = bytes.size() - 32;
+    const std::size_t offsetWidth = bytes[trailer + 6];
+    const std::uint64_t count = bigEndian(trailer + 8, 8);
+    const std::uint64_t tableAt = bigEndian(trailer + 24, 8);
+    std::vector<std::uint64_t> ends;
+    for (std::uint64_t k = 1; k < count; ++k)
+        ends.push_back(bigEndian(static_cast<std::size_t>(tableAt + k * offsetWidth), offsetWidth));
+    for (std::uint64_t k = 0; k <= count; ++k)
+        ends.push_back(tableAt + k * offsetWidth);
+    return ends;
+}
+
 // Written in pieces, a list gives the same bytes, each piece but the last at
-// least the size asked for and ending at the first object boundary after it.
+// least the size asked for and ending at the first object boundary after it
+// (or entry of the offset table). Large lists are written in slices side by
+// side, whose pieces cross from one slice to the next.
 TEST(BinaryPropertyListWriter, PiecesJoinToTheBytesWrittenWhole)
 {
-    for (const int objects : {0, 300, 14000}) {
+    for (const int objects : {0, 300, 14000, 40000}) {
         plist_t root = bplistTestTree(objects);
+        const std::vector<std::uint8_t> expected = bplistTestLibraryBytes(root);
         BinaryPropertyListWriter::FlatList list;
         list.setRoot(bplistTestFlatten(list, PropertyListNode::fromPlist(root)));
         plist_free(root);
         const std::vector<std::uint8_t> whole = BinaryPropertyListWriter::write(list);
-        for (const std::size_t chunk : {std::size_t {1}, std::size_t {7}, std::size_t {4096}, std::size_t {1} << 24}) {
+        ASSERT_EQ(whole, expected) << objects;
+        const std::vector<std::uint64_t> boundaries = bplistTestBoundaries(whole);
+        if (objects == 40000) {
+            ASSERT_GT(boundaries.size(), 300000u);
+        }
+        for (const std::size_t chunk : {std::size_t {1}, std::size_t {7}, std::size_t {4096}, std::size_t {100000},
+                                        std::size_t {1} << 24}) {
             SCOPED_TRACE(std::to_string(objects) + " objects in pieces of " + std::to_string(chunk));
             std::vector<std::uint8_t> joined;
             std::vector<std::size_t> sizes;
@@ -154,8 +231,17 @@ TEST(BinaryPropertyListWriter, PiecesJoinToTheBytesWrittenWhole)
                 chunk);
             EXPECT_EQ(joined, whole);
             ASSERT_FALSE(sizes.empty());
-            for (std::size_t k = 0; k + 1 < sizes.size(); ++k)
-                EXPECT_GE(sizes[k], chunk);
+            std::uint64_t at = 0;
+            for (std::size_t k = 0; k + 1 < sizes.size(); ++k) {
+                ASSERT_GE(sizes[k], chunk);
+                const std::uint64_t end = at + sizes[k];
+                const auto found = std::lower_bound(boundaries.begin(), boundaries.end(), end);
+                ASSERT_TRUE(found != boundaries.end() && *found == end) << "piece " << k << " ends inside an object";
+                if (found != boundaries.begin() && *std::prev(found) > at) {
+                    ASSERT_LT(*std::prev(found) - at, chunk) << "piece " << k << " goes past a boundary that fills it";
+                }
+                at = end;
+            }
             EXPECT_GT(sizes.back(), 0u);
             if (whole.size() > 3 * chunk) {
                 EXPECT_GT(sizes.size(), 2u);

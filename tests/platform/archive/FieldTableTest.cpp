@@ -712,6 +712,106 @@ TEST(FieldTable, ScalarGroupsWrittenInOnePassAreTheBytesOfWritingThemGroupByGrou
     EXPECT_GT(manyBytes.size(), 4000u);
 }
 
+// The keyed archiver without its one-call write of a table's scalars: each
+// value set under its key on its own, as the reference for what the call must give.
+class KeyByKeyArchiver : public KeyedArchiver {
+public:
+    using KeyedArchiver::KeyedArchiver;
+
+protected:
+    void putKeyedScalars(const KeyedScalars& run, const ScalarValue* values) override
+    {
+        Coder::putKeyedScalars(run, values);
+    }
+};
+
+// Keys a table sets twice (the first place keeps the last value), one of them
+// on both sides of an object, and runs of scalars an object and a custom field cut.
+class Repeating : public Archivable {
+public:
+    int32_t first = -5;
+    bool again = true;
+    float twice = 2.5f;
+    std::shared_ptr<ArchivedString> label = std::make_shared<ArchivedString>("between");
+    int32_t after = 1 << 30;
+    uint8_t custom = 9;
+
+    static const FieldTable<Repeating>& fields()
+    {
+        using F = FieldsOf<Repeating>;
+        static const FieldTable<Repeating> table {"repeating",
+            {
+                F::integer<&Repeating::first>(0, "first"),
+                F::flag<&Repeating::again>(0, "again"),
+                F::real<&Repeating::twice>(0, "first"),
+                F::object<&Repeating::label>(0, "label"),
+                F::integer<&Repeating::after>(0, "again"),
+                F::custom(
+                    1, "custom", [](Repeating& r, Coder& coder) { coder.encodeValueOfObjCType("C", r.custom); },
+                    [](Repeating& r, Coder& coder) { coder.decodeValueOfObjCType("C", r.custom); },
+                    [](Repeating& r, Coder& coder) { coder.encodeIntForKey(r.custom, "first"); },
+                    [](Repeating& r, Coder& coder) { r.custom = static_cast<uint8_t>(coder.decodeIntForKey("first")); }),
+                F::real<&Repeating::twice>(1, "twice"),
+                F::integer<&Repeating::after>(1, "last"),
+                // An integer past 32 bits and a real finer than a float, through
+                // functions: the keyed form keeps 32 bits and a float of them.
+                F::scalarVia(
+                    FieldType::Int, 1, "wideInteger",
+                    [](const Repeating&) { return ArchiveValue::makeInteger(5000000001LL); },
+                    [](Repeating&, const ArchiveValue&) {}),
+                F::scalarVia(
+                    FieldType::Float, 1, "fineReal", [](const Repeating&) { return ArchiveValue::makeReal(0.1); },
+                    [](Repeating&, const ArchiveValue&) {}),
+            }};
+        return table;
+    }
+
+    std::string_view archiveClassName() const override { return "Repeating"; }
+    void encodeWithCoder(Coder& coder) override { fields().encode(*this, coder); }
+    void initWithCoder(Coder& coder) override { fields().decode(*this, coder); }
+};
+
+template <class Archiver>
+std::vector<std::uint8_t> keyedWith(const ArchivablePtr& root, const ClassRegistry& registry)
+{
+    Archiver archiver(registry);
+    archiver.encodeRootObject(root);
+    return archiver.finishEncoding();
+}
+
+TEST(FieldTable, KeyedScalarsWrittenInOneCallAreTheArchiveOfSettingThemKeyByKey)
+{
+    auto list = std::make_shared<TabledList>();
+    for (int i = 0; i < 5; ++i) {
+        auto item = sample();
+        item->shown = i % 2 == 0;
+        item->count = i * 40000 - 70000;
+        item->size = i == 3 ? 0.1f : static_cast<float>(i) - 2.0f;
+        item->level = static_cast<int8_t>(-128 + 60 * i);
+        item->weight = i == 1 ? 3.0e9 : 0.25 * i;
+        list->items.push_back(item);
+    }
+    EXPECT_EQ(keyedWith<KeyedArchiver>(list, listRegistry()), keyedWith<KeyByKeyArchiver>(list, listRegistry()));
+
+    ClassRegistry registry;
+    registry.registerClass<Wide>("Wide", 0, "NSObject");
+    registry.registerClass<Repeating>("Repeating", 0, "NSObject");
+    // Longer than a call's batch, every width, values through functions.
+    const auto wide = std::make_shared<Wide>();
+    const auto wideBytes = keyedWith<KeyedArchiver>(wide, registry);
+    EXPECT_EQ(wideBytes, keyedWith<KeyByKeyArchiver>(wide, registry));
+    const auto readWide = std::dynamic_pointer_cast<Wide>(KeyedUnarchiver::unarchiveObjectWithData(wideBytes, registry));
+    ASSERT_NE(readWide, nullptr);
+    EXPECT_EQ(readWide->ubyte, 200);
+    EXPECT_EQ(readWide->large, 1 << 20);
+    EXPECT_EQ(readWide->precise, 1.0 / 3.0);
+    EXPECT_EQ(readWide->fraction, 0.375f);
+
+    const auto repeating = std::make_shared<Repeating>();
+    const auto repeatingBytes = keyedWith<KeyedArchiver>(repeating, registry);
+    EXPECT_EQ(repeatingBytes, keyedWith<KeyByKeyArchiver>(repeating, registry));
+}
+
 // Members of every stored width in a base that stands after another in the
 // object (its fields' places count the base's), one reached through a member.
 struct Widths {
