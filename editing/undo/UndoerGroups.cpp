@@ -440,9 +440,10 @@ bool Undoer::undoUnbeamProc(const ImageList& images, const ImageList& copies)
                 auto* beam = dynamic_cast<LMBeam*>(copy.get());
                 if (beam == nullptr)
                     continue;
-                beam->reconnectNotes();
+                // The group is measured once, as its stems are set.
+                const Rect area = beam->reconnectNotesWithArea();
                 if (m_score != nullptr)
-                    m_score->setNeedsDisplayInRect(beam->getGroupEraseRect());
+                    m_score->setNeedsDisplayInRect(area);
             }
         });
     });

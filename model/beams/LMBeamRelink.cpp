@@ -4,6 +4,7 @@
 #include "model/core/SavedIds.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "model/beams/BeamMember.h"
@@ -166,13 +167,20 @@ std::shared_ptr<LMBeam> LMBeam::rebuildNoteListFromInScore(std::span<LMImage* co
 
 void LMBeam::reconnectNotes()
 {
+    reconnectNotesWithArea();
+}
+
+Rect LMBeam::reconnectNotesWithArea()
+{
     if (noteList().empty())
-        return;
+        return getGroupEraseRect();
     linkMembers(false);
     BeamMember(noteList().front()).setIsFirstNote(true);
     setStartMember(noteList().front());
     setEndMember(noteList().back());
-    adjustAllStems();
+    // The members' bounds left by the stems do not enter the group's rectangle.
+    const std::optional<Rect> measured = adjustAllStemsMeasured();
+    return measured ? *measured : getGroupEraseRect();
 }
 
 bool LMBeam::checkBadBeam() const
