@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <typeinfo>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -127,7 +128,8 @@ LMRest* undoerGroupsRestOf(LMImage& image, const LMNote* note)
 
 bool undoerGroupsIsLoneNote(const LMNote* note)
 {
-    return note != nullptr && dynamic_cast<const LMChord*>(note) == nullptr;
+    // A plain note is no chord: only the other kinds are asked.
+    return note != nullptr && (typeid(*note) == typeid(LMNote) || dynamic_cast<const LMChord*>(note) == nullptr);
 }
 
 UndoerGroupsStem undoerGroupsStemOf(const LMImage& image)

@@ -232,6 +232,8 @@ private:
     // adjustAllStems, answering the group's erase rectangle when it measured it
     // for the members' bounds.
     std::optional<Rect> adjustAllStemsMeasured();
+    // The group's own part of copyDataTo.
+    void copyGroupTo(LMBeam* beam) const;
     void checkChordDirections(bool adjustAccidentals) const;
 
     std::vector<std::shared_ptr<LMSubBeam>> m_subBeams;

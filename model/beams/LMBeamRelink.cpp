@@ -204,16 +204,20 @@ void LMBeam::releaseReferences()
 std::shared_ptr<LMImage> LMBeam::copyWithZone() const
 {
     auto copy = std::make_shared<LMBeam>();
-    copyDataTo(*copy);
+    LMImage::copyDataTo(*copy);
+    copyGroupTo(copy.get());
     return copy;
 }
 
 void LMBeam::copyDataTo(LMImage& target) const
 {
     LMImage::copyDataTo(target);
-    auto* beam = dynamic_cast<LMBeam*>(&target);
-    if (beam == nullptr)
-        return;
+    if (auto* beam = dynamic_cast<LMBeam*>(&target))
+        copyGroupTo(beam);
+}
+
+void LMBeam::copyGroupTo(LMBeam* beam) const
+{
     // The copy owns its lists: an undo copy sharing them would change, and on
     // release unlink, the live group's members.
     beam->members() = noteList();
