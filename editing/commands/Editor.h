@@ -283,6 +283,9 @@ public:
     // Chords in place of their notes, once each; rests and moveable tuplets
     // stay; other kinds drop out. The GMN form keeps every other kind.
     static void recreateChords(std::span<const std::shared_ptr<LMImage>> list, ImageList& out);
+    // Whether recreateChords would give the list back as it stands (into an
+    // empty out): no chord's note, no other kind, no note or chord twice.
+    static bool chordsAsListed(std::span<const std::shared_ptr<LMImage>> list);
     static void recreateChordsGuido(std::span<const std::shared_ptr<LMImage>> list, ImageList& out);
 
     // ---- Visibility toggles (EditorVisibility.cpp) ------------------------------------------

@@ -266,6 +266,26 @@ void Editor::recreateChords(std::span<const std::shared_ptr<LMImage>> list, Imag
     }
 }
 
+bool Editor::chordsAsListed(std::span<const std::shared_ptr<LMImage>> list)
+{
+    // The same reading as recreateChords, without the copy: a select-all's
+    // copy would take and give back a hold on every object.
+    IdentitySet listed;
+    for (const auto& image : list) {
+        if (!image)
+            return false;
+        const int32_t code = image->routineCode();
+        if (isAnyNote(code)) {
+            const auto* note = static_cast<const LMNote*>(image.get());
+            if ((note->chord() != nullptr && !isAChord(code)) || !listed.insert(image.get()))
+                return false;
+        } else if (!isAnyRest(code) && code != editorRestsMoveableTuplet) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void Editor::recreateChordsGuido(std::span<const std::shared_ptr<LMImage>> list, ImageList& out)
 {
     std::unordered_set<const LMImage*> listed;

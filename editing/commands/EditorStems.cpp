@@ -73,16 +73,27 @@ void Editor::flipSelectedStems(ScoreView& score)
 {
     // Read where it stands, as in changeImageSize.
     const ImageList& selection = score.editList();
-    setEraseRectInScore(selection, score);
+    // A selection of lone notes and rests is its own list of stems: it is
+    // walked as it stands, each object's old area marked as the walk reaches
+    // it. A flip moves stems, never an object's bounds, and the objects a flip
+    // reaches beyond its own (a beam's other members) are listed later only as
+    // themselves, so the marks are those of a walk of their own, in its order.
+    const bool asListed = chordsAsListed(selection);
+    ImageList chords;
+    if (!asListed) {
+        setEraseRectInScore(selection, score);
+        recreateChords(selection, chords);
+    }
+    const ImageList& collapsed = asListed ? selection : chords;
     Undoer& undoer = score.undoer();
     undoer.setUndoType(UndoKind::stemFlipped);
-    ImageList collapsed;
-    recreateChords(selection, collapsed);
     if (UndoRecord* record = undoer.undoObject())
         record->reserve(collapsed.size());
     for (std::size_t i = 0; i < collapsed.size(); ++i) {
         MeasureRun::fetchAhead(collapsed, i + 8, 1);
         const auto& image = collapsed[i];
+        if (asListed)
+            score.setNeedsDisplayInRect(image->imageBounds());
         if (!isAnyNoteOrRest(image->routineCode()))
             continue;
         undoer.addNextImage(image);
@@ -95,15 +106,21 @@ void Editor::flipSelectedTies(ScoreView& score)
 {
     // Read where it stands, as in changeImageSize.
     const ImageList& selection = score.editList();
-    setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(UndoKind::tieFlipped);
     if (UndoRecord* record = undoer.undoObject())
         record->reserve(selection.size());
+    // A tie's side is a field of its note alone: no object's bounds move with
+    // it, so each object's old area is marked as the walk reaches it, in the
+    // order a walk of its own would mark them, and a select-all's notes are
+    // fetched once for both rather than twice.
     for (std::size_t i = 0; i < selection.size(); ++i) {
         MeasureRun::fetchAhead(selection, i + 8, 1);
         const auto& image = selection[i];
-        if (!image || !isAnyNote(image->routineCode()))
+        if (!image)
+            continue;
+        score.setNeedsDisplayInRect(image->imageBounds());
+        if (!isAnyNote(image->routineCode()))
             continue;
         auto* note = dynamic_cast<LMNote*>(image.get());
         if (note == nullptr)

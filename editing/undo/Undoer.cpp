@@ -3,6 +3,8 @@
 #include "editing/undo/UndoKind.h"
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
+#include "model/core/ImagePrefetch.h"
+#include "model/core/Utilities.h"
 #include "model/core/Score.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
@@ -25,13 +27,20 @@ void undoerDropUndone(Records& records, int32_t& current)
     }
 }
 
-// Whether a beam or tuplet the object links to lists it.
-bool undoerListedByItsGroups(const LMImage& image)
+// The note an object is. Every object of a note's code is a note: a full
+// record's notes, walked as it leaves the list, are not asked for their type.
+const LMNote* undoerNoteOf(const LMImage& image)
+{
+    return isAnyNote(image.routineCode()) ? static_cast<const LMNote*>(&image) : dynamic_cast<const LMNote*>(&image);
+}
+
+// Whether a beam or tuplet the object (the note it is, if any) links to lists it.
+bool undoerListedByItsGroups(const LMImage& image, const LMNote* note)
 {
     const auto lists = [&image](const NoteGroup* group) {
         return group != nullptr && std::ranges::find(group->noteList(), &image) != group->noteList().end();
     };
-    if (const auto* note = dynamic_cast<const LMNote*>(&image))
+    if (note != nullptr)
         return lists(note->beam().get()) || lists(note->wasInBeam().get()) || lists(note->tupletImage().get())
             || lists(note->tupletImage2().get());
     if (const auto* rest = dynamic_cast<const LMRest*>(&image))
@@ -40,14 +49,18 @@ bool undoerListedByItsGroups(const LMImage& image)
     return false;
 }
 
+bool undoerListedByItsGroups(const LMImage& image)
+{
+    return undoerListedByItsGroups(image, undoerNoteOf(image));
+}
+
 // Whether the object stands in the score, alone or in a chord its measure holds.
-bool undoerStandsInScore(const Score& score, const LMImage& image)
+bool undoerStandsInScore(const Score& score, const LMImage& image, const LMNote* note)
 {
     const Measure* measure = score.measureMaster().measureAt(image.voiceNum(), image.measureNum());
     if (measure == nullptr)
         return false;
-    if (const auto* note = dynamic_cast<const LMNote*>(&image); note != nullptr && note->chord() != nullptr
-        && note->chord() != note)
+    if (note != nullptr && note->chord() != nullptr && note->chord() != note)
         return measure->holds(*note->chord());
     return measure->holds(image);
 }
@@ -95,9 +108,16 @@ void Undoer::dropOldestRecord()
     std::erase_if(m_retired, [](const std::shared_ptr<LMImage>& image) { return !undoerListedByItsGroups(*image); });
     const UndoRecord& oldest = *m_undoList.back();
     for (const UndoRecord::ImageList* list : {&oldest.imageList(), &oldest.removedList()})
-        for (const auto& image : *list)
-            if (image && undoerListedByItsGroups(*image) && (m_score == nullptr || !undoerStandsInScore(*m_score, *image)))
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            // A select-all's record: the objects a few entries ahead are asked for.
+            prefetchImageAhead(*list, i);
+            const auto& image = (*list)[i];
+            if (!image)
+                continue;
+            const LMNote* note = undoerNoteOf(*image);
+            if (undoerListedByItsGroups(*image, note) && (m_score == nullptr || !undoerStandsInScore(*m_score, *image, note)))
                 m_retired.push_back(image);
+        }
     m_undoList.pop_back();
 }
 

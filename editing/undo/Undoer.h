@@ -569,6 +569,10 @@ private:
     // The frame of the group procedures: old areas, the change, new areas. It
     // runs also for empty lists.
     void runGroupFrame(const ImageList& images, const std::function<void()>& change);
+    // The same, showing each object (with its place in the list) to firstSight
+    // in the walk that marks its old area, before the change.
+    void runGroupFrame(const ImageList& images, const std::function<void()>& change,
+        const std::function<void(std::size_t, const LMImage&)>& firstSight);
     // Live objects take the saved lengths, codes, dots (and ties) of their
     // copies and go back into their measures where they left.
     void restoreLengthsWith(const ImageList& images, const ImageList& copies);

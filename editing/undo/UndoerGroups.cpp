@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <typeinfo>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -127,7 +128,8 @@ LMRest* undoerGroupsRestOf(LMImage& image, const LMNote* note)
 
 bool undoerGroupsIsLoneNote(const LMNote* note)
 {
-    return note != nullptr && dynamic_cast<const LMChord*>(note) == nullptr;
+    // A plain note is no chord: only the other kinds are asked.
+    return note != nullptr && (typeid(*note) == typeid(LMNote) || dynamic_cast<const LMChord*>(note) == nullptr);
 }
 
 UndoerGroupsStem undoerGroupsStemOf(const LMImage& image)
@@ -163,18 +165,30 @@ void undoerGroupsPrefetchKept(const Undoer::ImageList& images, const std::vector
         prefetchImage(images[kept[index + distance].image].get());
 }
 
+// The stems of the record's objects before the regrouping, taken as the frame
+// first sees each object (marking its old area moves no stem).
+class UndoerGroupsStemsBefore {
+public:
+    explicit UndoerGroupsStemsBefore(std::size_t count) : m_stems(count) {}
+
+    void take(std::size_t index, const LMImage& image)
+    {
+        if (index < m_stems.size() && undoerGroupsHasStem(image))
+            m_stems[index] = undoerGroupsStemOf(image);
+    }
+    std::vector<UndoerGroupsStem>& stems() { return m_stems; }
+
+private:
+    std::vector<UndoerGroupsStem> m_stems;
+};
+
 // Runs the regrouping, then gives every note and rest of the record the stem of
 // its copy, and the copy the stem the live object had before; the same with the
 // stems the record kept as values for objects without a copy.
 void undoerGroupsWithStems(const Undoer::ImageList& images, const Undoer::ImageList& copies,
-    std::vector<UndoRecord::KeptStem>* kept, const std::function<void()>& regroup)
+    std::vector<UndoRecord::KeptStem>* kept, UndoerGroupsStemsBefore& stemsBefore, const std::function<void()>& regroup)
 {
-    std::vector<UndoerGroupsStem> before(images.size());
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        prefetchImageAhead(images, i);
-        if (images[i] && undoerGroupsHasStem(*images[i]))
-            before[i] = undoerGroupsStemOf(*images[i]);
-    }
+    const std::vector<UndoerGroupsStem>& before = stemsBefore.stems();
     regroup();
     for (std::size_t i = 0; i < images.size() && i < copies.size(); ++i) {
         if (!images[i] || !copies[i] || !undoerGroupsHasStem(*images[i]) || !undoerGroupsHasStem(*copies[i]))
@@ -208,12 +222,18 @@ std::vector<UndoRecord::KeptStem>* undoerGroupsKeptStems(Undoer& undoer)
 
 void Undoer::runGroupFrame(const ImageList& images, const std::function<void()>& change)
 {
+    runGroupFrame(images, change, nullptr);
+}
+
+void Undoer::runGroupFrame(const ImageList& images, const std::function<void()>& change,
+    const std::function<void(std::size_t, const LMImage&)>& firstSight)
+{
     std::set<int32_t> measures;
     // Each object's area marked and its measure gathered in one walk: a
     // select-all's objects do not stay in the cache from one walk to the next.
     // A list holds a measure's objects together: a run of one measure is
     // looked up once.
-    const auto markAndCollect = [this, &measures, &images] {
+    const auto markAndCollect = [this, &measures, &images](const std::function<void(std::size_t, const LMImage&)>& sight) {
         ExtendedAreas areas;
         int32_t previous = 0;
         bool first = true;
@@ -222,6 +242,8 @@ void Undoer::runGroupFrame(const ImageList& images, const std::function<void()>&
             const auto& image = images[i];
             if (!image)
                 continue;
+            if (sight)
+                sight(i, *image);
             if (m_score != nullptr)
                 m_score->setNeedsDisplayInRect(areas.of(*image));
             const int32_t measure = image->measureNum();
@@ -231,9 +253,9 @@ void Undoer::runGroupFrame(const ImageList& images, const std::function<void()>&
             first = false;
         }
     };
-    markAndCollect();
+    markAndCollect(firstSight);
     change();
-    markAndCollect();
+    markAndCollect(nullptr);
     setRedrawMeasuresInScore(measures);
 }
 
@@ -361,17 +383,21 @@ void undoerGroupsExchangeTies(Undoer& undoer, const Undoer::ImageList& images, c
 bool Undoer::undoBeamProc(const ImageList& images, const ImageList& copies)
 {
     UndoRecord* record = undoObject();
-    runGroupFrame(images, [&] {
-        undoerGroupsWithStems(images, copies, undoerGroupsKeptStems(*this), [&] {
-            undoerGroupsExchangeAll(*this, images, copies, &Undoer::replaceBeamInWith);
-            if (record == nullptr)
-                return;
-            for (UndoRecord::KeptBeamLinks& kept : record->keptBeamLinks()) {
-                if (kept.image < images.size() && images[kept.image])
-                    replaceBeamLinksWith(*images[kept.image], kept);
-            }
-        });
-    });
+    UndoerGroupsStemsBefore before(images.size());
+    runGroupFrame(
+        images,
+        [&] {
+            undoerGroupsWithStems(images, copies, undoerGroupsKeptStems(*this), before, [&] {
+                undoerGroupsExchangeAll(*this, images, copies, &Undoer::replaceBeamInWith);
+                if (record == nullptr)
+                    return;
+                for (UndoRecord::KeptBeamLinks& kept : record->keptBeamLinks()) {
+                    if (kept.image < images.size() && images[kept.image])
+                        replaceBeamLinksWith(*images[kept.image], kept);
+                }
+            });
+        },
+        [&before](std::size_t index, const LMImage& image) { before.take(index, image); });
     return true;
 }
 
@@ -434,18 +460,23 @@ bool Undoer::undoUnbeamProc(const ImageList& images, const ImageList& copies)
         return false;
     if (m_cursor != nullptr)
         m_cursor->undrawCursor();
-    runGroupFrame(images, [&] {
-        undoerGroupsWithStems(images, copies, undoerGroupsKeptStems(*this), [&] {
-            for (const auto& copy : copies) {
-                auto* beam = dynamic_cast<LMBeam*>(copy.get());
-                if (beam == nullptr)
-                    continue;
-                beam->reconnectNotes();
-                if (m_score != nullptr)
-                    m_score->setNeedsDisplayInRect(beam->getGroupEraseRect());
-            }
-        });
-    });
+    UndoerGroupsStemsBefore before(images.size());
+    runGroupFrame(
+        images,
+        [&] {
+            undoerGroupsWithStems(images, copies, undoerGroupsKeptStems(*this), before, [&] {
+                for (const auto& copy : copies) {
+                    auto* beam = dynamic_cast<LMBeam*>(copy.get());
+                    if (beam == nullptr)
+                        continue;
+                    // The group is measured once, as its stems are set.
+                    const Rect area = beam->reconnectNotesWithArea();
+                    if (m_score != nullptr)
+                        m_score->setNeedsDisplayInRect(area);
+                }
+            });
+        },
+        [&before](std::size_t index, const LMImage& image) { before.take(index, image); });
     return true;
 }
 
@@ -455,19 +486,23 @@ bool Undoer::redoUnbeamProc(const ImageList& images, const ImageList& copies)
         return false;
     if (m_cursor != nullptr)
         m_cursor->undrawCursor();
-    runGroupFrame(images, [&] {
-        undoerGroupsWithStems(images, copies, undoerGroupsKeptStems(*this), [&] {
-            for (const auto& copy : copies) {
-                auto* beam = dynamic_cast<LMBeam*>(copy.get());
-                if (beam == nullptr)
-                    continue;
-                if (m_score != nullptr)
-                    m_score->setNeedsDisplayInRect(beam->getGroupEraseRect());
-                beam->removeBeam();
-                beam->softRemoveSubBeams();
-            }
-        });
-    });
+    UndoerGroupsStemsBefore before(images.size());
+    runGroupFrame(
+        images,
+        [&] {
+            undoerGroupsWithStems(images, copies, undoerGroupsKeptStems(*this), before, [&] {
+                for (const auto& copy : copies) {
+                    auto* beam = dynamic_cast<LMBeam*>(copy.get());
+                    if (beam == nullptr)
+                        continue;
+                    if (m_score != nullptr)
+                        m_score->setNeedsDisplayInRect(beam->getGroupEraseRect());
+                    beam->removeBeam();
+                    beam->softRemoveSubBeams();
+                }
+            });
+        },
+        [&before](std::size_t index, const LMImage& image) { before.take(index, image); });
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <set>
+#include <typeinfo>
+#include <utility>
 
 #include "editing/undo/UndoCursor.h"
 #include "editing/undo/UndoKind.h"
@@ -207,7 +209,9 @@ void undoerKeepStemOfNewest(UndoRecord& record, const LMImage& image)
     const auto* note
         = isAnyNote(image.routineCode()) ? static_cast<const LMNote*>(&image) : dynamic_cast<const LMNote*>(&image);
     const auto* rest = note != nullptr ? nullptr : dynamic_cast<const LMRest*>(&image);
-    const bool loneNote = note != nullptr && dynamic_cast<const LMChord*>(note) == nullptr;
+    // A plain note is no chord: only the other kinds are asked.
+    const bool loneNote
+        = note != nullptr && (typeid(*note) == typeid(LMNote) || dynamic_cast<const LMChord*>(note) == nullptr);
     record.keptStems().push_back({record.imageList().size() - 1, image.x2(), image.y2(),
         rest != nullptr && rest->stemOn(), loneNote ? note->tieDirection() : 0});
 }
@@ -333,7 +337,14 @@ void Undoer::saveBeamLinks(std::span<const std::shared_ptr<LMImage>> images)
 
 void Undoer::addNextBeam(const std::shared_ptr<LMBeam>& beam)
 {
-    saveCopy(beam);
+    // saveCopy's, without asking a beam whether it is a note (no tuning to keep).
+    UndoRecord* record = undoObject();
+    if (record == nullptr || !beam || !record->addImageOnce(beam))
+        return;
+    std::shared_ptr<LMImage> copy = beam->copyWithZone();
+    if (copy)
+        copy->setStaffAssoc(beam->staffAssoc());
+    record->appendCopy(std::move(copy));
 }
 
 void Undoer::buildCopy(const std::shared_ptr<LMImage>& image)

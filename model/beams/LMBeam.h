@@ -181,6 +181,9 @@ public:
     static LMImage* findNoteInListWithID(std::span<LMImage* const> list, int32_t id);
     static LMImage* findNoteInListWithIDAndScore(std::span<LMImage* const> list, int32_t id, const Score* score);
     void reconnectNotes();
+    // The same, answering the group's erase rectangle as it then stands (as
+    // getGroupEraseRect would), measured once when the stems already measured it.
+    Rect reconnectNotesWithArea();
     bool checkBadBeam() const;
     void preRelease() override {}
     // Ends the group: the members that still belong to it lose their links, and
@@ -226,6 +229,11 @@ private:
     int32_t indexOf(const LMImage* member) const;
     void adjustBeamWith(LMImage* member, float previousStemEnd, bool adjustAccidentals);
     void clipInnerStems();
+    // adjustAllStems, answering the group's erase rectangle when it measured it
+    // for the members' bounds.
+    std::optional<Rect> adjustAllStemsMeasured();
+    // The group's own part of copyDataTo.
+    void copyGroupTo(LMBeam* beam) const;
     void checkChordDirections(bool adjustAccidentals) const;
 
     std::vector<std::shared_ptr<LMSubBeam>> m_subBeams;

@@ -3,6 +3,7 @@
 #include "model/beams/LMBeam.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <vector>
 
@@ -126,14 +127,16 @@ void LMBeam::adjustBeamAngle(std::span<LMImage* const> list, int32_t direction)
 
 void LMBeam::checkShortStems(std::span<LMImage* const> list, int32_t direction)
 {
-    std::vector<BeamMember> views(list.begin(), list.end());
-    for (const BeamMember& view : views) {
+    // A member's view is made where it is asked, not kept in a list: a
+    // whole-score flip would allocate one list a group.
+    for (LMImage* member : list) {
+        const BeamMember view(member);
         const int32_t height = view.stemHeightInSteps();
         const int32_t minimum = view.minimumSteps();
         if (direction * height < minimum) {
             const int32_t by = (minimum - direction * height) * direction;
-            for (const BeamMember& other : views)
-                other.alterY2(by);
+            for (LMImage* other : list)
+                BeamMember(other).alterY2(by);
         }
     }
 }
@@ -276,7 +279,8 @@ float LMBeam::calcShortBeamY(float x1, float x2, float y1) const
 
 void LMBeam::clipInnerStems()
 {
-    const std::vector<LMImage*> list = noteList();
+    // Clipping moves stem ends, never the members: the list is read in place.
+    const std::vector<LMImage*>& list = noteList();
     for (std::size_t i = 1; i + 1 < list.size(); ++i)
         clipStem(list[i]);
 }
@@ -343,7 +347,8 @@ void LMBeam::checkForStraightBeam()
 
 void LMBeam::flipBeam()
 {
-    const std::vector<LMImage*> list = noteList();
+    // Flipping turns stems and keeps the members: the list is read in place.
+    const std::vector<LMImage*>& list = noteList();
     if (list.empty())
         return;
     for (LMImage* member : list)
@@ -364,7 +369,7 @@ void LMBeam::setDefaultStems()
 
 void LMBeam::resetStems()
 {
-    const std::vector<LMImage*> list = noteList();
+    const std::vector<LMImage*>& list = noteList();
     smartBeam(list);
     if (list.empty() || m_subBeams.empty())
         return;
@@ -375,6 +380,11 @@ void LMBeam::resetStems()
 }
 
 void LMBeam::adjustAllStems()
+{
+    adjustAllStemsMeasured();
+}
+
+std::optional<Rect> LMBeam::adjustAllStemsMeasured()
 {
     setDefaultStems();
     resetStems();
@@ -391,11 +401,13 @@ void LMBeam::adjustAllStems()
     if (!loneNotes || members.empty()) {
         for (LMImage* member : members)
             member->getExtendedEraseRect();
-        return;
+        return std::nullopt;
     }
-    const Rect area = getGroupEraseRect().insetBy(-4.0, -4.0);
+    const Rect group = getGroupEraseRect();
+    const Rect area = group.insetBy(-4.0, -4.0);
     for (LMImage* member : members)
         member->setImageBounds(area);
+    return group;
 }
 
 void LMBeam::redrawBeam()

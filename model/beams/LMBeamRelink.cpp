@@ -4,6 +4,7 @@
 #include "model/core/SavedIds.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "model/beams/BeamMember.h"
@@ -166,13 +167,20 @@ std::shared_ptr<LMBeam> LMBeam::rebuildNoteListFromInScore(std::span<LMImage* co
 
 void LMBeam::reconnectNotes()
 {
+    reconnectNotesWithArea();
+}
+
+Rect LMBeam::reconnectNotesWithArea()
+{
     if (noteList().empty())
-        return;
+        return getGroupEraseRect();
     linkMembers(false);
     BeamMember(noteList().front()).setIsFirstNote(true);
     setStartMember(noteList().front());
     setEndMember(noteList().back());
-    adjustAllStems();
+    // The members' bounds left by the stems do not enter the group's rectangle.
+    const std::optional<Rect> measured = adjustAllStemsMeasured();
+    return measured ? *measured : getGroupEraseRect();
 }
 
 bool LMBeam::checkBadBeam() const
@@ -196,16 +204,20 @@ void LMBeam::releaseReferences()
 std::shared_ptr<LMImage> LMBeam::copyWithZone() const
 {
     auto copy = std::make_shared<LMBeam>();
-    copyDataTo(*copy);
+    LMImage::copyDataTo(*copy);
+    copyGroupTo(copy.get());
     return copy;
 }
 
 void LMBeam::copyDataTo(LMImage& target) const
 {
     LMImage::copyDataTo(target);
-    auto* beam = dynamic_cast<LMBeam*>(&target);
-    if (beam == nullptr)
-        return;
+    if (auto* beam = dynamic_cast<LMBeam*>(&target))
+        copyGroupTo(beam);
+}
+
+void LMBeam::copyGroupTo(LMBeam* beam) const
+{
     // The copy owns its lists: an undo copy sharing them would change, and on
     // release unlink, the live group's members.
     beam->members() = noteList();
