@@ -3,6 +3,7 @@
 #include "editing/undo/UndoKind.h"
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
+#include "model/core/ImagePrefetch.h"
 #include "model/core/Score.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
@@ -94,10 +95,20 @@ void Undoer::dropOldestRecord()
     // Those no group lists any more can go now.
     std::erase_if(m_retired, [](const std::shared_ptr<LMImage>& image) { return !undoerListedByItsGroups(*image); });
     const UndoRecord& oldest = *m_undoList.back();
-    for (const UndoRecord::ImageList* list : {&oldest.imageList(), &oldest.removedList()})
-        for (const auto& image : *list)
-            if (image && undoerListedByItsGroups(*image) && (m_score == nullptr || !undoerStandsInScore(*m_score, *image)))
+    for (const UndoRecord::ImageList* list : {&oldest.imageList(), &oldest.removedList()}) {
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            // A whole score's record meets its objects far apart in memory: the
+            // ones a few entries ahead are asked for, so the misses overlap.
+            prefetchImageAhead(*list, i);
+            const auto& image = (*list)[i];
+            // Whether the object stands is asked first: it reads the object and
+            // its measure, which a standing object (most of them) ends with,
+            // while a group's list lies elsewhere in memory.
+            if (image && (m_score == nullptr || !undoerStandsInScore(*m_score, *image))
+                && undoerListedByItsGroups(*image))
                 m_retired.push_back(image);
+        }
+    }
     m_undoList.pop_back();
 }
 
