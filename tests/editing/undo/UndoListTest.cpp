@@ -2,6 +2,7 @@
 // which records undo and redo run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "UndoTestScore.h"
@@ -288,6 +289,54 @@ TEST(UndoList, TwoScoresKeepTheirOwnLists)
     EXPECT_FLOAT_EQ(two.dynamic->pointSize(), 31.0f);
     EXPECT_EQ(two.undoer().currentUndoPos(), 0);
     EXPECT_TRUE(two.undoer().canUndo());
+}
+
+// A record dropped off the list's end keeps alive only what it held that a
+// beam still lists while the score no longer holds it (the beam would list an
+// object gone); an object standing in the score, or one no group lists, is
+// left to its other owners.
+TEST(UndoList, ADroppedRecordKeepsOnlyWhatAGroupStillListsOutsideTheScore)
+{
+    struct Case {
+        const char* what;
+        bool takenOut;
+        bool beamKeepsIt;
+        bool keptByTheDrop;
+    };
+    const Case cases[] {
+        {"taken out, its beam still listing it", true, true, true},
+        {"taken out of the score and its beam", true, false, false},
+        {"standing in the score under its beam", false, true, false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        UndoSampleScore s;
+        std::weak_ptr<LMImage> watched = s.run[1];
+        Measure& home = s.measure(0, 0);
+        if (each.takenOut) {
+            ASSERT_TRUE(home.removeNoteExceptBeam(*s.run[1]));
+            if (!each.beamKeepsIt)
+                s.beam->forgetMember(s.run[1].get());
+        }
+        const auto& members = s.beam->noteList();
+        ASSERT_EQ(std::ranges::find(members, watched.lock().get()) != members.end(), each.beamKeepsIt);
+        s.undoer().setUndoType(UndoKind::changeSizeOfImage);
+        s.undoer().saveCopy(s.run[1]);
+        s.run[1].reset();
+        for (std::size_t i = 0; i < Undoer::maxRecords; ++i)
+            resizeDynamic(s, 25.0f + static_cast<float>(i % 2));
+        ASSERT_EQ(s.undoer().recordCount(), static_cast<int32_t>(Undoer::maxRecords));
+        if (each.takenOut) {
+            EXPECT_EQ(!watched.expired(), each.keptByTheDrop);
+            continue;
+        }
+        // Still in the score: once it leaves the score and its beam, nothing
+        // the undo list holds keeps it.
+        ASSERT_FALSE(watched.expired());
+        ASSERT_TRUE(home.removeNoteExceptBeam(*watched.lock()));
+        s.beam->forgetMember(watched.lock().get());
+        EXPECT_TRUE(watched.expired());
+    }
 }
 
 TEST(UndoList, UndoingASizeChangeLeavesTheNewSizeInTheCopy)
