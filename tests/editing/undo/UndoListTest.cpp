@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "UndoTestScore.h"
 #include "document/score/ImageTransfer.h"
 #include "document/files/PageViewState.h"
 #include "editing/undo/UndoKind.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/signs/LMDynamics.h"
 
 namespace tessarel {
@@ -336,6 +338,52 @@ TEST(UndoList, ADroppedRecordKeepsOnlyWhatAGroupStillListsOutsideTheScore)
         ASSERT_TRUE(home.removeNoteExceptBeam(*watched.lock()));
         s.beam->forgetMember(watched.lock().get());
         EXPECT_TRUE(watched.expired());
+    }
+}
+
+// Undo and redo of objects in several measures measure each of those measures
+// again from what it holds, whichever order the record lists them in, and mark
+// each for redrawing.
+TEST(UndoList, ASizeChangeOverSeveralMeasuresMeasuresEachOfThemAgain)
+{
+    struct Case {
+        const char* what;
+        std::vector<int32_t> order;
+    };
+    const Case cases[] {
+        {"one object a measure", {0, 1, 2}},
+        {"a measure met again after another", {0, 1, 0, 2}},
+        {"last measure first", {2, 1, 0, 0}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        UndoSampleScore s;
+        const std::vector<std::shared_ptr<LMImage>> byMeasure[] {
+            {s.run[0], s.run[3]}, {s.rest}, {s.dynamic}};
+        std::vector<std::size_t> taken(3, 0);
+        s.undoer().setUndoType(UndoKind::changeSizeOfImage);
+        for (const int32_t measure : each.order) {
+            const auto& image = byMeasure[measure][taken[measure]++];
+            s.undoer().saveCopy(image);
+            image->setPointSize(48.0f);
+        }
+        for (const bool undo : {true, false}) {
+            SCOPED_TRACE(undo ? "undone" : "redone");
+            s.score.takePendingRedraw();
+            if (undo)
+                s.undoer().undoLast();
+            else
+                s.undoer().redoLast();
+            const Rect marked = s.score.takePendingRedraw();
+            for (int32_t measure = 0; measure < 3; ++measure) {
+                MeasureInfo* info = s.score.measureInfo(measure);
+                ASSERT_NE(info, nullptr);
+                const Rect left = info->measureRect();
+                info->recalcMeasureRect();
+                EXPECT_EQ(left, info->measureRect()) << "measure " << measure;
+                EXPECT_EQ(marked.united(left), marked) << "measure " << measure;
+            }
+        }
     }
 }
 
