@@ -5,6 +5,7 @@
 #include "model/beams/LMTuplet.h"
 #include "model/core/ImagePrefetch.h"
 #include "model/core/Score.h"
+#include "model/core/Utilities.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
@@ -47,8 +48,11 @@ bool undoerStandsInScore(const Score& score, const LMImage& image)
     const Measure* measure = score.measureMaster().measureAt(image.voiceNum(), image.measureNum());
     if (measure == nullptr)
         return false;
-    if (const auto* note = dynamic_cast<const LMNote*>(&image); note != nullptr && note->chord() != nullptr
-        && note->chord() != note)
+    // Every object of a note's code is a note: a whole score's record is not
+    // asked for each object's type.
+    const auto* note = isAnyNote(image.routineCode()) ? static_cast<const LMNote*>(&image)
+                                                      : dynamic_cast<const LMNote*>(&image);
+    if (note != nullptr && note->chord() != nullptr && note->chord() != note)
         return measure->holds(*note->chord());
     return measure->holds(image);
 }
