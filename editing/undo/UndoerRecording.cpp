@@ -798,7 +798,7 @@ std::vector<UndoRecord::KeptPlace> Undoer::placesInMeasure(int32_t measure) cons
                 continue;
             keep(*image);
             // Only a chord's code asks for the type: a measure of lone notes asks none.
-        if (auto* chord = isAChord(image->routineCode()) ? dynamic_cast<LMChord*>(image.get()) : nullptr)
+            if (auto* chord = isAChord(image->routineCode()) ? dynamic_cast<LMChord*>(image.get()) : nullptr)
                 for (const auto& member : chord->noteList())
                     keep(*member);
             // The bracket a member draws stands on the member's beat, its
