@@ -108,9 +108,8 @@ void editorRestsChangeNotes(std::span<const std::shared_ptr<LMImage>> notes, Cha
     for (const auto& image : notes) {
         if (!image || !isAnyNote(image->routineCode()))
             continue;
-        auto* note = dynamic_cast<LMNote*>(image.get());
-        if (note == nullptr)
-            continue;
+        // Every object of a note's code is a note.
+        auto* note = static_cast<LMNote*>(image.get());
         change(*note, recheck.defer(*note));
         if (auto* chord = dynamic_cast<LMChord*>(note->chord()))
             chord->calcAccidentalPos();
@@ -121,7 +120,9 @@ void editorRestsChangeNotes(std::span<const std::shared_ptr<LMImage>> notes, Cha
 template <typename Change>
 void editorRestsChangeAccidentals(ScoreView& score, Change change)
 {
-    const Editor::ImageList selection = score.editList();
+    // Read where it stands: nothing here changes the selection, and a copy
+    // would take and give back a hold on every selected object.
+    const Editor::ImageList& selection = score.editList();
     Undoer& undoer = score.undoer();
     undoer.setUndoType(UndoKind::accidentalChanged);
     undoer.setQVScore(&score);

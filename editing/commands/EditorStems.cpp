@@ -9,6 +9,7 @@
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
+#include "model/core/ImagePrefetch.h"
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"
 #include "model/lines/LMSmartSlur.h"
@@ -26,7 +27,6 @@ void Editor::changeImageSize(float size, ScoreView& score)
     const ImageList& selection = score.editList();
     if (selection.empty())
         return;
-    setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(UndoKind::changeSizeOfImage);
     undoer.emptyCopyList();
@@ -35,11 +35,17 @@ void Editor::changeImageSize(float size, ScoreView& score)
         record->reserve(selection.size());
         record->keptSizes().reserve(selection.size());
     }
+    // One walk marks each object's area as it stands (as setEraseRectInScore
+    // does, in the same order), records its size and sets the new one: all of
+    // it reads only the fields every object has, which alone are asked for
+    // ahead. The areas measured after read the whole note.
     for (std::size_t i = 0; i < selection.size(); ++i) {
-        MeasureRun::fetchAhead(selection, i + 8, 1);
+        if (i + 8 < selection.size())
+            prefetchImageHead(selection[i + 8].get());
         const auto& image = selection[i];
         if (!image)
             continue;
+        score.setNeedsDisplayInRect(image->imageBounds());
         undoer.saveSize(image);
         image->setPointSize(size);
     }

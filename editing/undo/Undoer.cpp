@@ -4,8 +4,8 @@
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
 #include "model/core/ImagePrefetch.h"
-#include "model/core/Utilities.h"
 #include "model/core/Score.h"
+#include "model/core/Utilities.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
@@ -107,17 +107,23 @@ void Undoer::dropOldestRecord()
     // Those no group lists any more can go now.
     std::erase_if(m_retired, [](const std::shared_ptr<LMImage>& image) { return !undoerListedByItsGroups(*image); });
     const UndoRecord& oldest = *m_undoList.back();
-    for (const UndoRecord::ImageList* list : {&oldest.imageList(), &oldest.removedList()})
+    for (const UndoRecord::ImageList* list : {&oldest.imageList(), &oldest.removedList()}) {
         for (std::size_t i = 0; i < list->size(); ++i) {
-            // A select-all's record: the objects a few entries ahead are asked for.
+            // A whole score's record meets its objects far apart in memory: the
+            // ones a few entries ahead are asked for, so the misses overlap.
             prefetchImageAhead(*list, i);
             const auto& image = (*list)[i];
             if (!image)
                 continue;
+            // Whether the object stands is asked first: it reads the object and
+            // its measure, which a standing object (most of them) ends with,
+            // while a group's list lies elsewhere in memory.
             const LMNote* note = undoerNoteOf(*image);
-            if (undoerListedByItsGroups(*image, note) && (m_score == nullptr || !undoerStandsInScore(*m_score, *image, note)))
+            if ((m_score == nullptr || !undoerStandsInScore(*m_score, *image, note))
+                && undoerListedByItsGroups(*image, note))
                 m_retired.push_back(image);
         }
+    }
     m_undoList.pop_back();
 }
 

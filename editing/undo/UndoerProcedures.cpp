@@ -122,6 +122,29 @@ bool undoerMovesCursorPast(const LMImage& first)
     return isANoteOrRest(code) || code == RoutineCode::Cypher || code == RoutineCode::SecondCypher;
 }
 
+// The objects' areas marked as Undoer::setEraseRectInScore marks them, with
+// the measures they stand in gathered by the same walk: a whole score's list
+// is read once a side instead of twice. Neighbours in a list mostly share a
+// measure, which the set is not asked for again.
+void undoerMarkAreasAndMeasures(Score& score, const Undoer::ImageList& images, std::set<int32_t>& measures)
+{
+    ExtendedAreas areas;
+    bool anyMeasure = false;
+    int32_t lastMeasure = 0;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        MeasureRun::fetchAhead(images, i + 8, 1);
+        if (!images[i])
+            continue;
+        score.setNeedsDisplayInRect(areas.of(*images[i]));
+        const int32_t measure = images[i]->measureNum();
+        if (anyMeasure && measure == lastMeasure)
+            continue;
+        measures.insert(measure);
+        lastMeasure = measure;
+        anyMeasure = true;
+    }
+}
+
 }  // namespace
 
 Undoer::Procedure Undoer::procedureFor(int32_t kind)
@@ -557,21 +580,14 @@ bool Undoer::runInFrame(const ImageList& images, const std::function<void()>& re
         return false;
     if (m_cursor != nullptr)
         m_cursor->undrawCursor();
-    setEraseRectInScore(images);
     std::set<int32_t> measures;
-    // The walks ask for the notes a few entries ahead (see runRepeatInFrame).
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        MeasureRun::fetchAhead(images, i + 8, 1);
-        if (images[i])
-            measures.insert(images[i]->measureNum());
+    if (m_score == nullptr) {
+        restore();
+        return true;
     }
+    undoerMarkAreasAndMeasures(*m_score, images, measures);
     restore();
-    setEraseRectInScore(images);
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        MeasureRun::fetchAhead(images, i + 8, 1);
-        if (images[i])
-            measures.insert(images[i]->measureNum());
-    }
+    undoerMarkAreasAndMeasures(*m_score, images, measures);
     setRedrawMeasuresInScore(measures);
     return true;
 }

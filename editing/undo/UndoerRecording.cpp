@@ -120,7 +120,10 @@ void Undoer::saveVelocities(std::span<const std::shared_ptr<LMImage>> notes)
 void Undoer::saveAccidental(const std::shared_ptr<LMImage>& image)
 {
     UndoRecord* record = undoObject();
-    const auto* note = dynamic_cast<const LMNote*>(image.get());
+    // Every object of a note's code is a note: a select-all's notes are not
+    // asked for their type.
+    const auto* note = image && isAnyNote(image->routineCode()) ? static_cast<const LMNote*>(image.get())
+                                                                  : dynamic_cast<const LMNote*>(image.get());
     if (record == nullptr || note == nullptr || !record->addImageOnce(image))
         return;
     record->keptValues().push_back(note->accidental());
@@ -183,7 +186,8 @@ void Undoer::keepColumnsOf(UndoRecord& record, const Measure& measure)
     for (const auto& image : measure.noteList()) {
         if (!image || !isAnyNote(image->routineCode()))
             continue;
-        if (auto* chord = dynamic_cast<LMChord*>(image.get()); chord != nullptr && isAChord(image->routineCode()))
+        // Only a chord's code asks for the type: a measure of lone notes asks none.
+        if (auto* chord = isAChord(image->routineCode()) ? dynamic_cast<LMChord*>(image.get()) : nullptr)
             for (const auto& member : chord->noteList())
                 keep(member);
         else
@@ -804,7 +808,8 @@ std::vector<UndoRecord::KeptPlace> Undoer::placesInMeasure(int32_t measure) cons
             if (!image || !isAnyNoteOrRest(image->routineCode()))
                 continue;
             keep(*image);
-            if (auto* chord = dynamic_cast<LMChord*>(image.get()); chord != nullptr && isAChord(image->routineCode()))
+            // Only a chord's code asks for the type: a measure of lone notes asks none.
+            if (auto* chord = isAChord(image->routineCode()) ? dynamic_cast<LMChord*>(image.get()) : nullptr)
                 for (const auto& member : chord->noteList())
                     keep(*member);
             // The bracket a member draws stands on the member's beat, its

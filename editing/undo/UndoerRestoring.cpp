@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "document/score/ImageTransfer.h"
-#include "editing/commands/MeasureRun.h"
 #include "editing/undo/UndoObjectKinds.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
+#include "model/core/ImagePrefetch.h"
 #include "model/core/LMImage.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
@@ -318,7 +318,9 @@ void Undoer::doImageSizeWith(const ImageList& images, const ImageList& copies)
         && record->keptSizes().size() == images.size()) {
         std::vector<float>& kept = record->keptSizes();
         for (std::size_t i = 0; i < images.size(); ++i) {
-            MeasureRun::fetchAhead(images, i + 8, 1);
+            // Only the size is read: the fields every object has are asked for.
+            if (i + 8 < images.size())
+                prefetchImageHead(images[i + 8].get());
             if (!images[i])
                 continue;
             const float size = images[i]->pointSize();

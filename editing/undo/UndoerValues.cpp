@@ -112,6 +112,15 @@ bool Undoer::undoMuteNotesProc(const ImageList& images, const ImageList& copies)
 
 namespace {
 
+// The note an object is, or null. Every object of a note's code is a note: a
+// select-all's notes are not asked for their type, three times each.
+LMNote* undoerValuesNote(LMImage* image)
+{
+    if (image != nullptr && isAnyNote(image->routineCode()))
+        return static_cast<LMNote*>(image);
+    return dynamic_cast<LMNote*>(image);
+}
+
 // One step of the accidental's undo over some of its notes: each note takes
 // its kept sign (its measure deciding once its signs all stand again,
 // AccidentalRecheck) and its kept column; the signs and columns it had go to
@@ -120,14 +129,14 @@ void undoerValuesGiveSigns(const Undoer::ImageList& images, std::span<const std:
     const std::vector<int32_t>& kept, std::vector<int32_t>& had)
 {
     for (const std::size_t i : indices) {
-        if (const auto* note = dynamic_cast<const LMNote*>(images[i].get())) {
+        if (const auto* note = undoerValuesNote(images[i].get())) {
             had[2 * i] = note->accidental();
             had[2 * i + 1] = note->accPos();
         }
     }
     AccidentalRecheck recheck;
     for (const std::size_t i : indices) {
-        auto* note = dynamic_cast<LMNote*>(images[i].get());
+        auto* note = undoerValuesNote(images[i].get());
         if (note == nullptr)
             continue;
         if (recheck.defer(*note))
@@ -139,7 +148,7 @@ void undoerValuesGiveSigns(const Undoer::ImageList& images, std::span<const std:
     }
     recheck.finish();
     for (const std::size_t i : indices) {
-        if (auto* note = dynamic_cast<LMNote*>(images[i].get()))
+        if (auto* note = undoerValuesNote(images[i].get()))
             note->setAccPos(kept[2 * i + 1]);
     }
 }

@@ -22,6 +22,24 @@ inline void prefetchImage(const void* image)
         __builtin_prefetch(at + offset);
 }
 
+// Asks for the fields every object has (its kind, measure and voice, place,
+// size and bounds: the first 176 bytes) and no more. A walk that reads nothing
+// else (sizes traded, kept bounds marked) would otherwise bring in a whole
+// note for a few fields, and a large list's walk is bound by how much memory
+// it brings in. The count a shared owner keeps just before an object made with
+// it is asked for too: a walk that takes a hold reads it.
+inline void prefetchImageHead(const void* image)
+{
+    if (image == nullptr)
+        return;
+    constexpr std::size_t head = 176;
+    const char* const at = static_cast<const char*>(image);
+    __builtin_prefetch(at - 8);
+    for (std::size_t offset = 0; offset < head; offset += 64)
+        __builtin_prefetch(at + offset);
+    __builtin_prefetch(at + head - 1);
+}
+
 // The object a few entries ahead of a walk's index: far enough for memory to
 // answer before the walk gets there, near enough to stay in the cache.
 template <class T>

@@ -6,17 +6,6 @@
 
 namespace tessarel {
 
-Rect Rect::united(const Rect& other) const
-{
-    if (*this == Rect {})
-        return other;
-    if (other == Rect {})
-        return *this;
-    const double left = std::min(x, other.x);
-    const double bottom = std::min(y, other.y);
-    return { left, bottom, std::max(maxX(), other.maxX()) - left, std::max(maxY(), other.maxY()) - bottom };
-}
-
 Rect Rect::fromCorners(Point a, Point b)
 {
     const double left = std::min(a.x, b.x);

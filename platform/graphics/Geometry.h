@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -46,7 +47,17 @@ struct Rect {
     bool contains(Point point) const { return point.x >= x && point.x <= maxX() && point.y >= y && point.y <= maxY(); }
     // The smallest rectangle holding both; an empty operand counts for nothing
     // only when it is the default (all zero) rectangle.
-    Rect united(const Rect& other) const;
+    // Inline: a whole score's redraw unites a rectangle per note, several times.
+    Rect united(const Rect& other) const
+    {
+        if (*this == Rect {})
+            return other;
+        if (other == Rect {})
+            return *this;
+        const double left = std::min(x, other.x);
+        const double bottom = std::min(y, other.y);
+        return { left, bottom, std::max(maxX(), other.maxX()) - left, std::max(maxY(), other.maxY()) - bottom };
+    }
     Rect insetBy(double dx, double dy) const { return { x + dx, y + dy, width - 2 * dx, height - 2 * dy }; }
     Rect offsetBy(double dx, double dy) const { return { x + dx, y + dy, width, height }; }
     static Rect fromCorners(Point a, Point b);

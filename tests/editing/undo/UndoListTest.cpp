@@ -2,12 +2,15 @@
 // which records undo and redo run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "UndoTestScore.h"
 #include "document/score/ImageTransfer.h"
 #include "document/files/PageViewState.h"
 #include "editing/undo/UndoKind.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/signs/LMDynamics.h"
 
 namespace tessarel {
@@ -288,6 +291,100 @@ TEST(UndoList, TwoScoresKeepTheirOwnLists)
     EXPECT_FLOAT_EQ(two.dynamic->pointSize(), 31.0f);
     EXPECT_EQ(two.undoer().currentUndoPos(), 0);
     EXPECT_TRUE(two.undoer().canUndo());
+}
+
+// A record dropped off the list's end keeps alive only what it held that a
+// beam still lists while the score no longer holds it (the beam would list an
+// object gone); an object standing in the score, or one no group lists, is
+// left to its other owners.
+TEST(UndoList, ADroppedRecordKeepsOnlyWhatAGroupStillListsOutsideTheScore)
+{
+    struct Case {
+        const char* what;
+        bool takenOut;
+        bool beamKeepsIt;
+        bool keptByTheDrop;
+    };
+    const Case cases[] {
+        {"taken out, its beam still listing it", true, true, true},
+        {"taken out of the score and its beam", true, false, false},
+        {"standing in the score under its beam", false, true, false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        UndoSampleScore s;
+        std::weak_ptr<LMImage> watched = s.run[1];
+        Measure& home = s.measure(0, 0);
+        if (each.takenOut) {
+            ASSERT_TRUE(home.removeNoteExceptBeam(*s.run[1]));
+            if (!each.beamKeepsIt)
+                s.beam->forgetMember(s.run[1].get());
+        }
+        const auto& members = s.beam->noteList();
+        ASSERT_EQ(std::ranges::find(members, watched.lock().get()) != members.end(), each.beamKeepsIt);
+        s.undoer().setUndoType(UndoKind::changeSizeOfImage);
+        s.undoer().saveCopy(s.run[1]);
+        s.run[1].reset();
+        for (std::size_t i = 0; i < Undoer::maxRecords; ++i)
+            resizeDynamic(s, 25.0f + static_cast<float>(i % 2));
+        ASSERT_EQ(s.undoer().recordCount(), static_cast<int32_t>(Undoer::maxRecords));
+        if (each.takenOut) {
+            EXPECT_EQ(!watched.expired(), each.keptByTheDrop);
+            continue;
+        }
+        // Still in the score: once it leaves the score and its beam, nothing
+        // the undo list holds keeps it.
+        ASSERT_FALSE(watched.expired());
+        ASSERT_TRUE(home.removeNoteExceptBeam(*watched.lock()));
+        s.beam->forgetMember(watched.lock().get());
+        EXPECT_TRUE(watched.expired());
+    }
+}
+
+// Undo and redo of objects in several measures measure each of those measures
+// again from what it holds, whichever order the record lists them in, and mark
+// each for redrawing.
+TEST(UndoList, ASizeChangeOverSeveralMeasuresMeasuresEachOfThemAgain)
+{
+    struct Case {
+        const char* what;
+        std::vector<int32_t> order;
+    };
+    const Case cases[] {
+        {"one object a measure", {0, 1, 2}},
+        {"a measure met again after another", {0, 1, 0, 2}},
+        {"last measure first", {2, 1, 0, 0}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        UndoSampleScore s;
+        const std::vector<std::shared_ptr<LMImage>> byMeasure[] {
+            {s.run[0], s.run[3]}, {s.rest}, {s.dynamic}};
+        std::vector<std::size_t> taken(3, 0);
+        s.undoer().setUndoType(UndoKind::changeSizeOfImage);
+        for (const int32_t measure : each.order) {
+            const auto& image = byMeasure[measure][taken[measure]++];
+            s.undoer().saveCopy(image);
+            image->setPointSize(48.0f);
+        }
+        for (const bool undo : {true, false}) {
+            SCOPED_TRACE(undo ? "undone" : "redone");
+            s.score.takePendingRedraw();
+            if (undo)
+                s.undoer().undoLast();
+            else
+                s.undoer().redoLast();
+            const Rect marked = s.score.takePendingRedraw();
+            for (int32_t measure = 0; measure < 3; ++measure) {
+                MeasureInfo* info = s.score.measureInfo(measure);
+                ASSERT_NE(info, nullptr);
+                const Rect left = info->measureRect();
+                info->recalcMeasureRect();
+                EXPECT_EQ(left, info->measureRect()) << "measure " << measure;
+                EXPECT_EQ(marked.united(left), marked) << "measure " << measure;
+            }
+        }
+    }
 }
 
 TEST(UndoList, UndoingASizeChangeLeavesTheNewSizeInTheCopy)
