@@ -14,25 +14,26 @@
 namespace tessarel {
 
 // ---- Routine-code families -------------------------------------------------
-// Notes, rests and their kin.
-bool isANote(int32_t code);
-bool isATolvekNote(int32_t code);
-bool isATolvekGraceNote(int32_t code);
+// Notes, rests and their kin. The plain note, rest and chord families are inline
+// (below): beam and select-all walks ask them of every member, often more than once.
+inline bool isANote(int32_t code);
+inline bool isATolvekNote(int32_t code);
+inline bool isATolvekGraceNote(int32_t code);
 bool isANoteOrTolvek(int32_t code);
-bool isAChord(int32_t code);
-bool isAGraceNote(int32_t code);
+inline bool isAChord(int32_t code);
+inline bool isAGraceNote(int32_t code);
 bool isAnyGraceNote(int32_t code);
-bool isAnyNote(int32_t code);
+inline bool isAnyNote(int32_t code);
 // The heads without a stem: double whole and whole notes, regular or grace.
 bool isAWholeOrDoubleWholeNote(int32_t code);
 bool isABeamedNote(int32_t code);
-bool isARest(int32_t code);
-bool isAGraceRest(int32_t code);
-bool isAnyRest(int32_t code);
+inline bool isARest(int32_t code);
+inline bool isAGraceRest(int32_t code);
+inline bool isAnyRest(int32_t code);
 bool isAGraceImage(int32_t code);
 bool isANoteOrRest(int32_t code);
 bool isANoteOrRestNotWhole(int32_t code);
-bool isAnyNoteOrRest(int32_t code);
+inline bool isAnyNoteOrRest(int32_t code);
 bool isAnyNoteOrRestNotWhole(int32_t code);
 bool isAnyNoteOrRestOrLyric(int32_t code);
 bool isANoteOrRestOrLyric(int32_t code);
@@ -195,6 +196,58 @@ inline float rbRound(float x)
     }
     return fraction < -0.5f ? truncated - 1.0f : truncated;
 }
+
+// ---- Inline note, rest and chord families ----------------------------------------
+namespace utilities_detail {
+constexpr bool codeIn(int32_t code, int32_t low, int32_t high)
+{
+    return code >= low && code <= high;
+}
+}  // namespace utilities_detail
+
+inline bool isANote(int32_t code)
+{
+    return utilities_detail::codeIn(code, RoutineCode::DoubleWholeNote, RoutineCode::Chord);
+}
+
+inline bool isATolvekNote(int32_t code)
+{
+    return utilities_detail::codeIn(code, RoutineCode::TolvekDoubleWholeNote, RoutineCode::TolvekLongNote);
+}
+
+inline bool isATolvekGraceNote(int32_t code)
+{
+    return utilities_detail::codeIn(code, RoutineCode::TolvekGraceDoubleWholeNote, RoutineCode::TolvekGraceChord);
+}
+
+inline bool isAChord(int32_t code)
+{
+    return code == RoutineCode::Chord || code == RoutineCode::GraceChord || code == RoutineCode::TolvekChord
+        || code == RoutineCode::TolvekGraceChord;
+}
+
+inline bool isAGraceNote(int32_t code)
+{
+    return utilities_detail::codeIn(code, RoutineCode::GraceDoubleWholeNote, RoutineCode::GraceChord);
+}
+
+inline bool isAnyNote(int32_t code)
+{
+    return isANote(code) || isAGraceNote(code) || isATolvekNote(code) || isATolvekGraceNote(code);
+}
+
+inline bool isARest(int32_t code)
+{
+    return utilities_detail::codeIn(code, RoutineCode::FirstRest, RoutineCode::LastRest);
+}
+
+inline bool isAGraceRest(int32_t code)
+{
+    return utilities_detail::codeIn(code, RoutineCode::FirstGraceRest, RoutineCode::LastGraceRest);
+}
+
+inline bool isAnyRest(int32_t code) { return isARest(code) || isAGraceRest(code); }
+inline bool isAnyNoteOrRest(int32_t code) { return isAnyNote(code) || isAnyRest(code); }
 
 }  // namespace tessarel
 
