@@ -95,7 +95,7 @@ int32_t transposerFloorMod(int32_t a, int32_t b)
 
 // The entry 1-39 spelling a value within the octave: itself, else a diminished
 // second up, then down; -1 when none.
-int32_t transposerEntryOf(int32_t remainder)
+constexpr int32_t transposerSearchEntry(int32_t remainder)
 {
     for (const int32_t candidate : {remainder, remainder + 2, remainder - 2}) {
         for (std::size_t entry = 1; entry < transposerDorvels.size(); ++entry) {
@@ -104,6 +104,21 @@ int32_t transposerEntryOf(int32_t remainder)
         }
     }
     return -1;
+}
+
+// The search's answer for every value within the octave, worked out once: a
+// select-all spells every note twice (its letter and its sign).
+constexpr auto transposerEntries = [] {
+    std::array<int32_t, Transposer::dorvelsPerOctave> entries {};
+    for (int32_t remainder = 0; remainder < Transposer::dorvelsPerOctave; ++remainder)
+        entries[static_cast<std::size_t>(remainder)] = transposerSearchEntry(remainder);
+    return entries;
+}();
+
+// `remainder` lies within the octave (transposerFloorMod).
+int32_t transposerEntryOf(int32_t remainder)
+{
+    return transposerEntries[static_cast<std::size_t>(remainder)];
 }
 
 }  // namespace

@@ -22,16 +22,24 @@ BeamMember::BeamMember(LMImage* image) : m_image(image)
 {
     if (image == nullptr)
         return;
-    // The routine code tells the family; the cast confirms it.
-    if (isAnyRest(image->routineCode())) {
+    // The routine code tells the family; the cast confirms it. Every object of
+    // a note's code is a note, and no note's code is a rest's: a note, the
+    // member a beam nearly always holds, is told without a type query (a
+    // select-all asks this of every note, often more than once).
+    const int32_t code = image->routineCode();
+    if (isAnyNote(code)) {
+        m_note = static_cast<LMNote*>(image);
+        if (isAChord(code))
+            m_chord = dynamic_cast<LMChord*>(image);
+        return;
+    }
+    if (isAnyRest(code)) {
         m_rest = dynamic_cast<LMRest*>(image);
         if (m_rest != nullptr)
             return;
     }
-    // Every object of a note's code is a note: the type query is left for the
-    // others (a select-all asks this of every note, often more than once).
-    m_note = isAnyNote(image->routineCode()) ? static_cast<LMNote*>(image) : dynamic_cast<LMNote*>(image);
-    if (m_note != nullptr && isAChord(image->routineCode()))
+    m_note = dynamic_cast<LMNote*>(image);
+    if (m_note != nullptr && isAChord(code))
         m_chord = dynamic_cast<LMChord*>(image);
     if (m_note == nullptr)
         m_rest = dynamic_cast<LMRest*>(image);
