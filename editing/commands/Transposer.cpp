@@ -159,9 +159,11 @@ bool Transposer::transposeByInterval(LMNote& note, int32_t interval, AccidentalR
 {
     const int32_t clef = note.clef() == 0 ? RoutineCode::TrebleClef : note.clef();
     int32_t code = note.accidental();
+    // The note stays in its measure and on its staff: one key throughout.
+    const int32_t keySig = note.keySigInMeasure();
     // A note still following the key signature is spelled as the key spells it.
     if (code == accidentalFromKeySig)
-        code = note.getKeySigAccidental(note.keySigInMeasure());
+        code = note.getKeySigAccidental(keySig);
     const TransposerSplit split = transposerSplit(code);
     const int32_t base = getBaseValue(clef);
     int32_t target = dorvelsOfStep(note.steps() + base, split.base) + interval;
@@ -201,10 +203,10 @@ bool Transposer::transposeByInterval(LMNote& note, int32_t interval, AccidentalR
     else
         note.adjustStem();
     if (recheck != nullptr && recheck->defer(note))
-        AccidentalRecheck::changeSign(note, transposerJoin(alteration, split.micro), note.keySigInMeasure());
+        AccidentalRecheck::changeSign(note, transposerJoin(alteration, split.micro), keySig);
     else
-        note.changeAccidentalTo(transposerJoin(alteration, split.micro), note.keySigInMeasure(), note.measureCheck());
-    note.calcKeyNote(note.keySigInMeasure());
+        note.changeAccidentalTo(transposerJoin(alteration, split.micro), keySig, note.measureCheck());
+    note.calcKeyNote(keySig);
     return true;
 }
 
