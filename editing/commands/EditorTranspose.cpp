@@ -74,7 +74,9 @@ void editorTransposeMarkAreas(std::span<const std::shared_ptr<LMImage>> list, Sc
 
 void Editor::editDoTranspose(ScoreView& score)
 {
-    const ImageList selection = score.editList();
+    // Read where it stands: nothing here changes the selection, and a copy of a
+    // large one costs a count for every note both ways.
+    const ImageList& selection = score.editList();
     const int32_t interval = m_transposer.transDirection() * m_transposer.transInterval();
     Undoer& undoer = score.undoer();
     undoer.setUndoType(UndoKind::noteTransposed);
@@ -148,7 +150,8 @@ void Editor::performTranspose(std::span<const std::shared_ptr<LMImage>> list, in
 
 void Editor::editEnharmonic(int32_t direction, ScoreView& score)
 {
-    const ImageList selection = score.editList();
+    // Read where it stands, as the transposition reads it.
+    const ImageList& selection = score.editList();
     Undoer& undoer = score.undoer();
     undoer.setUndoType(UndoKind::noteEnharmonicallyShifted);
     if (UndoRecord* record = undoer.undoObject()) {

@@ -3,7 +3,9 @@
 #include "editing/undo/UndoKind.h"
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
+#include "model/core/ImagePrefetch.h"
 #include "model/core/Score.h"
+#include "model/core/Utilities.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
@@ -25,13 +27,20 @@ void undoerDropUndone(Records& records, int32_t& current)
     }
 }
 
+// Every object of a note's code is a note: the notes of a large record, each
+// asked for when the record goes, are told without a type query.
+const LMNote* undoerNoteOf(const LMImage& image)
+{
+    return isAnyNote(image.routineCode()) ? static_cast<const LMNote*>(&image) : dynamic_cast<const LMNote*>(&image);
+}
+
 // Whether a beam or tuplet the object links to lists it.
 bool undoerListedByItsGroups(const LMImage& image)
 {
     const auto lists = [&image](const NoteGroup* group) {
         return group != nullptr && std::ranges::find(group->noteList(), &image) != group->noteList().end();
     };
-    if (const auto* note = dynamic_cast<const LMNote*>(&image))
+    if (const LMNote* note = undoerNoteOf(image))
         return lists(note->beam().get()) || lists(note->wasInBeam().get()) || lists(note->tupletImage().get())
             || lists(note->tupletImage2().get());
     if (const auto* rest = dynamic_cast<const LMRest*>(&image))
@@ -46,7 +55,7 @@ bool undoerStandsInScore(const Score& score, const LMImage& image)
     const Measure* measure = score.measureMaster().measureAt(image.voiceNum(), image.measureNum());
     if (measure == nullptr)
         return false;
-    if (const auto* note = dynamic_cast<const LMNote*>(&image); note != nullptr && note->chord() != nullptr
+    if (const LMNote* note = undoerNoteOf(image); note != nullptr && note->chord() != nullptr
         && note->chord() != note)
         return measure->holds(*note->chord());
     return measure->holds(image);
@@ -95,9 +104,13 @@ void Undoer::dropOldestRecord()
     std::erase_if(m_retired, [](const std::shared_ptr<LMImage>& image) { return !undoerListedByItsGroups(*image); });
     const UndoRecord& oldest = *m_undoList.back();
     for (const UndoRecord::ImageList* list : {&oldest.imageList(), &oldest.removedList()})
-        for (const auto& image : *list)
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            // The objects a few entries ahead are asked for: a large record's misses overlap.
+            prefetchImageAhead(*list, i);
+            const auto& image = (*list)[i];
             if (image && undoerListedByItsGroups(*image) && (m_score == nullptr || !undoerStandsInScore(*m_score, *image)))
                 m_retired.push_back(image);
+        }
     m_undoList.pop_back();
 }
 
