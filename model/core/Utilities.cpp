@@ -65,23 +65,9 @@ float scaledRound(float x, float factor)
 
 using namespace RoutineCode;
 
-bool isANote(int32_t code) { return in(code, DoubleWholeNote, Chord); }
-bool isATolvekNote(int32_t code) { return in(code, TolvekDoubleWholeNote, TolvekLongNote); }
-bool isATolvekGraceNote(int32_t code) { return in(code, TolvekGraceDoubleWholeNote, TolvekGraceChord); }
 bool isANoteOrTolvek(int32_t code) { return isANote(code) || isATolvekNote(code); }
 
-bool isAChord(int32_t code)
-{
-    return code == Chord || code == GraceChord || code == TolvekChord || code == TolvekGraceChord;
-}
-
-bool isAGraceNote(int32_t code) { return in(code, GraceDoubleWholeNote, GraceChord); }
 bool isAnyGraceNote(int32_t code) { return isAGraceNote(code) || isATolvekGraceNote(code); }
-
-bool isAnyNote(int32_t code)
-{
-    return isANote(code) || isAGraceNote(code) || isATolvekNote(code) || isATolvekGraceNote(code);
-}
 
 bool isAWholeOrDoubleWholeNote(int32_t code)
 {
@@ -94,9 +80,6 @@ bool isABeamedNote(int32_t code)
         || in(code, GraceEighthNote, GraceHundredTwentyEighthNote);
 }
 
-bool isARest(int32_t code) { return in(code, FirstRest, LastRest); }
-bool isAGraceRest(int32_t code) { return in(code, FirstGraceRest, LastGraceRest); }
-bool isAnyRest(int32_t code) { return isARest(code) || isAGraceRest(code); }
 bool isAGraceImage(int32_t code) { return isAnyGraceNote(code) || isAGraceRest(code); }
 bool isANoteOrRest(int32_t code) { return isANoteOrTolvek(code) || isARest(code); }
 

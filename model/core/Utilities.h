@@ -14,21 +14,50 @@
 namespace tessarel {
 
 // ---- Routine-code families -------------------------------------------------
-// Notes, rests and their kin.
-bool isANote(int32_t code);
-bool isATolvekNote(int32_t code);
-bool isATolvekGraceNote(int32_t code);
+// Notes, rests and their kin. The note and rest families are asked of every
+// note several times a step of a whole-score command: inline.
+inline bool isANote(int32_t code)
+{
+    return code >= RoutineCode::DoubleWholeNote && code <= RoutineCode::Chord;
+}
+inline bool isATolvekNote(int32_t code)
+{
+    return code >= RoutineCode::TolvekDoubleWholeNote && code <= RoutineCode::TolvekLongNote;
+}
+inline bool isATolvekGraceNote(int32_t code)
+{
+    return code >= RoutineCode::TolvekGraceDoubleWholeNote && code <= RoutineCode::TolvekGraceChord;
+}
 bool isANoteOrTolvek(int32_t code);
-bool isAChord(int32_t code);
-bool isAGraceNote(int32_t code);
+inline bool isAChord(int32_t code)
+{
+    return code == RoutineCode::Chord || code == RoutineCode::GraceChord || code == RoutineCode::TolvekChord
+        || code == RoutineCode::TolvekGraceChord;
+}
+inline bool isAGraceNote(int32_t code)
+{
+    return code >= RoutineCode::GraceDoubleWholeNote && code <= RoutineCode::GraceChord;
+}
 bool isAnyGraceNote(int32_t code);
-bool isAnyNote(int32_t code);
+inline bool isAnyNote(int32_t code)
+{
+    return isANote(code) || isAGraceNote(code) || isATolvekNote(code) || isATolvekGraceNote(code);
+}
 // The heads without a stem: double whole and whole notes, regular or grace.
 bool isAWholeOrDoubleWholeNote(int32_t code);
 bool isABeamedNote(int32_t code);
-bool isARest(int32_t code);
-bool isAGraceRest(int32_t code);
-bool isAnyRest(int32_t code);
+inline bool isARest(int32_t code)
+{
+    return code >= RoutineCode::FirstRest && code <= RoutineCode::LastRest;
+}
+inline bool isAGraceRest(int32_t code)
+{
+    return code >= RoutineCode::FirstGraceRest && code <= RoutineCode::LastGraceRest;
+}
+inline bool isAnyRest(int32_t code)
+{
+    return isARest(code) || isAGraceRest(code);
+}
 bool isAGraceImage(int32_t code);
 bool isANoteOrRest(int32_t code);
 bool isANoteOrRestNotWhole(int32_t code);
