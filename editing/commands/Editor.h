@@ -259,6 +259,18 @@ public:
     // (AccidentalRecheck).
     static void transposeNoteOrChord(LMNote& note, int32_t interval, AccidentalRecheck* recheck = nullptr);
     void editEnharmonic(int32_t direction, ScoreView& score);
+    // A transposition (`signsAndStems`: the signs that go with the notes move
+    // by its diatonic steps, and the notes' chords and beams are set after) or
+    // a respelling (notes only) of a list, as the commands and their undo run
+    // it. A measure the list holds whole (MeasureRun) takes every step at once
+    // while its notes are in the cache: each object marked where it stood
+    // (`mark`, which also records it), changed, the measure decided, its
+    // groups' stems set and its areas measured and marked, before the next
+    // measure is read. The rest of the list takes the same steps list-wide
+    // after, marked as it is met. Returns false when no measure went whole:
+    // then the list's areas are left to the caller, as the list-wide way left them.
+    static bool transposeByMeasure(std::span<const std::shared_ptr<LMImage>> list, int32_t interval,
+        bool signsAndStems, Score& score, const std::function<void(const std::shared_ptr<LMImage>&)>& mark);
 
     // The marked range of the page view: staves (global numbers) and measures,
     // both ends included.

@@ -1,18 +1,21 @@
 // Transposition of the selection by the transposer's interval, and enharmonic
 // respelling, each in an undo record that keeps its interval or direction so that
 // undo runs the opposite step.
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 #include "document/score/ScoreView.h"
 #include "editing/commands/AccidentalRecheck.h"
 #include "editing/commands/Editor.h"
+#include "editing/commands/ExtendedAreas.h"
 #include "editing/commands/MeasureRun.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/LMBeam.h"
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"
+#include "model/measures/Measure.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 
@@ -30,11 +33,50 @@ LMNote* editorTransposeNoteOf(const std::shared_ptr<LMImage>& image)
     return static_cast<LMNote*>(image.get());
 }
 
+// The stems of the groups a measure's lone notes lead, set once all have moved
+// (`stems`), then the notes' areas marked. Setting a group's stems measures its
+// members (LMBeam::adjustAllStems): their bounds are their areas already, and
+// the group is not measured twice. `set` is room for the groups set.
+void editorTransposeFinishMeasure(
+    std::span<const std::shared_ptr<LMImage>> notes, bool stems, Score& score, std::vector<const LMBeam*>& set)
+{
+    set.clear();
+    if (stems) {
+        for (const auto& image : notes) {
+            auto& note = static_cast<LMNote&>(*image);
+            if (note.isBeamed() && note.isFirstNote() && note.beam()) {
+                note.beam()->adjustAllStems();
+                set.push_back(note.beam().get());
+            }
+        }
+    }
+    ExtendedAreas areas;
+    for (const auto& image : notes) {
+        auto& note = static_cast<LMNote&>(*image);
+        const LMBeam* beam = note.beam().get();
+        if (beam != nullptr && std::find(set.begin(), set.end(), beam) != set.end()
+            && std::find(beam->noteList().begin(), beam->noteList().end(), &note) != beam->noteList().end())
+            score.setNeedsDisplayInRect(note.imageBounds());
+        else
+            score.setNeedsDisplayInRect(areas.of(note));
+    }
+}
+
+void editorTransposeMarkAreas(std::span<const std::shared_ptr<LMImage>> list, Score& score)
+{
+    ExtendedAreas areas;
+    for (const auto& image : list)
+        if (image)
+            score.setNeedsDisplayInRect(areas.of(*image));
+}
+
 }  // namespace
 
 void Editor::editDoTranspose(ScoreView& score)
 {
-    const ImageList selection = score.editList();
+    // Read where it stands: nothing here changes the selection, and a copy of a
+    // large one costs a count for every note both ways.
+    const ImageList& selection = score.editList();
     const int32_t interval = m_transposer.transDirection() * m_transposer.transInterval();
     Undoer& undoer = score.undoer();
     undoer.setUndoType(UndoKind::noteTransposed);
@@ -45,18 +87,17 @@ void Editor::editDoTranspose(ScoreView& score)
         record->reserveImages(selection.size());
     }
     // Each object's area is marked as it is recorded: one walk rather than two.
-    // Each walk over a large list asks for the notes a few entries ahead
-    // (MeasureRun::fetchAhead): their misses overlap instead of queueing.
-    for (std::size_t i = 0; i < selection.size(); ++i) {
-        MeasureRun::fetchAhead(selection, i + editorTransposeAhead, 1);
-        const auto& image = selection[i];
-        if (!image)
-            continue;
-        score.setNeedsDisplayInRect(image->imageBounds());
-        undoer.addNextImage(image);
+    const bool byMeasure
+        = transposeByMeasure(selection, interval, true, score, [&score, &undoer](const std::shared_ptr<LMImage>& image) {
+              score.setNeedsDisplayInRect(image->imageBounds());
+              undoer.addNextImage(image);
+          });
+    if (byMeasure) {
+        score.setOMDirty(true);
+        score.setDirty(true);
+    } else {
+        setRedrawMeasuresInScore(selection, score);
     }
-    performTranspose(selection, interval);
-    setRedrawMeasuresInScore(selection, score);
 }
 
 void Editor::transposeNoteOrChord(LMNote& note, int32_t interval, AccidentalRecheck* recheck)
@@ -109,26 +150,87 @@ void Editor::performTranspose(std::span<const std::shared_ptr<LMImage>> list, in
 
 void Editor::editEnharmonic(int32_t direction, ScoreView& score)
 {
-    const ImageList selection = score.editList();
-    setEraseRectInScore(selection, score);
+    // Read where it stands, as the transposition reads it.
+    const ImageList& selection = score.editList();
     Undoer& undoer = score.undoer();
     undoer.setUndoType(UndoKind::noteEnharmonicallyShifted);
     if (UndoRecord* record = undoer.undoObject()) {
         record->setEnharmonicDir(direction);
         record->reserveImages(selection.size());
     }
-    AccidentalRecheck recheck;
-    for (std::size_t i = 0; i < selection.size(); ++i) {
-        MeasureRun::fetchAhead(selection, i + editorTransposeAhead, 1);
-        const auto& image = selection[i];
-        LMNote* note = editorTransposeNoteOf(image);
-        if (note == nullptr)
-            continue;
-        undoer.addNextImage(image);
-        transposeNoteOrChord(*note, 2 * direction, &recheck);
+    // Every object's area is marked; the notes alone are recorded.
+    const bool byMeasure = transposeByMeasure(
+        selection, 2 * direction, false, score, [&score, &undoer](const std::shared_ptr<LMImage>& image) {
+            score.setNeedsDisplayInRect(image->imageBounds());
+            if (isAnyNote(image->routineCode()))
+                undoer.addNextImage(image);
+        });
+    if (byMeasure) {
+        score.setOMDirty(true);
+        score.setDirty(true);
+    } else {
+        setRedrawMeasuresInScore(selection, score);
     }
-    recheck.finish();
-    setRedrawMeasuresInScore(selection, score);
+}
+
+bool Editor::transposeByMeasure(std::span<const std::shared_ptr<LMImage>> list, int32_t interval, bool signsAndStems,
+    Score& score, const std::function<void(const std::shared_ptr<LMImage>&)>& mark)
+{
+    const Transposer transposer;
+    AccidentalRecheck recheck;
+    std::vector<const Measure*> byMeasure;
+    std::vector<const LMBeam*> groups;
+    ImageList others;
+    for (std::size_t i = 0; i < list.size();) {
+        const Measure* measure = MeasureRun::at(list, i);
+        if (measure == nullptr) {
+            MeasureRun::fetchAhead(list, i + editorTransposeAhead, 1);
+            if (list[i])
+                mark(list[i]);
+            others.push_back(list[i++]);
+            continue;
+        }
+        // Every entry of a run is a lone note of the measure (MeasureRun).
+        const auto run = list.subspan(i, measure->noteList().size());
+        MeasureRun::fetchAhead(list, i + run.size(), run.size());
+        for (const auto& image : run)
+            mark(image);
+        for (const auto& image : run)
+            transposer.transposeByInterval(static_cast<LMNote&>(*image), interval, &recheck);
+        recheck.finish();
+        editorTransposeFinishMeasure(run, signsAndStems, score, groups);
+        byMeasure.push_back(measure);
+        i += run.size();
+    }
+    if (signsAndStems) {
+        performTranspose(others, interval);
+    } else {
+        AccidentalRecheck othersRecheck;
+        for (std::size_t i = 0; i < others.size(); ++i) {
+            MeasureRun::fetchAhead(others, i + editorTransposeAhead, 1);
+            if (LMNote* note = editorTransposeNoteOf(others[i]))
+                transposeNoteOrChord(*note, interval, &othersRecheck);
+        }
+    }
+    if (byMeasure.empty())
+        return false;
+    editorTransposeMarkAreas(others, score);
+    // A note listed again after its measure went whole (or one naming a measure
+    // whose list does not hold it) moved again there: the measure's stems are
+    // set and its areas measured again, as the list-wide walks set and measure
+    // them after every move.
+    std::sort(byMeasure.begin(), byMeasure.end());
+    std::vector<const Measure*> again;
+    for (const auto& image : others)
+        if (const LMNote* note = editorTransposeNoteOf(image))
+            if (const Measure* measure = note->voiceMeasure();
+                measure != nullptr && std::binary_search(byMeasure.begin(), byMeasure.end(), measure))
+                again.push_back(measure);
+    std::sort(again.begin(), again.end());
+    again.erase(std::unique(again.begin(), again.end()), again.end());
+    for (const Measure* measure : again)
+        editorTransposeFinishMeasure(measure->noteList(), signsAndStems, score, groups);
+    return true;
 }
 
 }  // namespace tessarel

@@ -95,7 +95,7 @@ int32_t transposerFloorMod(int32_t a, int32_t b)
 
 // The entry 1-39 spelling a value within the octave: itself, else a diminished
 // second up, then down; -1 when none.
-int32_t transposerEntryOf(int32_t remainder)
+constexpr int32_t transposerSearchEntry(int32_t remainder)
 {
     for (const int32_t candidate : {remainder, remainder + 2, remainder - 2}) {
         for (std::size_t entry = 1; entry < transposerDorvels.size(); ++entry) {
@@ -104,6 +104,21 @@ int32_t transposerEntryOf(int32_t remainder)
         }
     }
     return -1;
+}
+
+// The search's answer for every value within the octave, worked out once: a
+// select-all spells every note twice (its letter and its sign).
+constexpr auto transposerEntries = [] {
+    std::array<int32_t, Transposer::dorvelsPerOctave> entries {};
+    for (int32_t remainder = 0; remainder < Transposer::dorvelsPerOctave; ++remainder)
+        entries[static_cast<std::size_t>(remainder)] = transposerSearchEntry(remainder);
+    return entries;
+}();
+
+// `remainder` lies within the octave (transposerFloorMod).
+int32_t transposerEntryOf(int32_t remainder)
+{
+    return transposerEntries[static_cast<std::size_t>(remainder)];
 }
 
 }  // namespace
@@ -144,9 +159,11 @@ bool Transposer::transposeByInterval(LMNote& note, int32_t interval, AccidentalR
 {
     const int32_t clef = note.clef() == 0 ? RoutineCode::TrebleClef : note.clef();
     int32_t code = note.accidental();
+    // The note stays in its measure and on its staff: one key throughout.
+    const int32_t keySig = note.keySigInMeasure();
     // A note still following the key signature is spelled as the key spells it.
     if (code == accidentalFromKeySig)
-        code = note.getKeySigAccidental(note.keySigInMeasure());
+        code = note.getKeySigAccidental(keySig);
     const TransposerSplit split = transposerSplit(code);
     const int32_t base = getBaseValue(clef);
     int32_t target = dorvelsOfStep(note.steps() + base, split.base) + interval;
@@ -186,10 +203,10 @@ bool Transposer::transposeByInterval(LMNote& note, int32_t interval, AccidentalR
     else
         note.adjustStem();
     if (recheck != nullptr && recheck->defer(note))
-        AccidentalRecheck::changeSign(note, transposerJoin(alteration, split.micro), note.keySigInMeasure());
+        AccidentalRecheck::changeSign(note, transposerJoin(alteration, split.micro), keySig);
     else
-        note.changeAccidentalTo(transposerJoin(alteration, split.micro), note.keySigInMeasure(), note.measureCheck());
-    note.calcKeyNote(note.keySigInMeasure());
+        note.changeAccidentalTo(transposerJoin(alteration, split.micro), keySig, note.measureCheck());
+    note.calcKeyNote(keySig);
     return true;
 }
 

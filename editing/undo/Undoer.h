@@ -579,6 +579,9 @@ private:
     // The frame of the repeat procedures: cursor down, old bounds, the
     // operation, new bounds.
     bool runRepeatInFrame(const ImageList& images, const std::function<void()>& operation);
+    // The same frame for a transposition or respelling of the record's notes,
+    // a measure at a time where the record lists a measure whole.
+    bool runTransposeInFrame(const ImageList& images, int32_t interval, bool signsAndStems);
     void setControls(bool undoEnabled, bool redoEnabled);
     void notifyDisplay();
     // A copy of the object holding its staff association, for the copy list.

@@ -336,7 +336,7 @@ bool Undoer::undoTransposeProc(const ImageList& images, const ImageList& copies)
     // The record keeps the interval of the step it would run next.
     const int32_t interval = -record->transInterval();
     record->setTransInterval(interval);
-    return runRepeatInFrame(images, [&images, interval] { Editor::performTranspose(images, interval); });
+    return runTransposeInFrame(images, interval, true);
 }
 
 bool Undoer::undoEnharmonicProc(const ImageList& images, const ImageList& copies)
@@ -347,17 +347,23 @@ bool Undoer::undoEnharmonicProc(const ImageList& images, const ImageList& copies
         return false;
     const int32_t direction = record->enharmonicDir();
     record->setEnharmonicDir(-direction);
-    return runRepeatInFrame(images, [&images, direction] {
-        AccidentalRecheck recheck;
-        for (std::size_t i = 0; i < images.size(); ++i) {
-            MeasureRun::fetchAhead(images, i + 8, 1);
-            const auto& image = images[i];
-            if (!image || !isAnyNote(image->routineCode()))
-                continue;
-            if (auto* note = dynamic_cast<LMNote*>(image.get()))
-                Editor::transposeNoteOrChord(*note, -2 * direction, &recheck);
-        }
-    });
+    return runTransposeInFrame(images, -2 * direction, false);
+}
+
+bool Undoer::runTransposeInFrame(const ImageList& images, int32_t interval, bool signsAndStems)
+{
+    if (images.empty() || m_score == nullptr)
+        return false;
+    if (m_cursor != nullptr)
+        m_cursor->undrawCursor();
+    // The record's notes go a measure at a time where it lists a measure whole,
+    // as the command went (Editor::transposeByMeasure).
+    Score& score = *m_score;
+    const bool byMeasure = Editor::transposeByMeasure(images, interval, signsAndStems, score,
+        [&score](const std::shared_ptr<LMImage>& image) { score.setNeedsDisplayInRect(image->imageBounds()); });
+    if (!byMeasure)
+        setEraseRectInScore(images);
+    return true;
 }
 
 }  // namespace tessarel

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -15,6 +16,7 @@
 #include "../../support/LMNoteTestSupport.h"
 #include "app/Controller.h"
 #include "document/score/ScoreView.h"
+#include "editing/commands/AccidentalRecheck.h"
 #include "editing/commands/Editor.h"
 #include "editing/commands/MeasureRun.h"
 #include "editing/commands/Transposer.h"
@@ -60,6 +62,9 @@ enum class Crowding {
     measuresBackwards,
     // The selection lists the first note of each measure again at its end.
     listedTwice,
+    // Two beamed pairs in each measure, and the selection lists the second
+    // note of each measure (not the one leading its group) again at its end.
+    beamedListedTwice,
 };
 
 // Two staves of three 4/4 measures in a key of two sharps, each measure six
@@ -135,7 +140,7 @@ struct CrowdedMeasures {
             }
         }
         for (std::size_t first = 0; first + 6 <= notes.size(); first += 6) {
-            if (crowding == Crowding::beamedInMeasures) {
+            if (crowding == Crowding::beamedInMeasures || crowding == Crowding::beamedListedTwice) {
                 beam({notes[first], notes[first + 1]});
                 beam({notes[first + 4], notes[first + 5]});
             } else if (crowding == Crowding::beamsAcrossBarlines && first + 6 < notes.size()
@@ -214,12 +219,13 @@ struct CrowdedMeasures {
             }
             list = std::move(backwards);
         }
-        if (crowding == Crowding::listedTwice) {
+        if (crowding == Crowding::listedTwice || crowding == Crowding::beamedListedTwice) {
+            const std::size_t again = crowding == Crowding::listedTwice ? 0 : 1;
             const std::size_t listed = list.size();
-            for (std::size_t i = 0; i < listed; ++i)
+            for (std::size_t i = 0; i + again < listed; ++i)
                 if (i == 0 || list[i]->measureNum() != list[i - 1]->measureNum()
                     || list[i]->voiceNum() != list[i - 1]->voiceNum())
-                    list.push_back(list[i]);
+                    list.push_back(list[i + again]);
         }
         return list;
     }
@@ -410,6 +416,150 @@ TEST(AccidentalRecheck, ANoteListedAgainLeavesItsWholeMeasureMeasured)
     expectMeasured(list, "command");
 }
 
+// A note listed again after its measure went whole moves again there and
+// leaves its line: a later note on the line that repeated its sign shows it
+// again, and is measured again with the sign showing.
+TEST(TransposeByMeasure, ANoteListedAgainLeavesItsWholeMeasureMeasured)
+{
+    const std::pair<std::string, std::function<void(Editor&, ScoreView&)>> rows[] {
+        {"TransposeUpMajorThird",
+            [](Editor& editor, ScoreView& score) {
+                editor.transposer().setTransInterval(24);
+                editor.transposer().setTransDirection(1);
+                editor.editDoTranspose(score);
+            }},
+        {"RespellUp", [](Editor& editor, ScoreView& score) { editor.editEnharmonic(1, score); }}};
+    for (const auto& [name, command] : rows) {
+        SCOPED_TRACE(name);
+        CrowdedMeasures made(Crowding::untied);
+        // The first measure's notes on its bottom line, each sharp: the later
+        // two repeat the first's sign.
+        for (const std::size_t i : {0, 2, 5})
+            made.notes[i]->setAccidental(accidentalSharp);
+        made.notes[2]->setAccPos(3);
+        for (const auto& note : made.notes)
+            note->calcAcc();
+        ASSERT_FALSE(made.notes[2]->accOn());
+        std::vector<std::shared_ptr<LMImage>> list = made.chosen(false);
+        list.push_back(made.notes[0]);
+        selectAndRun(made, list, command);
+        EXPECT_NE(made.notes[0]->steps(), made.notes[2]->steps());
+        EXPECT_TRUE(made.notes[2]->accOn());
+        expectMeasured(list, "command");
+    }
+}
+
+// Everything a transposition or respelling places: signs and columns, heads,
+// stems, areas and beams.
+std::string placedNotes(const CrowdedMeasures& made)
+{
+    std::string text = placedSigns(made);
+    for (const auto& note : made.notes) {
+        const Rect area = note->imageBounds();
+        text += "\n" + std::to_string(note->y1()) + "/" + std::to_string(note->y2()) + " " + std::to_string(area.x)
+            + "," + std::to_string(area.y) + " " + std::to_string(area.width) + "x" + std::to_string(area.height);
+        if (note->beam() && note->isFirstNote())
+            text += " beam " + std::to_string(note->beam()->startY()) + "/" + std::to_string(note->beam()->endY());
+    }
+    return text;
+}
+
+// A transposition (up a major third, down a minor second) or a respelling
+// (one letter up or down), as the commands ran it list-wide: each note
+// changed, the measures decided, the stems set (a transposition's), then the
+// areas measured. Undo and redo ran it again on the record's list, whose
+// entries stand once each.
+struct ListWideCase {
+    std::string name;
+    int32_t interval;
+    bool transposition;
+};
+
+void changeListWide(CrowdedMeasures& made, const std::vector<std::shared_ptr<LMImage>>& list, const ListWideCase& row,
+    int32_t sign)
+{
+    Editor::setEraseRectInScore(list, made.score);
+    if (row.transposition) {
+        Editor::performTranspose(list, sign * row.interval);
+    } else {
+        AccidentalRecheck recheck;
+        for (const auto& image : list)
+            Editor::transposeNoteOrChord(static_cast<LMNote&>(*image), sign * row.interval, &recheck);
+    }
+    Editor::setRedrawMeasuresInScore(list, made.score);
+}
+
+// The area each side marked for repainting since the last call: the same
+// rectangles, united in another order. A note listed again after its measure
+// went whole moved twice there, and the area it stood in between is marked
+// too: the marked area holds the list-wide one.
+void expectSameRepaint(CrowdedMeasures& byMeasure, CrowdedMeasures& listWide, const char* step)
+{
+    const Rect marked = byMeasure.score.takePendingRedraw();
+    const Rect wide = listWide.score.takePendingRedraw();
+    EXPECT_FALSE(marked.isEmpty()) << step;
+    constexpr float near = 0.001f;
+    if (byMeasure.crowding == Crowding::listedTwice || byMeasure.crowding == Crowding::beamedListedTwice) {
+        EXPECT_LE(marked.x, wide.x + near) << step;
+        EXPECT_LE(marked.y, wide.y + near) << step;
+        EXPECT_GE(marked.x + marked.width, wide.x + wide.width - near) << step;
+        EXPECT_GE(marked.y + marked.height, wide.y + wide.height - near) << step;
+        return;
+    }
+    EXPECT_NEAR(marked.x, wide.x, near) << step;
+    EXPECT_NEAR(marked.y, wide.y, near) << step;
+    EXPECT_NEAR(marked.width, wide.width, near) << step;
+    EXPECT_NEAR(marked.height, wide.height, near) << step;
+}
+
+// Transposing and respelling take a measure the list holds whole at once, its
+// stems set and its areas measured before the next measure moves: the command,
+// its undo and its redo leave what the list-wide walks left, and mark the same
+// area for repainting, on every crowding (measures in part, chords, beams
+// across bar lines, notes listed twice).
+TEST(TransposeByMeasure, LeavesWhatTheListWideWalksLeft)
+{
+    const ListWideCase rows[] {{"TransposeUpMajorThird", 24, true}, {"TransposeDownMinorSecond", -7, true},
+        {"RespellUp", 2, false}, {"RespellDown", -2, false}};
+    for (int32_t crowding = 0; crowding <= static_cast<int32_t>(Crowding::beamedListedTwice); ++crowding) {
+        for (const bool everyOther : {false, true}) {
+            for (const ListWideCase& row : rows) {
+                SCOPED_TRACE(row.name + " crowding " + std::to_string(crowding) + (everyOther ? " every other" : ""));
+                CrowdedMeasures byMeasure(static_cast<Crowding>(crowding));
+                CrowdedMeasures listWide(static_cast<Crowding>(crowding));
+                const std::vector<std::shared_ptr<LMImage>> list = byMeasure.chosen(everyOther);
+                const std::vector<std::shared_ptr<LMImage>> wideList = listWide.chosen(everyOther);
+                byMeasure.score.takePendingRedraw();
+                listWide.score.takePendingRedraw();
+                selectAndRun(byMeasure, list, [&row](Editor& editor, ScoreView& score) {
+                    if (row.transposition) {
+                        editor.transposer().setTransInterval(std::abs(row.interval));
+                        editor.transposer().setTransDirection(row.interval < 0 ? -1 : 1);
+                        editor.editDoTranspose(score);
+                    } else {
+                        editor.editEnharmonic(row.interval / 2, score);
+                    }
+                });
+                changeListWide(listWide, wideList, row, 1);
+                EXPECT_EQ(placedNotes(byMeasure), placedNotes(listWide)) << "command";
+                expectSameRepaint(byMeasure, listWide, "command");
+                std::vector<std::shared_ptr<LMImage>> recorded;
+                for (const auto& image : wideList)
+                    if (std::find(recorded.begin(), recorded.end(), image) == recorded.end())
+                        recorded.push_back(image);
+                byMeasure.score.undoer().undoLast();
+                changeListWide(listWide, recorded, row, -1);
+                EXPECT_EQ(placedNotes(byMeasure), placedNotes(listWide)) << "undo";
+                expectSameRepaint(byMeasure, listWide, "undo");
+                byMeasure.score.undoer().redoLast();
+                changeListWide(listWide, recorded, row, 1);
+                EXPECT_EQ(placedNotes(byMeasure), placedNotes(listWide)) << "redo";
+                expectSameRepaint(byMeasure, listWide, "redo");
+            }
+        }
+    }
+}
+
 std::vector<RecheckCase> recheckCases()
 {
     std::vector<RecheckCase> cases;
@@ -417,7 +567,8 @@ std::vector<RecheckCase> recheckCases()
         {Crowding::keyChanges, "InChangingKeys"}, {Crowding::reversed, "ListedBackwards"},
         {Crowding::untied, "Untied"}, {Crowding::beamedInMeasures, "BeamedInMeasures"},
         {Crowding::beamsAcrossBarlines, "BeamedAcrossBarlines"}, {Crowding::graceNotes, "WithGraceNotes"},
-        {Crowding::measuresBackwards, "MeasuresBackwards"}, {Crowding::listedTwice, "ListedTwice"}};
+        {Crowding::measuresBackwards, "MeasuresBackwards"}, {Crowding::listedTwice, "ListedTwice"},
+        {Crowding::beamedListedTwice, "BeamedListedTwice"}};
     for (const auto& [crowding, crowdingName] : crowdings) {
         for (const bool everyOther : {false, true}) {
             const std::string part = (everyOther ? "EveryOther" : "All") + crowdingName;
@@ -431,6 +582,17 @@ std::vector<RecheckCase> recheckCases()
                     Editor::performTranspose(list, -7);
                 },
                 [](LMNote& note) { Transposer().transposeByInterval(note, -7); }});
+            cases.push_back({"TransposeCommandUpMajorThird", crowding, everyOther,
+                [](CrowdedMeasures& made, const std::vector<std::shared_ptr<LMImage>>& list) {
+                    selectAndRun(made, list, [](Editor& editor, ScoreView& score) {
+                        editor.transposer().setTransInterval(24);
+                        editor.transposer().setTransDirection(1);
+                        editor.editDoTranspose(score);
+                    });
+                },
+                // A chord's hidden sign keeps the column it stood in, which a
+                // transposition's undo and redo (its repeats) do not give back.
+                [](LMNote& note) { Transposer().transposeByInterval(note, 24); }, crowding != Crowding::chords});
             cases.push_back({"Enharmonic", crowding, everyOther,
                 [](CrowdedMeasures& made, const std::vector<std::shared_ptr<LMImage>>& list) {
                     selectAndRun(made, list, [](Editor& editor, ScoreView& score) { editor.editEnharmonic(1, score); });
@@ -459,7 +621,7 @@ std::vector<RecheckCase> recheckCases()
                         made, list, [](Editor& editor, ScoreView& score) { editor.rotateAccidental(-1, score); });
                 },
                 [](LMNote& note) { note.rotateAccidental(-1, note.keySigInMeasure(), note.measureCheck()); }, true});
-            for (auto it = cases.end() - 6; it != cases.end(); ++it)
+            for (auto it = cases.end() - 7; it != cases.end(); ++it)
                 it->name += part;
         }
     }
