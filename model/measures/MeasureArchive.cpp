@@ -82,16 +82,15 @@ const FieldTable<Measure>& Measure::archiveFields()
                     // measure cost a large score's open an allocation per note);
                     // a set keeps the check linear for lists of many objects.
                     constexpr std::size_t searchedUpTo = 64;
-                    std::vector<const LMImage*> met;
+                    std::array<const LMImage*, searchedUpTo> met;
+                    std::size_t metCount = 0;
                     std::unordered_set<const LMImage*> metMany;
-                    if (entries.size() <= searchedUpTo)
-                        met.reserve(entries.size());
                     const auto firstMeeting = [&](const LMImage* image) {
                         if (entries.size() > searchedUpTo)
                             return metMany.insert(image).second;
-                        if (std::find(met.begin(), met.end(), image) != met.end())
+                        if (std::find(met.begin(), met.begin() + metCount, image) != met.begin() + metCount)
                             return false;
-                        met.push_back(image);
+                        met[metCount++] = image;
                         return true;
                     };
                     std::size_t emptyChords = 0;
