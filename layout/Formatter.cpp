@@ -1,12 +1,14 @@
 #include "layout/Formatter.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "layout/ObjectReplacer.h"
 #include "layout/SystemFitter.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
+#include "model/core/ImagePrefetch.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
@@ -343,10 +345,18 @@ void Formatter::placeNoteGroups(const LayoutContext& context, const System& syst
         if (draws && tuplet != nullptr)
             tuplets.push_back(tuplet.get());
     };
-    formatterEachObject(context, system, [&](LMImage& entry) {
-        const BeamMember member(&entry);
+    // The system's objects are listed first and walked asking for each one's
+    // memory a few entries ahead: a measure lists two objects or so, so a walk
+    // of the measures waited for every object in turn.
+    std::vector<LMImage*> objects;
+    formatterEachObject(context, system, [&objects](LMImage& entry) { objects.push_back(&entry); });
+    constexpr std::size_t lookAhead = 6;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (i + lookAhead < objects.size())
+            prefetchImage(objects[i + lookAhead]);
+        const BeamMember member(objects[i]);
         if (!member.isUsable())
-            return;
+            continue;
         if (LMRest* rest = member.rest()) {
             gatherTuplet(rest->drawsTuplet(), rest->tupletImage());
             gatherTuplet(rest->drawsTuplet2(), rest->tupletImage2());
@@ -356,7 +366,7 @@ void Formatter::placeNoteGroups(const LayoutContext& context, const System& syst
         }
         if (member.isFirstNote() && member.beam())
             beams.push_back(member.beam().get());
-    });
+    }
     for (LMTuplet* tuplet : tuplets)
         tuplet->getExtendedEraseRect();
     for (LMBeam* beam : beams) {

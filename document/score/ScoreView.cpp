@@ -7,6 +7,7 @@
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
 #include "model/core/ArchiveContext.h"
+#include "model/core/ImagePrefetch.h"
 #include "model/notes/LMRest.h"
 #include "model/lines/LMGraphics.h"
 #include "model/signs/LMLyric.h"
@@ -137,34 +138,20 @@ void ScoreView::checkDashFrom(const LMLyric& lyric)
     }
 }
 
-void ScoreView::linkLyrics()
-{
-    // Each lookup goes through the id index, so relinking stays linear in the
-    // number of syllables.
-    for (const auto& voice : m_measureMaster->voiceList()) {
-        for (const auto& measure : voice) {
-            if (!measure)
-                continue;
-            for (const auto& entry : measure->noteList())
-                if (auto* lyric = dynamic_cast<LMLyric*>(entry.get()))
-                    lyric->rebuildDash();
-        }
-    }
-}
-
 void ScoreView::linkNotesToBeams()
 {
-    const auto eachEvent = [this](auto&& visit) {
-        for (const auto& voice : m_measureMaster->voiceList()) {
-            for (const auto& measure : voice) {
-                if (!measure)
-                    continue;
-                for (const auto& entry : measure->noteList()) {
-                    const BeamMember member(entry.get());
-                    if (member.isUsable())
-                        visit(member);
-                }
-            }
+    linkNotesToBeams(voiceObjectsInOrder());
+}
+
+void ScoreView::linkNotesToBeams(std::span<const VoiceObjectAt> objects)
+{
+    const auto eachEvent = [objects](auto&& visit) {
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            if (i + voiceObjectLookAhead < objects.size())
+                prefetchImage(objects[i + voiceObjectLookAhead].image);
+            const BeamMember member(objects[i].image);
+            if (member.isUsable())
+                visit(member);
         }
     };
     // A beam group is read with its first member only: it finds the others by

@@ -472,8 +472,8 @@ public:
     void calcNewSetupValues() { m_scoreSetup.calcNewSetupValues(); }
 
     // ---- Re-linking after a score is read ---------------------------------------------
-    // In this order: pages, the measure store, the staff records, then staves,
-    // beams and ties, and lyrics; pages without a view get one.
+    // In this order: pages, the measure store, the staff records, then staves
+    // and lyrics, then beams and ties; pages without a view get one.
     void linkAllObjects();
     // Every object (and every member of a chord) finds the staff of its saved
     // global staff number in the system of its measure; -1 keeps its link.
@@ -1063,6 +1063,24 @@ public:
     bool metersRunning() const { return m_volumeTimer != 0; }
 
 private:
+    // A voice object and the number of the measure that lists it.
+    struct VoiceObjectAt {
+        LMImage* image;
+        int32_t measure;
+    };
+    // Every voice object, voice by voice and measure by measure. The relinking
+    // passes walk this list and ask for each object's memory a few entries
+    // ahead: a measure lists two objects or so, so a walk of the measures met
+    // each object's memory only as it got there, a wait for every note.
+    std::vector<VoiceObjectAt> voiceObjectsInOrder() const;
+    // How far ahead: enough for memory to answer before the walk gets there,
+    // near enough for the object to stay cached.
+    static constexpr std::size_t voiceObjectLookAhead = 6;
+    // The staves of the objects placed in a system, and the lyrics' targets:
+    // neither reads what the other sets, so one walk serves both.
+    void linkStavesAndLyrics(std::span<const VoiceObjectAt> objects, bool staves, bool lyrics);
+    void linkNotesToBeams(std::span<const VoiceObjectAt> objects);
+
     ScoreDocumentFields m_fields;
     std::vector<std::weak_ptr<LMImage>> m_splitGraphicList;
     std::vector<std::weak_ptr<LMSmartSlur>> m_smartSlurList;

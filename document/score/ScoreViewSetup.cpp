@@ -11,6 +11,7 @@
 #include "layout/PageBuilder.h"
 #include "layout/PageMarginAdjuster.h"
 #include "layout/SignatureBuilder.h"
+#include "model/core/ImagePrefetch.h"
 #include "model/core/Utilities.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/CustomKeySig.h"
@@ -21,6 +22,7 @@
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/pages/Page.h"
+#include "model/signs/LMLyric.h"
 #include "model/pages/System.h"
 #include "model/staves/CustomStaff.h"
 #include "model/staves/LMStaff.h"
@@ -170,9 +172,9 @@ void ScoreView::linkAllObjects()
         data->linkObjects(this);
     // Measure lookups cached before the pages were in place are stale.
     layoutChanged();
-    linkNotesToStaves();
-    linkNotesToBeams();
-    linkLyrics();
+    const std::vector<VoiceObjectAt> objects = voiceObjectsInOrder();
+    linkStavesAndLyrics(objects, true, true);
+    linkNotesToBeams(objects);
     linkSlurs();
     addMissingPageViews();
 }
@@ -221,27 +223,64 @@ void scoreViewLinkToStaff(LMImage& image, const System& system, const Page* page
 
 }  // namespace
 
-void ScoreView::linkNotesToStaves()
+std::vector<ScoreView::VoiceObjectAt> ScoreView::voiceObjectsInOrder() const
 {
     const auto& voices = m_measureMaster->voiceList();
-    ScoreViewStaffLookup staves;
+    std::size_t count = 0;
+    for (const auto& voice : voices)
+        for (const auto& measure : voice)
+            count += measure ? measure->noteList().size() : 0;
+    std::vector<VoiceObjectAt> objects;
+    objects.reserve(count);
     for (const auto& voice : voices) {
         for (std::size_t m = 0; m < voice.size(); ++m) {
-            const System* system = findSystemFromMeasure(static_cast<int32_t>(m));
-            if (system == nullptr || !voice[m])
+            if (!voice[m])
                 continue;
-            const Page* page = findPageOfMeasure(static_cast<int32_t>(m));
-            for (const auto& image : voice[m]->noteList()) {
-                if (image->saveStaffNum() < 0)
-                    continue;
-                scoreViewLinkToStaff(*image, *system, page, staves);
-                const auto* chord = isAChord(image->routineCode()) ? dynamic_cast<const LMChord*>(image.get()) : nullptr;
-                if (chord != nullptr)
-                    for (const auto& member : chord->noteList())
-                        if (member)
-                            scoreViewLinkToStaff(*member, *system, page, staves);
-            }
+            for (const auto& image : voice[m]->noteList())
+                objects.push_back({image.get(), static_cast<int32_t>(m)});
         }
+    }
+    return objects;
+}
+
+void ScoreView::linkNotesToStaves()
+{
+    linkStavesAndLyrics(voiceObjectsInOrder(), true, false);
+}
+
+void ScoreView::linkLyrics()
+{
+    linkStavesAndLyrics(voiceObjectsInOrder(), false, true);
+}
+
+void ScoreView::linkStavesAndLyrics(std::span<const VoiceObjectAt> objects, bool staves, bool lyrics)
+{
+    ScoreViewStaffLookup staffLookup;
+    int32_t measure = -1;
+    const System* system = nullptr;
+    const Page* page = nullptr;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (i + voiceObjectLookAhead < objects.size())
+            prefetchImage(objects[i + voiceObjectLookAhead].image);
+        LMImage& image = *objects[i].image;
+        if (staves && objects[i].measure != measure) {
+            measure = objects[i].measure;
+            system = findSystemFromMeasure(measure);
+            page = system != nullptr ? findPageOfMeasure(measure) : nullptr;
+        }
+        if (staves && system != nullptr && image.saveStaffNum() >= 0) {
+            scoreViewLinkToStaff(image, *system, page, staffLookup);
+            const LMChord* chord = isAChord(image.routineCode()) ? image.asChord() : nullptr;
+            if (chord != nullptr)
+                for (const auto& member : chord->noteList())
+                    if (member)
+                        scoreViewLinkToStaff(*member, *system, page, staffLookup);
+        }
+        // Each lookup goes through the id index, so relinking stays linear in
+        // the number of syllables.
+        if (lyrics)
+            if (LMLyric* lyric = image.asLyric())
+                lyric->rebuildDash();
     }
 }
 

@@ -97,6 +97,12 @@ public:
     float pasteOffset() const { return m_pasteOffset; }
     void setPasteOffset(float offset) { m_pasteOffset = offset; }
 
+    // The kinds a score's reading and relinking ask of every object they meet,
+    // answered by the object itself: a type query that fails (most objects are
+    // neither) walks the whole class chain.
+    virtual LMChord* asChord() { return nullptr; }
+    virtual LMLyric* asLyric() { return nullptr; }
+
     LMStaff* staffAssoc() const { return m_staffAssoc; }
     virtual void setStaffAssoc(LMStaff* staff) { m_staffAssoc = staff; }
     // Stores the staff and nothing else, whatever a kind does in setStaffAssoc.

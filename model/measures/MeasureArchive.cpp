@@ -2,7 +2,9 @@
 #include "model/measures/Measure.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
+#include <typeinfo>
 #include <unordered_set>
 #include <vector>
 
@@ -16,6 +18,33 @@
 #include "platform/archive/FieldTable.h"
 
 namespace tessarel {
+
+namespace {
+
+// The listed object as a score object, or null. The type query walks an
+// object's class chain; a score's lists hold a few kinds over and over, so the
+// kinds found to be score objects are remembered and met again by their type
+// alone.
+std::shared_ptr<LMImage> measureListImage(const ArchivablePtr& entry)
+{
+    constexpr std::size_t remembered = 8;
+    thread_local std::array<const std::type_info*, remembered> imageKinds {};
+    thread_local std::size_t next = 0;
+    if (!entry)
+        return nullptr;
+    const std::type_info* const kind = &typeid(*entry);
+    for (const std::type_info* known : imageKinds)
+        if (known == kind)
+            return std::static_pointer_cast<LMImage>(entry);
+    auto image = std::dynamic_pointer_cast<LMImage>(entry);
+    if (image) {
+        imageKinds[next] = kind;
+        next = (next + 1) % remembered;
+    }
+    return image;
+}
+
+}  // namespace
 
 void Measure::registerClass(ClassRegistry& registry)
 {
@@ -53,27 +82,26 @@ const FieldTable<Measure>& Measure::archiveFields()
                     // measure cost a large score's open an allocation per note);
                     // a set keeps the check linear for lists of many objects.
                     constexpr std::size_t searchedUpTo = 64;
-                    std::vector<const LMImage*> met;
+                    std::array<const LMImage*, searchedUpTo> met;
+                    std::size_t metCount = 0;
                     std::unordered_set<const LMImage*> metMany;
-                    if (entries.size() <= searchedUpTo)
-                        met.reserve(entries.size());
                     const auto firstMeeting = [&](const LMImage* image) {
                         if (entries.size() > searchedUpTo)
                             return metMany.insert(image).second;
-                        if (std::find(met.begin(), met.end(), image) != met.end())
+                        if (std::find(met.begin(), met.begin() + metCount, image) != met.begin() + metCount)
                             return false;
-                        met.push_back(image);
+                        met[metCount++] = image;
                         return true;
                     };
                     std::size_t emptyChords = 0;
                     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-                        auto image = std::dynamic_pointer_cast<LMImage>(*entry);
+                        auto image = measureListImage(*entry);
                         if (!image || !(image->pointSize() > 1.0f) || !(image->x1() > -LMImage::coordinateLimit)
                             || !(image->x1() < LMImage::coordinateLimit))
                             continue;
                         if (!firstMeeting(image.get()))
                             continue;
-                        if (const auto* chord = dynamic_cast<const LMChord*>(image.get()); chord != nullptr && chord->noteList().empty()) {
+                        if (const auto* chord = image->asChord(); chord != nullptr && chord->noteList().empty()) {
                             ++emptyChords;
                             continue;
                         }

@@ -4,8 +4,10 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "model/core/ArchivedLists.h"
+#include "model/core/ImagePrefetch.h"
 #include "model/core/Score.h"
 #include "model/measures/ClefData.h"
 #include "model/measures/KeySigType.h"
@@ -496,6 +498,7 @@ void MeasureMaster::linkObjects(Score* score)
     std::size_t dropped = 0;
     std::size_t rebuilt = 0;
     std::string firstRebuilt;
+    std::size_t objects = 0;
     for (std::size_t v = 0; v < m_voiceList.size(); ++v) {
         Voice& voice = m_voiceList[v];
         if (voice.size() > m_measureInfoList.size()) {
@@ -511,8 +514,25 @@ void MeasureMaster::linkObjects(Score* score)
                     firstRebuilt = std::to_string(info->measureNum()) + " " + std::to_string(v);
                 voice[m] = Measure::create(static_cast<int32_t>(v), static_cast<int32_t>(m), score, info);
             }
-            voice[m]->linkObjects(score, info);
+            voice[m]->setQVScore(score);
+            voice[m]->setMInfo(info);
+            objects += voice[m]->noteList().size();
         }
+    }
+    // The measures' objects in the same order, from one list that asks for each
+    // object's memory a few entries ahead: a measure lists two objects or so,
+    // and walked measure by measure every object kept the walk waiting.
+    std::vector<LMImage*> listed;
+    listed.reserve(objects);
+    for (const Voice& voice : m_voiceList)
+        for (const auto& measure : voice)
+            for (const auto& image : measure->noteList())
+                listed.push_back(image.get());
+    constexpr std::size_t lookAhead = 6;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        if (i + lookAhead < listed.size())
+            prefetchImage(listed[i + lookAhead]);
+        listed[i]->linkObjects(score);
     }
     if (dropped > 0)
         systemLog("MISSING MEASURE INFO for " + std::to_string(dropped) + " measures\n");

@@ -39,6 +39,8 @@ public:
     LMChord();
     ~LMChord() override;
 
+    LMChord* asChord() override { return this; }
+
     // ---- Members and order (LMChord.cpp) -----------------------------------------------
     const NoteList& noteList() const { return m_noteList; }
     // Takes the list as it is; the members' back references are the caller's.

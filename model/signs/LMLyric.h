@@ -31,6 +31,8 @@ public:
 
     LMLyric();
 
+    LMLyric* asLyric() override { return this; }
+
     // ---- Fields ---------------------------------------------------------------------------
     int32_t verse() const { return m_verse; }
     void setLyricVerse(int32_t verse) { m_verse = verse; }

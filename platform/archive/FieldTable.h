@@ -581,10 +581,11 @@ public:
         // runs, in the order group by group reading gives. What the reader leaves
         // (from a group it wants read in full) is read group by group.
         for (const Stretch& stretch : m_stretches) {
-            std::size_t next = stretch.firstGroup;
-            if (stretch.batched && carries(stretch.latestFirstVersion))
-                next = readStretch(owner, coder, stretch, afterGroup);
-            for (; next < stretch.endGroup; ++next)
+            if (stretch.batched && carries(stretch.latestFirstVersion)) {
+                readStretch(owner, coder, stretch, reading, carriesFirstVersion, afterGroup);
+                continue;
+            }
+            for (std::size_t next = stretch.firstGroup; next < stretch.endGroup; ++next)
                 readGroup(m_groups[next]);
         }
     }
@@ -821,17 +822,27 @@ private:
                 m_fields[i].set(owner, values.values[next++]);
     }
 
-    // A group of a batched stretch: its number, the runs of the stretch up to its
-    // end, and the end of its values in the stretch's list.
+    // A group of a batched stretch: its number, and the runs of the stretch up
+    // to its end.
     struct StretchGroup {
         std::int32_t group = 0;
         std::uint32_t endRun = 0;
-        std::uint32_t endValue = 0;
+    };
+
+    // A step of a batched stretch: scalar runs in a row the reader may take in
+    // one call (their values from firstValue in the stretch's list), or one
+    // object or custom run read as group by group reading reads it.
+    struct StretchStep {
+        std::uint32_t firstRun = 0;
+        std::uint32_t endRun = 0;
+        std::uint32_t firstValue = 0;
+        bool batched = false;
     };
 
     // Groups in a row whose typed values are scalar groups the reader may take
     // in one call (each at most scalarBatch values, none of them added to its
-    // group in a later version), or one group of any other kind.
+    // group in a later version) and objects between them (a note's flag and the
+    // object it tells of, mostly not written), or one group of any other kind.
     struct Stretch {
         std::size_t firstGroup = 0;
         std::size_t endGroup = 0;
@@ -840,48 +851,85 @@ private:
         // them group by group, with their fallbacks.
         std::int32_t latestFirstVersion = 0;
         std::size_t firstRun = 0;
+        // For each run of the stretch: its stable type string (empty for an
+        // object or custom run) and where its values end in the list.
         std::vector<std::string_view> types;
-        // Its groups' values in order, and where each group ends, so that a
-        // pass over a record's many small groups walks one list.
+        std::vector<std::uint32_t> runValueEnds;
+        // Its scalar runs' values in order, so that a pass over a record's many
+        // small groups walks one list.
         std::vector<ScalarSink> sinks;
         std::vector<StretchGroup> groups;
+        std::vector<StretchStep> steps;
     };
     // Values a stretch holds at most: the reader's batch lives on the stack.
     static constexpr std::size_t stretchValues = 128;
 
-    // Reads a batched stretch as far as the reader takes it in one pass; answers
-    // the first of its groups left unread.
+    // Reads a batched stretch: its scalar runs between objects as far as the
+    // reader takes them in one pass, each run's values set and afterGroup run at
+    // each group's end in the order group by group reading gives; from a run the
+    // reader leaves (one it wants read in full), run by run as that reading does.
     template <class AfterGroup>
-    std::size_t readStretch(Owner& owner, Coder& coder, const Stretch& stretch, AfterGroup& afterGroup) const
+    void readStretch(Owner& owner, Coder& coder, const Stretch& stretch, const FieldReading& reading,
+        bool carriesFirstVersion, AfterGroup& afterGroup) const
     {
         Coder::ScalarValue values[stretchValues];
-        const std::size_t runsRead = coder.decodeScalarGroups(stretch.types, values);
         const ScalarSink* const sinks = stretch.sinks.data();
-        std::size_t group = stretch.firstGroup;
-        std::size_t value = 0;
-        for (const StretchGroup& span : stretch.groups) {
-            if (span.endRun > runsRead)
-                break;
-            try {
-                for (; value < span.endValue; ++value)
-                    sinks[value].take(owner, values[value]);
-            } catch (const ArchiveError& error) {
-                throw ArchiveError(std::string(m_context) + " record, group " + std::to_string(span.group) + ": " +
-                                       error.message(),
-                                   error.offset());
+        const std::uint32_t* const valueEnds = stretch.runValueEnds.data();
+        const StretchGroup* const groups = stretch.groups.data();
+        const std::size_t groupCount = stretch.groups.size();
+        std::size_t group = 0;
+        std::uint32_t run = 0;
+        // Runs afterGroup for the groups read whole (a group without typed
+        // values as soon as it is reached).
+        const auto finishGroups = [&] {
+            for (; group < groupCount && groups[group].endRun <= run; ++group)
+                afterGroup(groups[group].group);
+        };
+        finishGroups();
+        for (const StretchStep& step : stretch.steps) {
+            if (!step.batched) {
+                readTypedRun(owner, coder, m_typedRuns[stretch.firstRun + run], reading, carriesFirstVersion);
+                ++run;
+                finishGroups();
+                continue;
             }
-            afterGroup(span.group);
-            ++group;
+            const std::size_t count = step.endRun - step.firstRun;
+            const std::size_t runsRead =
+                coder.decodeScalarGroups(std::span(stretch.types).subspan(step.firstRun, count), values);
+            std::uint32_t value = step.firstValue;
+            for (const std::uint32_t end = step.firstRun + static_cast<std::uint32_t>(runsRead); run < end; ) {
+                try {
+                    for (; value < valueEnds[run]; ++value)
+                        sinks[value].take(owner, values[value - step.firstValue]);
+                } catch (const ArchiveError& error) {
+                    throw ArchiveError(std::string(m_context) + " record, group " + std::to_string(groups[group].group) +
+                                           ": " + error.message(),
+                                       error.offset());
+                }
+                ++run;
+                finishGroups();
+            }
+            if (runsRead < count)
+                break;
         }
-        return group;
+        // What the reader left, run by run.
+        const auto runs = static_cast<std::uint32_t>(stretch.types.size());
+        while (run < runs) {
+            readTypedRun(owner, coder, m_typedRuns[stretch.firstRun + run], reading, carriesFirstVersion);
+            ++run;
+            finishGroups();
+        }
     }
 
     void buildStretches()
     {
+        const auto batchableRun = [&](const TypedRun& run) {
+            return m_fields[run.first].isScalar() && run.latestSince == 0 && run.types.size() <= Coder::scalarBatch;
+        };
         const auto batchable = [&](const GroupSpan& span) {
             for (std::size_t index = span.firstRun; index < span.endRun; ++index) {
                 const TypedRun& run = m_typedRuns[index];
-                if (!m_fields[run.first].isScalar() || run.latestSince != 0 || run.types.size() > Coder::scalarBatch)
+                if (m_fields[run.first].isScalar() && !batchableRun(run))
                     return false;
             }
             return true;
@@ -889,7 +937,8 @@ private:
         const auto valuesOf = [&](const GroupSpan& span) {
             std::size_t values = 0;
             for (std::size_t index = span.firstRun; index < span.endRun; ++index)
-                values += m_typedRuns[index].types.size();
+                if (batchableRun(m_typedRuns[index]))
+                    values += m_typedRuns[index].types.size();
             return values;
         };
         std::size_t group = 0;
@@ -910,12 +959,21 @@ private:
                 values += valuesOf(span);
                 stretch.latestFirstVersion = std::max(stretch.latestFirstVersion, span.firstVersion);
                 for (std::size_t index = span.firstRun; index < span.endRun; ++index) {
-                    stretch.types.push_back(m_typedRuns[index].stableTypes);
                     const TypedRun& run = m_typedRuns[index];
-                    stretch.sinks.insert(stretch.sinks.end(), run.sinks.begin(), run.sinks.end());
+                    const auto at = static_cast<std::uint32_t>(stretch.types.size());
+                    if (batchableRun(run)) {
+                        if (stretch.steps.empty() || !stretch.steps.back().batched)
+                            stretch.steps.push_back({at, at, static_cast<std::uint32_t>(stretch.sinks.size()), true});
+                        stretch.steps.back().endRun = at + 1;
+                        stretch.types.push_back(run.stableTypes);
+                        stretch.sinks.insert(stretch.sinks.end(), run.sinks.begin(), run.sinks.end());
+                    } else {
+                        stretch.steps.push_back({at, at + 1, static_cast<std::uint32_t>(stretch.sinks.size()), false});
+                        stretch.types.emplace_back();
+                    }
+                    stretch.runValueEnds.push_back(static_cast<std::uint32_t>(stretch.sinks.size()));
                 }
-                stretch.groups.push_back({span.group, static_cast<std::uint32_t>(span.endRun - stretch.firstRun),
-                    static_cast<std::uint32_t>(stretch.sinks.size())});
+                stretch.groups.push_back({span.group, static_cast<std::uint32_t>(span.endRun - stretch.firstRun)});
                 ++group;
             }
             stretch.endGroup = group;

@@ -406,9 +406,17 @@ std::size_t TypedStreamReader::getScalarGroups(std::span<const std::string_view>
                 return read;
             head = static_cast<std::int8_t>(data[at]);
             if (code == 'f' || code == 'd') {
+                // A real of a whole value is written as the integer (a place on
+                // the page mostly takes two bytes).
                 if (!isTag(head)) {
                     value->real = static_cast<double>(head);
                     at += 1;
+                } else if (head == tagInt2 && size - at >= 3) {
+                    value->real = static_cast<double>(static_cast<std::int16_t>(raw16(at + 1)));
+                    at += 3;
+                } else if (head == tagInt4 && size - at >= 5) {
+                    value->real = static_cast<double>(static_cast<std::int32_t>(raw32(at + 1)));
+                    at += 5;
                 } else if (head == tagReal && code == 'f' && size - at > 4) {
                     value->real = static_cast<double>(std::bit_cast<float>(raw32(at + 1)));
                     at += 5;
@@ -419,7 +427,8 @@ std::size_t TypedStreamReader::getScalarGroups(std::span<const std::string_view>
                     return read;
                 }
             } else if (!isTag(head) || isObjCByteCode(code)) {
-                value->integer = truncateToObjCInteger(head, code);
+                // A head of 0 to 127 is itself in every integer type.
+                value->integer = head >= 0 ? head : truncateToObjCInteger(head, code);
                 at += 1;
             } else if (head == tagInt2 && size - at >= 3) {
                 value->integer = truncateToObjCInteger(static_cast<std::int16_t>(raw16(at + 1)), code);

@@ -575,9 +575,9 @@ TEST(FieldTable, ScalarGroupsReadInOnePassGiveWhatGroupByGroupReadingGivesWholeO
     // Values in every short and long form (tagged integers and reals, byte
     // heads that look like tags), records with and without their object.
     auto list = std::make_shared<TabledList>();
-    const int counts[] = {0, -111, -2147483647 - 1, 40000, 5, -110};
-    const float sizes[] = {1.5f, -3.0f, 1.0e9f, 0.1f, 7.0f, 2.0f};
-    const int8_t levels[] = {-125, 3, -128, 127, -111, 0};
+    const int counts[] = {0, -111, -2147483647 - 1, 40000, 5, -110, 300};
+    const float sizes[] = {1.5f, -3.0f, 1.0e9f, 0.1f, 7.0f, 2.0f, -712.0f};
+    const int8_t levels[] = {-125, 3, -128, 127, -111, 0, 1};
     for (std::size_t i = 0; i < std::size(counts); ++i) {
         auto item = sample();
         item->shown = i % 3 == 1;
@@ -605,6 +605,150 @@ TEST(FieldTable, ScalarGroupsReadInOnePassGiveWhatGroupByGroupReadingGivesWholeO
             std::vector<std::uint8_t> damaged = bytes;
             damaged[at] = replacement;
             ASSERT_EQ(readList<TypedStreamReader>(damaged), readList<GroupByGroupReader>(damaged))
+                << "byte " << at << " made " << static_cast<int>(replacement);
+        }
+    }
+}
+
+// Objects between a record's scalar groups, one before the scalars of its own
+// group: the one-pass read sets the values that decide whether an object was
+// written before it reads the object, and checks each group as group by group
+// reading does (a log of the record as each group ends).
+class Interleaved : public Archivable {
+public:
+    bool hasNote = false;
+    int32_t pitch = 0;
+    std::shared_ptr<ArchivedString> note;
+    std::shared_ptr<ArchivedString> lead;
+    bool lifted = false;
+    int32_t lift = 0;
+    std::shared_ptr<ArchivedString> marker;
+    int32_t tail = 0;
+    std::string log;
+
+    static const FieldTable<Interleaved>& fields()
+    {
+        using F = FieldsOf<Interleaved>;
+        using I = Interleaved;
+        static const FieldTable<Interleaved> table {"interleaved",
+            {
+                F::flag<&I::hasNote>(0, "hasNote"),
+                F::integer<&I::pitch>(0, "pitch"),
+                F::object<&I::note>(0, "note", [](const I& i) { return i.hasNote; }),
+                F::object<&I::lead>(1, "lead", [](const I& i) { return i.pitch > 0; }),
+                F::flag<&I::lifted>(1, "lifted"),
+                F::integer<&I::lift>(1, "lift"),
+                F::object<&I::marker>(2, "marker", [](const I& i) { return i.lifted; }),
+                F::integer<&I::tail>(3, "tail"),
+            }};
+        return table;
+    }
+
+    std::string_view archiveClassName() const override { return "Interleaved"; }
+    void encodeWithCoder(Coder& coder) override { fields().encode(*this, coder); }
+    void initWithCoder(Coder& coder) override
+    {
+        fields().decode(*this, coder, {}, [this](int32_t group) {
+            char line[160];
+            std::snprintf(line, sizeof line, "%d:%d %d %s %s %d %d %s %d;", group, hasNote, pitch,
+                note ? note->string().c_str() : "-", lead ? lead->string().c_str() : "-", lifted, lift,
+                marker ? marker->string().c_str() : "-", tail);
+            log += line;
+            if (tail < 0)
+                throw ArchiveError("negative tail");
+        });
+    }
+};
+
+class InterleavedList : public Archivable {
+public:
+    std::vector<std::shared_ptr<Interleaved>> items;
+
+    std::string_view archiveClassName() const override { return "InterleavedList"; }
+    void encodeWithCoder(Coder& coder) override
+    {
+        coder.encodeValueOfObjCType("i", static_cast<int32_t>(items.size()));
+        for (const auto& item : items)
+            coder.encodeObject(item);
+    }
+    void initWithCoder(Coder& coder) override
+    {
+        int32_t count = 0;
+        coder.decodeValueOfObjCType("i", count);
+        if (count < 0 || count > 64)
+            throw ArchiveError("list of " + std::to_string(count) + " records");
+        for (int32_t i = 0; i < count; ++i)
+            items.push_back(coder.decodeObjectOfClass<Interleaved>());
+    }
+};
+
+template <class Reader>
+std::string readInterleaved(std::span<const std::uint8_t> bytes, const ClassRegistry& registry)
+{
+    std::string read;
+    try {
+        Reader reader(bytes, registry);
+        const auto list = std::dynamic_pointer_cast<InterleavedList>(reader.decodeObject());
+        if (!list)
+            return "no list";
+        for (const auto& item : list->items)
+            read += item ? item->log + "|" : "nil|";
+    } catch (const ArchiveError& error) {
+        read = std::string("fault: ") + error.what();
+    }
+    return read;
+}
+
+TEST(FieldTable, ObjectsBetweenScalarGroupsReadInOnePassGiveWhatGroupByGroupReadingGives)
+{
+    ClassRegistry registry;
+    registry.registerClass<Interleaved>("Interleaved", 0, "NSObject");
+    registry.registerClass<InterleavedList>("InterleavedList", 0, "NSObject");
+    // Each object written or not, in turn; a tail that fails its check.
+    struct Row {
+        bool hasNote;
+        int32_t pitch;
+        bool lifted;
+        int32_t tail;
+    };
+    const Row rows[] = {{false, 0, false, 1}, {true, 60, false, 2}, {false, 40000, true, 3}, {true, -5, true, 4},
+        {false, 0, false, 5}, {true, 7, true, -1}};
+    auto list = std::make_shared<InterleavedList>();
+    for (const Row& row : rows) {
+        auto item = std::make_shared<Interleaved>();
+        item->hasNote = row.hasNote;
+        item->pitch = row.pitch;
+        item->note = std::make_shared<ArchivedString>("note");
+        item->lead = std::make_shared<ArchivedString>("lead");
+        item->lifted = row.lifted;
+        item->lift = row.pitch / 2;
+        item->marker = std::make_shared<ArchivedString>("marker");
+        item->tail = row.tail;
+        list->items.push_back(item);
+    }
+    const auto bytes = TypedStreamWriter::archivedDataWithRootObject(list, registry);
+    list->items.pop_back();
+    const auto sound = TypedStreamWriter::archivedDataWithRootObject(list, registry);
+    const std::string whole = readInterleaved<TypedStreamReader>(sound, registry);
+    EXPECT_EQ(whole, readInterleaved<GroupByGroupReader>(sound, registry));
+    EXPECT_NE(whole.find("1:1 60 note lead 0 30 - 0;"), std::string::npos) << whole;
+    EXPECT_NE(whole.find("2:1 -5 note - 1 -2 marker 0;"), std::string::npos) << whole;
+    const std::string failed = readInterleaved<TypedStreamReader>(bytes, registry);
+    EXPECT_NE(failed.find("negative tail"), std::string::npos) << failed;
+    EXPECT_EQ(failed, readInterleaved<GroupByGroupReader>(bytes, registry));
+
+    const std::uint8_t replacements[] = {0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x91, 0x92, 0x00, 0x7f};
+    for (std::size_t size = 1; size < sound.size(); ++size) {
+        const std::span<const std::uint8_t> cut(sound.data(), size);
+        ASSERT_EQ(readInterleaved<TypedStreamReader>(cut, registry), readInterleaved<GroupByGroupReader>(cut, registry))
+            << "cut at " << size;
+    }
+    for (std::size_t at = 0; at < sound.size(); ++at) {
+        for (const std::uint8_t replacement : replacements) {
+            std::vector<std::uint8_t> damaged = sound;
+            damaged[at] = replacement;
+            ASSERT_EQ(readInterleaved<TypedStreamReader>(damaged, registry),
+                      readInterleaved<GroupByGroupReader>(damaged, registry))
                 << "byte " << at << " made " << static_cast<int>(replacement);
         }
     }
