@@ -194,6 +194,26 @@ Coder::KeyedScalars::KeyedScalars()
     serial = made.fetch_add(1, std::memory_order_relaxed);
 }
 
+Coder::ScalarValue Coder::getScalarForStableKey(KeyedScalars::Kind kind, std::string_view key)
+{
+    ScalarValue value {};
+    switch (kind) {
+    case KeyedScalars::Kind::Bool:
+        value.integer = decodeBoolForKey(key) ? 1 : 0;
+        break;
+    case KeyedScalars::Kind::Int:
+        value.integer = decodeIntForKey(key);
+        break;
+    case KeyedScalars::Kind::Float:
+        value.real = decodeFloatForKey(key);
+        break;
+    case KeyedScalars::Kind::Double:
+        value.real = decodeDoubleForKey(key);
+        break;
+    }
+    return value;
+}
+
 void Coder::putKeyedScalars(const KeyedScalars& run, const ScalarValue* values)
 {
     for (std::size_t i = 0; i < run.keys.size(); ++i) {

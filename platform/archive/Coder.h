@@ -198,6 +198,14 @@ public:
     // Float and Double. Written as the encode...ForKey calls write each in turn
     // (Int as its 32 bits, Float as a float); a writer may do it in one pass.
     void encodeKeyedScalars(const KeyedScalars& run, const ScalarValue* values) { putKeyedScalars(run, values); }
+    // One scalar coming in under a key whose text stays in place, unchanged, while
+    // the coder lives (a record's field table's own), so that a reader may know the
+    // key again by where its text lies: an integer for Bool (0 or 1) and Int (its
+    // 32 bits), a real for Float (its float) and Double, as decode...ForKey gives it.
+    ScalarValue decodeScalarForStableKey(KeyedScalars::Kind kind, std::string_view key)
+    {
+        return getScalarForStableKey(kind, key);
+    }
 
     // The keys of the object being decoded, in archive order.
     virtual std::vector<std::string> allKeys() const;
@@ -258,6 +266,8 @@ protected:
     virtual void putScalarGroups(std::span<const std::string_view> stableTypes, const ScalarValue* values);
     // See encodeKeyedScalars; by default each through its encode...ForKey.
     virtual void putKeyedScalars(const KeyedScalars& run, const ScalarValue* values);
+    // See decodeScalarForStableKey; by default through its decode...ForKey.
+    virtual ScalarValue getScalarForStableKey(KeyedScalars::Kind kind, std::string_view key);
     virtual double getReal(char code);
     virtual std::optional<std::string> getString(char code);
     virtual ArchivablePtr getObject();

@@ -49,6 +49,7 @@ inline constexpr CopyWays everyCopy = ~CopyWays {0};
 
 template <class Owner>
 struct ArchiveField {
+    // Its text stays in place while the table lives (a coder may know it by its place).
     std::string_view key;
     FieldType type = FieldType::Int;
     std::int32_t group = 0;
@@ -743,21 +744,24 @@ private:
 
     static void readKeyed(Owner& owner, const Field& field, Coder& coder)
     {
+        using Scalar = Coder::KeyedScalars::Kind;
         switch (field.type) {
+        // The table's keys stay where they are while it lives: the coder may know
+        // them again by their place.
         case FieldType::Bool:
-            setInteger(owner, field, coder.decodeBoolForKey(field.key) ? 1 : 0);
+            setInteger(owner, field, coder.decodeScalarForStableKey(Scalar::Bool, field.key).integer);
             break;
         case FieldType::Byte:
         case FieldType::UByte:
         case FieldType::Short:
         case FieldType::Int:
-            setInteger(owner, field, coder.decodeIntForKey(field.key));
+            setInteger(owner, field, coder.decodeScalarForStableKey(Scalar::Int, field.key).integer);
             break;
         case FieldType::Float:
-            setReal(owner, field, coder.decodeFloatForKey(field.key));
+            setReal(owner, field, coder.decodeScalarForStableKey(Scalar::Float, field.key).real);
             break;
         case FieldType::Double:
-            setReal(owner, field, coder.decodeDoubleForKey(field.key));
+            setReal(owner, field, coder.decodeScalarForStableKey(Scalar::Double, field.key).real);
             break;
         case FieldType::Object:
             setObject(owner, field, isWritten(owner, field) ? coder.decodeObjectForKey(field.key) : nullptr);

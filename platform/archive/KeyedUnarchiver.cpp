@@ -288,6 +288,48 @@ KeyedUnarchiver::Node KeyedUnarchiver::searchValueNode(std::string_view key, std
     return found == frame.keys.end() ? noNode : found->second;
 }
 
+inline KeyedUnarchiver::Node KeyedUnarchiver::stableValueNode(std::string_view key)
+{
+    Frame& frame = m_frames.back();
+    const std::uint64_t at = frame.nextKey;
+    if (frame.keys.empty() && at < frame.keyList.size()) [[likely]] {
+        const Node keyNode = frame.keyList[at];
+        const StableKey& known = m_stableKeys[keyNode & (m_stableKeys.size() - 1)];
+        if (known.key == keyNode && known.text == key.data() && known.size == key.size() && known.text != nullptr) {
+            ++m_keysCompared;
+            frame.nextKey = at + 1;
+            return frame.valueList[at];
+        }
+    }
+    const Node value = valueNode(key);
+    // Found in the list's order, the key matched lies just before the next one.
+    if (value != noNode && frame.keys.empty()) {
+        const Node keyNode = frame.keyList[frame.nextKey - 1];
+        m_stableKeys[keyNode & (m_stableKeys.size() - 1)] = {key.data(), key.size(), keyNode};
+    }
+    return value;
+}
+
+Coder::ScalarValue KeyedUnarchiver::getScalarForStableKey(KeyedScalars::Kind kind, std::string_view key)
+{
+    const Node node = stableValueNode(key);
+    ScalarValue value {};
+    if (node == noNode)
+        return value;
+    if (kind == KeyedScalars::Kind::Int) {
+        value.integer = static_cast<std::int32_t>(integerOf(node, key));
+        return value;
+    }
+    const double number = numberOf(node, key);
+    if (kind == KeyedScalars::Kind::Bool)
+        value.integer = number != 0.0 ? 1 : 0;
+    else if (kind == KeyedScalars::Kind::Float)
+        value.real = static_cast<float>(number);
+    else
+        value.real = number;
+    return value;
+}
+
 bool KeyedUnarchiver::containsValueForKey(std::string_view key) const
 {
     // The search position is no part of what the coder holds.

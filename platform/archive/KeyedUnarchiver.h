@@ -84,6 +84,7 @@ protected:
     std::optional<std::string> getString(char code) override;
     ArchivablePtr getObject() override;
     ClassDescriptionPtr getClass() override;
+    ScalarValue getScalarForStableKey(KeyedScalars::Kind kind, std::string_view key) override;
 
 private:
     using Node = BinaryPropertyListReader::Ref;
@@ -121,6 +122,8 @@ private:
     // The rest of valueNode's search, past the firstStep keys it compared.
     [[gnu::noinline]] Node searchValueNode(std::string_view key, std::uint64_t firstStep);
     void indexKeys(Frame& frame);
+    // valueNode for a key whose text stays in place (see decodeScalarForStableKey).
+    Node stableValueNode(std::string_view key);
     double numberOf(Node node, std::string_view key) const;
     std::int64_t integerOf(Node node, std::string_view key) const;
     // Integers read from reals and booleans, apart from the integers read as such.
@@ -157,6 +160,17 @@ private:
     std::vector<ArchivablePtr> m_decoded;
     std::vector<std::uint32_t> m_decodedOrder;
     std::vector<Frame> m_frames;
+    // Key objects by their number's low bits, each with the stable key's text (by
+    // where it lies) it matched last: every note's dictionary holds the same key
+    // objects, asked for by the same table's keys, so the next key asked is most
+    // often known equal to the next key object without reading either's text. Both
+    // the text and the file's bytes stay unchanged, so a match holds while they do.
+    struct StableKey {
+        const char* text = nullptr;
+        std::size_t size = 0;
+        Node key = noNode;
+    };
+    std::array<StableKey, 1024> m_stableKeys {};
     std::uint64_t m_keysCompared = 0;
 };
 

@@ -956,6 +956,190 @@ TEST(FieldTable, KeyedScalarsWrittenInOneCallAreTheArchiveOfSettingThemKeyByKey)
     EXPECT_EQ(repeatingBytes, keyedWith<KeyByKeyArchiver>(repeating, registry));
 }
 
+// Scalars written under the keys, kinds and order each object is given, read
+// back through a table: the key a reader finds next is often not the one asked
+// for, and a value may be of another kind than the table reads.
+class Scattered : public Archivable {
+public:
+    bool on = false;
+    int32_t count = 0;
+    float size = 0.0f;
+    double scale = 0.0;
+    int8_t small = 0;
+    // What encodeWithCoder writes, in order (see write).
+    std::vector<int> writes;
+
+    static const FieldTable<Scattered>& fields()
+    {
+        using F = FieldsOf<Scattered>;
+        static const FieldTable<Scattered> table {"scattered",
+            {
+                F::flag<&Scattered::on>(0, "on"),
+                F::integer<&Scattered::count>(0, "count"),
+                F::real<&Scattered::size>(0, "size"),
+                F::real<&Scattered::scale>(0, "scale"),
+                F::byte<&Scattered::small>(0, "small"),
+            }};
+        return table;
+    }
+
+    std::string_view archiveClassName() const override { return "Scattered"; }
+    void encodeWithCoder(Coder& coder) override
+    {
+        for (const int what : writes)
+            write(coder, what);
+    }
+    void initWithCoder(Coder& coder) override { fields().decode(*this, coder); }
+    std::string summary() const
+    {
+        char text[160];
+        std::snprintf(text, sizeof text, "%d %d %.9g %.17g %d", on, count, size, scale, small);
+        return text;
+    }
+
+private:
+    void write(Coder& coder, int what) const
+    {
+        switch (what) {
+        case 0: coder.encodeBoolForKey(on, "on"); break;
+        case 1: coder.encodeIntForKey(count, "count"); break;
+        case 2: coder.encodeFloatForKey(size, "size"); break;
+        case 3: coder.encodeDoubleForKey(scale, "scale"); break;
+        case 4: coder.encodeIntForKey(small, "small"); break;
+        // Values of other kinds under the table's keys.
+        case 5: coder.encodeDoubleForKey(-7.75, "count"); break;
+        case 6: coder.encodeIntForKey(3, "size"); break;
+        case 7: coder.encodeBoolForKey(true, "scale"); break;
+        case 8: coder.encodeObjectForKey(std::make_shared<ArchivedString>("text"), "on"); break;
+        case 9: coder.encodeIntForKey(1, "other"); break;
+        // Many other keys (their objects one after another: the values are one),
+        // or one of them.
+        case 10:
+            for (int i = 0; i < 1200; ++i)
+                coder.encodeIntForKey(7, "k" + std::to_string(i));
+            break;
+        default: coder.encodeIntForKey(what, "k" + std::to_string(what - 100)); break;
+        }
+    }
+};
+
+class ScatteredList : public Archivable {
+public:
+    std::vector<std::shared_ptr<Scattered>> items;
+
+    std::string_view archiveClassName() const override { return "ScatteredList"; }
+    void encodeWithCoder(Coder& coder) override
+    {
+        coder.encodeIntForKey(static_cast<int32_t>(items.size()), "items");
+        for (std::size_t i = 0; i < items.size(); ++i)
+            coder.encodeObjectForKey(items[i], "item" + std::to_string(i));
+    }
+    void initWithCoder(Coder& coder) override
+    {
+        const int32_t count = coder.decodeIntForKey("items");
+        if (count < 0 || count > 2000)
+            throw ArchiveError("list of " + std::to_string(count) + " records");
+        for (int32_t i = 0; i < count; ++i)
+            items.push_back(coder.decodeObjectOfClassForKey<Scattered>("item" + std::to_string(i)));
+    }
+};
+
+// The keyed reader without its reading of a table's keys by their place: each
+// value asked for by its text, as the reference for what that reading must give.
+class KeyByKeyUnarchiver : public KeyedUnarchiver {
+public:
+    using KeyedUnarchiver::KeyedUnarchiver;
+
+protected:
+    ScalarValue getScalarForStableKey(KeyedScalars::Kind kind, std::string_view key) override
+    {
+        return Coder::getScalarForStableKey(kind, key);
+    }
+};
+
+template <class Unarchiver>
+std::string readScattered(std::span<const std::uint8_t> bytes, const ClassRegistry& registry)
+{
+    try {
+        Unarchiver unarchiver(bytes, registry);
+        ArchivablePtr root;
+        try {
+            root = unarchiver.decodeRootObject();
+        } catch (...) {
+            unarchiver.releaseDecodedObjects();
+            throw;
+        }
+        const auto list = std::dynamic_pointer_cast<ScatteredList>(root);
+        std::string read = list == nullptr ? "no list" : "";
+        if (list != nullptr)
+            for (const auto& item : list->items)
+                read += (item == nullptr ? std::string("none") : item->summary()) + "; ";
+        return read;
+    } catch (const ArchiveError& error) {
+        return std::string("fault: ") + error.what();
+    }
+}
+
+TEST(FieldTable, KeyedScalarsReadByTheirKeysPlacesGiveWhatReadingThemByTextGivesWholeOrDamaged)
+{
+    ClassRegistry registry;
+    registry.registerClass<Scattered>("Scattered", 0, "NSObject");
+    registry.registerClass<ScatteredList>("ScatteredList", 0, "NSObject");
+    // Each list's records in turn: the table's order, keys left out, moved,
+    // added, and values of other kinds, after records that taught the
+    // reader where each key lies.
+    const std::vector<std::vector<std::vector<int>>> lists {
+        {{0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}, {0, 2, 3, 4}, {0, 1, 2, 3, 4}},
+        {{0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {1, 0, 3, 2, 4}, {0, 1, 2, 3, 4}},
+        {{0, 1, 2, 3, 4}, {9, 0, 1, 2, 3, 4}, {0, 9, 1, 2, 3, 4}, {}, {0, 1, 2, 3, 4}},
+        {{0, 1, 2, 3, 4}, {0, 5, 6, 7, 4}, {0, 1, 2, 3, 4}, {0, 5, 2, 7, 4}},
+        {{0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}, {8, 1, 2, 3, 4}},
+        {{0, 1, 2, 3, 4}, {0, 1, 2, 3}, {1, 2, 3, 4}, {4}, {0, 1, 2, 3, 4}},
+    };
+    for (std::size_t l = 0; l < lists.size(); ++l) {
+        auto list = std::make_shared<ScatteredList>();
+        for (std::size_t i = 0; i < lists[l].size(); ++i) {
+            auto item = std::make_shared<Scattered>();
+            item->on = i % 2 == 1;
+            item->count = static_cast<int32_t>(i * 1000 + l) - 2000;
+            item->size = 0.5f + static_cast<float>(i);
+            item->scale = 1.0 / static_cast<double>(i + 3);
+            item->small = static_cast<int8_t>(-100 + 50 * static_cast<int>(i));
+            item->writes = lists[l][i];
+            list->items.push_back(item);
+        }
+        std::vector<std::uint8_t> bytes = KeyedArchiver::archivedDataWithRootObject(list, registry);
+        const std::string whole = readScattered<KeyedUnarchiver>(bytes, registry);
+        EXPECT_EQ(whole, readScattered<KeyByKeyUnarchiver>(bytes, registry)) << "list " << l;
+        // Only the object under a scalar's key is refused.
+        EXPECT_EQ(whole.find("fault") != std::string::npos, l == 4) << whole;
+        // Every byte changed, each read both ways.
+        for (std::size_t at = 0; at < bytes.size(); ++at) {
+            const std::uint8_t kept = bytes[at];
+            for (const std::uint8_t delta : {1, 0x80}) {
+                bytes[at] = static_cast<std::uint8_t>(kept ^ delta);
+                ASSERT_EQ(readScattered<KeyedUnarchiver>(bytes, registry),
+                    readScattered<KeyByKeyUnarchiver>(bytes, registry))
+                    << "list " << l << ", byte " << at << " ^ " << int(delta);
+            }
+            bytes[at] = kept;
+        }
+    }
+    // More key objects than the reader remembers: for some record putting another
+    // key first, where the first key asked lies, the reader remembers the first
+    // key's object in the same place, which must not answer for it.
+    auto many = std::make_shared<ScatteredList>();
+    for (int other = -2; other < 1200; ++other) {
+        many->items.push_back(std::make_shared<Scattered>());
+        many->items.back()->on = true;
+        many->items.back()->writes = other == -2 ? std::vector<int> {0, 1, 2, 3, 4}
+            : other == -1                        ? std::vector<int> {10}
+                                                 : std::vector<int> {100 + other, 1, 2, 3, 4};
+    }
+    const std::vector<std::uint8_t> manyBytes = KeyedArchiver::archivedDataWithRootObject(many, registry);
+    EXPECT_EQ(readScattered<KeyedUnarchiver>(manyBytes, registry), readScattered<KeyByKeyUnarchiver>(manyBytes, registry));
+}
+
 // Members of every stored width in a base that stands after another in the
 // object (its fields' places count the base's), one reached through a member.
 struct Widths {
