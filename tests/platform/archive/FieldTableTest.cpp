@@ -497,11 +497,12 @@ TEST(FieldTable, ALongGroupIsWrittenAsItsValuesOneByOne)
 
 // Several records in one archive, so that their groups name type strings met
 // before: what the reader may take in one pass.
-class TabledList : public Archivable {
+template <class Item, const char* name>
+class RecordList : public Archivable {
 public:
-    std::vector<std::shared_ptr<Tabled>> items;
+    std::vector<std::shared_ptr<Item>> items;
 
-    std::string_view archiveClassName() const override { return "TabledList"; }
+    std::string_view archiveClassName() const override { return name; }
     void encodeWithCoder(Coder& coder) override
     {
         coder.encodeValueOfObjCType("i", static_cast<int32_t>(items.size()));
@@ -515,9 +516,12 @@ public:
         if (count < 0 || count > 64)
             throw ArchiveError("list of " + std::to_string(count) + " records");
         for (int32_t i = 0; i < count; ++i)
-            items.push_back(coder.decodeObjectOfClass<Tabled>());
+            items.push_back(coder.decodeObjectOfClass<Item>());
     }
 };
+
+constexpr char tabledListName[] = "TabledList";
+using TabledList = RecordList<Tabled, tabledListName>;
 
 const ClassRegistry& listRegistry()
 {
@@ -660,27 +664,8 @@ public:
     }
 };
 
-class InterleavedList : public Archivable {
-public:
-    std::vector<std::shared_ptr<Interleaved>> items;
-
-    std::string_view archiveClassName() const override { return "InterleavedList"; }
-    void encodeWithCoder(Coder& coder) override
-    {
-        coder.encodeValueOfObjCType("i", static_cast<int32_t>(items.size()));
-        for (const auto& item : items)
-            coder.encodeObject(item);
-    }
-    void initWithCoder(Coder& coder) override
-    {
-        int32_t count = 0;
-        coder.decodeValueOfObjCType("i", count);
-        if (count < 0 || count > 64)
-            throw ArchiveError("list of " + std::to_string(count) + " records");
-        for (int32_t i = 0; i < count; ++i)
-            items.push_back(coder.decodeObjectOfClass<Interleaved>());
-    }
-};
+constexpr char interleavedListName[] = "InterleavedList";
+using InterleavedList = RecordList<Interleaved, interleavedListName>;
 
 template <class Reader>
 std::string readInterleaved(std::span<const std::uint8_t> bytes, const ClassRegistry& registry)
