@@ -804,6 +804,23 @@ public:
     void initWithCoder(Coder& /*coder*/) override {}
 };
 
+// Five records whose every scalar differs from the last one's, a count past 16
+// bits and a weight past 32-bit integers among them.
+std::shared_ptr<TabledList> fiveVariedRecords()
+{
+    auto list = std::make_shared<TabledList>();
+    for (int i = 0; i < 5; ++i) {
+        auto item = sample();
+        item->shown = i % 2 == 0;
+        item->count = i * 40000 - 70000;
+        item->size = i == 3 ? 0.1f : static_cast<float>(i) - 2.0f;
+        item->level = static_cast<int8_t>(-128 + 60 * i);
+        item->weight = i == 1 ? 3.0e9 : 0.25 * i;
+        list->items.push_back(item);
+    }
+    return list;
+}
+
 template <class Writer>
 std::vector<std::uint8_t> writeWith(const ArchivablePtr& root, const ClassRegistry& registry)
 {
@@ -815,16 +832,7 @@ std::vector<std::uint8_t> writeWith(const ArchivablePtr& root, const ClassRegist
 TEST(FieldTable, ScalarGroupsWrittenInOnePassAreTheBytesOfWritingThemGroupByGroup)
 {
     // Records whose groups lie between objects, met first and again.
-    auto list = std::make_shared<TabledList>();
-    for (int i = 0; i < 5; ++i) {
-        auto item = sample();
-        item->shown = i % 2 == 0;
-        item->count = i * 40000 - 70000;
-        item->size = i == 3 ? 0.1f : static_cast<float>(i) - 2.0f;
-        item->level = static_cast<int8_t>(-128 + 60 * i);
-        item->weight = i == 1 ? 3.0e9 : 0.25 * i;
-        list->items.push_back(item);
-    }
+    const auto list = fiveVariedRecords();
     Tabled::readVersion = 100;
     const auto listBytes = writeWith<TypedStreamWriter>(list, listRegistry());
     EXPECT_EQ(listBytes, writeWith<GroupByGroupWriter>(list, listRegistry()));
@@ -910,16 +918,7 @@ std::vector<std::uint8_t> keyedWith(const ArchivablePtr& root, const ClassRegist
 
 TEST(FieldTable, KeyedScalarsWrittenInOneCallAreTheArchiveOfSettingThemKeyByKey)
 {
-    auto list = std::make_shared<TabledList>();
-    for (int i = 0; i < 5; ++i) {
-        auto item = sample();
-        item->shown = i % 2 == 0;
-        item->count = i * 40000 - 70000;
-        item->size = i == 3 ? 0.1f : static_cast<float>(i) - 2.0f;
-        item->level = static_cast<int8_t>(-128 + 60 * i);
-        item->weight = i == 1 ? 3.0e9 : 0.25 * i;
-        list->items.push_back(item);
-    }
+    const auto list = fiveVariedRecords();
     EXPECT_EQ(keyedWith<KeyedArchiver>(list, listRegistry()), keyedWith<KeyByKeyArchiver>(list, listRegistry()));
 
     ClassRegistry registry;
