@@ -70,6 +70,19 @@ void editorTransposeMarkAreas(std::span<const std::shared_ptr<LMImage>> list, Sc
             score.setNeedsDisplayInRect(areas.of(*image));
 }
 
+// A command's redraw after its walk: where measures went whole their areas are
+// marked and the score is only told it changed; else the list's measures are
+// redrawn, as the list-wide way always did.
+void editorTransposeRedraw(bool byMeasure, const Editor::ImageList& selection, ScoreView& score)
+{
+    if (byMeasure) {
+        score.setOMDirty(true);
+        score.setDirty(true);
+    } else {
+        Editor::setRedrawMeasuresInScore(selection, score);
+    }
+}
+
 }  // namespace
 
 void Editor::editDoTranspose(ScoreView& score)
@@ -92,12 +105,7 @@ void Editor::editDoTranspose(ScoreView& score)
               score.setNeedsDisplayInRect(image->imageBounds());
               undoer.addNextImage(image);
           });
-    if (byMeasure) {
-        score.setOMDirty(true);
-        score.setDirty(true);
-    } else {
-        setRedrawMeasuresInScore(selection, score);
-    }
+    editorTransposeRedraw(byMeasure, selection, score);
 }
 
 void Editor::transposeNoteOrChord(LMNote& note, int32_t interval, AccidentalRecheck* recheck)
@@ -165,12 +173,7 @@ void Editor::editEnharmonic(int32_t direction, ScoreView& score)
             if (isAnyNote(image->routineCode()))
                 undoer.addNextImage(image);
         });
-    if (byMeasure) {
-        score.setOMDirty(true);
-        score.setDirty(true);
-    } else {
-        setRedrawMeasuresInScore(selection, score);
-    }
+    editorTransposeRedraw(byMeasure, selection, score);
 }
 
 bool Editor::transposeByMeasure(std::span<const std::shared_ptr<LMImage>> list, int32_t interval, bool signsAndStems,
