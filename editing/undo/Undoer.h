@@ -573,6 +573,10 @@ private:
     // in the walk that marks its old area, before the change.
     void runGroupFrame(const ImageList& images, const std::function<void()>& change,
         const std::function<void(std::size_t, const LMImage&)>& firstSight);
+    // The frame around a regrouping after which every note and rest trades its
+    // stem with its copy's (and with the stems the record kept): each object's
+    // stem is read in the walk that marks its old area.
+    void runStemmedGroupFrame(const ImageList& images, const ImageList& copies, const std::function<void()>& regroup);
     // Live objects take the saved lengths, codes, dots (and ties) of their
     // copies and go back into their measures where they left.
     void restoreLengthsWith(const ImageList& images, const ImageList& copies);

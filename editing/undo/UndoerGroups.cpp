@@ -225,6 +225,15 @@ void Undoer::runGroupFrame(const ImageList& images, const std::function<void()>&
     runGroupFrame(images, change, nullptr);
 }
 
+void Undoer::runStemmedGroupFrame(
+    const ImageList& images, const ImageList& copies, const std::function<void()>& regroup)
+{
+    UndoerGroupsStemsBefore before(images.size());
+    runGroupFrame(
+        images, [&] { undoerGroupsWithStems(images, copies, undoerGroupsKeptStems(*this), before, regroup); },
+        [&before](std::size_t index, const LMImage& image) { before.take(index, image); });
+}
+
 void Undoer::runGroupFrame(const ImageList& images, const std::function<void()>& change,
     const std::function<void(std::size_t, const LMImage&)>& firstSight)
 {
@@ -383,21 +392,15 @@ void undoerGroupsExchangeTies(Undoer& undoer, const Undoer::ImageList& images, c
 bool Undoer::undoBeamProc(const ImageList& images, const ImageList& copies)
 {
     UndoRecord* record = undoObject();
-    UndoerGroupsStemsBefore before(images.size());
-    runGroupFrame(
-        images,
-        [&] {
-            undoerGroupsWithStems(images, copies, undoerGroupsKeptStems(*this), before, [&] {
-                undoerGroupsExchangeAll(*this, images, copies, &Undoer::replaceBeamInWith);
-                if (record == nullptr)
-                    return;
-                for (UndoRecord::KeptBeamLinks& kept : record->keptBeamLinks()) {
-                    if (kept.image < images.size() && images[kept.image])
-                        replaceBeamLinksWith(*images[kept.image], kept);
-                }
-            });
-        },
-        [&before](std::size_t index, const LMImage& image) { before.take(index, image); });
+    runStemmedGroupFrame(images, copies, [&] {
+        undoerGroupsExchangeAll(*this, images, copies, &Undoer::replaceBeamInWith);
+        if (record == nullptr)
+            return;
+        for (UndoRecord::KeptBeamLinks& kept : record->keptBeamLinks()) {
+            if (kept.image < images.size() && images[kept.image])
+                replaceBeamLinksWith(*images[kept.image], kept);
+        }
+    });
     return true;
 }
 
@@ -460,23 +463,17 @@ bool Undoer::undoUnbeamProc(const ImageList& images, const ImageList& copies)
         return false;
     if (m_cursor != nullptr)
         m_cursor->undrawCursor();
-    UndoerGroupsStemsBefore before(images.size());
-    runGroupFrame(
-        images,
-        [&] {
-            undoerGroupsWithStems(images, copies, undoerGroupsKeptStems(*this), before, [&] {
-                for (const auto& copy : copies) {
-                    auto* beam = dynamic_cast<LMBeam*>(copy.get());
-                    if (beam == nullptr)
-                        continue;
-                    // The group is measured once, as its stems are set.
-                    const Rect area = beam->reconnectNotesWithArea();
-                    if (m_score != nullptr)
-                        m_score->setNeedsDisplayInRect(area);
-                }
-            });
-        },
-        [&before](std::size_t index, const LMImage& image) { before.take(index, image); });
+    runStemmedGroupFrame(images, copies, [&] {
+        for (const auto& copy : copies) {
+            auto* beam = dynamic_cast<LMBeam*>(copy.get());
+            if (beam == nullptr)
+                continue;
+            // The group is measured once, as its stems are set.
+            const Rect area = beam->reconnectNotesWithArea();
+            if (m_score != nullptr)
+                m_score->setNeedsDisplayInRect(area);
+        }
+    });
     return true;
 }
 
@@ -486,23 +483,17 @@ bool Undoer::redoUnbeamProc(const ImageList& images, const ImageList& copies)
         return false;
     if (m_cursor != nullptr)
         m_cursor->undrawCursor();
-    UndoerGroupsStemsBefore before(images.size());
-    runGroupFrame(
-        images,
-        [&] {
-            undoerGroupsWithStems(images, copies, undoerGroupsKeptStems(*this), before, [&] {
-                for (const auto& copy : copies) {
-                    auto* beam = dynamic_cast<LMBeam*>(copy.get());
-                    if (beam == nullptr)
-                        continue;
-                    if (m_score != nullptr)
-                        m_score->setNeedsDisplayInRect(beam->getGroupEraseRect());
-                    beam->removeBeam();
-                    beam->softRemoveSubBeams();
-                }
-            });
-        },
-        [&before](std::size_t index, const LMImage& image) { before.take(index, image); });
+    runStemmedGroupFrame(images, copies, [&] {
+        for (const auto& copy : copies) {
+            auto* beam = dynamic_cast<LMBeam*>(copy.get());
+            if (beam == nullptr)
+                continue;
+            if (m_score != nullptr)
+                m_score->setNeedsDisplayInRect(beam->getGroupEraseRect());
+            beam->removeBeam();
+            beam->softRemoveSubBeams();
+        }
+    });
     return true;
 }
 
