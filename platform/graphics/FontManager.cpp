@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <algorithm>
 #include <array>
 #include <map>
@@ -138,6 +139,34 @@ std::string styledKey(std::string_view family, FaceStyle style)
     return key;
 }
 
+// The system's configuration and its fonts as fontconfig's start reads them, but for
+// the templates of its configuration folder it reads besides (to list them, unused
+// by matching). Anything unusual (the configuration missing or broken, no cache
+// folder named, fontconfig's debugging asked for) goes to fontconfig's own start,
+// which has an answer and the messages for each.
+FcConfig* loadSystemConfiguration(FontManager::SystemConfiguration reading)
+{
+    if (reading == FontManager::SystemConfiguration::Whole || std::getenv("FC_DEBUG") != nullptr)
+        return FcInitLoadConfigAndFonts();
+    FcConfig* config = FcConfigCreate();
+    if (!config)
+        return FcInitLoadConfigAndFonts();
+    bool loaded = FcConfigParseAndLoad(config, nullptr, FcFalse) == FcTrue;
+    if (loaded) {
+        // Without a cache folder every font file would be read at each start.
+        FcStrList* cacheDirectories = FcConfigGetCacheDirs(config);
+        loaded = cacheDirectories != nullptr && FcStrListNext(cacheDirectories) != nullptr;
+        if (cacheDirectories)
+            FcStrListDone(cacheDirectories);
+    }
+    if (loaded)
+        loaded = FcConfigBuildFonts(config) == FcTrue;
+    if (loaded)
+        return config;
+    FcConfigDestroy(config);
+    return FcInitLoadConfigAndFonts();
+}
+
 } // namespace
 
 struct FontManager::Impl {
@@ -153,9 +182,9 @@ struct FontManager::Impl {
     // name, keyed by the name and "\x1fP".
     std::map<std::string, std::shared_ptr<const FontFace>, std::less<>> styledFaces;
 
-    explicit Impl(const std::vector<std::filesystem::path>& fontDirectories)
+    Impl(const std::vector<std::filesystem::path>& fontDirectories, SystemConfiguration reading)
     {
-        config = FcInitLoadConfigAndFonts();
+        config = loadSystemConfiguration(reading);
         if (!config)
             return;
         for (const std::filesystem::path& directory : fontDirectories) {
@@ -330,8 +359,8 @@ FontManager::FontManager()
 {
 }
 
-FontManager::FontManager(const std::vector<std::filesystem::path>& fontDirectories)
-    : m_impl(std::make_unique<Impl>(fontDirectories))
+FontManager::FontManager(const std::vector<std::filesystem::path>& fontDirectories, SystemConfiguration reading)
+    : m_impl(std::make_unique<Impl>(fontDirectories, reading))
 {
 }
 

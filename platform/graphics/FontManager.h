@@ -25,10 +25,18 @@ enum class FaceStyle { Regular, Bold, Italic, BoldItalic };
 // lookup and no allocation. Main thread only.
 class FontManager {
 public:
+    // How the system's font configuration is read. fontconfig's own start reads every
+    // template of its configuration besides the configuration, only to list them for
+    // its tools, a third of its work; a manager reads what finding a font uses (the
+    // default), or the whole as fontconfig's start does (to compare the two). Both
+    // find the same faces.
+    enum class SystemConfiguration { ForMatching, Whole };
+
     // Adds fontDirectory() to the font configuration.
     FontManager();
     // Adds these folders instead (for tests); nonexistent folders are skipped.
-    explicit FontManager(const std::vector<std::filesystem::path>& fontDirectories);
+    explicit FontManager(const std::vector<std::filesystem::path>& fontDirectories,
+        SystemConfiguration reading = SystemConfiguration::ForMatching);
     ~FontManager();
     FontManager(const FontManager&) = delete;
     FontManager& operator=(const FontManager&) = delete;

@@ -1,8 +1,15 @@
 #include "platform/graphics/FontManager.h"
 
+#include "platform/DataPaths.h"
+#include "tests/support/PrivateFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -134,6 +141,106 @@ TEST(FontManagerTest, FacesFoundAheadAreTheOnesFoundOnTheSpot)
     ASSERT_NE(bravura, nullptr);
     EXPECT_EQ(bravura->glyphForName(gClefName), onTheSpot.face("Bravura")->glyphForName(gClefName));
     EXPECT_NE(bravura->glyphForName(gClefName), 0);
+}
+
+// The system's configuration in a file of the test's own that adds what changes
+// answers: a face rejected by its file name and a family emboldened when matched.
+constexpr const char* configurationWithRules = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <selectfont><rejectfont><glob>*/LiberationSerif-Bold.ttf</glob></rejectfont></selectfont>
+  <match target="font">
+    <test name="family"><string>Liberation Mono</string></test>
+    <edit name="embolden" mode="assign"><bool>true</bool></edit>
+  </match>
+</fontconfig>
+)";
+
+// Names the file fontconfig reads for its configuration while it lives.
+class FontConfigurationFile {
+public:
+    explicit FontConfigurationFile(const std::filesystem::path& file)
+    {
+        if (const char* before = std::getenv("FONTCONFIG_FILE"))
+            m_before = before;
+        ::setenv("FONTCONFIG_FILE", file.c_str(), 1);
+    }
+    ~FontConfigurationFile()
+    {
+        if (m_before)
+            ::setenv("FONTCONFIG_FILE", m_before->c_str(), 1);
+        else
+            ::unsetenv("FONTCONFIG_FILE");
+    }
+    FontConfigurationFile(const FontConfigurationFile&) = delete;
+    FontConfigurationFile& operator=(const FontConfigurationFile&) = delete;
+
+private:
+    std::optional<std::string> m_before;
+};
+
+// A manager that reads only what matching uses of the configuration finds, for every
+// installed family in every style, for the core families, the generic ones and a
+// missing one, and for every installed face's PostScript name, the face a manager
+// reading the whole configuration (as fontconfig's own start does) finds: with the
+// system's configuration, and with one that rejects a face and emboldens a family.
+TEST(FontManagerTest, ConfigurationReadForMatchingFindsWhatTheWholeFinds)
+{
+    test::PrivateFolder folder("font-manager");
+    const std::filesystem::path rules = folder.path() / "fonts.conf";
+    std::ofstream(rules) << configurationWithRules;
+    const std::vector<std::filesystem::path> folders = { fontDirectory() };
+    const auto sameFace = [](const std::shared_ptr<const FontFace>& found, const std::shared_ptr<const FontFace>& expected) {
+        ASSERT_EQ(found == nullptr, expected == nullptr);
+        if (expected) {
+            EXPECT_EQ(found->filePath(), expected->filePath());
+            EXPECT_EQ(found->faceIndex(), expected->faceIndex());
+        }
+    };
+    for (const bool ownRules : { false, true }) {
+        SCOPED_TRACE(ownRules ? "with the test's rules" : "the system's configuration");
+        std::optional<FontConfigurationFile> named;
+        if (ownRules)
+            named.emplace(rules);
+        FontManager matching(folders, FontManager::SystemConfiguration::ForMatching);
+        FontManager whole(folders, FontManager::SystemConfiguration::Whole);
+        const std::vector<std::string> families = whole.installedFamilies();
+        ASSERT_FALSE(families.empty());
+        EXPECT_EQ(matching.installedFamilies(), families);
+        const std::vector<std::pair<std::string, std::string>> postScriptNames = whole.installedPostScriptNames();
+        EXPECT_EQ(matching.installedPostScriptNames(), postScriptNames);
+
+        std::vector<std::string> asked = families;
+        for (const char* family : { "Helvetica", "Times", "Courier", "Arial", "Times New Roman", "Courier New",
+                 "sans-serif", "serif", "monospace", "Sans", "liberation  sans", "NoSuchFamilyAnywhere" })
+            asked.emplace_back(family);
+        int found = 0;
+        for (const std::string& family : asked) {
+            for (FaceStyle style : { FaceStyle::Regular, FaceStyle::Bold, FaceStyle::Italic, FaceStyle::BoldItalic }) {
+                SCOPED_TRACE(family + " in style " + std::to_string(static_cast<int>(style)));
+                const std::shared_ptr<const FontFace> expected = whole.face(family, style);
+                sameFace(matching.face(family, style), expected);
+                found += expected != nullptr;
+            }
+        }
+        // Some families have no face in some styles: both kinds of answer were compared.
+        EXPECT_GT(found, static_cast<int>(families.size()));
+        EXPECT_LT(found, static_cast<int>(asked.size()) * 4);
+        // The test's rules took: the rejected face and the emboldened family's bold are gone.
+        EXPECT_EQ(whole.face("Liberation Serif", FaceStyle::Bold) == nullptr, ownRules);
+        EXPECT_EQ(whole.face("Liberation Mono", FaceStyle::Bold) == nullptr, ownRules);
+
+        std::vector<std::string> names = { "Times-BoldItalic", "Helvetica-Oblique", "Courier-Bold", "NoSuch-Bold" };
+        for (const auto& [name, family] : postScriptNames)
+            names.push_back(name);
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name);
+            const std::optional<Font> expected = whole.fontNamed(name, 12);
+            const std::optional<Font> answer = matching.fontNamed(name, 12);
+            sameFace(answer ? answer->sharedFace() : nullptr, expected ? expected->sharedFace() : nullptr);
+        }
+    }
 }
 
 // Text is laid out glyph by glyph with the font's advances; metrics scale with size.
