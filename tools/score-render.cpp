@@ -192,8 +192,11 @@ int main(int argc, char** argv)
     const auto openDocument = [&] {
         // Threads as the pages' music is worth and the machine's idle cores allow,
         // unless named.
-        if (settings.threads == 0)
-            settings.threads = PagesToPdf::threadsFor(pages, first, last, PagesToPdf::idleCores());
+        if (settings.threads == 0) {
+            const int idle = PagesToPdf::idleCores();
+            settings.threads = PagesToPdf::threadsFor(pages, first, last, idle);
+            settings.compressingThreads = PagesToPdf::compressingThreadsFor(settings.threads, idle);
+        }
         canvas.emplace(out, size, settings);
         return canvas->isValid();
     };

@@ -76,6 +76,11 @@ int PagesToPdf::threadsFor(const std::vector<std::shared_ptr<Page>>& pages, std:
     return static_cast<int>(std::clamp<long>(std::min<long>(worth, idle), 1, mostPageThreads));
 }
 
+int PagesToPdf::compressingThreadsFor(int threads, int idle)
+{
+    return threads == 1 && idle >= 3 ? 2 : 1;
+}
+
 int PagesToPdf::idleCores()
 {
     const int cores = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, mostPageThreads);

@@ -32,6 +32,11 @@ public:
     // thread beside it).
     static int threadsFor(const std::vector<std::shared_ptr<Page>>& pages, std::size_t first, std::size_t last,
         int idle);
+    // The threads worth compressing pages on beside a caller that draws them all
+    // itself (`threads` 1, threadsFor's answer or named): two where the cores beside
+    // the caller's are idle (a page takes a little longer to compress than to draw, and
+    // one thread would hold the drawing back), else one.
+    static int compressingThreadsFor(int threads, int idle);
     // The cores the machine's other work leaves idle by its load over the last
     // minute (one unit of it taken for the caller's own), at least one and at most eight.
     static int idleCores();

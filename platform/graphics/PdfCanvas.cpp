@@ -15,7 +15,8 @@ std::unique_ptr<DocumentCanvas> makeDocument(
     const bool outlines = settings.glyphs == PdfCanvas::Glyphs::Outlines;
     if (settings.writer == PdfCanvas::Writer::Cairo)
         return std::make_unique<CairoDocumentCanvas>(std::move(file), pageSize, outlines, false);
-    return std::make_unique<PdfWriter>(std::move(file), pageSize, outlines, settings.threads);
+    return std::make_unique<PdfWriter>(
+        std::move(file), pageSize, outlines, settings.threads, settings.compressingThreads);
 }
 
 } // namespace

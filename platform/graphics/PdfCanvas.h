@@ -36,6 +36,10 @@ public:
         // Threads compressing finished pages while the next ones are drawn; 0
         // takes the machine's cores (at most eight). The bytes do not depend on it.
         int threads = 0;
+        // Threads compressing finished pages beside a caller that draws every page
+        // itself (threads 1): a page takes a little longer to compress than to draw,
+        // and with one the drawing waits for it. The bytes do not depend on it.
+        int compressingThreads = 1;
     };
 
     PdfCanvas(const std::filesystem::path& file, Size pageSize, Glyphs glyphs = Glyphs::EmbeddedFonts);

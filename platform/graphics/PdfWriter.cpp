@@ -680,6 +680,9 @@ struct PdfWriter::Impl {
     Size pageSize;
     bool outlines = false;
     int threadCount = 1;
+    // The pool's threads: the drawing ones, or those compressing beside a caller
+    // that draws every page itself.
+    int poolThreads = 1;
     bool valid = false;
     bool finished = false;
 
@@ -700,13 +703,15 @@ struct PdfWriter::Impl {
     std::map<std::pair<int, int>, int> alphaStates;
     std::vector<int> imageObjects;
 
-    Impl(std::optional<std::filesystem::path> target, Size size, bool outlineGlyphs, int threads)
+    Impl(std::optional<std::filesystem::path> target, Size size, bool outlineGlyphs, int threads,
+        int compressingThreads)
         : pageSize { validPageLength(size.width), validPageLength(size.height) }
         , outlines(outlineGlyphs)
         , page(std::make_unique<PdfPageCanvas>(fontFiles, outlineGlyphs))
     {
         threadCount = threads > 0 ? std::min(threads, 64)
                                   : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+        poolThreads = threadCount == 1 ? std::clamp(compressingThreads, 1, 8) : threadCount;
         bool opened = true;
         if (target) {
             file.emplace(*target);
@@ -728,7 +733,7 @@ struct PdfWriter::Impl {
     WorkPool& workers()
     {
         if (!pool)
-            pool = std::make_unique<WorkPool>(threadCount);
+            pool = std::make_unique<WorkPool>(poolThreads);
         return *pool;
     }
 
@@ -806,9 +811,10 @@ struct PdfWriter::Impl {
 
     // A finished page takes the document's names for its fonts, translucencies and
     // images, and its objects their numbers, all in page order. Its content is
-    // compressed on the threads while the next pages are drawn (on one thread of its
-    // own beside a caller that draws every page itself: the drawing and the
-    // compressing take about as long). The last page of a document that never had a
+    // compressed on the threads while the next pages are drawn (on threads of their
+    // own beside a caller that draws every page itself, as many as the document was
+    // given: one takes a little longer over a page than the drawing, and a caller that
+    // is more pages ahead than twice the threads waits). The last page of a document that never had a
     // second is compressed here: one page is not worth starting a thread for.
     void joinPage(PdfPageCanvas::Drawn drawn, bool last)
     {
@@ -868,7 +874,7 @@ struct PdfWriter::Impl {
         unwritten.push_back(std::move(finishedPage));
         // Pages wait compressed in memory only while the threads are busy.
         while (!unwritten.empty()
-            && (unwritten.front().job->done || unwritten.size() > static_cast<std::size_t>(2 * threadCount)))
+            && (unwritten.front().job->done || unwritten.size() > static_cast<std::size_t>(2 * poolThreads)))
             writeOldestPage();
     }
 
@@ -1304,8 +1310,9 @@ struct PdfWriter::Impl {
     }
 };
 
-PdfWriter::PdfWriter(std::optional<std::filesystem::path> file, Size pageSize, bool outlines, int threads)
-    : m_impl(std::make_unique<Impl>(std::move(file), pageSize, outlines, threads))
+PdfWriter::PdfWriter(
+    std::optional<std::filesystem::path> file, Size pageSize, bool outlines, int threads, int compressingThreads)
+    : m_impl(std::make_unique<Impl>(std::move(file), pageSize, outlines, threads, compressingThreads))
 {
 }
 

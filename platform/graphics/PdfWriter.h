@@ -21,8 +21,10 @@ namespace tessarel {
 // one run to the next.
 class PdfWriter : public DocumentCanvas {
 public:
-    // threads 0: the machine's cores, at most eight.
-    PdfWriter(std::optional<std::filesystem::path> file, Size pageSize, bool outlines, int threads);
+    // threads 0: the machine's cores, at most eight. With threads 1 the caller draws
+    // every page and `compressingThreads` (at most eight) compress them beside it.
+    PdfWriter(std::optional<std::filesystem::path> file, Size pageSize, bool outlines, int threads,
+        int compressingThreads = 1);
     ~PdfWriter() override;
     PdfWriter(const PdfWriter&) = delete;
     PdfWriter& operator=(const PdfWriter&) = delete;

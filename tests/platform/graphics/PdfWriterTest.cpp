@@ -151,11 +151,12 @@ void drawScene(PdfCanvas& canvas, int pages, bool words = true)
     }
 }
 
-PdfCanvas::Settings writtenBy(PdfCanvas::Writer writer, int threads = 1)
+PdfCanvas::Settings writtenBy(PdfCanvas::Writer writer, int threads = 1, int compressingThreads = 1)
 {
     PdfCanvas::Settings settings;
     settings.writer = writer;
     settings.threads = threads;
+    settings.compressingThreads = compressingThreads;
     return settings;
 }
 
@@ -344,13 +345,19 @@ void expectCrossReferencesHold(const std::string& pdf)
     }
 }
 
-// Pages compressed on 1, 2, 3 or 8 threads, or a second time: the same bytes.
+// Pages compressed on 1, 2, 3 or 8 threads, beside a caller drawing them on 1, 2 or 3
+// threads of their own, or a second time: the same bytes.
 TEST(PdfWriter, BytesDoNotDependOnThreadsOrRuns)
 {
+    struct Threads {
+        int drawing;
+        int compressing;
+    };
     std::vector<std::uint8_t> first;
-    for (const int threads : { 1, 2, 3, 8, 1 }) {
-        SCOPED_TRACE("threads " + std::to_string(threads));
-        PdfCanvas canvas(pageSize, writtenBy(PdfCanvas::Writer::Own, threads));
+    for (const Threads threads : { Threads { 1, 1 }, Threads { 2, 1 }, Threads { 3, 1 }, Threads { 8, 1 },
+             Threads { 1, 2 }, Threads { 1, 3 }, Threads { 2, 2 }, Threads { 1, 1 } }) {
+        SCOPED_TRACE("threads " + std::to_string(threads.drawing) + ", compressing " + std::to_string(threads.compressing));
+        PdfCanvas canvas(pageSize, writtenBy(PdfCanvas::Writer::Own, threads.drawing, threads.compressing));
         drawScene(canvas, 13);
         EXPECT_EQ(canvas.pageCount(), 13);
         ASSERT_TRUE(canvas.finish());
