@@ -14,8 +14,12 @@ namespace tessarel {
 
 namespace {
 
-// Smaller files are read: a mapping costs more to set up than copying them.
-constexpr std::size_t mappedFileSmallest = std::size_t {1} << 20;
+// Smaller files are read: a mapping costs more to set up than copying a few pages.
+// Past those the copy is the dearer in a fresh process (a tool converting one
+// score), where each page of it is fresh memory, faulted in and cleared before the
+// bytes are copied there, while the mapping enters the cached pages in one call: a
+// 600 KB score file read took some 0.3-0.5 ms more processor time than mapped.
+constexpr std::size_t mappedFileSmallest = std::size_t {1} << 16;
 
 }  // namespace
 

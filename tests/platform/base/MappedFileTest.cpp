@@ -66,9 +66,10 @@ TEST(MappedFileTest, GivesEveryByteOfFilesOfEverySize)
         bool mapped;
     };
     const std::size_t megabyte = std::size_t {1} << 20;
+    const std::size_t smallestMapped = std::size_t {64} << 10;
     const Case cases[] = {
-        {0, false}, {1, false}, {4095, false}, {4097, false}, {megabyte - 1, false},
-        {megabyte, true}, {3 * megabyte + 7, true},
+        {0, false}, {1, false}, {4095, false}, {4097, false}, {smallestMapped - 1, false},
+        {smallestMapped, true}, {megabyte - 1, true}, {megabyte, true}, {3 * megabyte + 7, true},
     };
     for (const Case& one : cases) {
         SCOPED_TRACE(one.size);
