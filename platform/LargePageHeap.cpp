@@ -22,6 +22,9 @@ namespace {
 // The reserve prepare made, in whole large pages (none: both zero).
 std::atomic<std::uintptr_t> largePageHeapFirst {0};
 std::atomic<std::uintptr_t> largePageHeapLast {0};
+// Where the heap's top was before the reserve: the heap's next objects go from
+// there, on ordinary pages up to the first large one.
+std::atomic<std::uintptr_t> largePageHeapHead {0};
 
 constexpr std::uintptr_t largePage = std::uintptr_t {2} << 20;
 
@@ -93,6 +96,13 @@ bool LargePageHeap::populateAhead(std::size_t bytes)
             break;
         }
     }
+    // The heap's objects start on the ordinary pages below the first large one,
+    // where the building begins at once, before a thread could be there: the
+    // caller has them made in one call while the threads start (those there
+    // already, in a later build, cost a look each) rather than by a fault each
+    // (some 2 microseconds on this virtual machine, against a fraction of one).
+    if (const std::uintptr_t head = largePageHeapHead.load(); head < first)
+        (void)::madvise(reinterpret_cast<void*>(head), static_cast<std::size_t>(first - head), MADV_POPULATE_WRITE);
     return started > 0;
 #else
     (void)bytes;
@@ -140,6 +150,7 @@ bool LargePageHeap::prepare(std::size_t bytes)
         last > first && ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE) == 0;
     std::free(grower);
     if (asked) {
+        largePageHeapHead = before & ~(static_cast<std::uintptr_t>(::getpagesize()) - 1);
         largePageHeapFirst = first;
         largePageHeapLast = last;
     }
