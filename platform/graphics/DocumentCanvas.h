@@ -33,6 +33,9 @@ public:
         (void)count;
         return 1;
     }
+    // The next `count` pages are drawn one after another (drawPages on one slot): a
+    // document may make ready beside them what its end needs.
+    virtual void expectPages(int count) { (void)count; }
     // Draws `count` pages, the first on the current page, as drawing each with newPage
     // between them would, and with the same result; the last stays the current page.
     virtual void drawPages(int count, const PageDrawing& draw)

@@ -72,6 +72,7 @@ void PdfCanvas::drawPages(int count, const PageDrawing& draw)
         return;
     }
     // One after another, through this canvas as any other drawing.
+    m_document->expectPages(count);
     for (int page = 0; page < count; ++page) {
         if (page > 0)
             newPage();

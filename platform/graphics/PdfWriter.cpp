@@ -872,6 +872,10 @@ struct PdfWriter::Impl {
             finishedPage.job->done = true;
         }
         unwritten.push_back(std::move(finishedPage));
+        if (streamsAheadAt > 0 && pageObjects.size() >= streamsAheadAt && !last) {
+            streamsAheadAt = 0;
+            makeFontStreamsAhead();
+        }
         // Pages wait compressed in memory only while the threads are busy.
         while (!unwritten.empty()
             && (unwritten.front().job->done || unwritten.size() > static_cast<std::size_t>(2 * poolThreads)))
@@ -925,6 +929,7 @@ struct PdfWriter::Impl {
             return;
         const int slots = drawingSlots(count);
         if (slots <= 1 || count == 1) {
+            expectPages(count);
             for (int index = 0; index < count; ++index) {
                 if (index > 0 && active())
                     endPage();
@@ -1132,9 +1137,51 @@ struct PdfWriter::Impl {
         return streams;
     }
 
+    // The fonts' streams for the glyphs the pages joined so far had used, made on a
+    // compressing thread while the caller draws the rest (a font's subset is most of
+    // the document's end: 8.5 million instructions for Bravura's): those of a font no
+    // later page added a glyph to are the streams the end would make.
+    struct StreamsAhead {
+        std::vector<DocumentFont> fonts;
+        std::vector<FontStreams> streams;
+        std::atomic<std::size_t> next = 0;
+        std::atomic<std::size_t> done = 0;
+    };
+    std::shared_ptr<StreamsAhead> ahead;
+    // The pages joined by which they are made (none: 0).
+    std::size_t streamsAheadAt = 0;
+    // Fewer pages leave too little drawing to make them beside.
+    static constexpr int fewestPagesForStreamsAhead = 4;
+
+    void expectPages(int count)
+    {
+        if (count >= fewestPagesForStreamsAhead && !ahead)
+            streamsAheadAt = pageObjects.size() + static_cast<std::size_t>(count / 2);
+    }
+
+    // Only with a thread beside the one compressing: the streams must not hold the
+    // pages' compressing back, and are made for nothing when the glyphs change.
+    void makeFontStreamsAhead()
+    {
+        if (ahead || !pool || poolThreads < 2 || fonts.empty())
+            return;
+        ahead = std::make_shared<StreamsAhead>();
+        ahead->fonts = fonts;
+        ahead->streams.resize(fonts.size());
+        pool->submit(
+            [this, job = ahead](int) {
+                for (std::size_t index = job->next++; index < job->fonts.size(); index = job->next++) {
+                    if (!job->fonts[index].used.empty())
+                        job->streams[index] = fontStreams(job->fonts[index]);
+                    ++job->done;
+                }
+            },
+            false);
+    }
+
     // Every font's streams (none for a font no page used), made while the threads still
     // compress the last pages: each font by the caller or a thread, whichever comes to
-    // it first.
+    // it first, but for those made ahead for the glyphs the font ended with.
     std::vector<FontStreams> allFontStreams()
     {
         struct Progress {
@@ -1142,11 +1189,25 @@ struct PdfWriter::Impl {
             std::atomic<std::size_t> done = 0;
         };
         std::vector<FontStreams> streams(fonts.size());
+        std::vector<bool> madeAhead(fonts.size(), false);
+        if (ahead) {
+            // The fonts the thread has begun are waited for; the rest it leaves.
+            const std::size_t begun = std::min(ahead->next.exchange(ahead->fonts.size()), ahead->fonts.size());
+            if (begun > 0)
+                pool->waitUntil([&] { return ahead->done.load() >= begun; });
+            for (std::size_t index = 0; index < begun; ++index) {
+                if (ahead->fonts[index].used == fonts[index].used) {
+                    streams[index] = std::move(ahead->streams[index]);
+                    madeAhead[index] = true;
+                }
+            }
+            ahead.reset();
+        }
         const auto progress = std::make_shared<Progress>();
         // A thread that comes when every font is taken touches nothing of this frame.
-        const auto take = [this, &streams, progress] {
+        const auto take = [this, &streams, &madeAhead, progress] {
             for (std::size_t index = progress->next++; index < fonts.size(); index = progress->next++) {
-                if (!fonts[index].used.empty())
+                if (!fonts[index].used.empty() && !madeAhead[index])
                     streams[index] = fontStreams(fonts[index]);
                 ++progress->done;
             }
@@ -1348,6 +1409,11 @@ int PdfWriter::drawingSlots(int count) const
 void PdfWriter::drawPages(int count, const PageDrawing& draw)
 {
     m_impl->drawPages(count, draw, *this);
+}
+
+void PdfWriter::expectPages(int count)
+{
+    m_impl->expectPages(count);
 }
 
 bool PdfWriter::finish(std::string* errorMessage)

@@ -37,6 +37,9 @@ public:
     // file is byte for byte the one drawing them one after another makes.
     int drawingSlots(int count) const override;
     void drawPages(int count, const PageDrawing& draw) override;
+    // Halfway through them (of four pages or more), with a thread beside the one
+    // compressing, the fonts' streams are made ahead for the glyphs used so far.
+    void expectPages(int count) override;
     const std::vector<std::uint8_t>& bytes() const override;
 
     void saveState() override;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/graphics/FontManager.h"
@@ -405,15 +407,23 @@ void drawMixedPage(Canvas& canvas, int page)
     }
     default: drawScenePage(canvas, page); break;
     }
+    // A font the document meets only on its last pages.
+    if (page >= 20) {
+        const Font late = *FontManager::shared().font("Liberation Mono", 8);
+        const GlyphId digit = late.glyphForCharacter(static_cast<char32_t>(U'0' + page % 10));
+        canvas.drawGlyphs(late, std::span(&digit, 1), std::span(&at, 1));
+    }
 }
 
-// Pages drawn side by side on 2, 3 or 8 threads are the bytes of the same pages drawn
-// one after another, also with drawing on the current page before them and on the
-// last one after them.
+// Pages drawn side by side on 2, 3 or 8 threads, or by the caller with 2 or 3 threads
+// compressing beside it (which make the fonts' streams ahead, halfway, for glyphs the
+// later pages add to: letters, the last page's text, a font met on the last pages), are
+// the bytes of the same pages drawn one after another, also with drawing on the current
+// page before them and on the last one after them.
 TEST(PdfWriter, PagesDrawnSideBySideAreThePagesDrawnOneAfterAnother)
 {
-    const auto document = [](int threads, bool sideBySide) {
-        PdfCanvas canvas(pageSize, writtenBy(PdfCanvas::Writer::Own, threads));
+    const auto document = [](int threads, bool sideBySide, int compressingThreads = 1) {
+        PdfCanvas canvas(pageSize, writtenBy(PdfCanvas::Writer::Own, threads, compressingThreads));
         canvas.setFillColor({ 1, 0, 0, 0.75f });
         canvas.fillRect({ 0, 0, 5, 5 });
         constexpr int pages = 23;
@@ -424,6 +434,10 @@ TEST(PdfWriter, PagesDrawnSideBySideAreThePagesDrawnOneAfterAnother)
             canvas.drawPages(pages, [&](Canvas& page, int index, int slot) {
                 if (drawing[static_cast<std::size_t>(slot)]++ != 0)
                     slotShared = true;
+                // The later pages take long enough for a thread to make the fonts'
+                // streams ahead (they are not waited for when no thread began them).
+                if (compressingThreads > 1 && index > pages / 2)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 drawMixedPage(page, index);
                 --drawing[static_cast<std::size_t>(slot)];
             });
@@ -448,6 +462,10 @@ TEST(PdfWriter, PagesDrawnSideBySideAreThePagesDrawnOneAfterAnother)
     for (const int threads : { 1, 2, 3, 8 }) {
         SCOPED_TRACE("threads " + std::to_string(threads));
         EXPECT_TRUE(document(threads, true) == oneAfterAnother) << "the bytes differ";
+    }
+    for (const int compressing : { 2, 3 }) {
+        SCOPED_TRACE("compressing threads " + std::to_string(compressing));
+        EXPECT_TRUE(document(1, true, compressing) == oneAfterAnother) << "the bytes differ";
     }
 }
 
