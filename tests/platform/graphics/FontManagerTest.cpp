@@ -191,7 +191,8 @@ TEST(FontManagerTest, ConfigurationReadForMatchingFindsWhatTheWholeFinds)
     const std::filesystem::path rules = folder.path() / "fonts.conf";
     std::ofstream(rules) << configurationWithRules;
     const std::vector<std::filesystem::path> folders = { fontDirectory() };
-    const auto sameFace = [](const std::shared_ptr<const FontFace>& found, const std::shared_ptr<const FontFace>& expected) {
+    const auto sameFace = [](const std::shared_ptr<const FontFace>& found,
+                              const std::shared_ptr<const FontFace>& expected) {
         ASSERT_EQ(found == nullptr, expected == nullptr);
         if (expected) {
             EXPECT_EQ(found->filePath(), expected->filePath());

@@ -358,7 +358,8 @@ TEST(PdfWriter, BytesDoNotDependOnThreadsOrRuns)
     std::vector<std::uint8_t> first;
     for (const Threads threads : { Threads { 1, 1 }, Threads { 2, 1 }, Threads { 3, 1 }, Threads { 8, 1 },
              Threads { 1, 2 }, Threads { 1, 3 }, Threads { 2, 2 }, Threads { 1, 1 } }) {
-        SCOPED_TRACE("threads " + std::to_string(threads.drawing) + ", compressing " + std::to_string(threads.compressing));
+        SCOPED_TRACE(
+            "threads " + std::to_string(threads.drawing) + ", compressing " + std::to_string(threads.compressing));
         PdfCanvas canvas(pageSize, writtenBy(PdfCanvas::Writer::Own, threads.drawing, threads.compressing));
         drawScene(canvas, 13);
         EXPECT_EQ(canvas.pageCount(), 13);
