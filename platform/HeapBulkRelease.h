@@ -11,8 +11,9 @@ namespace tessarel {
 // while its memory is still at hand. Elsewhere than with the GNU C library it
 // does nothing.
 //
-// One at a time, on the thread letting go of the objects; the allocator's
-// usual setting is back when it ends.
+// The setting is the whole process's: blocks other threads free meanwhile take
+// the same path, which only changes where they wait to be reused. Where several
+// overlap, the usual setting is back when the first ends.
 class HeapBulkRelease {
 public:
     HeapBulkRelease();
