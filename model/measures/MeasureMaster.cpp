@@ -650,6 +650,16 @@ const FieldTable<MeasureMaster>& MeasureMaster::archiveFields()
                          throw ArchiveError("The voice list holds " + std::to_string(entries.size()) +
                                             " voices, more than the " + std::to_string(maxVoices) +
                                             " of the most staves a score holds");
+                     // Room for every measure named, made once: grown as they
+                     // came, a large score's 48,000 were placed again at each step.
+                     // A file naming one long list in every voice is refused below;
+                     // the room made for it stays that of a very large score.
+                     constexpr std::size_t mostRoomMade = std::size_t {1} << 20;
+                     std::size_t named = 0;
+                     for (const ArchivablePtr& entry : entries)
+                         if (const auto* measures = dynamic_cast<const ArchivedArray*>(entry.get()))
+                             named = std::min(mostRoomMade, named + measures->objects().size());
+                     placed.reserve(named);
                      for (std::size_t v = 0; v < entries.size(); ++v) {
                          Voice voice;
                          if (const auto measures = std::dynamic_pointer_cast<ArchivedArray>(entries[v])) {

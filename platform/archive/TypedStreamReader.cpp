@@ -1,5 +1,6 @@
 #include "platform/archive/TypedStreamReader.h"
 
+#include "platform/HeapBulkRelease.h"
 #include "platform/PrintableText.h"
 #include "platform/archive/GenericObject.h"
 
@@ -90,17 +91,24 @@ ArchivablePtr TypedStreamReader::unarchiveObjectWithData(std::span<const std::ui
                                                          const ClassRegistry& registry, const DecodeBudget& budget)
 {
     TypedStreamReader reader(data, registry, budget);
+    ArchivablePtr root;
     try {
-        ArchivablePtr root = reader.decodeObject();
+        root = reader.decodeObject();
         if (!reader.atEnd())
             reader.fail("data after the root object");
-        return root;
     } catch (...) {
         // An object referring to itself would keep the half-read graph alive after
         // the reader has gone.
         reader.releaseDecodedObjects();
         throw;
     }
+    // A large score's table lets go of its objects all at once, the reading's
+    // own lists among them.
+    {
+        const HeapBulkRelease releasing;
+        std::vector<Entry>().swap(reader.m_entries);
+    }
+    return root;
 }
 
 std::vector<ArchivablePtr> TypedStreamReader::decodedObjects() const
