@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -12,6 +13,7 @@
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
+#include "model/core/ImagePrefetch.h"
 #include "model/core/LMImage.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
@@ -155,6 +157,7 @@ void Editor::doTies(const ImageList& list, Undoer* undoer)
     // not search the whole list for each note.
     std::unordered_map<EditorTiesKey, std::vector<std::size_t>, EditorTiesKeyHash> later;
     for (std::size_t i = 0; i < list.size(); ++i) {
+        prefetchImageAhead(list, i);
         if (const LMNote* note = editorTiesNote(list[i]))
             later[{note->keyNote(), note->voiceNum()}].push_back(i);
     }
@@ -167,6 +170,9 @@ void Editor::doTies(const ImageList& list, Undoer* undoer)
     // once, says the list repeats nothing.
     const bool decideAtOnce = editorTiesListOnce(list, undoer);
     for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+        // The note a tie reaches mostly stands a few entries on: asking ahead
+        // brings in both ends.
+        prefetchImageAhead(list, i);
         LMNote* first = editorTiesNote(list[i]);
         if (first == nullptr)
             continue;
@@ -190,12 +196,22 @@ void Editor::doTies(const ImageList& list, Undoer* undoer)
     // The accidentals once every tie is made: each continued note, then the
     // other notes of its measure once a measure (a measure full of tied notes
     // would otherwise be decided again for each of them).
+    constexpr std::size_t distance = 8;
     if (!decideAtOnce) {
-        for (LMNote* second : tiedOn)
+        for (std::size_t k = 0; k < tiedOn.size(); ++k) {
+            if (k + distance < tiedOn.size())
+                prefetchImage(tiedOn[k + distance]);
+            LMNote* const second = tiedOn[k];
             second->calcAccidental(second->keySigInMeasure(), {});
+        }
     }
     std::unordered_set<const Measure*> measuresDecided;
-    for (LMNote* second : tiedOn) {
+    for (std::size_t k = 0; k < tiedOn.size(); ++k) {
+        // A measure's notes stand together in the list: the notes a measure or
+        // so ahead are asked for while this one decides.
+        if (k + distance < tiedOn.size())
+            prefetchImage(tiedOn[k + distance]);
+        LMNote* const second = tiedOn[k];
         if (measuresDecided.insert(second->voiceMeasure()).second)
             second->checkOtherAccidentals();
     }
@@ -246,14 +262,20 @@ void Editor::addPreviousNote(ImageList& list, const Score& score)
 void Editor::editTieNotes(ScoreView& score)
 {
     m_tieType = score.preferences().tieType() != 0;
-    ImageList list = score.editList();
+    // Any selection but a lone note (which reaches back for the note before it)
+    // is read in place: a copy would take and give back a hold on each of a
+    // select-all's notes. Nothing of the command changes the selection.
+    std::optional<ImageList> lone;
+    if (score.editList().size() == 1)
+        lone = score.editList();
+    const ImageList& list = lone ? *lone : score.editList();
     setEraseRectInScore(list, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(editorTiesNotesTied);
     undoer.emptyCopyList();
-    if (list.size() == 1) {
-        addPreviousNote(list, score);
-        score.setEditList(list);
+    if (lone) {
+        addPreviousNote(*lone, score);
+        score.setEditList(*lone);
     }
     if (list.size() >= 2) {
         undoer.saveTies(list);
