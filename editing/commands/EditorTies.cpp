@@ -9,6 +9,7 @@
 #include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/commands/Editor.h"
+#include "editing/commands/MeasureRun.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
@@ -170,9 +171,9 @@ void Editor::doTies(const ImageList& list, Undoer* undoer)
     // once, says the list repeats nothing.
     const bool decideAtOnce = editorTiesListOnce(list, undoer);
     for (std::size_t i = 0; i + 1 < list.size(); ++i) {
-        // The note a tie reaches mostly stands a few entries on: asking ahead
-        // brings in both ends.
-        prefetchImageAhead(list, i);
+        // The note a tie reaches stands up to a measure on (the next note of
+        // its pitch): asking a measure ahead brings in both ends.
+        MeasureRun::fetchAhead(list, i + 8, 1);
         LMNote* first = editorTiesNote(list[i]);
         if (first == nullptr)
             continue;
