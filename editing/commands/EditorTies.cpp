@@ -9,8 +9,10 @@
 #include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/commands/Editor.h"
+#include "editing/commands/ExtendedAreas.h"
 #include "editing/commands/MeasureRun.h"
 #include "editing/undo/UndoKind.h"
+#include "editing/undo/UndoRecord.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
@@ -134,6 +136,149 @@ struct EditorTiesKeyHash {
     }
 };
 
+// The later notes of each key and voice, in list order: a select-all does
+// not search the whole list for each note.
+using EditorTiesLater = std::unordered_map<EditorTiesKey, std::vector<std::size_t>, EditorTiesKeyHash>;
+
+void editorTiesGather(EditorTiesLater& later, const std::shared_ptr<LMImage>& image, std::size_t index)
+{
+    if (const LMNote* note = editorTiesNote(image))
+        later[{note->keyNote(), note->voiceNum()}].push_back(index);
+}
+
+// Each note tied to the next of its key and voice in the list, less than five
+// measures away; answers the notes tied on, in order. A continued note's own
+// accidental depends on nothing a later tie of the list changes as long as no
+// note stands twice in the list (only a note tying a second time takes a made
+// tie away again): with `decideAtOnce` it is decided while the note is at hand.
+std::vector<LMNote*> editorTiesMake(
+    const Editor::ImageList& list, EditorTiesLater& later, bool dotted, bool decideAtOnce, Undoer* undoer)
+{
+    std::unordered_map<EditorTiesKey, std::size_t, EditorTiesKeyHash> cursor;
+    std::vector<LMNote*> tiedOn;
+    for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+        // The note a tie reaches stands up to a measure on (the next note of
+        // its pitch): asking a measure ahead brings in both ends.
+        MeasureRun::fetchAhead(list, i + 8, 1);
+        LMNote* first = editorTiesNote(list[i]);
+        if (first == nullptr)
+            continue;
+        const EditorTiesKey key {first->keyNote(), first->voiceNum()};
+        const std::vector<std::size_t>& candidates = later[key];
+        std::size_t& at = cursor[key];
+        while (at < candidates.size() && candidates[at] <= i)
+            ++at;
+        for (std::size_t c = at; c < candidates.size(); ++c) {
+            LMNote* second = editorTiesNote(list[candidates[c]]);
+            if (std::abs(second->measureNum() - first->measureNum()) < 5) {
+                editorTiesLink(*first, *second, dotted, false, undoer);
+                // The measure is asked only when the tie no longer arrives.
+                if (decideAtOnce)
+                    second->calcAccidental(second->keySigInMeasure(), {});
+                tiedOn.push_back(second);
+                break;
+            }
+        }
+    }
+    return tiedOn;
+}
+
+// The accidentals once every tie is made: each continued note, then the
+// other notes of its measure once a measure (a measure full of tied notes
+// would otherwise be decided again for each of them).
+void editorTiesDecide(const std::vector<LMNote*>& tiedOn, bool decidedAtOnce)
+{
+    constexpr std::size_t distance = 8;
+    if (!decidedAtOnce) {
+        for (std::size_t k = 0; k < tiedOn.size(); ++k) {
+            if (k + distance < tiedOn.size())
+                prefetchImage(tiedOn[k + distance]);
+            LMNote* const second = tiedOn[k];
+            second->calcAccidental(second->keySigInMeasure(), {});
+        }
+    }
+    std::unordered_set<const Measure*> measuresDecided;
+    for (std::size_t k = 0; k < tiedOn.size(); ++k) {
+        // A measure's notes stand together in the list: the notes a measure or
+        // so ahead are asked for while this one decides.
+        if (k + distance < tiedOn.size())
+            prefetchImage(tiedOn[k + distance]);
+        LMNote* const second = tiedOn[k];
+        if (measuresDecided.insert(second->voiceMeasure()).second)
+            second->checkOtherAccidentals();
+    }
+}
+
+// The measures a tie command decides, each as the walk marking the list's
+// areas first meets it: a measure's decision changes only its own notes' signs
+// (a continued note reads its own link, the others the notes before them in
+// the measure), and an object's area reads signs of its own measure's notes or
+// of its beam's members. So each measure an object's area reads is decided
+// before the object is marked, and the marks are those of deciding every
+// measure first, in another order; the notes are in the cache once.
+class EditorTiesDecisions {
+public:
+    EditorTiesDecisions(const std::vector<LMNote*>& tiedOn, const MeasureMaster& store) : m_store(store)
+    {
+        for (LMNote* note : tiedOn)
+            if (Measure* measure = note->voiceMeasure(); measure != nullptr && m_pending.emplace(measure, note).second)
+                m_order.push_back(measure);
+    }
+
+    // Decides what the object's area reads, if not yet decided.
+    void before(LMImage& image)
+    {
+        decide(image.voiceNum(), image.measureNum());
+        const BeamMember member(&image);
+        const LMBeam* beam = member.isUsable() ? member.beam().get() : nullptr;
+        if (member.note() != nullptr && member.note()->chord() != nullptr) {
+            const BeamMember chord(member.note()->chord());
+            beam = chord.isUsable() ? chord.beam().get() : nullptr;
+        }
+        if (beam != nullptr && beam != m_beam) {
+            for (const LMImage* other : beam->noteList())
+                if (other != nullptr)
+                    decide(other->voiceNum(), other->measureNum());
+            m_beam = beam;
+        }
+    }
+
+    // Any measure no listed object stands in, in the order first tied on.
+    void rest()
+    {
+        for (Measure* measure : m_order)
+            if (const auto found = m_pending.find(measure); found != m_pending.end()) {
+                LMNote* note = found->second;
+                m_pending.erase(found);
+                note->checkOtherAccidentals();
+            }
+    }
+
+private:
+    void decide(int32_t voice, int32_t measureNum)
+    {
+        if (m_pending.empty() || (m_any && voice == m_voice && measureNum == m_measureNum))
+            return;
+        m_any = true;
+        m_voice = voice;
+        m_measureNum = measureNum;
+        Measure* measure = m_store.measureAt(voice, measureNum);
+        if (const auto found = m_pending.find(measure); found != m_pending.end()) {
+            LMNote* note = found->second;
+            m_pending.erase(found);
+            note->checkOtherAccidentals();
+        }
+    }
+
+    const MeasureMaster& m_store;
+    std::unordered_map<const Measure*, LMNote*> m_pending;
+    std::vector<Measure*> m_order;
+    const LMBeam* m_beam = nullptr;
+    bool m_any = false;
+    int32_t m_voice = 0;
+    int32_t m_measureNum = 0;
+};
+
 }  // namespace
 
 void Editor::doTies(const ImageList& list, Undoer* undoer)
@@ -154,68 +299,14 @@ void Editor::doTies(const ImageList& list, Undoer* undoer)
         }
         return;
     }
-    // The later notes of each key and voice, in list order: a select-all does
-    // not search the whole list for each note.
-    std::unordered_map<EditorTiesKey, std::vector<std::size_t>, EditorTiesKeyHash> later;
+    EditorTiesLater later;
     for (std::size_t i = 0; i < list.size(); ++i) {
         prefetchImageAhead(list, i);
-        if (const LMNote* note = editorTiesNote(list[i]))
-            later[{note->keyNote(), note->voiceNum()}].push_back(i);
+        editorTiesGather(later, list[i], i);
     }
-    std::unordered_map<EditorTiesKey, std::size_t, EditorTiesKeyHash> cursor;
-    std::vector<LMNote*> tiedOn;
-    // A continued note's own accidental depends on nothing a later tie of the
-    // list changes as long as no note stands twice in the list (only a note
-    // tying a second time takes a made tie away again): it is decided while the
-    // note is at hand. A record holding the list as its start, each object
-    // once, says the list repeats nothing.
     const bool decideAtOnce = editorTiesListOnce(list, undoer);
-    for (std::size_t i = 0; i + 1 < list.size(); ++i) {
-        // The note a tie reaches stands up to a measure on (the next note of
-        // its pitch): asking a measure ahead brings in both ends.
-        MeasureRun::fetchAhead(list, i + 8, 1);
-        LMNote* first = editorTiesNote(list[i]);
-        if (first == nullptr)
-            continue;
-        const EditorTiesKey key {first->keyNote(), first->voiceNum()};
-        const std::vector<std::size_t>& candidates = later[key];
-        std::size_t& at = cursor[key];
-        while (at < candidates.size() && candidates[at] <= i)
-            ++at;
-        for (std::size_t c = at; c < candidates.size(); ++c) {
-            LMNote* second = editorTiesNote(list[candidates[c]]);
-            if (std::abs(second->measureNum() - first->measureNum()) < 5) {
-                editorTiesLink(*first, *second, m_tieType, false, undoer);
-                // The measure is asked only when the tie no longer arrives.
-                if (decideAtOnce)
-                    second->calcAccidental(second->keySigInMeasure(), {});
-                tiedOn.push_back(second);
-                break;
-            }
-        }
-    }
-    // The accidentals once every tie is made: each continued note, then the
-    // other notes of its measure once a measure (a measure full of tied notes
-    // would otherwise be decided again for each of them).
-    constexpr std::size_t distance = 8;
-    if (!decideAtOnce) {
-        for (std::size_t k = 0; k < tiedOn.size(); ++k) {
-            if (k + distance < tiedOn.size())
-                prefetchImage(tiedOn[k + distance]);
-            LMNote* const second = tiedOn[k];
-            second->calcAccidental(second->keySigInMeasure(), {});
-        }
-    }
-    std::unordered_set<const Measure*> measuresDecided;
-    for (std::size_t k = 0; k < tiedOn.size(); ++k) {
-        // A measure's notes stand together in the list: the notes a measure or
-        // so ahead are asked for while this one decides.
-        if (k + distance < tiedOn.size())
-            prefetchImage(tiedOn[k + distance]);
-        LMNote* const second = tiedOn[k];
-        if (measuresDecided.insert(second->voiceMeasure()).second)
-            second->checkOtherAccidentals();
-    }
+    const std::vector<LMNote*> tiedOn = editorTiesMake(list, later, m_tieType, decideAtOnce, undoer);
+    editorTiesDecide(tiedOn, decideAtOnce);
 }
 
 void Editor::doForceTies(const ImageList& list)
@@ -263,9 +354,52 @@ void Editor::addPreviousNote(ImageList& list, const Score& score)
 void Editor::editTieNotes(ScoreView& score)
 {
     m_tieType = score.preferences().tieType() != 0;
-    // Any selection but a lone note (which reaches back for the note before it)
-    // is read in place: a copy would take and give back a hold on each of a
-    // select-all's notes. Nothing of the command changes the selection.
+    if (score.editList().size() >= 2 && !m_forceTie && score.preferences().accidentalRule() == 0) {
+        // Any selection but a lone note is read in place (a copy would take
+        // and give back a hold on each of a select-all's notes; nothing here
+        // changes the selection), its old areas marked as its keys are
+        // gathered.
+        const ImageList& list = score.editList();
+        EditorTiesLater later;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            MeasureRun::fetchAhead(list, i + 8, 1);
+            if (list[i]) {
+                score.setNeedsDisplayInRect(list[i]->imageBounds());
+                editorTiesGather(later, list[i], i);
+            }
+        }
+        Undoer& undoer = score.undoer();
+        undoer.setUndoType(editorTiesNotesTied);
+        undoer.emptyCopyList();
+        undoer.saveTies(list);
+        const bool decideAtOnce = editorTiesListOnce(list, &undoer);
+        const std::vector<LMNote*> tiedOn = editorTiesMake(list, later, m_tieType, decideAtOnce, &undoer);
+        const UndoRecord* record = undoer.undoObject();
+        if (!decideAtOnce || record == nullptr) {
+            editorTiesDecide(tiedOn, decideAtOnce);
+            setRedrawMeasuresWithRecord(list, score);
+            return;
+        }
+        // The record is the list, each object once, and then the partners
+        // old ties left: each measure decided as the areas' walk meets it.
+        score.setOMDirty(true);
+        score.setDirty(true);
+        EditorTiesDecisions decisions(tiedOn, score.measureMaster());
+        ExtendedAreas areas;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            MeasureRun::fetchAhead(list, i + 8, 1);
+            if (!list[i])
+                continue;
+            decisions.before(*list[i]);
+            score.setNeedsDisplayInRect(areas.of(*list[i]));
+        }
+        decisions.rest();
+        const ImageList& recorded = record->imageList();
+        for (std::size_t i = list.size(); i < recorded.size(); ++i)
+            score.setNeedsDisplayInRect(recorded[i]->getExtendedEraseRect());
+        return;
+    }
+    // A lone note reaches back for the note before it.
     std::optional<ImageList> lone;
     if (score.editList().size() == 1)
         lone = score.editList();

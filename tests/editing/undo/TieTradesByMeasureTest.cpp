@@ -1,11 +1,13 @@
 // The undo and redo of a tie take a record of tie links a measure at a time
-// where a measure's whole list is in it, and the rest of the record list-wide.
-// Each row ties a selection on two identical scores, one undoer walking by
-// measure and one walking the whole record once a step, and undoes and redoes
-// it twice: the same bytes, every object's bounds, every measure's area, every
-// note's shown sign and its column, and the same redraw area to the last bit.
+// where a measure's whole list is in it, and the rest of the record list-wide;
+// the tie command decides each measure as its walk over the areas meets it.
+// Each row ties a selection on two identical scores, one the joined way and one
+// walking the whole list once a step, and undoes and redoes it twice: the same
+// bytes, every object's bounds, every measure's area, every note's shown sign
+// and its column, and the same redraw area to the last bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,9 +61,16 @@ struct TieScore {
         s.makeBeam(acrossBar);
         add(LMNote::quarterCode, 3, 1.0f, 7);
         pretied = {add(LMNote::quarterCode, 3, 2.0f, 2), add(LMNote::quarterCode, 3, 3.0f, 2)};
+        // A sharp tied into a natural, whose sign shows once the tie is gone,
+        // and a sharp of the tie's pitch after them.
+        pretied[0]->setAccidental(accidentalSharp);
         tie(*pretied[0], *pretied[1]);
-        for (const auto& note : voiceOne)
+        sharpAfter = add(LMNote::eighthCode, 3, 3.5f, 2);
+        sharpAfter->setAccidental(accidentalSharp);
+        for (const auto& note : voiceOne) {
+            note->calcKeyNote(0);
             note->calcAcc();
+        }
         s.settle();
     }
 
@@ -97,6 +106,7 @@ struct TieScore {
     std::vector<std::shared_ptr<LMNote>> pair;
     std::vector<std::shared_ptr<LMNote>> acrossBar;
     std::vector<std::shared_ptr<LMNote>> pretied;
+    std::shared_ptr<LMNote> sharpAfter;
     Editor editor;
 };
 
@@ -185,6 +195,89 @@ TEST_P(TieTradesByMeasure, UndoAndRedoLeaveWhatTheListWideWalksLeave)
     EXPECT_TRUE(test::sameBytes(byMeasure.s.archive(), tied));
 }
 
+// A record's objects and kept ties by where the objects stand, comparable
+// between two scores.
+std::string recordText(UndoRecord& record)
+{
+    const auto at = [](const LMImage* image) {
+        return image == nullptr ? std::string("-")
+                                : std::to_string(image->voiceNum()) + "/" + std::to_string(image->measureNum()) + "/"
+                + std::to_string(image->beatPos()) + "/" + std::to_string(image->steps()) + "/"
+                + std::to_string(image->routineCode());
+    };
+    std::string text;
+    for (const auto& image : record.imageList())
+        text += at(image.get()) + " ";
+    text += "| ";
+    for (const UndoRecord::KeptTie& kept : record.keptTies())
+        text += std::to_string(kept.image) + ":" + at(kept.tiedTo.get()) + ">" + at(kept.tiedFrom) + "<"
+            + std::to_string(kept.startsTie) + std::to_string(kept.endsTie) + std::to_string(kept.dottedTie) + " ";
+    return text;
+}
+
+// The tie command as it ran before its walks were joined: the old areas, the
+// record, the ties, every measure decided, then the areas and the partners the
+// record added.
+void tieWalkedApart(TieScore& t)
+{
+    ScoreView& score = t.s.score;
+    const ImageList list = score.editList();
+    Editor::setEraseRectInScore(list, score);
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(UndoKind::notesTied);
+    undoer.emptyCopyList();
+    undoer.saveTies(list);
+    t.editor.setTieType(score.preferences().tieType() != 0);
+    t.editor.doTies(list, &undoer);
+    Editor::setRedrawMeasuresInScore(list, score);
+    ImageList extra;
+    for (const auto& image : undoer.undoObject()->imageList())
+        if (std::find(list.begin(), list.end(), image) == list.end()
+            && std::find(extra.begin(), extra.end(), image) == extra.end())
+            extra.push_back(image);
+    for (const auto& image : extra)
+        score.setNeedsDisplayInRect(image->getExtendedEraseRect());
+}
+
+// The command against the walks apart: the same bytes, record, bounds, signs,
+// measure areas and redraw area, after the command and after undo and redo.
+TEST_P(TieTradesByMeasure, TheCommandLeavesWhatItsWalksApartLeave)
+{
+    const TieRow& row = GetParam();
+    TieScore joined;
+    TieScore apart;
+    for (TieScore* t : {&joined, &apart}) {
+        if (row.keyChange) {
+            t->s.score.measureInfo(3)->setKeySigTypeList(std::make_shared<MeasureInfo::KeySigTypeList>(
+                MeasureInfo::KeySigTypeList {std::make_shared<KeySigType>(7), std::make_shared<KeySigType>(7)}));
+            for (const auto& note : t->voiceOne)
+                note->calcAcc();
+            t->s.settle();
+        }
+        t->s.score.takePendingRedraw();
+        t->s.score.setEditList(row.select(*t));
+    }
+    joined.editor.editTieNotes(joined.s.score);
+    tieWalkedApart(apart);
+    const auto same = [&joined, &apart](const std::string& step) {
+        EXPECT_EQ(exactly(joined.s.score.takePendingRedraw()), exactly(apart.s.score.takePendingRedraw())) << step;
+        EXPECT_TRUE(test::sameBytes(joined.s.archive(), apart.s.archive())) << step;
+        EXPECT_EQ(tieState(joined), tieState(apart)) << step;
+    };
+    same("command");
+    ASSERT_NE(joined.s.undoer().undoObject(), nullptr);
+    ASSERT_NE(apart.s.undoer().undoObject(), nullptr);
+    EXPECT_EQ(recordText(*joined.s.undoer().undoObject()), recordText(*apart.s.undoer().undoObject()));
+    for (int round = 0; round < 2; ++round) {
+        for (TieScore* t : {&joined, &apart})
+            t->s.undoer().undoLast();
+        same("undo " + std::to_string(round));
+        for (TieScore* t : {&joined, &apart})
+            t->s.undoer().redoLast();
+        same("redo " + std::to_string(round));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Selections, TieTradesByMeasure,
     testing::Values(
         // Every measure a run but those the beam over the bar line joins.
@@ -221,6 +314,10 @@ INSTANTIATE_TEST_SUITE_P(Selections, TieTradesByMeasure,
                 all.push_back(t.s.run[0]);
                 return all;
             }},
+        // The old tie's start ties on past its partner, which is listed after
+        // and shows its sign again once its measure decides.
+        TieRow {"OldTieStartTiesOn",
+            [](TieScore& t) { return ImageList {t.pretied[0], t.sharpAfter, t.pretied[1]}; }},
         // The old tie's partner chosen first: the pair ties anew within measure 3.
         TieRow {"PretiedPartnerFirst",
             [](TieScore& t) {
