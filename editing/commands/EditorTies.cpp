@@ -9,10 +9,8 @@
 #include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/commands/Editor.h"
-#include "editing/commands/ExtendedAreas.h"
 #include "editing/commands/MeasureRun.h"
 #include "editing/undo/UndoKind.h"
-#include "editing/undo/UndoRecord.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
@@ -209,76 +207,6 @@ void editorTiesDecide(const std::vector<LMNote*>& tiedOn, bool decidedAtOnce)
     }
 }
 
-// The measures a tie command decides, each as the walk marking the list's
-// areas first meets it: a measure's decision changes only its own notes' signs
-// (a continued note reads its own link, the others the notes before them in
-// the measure), and an object's area reads signs of its own measure's notes or
-// of its beam's members. So each measure an object's area reads is decided
-// before the object is marked, and the marks are those of deciding every
-// measure first, in another order; the notes are in the cache once.
-class EditorTiesDecisions {
-public:
-    EditorTiesDecisions(const std::vector<LMNote*>& tiedOn, const MeasureMaster& store) : m_store(store)
-    {
-        for (LMNote* note : tiedOn)
-            if (Measure* measure = note->voiceMeasure(); measure != nullptr && m_pending.emplace(measure, note).second)
-                m_order.push_back(measure);
-    }
-
-    // Decides what the object's area reads, if not yet decided.
-    void before(LMImage& image)
-    {
-        decide(image.voiceNum(), image.measureNum());
-        const BeamMember member(&image);
-        const LMBeam* beam = member.isUsable() ? member.beam().get() : nullptr;
-        if (member.note() != nullptr && member.note()->chord() != nullptr) {
-            const BeamMember chord(member.note()->chord());
-            beam = chord.isUsable() ? chord.beam().get() : nullptr;
-        }
-        if (beam != nullptr && beam != m_beam) {
-            for (const LMImage* other : beam->noteList())
-                if (other != nullptr)
-                    decide(other->voiceNum(), other->measureNum());
-            m_beam = beam;
-        }
-    }
-
-    // Any measure no listed object stands in, in the order first tied on.
-    void rest()
-    {
-        for (Measure* measure : m_order)
-            if (const auto found = m_pending.find(measure); found != m_pending.end()) {
-                LMNote* note = found->second;
-                m_pending.erase(found);
-                note->checkOtherAccidentals();
-            }
-    }
-
-private:
-    void decide(int32_t voice, int32_t measureNum)
-    {
-        if (m_pending.empty() || (m_any && voice == m_voice && measureNum == m_measureNum))
-            return;
-        m_any = true;
-        m_voice = voice;
-        m_measureNum = measureNum;
-        Measure* measure = m_store.measureAt(voice, measureNum);
-        if (const auto found = m_pending.find(measure); found != m_pending.end()) {
-            LMNote* note = found->second;
-            m_pending.erase(found);
-            note->checkOtherAccidentals();
-        }
-    }
-
-    const MeasureMaster& m_store;
-    std::unordered_map<const Measure*, LMNote*> m_pending;
-    std::vector<Measure*> m_order;
-    const LMBeam* m_beam = nullptr;
-    bool m_any = false;
-    int32_t m_voice = 0;
-    int32_t m_measureNum = 0;
-};
-
 }  // namespace
 
 void Editor::doTies(const ImageList& list, Undoer* undoer)
@@ -354,7 +282,7 @@ void Editor::addPreviousNote(ImageList& list, const Score& score)
 void Editor::editTieNotes(ScoreView& score)
 {
     m_tieType = score.preferences().tieType() != 0;
-    if (score.editList().size() >= 2 && !m_forceTie && score.preferences().accidentalRule() == 0) {
+    if (score.editList().size() >= 2 && !m_forceTie) {
         // Any selection but a lone note is read in place (a copy would take
         // and give back a hold on each of a select-all's notes; nothing here
         // changes the selection), its old areas marked as its keys are
@@ -374,29 +302,8 @@ void Editor::editTieNotes(ScoreView& score)
         undoer.saveTies(list);
         const bool decideAtOnce = editorTiesListOnce(list, &undoer);
         const std::vector<LMNote*> tiedOn = editorTiesMake(list, later, m_tieType, decideAtOnce, &undoer);
-        const UndoRecord* record = undoer.undoObject();
-        if (!decideAtOnce || record == nullptr) {
-            editorTiesDecide(tiedOn, decideAtOnce);
-            setRedrawMeasuresWithRecord(list, score);
-            return;
-        }
-        // The record is the list, each object once, and then the partners
-        // old ties left: each measure decided as the areas' walk meets it.
-        score.setOMDirty(true);
-        score.setDirty(true);
-        EditorTiesDecisions decisions(tiedOn, score.measureMaster());
-        ExtendedAreas areas;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            MeasureRun::fetchAhead(list, i + 8, 1);
-            if (!list[i])
-                continue;
-            decisions.before(*list[i]);
-            score.setNeedsDisplayInRect(areas.of(*list[i]));
-        }
-        decisions.rest();
-        const ImageList& recorded = record->imageList();
-        for (std::size_t i = list.size(); i < recorded.size(); ++i)
-            score.setNeedsDisplayInRect(recorded[i]->getExtendedEraseRect());
+        editorTiesDecide(tiedOn, decideAtOnce);
+        setRedrawMeasuresWithRecord(list, score);
         return;
     }
     // A lone note reaches back for the note before it.

@@ -1,6 +1,7 @@
 // The undo and redo of a tie take a record of tie links a measure at a time
 // where a measure's whole list is in it, and the rest of the record list-wide;
-// the tie command decides each measure as its walk over the areas meets it.
+// the tie command reads its selection in place and gathers the notes' keys in
+// the walk that marks their old areas.
 // Each row ties a selection on two identical scores, one the joined way and one
 // walking the whole list once a step, and undoes and redoes it twice: the same
 // bytes, every object's bounds, every measure's area, every note's shown sign
@@ -215,9 +216,9 @@ std::string recordText(UndoRecord& record)
     return text;
 }
 
-// The tie command as it ran before its walks were joined: the old areas, the
-// record, the ties, every measure decided, then the areas and the partners the
-// record added.
+// The tie command as it ran before its walks were joined: a copy of the
+// selection, the old areas, the record, the keys and the ties, every measure
+// decided, then the areas and the partners the record added.
 void tieWalkedApart(TieScore& t)
 {
     ScoreView& score = t.s.score;
