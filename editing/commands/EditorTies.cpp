@@ -2,16 +2,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/commands/Editor.h"
+#include "editing/commands/MeasureRun.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
+#include "model/core/ImagePrefetch.h"
 #include "model/core/LMImage.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
@@ -131,6 +134,79 @@ struct EditorTiesKeyHash {
     }
 };
 
+// The later notes of each key and voice, in list order: a select-all does
+// not search the whole list for each note.
+using EditorTiesLater = std::unordered_map<EditorTiesKey, std::vector<std::size_t>, EditorTiesKeyHash>;
+
+void editorTiesGather(EditorTiesLater& later, const std::shared_ptr<LMImage>& image, std::size_t index)
+{
+    if (const LMNote* note = editorTiesNote(image))
+        later[{note->keyNote(), note->voiceNum()}].push_back(index);
+}
+
+// Each note tied to the next of its key and voice in the list, less than five
+// measures away; answers the notes tied on, in order. A continued note's own
+// accidental depends on nothing a later tie of the list changes as long as no
+// note stands twice in the list (only a note tying a second time takes a made
+// tie away again): with `decideAtOnce` it is decided while the note is at hand.
+std::vector<LMNote*> editorTiesMake(
+    const Editor::ImageList& list, EditorTiesLater& later, bool dotted, bool decideAtOnce, Undoer* undoer)
+{
+    std::unordered_map<EditorTiesKey, std::size_t, EditorTiesKeyHash> cursor;
+    std::vector<LMNote*> tiedOn;
+    for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+        // The note a tie reaches stands up to a measure on (the next note of
+        // its pitch): asking a measure ahead brings in both ends.
+        MeasureRun::fetchAhead(list, i + 8, 1);
+        LMNote* first = editorTiesNote(list[i]);
+        if (first == nullptr)
+            continue;
+        const EditorTiesKey key {first->keyNote(), first->voiceNum()};
+        const std::vector<std::size_t>& candidates = later[key];
+        std::size_t& at = cursor[key];
+        while (at < candidates.size() && candidates[at] <= i)
+            ++at;
+        for (std::size_t c = at; c < candidates.size(); ++c) {
+            LMNote* second = editorTiesNote(list[candidates[c]]);
+            if (std::abs(second->measureNum() - first->measureNum()) < 5) {
+                editorTiesLink(*first, *second, dotted, false, undoer);
+                // The measure is asked only when the tie no longer arrives.
+                if (decideAtOnce)
+                    second->calcAccidental(second->keySigInMeasure(), {});
+                tiedOn.push_back(second);
+                break;
+            }
+        }
+    }
+    return tiedOn;
+}
+
+// The accidentals once every tie is made: each continued note, then the
+// other notes of its measure once a measure (a measure full of tied notes
+// would otherwise be decided again for each of them).
+void editorTiesDecide(const std::vector<LMNote*>& tiedOn, bool decidedAtOnce)
+{
+    constexpr std::size_t distance = 8;
+    if (!decidedAtOnce) {
+        for (std::size_t k = 0; k < tiedOn.size(); ++k) {
+            if (k + distance < tiedOn.size())
+                prefetchImage(tiedOn[k + distance]);
+            LMNote* const second = tiedOn[k];
+            second->calcAccidental(second->keySigInMeasure(), {});
+        }
+    }
+    std::unordered_set<const Measure*> measuresDecided;
+    for (std::size_t k = 0; k < tiedOn.size(); ++k) {
+        // A measure's notes stand together in the list: the notes a measure or
+        // so ahead are asked for while this one decides.
+        if (k + distance < tiedOn.size())
+            prefetchImage(tiedOn[k + distance]);
+        LMNote* const second = tiedOn[k];
+        if (measuresDecided.insert(second->voiceMeasure()).second)
+            second->checkOtherAccidentals();
+    }
+}
+
 }  // namespace
 
 void Editor::doTies(const ImageList& list, Undoer* undoer)
@@ -151,54 +227,14 @@ void Editor::doTies(const ImageList& list, Undoer* undoer)
         }
         return;
     }
-    // The later notes of each key and voice, in list order: a select-all does
-    // not search the whole list for each note.
-    std::unordered_map<EditorTiesKey, std::vector<std::size_t>, EditorTiesKeyHash> later;
+    EditorTiesLater later;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (const LMNote* note = editorTiesNote(list[i]))
-            later[{note->keyNote(), note->voiceNum()}].push_back(i);
+        prefetchImageAhead(list, i);
+        editorTiesGather(later, list[i], i);
     }
-    std::unordered_map<EditorTiesKey, std::size_t, EditorTiesKeyHash> cursor;
-    std::vector<LMNote*> tiedOn;
-    // A continued note's own accidental depends on nothing a later tie of the
-    // list changes as long as no note stands twice in the list (only a note
-    // tying a second time takes a made tie away again): it is decided while the
-    // note is at hand. A record holding the list as its start, each object
-    // once, says the list repeats nothing.
     const bool decideAtOnce = editorTiesListOnce(list, undoer);
-    for (std::size_t i = 0; i + 1 < list.size(); ++i) {
-        LMNote* first = editorTiesNote(list[i]);
-        if (first == nullptr)
-            continue;
-        const EditorTiesKey key {first->keyNote(), first->voiceNum()};
-        const std::vector<std::size_t>& candidates = later[key];
-        std::size_t& at = cursor[key];
-        while (at < candidates.size() && candidates[at] <= i)
-            ++at;
-        for (std::size_t c = at; c < candidates.size(); ++c) {
-            LMNote* second = editorTiesNote(list[candidates[c]]);
-            if (std::abs(second->measureNum() - first->measureNum()) < 5) {
-                editorTiesLink(*first, *second, m_tieType, false, undoer);
-                // The measure is asked only when the tie no longer arrives.
-                if (decideAtOnce)
-                    second->calcAccidental(second->keySigInMeasure(), {});
-                tiedOn.push_back(second);
-                break;
-            }
-        }
-    }
-    // The accidentals once every tie is made: each continued note, then the
-    // other notes of its measure once a measure (a measure full of tied notes
-    // would otherwise be decided again for each of them).
-    if (!decideAtOnce) {
-        for (LMNote* second : tiedOn)
-            second->calcAccidental(second->keySigInMeasure(), {});
-    }
-    std::unordered_set<const Measure*> measuresDecided;
-    for (LMNote* second : tiedOn) {
-        if (measuresDecided.insert(second->voiceMeasure()).second)
-            second->checkOtherAccidentals();
-    }
+    const std::vector<LMNote*> tiedOn = editorTiesMake(list, later, m_tieType, decideAtOnce, undoer);
+    editorTiesDecide(tiedOn, decideAtOnce);
 }
 
 void Editor::doForceTies(const ImageList& list)
@@ -246,14 +282,42 @@ void Editor::addPreviousNote(ImageList& list, const Score& score)
 void Editor::editTieNotes(ScoreView& score)
 {
     m_tieType = score.preferences().tieType() != 0;
-    ImageList list = score.editList();
+    if (score.editList().size() >= 2 && !m_forceTie) {
+        // Any selection but a lone note is read in place (a copy would take
+        // and give back a hold on each of a select-all's notes; nothing here
+        // changes the selection), its old areas marked as its keys are
+        // gathered.
+        const ImageList& list = score.editList();
+        EditorTiesLater later;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            MeasureRun::fetchAhead(list, i + 8, 1);
+            if (list[i]) {
+                score.setNeedsDisplayInRect(list[i]->imageBounds());
+                editorTiesGather(later, list[i], i);
+            }
+        }
+        Undoer& undoer = score.undoer();
+        undoer.setUndoType(editorTiesNotesTied);
+        undoer.emptyCopyList();
+        undoer.saveTies(list);
+        const bool decideAtOnce = editorTiesListOnce(list, &undoer);
+        const std::vector<LMNote*> tiedOn = editorTiesMake(list, later, m_tieType, decideAtOnce, &undoer);
+        editorTiesDecide(tiedOn, decideAtOnce);
+        setRedrawMeasuresWithRecord(list, score);
+        return;
+    }
+    // A lone note reaches back for the note before it.
+    std::optional<ImageList> lone;
+    if (score.editList().size() == 1)
+        lone = score.editList();
+    const ImageList& list = lone ? *lone : score.editList();
     setEraseRectInScore(list, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(editorTiesNotesTied);
     undoer.emptyCopyList();
-    if (list.size() == 1) {
-        addPreviousNote(list, score);
-        score.setEditList(list);
+    if (lone) {
+        addPreviousNote(*lone, score);
+        score.setEditList(*lone);
     }
     if (list.size() >= 2) {
         undoer.saveTies(list);

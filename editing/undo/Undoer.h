@@ -192,6 +192,10 @@ public:
     // One more object a tie changes (a partner it leaves): kept as the record
     // keeps its others, by its ties or by a copy.
     void saveTieOf(const std::shared_ptr<LMImage>& image);
+    // Whether the undo and redo of a tie take a record of tie links a measure
+    // at a time where they can (on unless turned off); off, they walk the
+    // whole record once a step, as the results are checked against.
+    void setTiesTradedByMeasure(bool on) { m_tiesByMeasure = on; }
     void addNextBeam(const std::shared_ptr<LMBeam>& beam);
     void buildCopy(const std::shared_ptr<LMImage>& image);
     void copyImage(const std::shared_ptr<LMImage>& image);
@@ -569,6 +573,9 @@ private:
     // The frame of the group procedures: old areas, the change, new areas. It
     // runs also for empty lists.
     void runGroupFrame(const ImageList& images, const std::function<void()>& change);
+    // A tie's undo or redo a measure at a time; false, having done nothing,
+    // where its record is not one of tie links under the standard rule.
+    bool tradeTiesByMeasure(const ImageList& images);
     // The same, showing each object (with its place in the list) to firstSight
     // in the walk that marks its old area, before the change.
     void runGroupFrame(const ImageList& images, const std::function<void()>& change,
@@ -709,6 +716,7 @@ private:
     // filled, for the next record opened; an undo or redo lets them go.
     std::vector<UndoRecord::KeptPointMark> m_clearedMarks;
     Score* m_score = nullptr;
+    bool m_tiesByMeasure = true;
     ProgramServices* m_controller = nullptr;
     UndoCursor* m_cursor = nullptr;
     std::string m_undoDisplayText {"No Undo"};

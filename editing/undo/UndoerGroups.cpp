@@ -11,6 +11,7 @@
 #include "document/score/ImageTransfer.h"
 #include "editing/commands/Editor.h"
 #include "editing/commands/ExtendedAreas.h"
+#include "editing/commands/MeasureRun.h"
 #include "editing/undo/UndoCursor.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
@@ -387,7 +388,130 @@ void undoerGroupsExchangeTies(Undoer& undoer, const Undoer::ImageList& images, c
     }
 }
 
+// Whether the entries from `first` on are a measure's whole list, in its order,
+// of lone notes each kept by its tie links (from `kept` on, one each), whose
+// areas read nothing another measure's trade or decision changes: no chord,
+// glissando, tremolo or tuplet, and a beam only of the measure's own notes. A
+// tie may leave the measure: a note's tie area reads its partner's place only,
+// which no trade moves. Answers the measure, or null.
+const Measure* undoerGroupsTieRun(const Undoer::ImageList& images, std::size_t first,
+    const std::vector<UndoRecord::KeptTie>& keptTies, std::size_t kept)
+{
+    if (first >= images.size() || !images[first] || !isAnyNote(images[first]->routineCode()))
+        return nullptr;
+    const Measure* measure = static_cast<const LMNote&>(*images[first]).voiceMeasure();
+    if (measure == nullptr)
+        return nullptr;
+    const auto& entries = measure->noteList();
+    if (entries.empty() || entries.size() > images.size() - first || entries.size() > keptTies.size() - kept)
+        return nullptr;
+    const auto holds = [measure](const LMImage& image) {
+        return image.measureNum() == measure->measureNum() && image.voiceNum() == measure->voiceNum();
+    };
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const LMImage* image = entries[i].get();
+        if (image == nullptr || image != images[first + i].get() || keptTies[kept + i].image != first + i)
+            return nullptr;
+        const int32_t code = image->routineCode();
+        if (!isAnyNote(code) || isAChord(code) || !holds(*image))
+            return nullptr;
+        const auto& note = static_cast<const LMNote&>(*image);
+        if (note.chord() != nullptr || note.glissTo() || note.glissFrom() != nullptr || note.tremoloBeam()
+            || note.tremoloBeamTo() || note.tremoloBeamFrom() != nullptr || note.tupletImage() || note.tupletImage2())
+            return nullptr;
+        if (const auto& beam = note.beam()) {
+            for (const LMImage* member : beam->noteList())
+                if (member == nullptr || !holds(*member))
+                    return nullptr;
+        }
+    }
+    return measure;
+}
+
 }  // namespace
+
+// The frame and trade of a record of tie links a measure at a time: a measure
+// whose whole list the record holds is marked, traded, decided and marked again
+// while its notes are in the cache, instead of in four walks over the whole
+// record. Every other entry then takes the list-wide steps in their order.
+//
+// The results are the list-wide ones: a trade writes only its note's links and
+// sign, a measure's decision reads only its own notes (a continued note reads
+// its own link, the others the notes before them in the measure), and a note's
+// area reads its own fields and its partners' places. A run holds its measure's
+// every note and the record each note once, so no later trade reaches a measure
+// once it is decided. Only the order of the redraw marks differs.
+bool Undoer::tradeTiesByMeasure(const ImageList& images)
+{
+    UndoRecord* record = undoObject();
+    if (!m_tiesByMeasure || m_score == nullptr || record == nullptr || !record->keepsTies()
+        || record->mayRepeatImages() || m_score->preferences().accidentalRule() != 0)
+        return false;
+    std::vector<UndoRecord::KeptTie>& keptTies = record->keptTies();
+    std::set<int32_t> measures;
+    std::vector<std::size_t> others;
+    std::vector<LMNote*> traded;
+    UndoerGroupsMeasureDecides measureDecides;
+    std::size_t kept = 0;
+    std::size_t i = 0;
+    while (i < images.size()) {
+        while (kept < keptTies.size() && keptTies[kept].image < i)
+            ++kept;
+        const Measure* measure = undoerGroupsTieRun(images, i, keptTies, kept);
+        if (measure == nullptr) {
+            others.push_back(i++);
+            continue;
+        }
+        const std::size_t count = measure->noteList().size();
+        // The next measure's notes arrive while this one's steps run.
+        MeasureRun::fetchAhead(images, i + count, count);
+        ExtendedAreas before;
+        for (std::size_t j = i; j < i + count; ++j)
+            m_score->setNeedsDisplayInRect(before.of(*images[j]));
+        traded.clear();
+        for (std::size_t j = 0; j < count; ++j)
+            undoerGroupsTradeKeptTie(static_cast<LMNote&>(*images[i + j]), keptTies[kept + j], measureDecides, traded);
+        traded.front()->checkOtherAccidentals();
+        ExtendedAreas after;
+        for (std::size_t j = i; j < i + count; ++j)
+            m_score->setNeedsDisplayInRect(after.of(*images[j]));
+        measures.insert(images[i]->measureNum());
+        i += count;
+        kept += count;
+    }
+    if (!others.empty()) {
+        // The list-wide steps over the other entries, as runGroupFrame and the
+        // trade take them.
+        const auto mark = [this, &images, &others, &measures] {
+            ExtendedAreas areas;
+            for (const std::size_t index : others) {
+                if (!images[index])
+                    continue;
+                m_score->setNeedsDisplayInRect(areas.of(*images[index]));
+                measures.insert(images[index]->measureNum());
+            }
+        };
+        mark();
+        traded.clear();
+        std::size_t next = 0;
+        for (UndoRecord::KeptTie& tie : keptTies) {
+            while (next < others.size() && others[next] < tie.image)
+                ++next;
+            if (next == others.size() || others[next] != tie.image || !images[tie.image])
+                continue;
+            if (LMNote* note = undoerGroupsNoteOf(*images[tie.image]))
+                undoerGroupsTradeKeptTie(*note, tie, measureDecides, traded);
+        }
+        std::unordered_set<const Measure*> decided;
+        for (LMNote* note : traded) {
+            if (const Measure* measure = note->voiceMeasure(); measure != nullptr && decided.insert(measure).second)
+                note->checkOtherAccidentals();
+        }
+        mark();
+    }
+    setRedrawMeasuresInScore(measures);
+    return true;
+}
 
 bool Undoer::undoBeamProc(const ImageList& images, const ImageList& copies)
 {
@@ -422,7 +546,8 @@ bool Undoer::redoFormTupletProc(const ImageList& images, const ImageList& copies
 
 bool Undoer::undoTieNotesProc(const ImageList& images, const ImageList& copies)
 {
-    runGroupFrame(images, [&] { undoerGroupsExchangeTies(*this, images, copies); });
+    if (!tradeTiesByMeasure(images))
+        runGroupFrame(images, [&] { undoerGroupsExchangeTies(*this, images, copies); });
     // The slurs and ties a tablature command drew are kept in its record's
     // removed list: undo takes them out of their measures.
     if (const UndoRecord* record = undoObject(); record != nullptr && m_score != nullptr) {
@@ -434,7 +559,8 @@ bool Undoer::undoTieNotesProc(const ImageList& images, const ImageList& copies)
 
 bool Undoer::redoTieNotesProc(const ImageList& images, const ImageList& copies)
 {
-    runGroupFrame(images, [&] { undoerGroupsExchangeTies(*this, images, copies); });
+    if (!tradeTiesByMeasure(images))
+        runGroupFrame(images, [&] { undoerGroupsExchangeTies(*this, images, copies); });
     if (const UndoRecord* record = undoObject(); record != nullptr && m_score != nullptr) {
         ImageTransfer::reinstateImages(*m_score, record->removedList());
         setEraseRectInScore(record->removedList());

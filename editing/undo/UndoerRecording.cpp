@@ -12,6 +12,7 @@
 #include "model/beams/TupletMember.h"
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
+#include "model/core/ImagePrefetch.h"
 #include "model/core/LMImage.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
@@ -265,24 +266,22 @@ namespace {
 
 // Whether a tie's undo trades no more than an object's tie links: a note or
 // chord, or an object no tie changes. A tablature character's tie changes what
-// it sounds, and a cypher's links are its own.
+// it sounds, and a cypher's links are its own. Every object of a note's code
+// is a note (the tie command itself takes it as one): no type query, which a
+// select-all would pay for every note.
 bool undoerKeepsTieAsValues(const LMImage& image)
 {
     const int32_t code = image.routineCode();
-    if (code == LMTab::tabCode || code == RoutineCode::Cypher)
-        return false;
-    return !isAnyNote(code) || dynamic_cast<const LMNote*>(&image) != nullptr;
+    return code != LMTab::tabCode && code != RoutineCode::Cypher;
 }
 
 void undoerKeepTieOfNewest(UndoRecord& record, const LMImage& image)
 {
     if (!isAnyNote(image.routineCode()))
         return;
-    const auto* note = dynamic_cast<const LMNote*>(&image);
-    if (note == nullptr)
-        return;
-    record.keptTies().push_back({record.imageList().size() - 1, note->tiedTo(), note->tiedFrom(), note->startsTie(),
-        note->endsTie(), note->dottedTie()});
+    const auto& note = static_cast<const LMNote&>(image);
+    record.keptTies().push_back({record.imageList().size() - 1, note.tiedTo(), note.tiedFrom(), note.startsTie(),
+        note.endsTie(), note.dottedTie()});
 }
 
 }  // namespace
@@ -292,10 +291,14 @@ void Undoer::saveTies(std::span<const std::shared_ptr<LMImage>> images)
     UndoRecord* record = undoObject();
     if (record == nullptr)
         return;
-    const bool asValues = record->imageList().empty() &&
-                          std::all_of(images.begin(), images.end(), [](const std::shared_ptr<LMImage>& image) {
-                              return !image || undoerKeepsTieAsValues(*image);
-                          });
+    // The first walk reads only each object's kind: its objects a few
+    // entries ahead are asked for, as the second walk's whole notes are.
+    bool asValues = record->imageList().empty();
+    for (std::size_t i = 0; asValues && i < images.size(); ++i) {
+        if (i + 8 < images.size())
+            prefetchImageHead(images[i + 8].get());
+        asValues = !images[i] || undoerKeepsTieAsValues(*images[i]);
+    }
     if (!asValues) {
         addExtraImages(images);
         return;
@@ -303,7 +306,10 @@ void Undoer::saveTies(std::span<const std::shared_ptr<LMImage>> images)
     record->setKeepsTies(true);
     record->reserveImages(images.size());
     record->keptTies().reserve(images.size());
-    for (const auto& image : images) {
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        if (i + 4 < images.size())
+            prefetchImage(images[i + 4].get());
+        const std::shared_ptr<LMImage>& image = images[i];
         if (image && record->addImageOnce(image))
             undoerKeepTieOfNewest(*record, *image);
     }
