@@ -91,6 +91,23 @@ bool bplistWriterSameText(std::string_view a, std::string_view b)
     return sameShortText(a.data(), b.data(), size);
 }
 
+// Whether text is all ASCII, eight bytes at a time: the sizes of a large list's
+// strings are found before they are written, and each byte was a branch.
+bool bplistWriterIsAscii(std::string_view text)
+{
+    const char* at = text.data();
+    std::size_t left = text.size();
+    std::uint64_t high = 0;
+    for (; left >= 8; at += 8, left -= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, 8);
+        high |= word;
+    }
+    for (; left > 0; ++at, --left)
+        high |= static_cast<unsigned char>(*at);
+    return (high & 0x8080808080808080ULL) == 0;
+}
+
 }  // namespace
 
 // Numbers the list's objects depth first, each object before its children, as
@@ -110,7 +127,8 @@ public:
             return whole;
         }
         std::vector<std::uint8_t> out;
-        out.reserve(8 + 32 + m_order.size() * 18 + m_references * static_cast<std::uint64_t>(m_refWidth) + m_textBytes);
+        const std::uint64_t tableAt = 8 + bytesOf(m_extent);
+        out.reserve(tableAt + m_order.size() * static_cast<std::uint64_t>(bplistWriterWidth(tableAt)) + 32);
         emit(out, 0, nullptr);
         return out;
     }
@@ -146,9 +164,74 @@ private:
     // The objects in the order they are written.
     std::vector<Ref> m_order;
     int m_refWidth = 1;
-    // What the output will hold beyond a few bytes an object: references, and text and data.
-    std::uint64_t m_references = 0;
-    std::uint64_t m_textBytes = 0;
+    // What objects take written: bytes of their own and references, whose width
+    // is known only once every object is numbered. Exact but for text beyond
+    // ASCII, which is counted at the most it can take.
+    struct Extent {
+        std::uint64_t bytes = 0;
+        std::uint64_t references = 0;
+    };
+    // The objects numbered so far.
+    Extent m_extent;
+    // The extent of the objects before every checkpointObjects-th one: a large
+    // list is cut by it into slices of about equal bytes, each written into a
+    // buffer of its size. Cut by the count of objects, a large archive's slices
+    // held 6 to 21 MB, and those past their guessed size grew on their threads
+    // into fresh memory while the first waited for them.
+    static constexpr std::size_t checkpointObjects = 1024;
+    std::vector<Extent> m_checkpoints;
+
+    std::uint64_t bytesOf(const Extent& extent) const
+    {
+        return extent.bytes + extent.references * static_cast<std::uint64_t>(m_refWidth);
+    }
+
+    // The bytes of the objects before the index-th (a checkpoint's, or the end).
+    std::uint64_t bytesBefore(std::size_t index) const
+    {
+        return index >= m_order.size() ? bytesOf(m_extent) : bytesOf(m_checkpoints[index / checkpointObjects]);
+    }
+
+    // Puts ref next in the written order, taking bytes and references.
+    void order(Ref ref, std::uint64_t bytes, std::uint64_t references)
+    {
+        if (m_order.size() % checkpointObjects == 0)
+            m_checkpoints.push_back(m_extent);
+        m_order.push_back(ref);
+        m_extent.bytes += bytes;
+        m_extent.references += references;
+    }
+
+    // A marker with a count, as bplistWriterMarker writes it.
+    static std::uint64_t markerBytes(std::uint64_t count)
+    {
+        return count < 15 ? 1 : 2 + static_cast<std::uint64_t>(bplistWriterValueWidth(count));
+    }
+
+    // The bytes of a scalar as writeObject writes it; text beyond ASCII at its
+    // most (a UTF-16 unit for each byte).
+    std::uint64_t scalarBytes(const BplistFlatList::Scalar& scalar) const
+    {
+        using Type = BplistFlatList::ScalarType;
+        switch (scalar.type) {
+        case Type::Boolean:
+            return 1;
+        case Type::Integer:
+            return 1 + static_cast<std::uint64_t>(bplistWriterValueWidth(scalar.bits));
+        case Type::Real: {
+            const auto real = std::bit_cast<double>(scalar.bits);
+            return static_cast<double>(static_cast<float>(real)) == real ? 5 : 9;
+        }
+        case Type::String:
+        case Type::Key: {
+            const std::string_view text = m_list.textOf(scalar);
+            return markerBytes(text.size()) + (bplistWriterIsAscii(text) ? 1 : 2) * std::uint64_t {text.size()};
+        }
+        case Type::Uid:
+            return 1 + static_cast<std::uint64_t>(bplistWriterValueWidth(static_cast<std::uint32_t>(scalar.bits)));
+        }
+        return 0;
+    }
     // Per key run: whether its keys have been numbered.
     std::vector<bool> m_keysNumbered;
     // Per key run: where the bytes of its keys' numbers begin in m_keyBytes
@@ -169,6 +252,7 @@ private:
         m_numbersByKind[static_cast<int>(Kind::Dictionary)] = m_containerNumbers.data();
         // At most every value once: room taken once, not grown by copying.
         m_order.reserve(m_list.m_scalars.size() + m_list.m_data.size() + m_list.m_containers.size());
+        m_checkpoints.reserve(m_order.capacity() / checkpointObjects + 1);
         m_keysNumbered.assign(m_list.m_keyRuns.size(), false);
         collect(m_list.m_root);
         m_refWidth = bplistWriterWidth(m_order.size());
@@ -264,12 +348,22 @@ private:
             keyBytesOf(run);
         const std::size_t count = m_order.size();
         std::vector<Slice> slices(sideBySideSlices);
+        const std::uint64_t total = bytesOf(m_extent);
         for (std::size_t k = 0; k < slices.size(); ++k) {
-            slices[k].first = count * k / slices.size();
-            slices[k].end = count * (k + 1) / slices.size();
-            // About what the slice will hold: each object's share of the whole.
-            slices[k].bytes.reserve(static_cast<std::size_t>(
-                (slices[k].end - slices[k].first) * (18 + (m_references * static_cast<std::uint64_t>(m_refWidth) + m_textBytes) / count)));
+            slices[k].first = k == 0 ? 0 : slices[k - 1].end;
+            if (k + 1 == slices.size()) {
+                slices[k].end = count;
+            } else {
+                // The first checkpoint at or past the slice's share of the bytes.
+                const std::uint64_t share = total * (k + 1) / slices.size();
+                const auto found = std::partition_point(m_checkpoints.begin(), m_checkpoints.end(),
+                                                        [&](const Extent& extent) { return bytesOf(extent) < share; });
+                const auto checkpoint = static_cast<std::size_t>(found - m_checkpoints.begin());
+                slices[k].end = std::max(slices[k].first, std::min(count, checkpoint * checkpointObjects));
+            }
+            // What the slice will hold (the first, the header too).
+            slices[k].bytes.reserve(static_cast<std::size_t>(bytesBefore(slices[k].end) - bytesBefore(slices[k].first)) +
+                                    (k == 0 ? 8 : 0));
         }
         const std::uint8_t header[] = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
         slices[0].bytes.insert(slices[0].bytes.end(), std::begin(header), std::end(header));
@@ -386,23 +480,20 @@ private:
             if (m_scalarNumbers[index] != unnumbered)
                 return;
             m_scalarNumbers[index] = next();
-            m_textBytes += 2 * std::uint64_t {m_list.m_scalars[index].textSize};
-            m_order.push_back(ref);
+            order(ref, scalarBytes(m_list.m_scalars[index]), 0);
             return;
         case Kind::Data:
             m_dataNumbers[index] = next();
-            m_textBytes += m_list.m_data[index].count;
-            m_order.push_back(ref);
+            order(ref, markerBytes(m_list.m_data[index].count) + m_list.m_data[index].count, 0);
             return;
         case Kind::Array:
         case Kind::Dictionary: {
             m_containerNumbers[index] = next();
-            m_order.push_back(ref);
             const BplistFlatList::Members& container = m_list.m_containers[index];
             // Dictionaries hold key, value pairs: keys and values are numbered in
             // that interleaved order, and written keys first.
             const Ref* keys = container.keys == BplistFlatList::noKeys ? nullptr : m_list.m_keyRuns[container.keys].at;
-            m_references += keys == nullptr ? container.count : 2 * std::uint64_t {container.count};
+            order(ref, markerBytes(container.count), keys == nullptr ? container.count : 2 * std::uint64_t {container.count});
             // Once a dictionary of a key run is numbered, so are the run's keys:
             // the next of that run (most of a large archive's) numbers its values alone.
             if (keys == nullptr || m_keysNumbered[container.keys]) {
@@ -467,10 +558,7 @@ private:
 
     static void writeText(std::vector<std::uint8_t>& out, std::string_view text)
     {
-        bool ascii = true;
-        for (const char c : text)
-            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-        if (ascii) {
+        if (bplistWriterIsAscii(text)) {
             bplistWriterMarker(out, bplistWriterAscii, text.size());
             out.insert(out.end(), text.begin(), text.end());
             return;
