@@ -127,7 +127,8 @@ KeyedArchiver::Held KeyedArchiver::finishList()
         });
     }
     // Nothing is encoded any more, so no address can be taken again: what found
-    // objects and values again is freed for the writing to reuse.
+    // values again is freed for the writing to reuse, and what found objects
+    // again is answered, to be let go beside the writing.
     m_list.releaseLookups();
     Held held;
     held.uids.swap(m_uids);
