@@ -91,6 +91,55 @@ bool bplistWriterSameText(std::string_view a, std::string_view b)
     return sameShortText(a.data(), b.data(), size);
 }
 
+// Whether text is all ASCII, eight bytes at a time.
+bool bplistWriterIsAscii(std::string_view text)
+{
+    const char* at = text.data();
+    std::size_t left = text.size();
+    std::uint64_t high = 0;
+    for (; left >= 8; at += 8, left -= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, 8);
+        high |= word;
+    }
+    for (; left > 0; ++at, --left)
+        high |= static_cast<unsigned char>(*at);
+    return (high & 0x8080808080808080ULL) == 0;
+}
+
+// Text beyond ASCII as the UTF-16 units written; a malformed sequence ends it there.
+void bplistWriterUtf16Units(std::string_view text, std::vector<std::uint16_t>& units)
+{
+    std::size_t i = 0;
+    const std::size_t size = text.size();
+    const auto at = [&](std::size_t k) { return k < size ? static_cast<unsigned char>(text[k]) : 0u; };
+    while (i < size) {
+        const unsigned c0 = at(i);
+        const unsigned c1 = at(i + 1);
+        const unsigned c2 = at(i + 2);
+        const unsigned c3 = at(i + 3);
+        if (c0 >= 0xF0 && i + 3 < size && c1 >= 0x80 && c2 >= 0x80 && c3 >= 0x80) {
+            const unsigned w =
+                ((((c0 & 7u) << 18) + ((c1 & 0x3Fu) << 12) + ((c2 & 0x3Fu) << 6) + (c3 & 0x3Fu)) & 0x1FFFFFu) -
+                0x10000u;
+            units.push_back(static_cast<std::uint16_t>(0xD800u + (w >> 10)));
+            units.push_back(static_cast<std::uint16_t>(0xDC00u + (w & 0x3FFu)));
+            i += 4;
+        } else if (c0 >= 0xE0 && i + 2 < size && c1 >= 0x80 && c2 >= 0x80) {
+            units.push_back(static_cast<std::uint16_t>(((c0 & 0xFu) << 12) | ((c1 & 0x3Fu) << 6) | (c2 & 0x3Fu)));
+            i += 3;
+        } else if (c0 >= 0xC0 && i + 1 < size && c1 >= 0x80) {
+            units.push_back(static_cast<std::uint16_t>(((c0 & 0x1Fu) << 6) | (c1 & 0x3Fu)));
+            i += 2;
+        } else if (c0 < 0x80) {
+            units.push_back(static_cast<std::uint16_t>(c0));
+            i += 1;
+        } else {
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 // Numbers the list's objects depth first, each object before its children, as
@@ -222,153 +271,254 @@ private:
         bplistWriterBigEndian(out, tableAt, 8);
     }
 
-    // From this many objects a list's objects are written in slices side by side,
-    // each slice on a thread of its own into a buffer of its own, and handed on
-    // in the pieces the writing in one go hands (see emit).
+    // From this many objects a list's objects are written side by side on a few
+    // threads, each straight into the objects' places in the file's bytes, and
+    // handed on in the pieces the writing in one go hands (see emit).
     static constexpr std::size_t sideBySideObjects = 65536;
-    static constexpr std::size_t sideBySideSlices = 4;
+    static constexpr std::size_t sideBySideParts = 4;
+    // A thread's objects are written into a small buffer that stays in the
+    // cache, then copied to their place this many bytes at a time.
+    static constexpr std::size_t sideBySideBatchBytes = std::size_t {64} << 10;
 
-    // A run of the objects in order, written on its own: its bytes and where
-    // each object begins in them.
-    struct Slice {
-        std::size_t first = 0;
-        std::size_t end = 0;
-        std::vector<std::uint8_t> bytes;
-        std::vector<std::uint64_t> offsets;
-        std::exception_ptr failure;
-        std::thread thread;
-    };
-
-    void writeSlice(Slice& slice)
+    // Runs work(k) for each part k: the first on the calling thread, the others
+    // on threads of their own (or after the first, on the calling thread, where
+    // none can be started). Every thread is joined before this returns; the
+    // first part's failure that there was is raised again.
+    template <typename Work>
+    static void sideBySide(const Work& work)
     {
-        try {
-            slice.offsets.reserve(slice.end - slice.first);
-            for (std::size_t k = slice.first; k < slice.end; ++k) {
-                const std::uint64_t at = slice.bytes.size();
-                slice.offsets.push_back(at);
-                writeObject(slice.bytes, m_order[k]);
-                if (slice.bytes.size() - at > UINT32_MAX)
-                    throw ArchiveError("an object too long for a binary property list");
+        std::exception_ptr failures[sideBySideParts];
+        const auto guarded = [&](std::size_t k) {
+            try {
+                work(k);
+            } catch (...) {
+                failures[k] = std::current_exception();
             }
-        } catch (...) {
-            slice.failure = std::current_exception();
+        };
+        struct Threads {
+            std::thread of[sideBySideParts];
+            ~Threads()
+            {
+                for (std::thread& thread : of)
+                    if (thread.joinable())
+                        thread.join();
+            }
+        } threads;
+        for (std::size_t k = 1; k < sideBySideParts; ++k) {
+            try {
+                threads.of[k] = std::thread(guarded, k);
+            } catch (const std::system_error&) {
+                // Done below, after the first.
+            }
         }
+        guarded(0);
+        for (std::size_t k = 1; k < sideBySideParts; ++k) {
+            if (threads.of[k].joinable())
+                threads.of[k].join();
+            else
+                guarded(k);
+        }
+        for (const std::exception_ptr& failure : failures)
+            if (failure)
+                std::rethrow_exception(failure);
     }
 
-    // The same bytes as emit, handed to sink in the same pieces or all put in
-    // whole, the objects written in slices side by side. Only the list, the
-    // numbers and the keys' bytes (all made before) are shared, and only read.
+    // A marker with a count, as bplistWriterMarker writes it.
+    static std::uint64_t markerBytes(std::uint64_t count)
+    {
+        return count < 15 ? 1 : 2 + static_cast<std::uint64_t>(bplistWriterValueWidth(count));
+    }
+
+    // The bytes writeObject writes for ref.
+    std::uint64_t objectBytes(Ref ref) const
+    {
+        using Type = BplistFlatList::ScalarType;
+        const std::uint64_t index = BplistFlatList::indexOf(ref);
+        const auto width = static_cast<std::uint64_t>(m_refWidth);
+        switch (BplistFlatList::kindOf(ref)) {
+        case Kind::Scalar: {
+            const BplistFlatList::Scalar& scalar = m_list.m_scalars[index];
+            switch (scalar.type) {
+            case Type::Boolean:
+                return 1;
+            case Type::Integer:
+                return 1 + static_cast<std::uint64_t>(bplistWriterValueWidth(scalar.bits));
+            case Type::Real: {
+                const auto real = std::bit_cast<double>(scalar.bits);
+                return static_cast<double>(static_cast<float>(real)) == real ? 5 : 9;
+            }
+            case Type::String:
+            case Type::Key: {
+                const std::string_view text = m_list.textOf(scalar);
+                if (bplistWriterIsAscii(text))
+                    return markerBytes(text.size()) + text.size();
+                std::vector<std::uint16_t> units;
+                bplistWriterUtf16Units(text, units);
+                return markerBytes(units.size()) + 2 * std::uint64_t {units.size()};
+            }
+            case Type::Uid:
+                return 1 + static_cast<std::uint64_t>(bplistWriterValueWidth(static_cast<std::uint32_t>(scalar.bits)));
+            }
+            return 0;
+        }
+        case Kind::Data:
+            return markerBytes(m_list.m_data[index].count) + m_list.m_data[index].count;
+        case Kind::Array:
+            return markerBytes(m_list.m_containers[index].count) + m_list.m_containers[index].count * width;
+        case Kind::Dictionary:
+            return markerBytes(m_list.m_containers[index].count) + 2 * m_list.m_containers[index].count * width;
+        case Kind::Pending:
+            break;
+        }
+        return 0;
+    }
+
+    // The same bytes as emit, handed to sink in the same pieces or put in whole.
+    // Every object's size is known first (on the threads, a quarter of the
+    // objects each), so every object's place and the offset table are too: the
+    // threads then write the objects, a quarter of the bytes each, and the
+    // table's entries straight into the file's bytes, which are made once and
+    // neither joined nor copied. Only the list, the numbers and the keys' bytes
+    // (all made before) are shared, and only read.
     void emitSideBySide(std::size_t chunkBytes, const Sink* sink, std::vector<std::uint8_t>* whole)
     {
         for (std::uint32_t run = 0; run < m_list.m_keyRuns.size(); ++run)
             keyBytesOf(run);
         const std::size_t count = m_order.size();
-        std::vector<Slice> slices(sideBySideSlices);
-        for (std::size_t k = 0; k < slices.size(); ++k) {
-            slices[k].first = count * k / slices.size();
-            slices[k].end = count * (k + 1) / slices.size();
-            // About what the slice will hold: each object's share of the whole.
-            slices[k].bytes.reserve(static_cast<std::size_t>(
-                (slices[k].end - slices[k].first) * (18 + (m_references * static_cast<std::uint64_t>(m_refWidth) + m_textBytes) / count)));
+        const auto partFirst = [&](std::size_t k) { return count * k / sideBySideParts; };
+        // Each object's place in its part's bytes, then in the file.
+        const auto offsets = std::make_unique_for_overwrite<std::uint64_t[]>(count);
+        std::uint64_t partBytes[sideBySideParts] = {};
+        sideBySide([&](std::size_t k) {
+            std::uint64_t bytes = 0;
+            for (std::size_t i = partFirst(k); i < partFirst(k + 1); ++i) {
+                offsets[i] = bytes;
+                const std::uint64_t size = objectBytes(m_order[i]);
+                if (size > UINT32_MAX)
+                    throw ArchiveError("an object too long for a binary property list");
+                bytes += size;
+            }
+            partBytes[k] = bytes;
+        });
+        std::uint64_t partAt[sideBySideParts + 1] = {8};
+        for (std::size_t k = 0; k < sideBySideParts; ++k)
+            partAt[k + 1] = partAt[k] + partBytes[k];
+        const std::uint64_t tableAt = partAt[sideBySideParts];
+        const int offsetWidth = bplistWriterWidth(tableAt);
+        const std::uint64_t fileBytes = tableAt + count * static_cast<std::uint64_t>(offsetWidth) + 32;
+
+        // The first object that begins at or past a place in the file.
+        const auto firstFrom = [&](std::uint64_t at) {
+            for (std::size_t k = 0; k < sideBySideParts; ++k) {
+                if (at >= partAt[k + 1])
+                    continue;
+                const std::uint64_t* begin = offsets.get() + partFirst(k);
+                const std::uint64_t* end = offsets.get() + partFirst(k + 1);
+                return static_cast<std::size_t>(std::lower_bound(begin, end, at - std::min(at, partAt[k])) - offsets.get());
+            }
+            return count;
+        };
+        // The part an object is in.
+        const auto partOf = [&](std::size_t i) {
+            std::size_t k = 0;
+            while (k + 1 < sideBySideParts && partFirst(k + 1) <= i)
+                ++k;
+            return k;
+        };
+        // The objects each thread writes, about a quarter of the bytes, and where they begin.
+        std::size_t sliceFirst[sideBySideParts + 1] = {};
+        std::uint64_t sliceAt[sideBySideParts + 1] = {8};
+        for (std::size_t k = 1; k < sideBySideParts; ++k) {
+            sliceFirst[k] = firstFrom(8 + (tableAt - 8) * k / sideBySideParts);
+            sliceAt[k] = sliceFirst[k] < count ? partAt[partOf(sliceFirst[k])] + offsets[sliceFirst[k]] : tableAt;
+        }
+        sliceFirst[sideBySideParts] = count;
+        sliceAt[sideBySideParts] = tableAt;
+
+        std::unique_ptr<std::uint8_t[]> pieces;
+        std::uint8_t* file = nullptr;
+        if (whole != nullptr) {
+            whole->resize(fileBytes);
+            file = whole->data();
+        } else {
+            pieces = std::make_unique_for_overwrite<std::uint8_t[]>(fileBytes);
+            file = pieces.get();
         }
         const std::uint8_t header[] = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
-        slices[0].bytes.insert(slices[0].bytes.end(), std::begin(header), std::end(header));
-        // Every thread is joined before this returns or throws.
-        struct Joiner {
-            std::vector<Slice>& slices;
-            ~Joiner()
-            {
-                for (Slice& slice : slices)
-                    if (slice.thread.joinable())
-                        slice.thread.join();
-            }
-        } joiner {slices};
-        for (std::size_t k = 1; k < slices.size(); ++k) {
-            try {
-                slices[k].thread = std::thread([this, &slice = slices[k]] { writeSlice(slice); });
-            } catch (const std::system_error&) {
-                // Without a thread the slice is written here, after the first.
-            }
-        }
-        writeSlice(slices[0]);
-        // The pieces, as emit hands them: each ends at the first object (or entry
-        // of the offset table) that brings it to chunkBytes. A piece within one
-        // buffer is handed from there; one across buffers is joined first.
-        std::vector<std::uint8_t> joined;
-        std::vector<std::span<const std::uint8_t>> buffers;
-        std::vector<std::uint64_t> buffersAt;
+        std::memcpy(file, header, sizeof header);
+        // The first objects' pieces are handed as the calling thread writes
+        // them, while the others are written: the file system starts on the
+        // file then, not once the whole is written.
         std::uint64_t pieceAt = 0;
-        std::uint64_t written = 0;
-        const auto handUpTo = [&](std::uint64_t end) {
-            // The buffers holding [pieceAt, end): all but the last end at or past pieceAt.
-            std::size_t b = 0;
-            while (buffersAt[b] + buffers[b].size() <= pieceAt)
-                ++b;
-            const std::uint64_t from = pieceAt - buffersAt[b];
-            if (end <= buffersAt[b] + buffers[b].size()) {
-                (*sink)(buffers[b].subspan(from, end - pieceAt));
-            } else {
-                joined.clear();
-                for (std::uint64_t at = pieceAt; at < end; ++b) {
-                    const std::uint64_t inFrom = at - buffersAt[b];
-                    const std::uint64_t inEnd = std::min<std::uint64_t>(buffers[b].size(), end - buffersAt[b]);
-                    joined.insert(joined.end(), buffers[b].begin() + static_cast<std::ptrdiff_t>(inFrom),
-                                  buffers[b].begin() + static_cast<std::ptrdiff_t>(inEnd));
-                    at = buffersAt[b] + inEnd;
+        sideBySide([&](std::size_t k) {
+            const bool handing = k == 0 && sink != nullptr;
+            const std::size_t first = sliceFirst[k];
+            const std::size_t end = sliceFirst[k + 1];
+            std::size_t part = partOf(first);
+            std::vector<std::uint8_t> batch;
+            batch.reserve(sideBySideBatchBytes + 64);
+            std::uint64_t batchAt = sliceAt[k];
+            const std::uint64_t endAt = sliceAt[k + 1];
+            std::uint8_t* entry = file + tableAt + first * static_cast<std::uint64_t>(offsetWidth);
+            const auto flush = [&] {
+                if (batchAt + batch.size() > endAt)
+                    throw ArchiveError("an object of a property list longer than it was measured");
+                std::memcpy(file + batchAt, batch.data(), batch.size());
+                batchAt += batch.size();
+                batch.clear();
+            };
+            for (std::size_t i = first; i < end; ++i) {
+                while (part + 1 < sideBySideParts && partFirst(part + 1) <= i)
+                    ++part;
+                const std::uint64_t at = partAt[part] + offsets[i];
+                if (batchAt + batch.size() != at)
+                    throw ArchiveError("an object of a property list not the length it was measured");
+                offsets[i] = at;
+                for (int shift = 8 * (offsetWidth - 1); shift >= 0; shift -= 8)
+                    *entry++ = static_cast<std::uint8_t>(at >> shift);
+                writeObject(batch, m_order[i]);
+                if (handing && batchAt + batch.size() - pieceAt >= chunkBytes) {
+                    flush();
+                    (*sink)(std::span<const std::uint8_t>(file + pieceAt, static_cast<std::size_t>(batchAt - pieceAt)));
+                    pieceAt = batchAt;
+                } else if (batch.size() >= sideBySideBatchBytes) {
+                    flush();
                 }
-                (*sink)(joined);
             }
-            pieceAt = end;
-        };
-        std::vector<std::uint64_t> offsets;
-        offsets.reserve(count);
-        for (Slice& slice : slices) {
-            if (slice.thread.joinable())
-                slice.thread.join();
-            else if (&slice != &slices[0])
-                writeSlice(slice);
-            if (slice.failure)
-                std::rethrow_exception(slice.failure);
-            buffersAt.push_back(written);
-            buffers.emplace_back(slice.bytes);
-            for (std::size_t k = 0; k < slice.offsets.size(); ++k) {
-                const std::uint64_t end = written + (k + 1 < slice.offsets.size() ? slice.offsets[k + 1] : slice.bytes.size());
-                offsets.push_back(written + slice.offsets[k]);
-                if (sink != nullptr && end - pieceAt >= chunkBytes)
-                    handUpTo(end);
-            }
-            written += slice.bytes.size();
-        }
-        const std::uint64_t tableAt = written;
-        const int offsetWidth = bplistWriterWidth(tableAt);
-        std::vector<std::uint8_t> table(count * static_cast<std::size_t>(offsetWidth));
-        std::uint8_t* entry = table.data();
-        for (const std::uint64_t offset : offsets) {
-            for (int shift = 8 * (offsetWidth - 1); shift >= 0; shift -= 8)
-                *entry++ = static_cast<std::uint8_t>(offset >> shift);
-        }
-        table.reserve(table.size() + 32);
-        table.insert(table.end(), 6, 0);
-        table.push_back(static_cast<std::uint8_t>(offsetWidth));
-        table.push_back(static_cast<std::uint8_t>(m_refWidth));
-        bplistWriterBigEndian(table, count, 8);
-        bplistWriterBigEndian(table, 0, 8);
-        bplistWriterBigEndian(table, tableAt, 8);
-        buffersAt.push_back(written);
-        buffers.emplace_back(table);
-        if (whole != nullptr) {
-            whole->reserve(tableAt + table.size());
-            for (const std::span<const std::uint8_t> buffer : buffers)
-                whole->insert(whole->end(), buffer.begin(), buffer.end());
+            flush();
+            if (batchAt != endAt)
+                throw ArchiveError("an object of a property list not the length it was measured");
+        });
+        std::vector<std::uint8_t> trailer;
+        trailer.insert(trailer.end(), 6, 0);
+        trailer.push_back(static_cast<std::uint8_t>(offsetWidth));
+        trailer.push_back(static_cast<std::uint8_t>(m_refWidth));
+        bplistWriterBigEndian(trailer, count, 8);
+        bplistWriterBigEndian(trailer, 0, 8);
+        bplistWriterBigEndian(trailer, tableAt, 8);
+        std::memcpy(file + fileBytes - 32, trailer.data(), 32);
+        if (sink == nullptr)
             return;
+
+        // The pieces, as emit hands them: each ends at the first end of an
+        // object or of an entry of the offset table that brings it to
+        // chunkBytes; the last, with the trailer, at the end.
+        const auto width = static_cast<std::uint64_t>(offsetWidth);
+        const std::uint64_t tableEnd = tableAt + count * width;
+        const auto boundaryFrom = [&](std::uint64_t at) -> std::uint64_t {
+            if (at <= tableAt) {
+                const std::uint64_t* found = std::lower_bound(offsets.get() + 1, offsets.get() + count, at);
+                return found == offsets.get() + count ? tableAt : *found;
+            }
+            if (at <= tableEnd)
+                return tableAt + (at - tableAt + width - 1) / width * width;
+            return fileBytes;
+        };
+        while (pieceAt < fileBytes) {
+            const std::uint64_t end = boundaryFrom(pieceAt + chunkBytes);
+            (*sink)(std::span<const std::uint8_t>(file + pieceAt, static_cast<std::size_t>(end - pieceAt)));
+            pieceAt = end;
         }
-        for (std::size_t k = 0; k < count; ++k) {
-            const std::uint64_t end = tableAt + (k + 1) * static_cast<std::uint64_t>(offsetWidth);
-            if (end - pieceAt >= chunkBytes)
-                handUpTo(end);
-        }
-        if (tableAt + table.size() > pieceAt)
-            handUpTo(tableAt + table.size());
     }
 
     std::uint32_t next()
@@ -467,44 +617,14 @@ private:
 
     static void writeText(std::vector<std::uint8_t>& out, std::string_view text)
     {
-        bool ascii = true;
-        for (const char c : text)
-            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-        if (ascii) {
+        if (bplistWriterIsAscii(text)) {
             bplistWriterMarker(out, bplistWriterAscii, text.size());
             out.insert(out.end(), text.begin(), text.end());
             return;
         }
-        // UTF-16, big-endian; a malformed sequence ends the text there.
+        // UTF-16, big-endian.
         std::vector<std::uint16_t> units;
-        std::size_t i = 0;
-        const std::size_t size = text.size();
-        const auto at = [&](std::size_t k) { return k < size ? static_cast<unsigned char>(text[k]) : 0u; };
-        while (i < size) {
-            const unsigned c0 = at(i);
-            const unsigned c1 = at(i + 1);
-            const unsigned c2 = at(i + 2);
-            const unsigned c3 = at(i + 3);
-            if (c0 >= 0xF0 && i + 3 < size && c1 >= 0x80 && c2 >= 0x80 && c3 >= 0x80) {
-                const unsigned w =
-                    ((((c0 & 7u) << 18) + ((c1 & 0x3Fu) << 12) + ((c2 & 0x3Fu) << 6) + (c3 & 0x3Fu)) & 0x1FFFFFu) -
-                    0x10000u;
-                units.push_back(static_cast<std::uint16_t>(0xD800u + (w >> 10)));
-                units.push_back(static_cast<std::uint16_t>(0xDC00u + (w & 0x3FFu)));
-                i += 4;
-            } else if (c0 >= 0xE0 && i + 2 < size && c1 >= 0x80 && c2 >= 0x80) {
-                units.push_back(static_cast<std::uint16_t>(((c0 & 0xFu) << 12) | ((c1 & 0x3Fu) << 6) | (c2 & 0x3Fu)));
-                i += 3;
-            } else if (c0 >= 0xC0 && i + 1 < size && c1 >= 0x80) {
-                units.push_back(static_cast<std::uint16_t>(((c0 & 0x1Fu) << 6) | (c1 & 0x3Fu)));
-                i += 2;
-            } else if (c0 < 0x80) {
-                units.push_back(static_cast<std::uint16_t>(c0));
-                i += 1;
-            } else {
-                break;
-            }
-        }
+        bplistWriterUtf16Units(text, units);
         bplistWriterMarker(out, bplistWriterUtf16, units.size());
         for (const std::uint16_t unit : units)
             bplistWriterBigEndian(out, unit, 2);

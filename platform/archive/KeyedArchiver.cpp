@@ -10,6 +10,8 @@
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <typeinfo>
 
 namespace tessarel {
@@ -51,19 +53,59 @@ std::optional<std::int32_t> KeyedArchiver::versionForClassName(std::string_view 
     return m_registry.version(className);
 }
 
+namespace {
+
+// From this many objects held, what an archive's encoding held is let go beside
+// the writing of its list; fewer (an undo step's, a clipboard's) cost less than a thread's start.
+constexpr std::size_t keyedArchiverReleasedBeside = 65536;
+
+// Joins the thread that lets go of what the encoding held, however the writing ends.
+struct KeyedArchiverRelease {
+    std::thread thread;
+    ~KeyedArchiverRelease()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+}  // namespace
+
 std::vector<std::uint8_t> KeyedArchiver::finishEncoding()
 {
-    finishList();
+    KeyedArchiverRelease release {releaseBeside(finishList())};
     return BinaryPropertyListWriter::write(m_list);
 }
 
 void KeyedArchiver::finishEncoding(const BinaryPropertyListWriter::Sink& sink, std::size_t chunkBytes)
 {
-    finishList();
+    KeyedArchiverRelease release {releaseBeside(finishList())};
     BinaryPropertyListWriter::write(m_list, sink, chunkBytes);
 }
 
-void KeyedArchiver::finishList()
+// Letting go of a large score's archive (some 800,000 objects held, those made
+// only to be written freed with them, and the table of their addresses) took
+// as long as a third of the list's numbering: it is done on a thread of its
+// own while the list is numbered and written, and joined before the bytes are
+// answered, so the score's objects are never let go after the save. The thread
+// touches only what it lets go: the writing reads the list alone, which holds
+// copies of its text and data, and the counts of owners it lowers are atomic.
+std::thread KeyedArchiver::releaseBeside(Held&& held)
+{
+    if (held.retained.size() < keyedArchiverReleasedBeside)
+        return {};
+    try {
+        return std::thread([held = std::move(held)]() mutable {
+            std::vector<ArchivablePtr>().swap(held.retained);
+            IdentityMap().swap(held.uids);
+        });
+    } catch (const std::system_error&) {
+        // Without a thread what was held goes here, with the lambda.
+    }
+    return {};
+}
+
+KeyedArchiver::Held KeyedArchiver::finishList()
 {
     if (m_finished || m_depth != 1)
         throw ArchiveError("keyed archive finished twice or inside an object");
@@ -85,12 +127,15 @@ void KeyedArchiver::finishList()
         });
     }
     // Nothing is encoded any more, so no address can be taken again: what found
-    // objects and values again is freed for the writing to reuse.
+    // values again is freed for the writing to reuse, and what found objects
+    // again is answered, to be let go beside the writing.
     m_list.releaseLookups();
-    IdentityMap().swap(m_uids);
-    std::vector<ArchivablePtr>().swap(m_retained);
+    Held held;
+    held.uids.swap(m_uids);
+    held.retained.swap(m_retained);
     std::vector<Ref>().swap(m_objects);
     std::vector<const Archivable*>().swap(m_conditionalObjects);
+    return held;
 }
 
 KeyedArchiver::Frame& KeyedArchiver::openFrame()

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -102,8 +103,18 @@ private:
         std::uint64_t classUid = 0;
     };
 
-    // Closes the archive's list: the top-level dictionary and the objects.
-    void finishList();
+    // What the encoding held to know objects again, let go once the list is
+    // finished (see finishEncoding).
+    struct Held {
+        IdentityMap uids;
+        std::vector<ArchivablePtr> retained;
+    };
+    // Closes the archive's list: the top-level dictionary and the objects;
+    // answers what the encoding held.
+    Held finishList();
+    // Lets go of held, on a thread of its own for a large archive, which the
+    // answer joins when it goes.
+    static std::thread releaseBeside(Held&& held);
     Frame& openFrame();
     void closeFrame() { --m_depth; }
     void set(std::string_view key, Ref value);

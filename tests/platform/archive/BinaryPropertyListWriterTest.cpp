@@ -250,6 +250,61 @@ TEST(BinaryPropertyListWriter, PiecesJoinToTheBytesWrittenWhole)
     }
 }
 
+// A large list is written in slices of about equal bytes side by side: lists
+// whose bytes lie unevenly (one object larger than all the others together, at
+// the start, in the middle or at the end; a run of text beyond ASCII, whose
+// size is known only once written) give the library's bytes, whole and in pieces.
+TEST(BinaryPropertyListWriter, UnevenLargeListsGiveTheBytesOfTheLibrary)
+{
+    struct Case {
+        const char* name;
+        int blobAt;  // the item the large data goes before; -1: none
+        int accentsFrom;
+        int accentsTo;
+    };
+    constexpr int items = 20000;
+    const Case cases[] = {
+        {"data first", 0, 0, 0},
+        {"data in the middle", items / 2, 0, 0},
+        {"data last", items, 0, 0},
+        {"text beyond ASCII in the second quarter", -1, items / 4, items / 2},
+        {"both", items / 3, items / 2, items},
+    };
+    const std::vector<char> blob(3 << 20, '\x5A');
+    const std::string accents = "\xC3\xA9t\xC3\xA9 \xE2\x99\xAF \xF0\x9D\x84\x9E sur la lune, ";
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        plist_t root = plist_new_dict();
+        plist_t list = plist_new_array();
+        for (int k = 0; k <= items; ++k) {
+            if (k == test.blobAt)
+                plist_array_append_item(list, plist_new_data(blob.data(), blob.size()));
+            if (k == items)
+                break;
+            plist_t item = plist_new_dict();
+            plist_dict_set_item(item, "$class", plist_new_uid(static_cast<std::uint64_t>(k % 5)));
+            plist_dict_set_item(item, "index", plist_new_uint(static_cast<std::uint64_t>(k)));
+            plist_dict_set_item(item, "x", plist_new_real(k * 0.25));
+            const bool accented = k >= test.accentsFrom && k < test.accentsTo;
+            plist_dict_set_item(item, "name",
+                                plist_new_string(((accented ? accents + accents : std::string("n")) + std::to_string(k)).c_str()));
+            plist_array_append_item(list, item);
+        }
+        plist_dict_set_item(root, "$objects", list);
+        const std::vector<std::uint8_t> expected = bplistTestLibraryBytes(root);
+        BinaryPropertyListWriter::FlatList flat;
+        flat.setRoot(bplistTestFlatten(flat, PropertyListNode::fromPlist(root)));
+        plist_free(root);
+        ASSERT_GT(bplistTestBoundaries(expected).size(), 2u * 65536u);
+        EXPECT_EQ(BinaryPropertyListWriter::write(flat), expected);
+        std::vector<std::uint8_t> joined;
+        BinaryPropertyListWriter::write(
+            flat, [&](std::span<const std::uint8_t> piece) { joined.insert(joined.end(), piece.begin(), piece.end()); },
+            std::size_t {1} << 20);
+        EXPECT_EQ(joined, expected);
+    }
+}
+
 // Text is known again by where it lies, yet a buffer that now holds other text
 // of the same length gives that text; C strings end at their first NUL; keys are
 // never strings. Short and long text (past what is kept of it beside its place).
