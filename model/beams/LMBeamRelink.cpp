@@ -172,14 +172,29 @@ void LMBeam::reconnectNotes()
 
 Rect LMBeam::reconnectNotesWithArea()
 {
-    if (noteList().empty())
+    if (!reconnectNotesUnmeasured())
         return getGroupEraseRect();
+    return measureReconnected();
+}
+
+bool LMBeam::reconnectNotesUnmeasured()
+{
+    if (noteList().empty())
+        return false;
     linkMembers(false);
     BeamMember(noteList().front()).setIsFirstNote(true);
     setStartMember(noteList().front());
     setEndMember(noteList().back());
+    setDefaultStems();
+    resetStems();
+    clipInnerStems();
+    return true;
+}
+
+Rect LMBeam::measureReconnected()
+{
     // The members' bounds left by the stems do not enter the group's rectangle.
-    const std::optional<Rect> measured = adjustAllStemsMeasured();
+    const std::optional<Rect> measured = measureMembers();
     return measured ? *measured : getGroupEraseRect();
 }
 
