@@ -219,25 +219,6 @@ std::vector<UndoRecord::KeptStem>* undoerGroupsKeptStems(Undoer& undoer)
     return record == nullptr ? nullptr : &record->keptStems();
 }
 
-// A walk over the groups an unbeam removed asks for the group a few entries
-// ahead, and for the members of one nearer, whose list that group's earlier
-// request brought in.
-void undoerGroupsPrefetchGroups(const Undoer::ImageList& copies, std::size_t index)
-{
-    constexpr std::size_t groupDistance = 4;
-    constexpr std::size_t memberDistance = 2;
-    if (index + groupDistance < copies.size())
-        prefetchImage(copies[index + groupDistance].get());
-    if (index + memberDistance >= copies.size() || !copies[index + memberDistance])
-        return;
-    const LMImage& copy = *copies[index + memberDistance];
-    if (typeid(copy) == typeid(LMBeam)) {
-        const auto* group = static_cast<const LMBeam*>(&copy);
-        for (const LMImage* member : group->noteList())
-            prefetchImage(member);
-    }
-}
-
 // The stems an unbeam kept for the members of the beams it removed, given back
 // to each group's lone notes as soon as the group has reconnected (its members
 // are then at hand; a walk of the record's stems after every group would bring
@@ -626,9 +607,8 @@ bool Undoer::undoUnbeamProc(const ImageList& images, const ImageList& copies)
     runGroupFrame(
         images,
         [&] {
-            for (std::size_t j = 0; j < copies.size(); ++j) {
-                undoerGroupsPrefetchGroups(copies, j);
-                auto* beam = dynamic_cast<LMBeam*>(copies[j].get());
+            for (const auto& copy : copies) {
+                auto* beam = dynamic_cast<LMBeam*>(copy.get());
                 if (beam == nullptr)
                     continue;
                 stems.checkBeforeReconnecting(*beam);
