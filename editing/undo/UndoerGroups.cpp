@@ -612,16 +612,22 @@ bool Undoer::undoUnbeamProc(const ImageList& images, const ImageList& copies)
                 if (beam == nullptr)
                     continue;
                 stems.checkBeforeReconnecting(*beam);
+                // A group of lone notes that all take their kept stems sets
+                // only what they do not give back, and is not measured with
+                // the stems it would pass through: the frame's second walk
+                // measures each of them, as listed, with the stems given
+                // back, and marks the areas that are drawn.
+                const bool allKept = stems.findMembersOf(*beam);
+                if (allKept && beam->reconnectNotesKeepingStems()) {
+                    stems.giveBackFound();
+                    continue;
+                }
                 if (!beam->reconnectNotesUnmeasured()) {
                     if (m_score != nullptr)
                         m_score->setNeedsDisplayInRect(beam->getGroupEraseRect());
                     continue;
                 }
-                // A group of lone notes that all take their kept stems is not
-                // measured with the stems it passes through: the frame's
-                // second walk measures each of them, as listed, with the stems
-                // given back, and marks the areas that are drawn.
-                if (!stems.findMembersOf(*beam)) {
+                if (!allKept) {
                     const Rect area = beam->measureReconnected();
                     if (m_score != nullptr)
                         m_score->setNeedsDisplayInRect(area);

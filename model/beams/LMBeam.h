@@ -190,6 +190,14 @@ public:
     // members), then the members' bounds and the answered rectangle.
     bool reconnectNotesUnmeasured();
     Rect measureReconnected();
+    // For a caller that gives every member its stem (and stem side) after
+    // reconnecting: the members linked as reconnectNotes links them, and only
+    // what setting the stems would leave beside them, the tie sides the
+    // members turn with and the runs' sides. Nothing is done, and false
+    // answered, where that cannot be told without setting the stems: a member
+    // other than a plain or grace note on a side, a first member without a
+    // staff's steps or with a minimum stem under three steps.
+    bool reconnectNotesKeepingStems();
     bool checkBadBeam() const;
     void preRelease() override {}
     // Ends the group: the members that still belong to it lose their links, and

@@ -72,6 +72,9 @@ struct CrowdedScore {
         // The chord and an eighth after it.
         chordAfter = s.place(s.note(LMNote::eighthCode, 1, 0, 2.0f, 5));
         chordBeam = beamOf({s.chord, chordAfter});
+        // Far apart: one member's own side is not the group's.
+        wide = {s.place(s.note(LMNote::eighthCode, 3, 1, 0.0f, -8)), s.place(s.note(LMNote::eighthCode, 3, 1, 0.5f, 6))};
+        wideBeam = s.makeBeam(wide);
         // Lone notes, more than the record's stems are looked ahead for.
         for (int32_t m = 0; m < UndoSampleScore::measures; ++m)
             for (int32_t i = 0; i < 10; ++i)
@@ -136,6 +139,8 @@ struct CrowdedScore {
     std::shared_ptr<LMBeam> graceBeam;
     std::shared_ptr<LMNote> chordAfter;
     std::shared_ptr<LMBeam> chordBeam;
+    std::vector<std::shared_ptr<LMNote>> wide;
+    std::shared_ptr<LMBeam> wideBeam;
     std::vector<std::shared_ptr<LMNote>> lone;
     Editor editor;
 };
@@ -304,6 +309,13 @@ const std::vector<UnbeamCase>& unbeamCases()
                 f.acrossBar[0]->setTieDirection(0);
             },
             [](CrowdedScore& f) { return ImageList {f.acrossBar[1], f.tiedTo, f.grace[0]}; }},
+        // Ties of no side: the side the note turns to with its group stays.
+        {"TiesOfNoSide",
+            [](CrowdedScore& f) {
+                f.wide[0]->setTieDirection(0);
+                f.wide[1]->setTieDirection(0);
+            },
+            [](CrowdedScore& f) { return ImageList {f.wide[1]}; }},
         {"AChordInAGroup", nothing,
             [](CrowdedScore& f) { return ImageList {f.chordAfter, f.s.chordNotes[1], f.s.run[3]}; }},
         {"AForcedSide",
@@ -381,6 +393,80 @@ TEST_P(UnbeamUndo, GivesBackWhatReconnectingEveryGroupFirstGaveBack)
 
 INSTANTIATE_TEST_SUITE_P(Selections, UnbeamUndo, testing::ValuesIn(unbeamCases()),
     [](const testing::TestParamInfo<UnbeamCase>& info) { return std::string(info.param.name); });
+
+// Reconnecting a group of notes without setting its stems leaves what setting
+// them leaves beside the stems: the links, the tie sides and the runs' sides.
+// Pitches far apart and close, steep and flat, stems turned by hand, a forced
+// side, a grace note, sixteenths.
+TEST(UnbeamUndoGroups, KeepingTheStemsLeavesWhatSettingThemLeavesBesideThem)
+{
+    struct Shape {
+        const char* name;
+        std::vector<int32_t> steps;
+        int32_t code;
+        bool flip;
+        int32_t force;
+    };
+    const std::vector<Shape> shapes {
+        {"CloseFlat", {4, 4}, LMNote::eighthCode, false, 0},
+        {"FarApart", {-8, 6}, LMNote::eighthCode, false, 0},
+        {"SteepDown", {-6, 14, 2}, RoutineCode::SixteenthNote, false, 0},
+        {"SteepUp", {14, -6}, LMNote::eighthCode, true, 0},
+        {"FlippedByHand", {1, 3, 5, 7}, RoutineCode::SixteenthNote, true, 0},
+        {"ForcedUp", {12, 13}, LMNote::eighthCode, false, 1},
+        {"ForcedDown", {-4, -2}, LMNote::eighthCode, false, -1},
+        {"AGraceNote", {3, 9}, RoutineCode::GraceEighthNote, false, 0},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const auto build = [&shape](UndoSampleScore& s) {
+            std::vector<std::shared_ptr<LMNote>> notes;
+            for (std::size_t i = 0; i < shape.steps.size(); ++i) {
+                std::shared_ptr<LMNote> made;
+                if (shape.code == RoutineCode::GraceEighthNote && i == 0) {
+                    made = LMGraceNote::create(shape.code);
+                    made->setClef(10);
+                    s.prepare(*made, 3, 1, 0.0f, shape.steps[i]);
+                    made->recalcDuration();
+                    made->chooseStemDirection();
+                    made->setDefaultStem();
+                } else {
+                    const int32_t code = shape.code == RoutineCode::GraceEighthNote ? LMNote::eighthCode : shape.code;
+                    made = s.note(code, 3, 1, 0.5f * static_cast<float>(i), shape.steps[i]);
+                }
+                notes.push_back(s.place(made));
+            }
+            if (shape.force != 0)
+                notes.front()->setForceDirection(shape.force);
+            const std::shared_ptr<LMBeam> group = s.makeBeam(notes);
+            if (shape.flip)
+                group->flipBeam();
+            // As an unbeam leaves them: unlinked, each with a stem of its own.
+            auto copy = std::static_pointer_cast<LMBeam>(group->copyWithZone());
+            group->removeBeam();
+            for (const auto& note : notes)
+                note->recalcStem();
+            return std::pair {notes, copy};
+        };
+        UndoSampleScore one;
+        UndoSampleScore two;
+        const auto [kept, keptGroup] = build(one);
+        const auto [set, setGroup] = build(two);
+        ASSERT_TRUE(keptGroup->reconnectNotesKeepingStems());
+        ASSERT_TRUE(setGroup->reconnectNotesUnmeasured());
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(kept[i]->tieDirection(), set[i]->tieDirection());
+            EXPECT_EQ(kept[i]->beam(), keptGroup);
+            EXPECT_EQ(set[i]->beam(), setGroup);
+            EXPECT_EQ(kept[i]->isBeamed(), set[i]->isBeamed());
+            EXPECT_EQ(kept[i]->isFirstNote(), set[i]->isFirstNote());
+        }
+        ASSERT_EQ(keptGroup->subBeams().size(), setGroup->subBeams().size());
+        for (std::size_t r = 0; r < keptGroup->subBeams().size(); ++r)
+            EXPECT_EQ(keptGroup->subBeams()[r]->direction(), setGroup->subBeams()[r]->direction()) << r;
+    }
+}
 
 }  // namespace unbeamundo
 }  // namespace
