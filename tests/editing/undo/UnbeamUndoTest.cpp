@@ -1,6 +1,7 @@
 // The undo of an unbeam gives each group's lone notes their kept stems as the
-// group reconnects, and leaves a group of lone notes unmeasured there (the
-// frame's second walk measures its notes with the stems given back). Checked
+// group reconnects; a group of lone notes that all take kept stems sets only
+// the tie and run sides, not the stems, and is not measured there (the frame's
+// second walk measures its notes with the stems given back). Checked
 // against the way that reconnected every group first, measuring each, and then
 // gave back every kept stem: the same bytes, stems, stem and tie sides, runs,
 // bounds and record, a redraw area between the areas drawn and those the
