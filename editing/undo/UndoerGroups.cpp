@@ -228,8 +228,11 @@ std::vector<UndoRecord::KeptStem>* undoerGroupsKeptStems(Undoer& undoer)
 // (twice listed, or already in a group when its own group comes back): a
 // member already linked to a group when its group reconnects shows it, and
 // then every stem is given back again after the groups, as when none was given
-// back early. Chords, rests and notes the record kept apart from their group's
-// other members wait for that last walk, in record order.
+// back early. The later group then reads that note with its given-back stem,
+// not with the one the earlier group left, and the tie and run sides it sets
+// may differ from the old order's; no command lists a note in two groups.
+// Chords, rests and notes the record kept apart from their group's other
+// members wait for that last walk, in record order.
 class UndoerGroupsUnbeamStems {
 public:
     UndoerGroupsUnbeamStems(
@@ -254,7 +257,7 @@ public:
         }
     }
 
-    // After the group's stems are set: the kept stems of its lone notes, the
+    // Before the group reconnects: the kept stems of its lone notes, the
     // record's next in its order. Answers whether every member is a lone note
     // with a kept stem (each then also in the record's list).
     bool findMembersOf(const LMBeam& beam)

@@ -325,7 +325,9 @@ const std::vector<UnbeamCase>& unbeamCases()
                 f.runs[0]->setForceDirection(1);
             },
             [](CrowdedScore& f) { return ImageList {f.s.run[1], f.runs[2], f.lone[3]}; }},
-        // A group's member that another group also lists: it reconnects twice.
+        // A group's member that another group also lists: it reconnects
+        // twice, and every stem comes back after the groups (the second
+        // group's sides may then differ from the old order's; not here).
         {"ANoteInTwoGroups",
             [](CrowdedScore& f) {
                 f.grace[1]->setBeam(nullptr);
