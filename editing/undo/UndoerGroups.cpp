@@ -230,7 +230,7 @@ std::vector<UndoRecord::KeptStem>* undoerGroupsKeptStems(Undoer& undoer)
 // then every stem is given back again after the groups, as when none was given
 // back early. The later group then reads that note with its given-back stem,
 // not with the one the earlier group left, and the tie and run sides it sets
-// may differ from the old order's; no command lists a note in two groups.
+// may differ from the old order's (a score where two groups list one note).
 // Chords, rests and notes the record kept apart from their group's other
 // members wait for that last walk, in record order.
 class UndoerGroupsUnbeamStems {
