@@ -1,6 +1,7 @@
 // Undo and redo of regrouping: beams added and removed, tuplets formed, ties
 // made and removed, runs merged and tied chains swallowed.
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <typeinfo>
@@ -218,6 +219,145 @@ std::vector<UndoRecord::KeptStem>* undoerGroupsKeptStems(Undoer& undoer)
     UndoRecord* record = undoer.undoObject();
     return record == nullptr ? nullptr : &record->keptStems();
 }
+
+// The stems an unbeam kept for the members of the beams it removed, given back
+// to each group's lone notes as soon as the group has reconnected (its members
+// are then at hand; a walk of the record's stems after every group would bring
+// each note in again). A group's reconnecting reads and sets only its own
+// members, so a note given back early ends as it would after every group: the
+// same stem, the same side. That holds while no note is reconnected twice
+// (twice listed, or already in a group when its own group comes back): a
+// member already linked to a group when its group reconnects shows it, and
+// then every stem is given back again after the groups, as when none was given
+// back early. The later group then reads that note with its given-back stem,
+// not with the one the earlier group left, and the tie and run sides it sets
+// may differ from the old order's (a score where two groups list one note).
+// Chords, rests and notes the record kept apart from their group's other
+// members wait for that last walk, in record order.
+class UndoerGroupsUnbeamStems {
+public:
+    UndoerGroupsUnbeamStems(
+        const Undoer::ImageList& images, std::vector<UndoRecord::KeptStem>* kept, UndoerGroupsStemsBefore& before)
+        : m_images(images), m_kept(kept), m_before(before.stems())
+    {
+        if (m_kept != nullptr)
+            m_early.assign(m_kept->size(), 0);
+    }
+
+    // Before the group links its members: whether one of its lone notes is
+    // in a group already.
+    void checkBeforeReconnecting(const LMBeam& beam)
+    {
+        if (m_givesBackAgain)
+            return;
+        for (const LMImage* member : beam.noteList()) {
+            if (const LMNote* note = loneNoteOf(member); note != nullptr && note->beam()) {
+                m_givesBackAgain = true;
+                return;
+            }
+        }
+    }
+
+    // Before the group reconnects: the kept stems of its lone notes, the
+    // record's next in its order. Answers whether every member is a lone note
+    // with a kept stem (each then also in the record's list).
+    bool findMembersOf(const LMBeam& beam)
+    {
+        m_found.clear();
+        if (m_kept == nullptr || m_givesBackAgain)
+            return false;
+        bool all = !beam.noteList().empty();
+        std::size_t from = m_next;
+        for (LMImage* member : beam.noteList()) {
+            if (loneNoteOf(member) == nullptr) {
+                all = false;
+                continue;
+            }
+            const std::size_t found = keptFrom(member, from);
+            if (found == m_kept->size()) {
+                all = false;
+                continue;
+            }
+            m_found.emplace_back(member, found);
+            from = found + 1;
+        }
+        return all;
+    }
+
+    // The stems findMembersOf found, given back.
+    void giveBackFound()
+    {
+        for (const auto& [member, k] : m_found) {
+            const UndoRecord::KeptStem& stem = (*m_kept)[k];
+            undoerGroupsSetStem(*member, {stem.x2, stem.y2, stem.restStem, stem.tieDirection});
+            m_early[k] = 1;
+            m_next = k + 1;
+        }
+        m_found.clear();
+    }
+
+    // Every kept stem not given back yet (all of them again when a note was
+    // reconnected twice) given back, and each kept entry takes the stem its
+    // object had before the undo.
+    void finish()
+    {
+        if (m_kept == nullptr)
+            return;
+        for (std::size_t k = 0; k < m_kept->size(); ++k) {
+            UndoRecord::KeptStem& stem = (*m_kept)[k];
+            if (stem.image >= m_images.size() || !m_images[stem.image])
+                continue;
+            if (m_givesBackAgain || m_early[k] == 0) {
+                undoerGroupsPrefetchKept(m_images, *m_kept, k);
+                if (!undoerGroupsHasStem(*m_images[stem.image]))
+                    continue;
+                undoerGroupsSetStem(*m_images[stem.image], {stem.x2, stem.y2, stem.restStem, stem.tieDirection});
+            }
+            const UndoerGroupsStem& had = m_before[stem.image];
+            stem.x2 = had.x2;
+            stem.y2 = had.y2;
+            stem.restStem = had.restStem;
+            stem.tieDirection = had.tieDirection;
+        }
+    }
+
+private:
+    // A note its code makes plain (no chord) and that stands in no chord.
+    static const LMNote* loneNoteOf(const LMImage* member)
+    {
+        if (member == nullptr)
+            return nullptr;
+        const int32_t code = member->routineCode();
+        if (!isAnyNote(code) || isAChord(code))
+            return nullptr;
+        const auto* note = static_cast<const LMNote*>(member);
+        return note->chord() == nullptr ? note : nullptr;
+    }
+
+    // The first kept entry from `from` on that is the member's, looking a
+    // short way ahead only (past the lone notes an unbeam keeps between two
+    // groups); the entries' count when there is none. Only the list's
+    // pointers are read, not the objects.
+    std::size_t keptFrom(const LMImage* member, std::size_t from) const
+    {
+        constexpr std::size_t reach = 32;
+        const std::size_t end = std::min(m_kept->size(), from + reach);
+        for (std::size_t k = from; k < end; ++k) {
+            const std::size_t index = (*m_kept)[k].image;
+            if (index < m_images.size() && m_images[index].get() == member)
+                return m_early[k] != 0 ? m_kept->size() : k;
+        }
+        return m_kept->size();
+    }
+
+    const Undoer::ImageList& m_images;
+    std::vector<UndoRecord::KeptStem>* m_kept;
+    const std::vector<UndoerGroupsStem>& m_before;
+    std::vector<uint8_t> m_early;
+    std::vector<std::pair<LMImage*, std::size_t>> m_found;
+    std::size_t m_next = 0;
+    bool m_givesBackAgain = false;
+};
 
 }  // namespace
 
@@ -589,17 +729,43 @@ bool Undoer::undoUnbeamProc(const ImageList& images, const ImageList& copies)
         return false;
     if (m_cursor != nullptr)
         m_cursor->undrawCursor();
-    runStemmedGroupFrame(images, copies, [&] {
-        for (const auto& copy : copies) {
-            auto* beam = dynamic_cast<LMBeam*>(copy.get());
-            if (beam == nullptr)
-                continue;
-            // The group is measured once, as its stems are set.
-            const Rect area = beam->reconnectNotesWithArea();
-            if (m_score != nullptr)
-                m_score->setNeedsDisplayInRect(area);
-        }
-    });
+    // The record's copies are the removed beams alone (no stems to trade with
+    // them): the notes and rests take the stems the record kept as values.
+    UndoerGroupsStemsBefore before(images.size());
+    UndoerGroupsUnbeamStems stems(images, undoerGroupsKeptStems(*this), before);
+    runGroupFrame(
+        images,
+        [&] {
+            for (const auto& copy : copies) {
+                auto* beam = dynamic_cast<LMBeam*>(copy.get());
+                if (beam == nullptr)
+                    continue;
+                stems.checkBeforeReconnecting(*beam);
+                // A group of lone notes that all take their kept stems sets
+                // only what they do not give back, and is not measured with
+                // the stems it would pass through: the frame's second walk
+                // measures each of them, as listed, with the stems given
+                // back, and marks the areas that are drawn.
+                const bool allKept = stems.findMembersOf(*beam);
+                if (allKept && beam->reconnectNotesKeepingStems()) {
+                    stems.giveBackFound();
+                    continue;
+                }
+                if (!beam->reconnectNotesUnmeasured()) {
+                    if (m_score != nullptr)
+                        m_score->setNeedsDisplayInRect(beam->getGroupEraseRect());
+                    continue;
+                }
+                if (!allKept) {
+                    const Rect area = beam->measureReconnected();
+                    if (m_score != nullptr)
+                        m_score->setNeedsDisplayInRect(area);
+                }
+                stems.giveBackFound();
+            }
+            stems.finish();
+        },
+        [&before](std::size_t index, const LMImage& image) { before.take(index, image); });
     return true;
 }
 
@@ -609,7 +775,9 @@ bool Undoer::redoUnbeamProc(const ImageList& images, const ImageList& copies)
         return false;
     if (m_cursor != nullptr)
         m_cursor->undrawCursor();
-    runStemmedGroupFrame(images, copies, [&] {
+    // The copies are the beams, which have no stems to trade.
+    const ImageList noStemmedCopies;
+    runStemmedGroupFrame(images, noStemmedCopies, [&] {
         for (const auto& copy : copies) {
             auto* beam = dynamic_cast<LMBeam*>(copy.get());
             if (beam == nullptr)

@@ -184,6 +184,20 @@ public:
     // The same, answering the group's erase rectangle as it then stands (as
     // getGroupEraseRect would), measured once when the stems already measured it.
     Rect reconnectNotesWithArea();
+    // reconnectNotesWithArea in two steps, for a caller that gives the members
+    // other stems after the first and measures them itself: the members linked
+    // and their stems set (false, and nothing done, for a group without
+    // members), then the members' bounds and the answered rectangle.
+    bool reconnectNotesUnmeasured();
+    Rect measureReconnected();
+    // For a caller that gives every member its stem (and stem side) after
+    // reconnecting: the members linked as reconnectNotes links them, and only
+    // what setting the stems would leave beside them, the tie sides the
+    // members turn with and the runs' sides. Nothing is done, and false
+    // answered, where that cannot be told without setting the stems: a member
+    // other than a plain or grace note on a side, a first member without a
+    // staff's steps or with a minimum stem under three steps.
+    bool reconnectNotesKeepingStems();
     bool checkBadBeam() const;
     void preRelease() override {}
     // Ends the group: the members that still belong to it lose their links, and
@@ -232,6 +246,8 @@ private:
     // adjustAllStems, answering the group's erase rectangle when it measured it
     // for the members' bounds.
     std::optional<Rect> adjustAllStemsMeasured();
+    // Its second half, after the stems are set.
+    std::optional<Rect> measureMembers();
     // The group's own part of copyDataTo.
     void copyGroupTo(LMBeam* beam) const;
     void checkChordDirections(bool adjustAccidentals) const;

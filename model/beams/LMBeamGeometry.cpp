@@ -389,6 +389,11 @@ std::optional<Rect> LMBeam::adjustAllStemsMeasured()
     setDefaultStems();
     resetStems();
     clipInnerStems();
+    return measureMembers();
+}
+
+std::optional<Rect> LMBeam::measureMembers()
+{
     const std::vector<LMImage*>& members = noteList();
     // Each lone note's area is the whole group's: measured once for all of
     // them rather than once a member. Chords and rests measure themselves.

@@ -4,14 +4,18 @@
 #include "model/core/SavedIds.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
+#include <typeinfo>
 
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMSubBeam.h"
 #include "model/core/ArchiveContext.h"
 #include "model/core/Score.h"
 #include "model/notes/LMChord.h"
+#include "model/notes/LMGraceNote.h"
+#include "model/staves/LMStaff.h"
 #include "platform/SystemLog.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/ArchivedArray.h"
@@ -172,14 +176,74 @@ void LMBeam::reconnectNotes()
 
 Rect LMBeam::reconnectNotesWithArea()
 {
-    if (noteList().empty())
+    if (!reconnectNotesUnmeasured())
         return getGroupEraseRect();
+    return measureReconnected();
+}
+
+bool LMBeam::reconnectNotesUnmeasured()
+{
+    if (noteList().empty())
+        return false;
     linkMembers(false);
     BeamMember(noteList().front()).setIsFirstNote(true);
     setStartMember(noteList().front());
     setEndMember(noteList().back());
+    setDefaultStems();
+    resetStems();
+    clipInnerStems();
+    return true;
+}
+
+bool LMBeam::reconnectNotesKeepingStems()
+{
+    const std::vector<LMImage*>& members = noteList();
+    if (members.empty())
+        return false;
+    for (const LMImage* member : members) {
+        // Plain and grace notes, whose stems turn as below (no other kind
+        // of note turns or measures them otherwise), standing on a side.
+        if (member == nullptr || (typeid(*member) != typeid(LMNote) && typeid(*member) != typeid(LMGraceNote)))
+            return false;
+        const auto* note = static_cast<const LMNote*>(member);
+        if (note->chord() != nullptr || (note->direction() != 1 && note->direction() != -1))
+            return false;
+    }
+    // Setting the stems turns every member to the group's side and at last
+    // lengthens all stems until each reaches its minimum on that side, give
+    // or take two steps (one lost to the rounding toward zero of a stem that
+    // stood on the other side, one to the arithmetic): with a minimum of
+    // three steps the first member ends on the group's side, which is all
+    // the runs' sides are set from.
+    const auto* first = static_cast<const LMNote*>(members.front());
+    const float step = first->staffAssoc() != nullptr ? first->staffAssoc()->staffSpace() : 0.0f;
+    if (!(step > 0.0f) || !std::isfinite(step) || !std::isfinite(first->y1()) || first->minimumSteps() < 3)
+        return false;
+    // The group's side reads no stem and no link (a forced side other than
+    // up or down turns the stems otherwise).
+    const int32_t direction = getBeamDirection(members);
+    if (direction != 1 && direction != -1)
+        return false;
+    linkMembers(false);
+    BeamMember(members.front()).setIsFirstNote(true);
+    setStartMember(members.front());
+    setEndMember(members.back());
+    for (LMImage* member : members) {
+        // checkStemFlip's turn without the stem it sets.
+        auto* note = static_cast<LMNote*>(member);
+        if (note->direction() != direction)
+            note->changeDirection();
+    }
+    if (!m_subBeams.empty() && direction + m_subBeams.front()->direction() != 0)
+        for (const auto& run : m_subBeams)
+            run->setBeamDirection(-direction);
+    return true;
+}
+
+Rect LMBeam::measureReconnected()
+{
     // The members' bounds left by the stems do not enter the group's rectangle.
-    const std::optional<Rect> measured = adjustAllStemsMeasured();
+    const std::optional<Rect> measured = measureMembers();
     return measured ? *measured : getGroupEraseRect();
 }
 
