@@ -101,6 +101,39 @@ std::uint8_t* putRealOfCode(std::uint8_t* out, char code, double value)
 // The most any one value above takes.
 constexpr std::size_t longestScalar = 9;
 
+// One value of a scalar group, as putIntegerOfCode or putRealOfCode writes it.
+// Most of a score's values are small integers, or reals of small whole values,
+// which every code writes as their one low byte: those are told apart first.
+inline std::uint8_t* putScalarOfCode(std::uint8_t* out, char code, const Coder::ScalarValue& value)
+{
+    if (code != 'f' && code != 'd') {
+        if (static_cast<std::uint64_t>(value.integer) + 110u <= 237u) {
+            *out = static_cast<std::uint8_t>(value.integer);
+            return out + 1;
+        }
+        return putIntegerOfCode(out, code, value.integer);
+    }
+    // A float's test is made on the float, a double's on the double, as below
+    // (NaN fails both comparisons).
+    if (code == 'f') {
+        const auto narrowed = static_cast<float>(value.real);
+        if (narrowed >= -110.0f && narrowed <= 127.0f) {
+            const auto whole = static_cast<std::int32_t>(narrowed);
+            if (static_cast<float>(whole) == narrowed) {
+                *out = static_cast<std::uint8_t>(whole);
+                return out + 1;
+            }
+        }
+    } else if (value.real >= -110.0 && value.real <= 127.0) {
+        const auto whole = static_cast<std::int32_t>(value.real);
+        if (static_cast<double>(whole) == value.real) {
+            *out = static_cast<std::uint8_t>(whole);
+            return out + 1;
+        }
+    }
+    return putRealOfCode(out, code, value.real);
+}
+
 } // namespace
 
 // "streamtyped", streamer version 4, system version 1000.
@@ -347,11 +380,8 @@ void TypedStreamWriter::putScalarGroups(std::span<const std::string_view> stable
             flush();
             writeSharedString(types, true);
         }
-        for (const char code : types) {
-            out = code == 'f' || code == 'd' ? putRealOfCode(out, code, values->real)
-                                             : putIntegerOfCode(out, code, values->integer);
-            ++values;
-        }
+        for (const char code : types)
+            out = putScalarOfCode(out, code, *values++);
     }
     flush();
 }
