@@ -326,10 +326,16 @@ bool AtomicFile::commit()
     // given back when it is closed, beside the caller, not inside the rename (an
     // 18 MB score's take 7-11 ms on ext4). Where it cannot be opened, the
     // rename gives them back itself, as before.
-    const int replaced = ::open(m_destination.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (::rename(m_temporary.c_str(), m_destination.c_str()) != 0) {
-        if (replaced >= 0)
-            ::close(replaced);
+    int replaced = ::open(m_destination.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    bool renamed = ::rename(m_temporary.c_str(), m_destination.c_str()) == 0;
+    if (!renamed && replaced >= 0) {
+        // A file system that will not rename over an open file is asked again
+        // without it.
+        ::close(replaced);
+        replaced = -1;
+        renamed = ::rename(m_temporary.c_str(), m_destination.c_str()) == 0;
+    }
+    if (!renamed) {
         fail(errno);
         discard();
         return false;

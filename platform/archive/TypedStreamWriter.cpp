@@ -221,6 +221,7 @@ void TypedStreamWriter::encodeRootObject(const ArchivablePtr& root)
     }
     m_strings = std::move(strings);
     m_recentStrings.assign(recentStringSlots, RecentString {});
+    m_groupRunPlans.assign(groupRunPlanSlots, GroupRunPlan {});
     m_cStrings = std::move(cStrings);
     m_classes = std::move(classes);
     m_classesByDescription.clear();
@@ -355,15 +356,27 @@ void TypedStreamWriter::putScalarGroups(std::span<const std::string_view> stable
     // score: each group's type string is nearly always one written before, known
     // by where it lies, and the bytes of the whole run are made here and added to
     // the archive at once. Anything else goes the way of a single group.
+    std::uint8_t bytes[scalarGroupsBytes];
+    if (putPlannedScalarGroups(stableTypes, values, bytes))
+        return;
     constexpr std::size_t longestReference = 5;
-    std::uint8_t bytes[longestReference * 64 + longestScalar * 128];
     std::uint8_t* out = bytes;
     const auto flush = [&] {
         writeRaw(bytes, static_cast<std::size_t>(out - bytes));
         out = bytes;
     };
-    for (const std::string_view types : stableTypes) {
+    // A run every group of which has a one-byte reference, and whose bytes fit
+    // the buffer at once, is planned for the next time its list is met.
+    GroupRunPlan& plan = groupRunPlanAt(stableTypes.data());
+    const bool planning = plan.groups == nullptr && stableTypes.size() <= maximumPlannedGroups;
+    bool plannable = planning;
+    std::size_t valueCount = 0;
+    std::array<std::uint8_t, maximumPlannedGroups> references {};
+    for (std::size_t group = 0; group < stableTypes.size(); ++group) {
+        const std::string_view types = stableTypes[group];
+        valueCount += types.size();
         if (types.empty() || types.size() > scalarBatch) {
+            plannable = false;
             flush();
             beginEncodeStableGroup(types);
             putScalars(types, values);
@@ -373,17 +386,51 @@ void TypedStreamWriter::putScalarGroups(std::span<const std::string_view> stable
         }
         if (static_cast<std::size_t>(bytes + sizeof bytes - out) < longestReference + longestScalar * types.size())
             flush();
-        const RecentString& recent = recentStringAt(types.data());
-        if (recent.source == types.data() && recent.key.size() == types.size() && recent.stable) {
-            out = putInt32Rules(out, recent.index - 110);
+        const RecentString* recent = &recentStringAt(types.data());
+        if (recent->source == types.data() && recent->key.size() == types.size() && recent->stable) {
+            out = putInt32Rules(out, recent->index - 110);
         } else {
             flush();
             writeSharedString(types, true);
+            recent = &recentStringAt(types.data());
+        }
+        if (plannable) {
+            const std::int32_t reference = recent->index - 110;
+            if (reference < -110 || reference > 127)
+                plannable = false;
+            else
+                references[group] = static_cast<std::uint8_t>(reference);
         }
         for (const char code : types)
             out = putScalarOfCode(out, code, *values++);
     }
     flush();
+    if (plannable && stableTypes.size() + longestScalar * valueCount <= scalarGroupsBytes) {
+        plan.groups = stableTypes.data();
+        plan.types.assign(stableTypes.begin(), stableTypes.end());
+        plan.references.assign(references.begin(), references.begin() + static_cast<std::ptrdiff_t>(stableTypes.size()));
+    }
+}
+
+bool TypedStreamWriter::putPlannedScalarGroups(std::span<const std::string_view> stableTypes,
+    const ScalarValue* values, std::uint8_t* bytes)
+{
+    // The plan holds for the same type strings where they lay: each group's is
+    // checked (a list may lie where another lay) before any byte goes out.
+    const GroupRunPlan& plan = groupRunPlanAt(stableTypes.data());
+    if (plan.groups != stableTypes.data() || plan.types.size() != stableTypes.size())
+        return false;
+    std::uint8_t* out = bytes;
+    for (std::size_t group = 0; group < stableTypes.size(); ++group) {
+        const std::string_view types = stableTypes[group];
+        if (types.data() != plan.types[group].data() || types.size() != plan.types[group].size())
+            return false;
+        *out++ = plan.references[group];
+        for (const char code : types)
+            out = putScalarOfCode(out, code, *values++);
+    }
+    writeRaw(bytes, static_cast<std::size_t>(out - bytes));
+    return true;
 }
 
 void TypedStreamWriter::putString(char code, const std::string* value)
@@ -424,9 +471,15 @@ const ClassDescription* TypedStreamWriter::classOf(const Archivable& object)
     // class from its own text, whose buffer a later one may reuse.
     if (recent.source == name.data() && recent.name == name)
         return recent.description;
+    // A name kept in each object (the lists made only to be written, one a
+    // measure) lies somewhere new every time: the last name the registry was
+    // asked for is known by its text, without taking another class's slot.
+    if (m_lastNamedClass.description != nullptr && m_lastNamedClass.name == name)
+        return m_lastNamedClass.description;
     // The registry keeps its descriptions, names included, while it lives.
     const ClassDescription* description = m_registry.describe(name).get();
     recent = {name.data(), description->name, description};
+    m_lastNamedClass = recent;
     return description;
 }
 

@@ -884,16 +884,34 @@ public:
         static const std::string mixed = "cfCdsiqQ";
         std::vector<Coder::ScalarValue> run;
         std::vector<std::string_view> runs;
-        for (std::size_t i = 0; i < std::size(integers); ++i) {
+        // Twelve groups, whose bytes a writer may make at once, covering every
+        // value above.
+        std::size_t nextInteger = 0;
+        std::size_t nextReal = 0;
+        for (std::size_t i = 0; i < 12; ++i) {
             for (const char code : mixed) {
                 if (code == 'f' || code == 'd')
-                    run.push_back({0, reals[i % std::size(reals)]});
+                    run.push_back({0, reals[nextReal++ % std::size(reals)]});
                 else
-                    run.push_back({integers[i], 0.0});
+                    run.push_back({integers[nextInteger++ % std::size(integers)], 0.0});
             }
             runs.push_back(mixed);
         }
         coder.encodeScalarGroups(runs, run.data());
+        coder.encodeScalarGroups(runs, run.data());
+        // The same list, where it lay, naming other strings of as many values
+        // (one never written before), then its own again.
+        static const std::string others[] = {"ddddcccc", "qsiCcfdQ"};
+        runs[3] = others[0];
+        runs[11] = others[1];
+        coder.encodeScalarGroups(runs, run.data());
+        coder.encodeScalarGroups(runs, run.data());
+        runs[3] = mixed;
+        coder.encodeScalarGroups(runs, run.data());
+        // A run of single values, shorter than the list it lies in.
+        coder.encodeScalarGroups(std::span(types).first(40), values.data());
+        coder.encodeScalarGroups(std::span(types).first(40), values.data());
+        coder.encodeScalarGroups(std::span(types).first(30), values.data());
     }
     void initWithCoder(Coder& /*coder*/) override {}
 };
