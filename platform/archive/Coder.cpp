@@ -50,7 +50,9 @@ void Coder::encodeFloats(std::string_view types, std::span<const float> values)
     ScalarValue scalars[codes.size()];
     for (std::size_t i = 0; i < values.size(); ++i)
         scalars[i].real = static_cast<double>(values[i]);
-    beginEncodeGroup(types);
+    // The three type strings are literals, which outlive any coder: a writer
+    // knows them by where they lie (every image writes its bounds).
+    beginEncodeStableGroup(types);
     putScalars(codes.substr(0, values.size()), scalars);
     endEncodeGroup();
 }
