@@ -147,6 +147,12 @@ TypedStreamWriter::TypedStreamWriter(const ClassRegistry& registry) : m_registry
 
 void TypedStreamWriter::handOutPieces(std::size_t pieceBytes, PieceTaker take, std::function<void()> restart)
 {
+    handOutBuffers(
+        pieceBytes, [take = std::move(take)](std::vector<std::uint8_t>& piece) { take(piece); }, std::move(restart));
+}
+
+void TypedStreamWriter::handOutBuffers(std::size_t pieceBytes, BufferTaker take, std::function<void()> restart)
+{
     if (m_rootWritten || m_handedOut != 0 || m_data.size() != sizeof typedStreamHeader)
         throw std::logic_error("a typed stream is handed out in pieces only from its start");
     m_pieceBytes = std::max<std::size_t>(pieceBytes, 1);
@@ -156,14 +162,18 @@ void TypedStreamWriter::handOutPieces(std::size_t pieceBytes, PieceTaker take, s
     m_data.reserve(m_pieceBytes + m_pieceBytes / 8);
 }
 
-void TypedStreamWriter::handOutPiece()
+void TypedStreamWriter::handOutPiece(bool more)
 {
     if (m_data.empty())
         return;
-    m_takePiece(std::span<const std::uint8_t>(m_data));
-    m_handedOut += m_data.size();
-    // The buffer is kept: every piece is written in the same memory.
+    const std::size_t size = m_data.size();
+    m_takePiece(m_data);
+    m_handedOut += size;
+    // Every piece is written in a buffer of its size: the same one, or one that
+    // went round the taker's.
     m_data.clear();
+    if (more && m_data.capacity() < m_pieceBytes + m_pieceBytes / 8)
+        m_data.reserve(m_pieceBytes + m_pieceBytes / 8);
 }
 
 std::vector<std::uint8_t> TypedStreamWriter::archivedDataWithRootObject(const ArchivablePtr& root,
@@ -208,7 +218,7 @@ void TypedStreamWriter::encodeRootObject(const ArchivablePtr& root)
     m_deferredConditionals.clear();
     if (!redo) {
         if (m_takePiece)
-            handOutPiece();
+            handOutPiece(false);
         return;
     }
 
@@ -242,7 +252,7 @@ void TypedStreamWriter::encodeRootObject(const ArchivablePtr& root)
     m_conditionalKnown = false;
     m_reachable.clear();
     if (m_takePiece)
-        handOutPiece();
+        handOutPiece(false);
 }
 
 std::optional<std::int32_t> TypedStreamWriter::versionForClassName(std::string_view className) const
@@ -547,7 +557,7 @@ void TypedStreamWriter::putObject(const ArchivablePtr& object, bool conditional)
     writeByte(tagEnd);
     --m_depth;
     if (m_takePiece && m_data.size() >= m_pieceBytes)
-        handOutPiece();
+        handOutPiece(true);
 }
 
 void TypedStreamWriter::putClass(const ClassDescriptionPtr& description)

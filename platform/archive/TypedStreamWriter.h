@@ -48,6 +48,11 @@ public:
     // anything but the header is written, for one root object.
     using PieceTaker = std::function<void(std::span<const std::uint8_t>)>;
     void handOutPieces(std::size_t pieceBytes, PieceTaker take, std::function<void()> restart);
+    // The same, take handed the buffer each piece was written in: it may keep
+    // the buffer's storage by swapping it for another one (which is cleared and
+    // the next piece written there), so that a piece goes on without a copy.
+    using BufferTaker = std::function<void(std::vector<std::uint8_t>&)>;
+    void handOutBuffers(std::size_t pieceBytes, BufferTaker take, std::function<void()> restart);
     // The bytes handed out in pieces so far.
     std::uint64_t handedOut() const { return m_handedOut; }
 
@@ -118,7 +123,8 @@ private:
     static constexpr std::size_t recentClassSlots = 64;  // the top 6 bits of a Fibonacci hash
 
     void writeByte(std::uint8_t byte) { m_data.push_back(byte); }
-    void handOutPiece();
+    // more: pieces follow, to be written in the buffer given back.
+    void handOutPiece(bool more);
     void writeRaw(const void* bytes, std::size_t count);
     void writeInt32Rules(std::int32_t value);
     void writeReference(std::int32_t index) { writeInt32Rules(index - 110); }
@@ -144,7 +150,7 @@ private:
     const ClassRegistry& m_registry;
     std::vector<std::uint8_t> m_data;
     std::size_t m_pieceBytes = 0;
-    PieceTaker m_takePiece;
+    BufferTaker m_takePiece;
     std::function<void()> m_restartPieces;
     std::uint64_t m_handedOut = 0;
     bool m_rootWritten = false;
