@@ -19,15 +19,16 @@ constexpr std::string_view objectTypes = "@";
 void Coder::encodeObject(const ArchivablePtr& object)
 {
     // What encodeValuesOfObjCTypes("@", object) does, without parsing the type
-    // string or copying the pointer for every object of an archive.
-    beginEncodeGroup(objectTypes);
+    // string or copying the pointer for every object of an archive; the type
+    // string is a literal, which a writer knows by where it lies.
+    beginEncodeStableGroup(objectTypes);
     putObject(object, false);
     endEncodeGroup();
 }
 
 void Coder::encodeConditionalObject(const ArchivablePtr& object)
 {
-    beginEncodeGroup("@");
+    beginEncodeStableGroup(objectTypes);
     putObject(object, true);
     endEncodeGroup();
 }
