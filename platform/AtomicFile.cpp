@@ -65,7 +65,6 @@ std::filesystem::path followLinks(std::filesystem::path path)
     return {};
 }
 
-// What mkstemps puts in place of the X's.
 // Closes a descriptor on a thread of its own: the last close of a file renamed
 // over frees its blocks, which nothing after the rename waits for.
 void closeBeside(int descriptor)
@@ -77,6 +76,7 @@ void closeBeside(int descriptor)
     }
 }
 
+// What mkstemps puts in place of the X's.
 bool isTemporaryLetter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
