@@ -926,6 +926,40 @@ TEST(FieldTable, ScalarsAtTheEdgesOfTheirEncodingsWrittenInOnePassAreTheBytesOfW
     EXPECT_GT(bytes.size(), 1500u);
 }
 
+// An object met conditionally before a list of records and written after it: the
+// writer writes the whole stream again, its string references numbered anew, and
+// what it learnt of the records' runs the first time must not outlive that.
+class WrittenAgain : public Archivable {
+public:
+    std::shared_ptr<TabledList> list = fiveVariedRecords();
+    std::shared_ptr<ArchivedString> later = std::make_shared<ArchivedString>("met before written");
+
+    std::string_view archiveClassName() const override { return "WrittenAgain"; }
+    void encodeWithCoder(Coder& coder) override
+    {
+        coder.encodeConditionalObject(later);
+        // A type string the first pass numbers before the records' own.
+        coder.encodeValueOfObjCType("s", static_cast<std::int16_t>(7));
+        coder.encodeObject(list);
+        coder.encodeObject(later);
+    }
+    void initWithCoder(Coder& /*coder*/) override {}
+};
+
+TEST(FieldTable, RecordsOfAStreamWrittenAgainAreTheBytesOfWritingThemGroupByGroup)
+{
+    ClassRegistry registry;
+    registry.registerClass<Tabled>("Tabled", 0, "NSObject");
+    registry.registerClass<TabledList>("TabledList", 0, "NSObject");
+    registry.registerClass<WrittenAgain>("WrittenAgain", 0, "NSObject");
+    Tabled::readVersion = 100;
+    const auto root = std::make_shared<WrittenAgain>();
+    const auto bytes = writeWith<TypedStreamWriter>(root, registry);
+    EXPECT_EQ(bytes, writeWith<GroupByGroupWriter>(root, registry));
+    const std::string text = "met before written";
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), text.begin(), text.end()), bytes.end());
+}
+
 // A record with a member of every kind a table loads from its place (signed and
 // unsigned, enumerations of either, flags, floats and doubles), some written in a
 // wider code than their own, with a value through functions between them. Its
