@@ -52,6 +52,36 @@ bool AtomicFileStream::write(std::span<const std::uint8_t> bytes)
     return true;
 }
 
+bool AtomicFileStream::writeTaking(std::vector<std::uint8_t>& bytes)
+{
+    if (m_finishing)
+        return false;
+    m_handed += bytes.size();
+    if (!m_thread.joinable()) {
+        if (!m_failed)
+            writePiece(bytes);
+        bytes.clear();
+        return !m_failed;
+    }
+    std::vector<std::uint8_t> buffer;
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_failed || !m_free.empty(); });
+        if (m_failed)
+            return false;
+        buffer = std::move(m_free.back());
+        m_free.pop_back();
+    }
+    buffer.swap(bytes);
+    bytes.clear();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_queued.push_back(std::move(buffer));
+    }
+    m_changed.notify_all();
+    return true;
+}
+
 bool AtomicFileStream::finish()
 {
     {

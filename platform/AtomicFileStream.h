@@ -38,6 +38,10 @@ public:
     // Queues a copy of bytes after those handed before, waiting while every
     // buffer is in use; false once the file has failed (see the file's error()).
     bool write(std::span<const std::uint8_t> bytes);
+    // The same without the copy: bytes is queued as it is, and the caller gets
+    // back an empty buffer that went round (its storage kept), to make the next
+    // piece in.
+    bool writeTaking(std::vector<std::uint8_t>& bytes);
     // Waits until every piece is written (or dropped after a failure) and the
     // thread is gone; answers whether the file took all of them. The file can
     // then be committed or discarded.

@@ -142,7 +142,7 @@ auto scoreFileWriteKeyed(ScoreView& score, Finish&& finish)
 // The score's score file; take, when given, has it in pieces as it is written
 // (see TypedStreamWriter::handOutPieces) and the bytes answered are none. With
 // finished, the writer that wrote it is handed there once done instead of let go.
-std::vector<uint8_t> scoreFileWriteTyped(ScoreView& score, const TypedStreamWriter::PieceTaker& take,
+std::vector<uint8_t> scoreFileWriteTyped(ScoreView& score, const TypedStreamWriter::BufferTaker& take,
     std::unique_ptr<TypedStreamWriter>* finished = nullptr)
 {
     const std::size_t held = scoreFilePrepare(score);
@@ -152,7 +152,7 @@ std::vector<uint8_t> scoreFileWriteTyped(ScoreView& score, const TypedStreamWrit
     ArchiveContextScope scope(ArchiveContext {SavingScore, currentFileVersion, false});
     auto writer = std::make_unique<TypedStreamWriter>(documentRegistry());
     if (take)
-        writer->handOutPieces(scoreFileTypedPieceBytes, take, [] { throw ScoreFileWrittenAgain {}; });
+        writer->handOutBuffers(scoreFileTypedPieceBytes, take, [] { throw ScoreFileWrittenAgain {}; });
     writer->reserve(scoreFileBytesPerHeldObject * held, scoreFileArchivedPerHeldObject * held);
     writer->encodeRootObject(root);
     std::vector<uint8_t> bytes = writer->takeData();
@@ -246,10 +246,12 @@ bool ScoreFile::save(ScoreView& score, const std::filesystem::path& path, std::s
                 AtomicFileStream stream(file);
                 scoreFileWriteTyped(
                     score,
-                    [&](std::span<const std::uint8_t> piece) {
+                    [&](std::vector<std::uint8_t>& piece) {
+                        // The writer's buffer goes to the file as it is, and
+                        // the next piece is made in one that went round.
                         size += piece.size();
                         if (size <= DecodeBudget::largestDocumentBytes)
-                            stream.write(piece);
+                            stream.writeTaking(piece);
                     },
                     &finishedWriter);
                 stream.finish();

@@ -19,15 +19,16 @@ constexpr std::string_view objectTypes = "@";
 void Coder::encodeObject(const ArchivablePtr& object)
 {
     // What encodeValuesOfObjCTypes("@", object) does, without parsing the type
-    // string or copying the pointer for every object of an archive.
-    beginEncodeGroup(objectTypes);
+    // string or copying the pointer for every object of an archive; the type
+    // string is a literal, which a writer knows by where it lies.
+    beginEncodeStableGroup(objectTypes);
     putObject(object, false);
     endEncodeGroup();
 }
 
 void Coder::encodeConditionalObject(const ArchivablePtr& object)
 {
-    beginEncodeGroup("@");
+    beginEncodeStableGroup(objectTypes);
     putObject(object, true);
     endEncodeGroup();
 }
@@ -50,7 +51,9 @@ void Coder::encodeFloats(std::string_view types, std::span<const float> values)
     ScalarValue scalars[codes.size()];
     for (std::size_t i = 0; i < values.size(); ++i)
         scalars[i].real = static_cast<double>(values[i]);
-    beginEncodeGroup(types);
+    // The three type strings are literals, which outlive any coder: a writer
+    // knows them by where they lie (every image writes its bounds).
+    beginEncodeStableGroup(types);
     putScalars(codes.substr(0, values.size()), scalars);
     endEncodeGroup();
 }

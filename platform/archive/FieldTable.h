@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -77,6 +78,9 @@ struct ArchiveField {
     // would write). None where the member's place is not known at compile time.
     std::ptrdiff_t memberOffset = 0;
     MemberStore memberStore = MemberStore::None;
+    // An integral member of an unsigned type (its underlying type for an
+    // enumeration): writing, which loads it from its place, widens it so.
+    bool memberUnsigned = false;
     // Objects: the object and back.
     ArchivablePtr (*getObject)(const Owner&) = nullptr;
     void (*setObject)(Owner&, const ArchivablePtr&) = nullptr;
@@ -227,6 +231,15 @@ constexpr MemberStore integerStoreOf()
 }
 
 template <class T>
+constexpr bool isUnsignedIntegral()
+{
+    if constexpr (std::is_enum_v<T>)
+        return std::is_unsigned_v<std::underlying_type_t<T>>;
+    else
+        return std::is_unsigned_v<T>;
+}
+
+template <class T>
 constexpr MemberStore realStoreOf()
 {
     if constexpr (std::is_same_v<T, float>)
@@ -312,6 +325,7 @@ struct FieldsOf {
         if constexpr (field_detail::memberOffsetsKnown) {
             field.memberStore = field_detail::integerStoreOf<T>();
             field.memberOffset = field_detail::memberOffset<Owner, Member, Path...>();
+            field.memberUnsigned = field_detail::isUnsignedIntegral<T>();
         }
         return field;
     }
@@ -522,7 +536,8 @@ public:
         for (const WriteStep& step : m_writeSteps) {
             if (step.batched) {
                 Coder::ScalarValue values[stretchValues];
-                for (std::size_t i = 0; i < step.sources.size(); ++i)
+                loadMembers(owner, step, values);
+                for (const std::size_t i : step.viaGetters)
                     step.sources[i].give(owner, values[i]);
                 coder.encodeScalarGroups(step.types, values);
                 continue;
@@ -1147,15 +1162,143 @@ private:
         }
     };
 
+    // How a scalar kept in a member of its own is loaded from its place for
+    // writing, as its getter widens it.
+    enum class MemberLoad : std::uint8_t { Flag, Int8, UInt8, Int16, UInt16, Int32, UInt32, Int64, Float, Double };
+    // The values of a step loaded from their members' places, those of one
+    // kind together (each kind's loop then has no choice to make per value).
+    struct MemberLoads {
+        MemberLoad load;
+        std::uint32_t first = 0;
+        std::uint32_t end = 0;
+    };
+    struct MemberPlace {
+        std::ptrdiff_t offset = 0;
+        std::size_t value = 0;
+    };
+
     // The typed runs in writing order: scalar runs in a row (each at most
     // scalarBatch values, at most stretchValues in all) written in one call, or
-    // any other run alone.
+    // any other run alone. A batched step's values kept in members are loaded
+    // from their places (places, by kind in loads); the others' come through
+    // their getters (viaGetters).
     struct WriteStep {
         bool batched = false;
         std::size_t run = 0;
         std::vector<std::string_view> types;
         std::vector<ScalarSource> sources;
+        std::vector<MemberPlace> places;
+        std::vector<MemberLoads> loads;
+        std::vector<std::size_t> viaGetters;
     };
+
+    static std::optional<MemberLoad> memberLoadOf(const Field& field)
+    {
+        if (!field_detail::memberOffsetsKnown)
+            return std::nullopt;
+        switch (field.memberStore) {
+        case MemberStore::None:
+            return std::nullopt;
+        case MemberStore::Flag:
+            return MemberLoad::Flag;
+        case MemberStore::Int8:
+            return field.memberUnsigned ? MemberLoad::UInt8 : MemberLoad::Int8;
+        case MemberStore::Int16:
+            return field.memberUnsigned ? MemberLoad::UInt16 : MemberLoad::Int16;
+        case MemberStore::Int32:
+            return field.memberUnsigned ? MemberLoad::UInt32 : MemberLoad::Int32;
+        case MemberStore::Int64:
+            // An unsigned 64-bit value's getter gives its bits, as this does.
+            return MemberLoad::Int64;
+        case MemberStore::Float:
+            return MemberLoad::Float;
+        case MemberStore::Double:
+            return MemberLoad::Double;
+        }
+        return std::nullopt;
+    }
+
+    // Sets the values of step's members, as their getters give them.
+    static void loadMembers(const Owner& owner, const WriteStep& step, Coder::ScalarValue* values)
+    {
+        const auto* base = reinterpret_cast<const unsigned char*>(std::addressof(owner));
+        const MemberPlace* places = step.places.data();
+        const auto each = [&](const MemberLoads& kind, auto loaded, auto give) {
+            for (std::uint32_t i = kind.first; i < kind.end; ++i) {
+                decltype(loaded) member;
+                std::memcpy(&member, base + places[i].offset, sizeof member);
+                give(values[places[i].value], member);
+            }
+        };
+        const auto integer = [](Coder::ScalarValue& value, auto member) {
+            value.integer = static_cast<std::int64_t>(member);
+        };
+        const auto real = [](Coder::ScalarValue& value, auto member) { value.real = static_cast<double>(member); };
+        for (const MemberLoads& kind : step.loads) {
+            switch (kind.load) {
+            case MemberLoad::Flag:
+                each(kind, bool {}, integer);
+                break;
+            case MemberLoad::Int8:
+                each(kind, std::int8_t {}, integer);
+                break;
+            case MemberLoad::UInt8:
+                each(kind, std::uint8_t {}, integer);
+                break;
+            case MemberLoad::Int16:
+                each(kind, std::int16_t {}, integer);
+                break;
+            case MemberLoad::UInt16:
+                each(kind, std::uint16_t {}, integer);
+                break;
+            case MemberLoad::Int32:
+                each(kind, std::int32_t {}, integer);
+                break;
+            case MemberLoad::UInt32:
+                each(kind, std::uint32_t {}, integer);
+                break;
+            case MemberLoad::Int64:
+                each(kind, std::int64_t {}, integer);
+                break;
+            case MemberLoad::Float:
+                each(kind, float {}, real);
+                break;
+            case MemberLoad::Double:
+                each(kind, double {}, real);
+                break;
+            }
+        }
+    }
+
+    // Sorts a batched step's values into those loaded from members, by kind,
+    // and those given by getters.
+    void planMemberLoads(WriteStep& step, const std::vector<const Field*>& fields) const
+    {
+        std::vector<std::pair<MemberLoad, MemberPlace>> loaded;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const std::optional<MemberLoad> load = step.sources[i].real == isRealType(*fields[i])
+                                                       ? memberLoadOf(*fields[i])
+                                                       : std::nullopt;
+            if (load)
+                loaded.push_back({*load, {fields[i]->memberOffset, i}});
+            else
+                step.viaGetters.push_back(i);
+        }
+        std::stable_sort(loaded.begin(), loaded.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [load, place] : loaded) {
+            if (step.loads.empty() || step.loads.back().load != load)
+                step.loads.push_back({load, static_cast<std::uint32_t>(step.places.size()),
+                    static_cast<std::uint32_t>(step.places.size())});
+            step.places.push_back(place);
+            ++step.loads.back().end;
+        }
+    }
+
+    static bool isRealType(const Field& field)
+    {
+        return field.type == FieldType::Float || field.type == FieldType::Double;
+    }
 
     void buildWriteSteps()
     {
@@ -1172,6 +1315,7 @@ private:
                 continue;
             }
             step.batched = true;
+            std::vector<const Field*> fields;
             while (index < m_typedRuns.size() && batchable(m_typedRuns[index]) &&
                    step.sources.size() + m_typedRuns[index].types.size() <= stretchValues) {
                 const TypedRun& run = m_typedRuns[index];
@@ -1180,9 +1324,11 @@ private:
                     const Field& field = m_fields[run.typed[i]];
                     const char code = run.types[i];
                     step.sources.push_back({field.getInteger, field.getReal, field.get, code == 'f' || code == 'd'});
+                    fields.push_back(&field);
                 }
                 ++index;
             }
+            planMemberLoads(step, fields);
             m_writeSteps.push_back(std::move(step));
         }
     }

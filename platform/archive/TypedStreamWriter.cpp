@@ -101,6 +101,39 @@ std::uint8_t* putRealOfCode(std::uint8_t* out, char code, double value)
 // The most any one value above takes.
 constexpr std::size_t longestScalar = 9;
 
+// One value of a scalar group, as putIntegerOfCode or putRealOfCode writes it.
+// Most of a score's values are small integers, or reals of small whole values,
+// which every code writes as their one low byte: those are told apart first.
+inline std::uint8_t* putScalarOfCode(std::uint8_t* out, char code, const Coder::ScalarValue& value)
+{
+    if (code != 'f' && code != 'd') {
+        if (static_cast<std::uint64_t>(value.integer) + 110u <= 237u) {
+            *out = static_cast<std::uint8_t>(value.integer);
+            return out + 1;
+        }
+        return putIntegerOfCode(out, code, value.integer);
+    }
+    // A float's test is made on the float, a double's on the double, as below
+    // (NaN fails both comparisons).
+    if (code == 'f') {
+        const auto narrowed = static_cast<float>(value.real);
+        if (narrowed >= -110.0f && narrowed <= 127.0f) {
+            const auto whole = static_cast<std::int32_t>(narrowed);
+            if (static_cast<float>(whole) == narrowed) {
+                *out = static_cast<std::uint8_t>(whole);
+                return out + 1;
+            }
+        }
+    } else if (value.real >= -110.0 && value.real <= 127.0) {
+        const auto whole = static_cast<std::int32_t>(value.real);
+        if (static_cast<double>(whole) == value.real) {
+            *out = static_cast<std::uint8_t>(whole);
+            return out + 1;
+        }
+    }
+    return putRealOfCode(out, code, value.real);
+}
+
 } // namespace
 
 // "streamtyped", streamer version 4, system version 1000.
@@ -114,6 +147,12 @@ TypedStreamWriter::TypedStreamWriter(const ClassRegistry& registry) : m_registry
 
 void TypedStreamWriter::handOutPieces(std::size_t pieceBytes, PieceTaker take, std::function<void()> restart)
 {
+    handOutBuffers(
+        pieceBytes, [take = std::move(take)](std::vector<std::uint8_t>& piece) { take(piece); }, std::move(restart));
+}
+
+void TypedStreamWriter::handOutBuffers(std::size_t pieceBytes, BufferTaker take, std::function<void()> restart)
+{
     if (m_rootWritten || m_handedOut != 0 || m_data.size() != sizeof typedStreamHeader)
         throw std::logic_error("a typed stream is handed out in pieces only from its start");
     m_pieceBytes = std::max<std::size_t>(pieceBytes, 1);
@@ -123,14 +162,18 @@ void TypedStreamWriter::handOutPieces(std::size_t pieceBytes, PieceTaker take, s
     m_data.reserve(m_pieceBytes + m_pieceBytes / 8);
 }
 
-void TypedStreamWriter::handOutPiece()
+void TypedStreamWriter::handOutPiece(bool more)
 {
     if (m_data.empty())
         return;
-    m_takePiece(std::span<const std::uint8_t>(m_data));
-    m_handedOut += m_data.size();
-    // The buffer is kept: every piece is written in the same memory.
+    const std::size_t size = m_data.size();
+    m_takePiece(m_data);
+    m_handedOut += size;
+    // Every piece is written in a buffer of its size: the same one, or one that
+    // went round the taker's.
     m_data.clear();
+    if (more && m_data.capacity() < m_pieceBytes + m_pieceBytes / 8)
+        m_data.reserve(m_pieceBytes + m_pieceBytes / 8);
 }
 
 std::vector<std::uint8_t> TypedStreamWriter::archivedDataWithRootObject(const ArchivablePtr& root,
@@ -175,7 +218,7 @@ void TypedStreamWriter::encodeRootObject(const ArchivablePtr& root)
     m_deferredConditionals.clear();
     if (!redo) {
         if (m_takePiece)
-            handOutPiece();
+            handOutPiece(false);
         return;
     }
 
@@ -188,6 +231,7 @@ void TypedStreamWriter::encodeRootObject(const ArchivablePtr& root)
     }
     m_strings = std::move(strings);
     m_recentStrings.assign(recentStringSlots, RecentString {});
+    m_groupRunPlans.assign(groupRunPlanSlots, GroupRunPlan {});
     m_cStrings = std::move(cStrings);
     m_classes = std::move(classes);
     m_classesByDescription.clear();
@@ -208,7 +252,7 @@ void TypedStreamWriter::encodeRootObject(const ArchivablePtr& root)
     m_conditionalKnown = false;
     m_reachable.clear();
     if (m_takePiece)
-        handOutPiece();
+        handOutPiece(false);
 }
 
 std::optional<std::int32_t> TypedStreamWriter::versionForClassName(std::string_view className) const
@@ -322,15 +366,27 @@ void TypedStreamWriter::putScalarGroups(std::span<const std::string_view> stable
     // score: each group's type string is nearly always one written before, known
     // by where it lies, and the bytes of the whole run are made here and added to
     // the archive at once. Anything else goes the way of a single group.
+    std::uint8_t bytes[scalarGroupsBytes];
+    if (putPlannedScalarGroups(stableTypes, values, bytes))
+        return;
     constexpr std::size_t longestReference = 5;
-    std::uint8_t bytes[longestReference * 64 + longestScalar * 128];
     std::uint8_t* out = bytes;
     const auto flush = [&] {
         writeRaw(bytes, static_cast<std::size_t>(out - bytes));
         out = bytes;
     };
-    for (const std::string_view types : stableTypes) {
+    // A run every group of which has a one-byte reference, and whose bytes fit
+    // the buffer at once, is planned for the next time its list is met.
+    GroupRunPlan& plan = groupRunPlanAt(stableTypes.data());
+    const bool planning = plan.groups == nullptr && stableTypes.size() <= maximumPlannedGroups;
+    bool plannable = planning;
+    std::size_t valueCount = 0;
+    std::array<std::uint8_t, maximumPlannedGroups> references {};
+    for (std::size_t group = 0; group < stableTypes.size(); ++group) {
+        const std::string_view types = stableTypes[group];
+        valueCount += types.size();
         if (types.empty() || types.size() > scalarBatch) {
+            plannable = false;
             flush();
             beginEncodeStableGroup(types);
             putScalars(types, values);
@@ -340,20 +396,51 @@ void TypedStreamWriter::putScalarGroups(std::span<const std::string_view> stable
         }
         if (static_cast<std::size_t>(bytes + sizeof bytes - out) < longestReference + longestScalar * types.size())
             flush();
-        const RecentString& recent = recentStringAt(types.data());
-        if (recent.source == types.data() && recent.key.size() == types.size() && recent.stable) {
-            out = putInt32Rules(out, recent.index - 110);
+        const RecentString* recent = &recentStringAt(types.data());
+        if (recent->source == types.data() && recent->key.size() == types.size() && recent->stable) {
+            out = putInt32Rules(out, recent->index - 110);
         } else {
             flush();
             writeSharedString(types, true);
+            recent = &recentStringAt(types.data());
         }
-        for (const char code : types) {
-            out = code == 'f' || code == 'd' ? putRealOfCode(out, code, values->real)
-                                             : putIntegerOfCode(out, code, values->integer);
-            ++values;
+        if (plannable) {
+            const std::int32_t reference = recent->index - 110;
+            if (reference < -110 || reference > 127)
+                plannable = false;
+            else
+                references[group] = static_cast<std::uint8_t>(reference);
         }
+        for (const char code : types)
+            out = putScalarOfCode(out, code, *values++);
     }
     flush();
+    if (plannable && stableTypes.size() + longestScalar * valueCount <= scalarGroupsBytes) {
+        plan.groups = stableTypes.data();
+        plan.types.assign(stableTypes.begin(), stableTypes.end());
+        plan.references.assign(references.begin(), references.begin() + static_cast<std::ptrdiff_t>(stableTypes.size()));
+    }
+}
+
+bool TypedStreamWriter::putPlannedScalarGroups(std::span<const std::string_view> stableTypes,
+    const ScalarValue* values, std::uint8_t* bytes)
+{
+    // The plan holds for the same type strings where they lay: each group's is
+    // checked (a list may lie where another lay) before any byte goes out.
+    const GroupRunPlan& plan = groupRunPlanAt(stableTypes.data());
+    if (plan.groups != stableTypes.data() || plan.types.size() != stableTypes.size())
+        return false;
+    std::uint8_t* out = bytes;
+    for (std::size_t group = 0; group < stableTypes.size(); ++group) {
+        const std::string_view types = stableTypes[group];
+        if (types.data() != plan.types[group].data() || types.size() != plan.types[group].size())
+            return false;
+        *out++ = plan.references[group];
+        for (const char code : types)
+            out = putScalarOfCode(out, code, *values++);
+    }
+    writeRaw(bytes, static_cast<std::size_t>(out - bytes));
+    return true;
 }
 
 void TypedStreamWriter::putString(char code, const std::string* value)
@@ -394,9 +481,15 @@ const ClassDescription* TypedStreamWriter::classOf(const Archivable& object)
     // class from its own text, whose buffer a later one may reuse.
     if (recent.source == name.data() && recent.name == name)
         return recent.description;
+    // A name kept in each object (the lists made only to be written, one a
+    // measure) lies somewhere new every time: the last name the registry was
+    // asked for is known by its text, without taking another class's slot.
+    if (m_lastNamedClass.description != nullptr && m_lastNamedClass.name == name)
+        return m_lastNamedClass.description;
     // The registry keeps its descriptions, names included, while it lives.
     const ClassDescription* description = m_registry.describe(name).get();
     recent = {name.data(), description->name, description};
+    m_lastNamedClass = recent;
     return description;
 }
 
@@ -464,7 +557,7 @@ void TypedStreamWriter::putObject(const ArchivablePtr& object, bool conditional)
     writeByte(tagEnd);
     --m_depth;
     if (m_takePiece && m_data.size() >= m_pieceBytes)
-        handOutPiece();
+        handOutPiece(true);
 }
 
 void TypedStreamWriter::putClass(const ClassDescriptionPtr& description)

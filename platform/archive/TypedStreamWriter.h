@@ -48,6 +48,11 @@ public:
     // anything but the header is written, for one root object.
     using PieceTaker = std::function<void(std::span<const std::uint8_t>)>;
     void handOutPieces(std::size_t pieceBytes, PieceTaker take, std::function<void()> restart);
+    // The same, take handed the buffer each piece was written in: it may keep
+    // the buffer's storage by swapping it for another one (which is cleared and
+    // the next piece written there), so that a piece goes on without a copy.
+    using BufferTaker = std::function<void(std::vector<std::uint8_t>&)>;
+    void handOutBuffers(std::size_t pieceBytes, BufferTaker take, std::function<void()> restart);
     // The bytes handed out in pieces so far.
     std::uint64_t handedOut() const { return m_handedOut; }
 
@@ -93,6 +98,20 @@ private:
         bool stable = false;
     };
     static constexpr std::size_t recentStringSlots = 2048;  // the top 11 bits of a Fibonacci hash
+    // A run of scalar groups written before (a field table's, the same for every
+    // record), known by where its list of type strings lies: the strings, each
+    // checked again, and the one byte of each one's reference, so that writing
+    // the run again looks none of them up. Slots are taken first come, first
+    // served; a run that finds its slot taken goes the general way.
+    struct GroupRunPlan {
+        const std::string_view* groups = nullptr;
+        std::vector<std::string_view> types;
+        std::vector<std::uint8_t> references;
+    };
+    static constexpr std::size_t groupRunPlanSlots = 512;  // the top 9 bits of a Fibonacci hash
+    static constexpr std::size_t maximumPlannedGroups = 128;
+    // The stack buffer a run's bytes are made in.
+    static constexpr std::size_t scalarGroupsBytes = 5 * 64 + 9 * 128;
     // Every object names its class, most by a literal of their class: the
     // registry's lookup by name (a search through some hundred names) is asked
     // once per name and place, as group types are.
@@ -104,7 +123,8 @@ private:
     static constexpr std::size_t recentClassSlots = 64;  // the top 6 bits of a Fibonacci hash
 
     void writeByte(std::uint8_t byte) { m_data.push_back(byte); }
-    void handOutPiece();
+    // more: pieces follow, to be written in the buffer given back.
+    void handOutPiece(bool more);
     void writeRaw(const void* bytes, std::size_t count);
     void writeInt32Rules(std::int32_t value);
     void writeReference(std::int32_t index) { writeInt32Rules(index - 110); }
@@ -118,18 +138,28 @@ private:
     }
     void writeClassChain(const ClassDescription* description);
     const ClassDescription* classOf(const Archivable& object);
+    GroupRunPlan& groupRunPlanAt(const std::string_view* groups)
+    {
+        const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(groups));
+        return m_groupRunPlans[(address * 0x9E3779B97F4A7C15ull) >> 55];
+    }
+    // Writes a planned run whole and answers true, or nothing and false.
+    bool putPlannedScalarGroups(std::span<const std::string_view> stableTypes, const ScalarValue* values,
+        std::uint8_t* bytes);
 
     const ClassRegistry& m_registry;
     std::vector<std::uint8_t> m_data;
     std::size_t m_pieceBytes = 0;
-    PieceTaker m_takePiece;
+    BufferTaker m_takePiece;
     std::function<void()> m_restartPieces;
     std::uint64_t m_handedOut = 0;
     bool m_rootWritten = false;
     StringTable m_strings;
     // On the heap: a writer may live on a thread's smaller stack.
     std::vector<RecentString> m_recentStrings = std::vector<RecentString>(recentStringSlots);
+    std::vector<GroupRunPlan> m_groupRunPlans = std::vector<GroupRunPlan>(groupRunPlanSlots);
     std::array<RecentClass, recentClassSlots> m_recentClasses {};
+    RecentClass m_lastNamedClass;
     StringTable m_cStrings;
     StringTable m_classes;
     // m_classes by description: every object names its class, and most share a few.

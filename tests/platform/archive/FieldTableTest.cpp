@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -847,6 +849,211 @@ TEST(FieldTable, ScalarGroupsWrittenInOnePassAreTheBytesOfWritingThemGroupByGrou
     const auto manyBytes = writeWith<TypedStreamWriter>(many, registry);
     EXPECT_EQ(manyBytes, writeWith<GroupByGroupWriter>(many, registry));
     EXPECT_GT(manyBytes.size(), 4000u);
+}
+
+// Scalars of every code at the edges of what each encoding writes in one, two,
+// four or eight bytes, and reals at and beside whole values, NaN and the
+// infinities, each alone and all in one group.
+class EdgeScalars : public Archivable {
+public:
+    std::string_view archiveClassName() const override { return "EdgeScalars"; }
+    void encodeWithCoder(Coder& coder) override
+    {
+        static const std::string integerCodes = "cCBsSiIlLqQ";
+        static const std::string realCodes = "fd";
+        const std::int64_t integers[] = {-111, -110, -1, 0, 1, 127, 128, 200, 255, 256, -32767, -32768, 32767, 32768,
+            65535, 65536, INT32_MIN, INT32_MAX, std::int64_t {INT32_MAX} + 1, std::int64_t {INT32_MIN} - 1, INT64_MIN,
+            INT64_MAX, -4294967296};
+        const double reals[] = {0.0, -0.0, 1.0, -110.0, -110.5, -110.00000001, -111.0, 127.0, 127.5, 127.0000001,
+            128.0, 0.1, 2147483646.0, 2147483647.0, -2147483646.0, -2147483648.0, 1.0e10, 16777217.0, 3.5e38,
+            1.0e-45, std::nan(""), HUGE_VAL, -HUGE_VAL};
+        std::vector<std::string_view> types;
+        std::vector<Coder::ScalarValue> values;
+        const auto add = [&](std::string_view group, Coder::ScalarValue value) {
+            types.push_back(group);
+            values.push_back(value);
+        };
+        for (const char code : integerCodes)
+            for (const std::int64_t integer : integers)
+                add(std::string_view(integerCodes).substr(integerCodes.find(code), 1), {integer, 0.0});
+        for (const char code : realCodes)
+            for (const double real : reals)
+                add(std::string_view(realCodes).substr(realCodes.find(code), 1), {0, real});
+        coder.encodeScalarGroups(types, values.data());
+        // The same values as groups of several, mixed codes side by side.
+        static const std::string mixed = "cfCdsiqQ";
+        std::vector<Coder::ScalarValue> run;
+        std::vector<std::string_view> runs;
+        // Twelve groups, whose bytes a writer may make at once, covering every
+        // value above.
+        std::size_t nextInteger = 0;
+        std::size_t nextReal = 0;
+        for (std::size_t i = 0; i < 12; ++i) {
+            for (const char code : mixed) {
+                if (code == 'f' || code == 'd')
+                    run.push_back({0, reals[nextReal++ % std::size(reals)]});
+                else
+                    run.push_back({integers[nextInteger++ % std::size(integers)], 0.0});
+            }
+            runs.push_back(mixed);
+        }
+        coder.encodeScalarGroups(runs, run.data());
+        coder.encodeScalarGroups(runs, run.data());
+        // The same list, where it lay, naming other strings of as many values
+        // (one never written before), then its own again.
+        static const std::string others[] = {"ddddcccc", "qsiCcfdQ"};
+        runs[3] = others[0];
+        runs[11] = others[1];
+        coder.encodeScalarGroups(runs, run.data());
+        coder.encodeScalarGroups(runs, run.data());
+        runs[3] = mixed;
+        coder.encodeScalarGroups(runs, run.data());
+        // A run of single values, shorter than the list it lies in.
+        coder.encodeScalarGroups(std::span(types).first(40), values.data());
+        coder.encodeScalarGroups(std::span(types).first(40), values.data());
+        coder.encodeScalarGroups(std::span(types).first(30), values.data());
+    }
+    void initWithCoder(Coder& /*coder*/) override {}
+};
+
+TEST(FieldTable, ScalarsAtTheEdgesOfTheirEncodingsWrittenInOnePassAreTheBytesOfWritingThemGroupByGroup)
+{
+    ClassRegistry registry;
+    registry.registerClass<EdgeScalars>("EdgeScalars", 0, "NSObject");
+    const auto edges = std::make_shared<EdgeScalars>();
+    const auto bytes = writeWith<TypedStreamWriter>(edges, registry);
+    EXPECT_EQ(bytes, writeWith<GroupByGroupWriter>(edges, registry));
+    EXPECT_GT(bytes.size(), 1500u);
+}
+
+// An object met conditionally before a list of records and written after it: the
+// writer writes the whole stream again, its string references numbered anew, and
+// what it learnt of the records' runs the first time must not outlive that.
+class WrittenAgain : public Archivable {
+public:
+    std::shared_ptr<TabledList> list = fiveVariedRecords();
+    std::shared_ptr<ArchivedString> later = std::make_shared<ArchivedString>("met before written");
+
+    std::string_view archiveClassName() const override { return "WrittenAgain"; }
+    void encodeWithCoder(Coder& coder) override
+    {
+        coder.encodeConditionalObject(later);
+        // A type string the first pass numbers before the records' own.
+        coder.encodeValueOfObjCType("s", static_cast<std::int16_t>(7));
+        coder.encodeObject(list);
+        coder.encodeObject(later);
+    }
+    void initWithCoder(Coder& /*coder*/) override {}
+};
+
+TEST(FieldTable, RecordsOfAStreamWrittenAgainAreTheBytesOfWritingThemGroupByGroup)
+{
+    ClassRegistry registry;
+    registry.registerClass<Tabled>("Tabled", 0, "NSObject");
+    registry.registerClass<TabledList>("TabledList", 0, "NSObject");
+    registry.registerClass<WrittenAgain>("WrittenAgain", 0, "NSObject");
+    Tabled::readVersion = 100;
+    const auto root = std::make_shared<WrittenAgain>();
+    const auto bytes = writeWith<TypedStreamWriter>(root, registry);
+    EXPECT_EQ(bytes, writeWith<GroupByGroupWriter>(root, registry));
+    const std::string text = "met before written";
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), text.begin(), text.end()), bytes.end());
+}
+
+// A record with a member of every kind a table loads from its place (signed and
+// unsigned, enumerations of either, flags, floats and doubles), some written in a
+// wider code than their own, with a value through functions between them. Its
+// table is built twice: as the model's tables are, and with every member's place
+// forgotten, which writes every value through its getter.
+enum class SmallUnsigned : std::uint8_t { low = 1, high = 250 };
+enum class SmallSigned : std::int8_t { low = -3, high = 100 };
+enum class WideUnsigned : std::uint32_t { high = 4000000000u };
+
+class Members : public Archivable {
+public:
+    bool on = true;
+    bool off = false;
+    std::int8_t i8 = -128;
+    std::uint8_t u8 = 200;
+    std::uint8_t u8AsByte = 255;
+    SmallUnsigned smallUnsigned = SmallUnsigned::high;
+    SmallSigned smallSigned = SmallSigned::low;
+    std::int16_t i16 = -32768;
+    std::uint16_t u16 = 65535;
+    std::int32_t i32 = INT32_MIN;
+    std::uint32_t u32 = 4000000000u;
+    WideUnsigned wideUnsigned = WideUnsigned::high;
+    std::int64_t i64 = std::int64_t {1} << 40;
+    float f = 127.0f;
+    float fNaN = std::numeric_limits<float>::quiet_NaN();
+    double d = -110.5;
+    double dWhole = 3.0e9;
+    std::int32_t via = 70000;
+
+    static inline bool throughGetters = false;
+
+    using F = FieldsOf<Members>;
+    static std::vector<F::Field> all()
+    {
+        return {F::flag<&Members::on>(0, "on"), F::real<&Members::f>(0, "f"), F::flag<&Members::off>(0, "off"),
+            F::byte<&Members::i8>(0, "i8"), F::integer<&Members::u8>(0, "u8"),
+            F::ubyte<&Members::u8AsByte>(0, "u8AsByte"), F::integer<&Members::smallUnsigned>(1, "smallUnsigned"),
+            F::scalarVia(
+                FieldType::Int, 1, "via", [](const Members& m) { return ArchiveValue::makeInteger(m.via); },
+                [](Members& m, const ArchiveValue& value) { m.via = static_cast<std::int32_t>(value.integer); }),
+            F::integer<&Members::smallSigned>(1, "smallSigned"), F::shortInt<&Members::i16>(1, "i16"),
+            F::integer<&Members::u16>(2, "u16"), F::real<&Members::d>(2, "d"), F::integer<&Members::i32>(2, "i32"),
+            F::integer<&Members::u32>(3, "u32"), F::integer<&Members::wideUnsigned>(3, "wideUnsigned"),
+            F::integer<&Members::i64>(3, "i64"), F::real<&Members::fNaN>(4, "fNaN"),
+            F::real<&Members::dWhole>(4, "dWhole")};
+    }
+    static const FieldTable<Members>& fields()
+    {
+        static const FieldTable<Members> placed {"members", all()};
+        static const FieldTable<Members> unplaced {"members", [] {
+                                                       std::vector<F::Field> fields = all();
+                                                       for (F::Field& field : fields)
+                                                           field.memberStore = MemberStore::None;
+                                                       return fields;
+                                                   }()};
+        return throughGetters ? unplaced : placed;
+    }
+
+    std::string_view archiveClassName() const override { return "Members"; }
+    void encodeWithCoder(Coder& coder) override { fields().encode(*this, coder); }
+    void initWithCoder(Coder& coder) override { fields().decode(*this, coder); }
+};
+
+TEST(FieldTable, ValuesLoadedFromTheirMembersPlacesAreWhatTheirGettersGive)
+{
+    ClassRegistry registry;
+    registry.registerClass<Members>("Members", 0, "NSObject");
+    auto zeroes = std::make_shared<Members>();
+    *zeroes = Members {};
+    zeroes->on = false;
+    zeroes->i8 = 0;
+    zeroes->u8 = 0;
+    zeroes->u8AsByte = 0;
+    zeroes->smallUnsigned = SmallUnsigned::low;
+    zeroes->smallSigned = SmallSigned::high;
+    zeroes->i16 = 0;
+    zeroes->u16 = 127;
+    zeroes->i32 = -110;
+    zeroes->u32 = 0;
+    zeroes->i64 = -1;
+    zeroes->f = -0.0f;
+    zeroes->d = 0.0;
+    zeroes->via = 0;
+    for (const auto& record : {std::make_shared<Members>(), zeroes}) {
+        Members::throughGetters = true;
+        const auto byGetters = writeWith<TypedStreamWriter>(record, registry);
+        Members::throughGetters = false;
+        const auto byPlaces = writeWith<TypedStreamWriter>(record, registry);
+        EXPECT_EQ(byPlaces, byGetters);
+        EXPECT_EQ(KeyedArchiver::archivedDataWithRootObject(record, registry),
+            (Members::throughGetters = true, KeyedArchiver::archivedDataWithRootObject(record, registry)));
+        Members::throughGetters = false;
+    }
 }
 
 // The keyed archiver without its one-call write of a table's scalars: each

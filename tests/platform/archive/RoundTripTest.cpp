@@ -498,12 +498,16 @@ TEST(ArchiveRoundTrip, TypedStreamHandedOutInPiecesIsTheWholeStream)
         bool conditionalWrittenLater;
         std::size_t pieceBytes;
         bool expectsRestart;
+        // The taker keeps each piece's buffer, giving back another.
+        bool takesBuffers = false;
     };
     const Case cases[] = {
         {"one piece", false, std::size_t {1} << 20, false},
         {"many pieces", false, 64, false},
         {"written again, one piece", true, std::size_t {1} << 20, false},
         {"written again after pieces went", true, 64, true},
+        {"many pieces, buffers taken", false, 64, false, true},
+        {"written again after pieces went, buffers taken", true, 64, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -535,17 +539,30 @@ TEST(ArchiveRoundTrip, TypedStreamHandedOutInPiecesIsTheWholeStream)
         std::size_t pieces = 0;
         std::size_t largestPiece = 0;
         int restarts = 0;
-        writer.handOutPieces(
-            c.pieceBytes,
-            [&](std::span<const std::uint8_t> piece) {
-                taken.insert(taken.end(), piece.begin(), piece.end());
-                ++pieces;
-                largestPiece = std::max(largestPiece, piece.size());
-            },
-            [&] {
-                ++restarts;
-                taken.clear();
-            });
+        const auto take = [&](std::span<const std::uint8_t> piece) {
+            taken.insert(taken.end(), piece.begin(), piece.end());
+            ++pieces;
+            largestPiece = std::max(largestPiece, piece.size());
+        };
+        const auto restart = [&] {
+            ++restarts;
+            taken.clear();
+        };
+        // Buffers given back in turn: none, a small one holding bytes, a large
+        // one holding bytes, and then the ones taken before.
+        std::vector<std::vector<std::uint8_t>> round {{}, {1, 2, 3}, std::vector<std::uint8_t>(4096, 0xEE)};
+        std::size_t turn = 0;
+        if (c.takesBuffers) {
+            writer.handOutBuffers(
+                c.pieceBytes,
+                [&](std::vector<std::uint8_t>& piece) {
+                    take(piece);
+                    piece.swap(round[turn++ % round.size()]);
+                },
+                restart);
+        } else {
+            writer.handOutPieces(c.pieceBytes, take, restart);
+        }
         writer.encodeRootObject(root);
         EXPECT_EQ(restarts, c.expectsRestart ? 1 : 0);
         EXPECT_TRUE(writer.data().empty());

@@ -63,7 +63,15 @@ TEST_F(AtomicFileStreamTest, PiecesLandInOrderWhileTheCallerReusesItsBuffer)
         for (std::size_t k = 0; k < 200; ++k) {
             piece.assign((k * 7919) % 3000, static_cast<std::uint8_t>(k));
             expected.insert(expected.end(), piece.begin(), piece.end());
-            ASSERT_TRUE(stream.write(piece));
+            // Every third piece is handed over without a copy: the buffer given
+            // back is empty, and what the caller then writes in it is its own.
+            if (k % 3 == 1) {
+                ASSERT_TRUE(stream.writeTaking(piece));
+                EXPECT_TRUE(piece.empty());
+                piece.assign(k, 0xEE);
+            } else {
+                ASSERT_TRUE(stream.write(piece));
+            }
             std::fill(piece.begin(), piece.end(), 0xEE);
         }
         EXPECT_EQ(stream.size(), expected.size());

@@ -92,6 +92,34 @@ TEST_F(AtomicFileTest, WritesAndReplacesKeepingTheMode)
     EXPECT_EQ(names(), std::vector<std::string> {"score.tes"});
 }
 
+// The file a commit replaces is given back to the file system: after a run of
+// saves over one name no descriptor of this process is left on a removed file
+// there, whatever thread lets go of them (they are awaited for a while, not timed).
+TEST_F(AtomicFileTest, ReplacedFilesAreLetGo)
+{
+    const fs::path file = m_folder / "score.tes";
+    const auto heldRemovedFiles = [&] {
+        std::size_t held = 0;
+        for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code failed;
+            const std::string target = fs::read_symlink(entry.path(), failed).string();
+            if (!failed && target.starts_with(m_folder.string()) && target.ends_with(" (deleted)"))
+                ++held;
+        }
+        return held;
+    };
+    std::string error;
+    for (int save = 0; save < 20; ++save) {
+        const std::string text = "save " + std::to_string(save) + std::string(static_cast<std::size_t>(save) * 1000, 'x');
+        ASSERT_TRUE(AtomicFile::writeFile(file, bytesOf(text), &error)) << error;
+        ASSERT_EQ(read(file), text);
+    }
+    for (int wait = 0; wait < 1000 && heldRemovedFiles() != 0; ++wait)
+        ::usleep(10000);
+    EXPECT_EQ(heldRemovedFiles(), 0u);
+    EXPECT_EQ(names(), std::vector<std::string> {"score.tes"});
+}
+
 // A symbolic link keeps pointing where it pointed; the file it names is replaced,
 // a dangling link's file is made.
 TEST_F(AtomicFileTest, SymbolicLinksKeepPointingWhereTheyPointed)
