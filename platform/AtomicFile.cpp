@@ -325,8 +325,9 @@ bool AtomicFile::commit()
     // The file replaced is held open across the rename: its blocks are then
     // given back when it is closed, beside the caller, not inside the rename (an
     // 18 MB score's take 7-11 ms on ext4). Where it cannot be opened, the
-    // rename gives them back itself, as before.
-    int replaced = ::open(m_destination.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    // rename gives them back itself, as before. A path descriptor holds the file
+    // without opening it: a device or pipe in its place is not woken.
+    int replaced = ::open(m_destination.c_str(), O_PATH | O_CLOEXEC | O_NOFOLLOW);
     bool renamed = ::rename(m_temporary.c_str(), m_destination.c_str()) == 0;
     if (!renamed && replaced >= 0) {
         // A file system that will not rename over an open file is asked again
