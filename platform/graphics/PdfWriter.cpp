@@ -25,6 +25,7 @@
 #include "platform/WorkPool.h"
 #include "platform/graphics/FontFace.h"
 #include "platform/graphics/PdfFontFiles.h"
+#include "platform/graphics/PdfSyntax.h"
 
 namespace tessarel {
 
@@ -33,108 +34,6 @@ namespace {
 // Bytes go to the file in blocks.
 constexpr std::size_t writeBlock = std::size_t { 1 } << 18;
 
-// Beyond this a coordinate is no drawing any reader shows.
-constexpr double largestCoordinate = 1e9;
-
-// A thousandth of a point is a fiftieth of a pixel at 1200 dpi (cairo writes
-// paths to the same precision).
-//
-// A number with at most `decimals` digits after the point, no exponent (PDF has
-// none), no trailing zeros, no "-0".
-void putNumber(std::string& out, double value, int decimals = 3)
-{
-    static constexpr std::array<double, 7> scales { 1, 10, 100, 1e3, 1e4, 1e5, 1e6 };
-    if (!std::isfinite(value))
-        value = 0;
-    value = std::clamp(value, -largestCoordinate, largestCoordinate);
-    const double scale = scales[static_cast<std::size_t>(std::clamp(decimals, 0, 6))];
-    long long fixed = std::llround(value * scale);
-    if (fixed == 0) {
-        out += '0';
-        return;
-    }
-    const bool negative = fixed < 0;
-    if (negative)
-        fixed = -fixed;
-    // Made from its last digit backwards and appended whole: a page's content is
-    // mostly numbers.
-    char text[32];
-    char* const end = text + sizeof text;
-    char* first = end;
-    bool trailing = true;
-    for (int place = 0; place < decimals; ++place) {
-        const int digit = static_cast<int>(fixed % 10);
-        fixed /= 10;
-        if (trailing && digit == 0)
-            continue;
-        trailing = false;
-        *--first = static_cast<char>('0' + digit);
-    }
-    if (!trailing)
-        *--first = '.';
-    do {
-        *--first = static_cast<char>('0' + fixed % 10);
-        fixed /= 10;
-    } while (fixed > 0);
-    if (negative)
-        *--first = '-';
-    out.append(first, end);
-}
-
-void putNumbers(std::string& out, std::initializer_list<double> values, int decimals = 3)
-{
-    for (const double value : values) {
-        putNumber(out, value, decimals);
-        out += ' ';
-    }
-}
-
-void putHex4(std::string& out, unsigned value)
-{
-    static constexpr char hex[] = "0123456789abcdef";
-    out += hex[(value >> 12) & 15];
-    out += hex[(value >> 8) & 15];
-    out += hex[(value >> 4) & 15];
-    out += hex[value & 15];
-}
-
-float unit(float value)
-{
-    return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
-}
-
-std::vector<std::uint8_t> deflated(const std::uint8_t* data, std::size_t size)
-{
-    uLongf bound = compressBound(static_cast<uLong>(size));
-    std::vector<std::uint8_t> out(bound);
-    if (compress2(out.data(), &bound, data, static_cast<uLong>(size), Z_DEFAULT_COMPRESSION) != Z_OK)
-        return {};
-    out.resize(bound);
-    return out;
-}
-
-std::vector<std::uint8_t> deflated(const std::string& text)
-{
-    return deflated(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-}
-
-// A PDF name's characters beyond the regular ones are written #xx.
-std::string pdfName(std::string_view text)
-{
-    std::string name;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte > 0x20 && byte < 0x7F && std::strchr("()<>[]{}/%#", c) == nullptr) {
-            name += c;
-            continue;
-        }
-        static constexpr char hex[] = "0123456789ABCDEF";
-        name += '#';
-        name += hex[byte >> 4];
-        name += hex[byte & 15];
-    }
-    return name.empty() ? std::string("Font") : name;
-}
 
 // What the content stream has set, as the reader's graphics state holds it.
 struct Written {
@@ -242,7 +141,7 @@ public:
     void setLineWidth(double width) override
     {
         const double valid = std::isfinite(width) ? std::max(0.0, width) : 1.0;
-        m_wanted.lineWidth = valid > 0 ? std::min(valid, largestCoordinate) : DocumentCanvas::hairlineWidth;
+        m_wanted.lineWidth = valid > 0 ? std::min(valid, PdfSyntax::largestCoordinate) : DocumentCanvas::hairlineWidth;
     }
 
     void setLineCap(LineCap cap) override { m_wanted.cap = cap; }
@@ -301,7 +200,7 @@ public:
         std::string& content = m_drawn.content;
         const bool finite
             = std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) && std::isfinite(rect.height);
-        putNumbers(
+        PdfSyntax::putNumbers(
             content, { finite ? rect.x : 0, finite ? rect.y : 0, finite ? rect.width : 0, finite ? rect.height : 0 });
         content += "re W n\n";
     }
@@ -345,8 +244,8 @@ public:
         made.size = " /Width " + std::to_string(width) + " /Height " + std::to_string(height);
         made.translucent = translucent;
         if (translucent)
-            made.mask = deflated(alpha.data(), alpha.size());
-        made.colour = deflated(colour.data(), colour.size());
+            made.mask = PdfSyntax::deflated(alpha.data(), alpha.size());
+        made.colour = PdfSyntax::deflated(colour.data(), colour.size());
         m_drawn.images.push_back(std::move(made));
 
         endText();
@@ -356,9 +255,9 @@ public:
         content += "q\n";
         // The image fills the unit square with its top row at the top; the clip keeps a
         // reader's rounding of the image's edges inside the rectangle.
-        putNumbers(content, { rect.x, rect.y, rect.width, rect.height });
+        PdfSyntax::putNumbers(content, { rect.x, rect.y, rect.width, rect.height });
         content += "re W n\n";
-        putNumbers(content, { rect.width, 0, 0, rect.height, rect.x, rect.y });
+        PdfSyntax::putNumbers(content, { rect.width, 0, 0, rect.height, rect.x, rect.y });
         content += "cm\n";
         putName('I', static_cast<int>(m_drawn.images.size()) - 1);
         content += " Do\nQ\n";
@@ -395,19 +294,20 @@ private:
     void setColor(const Color& color, bool stroke)
     {
         Color& current = stroke ? m_inStream.stroke : m_inStream.fill;
-        const Color wantedColor { unit(color.red), unit(color.green), unit(color.blue), 1 };
+        const Color wantedColor {
+            PdfSyntax::unit(color.red), PdfSyntax::unit(color.green), PdfSyntax::unit(color.blue), 1 };
         if (current != wantedColor) {
             current = wantedColor;
             std::string& content = m_drawn.content;
             if (wantedColor.red == wantedColor.green && wantedColor.green == wantedColor.blue) {
-                putNumber(content, wantedColor.red, 5);
+                PdfSyntax::putNumber(content, wantedColor.red, 5);
                 content += stroke ? " G\n" : " g\n";
             } else {
-                putNumbers(content, { wantedColor.red, wantedColor.green, wantedColor.blue }, 5);
+                PdfSyntax::putNumbers(content, { wantedColor.red, wantedColor.green, wantedColor.blue }, 5);
                 content += stroke ? "RG\n" : "rg\n";
             }
         }
-        setAlpha(unit(color.alpha), stroke);
+        setAlpha(PdfSyntax::unit(color.alpha), stroke);
     }
 
     // Translucency is an extended graphics state of PDF's, one for each pair of
@@ -432,7 +332,7 @@ private:
         std::string& content = m_drawn.content;
         if (m_inStream.lineWidth != m_wanted.lineWidth) {
             m_inStream.lineWidth = m_wanted.lineWidth;
-            putNumber(content, m_wanted.lineWidth, 5);
+            PdfSyntax::putNumber(content, m_wanted.lineWidth, 5);
             content += " w\n";
         }
         if (m_inStream.cap != m_wanted.cap) {
@@ -449,11 +349,11 @@ private:
             m_inStream.dashPhase = m_wanted.dashPhase;
             content += '[';
             for (const double length : m_wanted.dash) {
-                putNumber(content, length);
+                PdfSyntax::putNumber(content, length);
                 content += ' ';
             }
             content += "] ";
-            putNumber(content, m_wanted.dashPhase);
+            PdfSyntax::putNumber(content, m_wanted.dashPhase);
             content += " d\n";
         }
     }
@@ -475,9 +375,9 @@ private:
         std::string& content = m_drawn.content;
         Point current {};
         const auto point = [&](Point p) {
-            putNumber(content, p.x);
+            PdfSyntax::putNumber(content, p.x);
             content += ' ';
-            putNumber(content, p.y);
+            PdfSyntax::putNumber(content, p.y);
             content += ' ';
         };
         for (const PathElement& element : path.elements()) {
@@ -528,15 +428,15 @@ private:
         const double determinant = combined.a * combined.d - combined.b * combined.c;
         // Beyond the largest coordinate a transform no longer draws anything a reader shows.
         if (!std::all_of(std::begin(values), std::end(values),
-                [](double value) { return std::isfinite(value) && std::abs(value) <= largestCoordinate; })
+                [](double value) { return std::isfinite(value) && std::abs(value) <= PdfSyntax::largestCoordinate; })
             || determinant == 0 || !std::isfinite(1 / determinant))
             return;
         m_wanted.transform = combined;
         endText();
         protectLevel();
         std::string& content = m_drawn.content;
-        putNumbers(content, { by.a, by.b, by.c, by.d }, 6);
-        putNumbers(content, { by.tx, by.ty });
+        PdfSyntax::putNumbers(content, { by.a, by.b, by.c, by.d }, 6);
+        PdfSyntax::putNumbers(content, { by.tx, by.ty });
         content += "cm\n";
     }
 
@@ -608,18 +508,19 @@ private:
                 m_inStream.fontSize = size;
                 putName('F', fontIndex);
                 content += ' ';
-                putNumber(content, size, 5);
+                PdfSyntax::putNumber(content, size, 5);
                 content += " Tf\n";
             }
             // Each glyph moves from the last one's origin, in whole thousandths of a
             // point, so that the reader's sum lands where the glyph was drawn.
-            const long long x = std::llround(std::clamp(at.x, -largestCoordinate, largestCoordinate) * 1e3);
-            const long long y = std::llround(std::clamp(at.y, -largestCoordinate, largestCoordinate) * 1e3);
-            putNumber(content, static_cast<double>(x - m_textX) / 1e3);
+            constexpr double largest = PdfSyntax::largestCoordinate;
+            const long long x = std::llround(std::clamp(at.x, -largest, largest) * 1e3);
+            const long long y = std::llround(std::clamp(at.y, -largest, largest) * 1e3);
+            PdfSyntax::putNumber(content, static_cast<double>(x - m_textX) / 1e3);
             content += ' ';
-            putNumber(content, static_cast<double>(y - m_textY) / 1e3);
+            PdfSyntax::putNumber(content, static_cast<double>(y - m_textY) / 1e3);
             content += " Td<";
-            putHex4(content, glyph);
+            PdfSyntax::putHex4(content, glyph);
             content += ">Tj\n";
             m_textX = x;
             m_textY = y;
@@ -861,13 +762,13 @@ struct PdfWriter::Impl {
         if (pool || (!last && compressors())) {
             workers().submit(
                 [job = finishedPage.job](int) {
-                    job->compressed = deflated(job->content);
+                    job->compressed = PdfSyntax::deflated(job->content);
                     job->content = std::string();
                     job->done = true;
                 },
                 true);
         } else {
-            finishedPage.job->compressed = deflated(finishedPage.job->content);
+            finishedPage.job->compressed = PdfSyntax::deflated(finishedPage.job->content);
             finishedPage.job->content = std::string();
             finishedPage.job->done = true;
         }
@@ -1087,10 +988,10 @@ struct PdfWriter::Impl {
     {
         if (character >= 0x10000) {
             const char32_t value = character - 0x10000;
-            putHex4(out, 0xD800 + (value >> 10));
-            putHex4(out, 0xDC00 + (value & 0x3FF));
+            PdfSyntax::putHex4(out, 0xD800 + (value >> 10));
+            PdfSyntax::putHex4(out, 0xDC00 + (value & 0x3FF));
         } else {
-            putHex4(out, character);
+            PdfSyntax::putHex4(out, character);
         }
     }
 
@@ -1108,7 +1009,7 @@ struct PdfWriter::Impl {
             text += std::to_string(count) + " beginbfchar\n";
             for (std::size_t index = 0; index < count; ++index, ++entry) {
                 text += '<';
-                putHex4(text, entry->first);
+                PdfSyntax::putHex4(text, entry->first);
                 text += "> <";
                 putUtf16(text, entry->second);
                 text += ">\n";
@@ -1132,8 +1033,8 @@ struct PdfWriter::Impl {
         FontStreams streams;
         const std::vector<std::uint8_t> bytes = fontProgram(font);
         streams.programLength = bytes.size();
-        streams.program = deflated(bytes.data(), bytes.size());
-        streams.toUnicode = deflated(toUnicodeMap(font));
+        streams.program = PdfSyntax::deflated(bytes.data(), bytes.size());
+        streams.toUnicode = PdfSyntax::deflated(toUnicodeMap(font));
         return streams;
     }
 
@@ -1241,14 +1142,14 @@ struct PdfWriter::Impl {
                 : 0.0;
         };
         const auto thousandths = [&](double units) { return units * 1000.0 / unitsPerEm; };
-        const std::string name = subsetTag(font) + '+' + pdfName(font.face->postScriptName());
+        const std::string name = subsetTag(font) + '+' + PdfSyntax::pdfName(font.face->postScriptName());
 
         std::string widths = "[";
         hb_font_t* hbFont = hb_font_create(font.hbFace);
         hb_font_set_scale(hbFont, static_cast<int>(unitsPerEm), static_cast<int>(unitsPerEm));
         for (const GlyphId glyph : font.used) {
             widths += std::to_string(glyph) + " [";
-            putNumber(widths, thousandths(hb_font_get_glyph_h_advance(hbFont, glyph)), 2);
+            PdfSyntax::putNumber(widths, thousandths(hb_font_get_glyph_h_advance(hbFont, glyph)), 2);
             widths += "] ";
         }
         hb_font_destroy(hbFont);
@@ -1263,12 +1164,12 @@ struct PdfWriter::Impl {
                 + " /FontDescriptor " + std::to_string(descriptor) + " 0 R"
                 + (font.compactOutlines ? "" : " /CIDToGIDMap /Identity") + " /W " + widths + " >>");
         std::string box;
-        putNumbers(box,
+        PdfSyntax::putNumbers(box,
             { thousandths(signedAt(head, 36)), thousandths(signedAt(head, 38)), thousandths(signedAt(head, 40)),
                 thousandths(signedAt(head, 42)) },
             0);
         std::string metrics;
-        putNumbers(metrics, { thousandths(signedAt(hhea, 4)), thousandths(signedAt(hhea, 6)) }, 0);
+        PdfSyntax::putNumbers(metrics, { thousandths(signedAt(hhea, 4)), thousandths(signedAt(hhea, 6)) }, 0);
         const std::size_t split = metrics.find(' ');
         putObject(descriptor,
             "<< /Type /FontDescriptor /FontName /" + name + " /Flags 4 /FontBBox [" + box + "] /ItalicAngle 0 /Ascent "
@@ -1326,9 +1227,9 @@ struct PdfWriter::Impl {
             resources += "/ExtGState << ";
             for (const auto& [alphas, index] : alphaStates) {
                 resources += "/A" + std::to_string(index) + " << /Type /ExtGState /ca ";
-                putNumber(resources, alphas.first / 1000.0, 3);
+                PdfSyntax::putNumber(resources, alphas.first / 1000.0, 3);
                 resources += " /CA ";
-                putNumber(resources, alphas.second / 1000.0, 3);
+                PdfSyntax::putNumber(resources, alphas.second / 1000.0, 3);
                 resources += " >> ";
             }
             resources += ">> ";
@@ -1342,7 +1243,7 @@ struct PdfWriter::Impl {
         putObject(3, resources + ">>");
 
         std::string box = "[0 0 ";
-        putNumbers(box, { pageSize.width, pageSize.height });
+        PdfSyntax::putNumbers(box, { pageSize.width, pageSize.height });
         box.back() = ']';
         std::string kids;
         for (std::size_t index = 0; index < pageObjects.size(); ++index) {
