@@ -491,6 +491,7 @@ public:
         buildStretches();
         buildWriteSteps();
         buildKeyedSteps();
+        buildKeyedReads();
     }
 
     const std::vector<Field>& fields() const { return m_fields; }
@@ -573,6 +574,16 @@ public:
             afterGroup(span.group);
         };
         if (keyed) {
+            // A file carrying every field reads the table's runs of scalars in
+            // one call each, across its groups; any other, group by group.
+            bool carriesEvery = carriesFirstVersion;
+            for (const std::int32_t version : m_keyedVersions)
+                carriesEvery = carriesEvery && carries(version);
+            if (carriesEvery) {
+                for (const KeyedRead& step : m_keyedReads)
+                    readKeyedStep(owner, coder, step, afterGroup);
+                return;
+            }
             for (const GroupSpan& span : m_groups)
                 readGroup(span);
             return;
@@ -774,6 +785,40 @@ private:
 
     struct TypedRun;
     struct ScalarSink;
+    struct KeyedRead;
+    // A step of the keyed form's reading when the file carries every field: a
+    // run of scalars asked of the coder in one call, which it may answer in one
+    // pass (the rest, from where it stops, read key by key), or a field alone;
+    // afterGroup runs for each group where its last field has been read, as
+    // reading field by field runs it.
+    template <class AfterGroup>
+    void readKeyedStep(Owner& owner, Coder& coder, const KeyedRead& step, AfterGroup& afterGroup) const
+    {
+        const std::size_t count = step.fields.size();
+        std::size_t end = 0;
+        const auto endGroups = [&](std::size_t read) {
+            for (; end < step.groupEnds.size() && step.groupEnds[end].afterFields == read; ++end)
+                afterGroup(step.groupEnds[end].group);
+        };
+        endGroups(0);
+        if (step.run.keys.empty()) {
+            if (count != 0) {
+                readKeyed(owner, m_fields[step.fields[0]], coder);
+                endGroups(1);
+            }
+            return;
+        }
+        Coder::ScalarValue values[keyedBatch];
+        const std::size_t taken = coder.decodeKeyedScalars(step.run, values);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i < taken)
+                step.sinks[i].take(owner, values[i]);
+            else
+                readKeyed(owner, m_fields[step.fields[i]], coder);
+            endGroups(i + 1);
+        }
+    }
+
     void readTypedRun(Owner& owner, Coder& coder, const TypedRun& run, const FieldReading& reading,
         bool carriesFirstVersion) const
     {
@@ -1078,6 +1123,59 @@ private:
         }
     }
 
+    // The keyed form's reading of a file carrying every field, in the table's
+    // order: its scalar fields in a row (at most keyedBatch, across groups,
+    // fields of the typed form alone passed over) as one run, any other keyed
+    // field alone; each group's end after the step field it follows.
+    struct GroupEnd {
+        std::size_t afterFields = 0;
+        std::int32_t group = 0;
+    };
+    struct KeyedRead {
+        Coder::KeyedScalars run; // no keys: a field that is no scalar, or none
+        std::vector<std::size_t> fields;
+        std::vector<ScalarSink> sinks;
+        std::vector<GroupEnd> groupEnds;
+    };
+
+    void buildKeyedReads()
+    {
+        using Kind = Coder::KeyedScalars::Kind;
+        KeyedRead* open = nullptr;
+        for (const GroupSpan& span : m_groups) {
+            if (span.firstVersion != 0)
+                m_keyedVersions.push_back(span.firstVersion);
+            for (std::size_t index = span.first; index < span.end; ++index) {
+                const Field& field = m_fields[index];
+                if (!field.inKeyed())
+                    continue;
+                if (field.since != 0)
+                    m_keyedVersions.push_back(field.since);
+                if (!field.isScalar()) {
+                    m_keyedReads.emplace_back().fields.push_back(index);
+                    open = nullptr;
+                    continue;
+                }
+                if (open == nullptr || open->fields.size() == keyedBatch)
+                    open = &m_keyedReads.emplace_back();
+                open->fields.push_back(index);
+                open->run.keys.push_back(field.key);
+                open->run.kinds.push_back(field.type == FieldType::Bool     ? Kind::Bool
+                                          : field.type == FieldType::Float  ? Kind::Float
+                                          : field.type == FieldType::Double ? Kind::Double
+                                                                            : Kind::Int);
+                open->sinks.push_back({field.setInteger, field.setReal, field.set, field.memberOffset,
+                    field.memberStore, field.typeCode()});
+            }
+            if (m_keyedReads.empty())
+                m_keyedReads.emplace_back();
+            KeyedRead& last = m_keyedReads.back();
+            last.groupEnds.push_back({last.fields.size(), span.group});
+        }
+        std::sort(m_keyedVersions.begin(), m_keyedVersions.end());
+        m_keyedVersions.erase(std::unique(m_keyedVersions.begin(), m_keyedVersions.end()), m_keyedVersions.end());
+    }
+
     void buildTypedRuns()
     {
         std::size_t index = 0;
@@ -1247,6 +1345,9 @@ private:
     std::vector<Stretch> m_stretches;
     std::vector<WriteStep> m_writeSteps;
     std::vector<KeyedStep> m_keyedSteps;
+    std::vector<KeyedRead> m_keyedReads;
+    // The versions some keyed field's group or the field itself first came in.
+    std::vector<std::int32_t> m_keyedVersions;
 };
 
 } // namespace tessarel
