@@ -794,29 +794,20 @@ private:
     template <class AfterGroup>
     void readKeyedStep(Owner& owner, Coder& coder, const KeyedRead& step, AfterGroup& afterGroup) const
     {
-        const std::size_t count = step.fields.size();
-        std::size_t end = 0;
-        const auto endGroups = [&](std::size_t read) {
-            for (; end < step.groupEnds.size() && step.groupEnds[end].afterFields == read; ++end)
-                afterGroup(step.groupEnds[end].group);
-        };
-        endGroups(0);
-        if (step.run.keys.empty()) {
-            if (count != 0) {
-                readKeyed(owner, m_fields[step.fields[0]], coder);
-                endGroups(1);
-            }
-            return;
-        }
         Coder::ScalarValue values[keyedBatch];
-        const std::size_t taken = coder.decodeKeyedScalars(step.run, values);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i < taken)
-                step.sinks[i].take(owner, values[i]);
-            else
-                readKeyed(owner, m_fields[step.fields[i]], coder);
-            endGroups(i + 1);
+        const std::size_t taken = step.run.keys.empty() ? 0 : coder.decodeKeyedScalars(step.run, values);
+        const auto readUpTo = [&](std::size_t& next, std::size_t end) {
+            for (; next < end && next < taken; ++next)
+                step.sinks[next].take(owner, values[next]);
+            for (; next < end; ++next)
+                readKeyed(owner, m_fields[step.fields[next]], coder);
+        };
+        std::size_t next = 0;
+        for (const GroupEnd& groupEnd : step.groupEnds) {
+            readUpTo(next, groupEnd.afterFields);
+            afterGroup(groupEnd.group);
         }
+        readUpTo(next, step.fields.size());
     }
 
     void readTypedRun(Owner& owner, Coder& coder, const TypedRun& run, const FieldReading& reading,
@@ -1059,7 +1050,7 @@ private:
         char code = 'i';
 
         template <class Scalar>
-        void take(Owner& owner, const Scalar& value) const
+        [[gnu::always_inline]] void take(Owner& owner, const Scalar& value) const
         {
             if (field_detail::storeScalar(reinterpret_cast<unsigned char*>(std::addressof(owner)) + offset, store, value))
                 return;

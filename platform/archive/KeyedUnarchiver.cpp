@@ -371,6 +371,67 @@ bool sameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t size)
 
 } // namespace
 
+template <unsigned Width>
+std::size_t KeyedUnarchiver::readScalars(const BinaryPropertyListReader::References& valueList, std::uint64_t at,
+                                         const KeyedScalars& run, ScalarValue* __restrict values)
+{
+    using ScalarKind = KeyedScalars::Kind;
+    const BinaryPropertyListReader& list = *m_list;
+    const std::uint64_t objects = list.objectCount();
+    const std::size_t count = run.keys.size();
+    const ScalarKind* kinds = run.kinds.data();
+    const std::uint8_t* references = valueList.bytes(at, count).data();
+    std::size_t read = 0;
+    for (; read < count; ++read) {
+        const std::uint8_t* reference = references + read * Width;
+        Node node;
+        if constexpr (Width == 1)
+            node = reference[0];
+        else if constexpr (Width == 2)
+            node = (Node {reference[0]} << 8) | reference[1];
+        else if constexpr (Width == 3)
+            node = (Node {reference[0]} << 16) | (Node {reference[1]} << 8) | reference[2];
+        else
+            node = valueList[at + read];
+        // An object out of range or damaged is left to the reading by key,
+        // which raises its fault.
+        if (node >= objects)
+            break;
+        const BinaryPropertyListReader::Object& found = list.recentObject(node);
+        const ScalarKind kind = kinds[read];
+        ScalarValue& value = values[read];
+        // What integerOf and numberOf give, for the kinds they take without a fault.
+        if (found.kind == Kind::Integer) {
+            const auto integer = static_cast<std::int64_t>(found.bits);
+            if (kind == ScalarKind::Int)
+                value.integer = static_cast<std::int32_t>(integer);
+            else if (kind == ScalarKind::Bool)
+                value.integer = static_cast<double>(integer) != 0.0 ? 1 : 0;
+            else if (kind == ScalarKind::Float)
+                value.real = static_cast<float>(static_cast<double>(integer));
+            else
+                value.real = static_cast<double>(integer);
+            continue;
+        }
+        if (kind == ScalarKind::Int)
+            break;
+        double number = 0.0;
+        if (found.kind == Kind::Real)
+            number = std::bit_cast<double>(found.bits);
+        else if (found.kind == Kind::Boolean)
+            number = found.bits != 0 ? 1.0 : 0.0;
+        else
+            break;
+        if (kind == ScalarKind::Bool)
+            value.integer = number != 0.0 ? 1 : 0;
+        else if (kind == ScalarKind::Float)
+            value.real = static_cast<float>(number);
+        else
+            value.real = number;
+    }
+    return read;
+}
+
 std::size_t KeyedUnarchiver::getKeyedScalars(const KeyedScalars& run, ScalarValue* __restrict values)
 {
     Frame& frame = m_frames.back();
@@ -387,53 +448,17 @@ std::size_t KeyedUnarchiver::getKeyedScalars(const KeyedScalars& run, ScalarValu
         if (!learnRunKeys(frame, at, run))
             return 0;
     }
-    using ScalarKind = KeyedScalars::Kind;
-    const BinaryPropertyListReader& list = *m_list;
-    const std::uint64_t objects = list.objectCount();
-    const BinaryPropertyListReader::References valueList = frame.valueList;
-    const ScalarKind* kinds = run.kinds.data();
     std::size_t read = 0;
     try {
-        for (; read < count; ++read) {
-            const Node node = valueList[at + read];
-            // An object out of range or damaged is left to the reading by key,
-            // which raises its fault.
-            if (node >= objects)
-                break;
-            const BinaryPropertyListReader::Object& found = list.recentObject(node);
-            const ScalarKind kind = kinds[read];
-            ScalarValue& value = values[read];
-            // What integerOf and numberOf give, for the kinds they take without a fault.
-            if (found.kind == Kind::Integer) {
-                const auto integer = static_cast<std::int64_t>(found.bits);
-                if (kind == ScalarKind::Int)
-                    value.integer = static_cast<std::int32_t>(integer);
-                else if (kind == ScalarKind::Bool)
-                    value.integer = static_cast<double>(integer) != 0.0 ? 1 : 0;
-                else if (kind == ScalarKind::Float)
-                    value.real = static_cast<float>(static_cast<double>(integer));
-                else
-                    value.real = static_cast<double>(integer);
-                continue;
-            }
-            if (kind == ScalarKind::Int)
-                break;
-            double number = 0.0;
-            if (found.kind == Kind::Real)
-                number = std::bit_cast<double>(found.bits);
-            else if (found.kind == Kind::Boolean)
-                number = found.bits != 0 ? 1.0 : 0.0;
-            else
-                break;
-            if (kind == ScalarKind::Bool)
-                value.integer = number != 0.0 ? 1 : 0;
-            else if (kind == ScalarKind::Float)
-                value.real = static_cast<float>(number);
-            else
-                value.real = number;
+        switch (frame.valueList.width()) {
+        case 1: read = readScalars<1>(frame.valueList, at, run, values); break;
+        case 2: read = readScalars<2>(frame.valueList, at, run, values); break;
+        case 3: read = readScalars<3>(frame.valueList, at, run, values); break;
+        default: read = readScalars<0>(frame.valueList, at, run, values); break;
         }
     } catch (const ArchiveError&) {
-        // The same fault is met again, in its place, by the reading by key.
+        // Not met: a damaged object is left to the reading by key, which
+        // raises its fault in its place.
     }
     frame.nextKey = at + read;
     m_keysCompared += read;

@@ -188,6 +188,11 @@ private:
     // Whether the keys of the frame's dictionary from at on are run's, in its
     // order, found by their text and then known by their references.
     [[gnu::noinline]] bool learnRunKeys(const Frame& frame, std::uint64_t at, const KeyedScalars& run);
+    // The values of a run whose keys are known, up to the first that wants the
+    // full read, for references of Width bytes (0: any width).
+    template <unsigned Width>
+    std::size_t readScalars(const BinaryPropertyListReader::References& valueList, std::uint64_t at,
+                            const KeyedScalars& run, ScalarValue* values);
     std::uint64_t m_keysCompared = 0;
 };
 
