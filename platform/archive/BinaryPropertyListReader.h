@@ -103,7 +103,7 @@ public:
     Object object(Ref object) const { return recentObject(object); }
     // The same where the reader keeps it, without a copy: good until the next
     // object is asked for.
-    const Object& recentObject(Ref object) const
+    [[gnu::always_inline]] const Object& recentObject(Ref object) const
     {
         Object& known = m_recent[object & m_recentMask].object;
         if (known.ref != object || object >= m_count)
