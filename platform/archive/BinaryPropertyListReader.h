@@ -50,6 +50,13 @@ public:
             default: return wide(at);
             }
         }
+        // The stored bytes of references first to first + count (within size()):
+        // two lists of one width holding the same bytes name the same objects.
+        std::uint8_t width() const { return m_width; }
+        std::span<const std::uint8_t> bytes(std::uint64_t first, std::uint64_t count) const
+        {
+            return {m_at + first * m_width, count * m_width};
+        }
 
     private:
         friend class BinaryPropertyListReader;
@@ -93,7 +100,10 @@ public:
     // Objects read lately are answered from memory: an archive names its keys
     // and its common values (0, false, a point size) millions of times, and
     // reading each from its place in a large file missed the cache.
-    Object object(Ref object) const
+    Object object(Ref object) const { return recentObject(object); }
+    // The same where the reader keeps it, without a copy: good until the next
+    // object is asked for.
+    [[gnu::always_inline]] const Object& recentObject(Ref object) const
     {
         Object& known = m_recent[object & m_recentMask].object;
         if (known.ref != object || object >= m_count)

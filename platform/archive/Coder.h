@@ -206,6 +206,16 @@ public:
     {
         return getScalarForStableKey(kind, key);
     }
+    // A run of such scalars asked for one after another, as a record's field table
+    // asks for them: their values in order into values, as decodeScalarForStableKey
+    // gives each. A reader may take them in one pass; it stops before the first it
+    // cannot take so (a key not where it looks first, a value that wants the full
+    // read, a fault), which the caller then asks for key by key, faults included.
+    // Answers how many were read.
+    std::size_t decodeKeyedScalars(const KeyedScalars& run, ScalarValue* values)
+    {
+        return getKeyedScalars(run, values);
+    }
 
     // The keys of the object being decoded, in archive order.
     virtual std::vector<std::string> allKeys() const;
@@ -268,6 +278,8 @@ protected:
     virtual void putKeyedScalars(const KeyedScalars& run, const ScalarValue* values);
     // See decodeScalarForStableKey; by default through its decode...ForKey.
     virtual ScalarValue getScalarForStableKey(KeyedScalars::Kind kind, std::string_view key);
+    // See decodeKeyedScalars; by default none is taken so.
+    virtual std::size_t getKeyedScalars(const KeyedScalars& /*run*/, ScalarValue* /*values*/) { return 0; }
     virtual double getReal(char code);
     virtual std::optional<std::string> getString(char code);
     virtual ArchivablePtr getObject();

@@ -505,6 +505,7 @@ public:
         buildStretches();
         buildWriteSteps();
         buildKeyedSteps();
+        buildKeyedReads();
     }
 
     const std::vector<Field>& fields() const { return m_fields; }
@@ -588,6 +589,16 @@ public:
             afterGroup(span.group);
         };
         if (keyed) {
+            // A file carrying every field reads the table's runs of scalars in
+            // one call each, across its groups; any other, group by group.
+            bool carriesEvery = carriesFirstVersion;
+            for (const std::int32_t version : m_keyedVersions)
+                carriesEvery = carriesEvery && carries(version);
+            if (carriesEvery) {
+                for (const KeyedRead& step : m_keyedReads)
+                    readKeyedStep(owner, coder, step, afterGroup);
+                return;
+            }
             for (const GroupSpan& span : m_groups)
                 readGroup(span);
             return;
@@ -789,6 +800,31 @@ private:
 
     struct TypedRun;
     struct ScalarSink;
+    struct KeyedRead;
+    // A step of the keyed form's reading when the file carries every field: a
+    // run of scalars asked of the coder in one call, which it may answer in one
+    // pass (the rest, from where it stops, read key by key), or a field alone;
+    // afterGroup runs for each group where its last field has been read, as
+    // reading field by field runs it.
+    template <class AfterGroup>
+    void readKeyedStep(Owner& owner, Coder& coder, const KeyedRead& step, AfterGroup& afterGroup) const
+    {
+        Coder::ScalarValue values[keyedBatch];
+        const std::size_t taken = step.run.keys.empty() ? 0 : coder.decodeKeyedScalars(step.run, values);
+        const auto readUpTo = [&](std::size_t& next, std::size_t end) {
+            for (; next < end && next < taken; ++next)
+                step.sinks[next].take(owner, values[next]);
+            for (; next < end; ++next)
+                readKeyed(owner, m_fields[step.fields[next]], coder);
+        };
+        std::size_t next = 0;
+        for (const GroupEnd& groupEnd : step.groupEnds) {
+            readUpTo(next, groupEnd.afterFields);
+            afterGroup(groupEnd.group);
+        }
+        readUpTo(next, step.fields.size());
+    }
+
     void readTypedRun(Owner& owner, Coder& coder, const TypedRun& run, const FieldReading& reading,
         bool carriesFirstVersion) const
     {
@@ -1029,7 +1065,7 @@ private:
         char code = 'i';
 
         template <class Scalar>
-        void take(Owner& owner, const Scalar& value) const
+        [[gnu::always_inline]] void take(Owner& owner, const Scalar& value) const
         {
             if (field_detail::storeScalar(reinterpret_cast<unsigned char*>(std::addressof(owner)) + offset, store, value))
                 return;
@@ -1091,6 +1127,59 @@ private:
             m_groups.push_back(span);
             index = end;
         }
+    }
+
+    // The keyed form's reading of a file carrying every field, in the table's
+    // order: its scalar fields in a row (at most keyedBatch, across groups,
+    // fields of the typed form alone passed over) as one run, any other keyed
+    // field alone; each group's end after the step field it follows.
+    struct GroupEnd {
+        std::size_t afterFields = 0;
+        std::int32_t group = 0;
+    };
+    struct KeyedRead {
+        Coder::KeyedScalars run; // no keys: a field that is no scalar, or none
+        std::vector<std::size_t> fields;
+        std::vector<ScalarSink> sinks;
+        std::vector<GroupEnd> groupEnds;
+    };
+
+    void buildKeyedReads()
+    {
+        using Kind = Coder::KeyedScalars::Kind;
+        KeyedRead* open = nullptr;
+        for (const GroupSpan& span : m_groups) {
+            if (span.firstVersion != 0)
+                m_keyedVersions.push_back(span.firstVersion);
+            for (std::size_t index = span.first; index < span.end; ++index) {
+                const Field& field = m_fields[index];
+                if (!field.inKeyed())
+                    continue;
+                if (field.since != 0)
+                    m_keyedVersions.push_back(field.since);
+                if (!field.isScalar()) {
+                    m_keyedReads.emplace_back().fields.push_back(index);
+                    open = nullptr;
+                    continue;
+                }
+                if (open == nullptr || open->fields.size() == keyedBatch)
+                    open = &m_keyedReads.emplace_back();
+                open->fields.push_back(index);
+                open->run.keys.push_back(field.key);
+                open->run.kinds.push_back(field.type == FieldType::Bool     ? Kind::Bool
+                                          : field.type == FieldType::Float  ? Kind::Float
+                                          : field.type == FieldType::Double ? Kind::Double
+                                                                            : Kind::Int);
+                open->sinks.push_back({field.setInteger, field.setReal, field.set, field.memberOffset,
+                    field.memberStore, field.typeCode()});
+            }
+            if (m_keyedReads.empty())
+                m_keyedReads.emplace_back();
+            KeyedRead& last = m_keyedReads.back();
+            last.groupEnds.push_back({last.fields.size(), span.group});
+        }
+        std::sort(m_keyedVersions.begin(), m_keyedVersions.end());
+        m_keyedVersions.erase(std::unique(m_keyedVersions.begin(), m_keyedVersions.end()), m_keyedVersions.end());
     }
 
     void buildTypedRuns()
@@ -1393,6 +1482,9 @@ private:
     std::vector<Stretch> m_stretches;
     std::vector<WriteStep> m_writeSteps;
     std::vector<KeyedStep> m_keyedSteps;
+    std::vector<KeyedRead> m_keyedReads;
+    // The versions some keyed field's group or the field itself first came in.
+    std::vector<std::int32_t> m_keyedVersions;
 };
 
 } // namespace tessarel

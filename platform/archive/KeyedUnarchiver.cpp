@@ -8,7 +8,9 @@
 #include "platform/archive/GenericObject.h"
 #include "platform/archive/KeyedArchiver.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -328,6 +330,139 @@ Coder::ScalarValue KeyedUnarchiver::getScalarForStableKey(KeyedScalars::Kind kin
     else
         value.real = number;
     return value;
+}
+
+bool KeyedUnarchiver::learnRunKeys(const Frame& frame, std::uint64_t at, const KeyedScalars& run)
+{
+    // Compared as valueNode compares the key where it looks first; the key
+    // objects' text does not change while the reader lives, nor the run's keys.
+    const std::size_t count = run.keys.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (!m_list->stringEquals(frame.keyList[at + i], run.keys[i]))
+            return false;
+    if (m_runKeys.size() <= run.serial && m_runKeys.size() < runKeysKept)
+        m_runKeys.resize(std::min<std::uint64_t>(run.serial + 1, runKeysKept));
+    RunKeys& known = m_runKeys[run.serial % runKeysKept];
+    const std::span<const std::uint8_t> stored = frame.keyList.bytes(at, count);
+    known.serial = run.serial;
+    known.width = frame.keyList.width();
+    known.references.assign(stored.begin(), stored.end());
+    return true;
+}
+
+namespace {
+
+// Whether two short runs of bytes are the same, eight at a time.
+bool sameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t size)
+{
+    for (; size >= 8; size -= 8, a += 8, b += 8) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y)
+            return false;
+    }
+    for (; size > 0; --size, ++a, ++b)
+        if (*a != *b)
+            return false;
+    return true;
+}
+
+} // namespace
+
+template <unsigned Width>
+std::size_t KeyedUnarchiver::readScalars(const BinaryPropertyListReader::References& valueList, std::uint64_t at,
+                                         const KeyedScalars& run, ScalarValue* __restrict values)
+{
+    using ScalarKind = KeyedScalars::Kind;
+    const BinaryPropertyListReader& list = *m_list;
+    const std::uint64_t objects = list.objectCount();
+    const std::size_t count = run.keys.size();
+    const ScalarKind* kinds = run.kinds.data();
+    const std::uint8_t* references = valueList.bytes(at, count).data();
+    std::size_t read = 0;
+    for (; read < count; ++read) {
+        const std::uint8_t* reference = references + read * Width;
+        Node node;
+        if constexpr (Width == 1)
+            node = reference[0];
+        else if constexpr (Width == 2)
+            node = (Node {reference[0]} << 8) | reference[1];
+        else if constexpr (Width == 3)
+            node = (Node {reference[0]} << 16) | (Node {reference[1]} << 8) | reference[2];
+        else
+            node = valueList[at + read];
+        // An object out of range or damaged is left to the reading by key,
+        // which raises its fault.
+        if (node >= objects)
+            break;
+        const BinaryPropertyListReader::Object& found = list.recentObject(node);
+        const ScalarKind kind = kinds[read];
+        ScalarValue& value = values[read];
+        // What integerOf and numberOf give, for the kinds they take without a fault.
+        if (found.kind == Kind::Integer) {
+            const auto integer = static_cast<std::int64_t>(found.bits);
+            if (kind == ScalarKind::Int)
+                value.integer = static_cast<std::int32_t>(integer);
+            else if (kind == ScalarKind::Bool)
+                value.integer = static_cast<double>(integer) != 0.0 ? 1 : 0;
+            else if (kind == ScalarKind::Float)
+                value.real = static_cast<float>(static_cast<double>(integer));
+            else
+                value.real = static_cast<double>(integer);
+            continue;
+        }
+        if (kind == ScalarKind::Int)
+            break;
+        double number = 0.0;
+        if (found.kind == Kind::Real)
+            number = std::bit_cast<double>(found.bits);
+        else if (found.kind == Kind::Boolean)
+            number = found.bits != 0 ? 1.0 : 0.0;
+        else
+            break;
+        if (kind == ScalarKind::Bool)
+            value.integer = number != 0.0 ? 1 : 0;
+        else if (kind == ScalarKind::Float)
+            value.real = static_cast<float>(number);
+        else
+            value.real = number;
+    }
+    return read;
+}
+
+std::size_t KeyedUnarchiver::getKeyedScalars(const KeyedScalars& run, ScalarValue* __restrict values)
+{
+    Frame& frame = m_frames.back();
+    const std::uint64_t at = frame.nextKey;
+    const std::size_t count = run.keys.size();
+    // Read key by key, each is found where the search looks first, just after
+    // the one before: only then are they taken here.
+    if (!frame.keys.empty() || count == 0 || at > frame.keyList.size() || frame.keyList.size() - at < count)
+        return 0;
+    const std::span<const std::uint8_t> stored = frame.keyList.bytes(at, count);
+    const RunKeys* known = run.serial % runKeysKept < m_runKeys.size() ? &m_runKeys[run.serial % runKeysKept] : nullptr;
+    if (known == nullptr || known->serial != run.serial || known->width != frame.keyList.width() ||
+        known->references.size() != stored.size() || !sameBytes(known->references.data(), stored.data(), stored.size())) {
+        if (!learnRunKeys(frame, at, run))
+            return 0;
+    }
+    std::size_t read = 0;
+    try {
+        switch (frame.valueList.width()) {
+        case 1: read = readScalars<1>(frame.valueList, at, run, values); break;
+        case 2: read = readScalars<2>(frame.valueList, at, run, values); break;
+        case 3: read = readScalars<3>(frame.valueList, at, run, values); break;
+        default: read = readScalars<0>(frame.valueList, at, run, values); break;
+        }
+    } catch (const ArchiveError&) {
+        // Not met: a damaged object is left to the reading by key, which
+        // raises its fault in its place.
+    }
+    frame.nextKey = at + read;
+    m_keysCompared += read;
+    return read;
 }
 
 bool KeyedUnarchiver::containsValueForKey(std::string_view key) const

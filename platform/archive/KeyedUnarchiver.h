@@ -85,6 +85,7 @@ protected:
     ArchivablePtr getObject() override;
     ClassDescriptionPtr getClass() override;
     ScalarValue getScalarForStableKey(KeyedScalars::Kind kind, std::string_view key) override;
+    std::size_t getKeyedScalars(const KeyedScalars& run, ScalarValue* values) override;
 
 private:
     using Node = BinaryPropertyListReader::Ref;
@@ -171,6 +172,27 @@ private:
         Node key = noNode;
     };
     std::array<StableKey, 1024> m_stableKeys {};
+    // Runs of keys (a record's field table's, by their run's number),
+    // each with the stored references of the key objects it matched last, in
+    // order: a large score's notes hold the same key objects in the same order,
+    // so one comparison of those bytes knows a note's run of keys.
+    struct RunKeys {
+        std::uint64_t serial = ~std::uint64_t {0};
+        std::uint8_t width = 0;
+        std::vector<std::uint8_t> references;
+    };
+    // By the run's number (runs are numbered from 0 as they are made, a few
+    // hundred in all); past runKeysKept by its low bits.
+    std::vector<RunKeys> m_runKeys;
+    static constexpr std::uint64_t runKeysKept = 4096;
+    // Whether the keys of the frame's dictionary from at on are run's, in its
+    // order, found by their text and then known by their references.
+    [[gnu::noinline]] bool learnRunKeys(const Frame& frame, std::uint64_t at, const KeyedScalars& run);
+    // The values of a run whose keys are known, up to the first that wants the
+    // full read, for references of Width bytes (0: any width).
+    template <unsigned Width>
+    std::size_t readScalars(const BinaryPropertyListReader::References& valueList, std::uint64_t at,
+                            const KeyedScalars& run, ScalarValue* values);
     std::uint64_t m_keysCompared = 0;
 };
 

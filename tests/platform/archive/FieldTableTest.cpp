@@ -1235,8 +1235,9 @@ public:
     }
 };
 
-// The keyed reader without its reading of a table's keys by their place: each
-// value asked for by its text, as the reference for what that reading must give.
+// The keyed reader without its reading of a table's keys by their place or of
+// its runs of scalars in one pass: each value asked for by its text, as the
+// reference for what those readings must give.
 class KeyByKeyUnarchiver : public KeyedUnarchiver {
 public:
     using KeyedUnarchiver::KeyedUnarchiver;
@@ -1245,6 +1246,10 @@ protected:
     ScalarValue getScalarForStableKey(KeyedScalars::Kind kind, std::string_view key) override
     {
         return Coder::getScalarForStableKey(kind, key);
+    }
+    std::size_t getKeyedScalars(const KeyedScalars& run, ScalarValue* values) override
+    {
+        return Coder::getKeyedScalars(run, values);
     }
 };
 
@@ -1329,6 +1334,212 @@ TEST(FieldTable, KeyedScalarsReadByTheirKeysPlacesGiveWhatReadingThemByTextGives
     }
     const std::vector<std::uint8_t> manyBytes = KeyedArchiver::archivedDataWithRootObject(many, registry);
     EXPECT_EQ(readScattered<KeyedUnarchiver>(manyBytes, registry), readScattered<KeyByKeyUnarchiver>(manyBytes, registry));
+}
+
+// Groups whose scalars run on into the next group's, a group of no keyed field,
+// fields of one form only inside a run, a conditional object, later groups and
+// fields: the keyed form reads the scalars of a run across groups in one call,
+// and must give what reading field by field gives, each group's check seeing
+// the record as it stands when that group ends (a log of it at each).
+class Spanning : public Archivable {
+public:
+    bool on = false;
+    int32_t count = 0;
+    float size = 0.0f;
+    int32_t typedScratch = 0;
+    double scale = 0.0;
+    int8_t small = 0;
+    int32_t keyedScratch = 0;
+    std::shared_ptr<ArchivedString> label;
+    int32_t late = 0;
+    int32_t later = 0;
+    int32_t last = 0;
+    std::string log;
+
+    static inline int32_t readVersion = 100;
+
+    static const FieldTable<Spanning>& fields()
+    {
+        using F = FieldsOf<Spanning>;
+        using S = Spanning;
+        static const FieldTable<Spanning> table {"spanning",
+            {
+                F::flag<&S::on>(0, "on"),
+                F::integer<&S::count>(0, "count"),
+                F::real<&S::size>(1, "size", 4.5),
+                F::integer<&S::typedScratch>(2, "typedScratch").typedOnly(),
+                F::real<&S::scale>(3, "scale"),
+                F::integer<&S::keyedScratch>(3, "keyedScratch").keyedOnly(),
+                F::byte<&S::small>(3, "small", -3),
+                F::object<&S::label>(3, "label", [](const S& s) { return s.on; }),
+                F::integer<&S::late>(4, "late", 17),
+                F::integer<&S::later>(4, "later", 23).addedIn(70),
+                F::integer<&S::last>(5, "last"),
+            },
+            {0, 0, 0, 0, 50, 60}};
+        return table;
+    }
+
+    std::string_view archiveClassName() const override { return "Spanning"; }
+    void encodeWithCoder(Coder& coder) override { fields().encode(*this, coder); }
+    void initWithCoder(Coder& coder) override
+    {
+        const int32_t version = readVersion;
+        const auto carries = [version](int32_t first) { return version >= first; };
+        fields().decode(*this, coder, FieldReading::through(carries), [this](int32_t group) {
+            char line[200];
+            std::snprintf(line, sizeof line, "%d:%d %d %a %a %d %s %d %d %d;", group, on, count,
+                static_cast<double>(size), scale, small, label ? label->string().c_str() : "-", late, later, last);
+            log += line;
+            if (group == 1 && size < 0.0f)
+                throw ArchiveError("negative size");
+        });
+    }
+};
+
+constexpr char spanningListName[] = "SpanningList";
+using SpanningList = RecordList<Spanning, spanningListName>;
+
+template <class Reader>
+std::string readSpanning(std::span<const std::uint8_t> bytes, const ClassRegistry& registry)
+{
+    try {
+        Reader reader(bytes, registry);
+        ArchivablePtr root;
+        if constexpr (std::is_base_of_v<KeyedUnarchiver, Reader>) {
+            try {
+                root = reader.decodeRootObject();
+            } catch (...) {
+                reader.releaseDecodedObjects();
+                throw;
+            }
+        } else {
+            root = reader.decodeObject();
+        }
+        const auto list = std::dynamic_pointer_cast<SpanningList>(root);
+        if (!list)
+            return "no list";
+        std::string read;
+        for (const auto& item : list->items)
+            read += item ? item->log + "|" : "nil|";
+        return read;
+    } catch (const ArchiveError& error) {
+        return std::string("fault: ") + error.what();
+    }
+}
+
+TEST(FieldTable, KeyedRunsAcrossGroupsGiveWhatReadingFieldByFieldGivesWholeOrDamaged)
+{
+    ClassRegistry registry;
+    registry.registerClass<Spanning>("Spanning", 0, "NSObject");
+    registry.registerClass<SpanningList>("SpanningList", 0, "NSObject");
+    auto list = std::make_shared<SpanningList>();
+    for (int i = 0; i < 6; ++i) {
+        auto item = std::make_shared<Spanning>();
+        item->on = i % 2 == 1;
+        item->count = i * 70000 - 100000;
+        item->size = i == 5 ? -1.5f : 0.25f * static_cast<float>(i);
+        item->typedScratch = 5;
+        item->scale = 1.0 / (i + 3);
+        item->small = static_cast<int8_t>(-120 + 50 * i);
+        item->keyedScratch = 6;
+        item->label = std::make_shared<ArchivedString>("label");
+        item->late = i;
+        item->later = -i;
+        item->last = 1000 + i;
+        list->items.push_back(item);
+    }
+    const std::vector<std::uint8_t> failing = KeyedArchiver::archivedDataWithRootObject(list, registry);
+    list->items.pop_back();
+    std::vector<std::uint8_t> bytes = KeyedArchiver::archivedDataWithRootObject(list, registry);
+    const std::vector<std::uint8_t> typed = TypedStreamWriter::archivedDataWithRootObject(list, registry);
+
+    // Read as a file of every version, whose runs are read in one call, or of
+    // one lacking later groups and fields, read group by group: what the keyed
+    // form's reading key by key gives, and for the whole, the values and checks
+    // of the typed form's group by group.
+    for (const int32_t version : {65, 55, 45, 100}) {
+        Spanning::readVersion = version;
+        const std::string read = readSpanning<KeyedUnarchiver>(bytes, registry);
+        EXPECT_EQ(read, readSpanning<KeyByKeyUnarchiver>(bytes, registry)) << version;
+        EXPECT_EQ(read.find("fault"), std::string::npos) << read;
+    }
+    const std::string whole = readSpanning<KeyedUnarchiver>(bytes, registry);
+    EXPECT_EQ(whole, readSpanning<TypedStreamReader>(typed, registry));
+    EXPECT_NE(whole.find("4:1 -30000 0x1p-2 0x1p-2 -70 label 1 -1 0;5:1 -30000 0x1p-2 0x1p-2 -70 label 1 -1 1001;|"),
+        std::string::npos)
+        << whole;
+    // A group's check failing after the run read on past it.
+    const std::string failed = readSpanning<KeyedUnarchiver>(failing, registry);
+    EXPECT_NE(failed.find("negative size"), std::string::npos) << failed;
+    EXPECT_EQ(failed, readSpanning<KeyByKeyUnarchiver>(failing, registry));
+
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const std::uint8_t kept = bytes[at];
+        for (const std::uint8_t delta : {1, 0x80}) {
+            bytes[at] = static_cast<std::uint8_t>(kept ^ delta);
+            ASSERT_EQ(readSpanning<KeyedUnarchiver>(bytes, registry), readSpanning<KeyByKeyUnarchiver>(bytes, registry))
+                << "byte " << at << " ^ " << int(delta);
+        }
+        bytes[at] = kept;
+    }
+}
+
+// Records read through runs of keys chosen by the test, each record through the
+// next run: how many values the reader took in one call, and which.
+class RunProbe : public Archivable {
+public:
+    static inline std::vector<const Coder::KeyedScalars*> runs;
+    static inline std::size_t next = 0;
+    std::string read;
+
+    std::string_view archiveClassName() const override { return "RunProbe"; }
+    void encodeWithCoder(Coder& coder) override
+    {
+        coder.encodeIntForKey(1, "a");
+        coder.encodeIntForKey(2, "b");
+    }
+    void initWithCoder(Coder& coder) override
+    {
+        Coder::ScalarValue values[2] {};
+        const std::size_t taken = coder.decodeKeyedScalars(*runs.at(next++), values);
+        read = std::to_string(taken) + ":" + std::to_string(values[0].integer) + "," + std::to_string(values[1].integer);
+    }
+};
+
+constexpr char runProbeListName[] = "RunProbeList";
+
+TEST(FieldTable, ARunOfKeysIsNeverTakenForAnotherRunMadeLater)
+{
+    using List = RecordList<RunProbe, runProbeListName>;
+    ClassRegistry registry;
+    registry.registerClass<RunProbe>("RunProbe", 0, "NSObject");
+    registry.registerClass<List>("RunProbeList", 0, "NSObject");
+    using Kind = Coder::KeyedScalars::Kind;
+    Coder::KeyedScalars first;
+    first.keys = {"a", "b"};
+    first.kinds = {Kind::Int, Kind::Int};
+    // Runs made until one lies where the reader remembers the first (it keeps
+    // a few thousand by their number), naming keys the records lack.
+    std::vector<std::unique_ptr<Coder::KeyedScalars>> between;
+    while (between.size() < 70000 && (between.empty() || between.back()->serial % 4096 != first.serial % 4096))
+        between.push_back(std::make_unique<Coder::KeyedScalars>());
+    Coder::KeyedScalars& later = *between.back();
+    later.keys = {"c", "d"};
+    later.kinds = {Kind::Int, Kind::Int};
+    ASSERT_NE(later.serial, first.serial);
+
+    auto list = std::make_shared<List>();
+    list->items = {std::make_shared<RunProbe>(), std::make_shared<RunProbe>(), std::make_shared<RunProbe>()};
+    const std::vector<std::uint8_t> bytes = KeyedArchiver::archivedDataWithRootObject(list, registry);
+    RunProbe::runs = {&first, &later, &first};
+    RunProbe::next = 0;
+    const auto read = std::dynamic_pointer_cast<List>(KeyedUnarchiver::unarchiveObjectWithData(bytes, registry));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->items.size(), 3u);
+    EXPECT_EQ(read->items[0]->read, "2:1,2");
+    EXPECT_EQ(read->items[1]->read, "0:0,0");
+    EXPECT_EQ(read->items[2]->read, "2:1,2");
 }
 
 // Members of every stored width in a base that stands after another in the
