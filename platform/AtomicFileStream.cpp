@@ -24,6 +24,20 @@ AtomicFileStream::~AtomicFileStream()
 
 bool AtomicFileStream::write(std::span<const std::uint8_t> bytes)
 {
+    // Copied outside the lock, while the thread writes the pieces before it.
+    return hand(bytes, [&](std::vector<std::uint8_t>& buffer) { buffer.assign(bytes.begin(), bytes.end()); });
+}
+
+bool AtomicFileStream::writeTaking(std::vector<std::uint8_t>& bytes)
+{
+    const bool handed = hand(bytes, [&](std::vector<std::uint8_t>& buffer) { buffer.swap(bytes); });
+    bytes.clear();
+    return handed;
+}
+
+template <typename Fill>
+bool AtomicFileStream::hand(std::span<const std::uint8_t> bytes, const Fill& fill)
+{
     // Only this caller sets m_finishing, so it reads it without the lock.
     if (m_finishing)
         return false;
@@ -42,38 +56,7 @@ bool AtomicFileStream::write(std::span<const std::uint8_t> bytes)
         buffer = std::move(m_free.back());
         m_free.pop_back();
     }
-    // Copied outside the lock, while the thread writes the pieces before it.
-    buffer.assign(bytes.begin(), bytes.end());
-    {
-        const std::lock_guard lock(m_mutex);
-        m_queued.push_back(std::move(buffer));
-    }
-    m_changed.notify_all();
-    return true;
-}
-
-bool AtomicFileStream::writeTaking(std::vector<std::uint8_t>& bytes)
-{
-    if (m_finishing)
-        return false;
-    m_handed += bytes.size();
-    if (!m_thread.joinable()) {
-        if (!m_failed)
-            writePiece(bytes);
-        bytes.clear();
-        return !m_failed;
-    }
-    std::vector<std::uint8_t> buffer;
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_failed || !m_free.empty(); });
-        if (m_failed)
-            return false;
-        buffer = std::move(m_free.back());
-        m_free.pop_back();
-    }
-    buffer.swap(bytes);
-    bytes.clear();
+    fill(buffer);
     {
         const std::lock_guard lock(m_mutex);
         m_queued.push_back(std::move(buffer));

@@ -51,6 +51,10 @@ public:
     std::uint64_t size() const { return m_handed; }
 
 private:
+    // Hands the piece over, written here without the thread, else queued once
+    // fill has put it into a free buffer.
+    template <typename Fill>
+    bool hand(std::span<const std::uint8_t> bytes, const Fill& fill);
     void writeQueued();
     void writePiece(std::span<const std::uint8_t> bytes);
 

@@ -153,6 +153,20 @@ void undoerGroupsSetStem(LMImage& image, const UndoerGroupsStem& stem)
         note->setTieDirection(stem.tieDirection);
 }
 
+// A stem the record kept as values, and the record keeping the one the object had.
+UndoerGroupsStem undoerGroupsStemKept(const UndoRecord::KeptStem& stem)
+{
+    return {stem.x2, stem.y2, stem.restStem, stem.tieDirection};
+}
+
+void undoerGroupsKeep(UndoRecord::KeptStem& stem, const UndoerGroupsStem& had)
+{
+    stem.x2 = had.x2;
+    stem.y2 = had.y2;
+    stem.restStem = had.restStem;
+    stem.tieDirection = had.tieDirection;
+}
+
 bool undoerGroupsHasStem(const LMImage& image)
 {
     return isAnyNoteOrRest(image.routineCode());
@@ -205,12 +219,8 @@ void undoerGroupsWithStems(const Undoer::ImageList& images, const Undoer::ImageL
         UndoRecord::KeptStem& stem = (*kept)[k];
         if (stem.image >= images.size() || !images[stem.image] || !undoerGroupsHasStem(*images[stem.image]))
             continue;
-        undoerGroupsSetStem(*images[stem.image], {stem.x2, stem.y2, stem.restStem, stem.tieDirection});
-        const UndoerGroupsStem& had = before[stem.image];
-        stem.x2 = had.x2;
-        stem.y2 = had.y2;
-        stem.restStem = had.restStem;
-        stem.tieDirection = had.tieDirection;
+        undoerGroupsSetStem(*images[stem.image], undoerGroupsStemKept(stem));
+        undoerGroupsKeep(stem, before[stem.image]);
     }
 }
 
@@ -289,7 +299,7 @@ public:
     {
         for (const auto& [member, k] : m_found) {
             const UndoRecord::KeptStem& stem = (*m_kept)[k];
-            undoerGroupsSetStem(*member, {stem.x2, stem.y2, stem.restStem, stem.tieDirection});
+            undoerGroupsSetStem(*member, undoerGroupsStemKept(stem));
             m_early[k] = 1;
             m_next = k + 1;
         }
@@ -311,13 +321,9 @@ public:
                 undoerGroupsPrefetchKept(m_images, *m_kept, k);
                 if (!undoerGroupsHasStem(*m_images[stem.image]))
                     continue;
-                undoerGroupsSetStem(*m_images[stem.image], {stem.x2, stem.y2, stem.restStem, stem.tieDirection});
+                undoerGroupsSetStem(*m_images[stem.image], undoerGroupsStemKept(stem));
             }
-            const UndoerGroupsStem& had = m_before[stem.image];
-            stem.x2 = had.x2;
-            stem.y2 = had.y2;
-            stem.restStem = had.restStem;
-            stem.tieDirection = had.tieDirection;
+            undoerGroupsKeep(stem, m_before[stem.image]);
         }
     }
 

@@ -118,6 +118,16 @@ struct TieRow {
     bool keyChange = false;
 };
 
+// Measure 3 in a key of seven sharps, settled.
+void changeKeyInMeasure3(TieScore& t)
+{
+    t.s.score.measureInfo(3)->setKeySigTypeList(std::make_shared<MeasureInfo::KeySigTypeList>(
+        MeasureInfo::KeySigTypeList {std::make_shared<KeySigType>(7), std::make_shared<KeySigType>(7)}));
+    for (const auto& note : t.voiceOne)
+        note->calcAcc();
+    t.s.settle();
+}
+
 // Everything a measure's decision or a trade leaves, beyond the archive: the
 // shown signs, their columns and every object's cached bounds, and the
 // measures' areas.
@@ -162,13 +172,8 @@ TEST_P(TieTradesByMeasure, UndoAndRedoLeaveWhatTheListWideWalksLeave)
     TieScore listWide;
     listWide.s.undoer().setTiesTradedByMeasure(false);
     for (TieScore* t : {&byMeasure, &listWide}) {
-        if (row.keyChange) {
-            t->s.score.measureInfo(3)->setKeySigTypeList(std::make_shared<MeasureInfo::KeySigTypeList>(
-                MeasureInfo::KeySigTypeList {std::make_shared<KeySigType>(7), std::make_shared<KeySigType>(7)}));
-            for (const auto& note : t->voiceOne)
-                note->calcAcc();
-            t->s.settle();
-        }
+        if (row.keyChange)
+            changeKeyInMeasure3(*t);
         t->s.score.setEditList(row.select(*t));
         t->editor.editTieNotes(t->s.score);
         ASSERT_EQ(t->s.undoer().recordAt(0).undoType(), UndoKind::notesTied);
@@ -248,13 +253,8 @@ TEST_P(TieTradesByMeasure, TheCommandLeavesWhatItsWalksApartLeave)
     TieScore joined;
     TieScore apart;
     for (TieScore* t : {&joined, &apart}) {
-        if (row.keyChange) {
-            t->s.score.measureInfo(3)->setKeySigTypeList(std::make_shared<MeasureInfo::KeySigTypeList>(
-                MeasureInfo::KeySigTypeList {std::make_shared<KeySigType>(7), std::make_shared<KeySigType>(7)}));
-            for (const auto& note : t->voiceOne)
-                note->calcAcc();
-            t->s.settle();
-        }
+        if (row.keyChange)
+            changeKeyInMeasure3(*t);
         t->s.score.takePendingRedraw();
         t->s.score.setEditList(row.select(*t));
     }
