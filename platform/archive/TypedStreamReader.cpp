@@ -402,25 +402,28 @@ std::size_t TypedStreamReader::getScalarGroups(std::span<const std::string_view>
     // for the first time, a value past the end, a tag out of place) ends the pass
     // before that group, which the caller reads in full, with its checks and
     // faults.
+    if (stableTypes.empty() || stableTypes.size() > mostPlannedGroups)
+        return passGroups(stableTypes, values, 0, nullptr);
+    if (m_groupRunPlans.empty())
+        m_groupRunPlans.resize(groupRunPlanSlots);
+    const auto key = reinterpret_cast<std::uintptr_t>(stableTypes.data()) / sizeof(std::string_view);
+    GroupRunPlan& plan = m_groupRunPlans[key % groupRunPlanSlots];
+    // A run met for the first time (or after another took its slot) makes its
+    // plan as the pass reads it.
+    if (plan.types != stableTypes.data() || plan.count != stableTypes.size())
+        return passGroups(stableTypes, values, 0, &plan);
     std::size_t read = 0;
-    // The slot of this run's plan, when one is to be made of what the pass
-    // below reads.
-    GroupRunPlan* planning = nullptr;
-    if (!stableTypes.empty() && stableTypes.size() <= mostPlannedGroups) {
-        if (m_groupRunPlans.empty())
-            m_groupRunPlans.resize(groupRunPlanSlots);
-        const auto key = reinterpret_cast<std::uintptr_t>(stableTypes.data()) / sizeof(std::string_view);
-        GroupRunPlan& plan = m_groupRunPlans[key % groupRunPlanSlots];
-        if (plan.types == stableTypes.data() && plan.count == stableTypes.size()) {
-            if (m_data.size() - m_position >= plan.mostBytes) {
-                read = readPlannedGroups(plan, values);
-                if (read == stableTypes.size())
-                    return read;
-            }
-        } else {
-            planning = &plan;
-        }
+    if (m_data.size() - m_position >= plan.mostBytes) {
+        read = readPlannedGroups(plan, values);
+        if (read == stableTypes.size())
+            return read;
     }
+    return passGroups(stableTypes, values, read, nullptr);
+}
+
+std::size_t TypedStreamReader::passGroups(std::span<const std::string_view> stableTypes, ScalarValue* values,
+                                          std::size_t read, GroupRunPlan* planning)
+{
     const std::uint8_t* const data = m_data.data();
     const std::size_t size = m_data.size();
     const bool swapped = m_bigEndian != (std::endian::native == std::endian::big);

@@ -178,6 +178,10 @@ private:
     // are the plan's and their values of the forms the pass takes; returns how
     // many it read.
     std::size_t readPlannedGroups(const GroupRunPlan& plan, ScalarValue*& values);
+    // The pass from the group read, which is the run's first when planning
+    // (the plan to make of it, or null).
+    std::size_t passGroups(std::span<const std::string_view> stableTypes, ScalarValue* values, std::size_t read,
+                           GroupRunPlan* planning);
     int m_depth = 0;
     std::size_t m_groupStart = 0;
     DecodeBudget m_budget;
