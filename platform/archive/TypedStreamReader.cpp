@@ -362,6 +362,38 @@ void TypedStreamReader::getScalarGroup(std::string_view stableTypes, ScalarValue
     TypedStreamReader::getScalars(stableTypes, values);
 }
 
+namespace {
+
+// Fixed widths read whole and turned round when the file's order is not the
+// machine's, rather than a byte at a time.
+std::uint16_t raw16(const std::uint8_t* at, bool swapped)
+{
+    std::uint16_t value;
+    std::memcpy(&value, at, sizeof value);
+    return swapped ? __builtin_bswap16(value) : value;
+}
+
+std::uint32_t raw32(const std::uint8_t* at, bool swapped)
+{
+    std::uint32_t value;
+    std::memcpy(&value, at, sizeof value);
+    return swapped ? __builtin_bswap32(value) : value;
+}
+
+std::uint64_t raw64(const std::uint8_t* at, bool swapped)
+{
+    std::uint64_t value;
+    std::memcpy(&value, at, sizeof value);
+    return swapped ? __builtin_bswap64(value) : value;
+}
+
+// The bytes a value of a run may take at most (a double's tag and its eight).
+constexpr std::size_t mostValueBytes = 9;
+// Runs longer than this are not planned (a field table's are far shorter).
+constexpr std::size_t mostPlannedGroups = 128;
+
+} // namespace
+
 std::size_t TypedStreamReader::getScalarGroups(std::span<const std::string_view> stableTypes, ScalarValue* values)
 {
     // A record's run of small groups read in one pass: a type string named by a
@@ -370,36 +402,44 @@ std::size_t TypedStreamReader::getScalarGroups(std::span<const std::string_view>
     // for the first time, a value past the end, a tag out of place) ends the pass
     // before that group, which the caller reads in full, with its checks and
     // faults.
+    if (stableTypes.empty() || stableTypes.size() > mostPlannedGroups)
+        return passGroups(stableTypes, values, 0, nullptr);
+    if (m_groupRunPlans.empty())
+        m_groupRunPlans.resize(groupRunPlanSlots);
+    const auto key = reinterpret_cast<std::uintptr_t>(stableTypes.data()) / sizeof(std::string_view);
+    GroupRunPlan& plan = m_groupRunPlans[key % groupRunPlanSlots];
+    // A run met for the first time (or after another took its slot) makes its
+    // plan as the pass reads it.
+    if (plan.types != stableTypes.data() || plan.count != stableTypes.size())
+        return passGroups(stableTypes, values, 0, &plan);
+    std::size_t read = 0;
+    if (m_data.size() - m_position >= plan.mostBytes) {
+        read = readPlannedGroups(plan, values);
+        if (read == stableTypes.size())
+            return read;
+    }
+    return passGroups(stableTypes, values, read, nullptr);
+}
+
+std::size_t TypedStreamReader::passGroups(std::span<const std::string_view> stableTypes, ScalarValue* values,
+                                          std::size_t read, GroupRunPlan* planning)
+{
     const std::uint8_t* const data = m_data.data();
     const std::size_t size = m_data.size();
-    // Fixed widths read whole and turned round when the file's order is not
-    // the machine's, rather than a byte at a time.
     const bool swapped = m_bigEndian != (std::endian::native == std::endian::big);
-    const auto raw16 = [&](std::size_t at) {
-        std::uint16_t value;
-        std::memcpy(&value, data + at, sizeof value);
-        return swapped ? __builtin_bswap16(value) : value;
-    };
-    const auto raw32 = [&](std::size_t at) {
-        std::uint32_t value;
-        std::memcpy(&value, data + at, sizeof value);
-        return swapped ? __builtin_bswap32(value) : value;
-    };
-    const auto raw64 = [&](std::size_t at) {
-        std::uint64_t value;
-        std::memcpy(&value, data + at, sizeof value);
-        return swapped ? __builtin_bswap64(value) : value;
-    };
-    std::size_t read = 0;
-    for (const std::string_view types : stableTypes) {
+    std::int8_t references[mostPlannedGroups];
+    std::size_t mostBytes = 0;
+    for (const std::string_view types : stableTypes.subspan(read)) {
         std::size_t at = m_position;
         if (at >= size || types.empty())
             return read;
         auto head = static_cast<std::int8_t>(data[at]);
         std::int64_t reference = head;
         if (head == tagInt2 && size - at >= 3) {
-            reference = static_cast<std::int16_t>(raw16(at + 1));
+            reference = static_cast<std::int16_t>(raw16(data + at + 1, swapped));
             at += 3;
+            // Only runs named by one-byte references are planned.
+            planning = nullptr;
         } else if (!isTag(head)) {
             at += 1;
         } else {
@@ -420,16 +460,16 @@ std::size_t TypedStreamReader::getScalarGroups(std::span<const std::string_view>
                     value->real = static_cast<double>(head);
                     at += 1;
                 } else if (head == tagInt2 && size - at >= 3) {
-                    value->real = static_cast<double>(static_cast<std::int16_t>(raw16(at + 1)));
+                    value->real = static_cast<double>(static_cast<std::int16_t>(raw16(data + at + 1, swapped)));
                     at += 3;
                 } else if (head == tagInt4 && size - at >= 5) {
-                    value->real = static_cast<double>(static_cast<std::int32_t>(raw32(at + 1)));
+                    value->real = static_cast<double>(static_cast<std::int32_t>(raw32(data + at + 1, swapped)));
                     at += 5;
                 } else if (head == tagReal && code == 'f' && size - at > 4) {
-                    value->real = static_cast<double>(std::bit_cast<float>(raw32(at + 1)));
+                    value->real = static_cast<double>(std::bit_cast<float>(raw32(data + at + 1, swapped)));
                     at += 5;
                 } else if (head == tagReal && code == 'd' && size - at > 8) {
-                    value->real = std::bit_cast<double>(raw64(at + 1));
+                    value->real = std::bit_cast<double>(raw64(data + at + 1, swapped));
                     at += 9;
                 } else {
                     return read;
@@ -439,21 +479,118 @@ std::size_t TypedStreamReader::getScalarGroups(std::span<const std::string_view>
                 value->integer = head >= 0 ? head : truncateToObjCInteger(head, code);
                 at += 1;
             } else if (head == tagInt2 && size - at >= 3) {
-                value->integer = truncateToObjCInteger(static_cast<std::int16_t>(raw16(at + 1)), code);
+                value->integer = truncateToObjCInteger(static_cast<std::int16_t>(raw16(data + at + 1, swapped)), code);
                 at += 3;
             } else if (head == tagInt4 && size - at >= 5) {
-                value->integer = truncateToObjCInteger(static_cast<std::int32_t>(raw32(at + 1)), code);
+                value->integer = truncateToObjCInteger(static_cast<std::int32_t>(raw32(data + at + 1, swapped)), code);
                 at += 5;
             } else {
                 return read;
             }
             ++value;
         }
+        if (planning != nullptr) {
+            references[read] = static_cast<std::int8_t>(reference);
+            mostBytes += 1 + mostValueBytes * types.size();
+        }
         m_groupStart = m_position;
         m_position = at;
         values = value;
         ++read;
     }
+    // The whole run read from its first group, every type string named by one
+    // byte: the next record of the class is read by the plan.
+    if (planning != nullptr) {
+        planning->types = stableTypes.data();
+        planning->count = stableTypes.size();
+        planning->mostBytes = mostBytes;
+        planning->references.assign(references, references + read);
+        planning->valueEnds.clear();
+        planning->codes.clear();
+        planning->realBits.clear();
+        for (const std::string_view types : stableTypes) {
+            for (const char code : types) {
+                planning->codes.push_back(code);
+                planning->realBits.push_back(code == 'f' || code == 'd' ? 0x80 : 0);
+            }
+            planning->valueEnds.push_back(static_cast<std::uint32_t>(planning->codes.size()));
+        }
+    }
+    return read;
+}
+
+std::size_t TypedStreamReader::readPlannedGroups(const GroupRunPlan& plan, ScalarValue*& values)
+{
+    // The same reads as the pass, but the caller has made sure the run's most
+    // bytes are there, and a group's reference is the byte the plan holds. An
+    // integer that is its own head, most of a record's values, is taken by one
+    // test.
+    const std::uint8_t* const data = m_data.data();
+    const bool swapped = m_bigEndian != (std::endian::native == std::endian::big);
+    const std::int8_t* const references = plan.references.data();
+    const std::uint32_t* const valueEnds = plan.valueEnds.data();
+    const char* const codes = plan.codes.data();
+    const std::uint8_t* const realBits = plan.realBits.data();
+    std::size_t at = m_position;
+    std::size_t read = 0;
+    std::size_t index = 0;
+    for (; read < plan.count; ++read) {
+        if (static_cast<std::int8_t>(data[at]) != references[read])
+            break;
+        std::size_t next = at + 1;
+        ScalarValue* value = values;
+        const std::size_t end = valueEnds[read];
+        std::size_t i = index;
+        for (; i < end; ++i, ++value) {
+            const std::uint8_t byte = data[next];
+            if ((byte | realBits[i]) < 0x80) {
+                value->integer = byte;
+                next += 1;
+                continue;
+            }
+            const char code = codes[i];
+            const auto head = static_cast<std::int8_t>(byte);
+            if (code == 'f' || code == 'd') {
+                if (!isTag(head)) {
+                    value->real = static_cast<double>(head);
+                    next += 1;
+                } else if (head == tagInt2) {
+                    value->real = static_cast<double>(static_cast<std::int16_t>(raw16(data + next + 1, swapped)));
+                    next += 3;
+                } else if (head == tagInt4) {
+                    value->real = static_cast<double>(static_cast<std::int32_t>(raw32(data + next + 1, swapped)));
+                    next += 5;
+                } else if (head == tagReal && code == 'f') {
+                    value->real = static_cast<double>(std::bit_cast<float>(raw32(data + next + 1, swapped)));
+                    next += 5;
+                } else if (head == tagReal) {
+                    value->real = std::bit_cast<double>(raw64(data + next + 1, swapped));
+                    next += 9;
+                } else {
+                    break;
+                }
+            } else if (!isTag(head) || isObjCByteCode(code)) {
+                value->integer = truncateToObjCInteger(head, code);
+                next += 1;
+            } else if (head == tagInt2) {
+                value->integer = truncateToObjCInteger(static_cast<std::int16_t>(raw16(data + next + 1, swapped)), code);
+                next += 3;
+            } else if (head == tagInt4) {
+                value->integer = truncateToObjCInteger(static_cast<std::int32_t>(raw32(data + next + 1, swapped)), code);
+                next += 5;
+            } else {
+                break;
+            }
+        }
+        // A value the pass does not take: the group is left to the full read.
+        if (i < end)
+            break;
+        index = end;
+        m_groupStart = at;
+        at = next;
+        values = value;
+    }
+    m_position = at;
     return read;
 }
 

@@ -152,6 +152,36 @@ private:
     // its index in m_strings: a record's groups name the same few strings again
     // and again.
     std::vector<const char*> m_matchedTypes;
+    // A run of groups taken whole before, known by the caller's list of type
+    // strings (a field table's, which lives as long as the program): the one-byte
+    // reference each group named its type string by, and what bytes the run may
+    // take at most. A later record of the class names the same strings by the
+    // same bytes: its groups are then checked by one comparison each, and its
+    // values read without a bound check each. A string's reference never comes
+    // to stand for another text, so a plan made once stays true.
+    struct GroupRunPlan {
+        const std::string_view* types = nullptr;
+        std::size_t count = 0;
+        std::size_t mostBytes = 0;
+        std::vector<std::int8_t> references;
+        // Where each group's values end among the run's.
+        std::vector<std::uint32_t> valueEnds;
+        // Each value's type code, and 0x80 for a real, 0 for an integer: a
+        // head byte with it added still reads as 0 to 127 only for an integer
+        // that is its own head.
+        std::vector<char> codes;
+        std::vector<std::uint8_t> realBits;
+    };
+    static constexpr std::size_t groupRunPlanSlots = 256;
+    std::vector<GroupRunPlan> m_groupRunPlans;
+    // Reads the groups of a planned run from the first while their references
+    // are the plan's and their values of the forms the pass takes; returns how
+    // many it read.
+    std::size_t readPlannedGroups(const GroupRunPlan& plan, ScalarValue*& values);
+    // The pass from the group read, which is the run's first when planning
+    // (the plan to make of it, or null).
+    std::size_t passGroups(std::span<const std::string_view> stableTypes, ScalarValue* values, std::size_t read,
+                           GroupRunPlan* planning);
     int m_depth = 0;
     std::size_t m_groupStart = 0;
     DecodeBudget m_budget;

@@ -741,6 +741,171 @@ TEST(FieldTable, ObjectsBetweenScalarGroupsReadInOnePassGiveWhatGroupByGroupRead
     }
 }
 
+// A record whose groups name some of the type strings Tabled's name, in
+// another order, with codes Tabled has not (unsigned bytes, shorts, a double
+// alone): the reader knows each table's runs apart, and a record naming
+// another table's string where its own is expected is refused as group by
+// group reading refuses it.
+class Mixed : public Archivable {
+public:
+    int32_t first = 0;
+    int32_t second = 0;
+    double weight = 0.0;
+    bool on = false;
+    int32_t count = 0;
+    uint8_t shade = 0;
+    int16_t offset = 0;
+    float size = 0.0f;
+
+    static const FieldTable<Mixed>& fields()
+    {
+        using F = FieldsOf<Mixed>;
+        static const FieldTable<Mixed> table {"mixed",
+            {
+                F::integer<&Mixed::first>(0, "first"),
+                F::integer<&Mixed::second>(0, "second"),
+                F::real<&Mixed::weight>(1, "weight"),
+                F::flag<&Mixed::on>(2, "on"),
+                F::integer<&Mixed::count>(2, "count"),
+                F::ubyte<&Mixed::shade>(3, "shade"),
+                F::shortInt<&Mixed::offset>(3, "offset"),
+                F::real<&Mixed::size>(3, "size"),
+            }};
+        return table;
+    }
+
+    std::string_view archiveClassName() const override { return "Mixed"; }
+    void encodeWithCoder(Coder& coder) override { fields().encode(*this, coder); }
+    void initWithCoder(Coder& coder) override { fields().decode(*this, coder); }
+};
+
+// Records of both classes, one after another.
+class MixedList : public Archivable {
+public:
+    std::vector<ArchivablePtr> items;
+
+    std::string_view archiveClassName() const override { return "MixedList"; }
+    void encodeWithCoder(Coder& coder) override
+    {
+        coder.encodeValueOfObjCType("i", static_cast<int32_t>(items.size()));
+        for (const auto& item : items)
+            coder.encodeObject(item);
+    }
+    void initWithCoder(Coder& coder) override
+    {
+        int32_t count = 0;
+        coder.decodeValueOfObjCType("i", count);
+        if (count < 0 || count > 64)
+            throw ArchiveError("list of " + std::to_string(count) + " records");
+        // Records only: a list holding itself would never be let go.
+        for (int32_t i = 0; i < count; ++i) {
+            ArchivablePtr item = coder.decodeObjectOfClass<Archivable>();
+            if (item && !std::dynamic_pointer_cast<Mixed>(item) && !std::dynamic_pointer_cast<Tabled>(item))
+                throw ArchiveError("a list item that is no record");
+            items.push_back(std::move(item));
+        }
+    }
+};
+
+template <class Reader>
+std::string readMixedList(std::span<const std::uint8_t> bytes, const ClassRegistry& registry)
+{
+    std::string read;
+    try {
+        Reader reader(bytes, registry);
+        const auto list = std::dynamic_pointer_cast<MixedList>(reader.decodeObject());
+        if (!list)
+            return "no list";
+        char line[256];
+        for (const auto& item : list->items) {
+            if (const auto mixed = std::dynamic_pointer_cast<Mixed>(item)) {
+                std::snprintf(line, sizeof line, "m %d %d %a %d %d %d %d %a;", mixed->first, mixed->second,
+                    mixed->weight, mixed->on, mixed->count, mixed->shade, mixed->offset,
+                    static_cast<double>(mixed->size));
+            } else if (const auto tabled = std::dynamic_pointer_cast<Tabled>(item)) {
+                std::snprintf(line, sizeof line, "t %d %d %d %d %d %a %d %a %d;", tabled->shown, tabled->count,
+                    tabled->range.start, tabled->range.end, tabled->scratch, static_cast<double>(tabled->size),
+                    tabled->level, tabled->weight, tabled->perObject);
+            } else {
+                std::snprintf(line, sizeof line, "%s;", item ? "other" : "nil");
+            }
+            read += line;
+        }
+    } catch (const ArchiveError& error) {
+        read = std::string("fault: ") + error.what();
+    }
+    return read;
+}
+
+TEST(FieldTable, RunsReadAgainFromTheirFirstReadingGiveWhatGroupByGroupReadingGivesWholeOrDamaged)
+{
+    ClassRegistry registry;
+    registry.registerClass<Tabled>("Tabled", 0, "NSObject");
+    registry.registerClass<Mixed>("Mixed", 0, "NSObject");
+    registry.registerClass<MixedList>("MixedList", 0, "NSObject");
+    // The first record of each class has every value a byte of its own; the
+    // later ones take each value's other forms in turn (tagged integers of two
+    // and four bytes, negative ones, reals written whole or as reals, unsigned
+    // bytes above 127, which look like tags).
+    struct Row {
+        int32_t first;
+        int32_t count;
+        double weight;
+        uint8_t shade;
+        int16_t offset;
+        float size;
+    };
+    const Row rows[] = {{1, 2, 3.0, 4, 5, 6.0f}, {-1, 300, 0.5, 200, -300, 712.0f}, {70000, -111, -2.0, 127, 32767, 0.25f},
+        {-110, 5, 1.0e300, 129, -1, -712.0f}, {0, 40000, 40000.0, 255, 128, 1.0e9f}, {127, -128, -0.0, 0, -32768, 3.0f}};
+    auto list = std::make_shared<MixedList>();
+    for (const Row& row : rows) {
+        auto mixed = std::make_shared<Mixed>();
+        mixed->first = row.first;
+        mixed->second = -row.first;
+        mixed->weight = row.weight;
+        mixed->on = row.count % 2 != 0;
+        mixed->count = row.count;
+        mixed->shade = row.shade;
+        mixed->offset = row.offset;
+        mixed->size = row.size;
+        list->items.push_back(mixed);
+        auto tabled = sample();
+        tabled->shown = false;
+        tabled->count = row.count;
+        tabled->range = {row.first, row.offset};
+        tabled->size = row.size;
+        tabled->level = static_cast<int8_t>(row.shade);
+        tabled->weight = row.weight;
+        list->items.push_back(tabled);
+    }
+    Tabled::readVersion = 100;
+    const auto bytes = TypedStreamWriter::archivedDataWithRootObject(list, registry);
+    const std::string whole = readMixedList<TypedStreamReader>(bytes, registry);
+    EXPECT_EQ(whole, readMixedList<GroupByGroupReader>(bytes, registry));
+    EXPECT_EQ(whole.find("fault"), std::string::npos) << whole;
+    EXPECT_NE(whole.find("m 70000 -70000 -0x1p+1 1 -111 127 32767 0x1p-2;"), std::string::npos) << whole;
+
+    for (std::size_t size = 1; size < bytes.size(); ++size) {
+        const std::span<const std::uint8_t> cut(bytes.data(), size);
+        ASSERT_EQ(readMixedList<TypedStreamReader>(cut, registry), readMixedList<GroupByGroupReader>(cut, registry))
+            << "cut at " << size;
+    }
+    // Each byte made every tag, the references to the stream's first strings
+    // (another group's type string where one is expected) and plain values.
+    std::vector<std::uint8_t> replacements = {0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x00, 0x7f, 0xff};
+    for (std::uint8_t reference = 0x92; reference < 0xa8; ++reference)
+        replacements.push_back(reference);
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        for (const std::uint8_t replacement : replacements) {
+            std::vector<std::uint8_t> damaged = bytes;
+            damaged[at] = replacement;
+            ASSERT_EQ(readMixedList<TypedStreamReader>(damaged, registry),
+                      readMixedList<GroupByGroupReader>(damaged, registry))
+                << "byte " << at << " made " << static_cast<int>(replacement);
+        }
+    }
+}
+
 // The writer without its one-pass write of scalar groups: every group is begun,
 // put and ended on its own, as the reference for what the pass must give.
 class GroupByGroupWriter : public TypedStreamWriter {
