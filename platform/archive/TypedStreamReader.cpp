@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstring>
 #include <cstdio>
+#include <optional>
 
 namespace tessarel {
 
@@ -27,6 +28,10 @@ constexpr std::size_t objectCost = 256;
 // the start: grown by doubling, its last step held the old and the new table at
 // once, a third of what opening a large score held beyond the score itself.
 constexpr std::size_t bytesPerObjectEstimate = 56;
+
+// From this many entries a table is let go of with the allocator's quick lists
+// off (see HeapBulkRelease): a large score's, not an undo step's.
+constexpr std::size_t bulkReleaseEntries = std::size_t {1} << 16;
 
 constexpr std::int8_t tagInt2 = -127;
 constexpr std::int8_t tagInt4 = -126;
@@ -103,9 +108,12 @@ ArchivablePtr TypedStreamReader::unarchiveObjectWithData(std::span<const std::ui
         throw;
     }
     // A large score's table lets go of its objects all at once, the reading's
-    // own lists among them.
+    // own lists among them. A small archive's (an undo step's, a clipboard's)
+    // is let go as any other memory: the setting's change costs it more.
     {
-        const HeapBulkRelease releasing;
+        std::optional<HeapBulkRelease> releasing;
+        if (reader.m_entries.size() >= bulkReleaseEntries)
+            releasing.emplace();
         std::vector<Entry>().swap(reader.m_entries);
     }
     return root;
