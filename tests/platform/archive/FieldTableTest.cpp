@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -550,6 +551,27 @@ protected:
 };
 
 // The values read, or the fault with its offset.
+// The one-pass read and the group-by-group read of bytes cut short anywhere,
+// and with each byte made each replacement, read the same: where the faster
+// one meets what it does not take, the other carries on with its messages.
+template <class Read>
+void expectReadsAgreeCutOrDamaged(
+    const std::vector<std::uint8_t>& bytes, std::span<const std::uint8_t> replacements, const Read& read)
+{
+    for (std::size_t size = 1; size < bytes.size(); ++size) {
+        const std::span<const std::uint8_t> cut(bytes.data(), size);
+        ASSERT_EQ(read(cut, true), read(cut, false)) << "cut at " << size;
+    }
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        for (const std::uint8_t replacement : replacements) {
+            std::vector<std::uint8_t> damaged = bytes;
+            damaged[at] = replacement;
+            ASSERT_EQ(read(damaged, true), read(damaged, false))
+                << "byte " << at << " made " << static_cast<int>(replacement);
+        }
+    }
+}
+
 template <class Reader>
 std::string readList(std::span<const std::uint8_t> bytes)
 {
@@ -601,19 +623,10 @@ TEST(FieldTable, ScalarGroupsReadInOnePassGiveWhatGroupByGroupReadingGivesWholeO
     EXPECT_EQ(whole.find("fault"), std::string::npos) << whole;
 
     // Cut short anywhere, or one byte changed to each tag and to plain values.
-    for (std::size_t size = 1; size < bytes.size(); ++size) {
-        const std::span<const std::uint8_t> cut(bytes.data(), size);
-        ASSERT_EQ(readList<TypedStreamReader>(cut), readList<GroupByGroupReader>(cut)) << "cut at " << size;
-    }
     const std::uint8_t replacements[] = {0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x91, 0x92, 0x00, 0x7f};
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        for (const std::uint8_t replacement : replacements) {
-            std::vector<std::uint8_t> damaged = bytes;
-            damaged[at] = replacement;
-            ASSERT_EQ(readList<TypedStreamReader>(damaged), readList<GroupByGroupReader>(damaged))
-                << "byte " << at << " made " << static_cast<int>(replacement);
-        }
-    }
+    expectReadsAgreeCutOrDamaged(bytes, replacements, [](std::span<const std::uint8_t> read, bool onePass) {
+        return onePass ? readList<TypedStreamReader>(read) : readList<GroupByGroupReader>(read);
+    });
 }
 
 // Objects between a record's scalar groups, one before the scalars of its own
@@ -725,20 +738,10 @@ TEST(FieldTable, ObjectsBetweenScalarGroupsReadInOnePassGiveWhatGroupByGroupRead
     EXPECT_EQ(failed, readInterleaved<GroupByGroupReader>(bytes, registry));
 
     const std::uint8_t replacements[] = {0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x91, 0x92, 0x00, 0x7f};
-    for (std::size_t size = 1; size < sound.size(); ++size) {
-        const std::span<const std::uint8_t> cut(sound.data(), size);
-        ASSERT_EQ(readInterleaved<TypedStreamReader>(cut, registry), readInterleaved<GroupByGroupReader>(cut, registry))
-            << "cut at " << size;
-    }
-    for (std::size_t at = 0; at < sound.size(); ++at) {
-        for (const std::uint8_t replacement : replacements) {
-            std::vector<std::uint8_t> damaged = sound;
-            damaged[at] = replacement;
-            ASSERT_EQ(readInterleaved<TypedStreamReader>(damaged, registry),
-                      readInterleaved<GroupByGroupReader>(damaged, registry))
-                << "byte " << at << " made " << static_cast<int>(replacement);
-        }
-    }
+    expectReadsAgreeCutOrDamaged(sound, replacements, [&](std::span<const std::uint8_t> read, bool onePass) {
+        return onePass ? readInterleaved<TypedStreamReader>(read, registry)
+                       : readInterleaved<GroupByGroupReader>(read, registry);
+    });
 }
 
 // A record whose groups name some of the type strings Tabled's name, in
@@ -885,25 +888,15 @@ TEST(FieldTable, RunsReadAgainFromTheirFirstReadingGiveWhatGroupByGroupReadingGi
     EXPECT_EQ(whole.find("fault"), std::string::npos) << whole;
     EXPECT_NE(whole.find("m 70000 -70000 -0x1p+1 1 -111 127 32767 0x1p-2;"), std::string::npos) << whole;
 
-    for (std::size_t size = 1; size < bytes.size(); ++size) {
-        const std::span<const std::uint8_t> cut(bytes.data(), size);
-        ASSERT_EQ(readMixedList<TypedStreamReader>(cut, registry), readMixedList<GroupByGroupReader>(cut, registry))
-            << "cut at " << size;
-    }
-    // Each byte made every tag, the references to the stream's first strings
+    // Cut short anywhere; each byte made every tag, the references to the stream's first strings
     // (another group's type string where one is expected) and plain values.
     std::vector<std::uint8_t> replacements = {0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x00, 0x7f, 0xff};
     for (std::uint8_t reference = 0x92; reference < 0xa8; ++reference)
         replacements.push_back(reference);
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        for (const std::uint8_t replacement : replacements) {
-            std::vector<std::uint8_t> damaged = bytes;
-            damaged[at] = replacement;
-            ASSERT_EQ(readMixedList<TypedStreamReader>(damaged, registry),
-                      readMixedList<GroupByGroupReader>(damaged, registry))
-                << "byte " << at << " made " << static_cast<int>(replacement);
-        }
-    }
+    expectReadsAgreeCutOrDamaged(bytes, replacements, [&](std::span<const std::uint8_t> read, bool onePass) {
+        return onePass ? readMixedList<TypedStreamReader>(read, registry)
+                       : readMixedList<GroupByGroupReader>(read, registry);
+    });
 }
 
 // The writer without its one-pass write of scalar groups: every group is begun,
