@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -91,11 +93,28 @@ constexpr std::size_t scoreFileKeyedBytesPerHeldObject = 768;
 // tables).
 constexpr std::size_t scoreFileTypedPieceBytes = std::size_t {512} << 10;
 
+// From this many measures of voices and objects in them (the 80 x 200 grid
+// holds 128,000), an exchange file's lists are encoded in slices side by side;
+// a smaller score's encoding costs little beside the threads' starts.
+std::atomic<std::size_t> scoreFileSlicedEncodingFrom {65536};
+// Most of a large score's objects are reached from two lists, its measures'
+// infos and its voices (each a list of measures); each is split this many ways.
+constexpr unsigned scoreFileEncodingSlices = 4;
+// A list is split from this many entries. The two that matter have one entry
+// for each measure or voice; the score's few other such lists (of staves, of
+// pages) are split too, at a few thread starts each.
+constexpr std::size_t scoreFileSlicedListEntries = 8;
+
 // Raised when a score file written in pieces must be written again from its
 // start, which a file half sent to the disk cannot follow.
 struct ScoreFileWrittenAgain {};
 
 }  // namespace
+
+void ScoreFile::setSlicedEncodingFrom(std::size_t held)
+{
+    scoreFileSlicedEncodingFrom.store(held, std::memory_order_relaxed);
+}
 
 ScoreFile::Kind ScoreFile::kindForPath(const std::filesystem::path& path)
 {
@@ -135,6 +154,15 @@ auto scoreFileWriteKeyed(ScoreView& score, Finish&& finish)
     ArchiveContextScope scope(ArchiveContext {WritingKeyedArchive, currentFileVersion, false});
     KeyedArchiver archiver(documentRegistry());
     archiver.reserve(scoreFileArchivedPerHeldObject * held);
+    if (held >= scoreFileSlicedEncodingFrom.load(std::memory_order_relaxed)) {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const ArchiveContext context = ArchiveContext::current();
+        archiver.encodeListsInSlices(scoreFileSlicedListEntries, std::min(scoreFileEncodingSlices, cores),
+                                     [context](const std::function<void()>& work) {
+                                         ArchiveContextScope sliceScope(context);
+                                         work();
+                                     });
+    }
     archiver.encodeRootObject(root);
     return finish(archiver);
 }

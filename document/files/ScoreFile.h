@@ -46,6 +46,11 @@ public:
     // readers' budget allows.
     static std::string reopenRefusal(std::uint64_t fileBytes);
 
+    // An exchange file's lists of objects are encoded on several threads from a
+    // score holding this many measures of voices and objects in them (see
+    // scoreFilePrepare); tests take it low to have small scores so written.
+    static void setSlicedEncodingFrom(std::size_t held);
+
     // The whole of a file, or false with *error set.
     static bool readWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string* error);
 };

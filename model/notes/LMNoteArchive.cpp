@@ -295,13 +295,23 @@ void LMNote::encodeWithCoder(Coder& coder)
         m_tremoloPartner.to, m_tremoloPartner.from, m_startsTremoloBeam, m_endsTremoloBeam};
     LMImage::encodeWithCoder(coder);
     const ArchiveContext& context = ArchiveContext::current();
-    if (m_chord != nullptr && standsForChord(context.activity))
+    const bool borrows = m_chord != nullptr && standsForChord(context.activity);
+    if (borrows)
         borrowChordAttachments();
 
-    m_tremoloPartner.toID = m_startsTremoloBeam && m_tremoloPartner.to ? archivedIDOf(*m_tremoloPartner.to) : -1;
-    m_tie.toID = m_startsTie && m_tie.to ? m_tie.to->imageID() : -1;
-    m_gliss.toID = m_startsGliss && m_gliss.to ? m_gliss.to->imageID() : -1;
+    // A large exchange file's notes are written on several threads, and a note
+    // reached from two of them is written by both: its ids are set only when
+    // they change, and nothing borrowed is put back when nothing was.
+    const auto setID = [](int32_t& id, int32_t value) {
+        if (id != value)
+            id = value;
+    };
+    setID(m_tremoloPartner.toID, m_startsTremoloBeam && m_tremoloPartner.to ? archivedIDOf(*m_tremoloPartner.to) : -1);
+    setID(m_tie.toID, m_startsTie && m_tie.to ? m_tie.to->imageID() : -1);
+    setID(m_gliss.toID, m_startsGliss && m_gliss.to ? m_gliss.to->imageID() : -1);
     archiveFields().encode(*this, coder);
+    if (!borrows)
+        return;
 
     m_articulation = own.articulation;
     m_hasArticulation = own.hasArticulation;

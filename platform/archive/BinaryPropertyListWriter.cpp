@@ -864,6 +864,92 @@ BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::addU
     return ref;
 }
 
+BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::Absorbed::operator()(Ref ref) const
+{
+    const std::uint64_t index = indexOf(ref);
+    switch (kindOf(ref)) {
+    case Kind::Scalar:
+        return scalars[index];
+    case Kind::Data:
+        return make(Kind::Data, index + dataOffset);
+    case Kind::Array:
+    case Kind::Dictionary:
+        return make(kindOf(ref), index + containerOffset);
+    case Kind::Pending:
+        return pending(index + pendingOffset);
+    }
+    throw ArchiveError("a property list value of no kind");
+}
+
+// A large archive's slices are lists of their own, each of some 50,000
+// dictionaries: copied value by value into this one they took as long again as
+// their encoding, and touched fresh memory. Their members are rewritten where
+// they lie instead, and their chunks become this list's.
+BinaryPropertyListWriter::FlatList::Absorbed BinaryPropertyListWriter::FlatList::absorb(
+    FlatList& from, std::span<const std::uint64_t> uids, std::uint64_t knownFrom, std::uint64_t pendingOffset)
+{
+    refuseIfReleased();
+    from.refuseIfReleased();
+    Absorbed absorbed;
+    absorbed.pendingOffset = pendingOffset;
+    absorbed.scalars.resize(from.m_scalars.size());
+    const Ref none = uid(0);
+    for (std::size_t i = 0; i < from.m_scalars.size(); ++i) {
+        const Scalar& taken = from.m_scalars[i];
+        Ref& made = absorbed.scalars[i];
+        switch (taken.type) {
+        case ScalarType::Boolean:
+        case ScalarType::Integer:
+            made = taken.bits < smallIntegers ? smallInteger(taken.bits, taken.type) : scalar(taken.type, taken.bits, {});
+            break;
+        case ScalarType::Real:
+            made = scalar(taken.type, taken.bits, {});
+            break;
+        case ScalarType::String:
+        case ScalarType::Key:
+            made = addScalar(taken.type, 0, from.textOf(taken));
+            break;
+        case ScalarType::Uid:
+            if (taken.bits >= knownFrom)
+                made = uid(taken.bits - knownFrom);
+            else if (taken.bits < uids.size() && uids[taken.bits] != UINT64_MAX)
+                made = uid(uids[taken.bits]);
+            else
+                made = none;
+            break;
+        }
+    }
+    absorbed.dataOffset = m_data.size();
+    for (const Container& bytes : from.m_data) {
+        m_data.push_back({m_text.size(), bytes.count});
+        m_text.append(from.m_text.data() + bytes.begin, bytes.count);
+    }
+    absorbed.containerOffset = m_containers.size();
+    const std::size_t runOffset = m_keyRuns.size();
+    if (m_containers.size() + from.m_containers.size() > maximumIndex ||
+        m_keyRuns.size() + from.m_keyRuns.size() >= noKeys)
+        throw ArchiveError("too many values for a binary property list");
+    // Every member of a container or key run lies in a chunk.
+    for (Chunk& chunk : from.m_chunks)
+        for (std::size_t k = 0; k < chunk.used; ++k)
+            chunk.refs[k] = absorbed(chunk.refs[k]);
+    m_keyRuns.insert(m_keyRuns.end(), from.m_keyRuns.begin(), from.m_keyRuns.end());
+    m_containers.reserve(m_containers.size() + from.m_containers.size());
+    for (Members members : from.m_containers) {
+        if (members.keys != noKeys)
+            members.keys = static_cast<std::uint32_t>(members.keys + runOffset);
+        m_containers.push_back(members);
+    }
+    // This list's last chunk stays last, for the members still to come.
+    const auto at = m_chunks.empty() ? m_chunks.end() : m_chunks.end() - 1;
+    m_chunks.insert(at, std::make_move_iterator(from.m_chunks.begin()), std::make_move_iterator(from.m_chunks.end()));
+    from.m_chunks.clear();
+    from.m_containers.clear();
+    from.m_keyRuns.clear();
+    from.m_lookupsReleased = true;
+    return absorbed;
+}
+
 void BinaryPropertyListWriter::FlatList::refuseIfReleased() const
 {
     if (m_lookupsReleased)

@@ -98,6 +98,23 @@ public:
                         chunk.refs[k] = uid(uidOf(indexOf(chunk.refs[k])));
         }
         void setRoot(Ref root) { m_root = root; }
+        // Where the values of a list taken into this one (see absorb) are here.
+        struct Absorbed {
+            std::vector<Ref> scalars;
+            std::uint64_t dataOffset = 0;
+            std::uint64_t containerOffset = 0;
+            std::uint64_t pendingOffset = 0;
+            // A value of the list taken, as it is here.
+            Ref operator()(Ref ref) const;
+        };
+        // Takes every value of from into this list, from left empty: its scalars
+        // are this list's equal ones (a uid v below knownFrom becomes uids[v], none
+        // for UINT64_MAX: uid 0; one from it up v - knownFrom), its pending
+        // references pendingOffset places further, and its arrays and dictionaries
+        // are kept where they lie, their members rewritten in place. Values of from
+        // never reached from this list's root are never written.
+        Absorbed absorb(FlatList& from, std::span<const std::uint64_t> uids, std::uint64_t knownFrom,
+                        std::uint64_t pendingOffset);
         // Frees the tables that find equal values again, once the list is whole
         // and only to be written: a large archive's are tens of megabytes, which
         // the writing can then reuse instead of touching fresh memory. Values

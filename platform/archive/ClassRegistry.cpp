@@ -96,6 +96,7 @@ ArchivablePtr ClassRegistry::create(std::string_view name) const
 
 ClassDescriptionPtr ClassRegistry::describe(std::string_view name) const
 {
+    const std::lock_guard lock(m_descriptionsLock.mutex);
     if (auto cached = m_descriptions.find(name); cached != m_descriptions.end())
         return cached->second;
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,16 @@ private:
 
     std::map<std::string, Entry, std::less<>> m_classes;
     mutable std::map<std::string, ClassDescriptionPtr, std::less<>> m_descriptions;
+    // A large archive's lists are encoded on several threads, each asking for
+    // descriptions: the cache above is filled under this. A copy of the registry
+    // takes a lock of its own.
+    struct DescriptionsLock {
+        std::mutex mutex;
+        DescriptionsLock() = default;
+        DescriptionsLock(const DescriptionsLock&) {}
+        DescriptionsLock& operator=(const DescriptionsLock&) { return *this; }
+    };
+    mutable DescriptionsLock m_descriptionsLock;
     std::map<std::string, FieldLayout, std::less<>> m_layouts;
 };
 

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <exception>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -224,6 +227,11 @@ void KeyedArchiver::encodeObjectsForKey(const ObjectListView& objects, std::stri
     // The frame may move as entries open frames of their own: it is found again each time.
     const std::size_t at = m_depth - 1;
     m_frames[at].list.clear();
+    if (m_slices > 1 && m_outer == nullptr && objects.count >= m_sliceMinimum && objects.count >= 2) {
+        std::vector<Ref> entries = encodeInSlices(objects);
+        set(key, m_list.array(entries));
+        return;
+    }
     for (std::size_t i = 0; i < objects.count; ++i) {
         if (i + 1 < objects.count)
             m_uids.prefetch(objects.address(i + 1));
@@ -233,6 +241,142 @@ void KeyedArchiver::encodeObjectsForKey(const ObjectListView& objects, std::stri
         m_frames[at].list.push_back(ref);
     }
     set(key, m_list.array(m_frames[at].list));
+}
+
+void KeyedArchiver::encodeListsInSlices(std::size_t minimumEntries, unsigned slices, SliceScope scope)
+{
+    m_sliceMinimum = minimumEntries;
+    m_slices = slices;
+    m_sliceScope = std::move(scope);
+}
+
+// A large score's measures, a list of voices, are most of its objects. Each
+// slice of the list is encoded on a thread into an archive of its own that
+// knows the objects numbered here before the list; the slices are then taken
+// in order, each object of a slice not numbered here yet given the next uid.
+// An object numbered already (by an earlier slice) brought along, as it was
+// encoded, only objects numbered with it then or made only to be written, and
+// none of them is taken. So the uids are those of one walk.
+std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListView& objects)
+{
+    const std::size_t count = objects.count;
+    const std::size_t sliceCount = std::min<std::size_t>(m_slices, count);
+    std::vector<std::unique_ptr<KeyedArchiver>> slices;
+    std::vector<std::vector<Ref>> entries(sliceCount);
+    std::vector<std::exception_ptr> failures(sliceCount);
+    for (std::size_t s = 0; s < sliceCount; ++s) {
+        auto slice = std::make_unique<KeyedArchiver>(m_registry);
+        slice->m_outer = this;
+        slice->m_outerDepth = m_depth - 1;
+        slice->m_locals.push_back({});
+        slices.push_back(std::move(slice));
+    }
+    const auto encode = [&](std::size_t s) {
+        try {
+            KeyedArchiver& slice = *slices[s];
+            const std::size_t begin = count * s / sliceCount;
+            const std::size_t end = count * (s + 1) / sliceCount;
+            entries[s].reserve(end - begin);
+            for (std::size_t i = begin; i < end; ++i)
+                entries[s].push_back(slice.reference(objects[i], false));
+        } catch (...) {
+            failures[s] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    std::vector<std::size_t> leftHere;
+    for (std::size_t s = 1; s < sliceCount; ++s) {
+        try {
+            threads.emplace_back([&, s] {
+                if (m_sliceScope)
+                    m_sliceScope([&] { encode(s); });
+                else
+                    encode(s);
+            });
+        } catch (const std::system_error&) {
+            // Without a thread the slice is encoded here, after the first.
+            leftHere.push_back(s);
+        }
+    }
+    encode(0);
+    for (const std::size_t s : leftHere)
+        encode(s);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+
+    std::vector<Ref> list;
+    list.reserve(count);
+    for (std::size_t s = 0; s < sliceCount; ++s) {
+        mergeSlice(*slices[s], entries[s], list);
+        slices[s].reset();
+    }
+    return list;
+}
+
+void KeyedArchiver::mergeSlice(KeyedArchiver& slice, std::span<const Ref> entries, std::vector<Ref>& into)
+{
+    constexpr std::uint64_t none = UINT64_MAX;
+    const std::size_t count = slice.m_objects.size();
+    std::vector<std::uint64_t> uids(count, none);
+    uids[0] = 0;
+    // The slice's objects to take, by their uid there.
+    std::vector<std::uint32_t> taken;
+    const auto newUid = [&] {
+        const std::uint64_t uid = m_objects.size();
+        if (uid > static_cast<std::uint64_t>(INT32_MAX))
+            throw ArchiveError("too many objects for a keyed archive");
+        m_objects.push_back(m_list.uid(0));
+        return uid;
+    };
+    for (std::size_t l = 1; l < count;) {
+        const Local& local = slice.m_locals[l];
+        if (local.className != nullptr) {
+            if (auto found = m_classUids.find(*local.className); found != m_classUids.end()) {
+                uids[l] = found->second;
+            } else {
+                uids[l] = newUid();
+                m_classUids.emplace(*local.className, uids[l]);
+                taken.push_back(static_cast<std::uint32_t>(l));
+            }
+            ++l;
+            continue;
+        }
+        if (const std::int32_t* found = m_uids.find(local.object)) {
+            // Numbered by an earlier slice, with all it brought along: those
+            // numbered then keep their uids, those made only to be written go.
+            uids[l] = static_cast<std::uint64_t>(*found);
+            for (std::size_t k = l + 1; k < local.end; ++k) {
+                const Local& along = slice.m_locals[k];
+                if (along.className != nullptr) {
+                    if (auto known = m_classUids.find(*along.className); known != m_classUids.end())
+                        uids[k] = known->second;
+                } else if (const std::int32_t* known = m_uids.find(along.object)) {
+                    uids[k] = static_cast<std::uint64_t>(*known);
+                }
+            }
+            l = std::max<std::size_t>(local.end, l + 1);
+            continue;
+        }
+        uids[l] = newUid();
+        m_uids.insert(local.object, static_cast<std::int32_t>(uids[l]));
+        taken.push_back(static_cast<std::uint32_t>(l));
+        ++l;
+    }
+    const BinaryPropertyListWriter::FlatList::Absorbed absorbed =
+        m_list.absorb(slice.m_list, uids, knownFrom, m_conditionalObjects.size());
+    for (const std::uint32_t l : taken)
+        m_objects[uids[l]] = absorbed(slice.m_objects[l]);
+    for (const Ref entry : entries)
+        into.push_back(absorbed(entry));
+    m_conditionalObjects.insert(m_conditionalObjects.end(), slice.m_conditionalObjects.begin(),
+                                slice.m_conditionalObjects.end());
+    // Objects are known by address: those of the slice stay alive with this archive's.
+    m_retained.insert(m_retained.end(), std::make_move_iterator(slice.m_retained.begin()),
+                      std::make_move_iterator(slice.m_retained.end()));
+    slice.m_retained.clear();
 }
 
 KeyedArchiver::Ref KeyedArchiver::refFor(const ArchiveValue& value, int depth)
@@ -295,6 +439,9 @@ KeyedArchiver::Ref KeyedArchiver::reference(const ArchivablePtr& object, bool co
         return m_list.uid(0);
     if (const std::int32_t* found = m_uids.find(object.get()))
         return m_list.uid(static_cast<std::uint64_t>(*found));
+    if (m_outer != nullptr)
+        if (const std::int32_t* known = m_outer->m_uids.find(object.get()))
+            return m_list.uid(static_cast<std::uint64_t>(*known) + knownFrom);
     // Objects are known by address; one made only to be written must stay alive so
     // that no later object takes its address and becomes a reference to it. One
     // known already was kept when it was first met.
@@ -314,12 +461,14 @@ std::uint64_t KeyedArchiver::uidFor(const ArchivablePtr& object)
         throw ArchiveError("too many objects for a keyed archive");
     const std::optional<Ref> bare = bareRef(*key);
     m_uids.insert(key, static_cast<std::int32_t>(uid));
+    if (m_outer != nullptr)
+        m_locals.push_back({key, nullptr, static_cast<std::uint32_t>(uid + 1)});
     if (bare) {
         m_objects.push_back(*bare);
         return uid;
     }
 
-    if (m_depth > maximumDepth)
+    if (m_depth + m_outerDepth > maximumDepth)
         throw ArchiveError("object graph nested too deeply to archive");
     m_objects.push_back(m_list.uid(0));
     openFrame();
@@ -336,6 +485,8 @@ std::uint64_t KeyedArchiver::uidFor(const ArchivablePtr& object)
     frame.entries.push_back(classRef);
     m_objects[uid] = m_list.dictionaryMerged(frame.entries, frame.keysHint);
     closeFrame();
+    if (m_outer != nullptr)
+        m_locals[uid].end = static_cast<std::uint32_t>(m_objects.size());
     return uid;
 }
 
@@ -392,6 +543,10 @@ std::uint64_t KeyedArchiver::describedClassUid(const Archivable& object, const C
 {
     ClassDescriptionPtr registered;
     if (!description) {
+        // A registered class's description bears its name: one met before is
+        // known without asking the registry, which the slices share.
+        if (auto found = m_classUids.find(object.archiveClassName()); found != m_classUids.end())
+            return found->second;
         registered = m_registry.describe(object.archiveClassName());
         description = registered.get();
     }
@@ -404,7 +559,9 @@ std::uint64_t KeyedArchiver::describedClassUid(const Archivable& object, const C
                            m_list.key("$classes"), m_list.array(classes)};
     std::uint64_t uid = m_objects.size();
     m_objects.push_back(m_list.dictionary(entries));
-    m_classUids.emplace(description->name, uid);
+    const auto added = m_classUids.emplace(description->name, uid).first;
+    if (m_outer != nullptr)
+        m_locals.push_back({nullptr, &added->first, static_cast<std::uint32_t>(uid + 1)});
     return uid;
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,6 +34,15 @@ public:
     // objects are then not moved to ever larger tables as they are numbered.
     // A guess; the archive is the same.
     void reserve(std::size_t objects);
+    // Runs a slice's encoding on a thread of its own, inside what the encoding
+    // needs set on that thread (the operation's context): work() is called once.
+    using SliceScope = std::function<void(const std::function<void()>& work)>;
+    // Encodes each list of objects of at least minimumEntries entries met outside
+    // such a list in up to slices slices side by side, each on a thread of its
+    // own into an archive of its own, joined in order into this one: the same
+    // archive as encoded in one walk. Set before encoding; 0 or 1 slices: one walk.
+    // The objects' encoding must only read what several threads may read at once.
+    void encodeListsInSlices(std::size_t minimumEntries, unsigned slices, SliceScope scope);
     // Stores root under the top-level key "root".
     void encodeRootObject(const ArchivablePtr& root) { encodeObjectForKey(root, "root"); }
     // The finished binary property list; the archiver takes no more values after it.
@@ -137,7 +147,31 @@ private:
     // values in m_runValues), made once for the archive.
     std::uint32_t keysOf(const KeyedScalars& run);
 
+    // A slice of a list encoded beside the others (see encodeListsInSlices).
+    // Objects the outer archive numbered before the list are referred to by
+    // their uid there plus knownFrom; its own by uids of its own, in the order
+    // the one walk would meet them were nothing before them known.
+    static constexpr std::uint64_t knownFrom = std::uint64_t {1} << 32;
+    // Each of a slice's uids: its object (a class: its name), and the end of the
+    // uids numbered while it was encoded (those it brought along).
+    struct Local {
+        const Archivable* object = nullptr;
+        const std::string* className = nullptr;
+        std::uint32_t end = 0;
+    };
+    std::vector<Ref> encodeInSlices(const ObjectListView& objects);
+    // Takes the slice's objects not numbered yet, in its order, and answers the
+    // list's references to its entries here.
+    void mergeSlice(KeyedArchiver& slice, std::span<const Ref> entries, std::vector<Ref>& into);
+
     const ClassRegistry& m_registry;
+    const KeyedArchiver* m_outer = nullptr;
+    // In a slice: how deep the outer archive stood when the list was met.
+    std::size_t m_outerDepth = 0;
+    std::vector<Local> m_locals;
+    std::size_t m_sliceMinimum = 0;
+    unsigned m_slices = 0;
+    SliceScope m_sliceScope;
     List m_list;
     // The value of each uid, by uid.
     std::vector<Ref> m_objects;
