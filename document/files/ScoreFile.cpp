@@ -100,9 +100,11 @@ std::atomic<std::size_t> scoreFileSlicedEncodingFrom {65536};
 // Most of a large score's objects are reached from two lists, its measures'
 // infos and its voices (each a list of measures); each is split this many ways.
 constexpr unsigned scoreFileEncodingSlices = 4;
-// A list is split from this many entries. The two that matter have one entry
-// for each measure or voice; the score's few other such lists (of staves, of
-// pages) are split too, at a few thread starts each.
+// A list is split from as many entries as the fewer of the score's measures and
+// voices, and never from fewer than this: the two lists that matter have one
+// entry for each measure or voice. The score's many shorter lists (of staves,
+// systems, pages) are not: each split waits for its threads to start and end,
+// which on a busy machine took some milliseconds.
 constexpr std::size_t scoreFileSlicedListEntries = 8;
 
 // Raised when a score file written in pieces must be written again from its
@@ -157,7 +159,11 @@ auto scoreFileWriteKeyed(ScoreView& score, Finish&& finish)
     if (held >= scoreFileSlicedEncodingFrom.load(std::memory_order_relaxed)) {
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         const ArchiveContext context = ArchiveContext::current();
-        archiver.encodeListsInSlices(scoreFileSlicedListEntries, std::min(scoreFileEncodingSlices, cores),
+        std::size_t measures = 0;
+        for (const auto& voice : score.voices())
+            measures = std::max(measures, voice.size());
+        const std::size_t entries = std::max(scoreFileSlicedListEntries, std::min(score.voices().size(), measures));
+        archiver.encodeListsInSlices(entries, std::min(scoreFileEncodingSlices, cores),
                                      [context](const std::function<void()>& work) {
                                          ArchiveContextScope sliceScope(context);
                                          work();
