@@ -1033,6 +1033,18 @@ void BinaryPropertyListWriter::FlatList::reserve(std::size_t scalars, std::size_
     m_containers.reserve(m_containers.size() + containers);
 }
 
+void BinaryPropertyListWriter::FlatList::reserveRoom(std::size_t members, std::size_t uids)
+{
+    m_uids.reserve(uids);
+    m_keyMarks.reserve(uids + uids / 2);
+    if (!m_chunks.empty() && m_chunks.back().size - m_chunks.back().used >= members)
+        return;
+    Chunk chunk;
+    chunk.size = members;
+    chunk.refs = std::make_unique_for_overwrite<Ref[]>(chunk.size);
+    m_chunks.push_back(std::move(chunk));
+}
+
 BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::dictionaryWithKeys(std::span<const Ref> entries,
                                                                                            std::uint32_t keys)
 {

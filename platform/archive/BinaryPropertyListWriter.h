@@ -88,6 +88,10 @@ public:
         // is built: a large archive's tables are then not moved to ever larger
         // ones as they fill. A guess; the list is the same.
         void reserve(std::size_t scalars, std::size_t containers);
+        // Room for about this many members of containers and uids below uids,
+        // taken now: a list built on another thread then finds its memory made
+        // ready by this one's (see LargePageHeap) rather than faulting its own.
+        void reserveRoom(std::size_t members, std::size_t uids);
         // Every pending reference becomes the uid uidOf(index) gives.
         template <typename UidOf>
         void resolvePending(UidOf uidOf)

@@ -43,6 +43,7 @@ std::vector<std::uint8_t> KeyedArchiver::archivedDataWithRootObject(const Archiv
 
 void KeyedArchiver::reserve(std::size_t objects)
 {
+    m_reserved = objects;
     m_uids.reserve(m_uids.size() + objects);
     m_objects.reserve(m_objects.size() + objects);
     m_retained.reserve(m_retained.size() + objects);
@@ -269,6 +270,16 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
         slice->m_outer = this;
         slice->m_outerDepth = m_depth - 1;
         slice->m_locals.push_back({});
+        // A large archive's memory is best taken here: the encoding's thread has
+        // it made ready ahead (see LargePageHeap), a slice's thread would fault
+        // each page of its own. The objects still to come are shared among the slices.
+        if (m_reserved > m_objects.size()) {
+            const std::size_t share = (m_reserved - m_objects.size()) / sliceCount;
+            slice->reserve(share);
+            slice->m_locals.reserve(share);
+            // Most objects are dictionaries of a dozen members or so.
+            slice->m_list.reserveRoom(16 * share, share);
+        }
         slices.push_back(std::move(slice));
     }
     const auto encode = [&](std::size_t s) {

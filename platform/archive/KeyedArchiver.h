@@ -172,6 +172,9 @@ private:
     std::size_t m_sliceMinimum = 0;
     unsigned m_slices = 0;
     SliceScope m_sliceScope;
+    // The objects reserve() was told of: what is left of them is shared among
+    // the slices of a list, their room taken on the encoding's thread.
+    std::size_t m_reserved = 0;
     List m_list;
     // The value of each uid, by uid.
     std::vector<Ref> m_objects;
