@@ -7,6 +7,7 @@
 #include "platform/archive/ShortText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <exception>
@@ -261,10 +262,15 @@ void KeyedArchiver::encodeListsInSlices(std::size_t minimumEntries, unsigned sli
 std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListView& objects)
 {
     const std::size_t count = objects.count;
-    const std::size_t sliceCount = std::min<std::size_t>(m_slices, count);
+    const std::size_t threadCount = std::min<std::size_t>(m_slices, count);
+    // More slices than threads, taken in turn: the saving thread takes in each
+    // finished slice while the later ones are encoded, rather than all at the end.
+    const std::size_t sliceCount = std::min<std::size_t>(count, threadCount * slicesPerThread);
     std::vector<std::unique_ptr<KeyedArchiver>> slices;
     std::vector<std::vector<Ref>> entries(sliceCount);
     std::vector<std::exception_ptr> failures(sliceCount);
+    const auto done = std::make_unique<std::atomic<bool>[]>(sliceCount);
+    std::atomic<std::size_t> next {0};
     for (std::size_t s = 0; s < sliceCount; ++s) {
         auto slice = std::make_unique<KeyedArchiver>(m_registry);
         slice->m_outer = this;
@@ -282,7 +288,11 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
         }
         slices.push_back(std::move(slice));
     }
-    const auto encode = [&](std::size_t s) {
+    // Encodes the next slice not taken yet; false when none is left.
+    const auto encodeNext = [&] {
+        const std::size_t s = next.fetch_add(1);
+        if (s >= sliceCount)
+            return false;
         try {
             KeyedArchiver& slice = *slices[s];
             const std::size_t begin = count * s / sliceCount;
@@ -292,49 +302,78 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
                 entries[s].push_back(slice.reference(objects[i], false));
         } catch (...) {
             failures[s] = std::current_exception();
+            // The slices after a failure are not needed.
+            next.store(sliceCount);
         }
+        done[s].store(true, std::memory_order_release);
+        done[s].notify_all();
+        return true;
     };
     std::vector<std::thread> threads;
-    std::vector<std::size_t> leftHere;
-    for (std::size_t s = 1; s < sliceCount; ++s) {
+    for (std::size_t t = 1; t < threadCount; ++t) {
         try {
-            threads.emplace_back([&, s] {
+            threads.emplace_back([&] {
+                const auto work = [&] {
+                    while (encodeNext()) {
+                    }
+                };
                 if (m_sliceScope)
-                    m_sliceScope([&] { encode(s); });
+                    m_sliceScope(work);
                 else
-                    encode(s);
+                    work();
             });
         } catch (const std::system_error&) {
-            // Without a thread the slice is encoded here, after the first.
-            leftHere.push_back(s);
+            // Without a thread its slices are taken by the others.
+            break;
         }
     }
-    encode(0);
-    for (const std::size_t s : leftHere)
-        encode(s);
-    for (std::thread& thread : threads)
-        thread.join();
-    for (const std::exception_ptr& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
-
+    // The slices' threads read the objects numbered here before the list: the
+    // objects taken from slices are known here only once the threads are done.
+    IdentityMap taken;
+    std::vector<std::pair<const Archivable*, std::int32_t>> takenUids;
     std::vector<Ref> list;
     list.reserve(count);
-    for (std::size_t s = 0; s < sliceCount; ++s) {
-        mergeSlice(*slices[s], entries[s], list);
+    // Every slice before one taken was taken before it, so each waited for here
+    // is being encoded; after a failure none is waited for.
+    std::exception_ptr failure;
+    for (std::size_t s = 0; s < sliceCount && !failure; ++s) {
+        while (!done[s].load(std::memory_order_acquire)) {
+            if (!encodeNext())
+                done[s].wait(false, std::memory_order_acquire);
+        }
+        failure = failures[s];
+        if (!failure) {
+            try {
+                mergeSlice(*slices[s], entries[s], list, taken, takenUids);
+            } catch (...) {
+                failure = std::current_exception();
+                next.store(sliceCount);
+            }
+        }
         slices[s].reset();
     }
+    for (std::thread& thread : threads)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    for (const auto& [object, uid] : takenUids)
+        m_uids.insert(object, uid);
     return list;
 }
 
-void KeyedArchiver::mergeSlice(KeyedArchiver& slice, std::span<const Ref> entries, std::vector<Ref>& into)
+void KeyedArchiver::mergeSlice(KeyedArchiver& slice, std::span<const Ref> entries, std::vector<Ref>& into,
+                               IdentityMap& taken, std::vector<std::pair<const Archivable*, std::int32_t>>& takenUids)
 {
     constexpr std::uint64_t none = UINT64_MAX;
     const std::size_t count = slice.m_objects.size();
     std::vector<std::uint64_t> uids(count, none);
     uids[0] = 0;
     // The slice's objects to take, by their uid there.
-    std::vector<std::uint32_t> taken;
+    std::vector<std::uint32_t> kept;
+    const auto known = [&](const Archivable* object) {
+        const std::int32_t* found = m_uids.find(object);
+        return found != nullptr ? found : taken.find(object);
+    };
     const auto newUid = [&] {
         const std::uint64_t uid = m_objects.size();
         if (uid > static_cast<std::uint64_t>(INT32_MAX))
@@ -350,35 +389,36 @@ void KeyedArchiver::mergeSlice(KeyedArchiver& slice, std::span<const Ref> entrie
             } else {
                 uids[l] = newUid();
                 m_classUids.emplace(*local.className, uids[l]);
-                taken.push_back(static_cast<std::uint32_t>(l));
+                kept.push_back(static_cast<std::uint32_t>(l));
             }
             ++l;
             continue;
         }
-        if (const std::int32_t* found = m_uids.find(local.object)) {
+        if (const std::int32_t* found = known(local.object)) {
             // Numbered by an earlier slice, with all it brought along: those
             // numbered then keep their uids, those made only to be written go.
             uids[l] = static_cast<std::uint64_t>(*found);
             for (std::size_t k = l + 1; k < local.end; ++k) {
                 const Local& along = slice.m_locals[k];
                 if (along.className != nullptr) {
-                    if (auto known = m_classUids.find(*along.className); known != m_classUids.end())
-                        uids[k] = known->second;
-                } else if (const std::int32_t* known = m_uids.find(along.object)) {
-                    uids[k] = static_cast<std::uint64_t>(*known);
+                    if (auto named = m_classUids.find(*along.className); named != m_classUids.end())
+                        uids[k] = named->second;
+                } else if (const std::int32_t* alongUid = known(along.object)) {
+                    uids[k] = static_cast<std::uint64_t>(*alongUid);
                 }
             }
             l = std::max<std::size_t>(local.end, l + 1);
             continue;
         }
         uids[l] = newUid();
-        m_uids.insert(local.object, static_cast<std::int32_t>(uids[l]));
-        taken.push_back(static_cast<std::uint32_t>(l));
+        taken.insert(local.object, static_cast<std::int32_t>(uids[l]));
+        takenUids.emplace_back(local.object, static_cast<std::int32_t>(uids[l]));
+        kept.push_back(static_cast<std::uint32_t>(l));
         ++l;
     }
     const BinaryPropertyListWriter::FlatList::Absorbed absorbed =
         m_list.absorb(slice.m_list, uids, knownFrom, m_conditionalObjects.size());
-    for (const std::uint32_t l : taken)
+    for (const std::uint32_t l : kept)
         m_objects[uids[l]] = absorbed(slice.m_objects[l]);
     for (const Ref entry : entries)
         into.push_back(absorbed(entry));

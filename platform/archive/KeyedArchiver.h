@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace tessarel {
@@ -162,7 +163,12 @@ private:
     std::vector<Ref> encodeInSlices(const ObjectListView& objects);
     // Takes the slice's objects not numbered yet, in its order, and answers the
     // list's references to its entries here.
-    void mergeSlice(KeyedArchiver& slice, std::span<const Ref> entries, std::vector<Ref>& into);
+    // The objects it numbers are put in taken and takenUids, not in m_uids,
+    // which the slices still being encoded read.
+    void mergeSlice(KeyedArchiver& slice, std::span<const Ref> entries, std::vector<Ref>& into, IdentityMap& taken,
+                    std::vector<std::pair<const Archivable*, std::int32_t>>& takenUids);
+    // Slices of a list for each thread encoding it.
+    static constexpr std::size_t slicesPerThread = 4;
 
     const ClassRegistry& m_registry;
     const KeyedArchiver* m_outer = nullptr;

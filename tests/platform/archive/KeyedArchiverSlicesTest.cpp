@@ -256,7 +256,7 @@ TEST(KeyedArchiverSlices, OnlyListsOfTheLeastEntriesAreSplitAndEachSliceRunsInTh
             work();
         };
         EXPECT_EQ(slicesTestBytes(root, 4, c.minimumEntries, scope), serial);
-        // The first slice is encoded on the archiver's own thread.
+        // Every thread but the archiver's own runs in the scope.
         EXPECT_EQ(scopes.load(), c.scopes);
     }
 }
