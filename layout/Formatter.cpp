@@ -14,6 +14,7 @@
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 #include "model/pages/Page.h"
+#include "model/pages/MSpine.h"
 #include "model/pages/System.h"
 #include "settings/Preferences.h"
 
@@ -205,10 +206,14 @@ void Formatter::refreshSystem(const LayoutContext& context, System& system)
 
 void Formatter::formatSystem(const LayoutContext& context, System& system, const Pipeline& pipeline)
 {
-    const float lastBarline = system.lastBarline();
     if ((pipeline.testsLock && system.isLocked()) || (pipeline.needsAutoFormat && !formatterAutoFormat(context))) {
         return;
     }
+    // A pass over a system as the last pass left it starts where that one did,
+    // its last barline too (the barline a pass sets can read back an ulp off).
+    for (const auto& spine : system.systemSpine())
+        spine->beginSpacing();
+    const float lastBarline = system.lastBarline();
     const SystemFitter fitter(context);
     const auto space = [&] {
         if (pipeline.spacing == Spacing::System) {
@@ -284,6 +289,8 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
     const System* placed[] = {&system};
     context.score.checkAllSmartSlurs(placed);
     placeNoteGroups(context, system);
+    for (const auto& spine : system.systemSpine())
+        spine->endSpacing();
 }
 
 void Formatter::setColumnPlaced(int32_t measure, bool placed)

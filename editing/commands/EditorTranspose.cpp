@@ -104,6 +104,7 @@ void Editor::editDoTranspose(ScoreView& score)
         = transposeByMeasure(selection, interval, true, score, [&score, &undoer](const std::shared_ptr<LMImage>& image) {
               score.setNeedsDisplayInRect(image->imageBounds());
               undoer.addNextImage(image);
+              undoer.keepChordColumns(image);
           });
     editorTransposeRedraw(byMeasure, selection, score);
 }
@@ -170,8 +171,10 @@ void Editor::editEnharmonic(int32_t direction, ScoreView& score)
     const bool byMeasure = transposeByMeasure(
         selection, 2 * direction, false, score, [&score, &undoer](const std::shared_ptr<LMImage>& image) {
             score.setNeedsDisplayInRect(image->imageBounds());
-            if (isAnyNote(image->routineCode()))
+            if (isAnyNote(image->routineCode())) {
                 undoer.addNextImage(image);
+                undoer.keepChordColumns(image);
+            }
         });
     editorTransposeRedraw(byMeasure, selection, score);
 }

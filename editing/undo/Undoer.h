@@ -160,6 +160,18 @@ public:
     // (keepColumnsOf).
     void keepColumnsAround(
         std::span<const std::shared_ptr<LMImage>> notes, std::span<const Measure* const> keptAlready);
+    // The columns and shown signs of the members of the chord a listed note
+    // stands in (or that a listed chord is), once for a run of its members: a
+    // transposition or respelling shows or hides their signs, and a hidden one
+    // keeps the column it last stood in, which its undo gives back
+    // (tradeKeptColumns).
+    void keepChordColumns(const std::shared_ptr<LMImage>& image);
+    // The columns and shown signs the kept notes stand with now, in order.
+    static std::vector<std::pair<int32_t, bool>> columnsNow(const std::vector<UndoRecord::KeptColumn>& columns);
+    // Gives every kept column and shown sign back to its note and keeps the
+    // ones `found` (columnsNow before the record's step), for its next run.
+    static void giveKeptColumns(
+        std::vector<UndoRecord::KeptColumn>& columns, const std::vector<std::pair<int32_t, bool>>& found);
     // The columns and shown signs of one measure's notes and chord members, for
     // a command that changes a measure at a time: kept before the measure's first
     // change, each measure once.

@@ -169,6 +169,44 @@ void Undoer::keepColumnsAround(
         keepColumnsOf(*record, *measure);
 }
 
+void Undoer::keepChordColumns(const std::shared_ptr<LMImage>& image)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || !image || !isAnyNote(image->routineCode()))
+        return;
+    auto* note = static_cast<LMNote*>(image.get());
+    auto* chord = dynamic_cast<LMChord*>(isAChord(image->routineCode()) ? note : note->chord());
+    if (chord == nullptr)
+        return;
+    // A chord's members are listed one after another: the run is kept once.
+    auto& columns = record->keptColumns();
+    if (!columns.empty() && columns.back().note->chord() == chord)
+        return;
+    for (const auto& member : chord->noteList())
+        if (member)
+            columns.push_back({member, member->accPos(), member->accOn()});
+}
+
+std::vector<std::pair<int32_t, bool>> Undoer::columnsNow(const std::vector<UndoRecord::KeptColumn>& columns)
+{
+    std::vector<std::pair<int32_t, bool>> found;
+    found.reserve(columns.size());
+    for (const UndoRecord::KeptColumn& column : columns)
+        found.emplace_back(column.note->accPos(), column.note->accOn());
+    return found;
+}
+
+void Undoer::giveKeptColumns(
+    std::vector<UndoRecord::KeptColumn>& columns, const std::vector<std::pair<int32_t, bool>>& found)
+{
+    for (std::size_t i = 0; i < columns.size() && i < found.size(); ++i) {
+        UndoRecord::KeptColumn& column = columns[i];
+        column.note->setAccPos(column.accPos);
+        column.note->setAccOn(column.accOn);
+        std::tie(column.accPos, column.accOn) = found[i];
+    }
+}
+
 void Undoer::keepColumnsOf(const Measure& measure)
 {
     if (UndoRecord* record = undoObject())

@@ -359,8 +359,17 @@ bool Undoer::runTransposeInFrame(const ImageList& images, int32_t interval, bool
     // The record's notes go a measure at a time where it lists a measure whole,
     // as the command went (Editor::transposeByMeasure).
     Score& score = *m_score;
+    // A chord places the signs it shows: the hidden ones go back to the columns
+    // they stood in (the shown ones stand where they stood already), and the
+    // record keeps the ones they stand in now, before the step, for its next run.
+    UndoRecord* record = undoObject();
+    std::vector<std::pair<int32_t, bool>> found;
+    if (record != nullptr)
+        found = columnsNow(record->keptColumns());
     const bool byMeasure = Editor::transposeByMeasure(images, interval, signsAndStems, score,
         [&score](const std::shared_ptr<LMImage>& image) { score.setNeedsDisplayInRect(image->imageBounds()); });
+    if (record != nullptr)
+        giveKeptColumns(record->keptColumns(), found);
     if (!byMeasure)
         setEraseRectInScore(images);
     return true;

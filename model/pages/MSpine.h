@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "model/core/ModelFwd.h"
@@ -62,6 +63,16 @@ public:
     // room of 2000 units here: the first beat keeps the offset it had. Refused
     // (false, nothing changed) for less than one beat or a measure of no units.
     bool recalcBeatPositions(float xStart, float mWidth, int32_t unitsPerBeat, int32_t numBeats, int32_t beatType);
+
+    // A formatting pass derives the measure's units and its first beat from the
+    // float positions the pass before it left, which would move the measure by
+    // a rounding at every pass. A pass that finds the spine as the last pass
+    // left it (nothing dragged or laid out since) starts from what that pass
+    // started from instead, so formatting a formatted score again leaves it
+    // where it is. Kept in memory only: a spine read from a file starts from
+    // its saved positions, as the first pass on a new spine does.
+    void beginSpacing();
+    void endSpacing();
 
     int32_t measureNum() const { return m_measureNum; }
     void setMeasureNum(int32_t measure) { m_measureNum = measure; }
@@ -302,6 +313,26 @@ public:
     static void registerClass(ClassRegistry& registry);
 
 private:
+    // The numbers a formatting pass reads and writes (beginSpacing).
+    struct BeatValues {
+        int32_t maxUnits = 0;
+        int32_t startOffset = 0;
+        int32_t drawOffset = 0;
+        std::vector<std::pair<float, int32_t>> points;
+        bool operator==(const BeatValues&) const = default;
+    };
+    struct SpacingState {
+        Layout layout;
+        int32_t mUnits = 0;
+        int32_t numBeats = 0;
+        std::vector<BeatValues> beats;
+        // The buttons' left edges: the measure-wise spacing reads them.
+        std::vector<float> buttons;
+        bool operator==(const SpacingState&) const = default;
+    };
+    SpacingState spacingState() const;
+    void restoreSpacingState(const SpacingState& state);
+
     // The beat at an index, or nullptr.
     const Beat* beatAt(int32_t index) const;
     float firstBeatDistance() const;
@@ -340,6 +371,8 @@ private:
     bool m_checking = false;
     bool m_typeChangesLeft = false;
     mutable bool m_columnMoved = false;
+    // What the last formatting pass started from and what it left.
+    std::unique_ptr<std::pair<SpacingState, SpacingState>> m_spacing;
 };
 
 }  // namespace tessarel

@@ -63,6 +63,63 @@ bool MSpine::recalcBeatPositions(
     return true;
 }
 
+MSpine::SpacingState MSpine::spacingState() const
+{
+    SpacingState state {m_layout, m_mUnits, m_numBeats, {}, {}};
+    state.beats.reserve(m_beats.size());
+    for (const auto& beat : m_beats) {
+        BeatValues values {beat->maxUnits(), beat->startOffset(), beat->drawOffset(), {}};
+        for (const auto& point : beat->beatPointList())
+            values.points.emplace_back(point->beatPoint(), point->units());
+        state.beats.push_back(std::move(values));
+    }
+    state.buttons.reserve(m_buttons.size());
+    for (const auto& button : m_buttons)
+        state.buttons.push_back(button->x());
+    return state;
+}
+
+void MSpine::restoreSpacingState(const SpacingState& state)
+{
+    m_layout = state.layout;
+    m_mUnits = state.mUnits;
+    m_numBeats = state.numBeats;
+    m_beats.clear();
+    for (const BeatValues& values : state.beats) {
+        auto beat = std::make_shared<Beat>();
+        beat->setValues(values.maxUnits, values.startOffset, values.drawOffset);
+        for (std::size_t i = 0; i < values.points.size(); ++i) {
+            const auto& [fraction, units] = values.points[i];
+            // A new beat holds its point at 0 already.
+            if (i == 0 && !beat->beatPointList().empty() && beat->beatPointList().front()->beatPoint() == fraction)
+                beat->beatPointList().front()->setUnits(units);
+            else
+                beat->appendBeatPointAt(fraction, units);
+        }
+        m_beats.push_back(std::move(beat));
+    }
+    // The state was taken from these buttons: a spine whose button count
+    // changed no longer matches it.
+    for (std::size_t i = 0; i < m_buttons.size() && i < state.buttons.size(); ++i)
+        m_buttons[i]->moveButton(state.buttons[i], m_buttons[i]->y());
+}
+
+void MSpine::beginSpacing()
+{
+    SpacingState now = spacingState();
+    if (m_spacing && m_spacing->second == now) {
+        restoreSpacingState(m_spacing->first);
+        return;
+    }
+    m_spacing = std::make_unique<std::pair<SpacingState, SpacingState>>(std::move(now), SpacingState {});
+}
+
+void MSpine::endSpacing()
+{
+    if (m_spacing)
+        m_spacing->second = spacingState();
+}
+
 float MSpine::leftMeasure() const
 {
     return m_system != nullptr ? m_system->startOfMeasure(m_measureNum) : startMeasure();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -489,6 +490,28 @@ void changeListWide(CrowdedMeasures& made, const std::vector<std::shared_ptr<LMI
     Editor::setRedrawMeasuresInScore(list, made.score);
 }
 
+// The columns and shown signs of the chord members: a chord places the signs
+// it shows, and the record gives the hidden ones back the columns they stood
+// in before its step (a list-wide run again would leave them where the step
+// before left them).
+struct ChordColumns {
+    std::vector<std::tuple<LMNote*, int32_t, bool>> columns;
+
+    explicit ChordColumns(const CrowdedMeasures& made)
+    {
+        for (const auto& note : made.notes)
+            if (note->chord() != nullptr)
+                columns.emplace_back(note.get(), note->accPos(), note->accOn());
+    }
+    void giveBack() const
+    {
+        for (const auto& [note, accPos, accOn] : columns) {
+            note->setAccPos(accPos);
+            note->setAccOn(accOn);
+        }
+    }
+};
+
 // The area each side marked for repainting since the last call: the same
 // rectangles, united in another order. A note listed again after its measure
 // went whole moved twice there, and the area it stood in between is marked
@@ -540,7 +563,9 @@ TEST(TransposeByMeasure, LeavesWhatTheListWideWalksLeft)
                         editor.editEnharmonic(row.interval / 2, score);
                     }
                 });
+                const ChordColumns before(listWide);
                 changeListWide(listWide, wideList, row, 1);
+                const ChordColumns after(listWide);
                 EXPECT_EQ(placedNotes(byMeasure), placedNotes(listWide)) << "command";
                 expectSameRepaint(byMeasure, listWide, "command");
                 std::vector<std::shared_ptr<LMImage>> recorded;
@@ -549,10 +574,12 @@ TEST(TransposeByMeasure, LeavesWhatTheListWideWalksLeft)
                         recorded.push_back(image);
                 byMeasure.score.undoer().undoLast();
                 changeListWide(listWide, recorded, row, -1);
+                before.giveBack();
                 EXPECT_EQ(placedNotes(byMeasure), placedNotes(listWide)) << "undo";
                 expectSameRepaint(byMeasure, listWide, "undo");
                 byMeasure.score.undoer().redoLast();
                 changeListWide(listWide, recorded, row, 1);
+                after.giveBack();
                 EXPECT_EQ(placedNotes(byMeasure), placedNotes(listWide)) << "redo";
                 expectSameRepaint(byMeasure, listWide, "redo");
             }

@@ -720,5 +720,86 @@ TEST(EditorAccidentalUndo, AChordSelectedWholeGetsBackWhetherItShowedItsSign)
     EXPECT_TRUE(test::sameBytes(s.archive(), after));
 }
 
+// A chord member whose sign is hidden keeps the column it last stood in, which
+// a transposition or respelling that shows the sign moves. Undo gives back
+// every member's column as it stood, and redo the columns the command left.
+TEST(EditorTransposeUndo, HiddenChordColumnsComeBackWithUndoAndRedo)
+{
+    struct Case {
+        const char* name;
+        std::function<void(UndoSampleScore&, Editor&, const ImageList&)> run;
+    };
+    const Case cases[] {
+        {"up a major third",
+            [](UndoSampleScore& s, Editor& editor, const ImageList& notes) {
+                select(s, notes);
+                editor.transposer().getTransposeText(8);
+                editor.editDoTranspose(s.score);
+            }},
+        {"down a minor second",
+            [](UndoSampleScore& s, Editor& editor, const ImageList& notes) {
+                select(s, notes);
+                editor.transposer().getTransposeText(3);
+                editor.transposer().setTransDirection(-1);
+                editor.editDoTranspose(s.score);
+            }},
+        {"respelled down",
+            [](UndoSampleScore& s, Editor& editor, const ImageList& notes) {
+                select(s, notes);
+                editor.editEnharmonic(-1, s.score);
+            }},
+    };
+    struct Selection {
+        const char* name;
+        std::function<ImageList(UndoSampleScore&)> notes;
+    };
+    const Selection selections[] {
+        {"the chord's members",
+            [](UndoSampleScore& s) { return ImageList(s.chordNotes.begin(), s.chordNotes.end()); }},
+        {"the chord", [](UndoSampleScore& s) { return ImageList {s.chord}; }},
+        {"the staff's notes", notesOfStaff0},
+    };
+    const auto columns = [](UndoSampleScore& s) {
+        std::vector<std::pair<int32_t, bool>> found;
+        for (const auto& member : s.chordNotes)
+            found.emplace_back(member->accPos(), member->accOn());
+        return found;
+    };
+    for (const Case& row : cases) {
+        for (const Selection& selection : selections) {
+            SCOPED_TRACE(std::string(row.name) + ", " + selection.name);
+            UndoSampleScore s;
+            s.chordNotes[1]->changeAccidentalTo(accidentalFlat, 0, s.chordNotes[1]->measureCheck());
+            settleAccidentals(s);
+            // The hidden signs stood in a far column when they last showed.
+            for (const auto& member : s.chordNotes)
+                if (!member->accOn())
+                    member->setAccPos(6);
+            settleAll(s);
+            const auto columnsBefore = columns(s);
+            const std::vector<uint8_t> before = s.archive();
+            Editor editor;
+            row.run(s, editor, selection.notes(s));
+            settleAll(s);
+            const auto columnsAfter = columns(s);
+            const std::vector<uint8_t> after = s.archive();
+            if (columnsBefore == columnsAfter) {
+                ADD_FAILURE() << "the command moved no column";
+                continue;
+            }
+            for (int round = 0; round < 2; ++round) {
+                s.undoer().undoLast();
+                settleAll(s);
+                EXPECT_EQ(columns(s), columnsBefore) << "undo " << round;
+                EXPECT_TRUE(test::sameBytes(s.archive(), before)) << "undo " << round;
+                s.undoer().redoLast();
+                settleAll(s);
+                EXPECT_EQ(columns(s), columnsAfter) << "redo " << round;
+                EXPECT_TRUE(test::sameBytes(s.archive(), after)) << "redo " << round;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tessarel
