@@ -3,6 +3,7 @@
 #include "model/beams/BeamMember.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 
 #include "model/beams/LMBeam.h"
@@ -178,6 +179,18 @@ bool scoreViewGroupsStayIn(const MeasureMaster& store, const System& system)
 {
     const int32_t first = system.firstMeasure();
     const int32_t last = system.lastMeasure();
+    // A group's events mostly follow one another in a voice: the last groups
+    // found inside are not walked again for each of their events.
+    std::array<const NoteGroup*, 4> inside {};
+    std::size_t nextInside = 0;
+    const auto staysIn = [&](const NoteGroup* group) {
+        if (std::find(inside.begin(), inside.end(), group) != inside.end())
+            return true;
+        if (!scoreViewGroupStaysIn(group, first, last))
+            return false;
+        inside[nextInside++ % inside.size()] = group;
+        return true;
+    };
     for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
         for (int32_t m = first; m <= last; ++m) {
             const Measure* measure = store.measureAt(voice, m);
@@ -196,9 +209,9 @@ bool scoreViewGroupsStayIn(const MeasureMaster& store, const System& system)
                     tuplets[1] = note->tupletImage2().get();
                 }
                 for (const NoteGroup* tuplet : tuplets)
-                    if (tuplet != nullptr && !scoreViewGroupStaysIn(tuplet, first, last))
+                    if (tuplet != nullptr && !staysIn(tuplet))
                         return false;
-                if (member.isUsable() && member.beam() && !scoreViewGroupStaysIn(member.beam().get(), first, last))
+                if (member.isUsable() && member.beam() && !staysIn(member.beam().get()))
                     return false;
             }
         }
