@@ -1,6 +1,8 @@
 #include "platform/ParallelParts.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <atomic>
 #include <exception>
 #include <mutex>
@@ -12,8 +14,13 @@ namespace tessarel {
 
 std::size_t ParallelParts::threadsFor(std::size_t most)
 {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::max<std::size_t>(1, std::min(most, cores));
+    const double cores = std::max(1u, std::thread::hardware_concurrency());
+    // Only the cores the system's recent load leaves idle: on a busy machine a
+    // walk's thread waits for a core while the caller waits for its piece.
+    double load[1] = {0.0};
+    const double idle = getloadavg(load, 1) == 1 ? cores - load[0] : cores;
+    const double threads = std::clamp(std::floor(idle), 1.0, static_cast<double>(std::max<std::size_t>(most, 1)));
+    return static_cast<std::size_t>(threads);
 }
 
 void ParallelParts::run(std::size_t count, std::size_t threads, std::size_t pieces, const Piece& piece)

@@ -17,8 +17,9 @@ class ParallelParts {
 public:
     using Piece = std::function<void(std::size_t piece, std::size_t begin, std::size_t end)>;
 
-    // The threads a walk may use on this machine: up to `most`, never more than
-    // the cores.
+    // The threads a walk may use on this machine now: up to `most`, never more
+    // than the cores the last minute's load average leaves idle (the caller's
+    // own among them), one on a busy machine.
     static std::size_t threadsFor(std::size_t most);
     // Splits [0, count) into `pieces` runs of nearly equal length (fewer when the
     // range is shorter, none for an empty one; piece k always starts where piece

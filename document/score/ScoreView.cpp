@@ -283,7 +283,7 @@ void ScoreView::linkNotesToBeams(std::span<const VoiceObjectAt> objects)
         for (const auto& system : page->systemList())
             systems.push_back(system.get());
     const LayoutContext context = LayoutContext::of(*this);
-    const std::size_t threads = ParallelParts::threadsFor(scoreViewPlacingThreads);
+    const std::size_t threads = relinkThreadsUpTo(scoreViewPlacingThreads);
     if (objects.size() >= s_relinkInPartsFrom && threads > 1 && systems.size() > 1) {
         // Systems are placed side by side only when no group reaches out of
         // its system: placing one writes its groups' members and brackets.

@@ -312,9 +312,15 @@ public:
     // voice restores its ties, glissandi and tremolo beam from their saved ids.
     void linkNotesToBeams();
     // Tests compare a score relinked on one thread with one relinked in parts:
-    // from how many voice objects the relinking uses threads (0: always).
-    static void setRelinkInPartsFrom(std::size_t objects) { s_relinkInPartsFrom = objects; }
+    // from how many voice objects the relinking uses threads (0: always), and
+    // how many (0: as many as the machine's load leaves idle cores, up to four).
+    static void setRelinkInParts(std::size_t fromObjects, std::size_t threads)
+    {
+        s_relinkInPartsFrom = fromObjects;
+        s_relinkThreads = threads;
+    }
     static std::size_t relinkInPartsFrom() { return s_relinkInPartsFrom; }
+    static std::size_t relinkThreads() { return s_relinkThreads; }
     // The score's tuplets: every tuplet an event draws, relinked after reading.
     const std::vector<std::shared_ptr<LMTuplet>>& tupletList() const { return m_tupletList; }
     void addTuplet(const std::shared_ptr<LMTuplet>& tuplet);
@@ -1093,6 +1099,9 @@ private:
     // few threads where the walks allow it; a smaller score is not worth a
     // thread's start.
     static std::size_t s_relinkInPartsFrom;
+    static std::size_t s_relinkThreads;
+    // The threads a relinking walk takes now, up to `most`.
+    static std::size_t relinkThreadsUpTo(std::size_t most);
 
     ScoreDocumentFields m_fields;
     std::vector<std::weak_ptr<LMImage>> m_splitGraphicList;

@@ -43,6 +43,12 @@ constexpr float scoreViewSetupTempo = 120.0f;
 // About a tenth of an 80-staff score of 200 measures: its relinking takes some
 // milliseconds, a thread's start some tens of microseconds.
 std::size_t ScoreView::s_relinkInPartsFrom = 8000;
+std::size_t ScoreView::s_relinkThreads = 0;
+
+std::size_t ScoreView::relinkThreadsUpTo(std::size_t most)
+{
+    return s_relinkThreads != 0 ? s_relinkThreads : ParallelParts::threadsFor(most);
+}
 
 std::unique_ptr<ScoreView> ScoreView::initWithFrame(const Rect& frame, ProgramServices* controller)
 {
@@ -192,7 +198,7 @@ constexpr int32_t scoreViewFirstLumoraStaffNum = 100;
 // The most threads a relinking walk takes: the walks wait on memory, and the
 // open's page-clearing threads take other cores early on. Each thread takes
 // pieces of some thousand objects in turn.
-constexpr std::size_t relinkThreads = 4;
+constexpr std::size_t relinkMostThreads = 4;
 constexpr std::size_t relinkPieceObjects = 2048;
 
 // The staff of a system a staff number names, the last answer kept: the
@@ -238,7 +244,7 @@ std::vector<ScoreView::VoiceObjectAt> ScoreView::voiceObjectsInOrder() const
 {
     const auto& voices = m_measureMaster->voiceList();
     const std::size_t measures = voices.empty() ? 0 : voices.size() * voices.front().size();
-    const std::size_t threads = ParallelParts::threadsFor(relinkThreads);
+    const std::size_t threads = relinkThreadsUpTo(relinkMostThreads);
     if (measures >= s_relinkInPartsFrom && threads > 1) {
         // A voice at a time: each piece counts its voices' objects, then lists
         // them at its place in the list.
@@ -294,7 +300,7 @@ void ScoreView::linkLyrics()
 
 void ScoreView::linkStavesAndLyrics(std::span<const VoiceObjectAt> objects, bool staves, bool lyrics)
 {
-    if (staves && objects.size() >= s_relinkInPartsFrom && ParallelParts::threadsFor(relinkThreads) > 1) {
+    if (staves && objects.size() >= s_relinkInPartsFrom && relinkThreadsUpTo(relinkMostThreads) > 1) {
         linkStavesInParts(objects, lyrics);
         return;
     }
@@ -351,7 +357,7 @@ void ScoreView::linkStavesInParts(std::span<const VoiceObjectAt> objects, bool l
     // A syllable's dash is found through the id index, which is built on first
     // use: the pieces list the syllables and this thread links them in order.
     std::vector<std::vector<LMLyric*>> syllables(pieces);
-    const std::size_t threads = ParallelParts::threadsFor(relinkThreads);
+    const std::size_t threads = relinkThreadsUpTo(relinkMostThreads);
     ParallelParts::run(objects.size(), threads, pieces, [&](std::size_t part, std::size_t begin, std::size_t end) {
         ScoreViewStaffLookup staffLookup;
         for (std::size_t i = begin; i < end; ++i) {

@@ -208,8 +208,9 @@ void forgetAreas(ScoreView& score)
 // sample (every family of objects: chords, grace notes, ties over bar lines,
 // cross-staff beams, tuplets, lyrics; several pages of staves; the special
 // page; a chord with a member on another staff) relinked on one thread and in
-// parts gives the same links, areas and saved bytes. The threshold at 0 splits even a small score, so parts end
-// inside measures, chords and groups.
+// parts gives the same links, areas and saved bytes. The threshold at 0 and
+// four threads, whatever the machine's load, split even a small score, so the
+// pieces end inside measures, chords and groups.
 TEST_P(ScoreFileRelink, RelinkingInPartsGivesWhatOneThreadGives)
 {
     struct Case {
@@ -224,7 +225,8 @@ TEST_P(ScoreFileRelink, RelinkingInPartsGivesWhatOneThreadGives)
         {"3 x 40", [] { return SampleScore::buildLarge(3, 40); }, false, true},
         {"special", [] { return SampleScore::buildSpecial(); }, false, false},
     };
-    const std::size_t kept = ScoreView::relinkInPartsFrom();
+    const std::size_t keptFrom = ScoreView::relinkInPartsFrom();
+    const std::size_t keptThreads = ScoreView::relinkThreads();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto sample = c.make();
@@ -235,11 +237,11 @@ TEST_P(ScoreFileRelink, RelinkingInPartsGivesWhatOneThreadGives)
         forgetAreas(*sample);
         const std::vector<uint8_t> bytes = ScoreFile::encode(*sample, GetParam());
         std::string error;
-        ScoreView::setRelinkInPartsFrom(SIZE_MAX);
+        ScoreView::setRelinkInParts(SIZE_MAX, 1);
         const auto serial = ScoreFile::decode(bytes, &error);
-        ScoreView::setRelinkInPartsFrom(0);
+        ScoreView::setRelinkInParts(0, 4);
         const auto parted = ScoreFile::decode(bytes, &error);
-        ScoreView::setRelinkInPartsFrom(kept);
+        ScoreView::setRelinkInParts(keptFrom, keptThreads);
         ASSERT_TRUE(serial && parted) << error;
         const std::vector<std::string> one = linksAndAreasOf(*serial);
         const std::vector<std::string> split = linksAndAreasOf(*parted);
