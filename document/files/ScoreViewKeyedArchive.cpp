@@ -2,9 +2,12 @@
 // the name of its field, records flattened into "field.member" keys.
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 #include "document/score/ScoreView.h"
 #include "document/files/ScoreViewArchive.h"
+#include "model/core/ArchiveContext.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/CustomKeySig.h"
 #include "model/measures/KeySigType.h"
@@ -284,6 +287,14 @@ void ScoreViewArchive::decodeKeyed(Coder& coder, ScoreView& score, int32_t versi
     const bool eighty = version >= 330;
     const std::size_t staves = eighty ? 80 : 40;
     ScoreArchiveItem& item = m_item;
+
+    // A large file's voices, most of its objects, may be decoded meanwhile on
+    // other threads, each reading in the context this file is read in.
+    static constexpr std::string_view voices[] = {"mM", "voiceList"};
+    coder.decodeItemsAhead(voices, [context = ArchiveContext::current()](const std::function<void()>& decode) {
+        ArchiveContextScope scope(context);
+        decode();
+    });
 
     item.at("docRect");
     score.setScoreFrame(scoreArchiveRect(keyedScoreReadRect(coder, "docRect")));
