@@ -899,7 +899,7 @@ namespace {
 
 // A large score's voices are decoded side by side only past this many objects:
 // a small file's threads would cost more than they save.
-std::atomic<std::uint64_t> aheadObjects {100000};
+std::atomic<std::uint64_t> aheadObjects {KeyedUnarchiver::defaultAheadThreshold};
 // More threads than this find the file's bytes, not the processor, what they wait for.
 constexpr unsigned mostWorkers = 4;
 
@@ -965,7 +965,12 @@ public:
                 std::uint8_t waiting = AheadPart::Waiting;
                 if (!part.state.compare_exchange_strong(waiting, AheadPart::Taken, std::memory_order_acquire))
                     continue;
-                const bool whole = worker.decodePart(part, stopAll);
+                bool whole = false;
+                try {
+                    whole = worker.decodePart(part, stopAll);
+                } catch (...) {
+                    // No memory for its results: it is decoded in its place.
+                }
                 part.state.store(whole ? AheadPart::Done : AheadPart::Stopped, std::memory_order_release);
                 part.state.notify_all();
             }
@@ -1036,14 +1041,8 @@ bool KeyedUnarchiver::decodePart(AheadPart& part, const std::atomic<bool>& stopA
     return whole && !m_stopped && m_frames.empty();
 }
 
-void KeyedUnarchiver::decodeItemsAhead(std::span<const std::string_view> path, const DecodingScope& within)
+std::vector<std::uint64_t> KeyedUnarchiver::itemsAt(KeyPath path)
 {
-    if (m_worker || m_ahead || m_frames.empty() || m_objectCount < aheadThreshold())
-        return;
-    const unsigned processors = std::thread::hardware_concurrency();
-    const unsigned workers = std::min(processors > 1 ? processors - 1 : 0, mostWorkers);
-    if (workers == 0)
-        return;
     // Only advice: anything unexpected on the way leaves the items to the decoding
     // thread, which meets any fault in its place.
     std::vector<std::uint64_t> firsts;
@@ -1054,47 +1053,70 @@ void KeyedUnarchiver::decodeItemsAhead(std::span<const std::string_view> path, c
         for (const std::string_view key : path) {
             const auto value = list.find(object, key);
             if (!value || list.kind(*value) != Kind::Uid)
-                return;
+                return {};
             uid = list.uid(*value);
             if (uid == 0 || uid >= m_objectCount)
-                return;
+                return {};
             object = m_objectNodes[uid];
             if (list.kind(object) != Kind::Dictionary)
-                return;
+                return {};
         }
         const auto items = list.find(object, "NS.objects");
         if (!items || list.kind(*items) != Kind::Array)
-            return;
+            return {};
         const BinaryPropertyListReader::References references = list.items(*items);
         firsts.reserve(references.size());
         for (std::uint64_t i = 0; i < references.size(); ++i) {
             const Node reference = references[i];
             if (list.kind(reference) != Kind::Uid)
-                return;
+                return {};
             const std::uint64_t item = list.uid(reference);
             // Each item's graph is numbered after it and before the next item.
             if (item <= uid || item >= m_objectCount)
-                return;
+                return {};
             firsts.push_back(item);
             uid = item;
         }
     } catch (const ArchiveError&) {
-        return;
+        return {};
     }
-    if (firsts.size() < 2)
+    return firsts;
+}
+
+void KeyedUnarchiver::decodeItemsAhead(std::span<const KeyPath> paths, const DecodingScope& within)
+{
+    if (m_worker || m_ahead || m_frames.empty() || m_objectCount < aheadThreshold())
         return;
-    // The last item's end is not known: it is decoded in its place.
-    for (const std::uint32_t decoded : m_decodedOrder)
-        if (decoded >= firsts.front() && decoded < firsts.back())
+    const unsigned processors = std::thread::hardware_concurrency();
+    const unsigned workers = std::min(processors > 1 ? processors - 1 : 0, mostWorkers);
+    if (workers == 0)
+        return;
+    // Each list's items but its last (whose end is not known), all lists' in
+    // the order of their uids, which the decoding meets them in.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+    for (const KeyPath path : paths) {
+        const std::vector<std::uint64_t> firsts = itemsAt(path);
+        for (std::size_t i = 0; i + 1 < firsts.size(); ++i)
+            ranges.emplace_back(firsts[i], firsts[i + 1]);
+    }
+    std::sort(ranges.begin(), ranges.end());
+    for (std::size_t i = 1; i < ranges.size(); ++i)
+        if (ranges[i].first < ranges[i - 1].second)
             return;
-    auto ahead = std::make_unique<Ahead>(firsts.size() - 1, m_budget);
-    for (std::size_t i = 0; i + 1 < firsts.size(); ++i) {
-        ahead->parts[i].first = firsts[i];
-        ahead->parts[i].end = firsts[i + 1];
-    }
+    if (ranges.empty())
+        return;
+    for (const std::uint32_t decoded : m_decodedOrder)
+        for (const auto& [first, end] : ranges)
+            if (decoded >= first && decoded < end)
+                return;
+    auto ahead = std::make_unique<Ahead>(ranges.size(), m_budget);
     m_claimed.assign(m_objectCount, 0);
-    std::fill(m_claimed.begin() + static_cast<std::ptrdiff_t>(firsts.front()),
-              m_claimed.begin() + static_cast<std::ptrdiff_t>(firsts.back()), std::uint8_t {1});
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        ahead->parts[i].first = ranges[i].first;
+        ahead->parts[i].end = ranges[i].second;
+        std::fill(m_claimed.begin() + static_cast<std::ptrdiff_t>(ranges[i].first),
+                  m_claimed.begin() + static_cast<std::ptrdiff_t>(ranges[i].second), std::uint8_t {1});
+    }
     ahead->heapShare = m_data.size() / 5 * 8 / workers;
     m_ahead = std::move(ahead);
     Ahead& started = *m_ahead;
@@ -1151,6 +1173,7 @@ ArchivablePtr KeyedUnarchiver::takeAhead(std::uint64_t uid)
     part.order = {};
     part.classes = {};
     part.settled = true;
+    ++m_partsTaken;
     std::fill(m_claimed.begin() + static_cast<std::ptrdiff_t>(part.first),
               m_claimed.begin() + static_cast<std::ptrdiff_t>(part.end), std::uint8_t {0});
     return m_slots[uid];
@@ -1163,11 +1186,13 @@ void KeyedUnarchiver::dropPart(AheadPart& part)
     if (!part.state.compare_exchange_strong(state, AheadPart::Dropped, std::memory_order_acquire))
         while ((state = part.state.load(std::memory_order_acquire)) == AheadPart::Taken)
             part.state.wait(AheadPart::Taken, std::memory_order_acquire);
-    // What the worker made is let go, cycles included, as a failed reading's is.
-    for (const std::uint32_t uid : part.order) {
-        if (m_slots[uid])
+    // What the worker made (in its part's slots only) is let go, cycles
+    // included, as a failed reading's is.
+    for (std::uint64_t uid = part.first; uid < part.end; ++uid) {
+        if (m_slots[uid]) {
             m_slots[uid]->releaseReferences();
-        m_slots[uid] = nullptr;
+            m_slots[uid] = nullptr;
+        }
     }
     part.order = {};
     part.classes = {};

@@ -77,16 +77,19 @@ public:
     std::vector<std::string> allKeys() const override;
     void chargeDecodedMemory(std::size_t count, std::size_t bytesEach, std::string_view what) override;
     // Decodes the items on other threads when the archive holds at least
-    // aheadThreshold() objects; each item's uids up to the next item's are its
-    // own (the archiver numbers an object's graph after it). An item whose
+    // aheadThreshold() objects; each item's uids up to the next item's of its
+    // list are its own (the archiver numbers an object's graph after it). An item whose
     // decoding meets anything else (an object outside them, a fault, too much
     // of the budget, an object reached first from elsewhere) is decoded again
     // in its place as if none had been, so objects, order, budget and messages
     // stay those of the one thread.
-    void decodeItemsAhead(std::span<const std::string_view> path, const DecodingScope& within) override;
+    void decodeItemsAhead(std::span<const KeyPath> paths, const DecodingScope& within) override;
+    static constexpr std::uint64_t defaultAheadThreshold = 100000;
     static std::uint64_t aheadThreshold();
     // For tests: 0 decodes ahead whatever the archive's size.
     static void setAheadThreshold(std::uint64_t objects);
+    // The items taken as decoded ahead so far.
+    std::size_t partsTakenAhead() const { return m_partsTaken; }
 
 protected:
     void beginDecodeGroup(std::string_view expectedTypes) override;
@@ -218,6 +221,8 @@ private:
     // A worker: its own list reader, frames and budget on the same bytes,
     // writing only its part's slots of the decoding thread's table.
     KeyedUnarchiver(const KeyedUnarchiver& owner, const DecodeBudget& budget);
+    // The items' first uids of the array reached through path (none: not such an array).
+    std::vector<std::uint64_t> itemsAt(KeyPath path);
     // A part's objects decoded on a worker; false when it stopped short.
     bool decodePart(AheadPart& part, const std::atomic<bool>& stopAll);
     // The decoding thread reaching a uid a part holds: the part's root as
@@ -239,6 +244,7 @@ private:
     const std::atomic<bool>* m_stopThis = nullptr;
     std::uint64_t m_sharePeak = 0;
     std::size_t m_deepest = 0;
+    std::size_t m_partsTaken = 0;
 };
 
 } // namespace tessarel
