@@ -288,12 +288,13 @@ void ScoreViewArchive::decodeKeyed(Coder& coder, ScoreView& score, int32_t versi
     const std::size_t staves = eighty ? 80 : 40;
     ScoreArchiveItem& item = m_item;
 
-    // A large file's measure infos and voices, most of its objects, may be
-    // decoded meanwhile on other threads, each reading in the context this file
-    // is read in.
+    // A large file's measure infos, voices and pages, most of its objects, may
+    // be decoded meanwhile on other threads, each reading in the context this
+    // file is read in.
     static constexpr std::string_view infos[] = {"mM", "measureInfoList"};
     static constexpr std::string_view voices[] = {"mM", "voiceList"};
-    static constexpr Coder::KeyPath lists[] = {infos, voices};
+    static constexpr std::string_view pages[] = {"pageList"};
+    static constexpr Coder::KeyPath lists[] = {infos, voices, pages};
     coder.decodeItemsAhead(lists, [context = ArchiveContext::current()](const std::function<void()>& decode) {
         ArchiveContextScope scope(context);
         decode();

@@ -84,7 +84,7 @@ public:
     // in its place as if none had been, so objects, order, budget and messages
     // stay those of the one thread.
     void decodeItemsAhead(std::span<const KeyPath> paths, const DecodingScope& within) override;
-    static constexpr std::uint64_t defaultAheadThreshold = 100000;
+    static constexpr std::uint64_t defaultAheadThreshold = 50000;
     static std::uint64_t aheadThreshold();
     // For tests: 0 decodes ahead whatever the archive's size.
     static void setAheadThreshold(std::uint64_t objects);

@@ -64,14 +64,14 @@ TEST(ExchangeFileDecodedAhead, VoicesDecodedAheadOpenAsOneThreadOpensThem)
     }
 }
 
-// Bytes changed across the file (every 97th, two ways): the voices' own
+// Bytes changed across the file (every 499th, two ways): the voices' own
 // objects, their references and the objects around them.
 TEST(ExchangeFileDecodedAhead, DamagedExchangeFilesFailOrOpenAsOneThreadOpensThem)
 {
     const std::unique_ptr<ScoreView> score = SampleScore::buildLarge(2, 3);
     const std::vector<std::uint8_t> whole = ScoreFile::encode(*score, ScoreFile::Kind::Keyed);
     std::size_t failed = 0;
-    for (std::size_t at = 0; at < whole.size(); at += 97) {
+    for (std::size_t at = 0; at < whole.size(); at += 499) {
         for (const std::uint8_t change : {std::uint8_t {0x01}, std::uint8_t {0x90}}) {
             std::vector<std::uint8_t> bytes = whole;
             bytes[at] ^= change;

@@ -11,13 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace tessarel {
@@ -56,6 +59,22 @@ public:
     ArchivablePtr m_link;
 };
 
+// The workers that have run out of items to take. A reading that waits for
+// one finds every item taken by a worker (none left for the decoding thread to
+// decode in its place), so which items are taken depends on the graph alone.
+struct WorkersDone {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int count = 0;
+    bool awaited = false;
+};
+
+WorkersDone& workersDone()
+{
+    static WorkersDone done;
+    return done;
+}
+
 // The root: a list of items it asks to have decoded ahead, then an object after them.
 class AheadHolder : public Archivable {
 public:
@@ -69,7 +88,19 @@ public:
     {
         static constexpr std::string_view path[] = {"items"};
         static constexpr Coder::KeyPath paths[] = {path};
-        coder.decodeItemsAhead(paths, [](const std::function<void()>& decode) { decode(); });
+        coder.decodeItemsAhead(paths, [](const std::function<void()>& decode) {
+            decode();
+            WorkersDone& done = workersDone();
+            {
+                const std::lock_guard<std::mutex> lock(done.mutex);
+                ++done.count;
+            }
+            done.changed.notify_all();
+        });
+        WorkersDone& done = workersDone();
+        std::unique_lock<std::mutex> lock(done.mutex);
+        if (done.awaited)
+            done.changed.wait(lock, [&done] { return done.count > 0; });
         m_items = coder.decodeObjectForKey("items");
         m_tail = coder.decodeObjectForKey("tail");
     }
@@ -149,10 +180,17 @@ struct Reading {
     std::size_t taken = 0;
 };
 
-Reading read(std::span<const std::uint8_t> bytes, bool ahead, std::uint64_t budgetBytes)
+// awaitWorker: the items are all taken by workers (a whole archive's, read ahead).
+Reading read(std::span<const std::uint8_t> bytes, bool ahead, std::uint64_t budgetBytes, bool awaitWorker = false)
 {
     const ClassRegistry registry = aheadRegistry();
     KeyedUnarchiver::setAheadThreshold(ahead ? 0 : ~std::uint64_t {0});
+    {
+        WorkersDone& done = workersDone();
+        const std::lock_guard<std::mutex> lock(done.mutex);
+        done.count = 0;
+        done.awaited = awaitWorker;
+    }
     Reading reading;
     try {
         KeyedUnarchiver reader(bytes, registry, DecodeBudget(budgetBytes));
@@ -164,7 +202,7 @@ Reading read(std::span<const std::uint8_t> bytes, bool ahead, std::uint64_t budg
                     text += " " + std::to_string(read->m_value) + " " + std::to_string(read->m_seen);
                 reading.objects.push_back(text);
             }
-            reading.again = KeyedArchiver::archivedDataWithRootObject(root);
+            reading.again = KeyedArchiver::archivedDataWithRootObject(root, registry);
             reading.spent = reader.decodeBudget().spent();
             reading.peak = reader.decodeBudget().peak();
             reading.taken = reader.partsTakenAhead();
@@ -192,47 +230,52 @@ void expectSame(const Reading& ahead, const Reading& alone)
     EXPECT_LE(ahead.peak, alone.peak + 64);
 }
 
+// Eight items: the first seven are decoded ahead (the last one's end is not known).
 struct Shape {
     const char* name;
     std::size_t depth;
     // Links the graph's nodes (none: items apart).
     std::function<void(Graph&)> link;
-    // Whether some item is still taken as decoded ahead.
-    bool someTaken;
+    // The items taken as decoded ahead: those whose graph stays within their
+    // uids, up to the next item's (an object is numbered where it is first met).
+    std::size_t taken;
 };
 
 const Shape shapes[] = {
-    {"items apart", 3, [](Graph&) {}, true},
-    {"a link back to its own item", 3, [](Graph& g) { g.children[2]->m_link = g.items[2]; }, true},
+    {"items apart", 3, [](Graph&) {}, 7},
+    {"a link back to its own item", 3, [](Graph& g) { g.children[2]->m_link = g.items[2]; }, 7},
+    // Numbered in the first item, reached by the second.
     {"an object two items share", 3,
      [](Graph& g) {
          auto shared = node(555);
          g.children[1]->m_link = shared;
          g.children[4]->m_link = shared;
      },
-     true},
-    {"a link to a later item's child", 3, [](Graph& g) { g.children[1]->m_link = g.children[4]; }, true},
-    {"a link to an earlier item's child", 3, [](Graph& g) { g.children[5]->m_link = g.children[1]; }, true},
-    {"a link to the next item", 3, [](Graph& g) { g.items[2]->m_link = g.items[3]; }, true},
-    {"a link to the holder", 3, [](Graph& g) { g.children[3]->m_link = g.holder; }, true},
-    {"a link to the object after the items", 3, [](Graph& g) { g.children[3]->m_link = g.holder->m_tail; }, true},
+     6},
+    {"a link to a later item's child", 3, [](Graph& g) { g.children[1]->m_link = g.children[4]; }, 6},
+    {"a link to an earlier item's child", 3, [](Graph& g) { g.children[5]->m_link = g.children[1]; }, 6},
+    // The next item is numbered inside this one's graph: its own part is taken
+    // where this item, decoded in its place, reaches it.
+    {"a link to the next item", 3, [](Graph& g) { g.items[2]->m_link = g.items[3]; }, 6},
+    {"a link to the holder", 3, [](Graph& g) { g.children[3]->m_link = g.holder; }, 6},
+    {"a link to the object after the items", 3, [](Graph& g) { g.children[3]->m_link = g.holder->m_tail; }, 7},
     {"every item linked to the one before", 3,
      [](Graph& g) {
          for (std::size_t i = 1; i < g.items.size(); ++i)
              g.children[i]->m_link = g.items[i - 1];
      },
-     false},
+     1},
     // Nested as deep as the reader allows, counting the holder's frames: a
     // worker starts shallower, and its item is taken only where it fits.
-    {"an item as deep as allowed", 997, [](Graph&) {}, true},
-    {"an item nested too deeply", 998, [](Graph&) {}, false},
+    {"an item as deep as allowed", 997, [](Graph&) {}, 7},
+    {"an item nested too deeply", 998, [](Graph&) {}, 0},
 };
 
 std::vector<std::uint8_t> archive(const Shape& shape, std::size_t items = 8)
 {
     Graph graph(items, shape.depth);
     shape.link(graph);
-    return KeyedArchiver::archivedDataWithRootObject(graph.holder);
+    return KeyedArchiver::archivedDataWithRootObject(graph.holder, aheadRegistry());
 }
 
 TEST(DecodedAhead, ItemsDecodedAheadGiveWhatOneThreadGivesWhateverTheyReferTo)
@@ -240,15 +283,15 @@ TEST(DecodedAhead, ItemsDecodedAheadGiveWhatOneThreadGivesWhateverTheyReferTo)
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
         const std::vector<std::uint8_t> bytes = archive(shape);
-        const std::uint64_t roomy = bytes.size();
+        const std::uint64_t roomy = DecodeBudget::ceilingBytes / DecodeBudget::sizeMultiple;
         const Reading alone = read(bytes, false, roomy);
-        const Reading ahead = read(bytes, true, roomy);
+        const bool workers = std::thread::hardware_concurrency() > 1;
+        const Reading ahead = read(bytes, true, roomy, workers);
         expectSame(ahead, alone);
         EXPECT_EQ(alone.taken, 0u);
-        if (shape.someTaken)
-            EXPECT_GT(ahead.taken, 0u);
-        else if (alone.fault.empty())
-            EXPECT_LT(ahead.taken, 7u);
+        if (workers) {
+            EXPECT_EQ(ahead.taken, shape.taken);
+        }
     }
 }
 
@@ -275,7 +318,7 @@ TEST(DecodedAhead, DamagedArchivesFailOrReadAsOneThreadReadsThem)
 // smallest budget there is.
 TEST(DecodedAhead, ABudgetRunningOutStopsWhereOneThreadStops)
 {
-    const Shape deep {"items apart", 300, [](Graph&) {}, true};
+    const Shape deep {"items apart", 300, [](Graph&) {}, 15};
     const std::vector<std::uint8_t> bytes = archive(deep, 16);
     const Reading roomy = read(bytes, false, DecodeBudget::ceilingBytes / DecodeBudget::sizeMultiple);
     ASSERT_TRUE(roomy.fault.empty()) << roomy.fault;
