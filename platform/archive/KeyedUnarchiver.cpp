@@ -234,7 +234,8 @@ std::string KeyedUnarchiver::stringOf(Node node)
 void KeyedUnarchiver::fail(const std::string& message) const
 {
     // A worker's frames start inside the object holding its part.
-    std::string where = m_frames.size() + (m_worker ? 1 : 0) > 1 ? " (in object " + std::to_string(m_frames.back().uid) + ")" : "";
+    const bool inObject = m_frames.size() + (m_worker ? 1 : 0) > 1;
+    std::string where = inObject ? " (in object " + std::to_string(m_frames.back().uid) + ")" : "";
     throw ArchiveError("keyed archive: " + message + where);
 }
 
@@ -985,6 +986,8 @@ public:
     // What each worker is likely to build (the objects take about 1.6 times
     // the file's bytes, most of them in the parts).
     std::size_t heapShare = 0;
+    // Whether the decoding thread's own state is the one the workers read in.
+    std::function<bool()> asRead;
     std::atomic<std::size_t> next {0};
     std::atomic<bool> stopAll {false};
     std::vector<std::thread> threads;
@@ -1083,7 +1086,8 @@ std::vector<std::uint64_t> KeyedUnarchiver::itemsAt(KeyPath path)
     return firsts;
 }
 
-void KeyedUnarchiver::decodeItemsAhead(std::span<const KeyPath> paths, const DecodingScope& within)
+void KeyedUnarchiver::decodeItemsAhead(std::span<const KeyPath> paths, const DecodingScope& within,
+                                       const std::function<bool()>& asRead)
 {
     if (m_worker || m_ahead || m_frames.empty() || m_objectCount < aheadThreshold())
         return;
@@ -1118,11 +1122,13 @@ void KeyedUnarchiver::decodeItemsAhead(std::span<const KeyPath> paths, const Dec
                   m_claimed.begin() + static_cast<std::ptrdiff_t>(ranges[i].second), std::uint8_t {1});
     }
     ahead->heapShare = m_data.size() / 5 * 8 / workers;
+    ahead->asRead = asRead;
     m_ahead = std::move(ahead);
     Ahead& started = *m_ahead;
     for (unsigned i = 0; i < workers; ++i) {
         try {
-            started.threads.emplace_back([this, &started, within] { within([this, &started] { started.work(*this); }); });
+            started.threads.emplace_back(
+                [this, &started, within] { within([this, &started] { started.work(*this); }); });
         } catch (const std::system_error&) {
             break;
         }
@@ -1149,7 +1155,8 @@ ArchivablePtr KeyedUnarchiver::takeAhead(std::uint64_t uid)
     }
     while ((state = part.state.load(std::memory_order_acquire)) == AheadPart::Taken)
         part.state.wait(AheadPart::Taken, std::memory_order_acquire);
-    if (state != AheadPart::Done || m_frames.size() + part.deepest > maximumDepth) {
+    if (state != AheadPart::Done || m_frames.size() + part.deepest > maximumDepth ||
+        (m_ahead->asRead && !m_ahead->asRead())) {
         dropPart(part);
         return nullptr;
     }

@@ -78,12 +78,14 @@ public:
     void chargeDecodedMemory(std::size_t count, std::size_t bytesEach, std::string_view what) override;
     // Decodes the items on other threads when the archive holds at least
     // aheadThreshold() objects; each item's uids up to the next item's of its
-    // list are its own (the archiver numbers an object's graph after it). An item whose
-    // decoding meets anything else (an object outside them, a fault, too much
-    // of the budget, an object reached first from elsewhere) is decoded again
-    // in its place as if none had been, so objects, order, budget and messages
-    // stay those of the one thread.
-    void decodeItemsAhead(std::span<const KeyPath> paths, const DecodingScope& within) override;
+    // list are its own (the archiver numbers an object's graph after it). An
+    // item whose decoding meets anything else (an object outside them, a fault,
+    // too much of the budget or depth where it is taken, an object reached
+    // first from elsewhere, asRead refusing) is decoded again in its place as
+    // if none had been, so objects, order, budget and messages stay those of
+    // the one thread.
+    void decodeItemsAhead(std::span<const KeyPath> paths, const DecodingScope& within,
+                          const std::function<bool()>& asRead) override;
     static constexpr std::uint64_t defaultAheadThreshold = 50000;
     static std::uint64_t aheadThreshold();
     // For tests: 0 decodes ahead whatever the archive's size.

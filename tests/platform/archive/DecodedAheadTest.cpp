@@ -67,6 +67,8 @@ struct WorkersDone {
     std::condition_variable changed;
     int count = 0;
     bool awaited = false;
+    // The decoding thread answers that it reads in another state than the workers.
+    bool elsewhere = false;
 };
 
 WorkersDone& workersDone()
@@ -88,7 +90,7 @@ public:
     {
         static constexpr std::string_view path[] = {"items"};
         static constexpr Coder::KeyPath paths[] = {path};
-        coder.decodeItemsAhead(paths, [](const std::function<void()>& decode) {
+        const auto within = [](const std::function<void()>& decode) {
             decode();
             WorkersDone& done = workersDone();
             {
@@ -96,11 +98,14 @@ public:
                 ++done.count;
             }
             done.changed.notify_all();
-        });
-        WorkersDone& done = workersDone();
-        std::unique_lock<std::mutex> lock(done.mutex);
-        if (done.awaited)
-            done.changed.wait(lock, [&done] { return done.count > 0; });
+        };
+        coder.decodeItemsAhead(paths, within, [] { return !workersDone().elsewhere; });
+        {
+            WorkersDone& done = workersDone();
+            std::unique_lock<std::mutex> lock(done.mutex);
+            if (done.awaited)
+                done.changed.wait(lock, [&done] { return done.count > 0; });
+        }
         m_items = coder.decodeObjectForKey("items");
         m_tail = coder.decodeObjectForKey("tail");
     }
@@ -181,7 +186,9 @@ struct Reading {
 };
 
 // awaitWorker: the items are all taken by workers (a whole archive's, read ahead).
-Reading read(std::span<const std::uint8_t> bytes, bool ahead, std::uint64_t budgetBytes, bool awaitWorker = false)
+// elsewhere: the decoding thread never reads as the workers did.
+Reading read(std::span<const std::uint8_t> bytes, bool ahead, std::uint64_t budgetBytes, bool awaitWorker = false,
+             bool elsewhere = false)
 {
     const ClassRegistry registry = aheadRegistry();
     KeyedUnarchiver::setAheadThreshold(ahead ? 0 : ~std::uint64_t {0});
@@ -190,6 +197,7 @@ Reading read(std::span<const std::uint8_t> bytes, bool ahead, std::uint64_t budg
         const std::lock_guard<std::mutex> lock(done.mutex);
         done.count = 0;
         done.awaited = awaitWorker;
+        done.elsewhere = elsewhere;
     }
     Reading reading;
     try {
@@ -292,6 +300,9 @@ TEST(DecodedAhead, ItemsDecodedAheadGiveWhatOneThreadGivesWhateverTheyReferTo)
         if (workers) {
             EXPECT_EQ(ahead.taken, shape.taken);
         }
+        const Reading elsewhere = read(bytes, true, roomy, workers, true);
+        expectSame(elsewhere, alone);
+        EXPECT_EQ(elsewhere.taken, 0u);
     }
 }
 
