@@ -110,6 +110,37 @@ bool LargePageHeap::populateAhead(std::size_t bytes)
 #endif
 }
 
+bool LargePageHeap::prepareThreadHeap(std::size_t bytes)
+{
+#if defined(__GLIBC__) && defined(__linux__) && defined(MADV_POPULATE_WRITE) && defined(MADV_HUGEPAGE)
+    // Only where the program asked for large pages (which also keeps freed
+    // memory at a heap's top rather than handing it back).
+    if (largePageHeapFirst.load() == 0 || bytes < 2 * largePage)
+        return false;
+    // A thread's heap holds less than this (the allocator's), so the block
+    // comes from the heap rather than a mapping of its own.
+    bytes = std::min<std::size_t>(bytes, std::size_t {48} << 20);
+    void* block = std::malloc(bytes);
+    if (block == nullptr)
+        return false;
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + largePage - 1) & ~(largePage - 1);
+    const std::uintptr_t last = (start + bytes) & ~(largePage - 1);
+    bool ready = false;
+    if (last > first) {
+        const auto length = static_cast<std::size_t>(last - first);
+        ready = ::madvise(reinterpret_cast<void*>(first), length, MADV_HUGEPAGE) == 0 &&
+                ::madvise(reinterpret_cast<void*>(first), length, MADV_POPULATE_WRITE) == 0;
+    }
+    // Back to the heap's top, where the thread's objects are then made.
+    std::free(block);
+    return ready;
+#else
+    (void)bytes;
+    return false;
+#endif
+}
+
 bool LargePageHeap::prepare(std::size_t bytes)
 {
 #if defined(__GLIBC__) && defined(__linux__) && defined(MADV_HUGEPAGE)

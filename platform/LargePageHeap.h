@@ -32,6 +32,13 @@ public:
     // pages out meanwhile. False, doing nothing, without a reserve or where the
     // system cannot populate memory ahead.
     static bool populateAhead(std::size_t bytes);
+
+    // For a thread about to build about `bytes` of objects, which the allocator
+    // serves from a heap of that thread's own (not the reserve): has that heap
+    // grow by the whole at once, on large pages mapped and cleared now, rather
+    // than a page and a fault at a time. False, doing nothing, without a
+    // reserve (the program did not ask for large pages) or where the system cannot.
+    static bool prepareThreadHeap(std::size_t bytes);
 };
 
 }  // namespace tessarel

@@ -2,14 +2,18 @@
 // the name of its field, records flattened into "field.member" keys.
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 #include "document/score/ScoreView.h"
 #include "document/files/ScoreViewArchive.h"
+#include "model/core/ArchiveContext.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/CustomKeySig.h"
 #include "model/measures/KeySigType.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
+#include "model/signs/LMFermata.h"
 #include "model/staves/CustomStaff.h"
 #include "model/staves/StaffData.h"
 #include "model/text/LMText.h"
@@ -284,6 +288,28 @@ void ScoreViewArchive::decodeKeyed(Coder& coder, ScoreView& score, int32_t versi
     const bool eighty = version >= 330;
     const std::size_t staves = eighty ? 80 : 40;
     ScoreArchiveItem& item = m_item;
+
+    // A large file's measure infos, voices and pages, most of its objects, may
+    // be decoded meanwhile on other threads, each reading in the context this
+    // file is read in.
+    static constexpr std::string_view infos[] = {"mM", "measureInfoList"};
+    static constexpr std::string_view voices[] = {"mM", "voiceList"};
+    static constexpr std::string_view pages[] = {"pageList"};
+    static constexpr Coder::KeyPath lists[] = {infos, voices, pages};
+    // Taken only where this thread still reads in that context, outside any
+    // chain of signs (whose length so far bounds the chains read inside it).
+    const ArchiveContext context = ArchiveContext::current();
+    coder.decodeItemsAhead(
+        lists,
+        [context](const std::function<void()>& decode) {
+            ArchiveContextScope scope(context);
+            decode();
+        },
+        [context] {
+            const ArchiveContext& now = ArchiveContext::current();
+            return now.activity == context.activity && now.readVersion == context.readVersion &&
+                   now.importFromIPad == context.importFromIPad && !LMFermata::readingChain();
+        });
 
     item.at("docRect");
     score.setScoreFrame(scoreArchiveRect(keyedScoreReadRect(coder, "docRect")));

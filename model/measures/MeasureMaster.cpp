@@ -1,6 +1,7 @@
 #include "model/measures/MeasureMaster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -27,9 +28,11 @@ namespace tessarel {
 namespace {
 
 // Starts at 1 so that a store that never built its index (generation 0) builds it.
-uint64_t& contentsGeneration()
+// Atomic: measures may be read on several threads at once (an exchange file's
+// voices decoded side by side); only that it changed counts, not by how much.
+std::atomic<uint64_t>& contentsGeneration()
 {
-    static uint64_t generation = 1;
+    static std::atomic<uint64_t> generation {1};
     return generation;
 }
 
@@ -37,15 +40,15 @@ uint64_t& contentsGeneration()
 
 void MeasureMaster::noteContentsChanged()
 {
-    ++contentsGeneration();
+    contentsGeneration().fetch_add(1, std::memory_order_relaxed);
 }
 
 namespace {
 
 // Starts at 1 so that totals never built (generation 0) are built.
-uint64_t& lengthsGeneration()
+std::atomic<uint64_t>& lengthsGeneration()
 {
-    static uint64_t generation = 1;
+    static std::atomic<uint64_t> generation {1};
     return generation;
 }
 
@@ -53,12 +56,12 @@ uint64_t& lengthsGeneration()
 
 void MeasureMaster::measureLengthsChanged()
 {
-    ++lengthsGeneration();
+    lengthsGeneration().fetch_add(1, std::memory_order_relaxed);
 }
 
 uint64_t MeasureMaster::measureLengthsGeneration()
 {
-    return lengthsGeneration();
+    return lengthsGeneration().load(std::memory_order_relaxed);
 }
 
 MeasureMaster::MeasureMaster()
@@ -750,14 +753,14 @@ void MeasureMaster::rebuildImageIndex() const
         }
     }
     m_imageIndex.assign(entries);
-    m_indexGeneration = contentsGeneration();
+    m_indexGeneration = contentsGeneration().load(std::memory_order_relaxed);
 }
 
 LMImage* MeasureMaster::findImageWithID(int32_t id) const
 {
     if (id == -1)
         return nullptr;
-    if (m_indexGeneration != contentsGeneration())
+    if (m_indexGeneration != contentsGeneration().load(std::memory_order_relaxed))
         rebuildImageIndex();
     LMImage* found = m_imageIndex.find(id);
     // An id given to a placed object after the index was built is found on a rebuild.

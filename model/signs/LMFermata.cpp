@@ -51,6 +51,11 @@ bool chainHolds(const LMFermata* chain, const LMFermata* sign)
 
 }  // namespace
 
+bool LMFermata::readingChain()
+{
+    return chainDepth > 0;
+}
+
 std::shared_ptr<LMFermata> LMFermata::create(int32_t routineCode)
 {
     auto sign = std::make_shared<LMFermata>();

@@ -29,6 +29,9 @@ public:
     static constexpr int32_t trillCode = RoutineCode::Trill;
     // A chain longer than this is a damaged record or a runaway edit.
     static constexpr int32_t maxChainLength = 64;
+    // Whether a chain of signs is being read on this thread (which bounds how
+    // much longer the chains read inside it may be).
+    static bool readingChain();
     // File versions from which a sign carries its accidental, the next sign of its
     // chain, the colour of its text, and a trill its line.
     static constexpr int32_t accidentalVersion = 196;

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -146,6 +147,21 @@ public:
     virtual void encodeObjectsForKey(const ObjectListView& objects, std::string_view key);
     // Kind::Nil when the key is missing.
     virtual ArchiveValue decodeValueForKey(std::string_view key);
+    // Advice, while an object is decoded, that the items of the arrays reached
+    // from it through paths (each key naming an object of the one before) are
+    // read later on: a reader of random access may decode them meanwhile on
+    // other threads, each thread's work run inside within (which sets up what
+    // the decoding thread's own state holds, e.g. the operation running), and
+    // takes an item so decoded only where asRead answers that the decoding
+    // thread's state is still that one (not, say, inside a nested reading of
+    // its own). What is decoded stays the same whether it does or not. The
+    // default does nothing.
+    using KeyPath = std::span<const std::string_view>;
+    using DecodingScope = std::function<void(const std::function<void()>&)>;
+    virtual void decodeItemsAhead(std::span<const KeyPath> /*paths*/, const DecodingScope& /*within*/,
+                                  const std::function<bool()>& /*asRead*/)
+    {
+    }
     // One group of scalars whose type string has one code per value: going out,
     // valueAt(i, value) sets the i-th value's real (codes 'f' and 'd') or integer
     // (the others); coming in, store(i, value) takes it from there. The record classes' field

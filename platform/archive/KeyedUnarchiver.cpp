@@ -1,5 +1,6 @@
 #include "platform/archive/KeyedUnarchiver.h"
 
+#include "platform/LargePageHeap.h"
 #include "platform/PrintableText.h"
 #include "platform/archive/ArchivedData.h"
 #include "platform/archive/ArchivedString.h"
@@ -18,6 +19,7 @@
 #include <memory>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace tessarel {
 
@@ -92,7 +94,7 @@ KeyedUnarchiver::KeyedUnarchiver(std::span<const std::uint8_t> data, const Class
 
 KeyedUnarchiver::KeyedUnarchiver(std::span<const std::uint8_t> data, const ClassRegistry& registry,
                                  const DecodeBudget& budget, Checking checking)
-    : m_registry(registry), m_budget(budget)
+    : m_registry(registry), m_budget(budget), m_data(data)
 {
     static constexpr char magic[] = "bplist00";
     if (data.size() < 8 || std::string_view(reinterpret_cast<const char*>(data.data()), 8) != magic)
@@ -117,16 +119,27 @@ KeyedUnarchiver::KeyedUnarchiver(std::span<const std::uint8_t> data, const Class
 
 ArchivablePtr KeyedUnarchiver::decodeRootObject()
 {
-    if (!m_besideCheck)
-        return decodeObjectForKey("root");
+    if (!m_besideCheck) {
+        ArchivablePtr root;
+        try {
+            root = decodeObjectForKey("root");
+        } catch (...) {
+            finishAhead();
+            throw;
+        }
+        finishAhead();
+        return root;
+    }
     // A fault the check finds stands for the file, whatever the decoding met or gave.
     ArchivablePtr root;
     try {
         root = decodeObjectForKey("root");
     } catch (...) {
+        finishAhead();
         m_besideCheck->finish();
         throw;
     }
+    finishAhead();
     m_besideCheck->finish();
     return root;
 }
@@ -155,10 +168,14 @@ void KeyedUnarchiver::checkStructure()
     if (m_objectCount == 0 || list.kind(m_objectNodes[0]) != Kind::String || !list.stringEquals(m_objectNodes[0], "$null"))
         fail("\"$objects\" does not start with \"$null\"");
     m_decoded.resize(m_objectCount);
+    m_slots = m_decoded.data();
     pushFrame(*top, 0);
 }
 
-KeyedUnarchiver::~KeyedUnarchiver() = default;
+KeyedUnarchiver::~KeyedUnarchiver()
+{
+    finishAhead();
+}
 
 ArchivablePtr KeyedUnarchiver::unarchiveObjectWithData(std::span<const std::uint8_t> data,
                                                        const ClassRegistry& registry)
@@ -185,6 +202,7 @@ std::vector<ArchivablePtr> KeyedUnarchiver::decodedObjects() const
 
 void KeyedUnarchiver::releaseDecodedObjects()
 {
+    finishAhead();
     for (const std::uint32_t uid : m_decodedOrder)
         m_decoded[uid]->releaseReferences();
     m_decodedOrder.clear();
@@ -193,8 +211,12 @@ void KeyedUnarchiver::releaseDecodedObjects()
 
 void KeyedUnarchiver::charge(std::size_t count, std::size_t bytesEach, std::string_view what)
 {
-    if (!m_budget.charge(count, bytesEach))
+    if (!m_budget.charge(count, bytesEach)) [[unlikely]] {
+        // A worker's share is not the decoding thread's budget: its part is decoded there again.
+        m_stopped = m_stopped || m_worker;
         fail(m_budget.refusal(count == 1 ? std::string(what) : std::to_string(count) + " " + std::string(what)));
+    }
+    m_sharePeak = std::max(m_sharePeak, m_budget.spent());
 }
 
 void KeyedUnarchiver::chargeDecodedMemory(std::size_t count, std::size_t bytesEach, std::string_view what)
@@ -211,7 +233,9 @@ std::string KeyedUnarchiver::stringOf(Node node)
 
 void KeyedUnarchiver::fail(const std::string& message) const
 {
-    std::string where = m_frames.size() > 1 ? " (in object " + std::to_string(m_frames.back().uid) + ")" : "";
+    // A worker's frames start inside the object holding its part.
+    const bool inObject = m_frames.size() + (m_worker ? 1 : 0) > 1;
+    std::string where = inObject ? " (in object " + std::to_string(m_frames.back().uid) + ")" : "";
     throw ArchiveError("keyed archive: " + message + where);
 }
 
@@ -664,6 +688,15 @@ const KeyedUnarchiver::KnownClass& KeyedUnarchiver::classOf(Node dictionary, std
         recent = {classUid, &found->second};
         return found->second;
     }
+    const KnownClass& known = readClass(classUid);
+    recent = {classUid, &known};
+    return known;
+}
+
+const KeyedUnarchiver::KnownClass& KeyedUnarchiver::readClass(std::uint64_t classUid)
+{
+    const BinaryPropertyListReader& list = *m_list;
+    const std::uint64_t spentBefore = m_budget.spent();
     const Node description = m_objectNodes[classUid];
     const Node name =
         list.kind(description) == Kind::Dictionary ? list.find(description, "$classname").value_or(noNode) : noNode;
@@ -694,7 +727,7 @@ const KeyedUnarchiver::KnownClass& KeyedUnarchiver::classOf(Node dictionary, std
     known.description = superclass;
     // Each class is looked up by name once.
     known.factory = m_registry.factory(superclass->name);
-    recent = {classUid, &known};
+    known.charged = m_budget.spent() - spentBefore;
     return known;
 }
 
@@ -704,8 +737,16 @@ ArchivablePtr KeyedUnarchiver::objectForUid(std::uint64_t uid)
         return nullptr;
     if (uid >= m_objectCount)
         fail("reference " + std::to_string(uid) + " points past the " + std::to_string(m_objectCount) + " objects");
-    if (m_decoded[uid])
-        return m_decoded[uid];
+    if (m_worker) {
+        if (uid < m_ownFirst || uid >= m_ownEnd || m_stopAll->load(std::memory_order_relaxed) ||
+            m_stopThis->load(std::memory_order_relaxed)) [[unlikely]]
+            stopPart();
+    } else if (!m_claimed.empty() && m_claimed[uid] != 0) [[unlikely]] {
+        if (ArchivablePtr ahead = takeAhead(uid))
+            return ahead;
+    }
+    if (m_slots[uid])
+        return m_slots[uid];
 
     const Node node = m_objectNodes[uid];
     ArchivablePtr object;
@@ -741,18 +782,19 @@ ArchivablePtr KeyedUnarchiver::objectForUid(std::uint64_t uid)
     }
     charge(1, objectCost, "objects");
     if (object) {
-        m_decoded[uid] = object;
+        m_slots[uid] = object;
         m_decodedOrder.push_back(static_cast<std::uint32_t>(uid));
         return object;
     }
 
+    m_deepest = std::max(m_deepest, m_frames.size());
     if (m_frames.size() > maximumDepth)
         fail("objects nested too deeply");
     const KnownClass& known = classOf(node, uid);
     object = known.factory ? (*known.factory)() : nullptr;
     if (!object)
         object = std::make_shared<GenericObject>(known.description);
-    m_decoded[uid] = object;
+    m_slots[uid] = object;
     m_decodedOrder.push_back(static_cast<std::uint32_t>(uid));
     pushFrame(node, uid);
     try {
@@ -839,6 +881,9 @@ ArchivablePtr KeyedUnarchiver::getObject()
 
 ClassDescriptionPtr KeyedUnarchiver::getClass()
 {
+    // The registry's descriptions are made on demand, for one thread.
+    if (m_worker)
+        stopPart();
     std::optional<std::string> name = getString('#');
     if (!name)
         return nullptr;
@@ -847,6 +892,333 @@ ClassDescriptionPtr KeyedUnarchiver::getClass()
     auto description = std::make_shared<ClassDescription>();
     description->name = *name;
     return description;
+}
+
+// ---- Decoding ahead ---------------------------------------------------------------
+
+namespace {
+
+// A large score's voices are decoded side by side only past this many objects:
+// a small file's threads would cost more than they save.
+std::atomic<std::uint64_t> aheadObjects {KeyedUnarchiver::defaultAheadThreshold};
+// More threads than this find the file's bytes, not the processor, what they wait for.
+constexpr unsigned mostWorkers = 4;
+
+// What stops a worker short: no fault of the file's, never caught as one.
+struct PartStopped {};
+
+} // namespace
+
+std::uint64_t KeyedUnarchiver::aheadThreshold()
+{
+    return aheadObjects.load(std::memory_order_relaxed);
+}
+
+void KeyedUnarchiver::setAheadThreshold(std::uint64_t objects)
+{
+    aheadObjects.store(objects, std::memory_order_relaxed);
+}
+
+// One item and the uids after it up to the next item's. Written by the worker
+// that took it until it leaves Taken, then read by the decoding thread alone.
+struct KeyedUnarchiver::AheadPart {
+    enum State : std::uint8_t { Waiting, Taken, Done, Stopped, Dropped };
+    std::uint64_t first = 0;
+    std::uint64_t end = 0;
+    std::atomic<std::uint8_t> state {Waiting};
+    std::atomic<bool> stop {false};
+    std::vector<std::uint32_t> order;
+    std::uint64_t spent = 0;
+    std::uint64_t peak = 0;
+    std::size_t deepest = 0;
+    std::uint64_t keysCompared = 0;
+    std::vector<std::pair<std::uint64_t, KnownClass>> classes;
+    // The decoding thread's: taken or dropped.
+    bool settled = false;
+};
+
+class KeyedUnarchiver::Ahead {
+public:
+    Ahead(std::size_t count, const DecodeBudget& budget) : parts(count), budget(budget) {}
+    ~Ahead() { stopAndJoin(); }
+    Ahead(const Ahead&) = delete;
+    Ahead& operator=(const Ahead&) = delete;
+
+    void stopAndJoin()
+    {
+        stopAll.store(true, std::memory_order_relaxed);
+        for (std::thread& thread : threads)
+            if (thread.joinable())
+                thread.join();
+    }
+
+    // Parts are taken in order, as the decoding thread will want them.
+    void work(KeyedUnarchiver& owner)
+    {
+        try {
+            LargePageHeap::prepareThreadHeap(heapShare);
+            KeyedUnarchiver worker(owner, budget);
+            while (!stopAll.load(std::memory_order_relaxed)) {
+                const std::size_t index = next.fetch_add(1, std::memory_order_relaxed);
+                if (index >= parts.size())
+                    break;
+                AheadPart& part = parts[index];
+                std::uint8_t waiting = AheadPart::Waiting;
+                if (!part.state.compare_exchange_strong(waiting, AheadPart::Taken, std::memory_order_acquire))
+                    continue;
+                bool whole = false;
+                try {
+                    whole = worker.decodePart(part, stopAll);
+                } catch (...) {
+                    // No memory for its results: it is decoded in its place.
+                }
+                part.state.store(whole ? AheadPart::Done : AheadPart::Stopped, std::memory_order_release);
+                part.state.notify_all();
+            }
+        } catch (...) {
+            // No memory for a worker: the parts left are decoded in their places.
+        }
+    }
+
+    std::vector<AheadPart> parts;
+    // The budget as it stood when the parts were handed out, for the workers to copy.
+    const DecodeBudget budget;
+    // What each worker is likely to build (the objects take about 1.6 times
+    // the file's bytes, most of them in the parts).
+    std::size_t heapShare = 0;
+    // Whether the decoding thread's own state is the one the workers read in.
+    std::function<bool()> asRead;
+    std::atomic<std::size_t> next {0};
+    std::atomic<bool> stopAll {false};
+    std::vector<std::thread> threads;
+};
+
+KeyedUnarchiver::KeyedUnarchiver(const KeyedUnarchiver& owner, const DecodeBudget& budget)
+    : m_registry(owner.m_registry), m_budget(budget), m_data(owner.m_data)
+{
+    m_list = std::make_unique<BinaryPropertyListReader>(m_data, m_budget, BinaryPropertyListReader::Check::TrailerOnly);
+    m_objectCount = owner.m_objectCount;
+    m_objectNodes = owner.m_objectNodes;
+    m_slots = owner.m_slots;
+    m_worker = true;
+}
+
+void KeyedUnarchiver::stopPart()
+{
+    m_stopped = true;
+    throw PartStopped {};
+}
+
+bool KeyedUnarchiver::decodePart(AheadPart& part, const std::atomic<bool>& stopAll)
+{
+    // Each part starts as the decoding thread would meet it: nothing spent,
+    // no class read (their charges are told apart when the part is taken).
+    m_budget.refund(m_budget.spent());
+    m_sharePeak = 0;
+    m_deepest = 0;
+    m_stopped = false;
+    m_frames.clear();
+    m_decodedOrder.clear();
+    m_classes.clear();
+    m_recentClasses = {};
+    m_ownFirst = part.first;
+    m_ownEnd = part.end;
+    m_stopAll = &stopAll;
+    m_stopThis = &part.stop;
+    const std::uint64_t keysBefore = m_keysCompared;
+    bool whole = false;
+    try {
+        whole = objectForUid(part.first) != nullptr;
+    } catch (...) {
+        // A fault of the file is raised again where the decoding thread meets it.
+    }
+    part.order = std::move(m_decodedOrder);
+    m_decodedOrder = {};
+    part.spent = m_budget.spent();
+    part.peak = m_sharePeak;
+    part.deepest = m_deepest;
+    part.keysCompared = m_keysCompared - keysBefore;
+    part.classes.assign(m_classes.begin(), m_classes.end());
+    // An error caught inside an object's reading, should it be one only the
+    // worker meets (its share of the budget), stops it too.
+    return whole && !m_stopped && m_frames.empty();
+}
+
+std::vector<std::uint64_t> KeyedUnarchiver::itemsAt(KeyPath path)
+{
+    // Only advice: anything unexpected on the way leaves the items to the decoding
+    // thread, which meets any fault in its place.
+    std::vector<std::uint64_t> firsts;
+    try {
+        const BinaryPropertyListReader& list = *m_list;
+        Node object = m_frames.back().dictionary;
+        std::uint64_t uid = m_frames.back().uid;
+        for (const std::string_view key : path) {
+            const auto value = list.find(object, key);
+            if (!value || list.kind(*value) != Kind::Uid)
+                return {};
+            uid = list.uid(*value);
+            if (uid == 0 || uid >= m_objectCount)
+                return {};
+            object = m_objectNodes[uid];
+            if (list.kind(object) != Kind::Dictionary)
+                return {};
+        }
+        const auto items = list.find(object, "NS.objects");
+        if (!items || list.kind(*items) != Kind::Array)
+            return {};
+        const BinaryPropertyListReader::References references = list.items(*items);
+        firsts.reserve(references.size());
+        for (std::uint64_t i = 0; i < references.size(); ++i) {
+            const Node reference = references[i];
+            if (list.kind(reference) != Kind::Uid)
+                return {};
+            const std::uint64_t item = list.uid(reference);
+            // Each item's graph is numbered after it and before the next item.
+            if (item <= uid || item >= m_objectCount)
+                return {};
+            firsts.push_back(item);
+            uid = item;
+        }
+    } catch (const ArchiveError&) {
+        return {};
+    }
+    return firsts;
+}
+
+void KeyedUnarchiver::decodeItemsAhead(std::span<const KeyPath> paths, const DecodingScope& within,
+                                       const std::function<bool()>& asRead)
+{
+    if (m_worker || m_ahead || m_frames.empty() || m_objectCount < aheadThreshold())
+        return;
+    const unsigned processors = std::thread::hardware_concurrency();
+    const unsigned workers = std::min(processors > 1 ? processors - 1 : 0, mostWorkers);
+    if (workers == 0)
+        return;
+    // Each list's items but its last (whose end is not known), all lists' in
+    // the order of their uids, which the decoding meets them in.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+    for (const KeyPath path : paths) {
+        const std::vector<std::uint64_t> firsts = itemsAt(path);
+        for (std::size_t i = 0; i + 1 < firsts.size(); ++i)
+            ranges.emplace_back(firsts[i], firsts[i + 1]);
+    }
+    std::sort(ranges.begin(), ranges.end());
+    for (std::size_t i = 1; i < ranges.size(); ++i)
+        if (ranges[i].first < ranges[i - 1].second)
+            return;
+    if (ranges.empty())
+        return;
+    for (const std::uint32_t decoded : m_decodedOrder)
+        for (const auto& [first, end] : ranges)
+            if (decoded >= first && decoded < end)
+                return;
+    auto ahead = std::make_unique<Ahead>(ranges.size(), m_budget);
+    m_claimed.assign(m_objectCount, 0);
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        ahead->parts[i].first = ranges[i].first;
+        ahead->parts[i].end = ranges[i].second;
+        std::fill(m_claimed.begin() + static_cast<std::ptrdiff_t>(ranges[i].first),
+                  m_claimed.begin() + static_cast<std::ptrdiff_t>(ranges[i].second), std::uint8_t {1});
+    }
+    ahead->heapShare = m_data.size() / 5 * 8 / workers;
+    ahead->asRead = asRead;
+    m_ahead = std::move(ahead);
+    Ahead& started = *m_ahead;
+    for (unsigned i = 0; i < workers; ++i) {
+        try {
+            started.threads.emplace_back(
+                [this, &started, within] { within([this, &started] { started.work(*this); }); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+}
+
+ArchivablePtr KeyedUnarchiver::takeAhead(std::uint64_t uid)
+{
+    std::vector<AheadPart>& parts = m_ahead->parts;
+    const auto after = std::upper_bound(parts.begin(), parts.end(), uid,
+                                        [](std::uint64_t value, const AheadPart& part) { return value < part.first; });
+    AheadPart& part = *(after - 1);
+    // An object of the part reached first from elsewhere is decoded there,
+    // and with it the rest of its graph: the part is not what it would be.
+    if (uid != part.first) {
+        dropPart(part);
+        return nullptr;
+    }
+    std::uint8_t state = AheadPart::Waiting;
+    if (part.state.compare_exchange_strong(state, AheadPart::Dropped, std::memory_order_acquire)) {
+        // No worker has taken it yet: decoded here.
+        dropPart(part);
+        return nullptr;
+    }
+    while ((state = part.state.load(std::memory_order_acquire)) == AheadPart::Taken)
+        part.state.wait(AheadPart::Taken, std::memory_order_acquire);
+    if (state != AheadPart::Done || m_frames.size() + part.deepest > maximumDepth ||
+        (m_ahead->asRead && !m_ahead->asRead())) {
+        dropPart(part);
+        return nullptr;
+    }
+    // The worker read every class description its part names; those read here
+    // already are not charged again.
+    std::uint64_t readBefore = 0;
+    for (const auto& [classUid, known] : part.classes)
+        if (m_classes.find(classUid) != m_classes.end())
+            readBefore += known.charged;
+    // The most the part held at once, on top of what is held here.
+    if (!m_budget.charge(part.peak)) {
+        dropPart(part);
+        return nullptr;
+    }
+    m_budget.refund(part.peak - (part.spent - readBefore));
+    m_sharePeak = std::max(m_sharePeak, m_budget.spent());
+    for (const auto& [classUid, known] : part.classes)
+        m_classes.try_emplace(classUid, known);
+    m_decodedOrder.insert(m_decodedOrder.end(), part.order.begin(), part.order.end());
+    m_keysCompared += part.keysCompared;
+    part.order = {};
+    part.classes = {};
+    part.settled = true;
+    ++m_partsTaken;
+    std::fill(m_claimed.begin() + static_cast<std::ptrdiff_t>(part.first),
+              m_claimed.begin() + static_cast<std::ptrdiff_t>(part.end), std::uint8_t {0});
+    return m_slots[uid];
+}
+
+void KeyedUnarchiver::dropPart(AheadPart& part)
+{
+    part.stop.store(true, std::memory_order_relaxed);
+    std::uint8_t state = AheadPart::Waiting;
+    if (!part.state.compare_exchange_strong(state, AheadPart::Dropped, std::memory_order_acquire))
+        while ((state = part.state.load(std::memory_order_acquire)) == AheadPart::Taken)
+            part.state.wait(AheadPart::Taken, std::memory_order_acquire);
+    // What the worker made (in its part's slots only) is let go, cycles
+    // included, as a failed reading's is.
+    for (std::uint64_t uid = part.first; uid < part.end; ++uid) {
+        if (m_slots[uid]) {
+            m_slots[uid]->releaseReferences();
+            m_slots[uid] = nullptr;
+        }
+    }
+    part.order = {};
+    part.classes = {};
+    part.settled = true;
+    std::fill(m_claimed.begin() + static_cast<std::ptrdiff_t>(part.first),
+              m_claimed.begin() + static_cast<std::ptrdiff_t>(part.end), std::uint8_t {0});
+}
+
+void KeyedUnarchiver::finishAhead()
+{
+    if (!m_ahead)
+        return;
+    m_ahead->stopAndJoin();
+    for (AheadPart& part : m_ahead->parts)
+        if (!part.settled)
+            dropPart(part);
+    m_claimed.clear();
+    m_claimed.shrink_to_fit();
+    m_ahead.reset();
 }
 
 } // namespace tessarel

@@ -6,6 +6,7 @@
 #include "platform/archive/Coder.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -75,6 +76,22 @@ public:
     ArchiveValue decodeValueForKey(std::string_view key) override;
     std::vector<std::string> allKeys() const override;
     void chargeDecodedMemory(std::size_t count, std::size_t bytesEach, std::string_view what) override;
+    // Decodes the items on other threads when the archive holds at least
+    // aheadThreshold() objects; each item's uids up to the next item's of its
+    // list are its own (the archiver numbers an object's graph after it). An
+    // item whose decoding meets anything else (an object outside them, a fault,
+    // too much of the budget or depth where it is taken, an object reached
+    // first from elsewhere, asRead refusing) is decoded again in its place as
+    // if none had been, so objects, order, budget and messages stay those of
+    // the one thread.
+    void decodeItemsAhead(std::span<const KeyPath> paths, const DecodingScope& within,
+                          const std::function<bool()>& asRead) override;
+    static constexpr std::uint64_t defaultAheadThreshold = 50000;
+    static std::uint64_t aheadThreshold();
+    // For tests: 0 decodes ahead whatever the archive's size.
+    static void setAheadThreshold(std::uint64_t objects);
+    // The items taken as decoded ahead so far.
+    std::size_t partsTakenAhead() const { return m_partsTaken; }
 
 protected:
     void beginDecodeGroup(std::string_view expectedTypes) override;
@@ -139,8 +156,11 @@ private:
     struct KnownClass {
         ClassDescriptionPtr description;
         const ClassRegistry::Factory* factory = nullptr;
+        // What reading the description took from the budget.
+        std::uint64_t charged = 0;
     };
     const KnownClass& classOf(Node dictionary, std::uint64_t uid);
+    const KnownClass& readClass(std::uint64_t classUid);
     Node nextGroupItem();
 
     // The whole check running beside the decoding (Checking::Beside), joined
@@ -194,6 +214,39 @@ private:
     std::size_t readScalars(const BinaryPropertyListReader::References& valueList, std::uint64_t at,
                             const KeyedScalars& run, ScalarValue* values);
     std::uint64_t m_keysCompared = 0;
+
+    // Decoding ahead: the items (parts), the threads and the parts' uids still
+    // held by them (the decoding thread's; a worker's guard is its part's range).
+    struct AheadPart;
+    class Ahead;
+    friend class Ahead;
+    // A worker: its own list reader, frames and budget on the same bytes,
+    // writing only its part's slots of the decoding thread's table.
+    KeyedUnarchiver(const KeyedUnarchiver& owner, const DecodeBudget& budget);
+    // The items' first uids of the array reached through path (none: not such an array).
+    std::vector<std::uint64_t> itemsAt(KeyPath path);
+    // A part's objects decoded on a worker; false when it stopped short.
+    bool decodePart(AheadPart& part, const std::atomic<bool>& stopAll);
+    // The decoding thread reaching a uid a part holds: the part's root as
+    // decoded (null when it is not, or no longer, to be had).
+    [[gnu::noinline]] ArchivablePtr takeAhead(std::uint64_t uid);
+    void dropPart(AheadPart& part);
+    void finishAhead();
+    [[noreturn]] void stopPart();
+    std::span<const std::uint8_t> m_data;
+    ArchivablePtr* m_slots = nullptr;
+    std::unique_ptr<Ahead> m_ahead;
+    std::vector<std::uint8_t> m_claimed;
+    // A worker's: its part's uids, what stops it, whether it stopped.
+    bool m_worker = false;
+    bool m_stopped = false;
+    std::uint64_t m_ownFirst = 0;
+    std::uint64_t m_ownEnd = 0;
+    const std::atomic<bool>* m_stopAll = nullptr;
+    const std::atomic<bool>* m_stopThis = nullptr;
+    std::uint64_t m_sharePeak = 0;
+    std::size_t m_deepest = 0;
+    std::size_t m_partsTaken = 0;
 };
 
 } // namespace tessarel

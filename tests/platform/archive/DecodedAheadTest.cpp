@@ -1,0 +1,350 @@
+// A keyed archive's items decoded ahead on other threads give what the one
+// decoding thread gives: the same objects in the same order, the same links,
+// the same budget spent and the same fault, whatever the items share or
+// refer to, whole or damaged.
+#include "platform/DecodeBudget.h"
+#include "platform/archive/ArchiveError.h"
+#include "platform/archive/ArchivedArray.h"
+#include "platform/archive/ClassRegistry.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace tessarel {
+namespace {
+
+// A node of the graphs below: a value, a child it holds and a link to any
+// object. It notes the link's value as it stands when the node is read, so a
+// link read before its object is finished reads differently.
+class AheadNode : public Archivable {
+public:
+    std::string_view archiveClassName() const override { return "AheadNode"; }
+    void encodeWithCoder(Coder& coder) override
+    {
+        coder.encodeIntForKey(m_value, "value");
+        coder.encodeIntForKey(m_seen, "seen");
+        coder.encodeObjectForKey(m_child, "child");
+        coder.encodeObjectForKey(m_link, "link");
+    }
+    void initWithCoder(Coder& coder) override
+    {
+        m_value = coder.decodeIntForKey("value");
+        m_child = coder.decodeObjectForKey("child");
+        m_link = coder.decodeObjectForKey("link");
+        const auto* linked = dynamic_cast<const AheadNode*>(m_link.get());
+        m_seen = linked != nullptr ? linked->m_value : -1;
+    }
+    void releaseReferences() override
+    {
+        m_child.reset();
+        m_link.reset();
+    }
+
+    std::int32_t m_value = 0;
+    std::int32_t m_seen = 0;
+    ArchivablePtr m_child;
+    ArchivablePtr m_link;
+};
+
+// The workers that have run out of items to take. A reading that waits for
+// one finds every item taken by a worker (none left for the decoding thread to
+// decode in its place), so which items are taken depends on the graph alone.
+struct WorkersDone {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int count = 0;
+    bool awaited = false;
+    // The decoding thread answers that it reads in another state than the workers.
+    bool elsewhere = false;
+};
+
+WorkersDone& workersDone()
+{
+    static WorkersDone done;
+    return done;
+}
+
+// The root: a list of items it asks to have decoded ahead, then an object after them.
+class AheadHolder : public Archivable {
+public:
+    std::string_view archiveClassName() const override { return "AheadHolder"; }
+    void encodeWithCoder(Coder& coder) override
+    {
+        coder.encodeObjectForKey(m_items, "items");
+        coder.encodeObjectForKey(m_tail, "tail");
+    }
+    void initWithCoder(Coder& coder) override
+    {
+        static constexpr std::string_view path[] = {"items"};
+        static constexpr Coder::KeyPath paths[] = {path};
+        const auto within = [](const std::function<void()>& decode) {
+            decode();
+            WorkersDone& done = workersDone();
+            {
+                const std::lock_guard<std::mutex> lock(done.mutex);
+                ++done.count;
+            }
+            done.changed.notify_all();
+        };
+        coder.decodeItemsAhead(paths, within, [] { return !workersDone().elsewhere; });
+        {
+            WorkersDone& done = workersDone();
+            std::unique_lock<std::mutex> lock(done.mutex);
+            if (done.awaited)
+                done.changed.wait(lock, [&done] { return done.count > 0; });
+        }
+        m_items = coder.decodeObjectForKey("items");
+        m_tail = coder.decodeObjectForKey("tail");
+    }
+    void releaseReferences() override
+    {
+        m_items.reset();
+        m_tail.reset();
+    }
+
+    ArchivablePtr m_items;
+    ArchivablePtr m_tail;
+};
+
+ClassRegistry aheadRegistry()
+{
+    ClassRegistry registry;
+    registry.registerClass<AheadNode>("AheadNode", 0, "NSObject");
+    registry.registerClass<AheadHolder>("AheadHolder", 0, "NSObject");
+    return registry;
+}
+
+std::shared_ptr<AheadNode> node(std::int32_t value, ArchivablePtr child = nullptr)
+{
+    auto made = std::make_shared<AheadNode>();
+    made->m_value = value;
+    made->m_child = std::move(child);
+    return made;
+}
+
+// A holder of count items, each a node holding a chain of depth nodes.
+struct Graph {
+    std::shared_ptr<AheadHolder> holder = std::make_shared<AheadHolder>();
+    std::vector<std::shared_ptr<AheadNode>> items;
+    std::vector<std::shared_ptr<AheadNode>> children;
+
+    Graph(std::size_t count, std::size_t depth)
+    {
+        std::vector<ArchivablePtr> list;
+        for (std::size_t i = 0; i < count; ++i) {
+            ArchivablePtr chain;
+            std::shared_ptr<AheadNode> first;
+            for (std::size_t d = 0; d < depth; ++d) {
+                first = node(static_cast<std::int32_t>(i * 10000 + d + 1), chain);
+                chain = first;
+            }
+            children.push_back(first);
+            items.push_back(node(static_cast<std::int32_t>(i * 10000), chain));
+            list.push_back(items.back());
+        }
+        holder->m_items = std::make_shared<ArchivedArray>(std::move(list), "NSMutableArray");
+        holder->m_tail = node(-7);
+    }
+    ~Graph()
+    {
+        for (const auto& item : items)
+            for (ArchivablePtr at = item; at != nullptr;) {
+                auto* current = static_cast<AheadNode*>(at.get());
+                ArchivablePtr next = current->m_child;
+                current->releaseReferences();
+                at = next;
+            }
+        holder->releaseReferences();
+    }
+    Graph(const Graph&) = delete;
+    Graph& operator=(const Graph&) = delete;
+};
+
+// What one reading gives: its fault, or the objects in the order they were
+// begun and the graph written again; what it charged and how many items were
+// taken as decoded ahead.
+struct Reading {
+    std::string fault;
+    std::vector<std::string> objects;
+    std::vector<std::uint8_t> again;
+    std::uint64_t spent = 0;
+    std::uint64_t peak = 0;
+    std::size_t taken = 0;
+};
+
+// awaitWorker: the items are all taken by workers (a whole archive's, read ahead).
+// elsewhere: the decoding thread never reads as the workers did.
+Reading read(std::span<const std::uint8_t> bytes, bool ahead, std::uint64_t budgetBytes, bool awaitWorker = false,
+             bool elsewhere = false)
+{
+    const ClassRegistry registry = aheadRegistry();
+    KeyedUnarchiver::setAheadThreshold(ahead ? 0 : ~std::uint64_t {0});
+    {
+        WorkersDone& done = workersDone();
+        const std::lock_guard<std::mutex> lock(done.mutex);
+        done.count = 0;
+        done.awaited = awaitWorker;
+        done.elsewhere = elsewhere;
+    }
+    Reading reading;
+    try {
+        KeyedUnarchiver reader(bytes, registry, DecodeBudget(budgetBytes));
+        try {
+            const ArchivablePtr root = reader.decodeRootObject();
+            for (const ArchivablePtr& object : reader.decodedObjects()) {
+                std::string text(object->archiveClassName());
+                if (const auto* read = dynamic_cast<const AheadNode*>(object.get()))
+                    text += " " + std::to_string(read->m_value) + " " + std::to_string(read->m_seen);
+                reading.objects.push_back(text);
+            }
+            reading.again = KeyedArchiver::archivedDataWithRootObject(root, registry);
+            reading.spent = reader.decodeBudget().spent();
+            reading.peak = reader.decodeBudget().peak();
+            reading.taken = reader.partsTakenAhead();
+        } catch (...) {
+            reader.releaseDecodedObjects();
+            throw;
+        }
+        reader.releaseDecodedObjects();
+    } catch (const ArchiveError& error) {
+        reading.fault = error.what();
+    }
+    KeyedUnarchiver::setAheadThreshold(KeyedUnarchiver::defaultAheadThreshold);
+    return reading;
+}
+
+void expectSame(const Reading& ahead, const Reading& alone)
+{
+    EXPECT_EQ(ahead.fault, alone.fault);
+    EXPECT_EQ(ahead.objects, alone.objects);
+    EXPECT_EQ(ahead.again, alone.again);
+    EXPECT_EQ(ahead.spent, alone.spent);
+    // A class description read by a worker as well as here is charged to the
+    // worker's share too: the most held at once may show its name's bytes more.
+    EXPECT_GE(ahead.peak, alone.peak);
+    EXPECT_LE(ahead.peak, alone.peak + 64);
+}
+
+// Eight items: the first seven are decoded ahead (the last one's end is not known).
+struct Shape {
+    const char* name;
+    std::size_t depth;
+    // Links the graph's nodes (none: items apart).
+    std::function<void(Graph&)> link;
+    // The items taken as decoded ahead: those whose graph stays within their
+    // uids, up to the next item's (an object is numbered where it is first met).
+    std::size_t taken;
+};
+
+const Shape shapes[] = {
+    {"items apart", 3, [](Graph&) {}, 7},
+    {"a link back to its own item", 3, [](Graph& g) { g.children[2]->m_link = g.items[2]; }, 7},
+    // Numbered in the first item, reached by the second.
+    {"an object two items share", 3,
+     [](Graph& g) {
+         auto shared = node(555);
+         g.children[1]->m_link = shared;
+         g.children[4]->m_link = shared;
+     },
+     6},
+    {"a link to a later item's child", 3, [](Graph& g) { g.children[1]->m_link = g.children[4]; }, 6},
+    {"a link to an earlier item's child", 3, [](Graph& g) { g.children[5]->m_link = g.children[1]; }, 6},
+    // The next item is numbered inside this one's graph: its own part is taken
+    // where this item, decoded in its place, reaches it.
+    {"a link to the next item", 3, [](Graph& g) { g.items[2]->m_link = g.items[3]; }, 6},
+    {"a link to the holder", 3, [](Graph& g) { g.children[3]->m_link = g.holder; }, 6},
+    {"a link to the object after the items", 3, [](Graph& g) { g.children[3]->m_link = g.holder->m_tail; }, 7},
+    {"every item linked to the one before", 3,
+     [](Graph& g) {
+         for (std::size_t i = 1; i < g.items.size(); ++i)
+             g.children[i]->m_link = g.items[i - 1];
+     },
+     1},
+    // Nested as deep as the reader allows, counting the holder's frames: a
+    // worker starts shallower, and its item is taken only where it fits.
+    {"an item as deep as allowed", 997, [](Graph&) {}, 7},
+    {"an item nested too deeply", 998, [](Graph&) {}, 0},
+};
+
+std::vector<std::uint8_t> archive(const Shape& shape, std::size_t items = 8)
+{
+    Graph graph(items, shape.depth);
+    shape.link(graph);
+    return KeyedArchiver::archivedDataWithRootObject(graph.holder, aheadRegistry());
+}
+
+TEST(DecodedAhead, ItemsDecodedAheadGiveWhatOneThreadGivesWhateverTheyReferTo)
+{
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const std::vector<std::uint8_t> bytes = archive(shape);
+        const std::uint64_t roomy = DecodeBudget::ceilingBytes / DecodeBudget::sizeMultiple;
+        const Reading alone = read(bytes, false, roomy);
+        const bool workers = std::thread::hardware_concurrency() > 1;
+        const Reading ahead = read(bytes, true, roomy, workers);
+        expectSame(ahead, alone);
+        EXPECT_EQ(alone.taken, 0u);
+        if (workers) {
+            EXPECT_EQ(ahead.taken, shape.taken);
+        }
+        const Reading elsewhere = read(bytes, true, roomy, workers, true);
+        expectSame(elsewhere, alone);
+        EXPECT_EQ(elsewhere.taken, 0u);
+    }
+}
+
+// Every byte changed in turn (two ways): the same fault or the same graph.
+TEST(DecodedAhead, DamagedArchivesFailOrReadAsOneThreadReadsThem)
+{
+    for (const std::size_t shapeIndex : {std::size_t {2}, std::size_t {4}}) {
+        const Shape& shape = shapes[shapeIndex];
+        SCOPED_TRACE(shape.name);
+        const std::vector<std::uint8_t> whole = archive(shape);
+        for (std::size_t at = 0; at < whole.size(); ++at) {
+            for (const std::uint8_t change : {std::uint8_t {0x01}, std::uint8_t {0x90}}) {
+                std::vector<std::uint8_t> bytes = whole;
+                bytes[at] ^= change;
+                SCOPED_TRACE("byte " + std::to_string(at) + " ^ " + std::to_string(change));
+                expectSame(read(bytes, true, bytes.size()), read(bytes, false, bytes.size()));
+            }
+        }
+    }
+}
+
+// A budget running out anywhere: inside an item a worker decoded with room to
+// spare, between items, after them. The items are large enough to pass the
+// smallest budget there is.
+TEST(DecodedAhead, ABudgetRunningOutStopsWhereOneThreadStops)
+{
+    const Shape deep {"items apart", 300, [](Graph&) {}, 15};
+    const std::vector<std::uint8_t> bytes = archive(deep, 16);
+    const Reading roomy = read(bytes, false, DecodeBudget::ceilingBytes / DecodeBudget::sizeMultiple);
+    ASSERT_TRUE(roomy.fault.empty()) << roomy.fault;
+    const std::uint64_t lowest = DecodeBudget::floorBytes;
+    ASSERT_GT(roomy.peak, lowest);
+    std::size_t refused = 0;
+    for (std::uint64_t limit = lowest; limit <= roomy.peak + lowest / 16; limit += lowest / 64) {
+        const std::uint64_t size = limit / DecodeBudget::sizeMultiple;
+        SCOPED_TRACE("a budget of " + std::to_string(DecodeBudget(size).limit()));
+        const Reading alone = read(bytes, false, size);
+        expectSame(read(bytes, true, size), alone);
+        refused += alone.fault.empty() ? 0 : 1;
+    }
+    EXPECT_GT(refused, 0u);
+}
+
+}  // namespace
+}  // namespace tessarel
