@@ -19,6 +19,7 @@
 #include "model/pages/Page.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/PdfCanvas.h"
+#include "tools/support/ToolExit.h"
 #include "tools/support/ToolQt.h"
 
 #include <cstdio>
@@ -50,7 +51,7 @@ int scoreRenderFail(const std::string& message)
 #endif
 
 // The PDF is committed: the process ends here, its memory going back to the system
-// whole, rather than the score's objects (some hundred thousand in a large score)
+// whole (and beside the caller, which does not wait for its pages to be unmapped), rather than the score's objects (some hundred thousand in a large score)
 // being taken apart one by one first (a tenth of a large score's run), and the font
 // configuration and the libraries after them (a few milliseconds even for a small
 // one). A sanitized build still ends through the statics, where its leak check runs
@@ -63,7 +64,7 @@ int scoreRenderFail(const std::string& message)
     std::exit(0);
 #else
     std::fflush(nullptr);
-    std::_Exit(0);
+    tessarel::tools::exitLeavingMemoryBehind(0);
 #endif
 }
 
