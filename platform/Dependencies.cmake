@@ -13,8 +13,13 @@ pkg_check_modules(CAIRO REQUIRED cairo cairo-ft cairo-pdf cairo-ps)
 target_include_directories(tessarel_platform PRIVATE ${CAIRO_INCLUDE_DIRS})
 target_compile_options(tessarel_platform PRIVATE ${CAIRO_CFLAGS_OTHER})
 # The program's own PDF writer: HarfBuzz's subsetter for the embedded fonts, zlib for the streams.
-pkg_check_modules(HARFBUZZ_SUBSET REQUIRED IMPORTED_TARGET harfbuzz harfbuzz-subset zlib)
-target_link_libraries(tessarel_platform PRIVATE PkgConfig::HARFBUZZ_SUBSET)
+# HarfBuzz is compiled against, not linked: it and the GLib, Graphite and PCRE libraries it
+# brings are loaded by the first PDF font (HarfBuzzCalls), or beside a converter's reading.
+pkg_check_modules(HARFBUZZ_SUBSET REQUIRED harfbuzz harfbuzz-subset)
+target_include_directories(tessarel_platform PRIVATE ${HARFBUZZ_SUBSET_INCLUDE_DIRS})
+target_compile_options(tessarel_platform PRIVATE ${HARFBUZZ_SUBSET_CFLAGS_OTHER})
+pkg_check_modules(PDF_ZLIB REQUIRED IMPORTED_TARGET zlib)
+target_link_libraries(tessarel_platform PRIVATE PkgConfig::PDF_ZLIB)
 # Compressed MusicXML (a zip container): libzip, kept out of every header; compiled
 # against, loaded by the first compressed file (ZipCalls), as it brings the
 # cryptography, bzip2 and lzma libraries to every start.

@@ -18,6 +18,7 @@
 #include "drawing/score/PagesToPdf.h"
 #include "model/pages/Page.h"
 #include "platform/graphics/FontManager.h"
+#include "platform/graphics/PdfWriter.h"
 #include "platform/graphics/PdfCanvas.h"
 #include "tools/support/ToolExit.h"
 #include "tools/support/ToolQt.h"
@@ -148,6 +149,11 @@ int main(int argc, char** argv)
     // face of the page numbers' family most scores keep found: the drawer then
     // finds them made.
     const auto musicFamily = musicFontLoadName(font);
+    // The PDF writer's HarfBuzz (and the libraries it brings) is loaded beside too,
+    // for the first page's fonts.
+    std::jthread harfBuzzReady;
+    if (pdf && settings.writer == PdfCanvas::Writer::Own)
+        harfBuzzReady = PdfWriter::loadFontLibraryAhead();
     std::jthread fontsReady = FontManager::prepareShared(
         musicFamily ? std::string(*musicFamily) : std::string(), {LabelFont::defaultFamily});
     std::string error;
