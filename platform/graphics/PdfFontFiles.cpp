@@ -57,8 +57,8 @@ const PdfFontFiles::File& PdfFontFiles::of(const Font& font)
         const std::string_view os2 = table(made.hbFace, "OS/2", 10);
         const unsigned fsType = os2.empty() ? 0 : bigEndian16(os2.data() + 8);
         const bool forbidden = (fsType & 0x000F) == 0x0002 || (fsType & 0x0200) != 0;
-        made.embeddable = (truetype || made.compactOutlines) && !forbidden && hb.hb_face_get_glyph_count(made.hbFace) > 0
-            && !table(made.hbFace, "head", 54).empty();
+        made.embeddable = (truetype || made.compactOutlines) && !forbidden
+            && hb.hb_face_get_glyph_count(made.hbFace) > 0 && !table(made.hbFace, "head", 54).empty();
     }
     return made;
 }
