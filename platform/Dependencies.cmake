@@ -3,9 +3,13 @@
 pkg_check_modules(LIBPLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 target_link_libraries(tessarel_platform PUBLIC PkgConfig::LIBPLIST)
 # Font lookup and glyph outlines: fontconfig and FreeType, kept out of every header.
-pkg_check_modules(FREETYPE2 REQUIRED IMPORTED_TARGET freetype2)
-pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
-target_link_libraries(tessarel_platform PRIVATE PkgConfig::FREETYPE2 PkgConfig::FONTCONFIG)
+# Compiled against, not linked: they and the XML, PNG and Brotli libraries they bring
+# are loaded by the first font configuration (FontconfigCalls, FreeTypeCalls), which a
+# converting tool reads on a thread of its own.
+pkg_check_modules(FREETYPE2 REQUIRED freetype2)
+pkg_check_modules(FONTCONFIG REQUIRED fontconfig)
+target_include_directories(tessarel_platform PRIVATE ${FREETYPE2_INCLUDE_DIRS} ${FONTCONFIG_INCLUDE_DIRS})
+target_compile_options(tessarel_platform PRIVATE ${FREETYPE2_CFLAGS_OTHER} ${FONTCONFIG_CFLAGS_OTHER})
 # PDF documents and EPS pictures: cairo's PDF and PostScript surfaces over FreeType faces, kept out of every header.
 # Compiled against, not linked: cairo and the X11 libraries it brings are loaded by the
 # first EPS picture or cairo-written PDF (CairoCalls); the program's own PDF writer needs none.
