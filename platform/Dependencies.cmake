@@ -3,9 +3,13 @@
 pkg_check_modules(LIBPLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 target_link_libraries(tessarel_platform PUBLIC PkgConfig::LIBPLIST)
 # Font lookup and glyph outlines: fontconfig and FreeType, kept out of every header.
-pkg_check_modules(FREETYPE2 REQUIRED IMPORTED_TARGET freetype2)
-pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
-target_link_libraries(tessarel_platform PRIVATE PkgConfig::FREETYPE2 PkgConfig::FONTCONFIG)
+# Compiled against, not linked: they and the XML, PNG and Brotli libraries they bring
+# are loaded by the first font configuration (FontconfigCalls, FreeTypeCalls), which a
+# converting tool reads on a thread of its own.
+pkg_check_modules(FREETYPE2 REQUIRED freetype2)
+pkg_check_modules(FONTCONFIG REQUIRED fontconfig)
+target_include_directories(tessarel_platform PRIVATE ${FREETYPE2_INCLUDE_DIRS} ${FONTCONFIG_INCLUDE_DIRS})
+target_compile_options(tessarel_platform PRIVATE ${FREETYPE2_CFLAGS_OTHER} ${FONTCONFIG_CFLAGS_OTHER})
 # PDF documents and EPS pictures: cairo's PDF and PostScript surfaces over FreeType faces, kept out of every header.
 # Compiled against, not linked: cairo and the X11 libraries it brings are loaded by the
 # first EPS picture or cairo-written PDF (CairoCalls); the program's own PDF writer needs none.
@@ -13,8 +17,13 @@ pkg_check_modules(CAIRO REQUIRED cairo cairo-ft cairo-pdf cairo-ps)
 target_include_directories(tessarel_platform PRIVATE ${CAIRO_INCLUDE_DIRS})
 target_compile_options(tessarel_platform PRIVATE ${CAIRO_CFLAGS_OTHER})
 # The program's own PDF writer: HarfBuzz's subsetter for the embedded fonts, zlib for the streams.
-pkg_check_modules(HARFBUZZ_SUBSET REQUIRED IMPORTED_TARGET harfbuzz harfbuzz-subset zlib)
-target_link_libraries(tessarel_platform PRIVATE PkgConfig::HARFBUZZ_SUBSET)
+# HarfBuzz is compiled against, not linked: it and the GLib, Graphite and PCRE libraries it
+# brings are loaded by the first PDF font (HarfBuzzCalls), or beside a converter's reading.
+pkg_check_modules(HARFBUZZ_SUBSET REQUIRED harfbuzz harfbuzz-subset)
+target_include_directories(tessarel_platform PRIVATE ${HARFBUZZ_SUBSET_INCLUDE_DIRS})
+target_compile_options(tessarel_platform PRIVATE ${HARFBUZZ_SUBSET_CFLAGS_OTHER})
+pkg_check_modules(PDF_ZLIB REQUIRED IMPORTED_TARGET zlib)
+target_link_libraries(tessarel_platform PRIVATE PkgConfig::PDF_ZLIB)
 # Compressed MusicXML (a zip container): libzip, kept out of every header; compiled
 # against, loaded by the first compressed file (ZipCalls), as it brings the
 # cryptography, bzip2 and lzma libraries to every start.

@@ -17,8 +17,11 @@
 #include "drawing/MusicFonts.h"
 #include "drawing/score/PagesToPdf.h"
 #include "model/pages/Page.h"
+#include "platform/AtomicFile.h"
 #include "platform/graphics/FontManager.h"
+#include "platform/graphics/PdfWriter.h"
 #include "platform/graphics/PdfCanvas.h"
+#include "tools/support/ToolExit.h"
 #include "tools/support/ToolQt.h"
 
 #include <cstdio>
@@ -50,8 +53,9 @@ int scoreRenderFail(const std::string& message)
 #endif
 
 // The PDF is committed: the process ends here, its memory going back to the system
-// whole, rather than the score's objects (some hundred thousand in a large score)
-// being taken apart one by one first (a tenth of a large score's run), and the font
+// whole (and beside the caller, which does not wait for its pages to be unmapped),
+// rather than the score's objects (some hundred thousand in a large score) being
+// taken apart one by one first (a tenth of a large score's run), and the font
 // configuration and the libraries after them (a few milliseconds even for a small
 // one). A sanitized build still ends through the statics, where its leak check runs
 // (everything made in main is still reachable then).
@@ -63,7 +67,7 @@ int scoreRenderFail(const std::string& message)
     std::exit(0);
 #else
     std::fflush(nullptr);
-    std::_Exit(0);
+    tessarel::tools::exitLeavingMemoryBehind(0);
 #endif
 }
 
@@ -95,6 +99,9 @@ int main(int argc, char** argv)
     // picture: a PDF of pages without pictures is written without Qt.
     tools::ToolQtPictureReader pictures;
     PictureReader::install(&pictures);
+    // The run ends once its file is in place: a file it replaces is given back
+    // after that end, not by a thread the end waits for.
+    AtomicFile::leaveReplacedFilesOpen();
     if (argc < 3) {
         std::cerr << "usage: score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D] [--font F] [--outlines] [--cairo] [--threads T]\n";
         return 2;
@@ -147,6 +154,11 @@ int main(int argc, char** argv)
     // face of the page numbers' family most scores keep found: the drawer then
     // finds them made.
     const auto musicFamily = musicFontLoadName(font);
+    // The PDF writer's HarfBuzz (and the libraries it brings) is loaded beside too,
+    // for the first page's fonts.
+    std::jthread harfBuzzReady;
+    if (pdf && settings.writer == PdfCanvas::Writer::Own)
+        harfBuzzReady = PdfWriter::loadFontLibraryAhead();
     std::jthread fontsReady = FontManager::prepareShared(
         musicFamily ? std::string(*musicFamily) : std::string(), {LabelFont::defaultFamily});
     std::string error;

@@ -2,8 +2,7 @@
 
 #include "platform/graphics/CairoCalls.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "platform/graphics/FreeTypeCalls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +22,11 @@ namespace {
 const CairoCalls& cairoLib()
 {
     return CairoCalls::shared();
+}
+
+const FreeTypeCalls& ft()
+{
+    return FreeTypeCalls::shared();
 }
 
 // Bytes are handed to the file in blocks: cairo writes a few bytes at a time.
@@ -55,28 +59,28 @@ public:
 private:
     cairo_font_face_t* make(const FontFace& face)
     {
-        if (m_library == nullptr && FT_Init_FreeType(&m_library) != 0) {
+        if (m_library == nullptr && (!ft().error.empty() || ft().FT_Init_FreeType(&m_library) != 0)) {
             m_library = nullptr;
             return nullptr;
         }
         FT_Face ftFace = nullptr;
-        if (FT_New_Face(m_library, face.filePath().c_str(), face.faceIndex(), &ftFace) != 0)
+        if (ft().FT_New_Face(m_library, face.filePath().c_str(), face.faceIndex(), &ftFace) != 0)
             return nullptr;
         // Restricted licence embedding (the value 2 alone) and bitmap-only embedding
         // leave outlines as the only honest way to put the glyphs in a document.
-        const FT_UShort fsType = FT_Get_FSType_Flags(ftFace);
+        const FT_UShort fsType = ft().FT_Get_FSType_Flags(ftFace);
         if ((fsType & 0x000F) == FT_FSTYPE_RESTRICTED_LICENSE_EMBEDDING || (fsType & FT_FSTYPE_BITMAP_EMBEDDING_ONLY)) {
-            FT_Done_Face(ftFace);
+            ft().FT_Done_Face(ftFace);
             return nullptr;
         }
         cairo_font_face_t* made = cairoLib().cairo_ft_font_face_create_for_ft_face(ftFace, 0);
         static const cairo_user_data_key_t ownerKey {};
         if (cairoLib().cairo_font_face_status(made) != CAIRO_STATUS_SUCCESS
             || cairoLib().cairo_font_face_set_user_data(made, &ownerKey, ftFace, [](void* owned) {
-                   FT_Done_Face(static_cast<FT_Face>(owned));
+                   ft().FT_Done_Face(static_cast<FT_Face>(owned));
                }) != CAIRO_STATUS_SUCCESS) {
             cairoLib().cairo_font_face_destroy(made);
-            FT_Done_Face(ftFace);
+            ft().FT_Done_Face(ftFace);
             return nullptr;
         }
         return made;

@@ -11,12 +11,20 @@
 #include <unordered_map>
 #include <vector>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_ADVANCES_H
-#include FT_OUTLINE_H
+#include "platform/graphics/FreeTypeCalls.h"
 
 namespace tessarel {
+
+namespace {
+
+// FreeType's calls, loaded by the first (the font configuration's reading has
+// loaded the library already).
+const FreeTypeCalls& ft()
+{
+    return FreeTypeCalls::shared();
+}
+
+}  // namespace
 
 // Each face has a FreeType library of its own: a program opens only a handful of
 // faces, and no face then depends on the lifetime of anything else.
@@ -107,19 +115,19 @@ const Path& emptyPath()
 FontFace::Impl::~Impl()
 {
     if (face)
-        FT_Done_Face(face);
+        ft().FT_Done_Face(face);
     if (library)
-        FT_Done_FreeType(library);
+        ft().FT_Done_FreeType(library);
 }
 
 std::shared_ptr<const FontFace> FontFace::open(const std::filesystem::path& file, int faceIndex)
 {
     auto impl = std::make_unique<Impl>();
-    if (FT_Init_FreeType(&impl->library) != 0) {
+    if (!ft().error.empty() || ft().FT_Init_FreeType(&impl->library) != 0) {
         impl->library = nullptr;
         return nullptr;
     }
-    if (FT_New_Face(impl->library, file.c_str(), faceIndex, &impl->face) != 0) {
+    if (ft().FT_New_Face(impl->library, file.c_str(), faceIndex, &impl->face) != 0) {
         impl->face = nullptr;
         return nullptr;
     }
@@ -129,7 +137,7 @@ std::shared_ptr<const FontFace> FontFace::open(const std::filesystem::path& file
         return nullptr;
     impl->familyName = face->family_name ? face->family_name : "";
     impl->styleName = face->style_name ? face->style_name : "";
-    if (const char* postScriptName = FT_Get_Postscript_Name(face))
+    if (const char* postScriptName = ft().FT_Get_Postscript_Name(face))
         impl->postScriptName = postScriptName;
     impl->filePath = file;
     impl->faceIndex = faceIndex;
@@ -212,7 +220,7 @@ void FontFace::Impl::loadGlyphNames()
     glyphsByName.reserve(static_cast<std::size_t>(glyphCount));
     char buffer[128];
     for (int glyph = 1; glyph < glyphCount; ++glyph) {
-        if (FT_Get_Glyph_Name(face, static_cast<FT_UInt>(glyph), buffer, sizeof buffer) == 0 && buffer[0] != '\0')
+        if (ft().FT_Get_Glyph_Name(face, static_cast<FT_UInt>(glyph), buffer, sizeof buffer) == 0 && buffer[0] != '\0')
             glyphsByName.emplace(buffer, static_cast<GlyphId>(glyph)); // the first glyph of a name wins
     }
 }
@@ -230,7 +238,7 @@ GlyphId FontFace::glyphForCharacter(char32_t character) const
     FT_UInt glyph = 0;
     {
         std::lock_guard lock(m_impl->mutex);
-        glyph = FT_Get_Char_Index(m_impl->face, character);
+        glyph = ft().FT_Get_Char_Index(m_impl->face, character);
     }
     return glyph < static_cast<FT_UInt>(m_impl->glyphCount) ? static_cast<GlyphId>(glyph) : 0;
 }
@@ -245,7 +253,7 @@ double FontFace::advance(GlyphId glyph) const
     if (std::isnan(advance)) {
         std::lock_guard lock(impl.mutex);
         FT_Fixed units = 0;
-        advance = FT_Get_Advance(impl.face, glyph, FT_LOAD_NO_SCALE, &units) == 0 ? static_cast<float>(units) : 0.0f;
+        advance = ft().FT_Get_Advance(impl.face, glyph, FT_LOAD_NO_SCALE, &units) == 0 ? static_cast<float>(units) : 0.0f;
         cached.store(advance, std::memory_order_relaxed);
     }
     return advance;
@@ -257,7 +265,7 @@ double FontFace::kerning(GlyphId left, GlyphId right) const
         return 0;
     FT_Vector kerning { 0, 0 };
     std::lock_guard lock(m_impl->mutex);
-    if (FT_Get_Kerning(m_impl->face, left, right, FT_KERNING_UNSCALED, &kerning) != 0)
+    if (ft().FT_Get_Kerning(m_impl->face, left, right, FT_KERNING_UNSCALED, &kerning) != 0)
         return 0;
     return static_cast<double>(kerning.x);
 }
@@ -274,11 +282,11 @@ const Path& FontFace::outline(GlyphId glyph) const
     if (cached)
         return *cached;
     cached.emplace();
-    if (FT_Load_Glyph(impl.face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0
+    if (ft().FT_Load_Glyph(impl.face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0
         && impl.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
         static const FT_Outline_Funcs functions { moveTo, lineTo, conicTo, cubicTo, 0, 0 };
         OutlineBuilder builder { &*cached };
-        if (FT_Outline_Decompose(&impl.face->glyph->outline, &functions, &builder) == 0) {
+        if (ft().FT_Outline_Decompose(&impl.face->glyph->outline, &functions, &builder) == 0) {
             if (builder.open)
                 cached->close();
         } else {

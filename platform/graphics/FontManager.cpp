@@ -12,13 +12,19 @@
 #include <system_error>
 #include <utility>
 
-#include <fontconfig/fontconfig.h>
+#include "platform/graphics/FontconfigCalls.h"
 
 #include "platform/DataPaths.h"
 
 namespace tessarel {
 
 namespace {
+
+// fontconfig's calls, loaded by the first: the configuration's reading.
+const FontconfigCalls& fc()
+{
+    return FontconfigCalls::shared();
+}
 
 // fontconfig compares family names without regard to case or blanks; so do we, so
 // that "Maestro Wide" and "MaestroWide" name the same family here as there.
@@ -90,13 +96,13 @@ bool matchHasStyle(FcPattern* match, FaceStyle style)
     // asked for: we draw outlines as the file holds them.
     FcBool emboldened = FcFalse;
     FcMatrix* slanted = nullptr;
-    if ((FcPatternGetBool(match, FC_EMBOLDEN, 0, &emboldened) == FcResultMatch && emboldened)
-        || FcPatternGetMatrix(match, FC_MATRIX, 0, &slanted) == FcResultMatch)
+    if ((fc().FcPatternGetBool(match, FC_EMBOLDEN, 0, &emboldened) == FcResultMatch && emboldened)
+        || fc().FcPatternGetMatrix(match, FC_MATRIX, 0, &slanted) == FcResultMatch)
         return false;
     int weight = FC_WEIGHT_REGULAR;
     int slant = FC_SLANT_ROMAN;
-    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-    FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+    fc().FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    fc().FcPatternGetInteger(match, FC_SLANT, 0, &slant);
     const bool bold = weight >= FC_WEIGHT_DEMIBOLD;
     const bool italic = slant != FC_SLANT_ROMAN;
     return bold == isBoldStyle(style) && italic == isItalicStyle(style);
@@ -146,25 +152,28 @@ std::string styledKey(std::string_view family, FaceStyle style)
 // which has an answer and the messages for each.
 FcConfig* loadSystemConfiguration(FontManager::SystemConfiguration reading)
 {
+    // Without the library there is no configuration, and no face is found.
+    if (!fc().error.empty())
+        return nullptr;
     if (reading == FontManager::SystemConfiguration::Whole || std::getenv("FC_DEBUG") != nullptr)
-        return FcInitLoadConfigAndFonts();
-    FcConfig* config = FcConfigCreate();
+        return fc().FcInitLoadConfigAndFonts();
+    FcConfig* config = fc().FcConfigCreate();
     if (!config)
-        return FcInitLoadConfigAndFonts();
-    bool loaded = FcConfigParseAndLoad(config, nullptr, FcFalse) == FcTrue;
+        return fc().FcInitLoadConfigAndFonts();
+    bool loaded = fc().FcConfigParseAndLoad(config, nullptr, FcFalse) == FcTrue;
     if (loaded) {
         // Without a cache folder every font file would be read at each start.
-        FcStrList* cacheDirectories = FcConfigGetCacheDirs(config);
-        loaded = cacheDirectories != nullptr && FcStrListNext(cacheDirectories) != nullptr;
+        FcStrList* cacheDirectories = fc().FcConfigGetCacheDirs(config);
+        loaded = cacheDirectories != nullptr && fc().FcStrListNext(cacheDirectories) != nullptr;
         if (cacheDirectories)
-            FcStrListDone(cacheDirectories);
+            fc().FcStrListDone(cacheDirectories);
     }
     if (loaded)
-        loaded = FcConfigBuildFonts(config) == FcTrue;
+        loaded = fc().FcConfigBuildFonts(config) == FcTrue;
     if (loaded)
         return config;
-    FcConfigDestroy(config);
-    return FcInitLoadConfigAndFonts();
+    fc().FcConfigDestroy(config);
+    return fc().FcInitLoadConfigAndFonts();
 }
 
 } // namespace
@@ -190,14 +199,14 @@ struct FontManager::Impl {
         for (const std::filesystem::path& directory : fontDirectories) {
             std::error_code error;
             if (std::filesystem::is_directory(directory, error))
-                FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(directory.c_str()));
+                fc().FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(directory.c_str()));
         }
     }
 
     ~Impl()
     {
         if (config)
-            FcConfigDestroy(config);
+            fc().FcConfigDestroy(config);
     }
 
     Impl(const Impl&) = delete;
@@ -228,33 +237,33 @@ struct FontManager::Impl {
     {
         if (!config || name.empty())
             return std::nullopt;
-        FcPattern* pattern = FcPatternCreate();
-        FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_POSTSCRIPT_NAME, nullptr);
+        FcPattern* pattern = fc().FcPatternCreate();
+        FcObjectSet* objects = fc().FcObjectSetBuild(FC_FILE, FC_INDEX, FC_POSTSCRIPT_NAME, nullptr);
         std::optional<std::pair<std::filesystem::path, int>> answer;
         if (pattern && objects) {
-            FcPatternAddString(pattern, FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(name.c_str()));
-            if (FcFontSet* set = FcFontList(config, pattern, objects)) {
+            fc().FcPatternAddString(pattern, FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(name.c_str()));
+            if (FcFontSet* set = fc().FcFontList(config, pattern, objects)) {
                 for (int index = 0; index < set->nfont && !answer; ++index) {
                     FcChar8* postScriptName = nullptr;
                     FcChar8* file = nullptr;
                     int faceIndex = 0;
                     // fontconfig compares names without regard to case; the name must
                     // be the face's own.
-                    if (FcPatternGetString(set->fonts[index], FC_POSTSCRIPT_NAME, 0, &postScriptName) != FcResultMatch ||
+                    if (fc().FcPatternGetString(set->fonts[index], FC_POSTSCRIPT_NAME, 0, &postScriptName) != FcResultMatch ||
                         name != reinterpret_cast<const char*>(postScriptName))
                         continue;
-                    if (FcPatternGetString(set->fonts[index], FC_FILE, 0, &file) != FcResultMatch)
+                    if (fc().FcPatternGetString(set->fonts[index], FC_FILE, 0, &file) != FcResultMatch)
                         continue;
-                    FcPatternGetInteger(set->fonts[index], FC_INDEX, 0, &faceIndex);
+                    fc().FcPatternGetInteger(set->fonts[index], FC_INDEX, 0, &faceIndex);
                     answer.emplace(std::filesystem::path(reinterpret_cast<const char*>(file)), faceIndex);
                 }
-                FcFontSetDestroy(set);
+                fc().FcFontSetDestroy(set);
             }
         }
         if (objects)
-            FcObjectSetDestroy(objects);
+            fc().FcObjectSetDestroy(objects);
         if (pattern)
-            FcPatternDestroy(pattern);
+            fc().FcPatternDestroy(pattern);
         return answer;
     }
 
@@ -263,23 +272,23 @@ struct FontManager::Impl {
         std::set<std::string> names;
         if (!config)
             return {};
-        FcPattern* pattern = FcPatternCreate();
-        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+        FcPattern* pattern = fc().FcPatternCreate();
+        FcObjectSet* objects = fc().FcObjectSetBuild(FC_FAMILY, nullptr);
         if (pattern && objects) {
-            if (FcFontSet* set = FcFontList(config, pattern, objects)) {
+            if (FcFontSet* set = fc().FcFontList(config, pattern, objects)) {
                 for (int index = 0; index < set->nfont; ++index) {
                     FcChar8* family = nullptr;
-                    for (int name = 0; FcPatternGetString(set->fonts[index], FC_FAMILY, name, &family) == FcResultMatch;
+                    for (int name = 0; fc().FcPatternGetString(set->fonts[index], FC_FAMILY, name, &family) == FcResultMatch;
                          ++name)
                         names.emplace(reinterpret_cast<const char*>(family));
                 }
-                FcFontSetDestroy(set);
+                fc().FcFontSetDestroy(set);
             }
         }
         if (objects)
-            FcObjectSetDestroy(objects);
+            fc().FcObjectSetDestroy(objects);
         if (pattern)
-            FcPatternDestroy(pattern);
+            fc().FcPatternDestroy(pattern);
         return { names.begin(), names.end() };
     }
 
@@ -288,24 +297,24 @@ struct FontManager::Impl {
         std::map<std::string, std::string> names;
         if (!config)
             return {};
-        FcPattern* pattern = FcPatternCreate();
-        FcObjectSet* objects = FcObjectSetBuild(FC_POSTSCRIPT_NAME, FC_FAMILY, nullptr);
+        FcPattern* pattern = fc().FcPatternCreate();
+        FcObjectSet* objects = fc().FcObjectSetBuild(FC_POSTSCRIPT_NAME, FC_FAMILY, nullptr);
         if (pattern && objects) {
-            if (FcFontSet* set = FcFontList(config, pattern, objects)) {
+            if (FcFontSet* set = fc().FcFontList(config, pattern, objects)) {
                 for (int index = 0; index < set->nfont; ++index) {
                     FcChar8* name = nullptr;
                     FcChar8* family = nullptr;
-                    if (FcPatternGetString(set->fonts[index], FC_POSTSCRIPT_NAME, 0, &name) == FcResultMatch
-                        && FcPatternGetString(set->fonts[index], FC_FAMILY, 0, &family) == FcResultMatch)
+                    if (fc().FcPatternGetString(set->fonts[index], FC_POSTSCRIPT_NAME, 0, &name) == FcResultMatch
+                        && fc().FcPatternGetString(set->fonts[index], FC_FAMILY, 0, &family) == FcResultMatch)
                         names.emplace(reinterpret_cast<const char*>(name), reinterpret_cast<const char*>(family));
                 }
-                FcFontSetDestroy(set);
+                fc().FcFontSetDestroy(set);
             }
         }
         if (objects)
-            FcObjectSetDestroy(objects);
+            fc().FcObjectSetDestroy(objects);
         if (pattern)
-            FcPatternDestroy(pattern);
+            fc().FcPatternDestroy(pattern);
         return { names.begin(), names.end() };
     }
 
@@ -317,25 +326,25 @@ struct FontManager::Impl {
     {
         if (!config || family.empty())
             return std::nullopt;
-        FcPattern* pattern = FcPatternCreate();
+        FcPattern* pattern = fc().FcPatternCreate();
         if (!pattern)
             return std::nullopt;
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-        FcPatternAddInteger(pattern, FC_SLANT, isItalicStyle(style) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-        FcPatternAddInteger(pattern, FC_WEIGHT, isBoldStyle(style) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
+        fc().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        fc().FcPatternAddInteger(pattern, FC_SLANT, isItalicStyle(style) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        fc().FcPatternAddInteger(pattern, FC_WEIGHT, isBoldStyle(style) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        fc().FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        fc().FcConfigSubstitute(config, pattern, FcMatchPattern);
+        fc().FcDefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(config, pattern, &result);
-        FcPatternDestroy(pattern);
+        FcPattern* match = fc().FcFontMatch(config, pattern, &result);
+        fc().FcPatternDestroy(pattern);
         if (!match)
             return std::nullopt;
 
         std::optional<std::pair<std::filesystem::path, int>> answer;
         bool familyMatches = false;
         FcChar8* matchedFamily = nullptr;
-        for (int index = 0; FcPatternGetString(match, FC_FAMILY, index, &matchedFamily) == FcResultMatch; ++index) {
+        for (int index = 0; fc().FcPatternGetString(match, FC_FAMILY, index, &matchedFamily) == FcResultMatch; ++index) {
             const std::string_view matched = reinterpret_cast<const char*>(matchedFamily);
             if (allowStandIns ? isAcceptableMatch(family, matched) : sameFamily(family, matched)) {
                 familyMatches = true;
@@ -345,11 +354,11 @@ struct FontManager::Impl {
         FcChar8* file = nullptr;
         int faceIndex = 0;
         if (familyMatches && matchHasStyle(match, style) &&
-            FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-            FcPatternGetInteger(match, FC_INDEX, 0, &faceIndex);
+            fc().FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+            fc().FcPatternGetInteger(match, FC_INDEX, 0, &faceIndex);
             answer.emplace(std::filesystem::path(reinterpret_cast<const char*>(file)), faceIndex);
         }
-        FcPatternDestroy(match);
+        fc().FcPatternDestroy(match);
         return answer;
     }
 };

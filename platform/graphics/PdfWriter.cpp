@@ -1,7 +1,5 @@
 #include "platform/graphics/PdfWriter.h"
 
-#include <hb-subset.h>
-#include <hb.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -24,6 +22,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/WorkPool.h"
 #include "platform/graphics/FontFace.h"
+#include "platform/graphics/HarfBuzzCalls.h"
 #include "platform/graphics/PdfFontFiles.h"
 #include "platform/graphics/PdfSyntax.h"
 
@@ -933,33 +932,35 @@ struct PdfWriter::Impl {
     // file when the subsetter refuses it.
     std::vector<std::uint8_t> fontProgram(const DocumentFont& font) const
     {
+        // A document font has a file HarfBuzz opened, so it is loaded.
+        const HarfBuzzCalls& hb = HarfBuzzCalls::shared();
         std::vector<std::uint8_t> program;
-        hb_subset_input_t* input = hb_subset_input_create_or_fail();
+        hb_subset_input_t* input = hb.hb_subset_input_create_or_fail();
         if (input != nullptr) {
-            hb_set_t* glyphSet = hb_subset_input_glyph_set(input);
-            hb_set_add(glyphSet, 0);
+            hb_set_t* glyphSet = hb.hb_subset_input_glyph_set(input);
+            hb.hb_set_add(glyphSet, 0);
             for (const GlyphId glyph : font.used)
-                hb_set_add(glyphSet, glyph);
-            hb_set_clear(hb_subset_input_unicode_set(input));
+                hb.hb_set_add(glyphSet, glyph);
+            hb.hb_set_clear(hb.hb_subset_input_unicode_set(input));
             // Layout tables serve shaping, which the PDF does not do again.
-            hb_set_t* dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+            hb_set_t* dropped = hb.hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
             for (const char* tag : { "GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "kern", "morx", "DSIG" })
-                hb_set_add(dropped, hb_tag_from_string(tag, 4));
-            hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
-            if (hb_face_t* subset = hb_subset_or_fail(font.hbFace, input)) {
-                hb_blob_t* blob = hb_face_reference_blob(subset);
+                hb.hb_set_add(dropped, hb.hb_tag_from_string(tag, 4));
+            hb.hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
+            if (hb_face_t* subset = hb.hb_subset_or_fail(font.hbFace, input)) {
+                hb_blob_t* blob = hb.hb_face_reference_blob(subset);
                 unsigned length = 0;
-                const char* data = hb_blob_get_data(blob, &length);
+                const char* data = hb.hb_blob_get_data(blob, &length);
                 if (data != nullptr && length > 0)
                     program.assign(data, data + length);
-                hb_blob_destroy(blob);
-                hb_face_destroy(subset);
+                hb.hb_blob_destroy(blob);
+                hb.hb_face_destroy(subset);
             }
-            hb_subset_input_destroy(input);
+            hb.hb_subset_input_destroy(input);
         }
         if (program.empty()) {
             unsigned length = 0;
-            const char* data = hb_blob_get_data(font.blob, &length);
+            const char* data = hb.hb_blob_get_data(font.blob, &length);
             program.assign(data, data + length);
         }
         return program;
@@ -968,19 +969,20 @@ struct PdfWriter::Impl {
     // Each glyph's character, the lowest one the font's character map gives it.
     std::map<GlyphId, char32_t> characters(const DocumentFont& font) const
     {
+        const HarfBuzzCalls& hb = HarfBuzzCalls::shared();
         std::map<GlyphId, char32_t> found;
-        hb_font_t* hbFont = hb_font_create(font.hbFace);
-        hb_set_t* unicodes = hb_set_create();
-        hb_face_collect_unicodes(font.hbFace, unicodes);
+        hb_font_t* hbFont = hb.hb_font_create(font.hbFace);
+        hb_set_t* unicodes = hb.hb_set_create();
+        hb.hb_face_collect_unicodes(font.hbFace, unicodes);
         hb_codepoint_t unicode = HB_SET_VALUE_INVALID;
-        while (hb_set_next(unicodes, &unicode) && found.size() < font.used.size()) {
+        while (hb.hb_set_next(unicodes, &unicode) && found.size() < font.used.size()) {
             hb_codepoint_t glyph = 0;
-            if (hb_font_get_nominal_glyph(hbFont, unicode, &glyph) && glyph <= 0xFFFF
+            if (hb.hb_font_get_nominal_glyph(hbFont, unicode, &glyph) && glyph <= 0xFFFF
                 && font.used.count(static_cast<GlyphId>(glyph)) != 0)
                 found.try_emplace(static_cast<GlyphId>(glyph), static_cast<char32_t>(unicode));
         }
-        hb_set_destroy(unicodes);
-        hb_font_destroy(hbFont);
+        hb.hb_set_destroy(unicodes);
+        hb.hb_font_destroy(hbFont);
         return found;
     }
 
@@ -1145,14 +1147,15 @@ struct PdfWriter::Impl {
         const std::string name = subsetTag(font) + '+' + PdfSyntax::pdfName(font.face->postScriptName());
 
         std::string widths = "[";
-        hb_font_t* hbFont = hb_font_create(font.hbFace);
-        hb_font_set_scale(hbFont, static_cast<int>(unitsPerEm), static_cast<int>(unitsPerEm));
+        const HarfBuzzCalls& hb = HarfBuzzCalls::shared();
+        hb_font_t* hbFont = hb.hb_font_create(font.hbFace);
+        hb.hb_font_set_scale(hbFont, static_cast<int>(unitsPerEm), static_cast<int>(unitsPerEm));
         for (const GlyphId glyph : font.used) {
             widths += std::to_string(glyph) + " [";
-            PdfSyntax::putNumber(widths, thousandths(hb_font_get_glyph_h_advance(hbFont, glyph)), 2);
+            PdfSyntax::putNumber(widths, thousandths(hb.hb_font_get_glyph_h_advance(hbFont, glyph)), 2);
             widths += "] ";
         }
-        hb_font_destroy(hbFont);
+        hb.hb_font_destroy(hbFont);
         widths += ']';
 
         putObject(type0,
@@ -1279,6 +1282,15 @@ PdfWriter::PdfWriter(
 }
 
 PdfWriter::~PdfWriter() = default;
+
+std::jthread PdfWriter::loadFontLibraryAhead()
+{
+    try {
+        return std::jthread([] { (void)HarfBuzzCalls::shared(); });
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
 
 bool PdfWriter::isValid() const
 {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "platform/graphics/DocumentCanvas.h"
 
@@ -27,6 +28,11 @@ public:
         int compressingThreads = 1);
     ~PdfWriter() override;
     PdfWriter(const PdfWriter&) = delete;
+    // Loads the library the fonts are embedded with (HarfBuzz) on a thread of its
+    // own, for a caller that will write a PDF and has other work first; the
+    // first font waits for it only if it is not done. None when no thread is to be
+    // had: the first font loads it.
+    static std::jthread loadFontLibraryAhead();
     PdfWriter& operator=(const PdfWriter&) = delete;
 
     bool isValid() const override;
