@@ -30,11 +30,9 @@ int keepUntilTheToolEnds(void*)
 {
     // No handler of the tool's runs here; only a kill ends the keeper early.
     ::syscall(SYS_rt_sigprocmask, SIG_BLOCK, &keeperSignals, nullptr, sizeof keeperSignals);
-    // (A tool started without them may have the pipe there.)
-    for (int stream = 0; stream <= 2; ++stream) {
-        if (stream != keeperPipe[0] && stream != keeperPipe[1])
-            ::syscall(SYS_close, stream);
-    }
+    ::syscall(SYS_close, 0);
+    ::syscall(SYS_close, 1);
+    ::syscall(SYS_close, 2);
     ::syscall(SYS_close, keeperPipe[1]);
     ::syscall(SYS_read, keeperPipe[0], &keeperByte, 1);
     ::syscall(SYS_exit_group, 0);
