@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -65,9 +64,6 @@ std::filesystem::path followLinks(std::filesystem::path path)
     errno = ELOOP;
     return {};
 }
-
-// Whether the files commits replace stay open (leaveReplacedFilesOpen).
-std::atomic<bool> replacedFilesLeftOpen {false};
 
 // Closes a descriptor on a thread of its own: the last close of a file renamed
 // over frees its blocks, which nothing after the rename waits for.
@@ -357,14 +353,9 @@ bool AtomicFile::commit()
     }
     // Only now: freeing the blocks is a change of its own to the file system's
     // journal, which the flushes above would otherwise wait for.
-    if (replaced >= 0 && !replacedFilesLeftOpen.load(std::memory_order_relaxed))
+    if (replaced >= 0)
         closeBeside(replaced);
     return true;
-}
-
-void AtomicFile::leaveReplacedFilesOpen()
-{
-    replacedFilesLeftOpen.store(true, std::memory_order_relaxed);
 }
 
 void AtomicFile::discard()

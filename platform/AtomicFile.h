@@ -83,14 +83,6 @@ public:
     // first. Answers how many went.
     static std::size_t removeStaleTemporaries(const std::filesystem::path& destination);
 
-    // For a process that ends just after its saves and has its end taken apart by a
-    // process sharing its memory and files (a converting tool): the file a commit
-    // replaces then stays open to the end instead of being closed on a thread, so
-    // that giving its blocks back (1-2 ms of a small file's on ext4) falls to
-    // whatever closes it last, after the process's end, and not to a closing thread
-    // that end would wait for.
-    static void leaveReplacedFilesOpen();
-
     // The whole file in one write; false with the message in *errorMessage.
     static bool writeFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
         std::string* errorMessage = nullptr);

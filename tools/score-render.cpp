@@ -17,7 +17,6 @@
 #include "drawing/MusicFonts.h"
 #include "drawing/score/PagesToPdf.h"
 #include "model/pages/Page.h"
-#include "platform/AtomicFile.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/PdfWriter.h"
 #include "platform/graphics/PdfCanvas.h"
@@ -99,9 +98,6 @@ int main(int argc, char** argv)
     // picture: a PDF of pages without pictures is written without Qt.
     tools::ToolQtPictureReader pictures;
     PictureReader::install(&pictures);
-    // The run ends once its file is in place: a file it replaces is given back
-    // after that end, not by a thread the end waits for.
-    AtomicFile::leaveReplacedFilesOpen();
     if (argc < 3) {
         std::cerr << "usage: score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D] [--font F] [--outlines] [--cairo] [--threads T]\n";
         return 2;

@@ -120,38 +120,6 @@ TEST_F(AtomicFileTest, ReplacedFilesAreLetGo)
     EXPECT_EQ(names(), std::vector<std::string> {"score.tes"});
 }
 
-// A process that ends just after its saves leaves the files they replaced open to its
-// end (in a child process: the choice is the whole process's).
-TEST_F(AtomicFileTest, ReplacedFilesLeftOpenStayOpenToTheEnd)
-{
-    const fs::path file = m_folder / "score.tes";
-    const std::string folder = m_folder.string();
-    const testing::ResourceProbe::Result result = testing::ResourceProbe::runReporting([&] {
-        AtomicFile::leaveReplacedFilesOpen();
-        std::string error;
-        for (int save = 0; save < 6; ++save) {
-            if (!AtomicFile::writeFile(file, bytesOf("save " + std::to_string(save)), &error))
-                throw std::runtime_error(error);
-        }
-        // A closing thread, had one been started, has ended once this is the only one.
-        while (std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()) > 1)
-            ::sched_yield();
-        std::size_t held = 0;
-        for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
-            std::error_code failed;
-            const std::string target = fs::read_symlink(entry.path(), failed).string();
-            if (!failed && target.starts_with(folder) && target.ends_with(" (deleted)"))
-                ++held;
-        }
-        return std::to_string(held);
-    });
-    EXPECT_EQ(result.crash, "");
-    EXPECT_EQ(result.error, "");
-    EXPECT_EQ(result.report, "5") << "each of the five files replaced is held";
-    EXPECT_EQ(read(file), "save 5");
-    EXPECT_EQ(names(), std::vector<std::string> {"score.tes"});
-}
-
 // A symbolic link keeps pointing where it pointed; the file it names is replaced,
 // a dangling link's file is made.
 TEST_F(AtomicFileTest, SymbolicLinksKeepPointingWhereTheyPointed)
