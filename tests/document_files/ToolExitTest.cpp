@@ -1,6 +1,6 @@
 // A tool that ends leaving its memory to a keeper process: whoever waits for the
 // tool gets its status and the whole of what it printed, and the keeper ends
-// once the tool has, leaving nothing behind; under Valgrind there is no keeper.
+// once the tool has, leaving nothing behind.
 #include <gtest/gtest.h>
 
 #include <sys/prctl.h>
@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,7 +31,7 @@ enum CallerFound : int {
 // Runs in a process of its own that stands for the tool's caller: it becomes the
 // subreaper of what it starts, so that the keeper, once its tool has ended, is
 // its child and can be waited for.
-[[noreturn]] void actAsCaller(int status, const std::string& printed, bool underValgrind)
+[[noreturn]] void actAsCaller(int status, const std::string& printed)
 {
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     int output[2];
@@ -45,8 +44,6 @@ enum CallerFound : int {
         ::dup2(output[1], 1);
         ::close(output[0]);
         ::close(output[1]);
-        if (underValgrind)
-            ::setenv("LD_PRELOAD", "/usr/libexec/valgrind/vgpreload_core-amd64-linux.so", 1);
         // Memory of the tool's own for the keeper to take apart.
         std::vector<char> pages(8 << 20, 1);
         const std::string text = printed + std::to_string(pages[pages.size() - 1]);
@@ -70,11 +67,10 @@ enum CallerFound : int {
         ::_exit(WrongStatus);
     if (read != printed + "1")
         ::_exit(OutputCut);
-    // Valgrind runs no keeper: the tool ends as it did without one.
     int keeperStatus = 0;
-    if (!underValgrind && ::waitpid(-1, &keeperStatus, 0) <= 0)
+    if (::waitpid(-1, &keeperStatus, 0) <= 0)
         ::_exit(NoKeeper);
-    if (!underValgrind && (!WIFEXITED(keeperStatus) || WEXITSTATUS(keeperStatus) != 0))
+    if (!WIFEXITED(keeperStatus) || WEXITSTATUS(keeperStatus) != 0)
         ::_exit(KeeperFailed);
     if (::waitpid(-1, &keeperStatus, 0) != -1 || errno != ECHILD)
         ::_exit(SomethingLeft);
@@ -86,20 +82,17 @@ TEST(ToolExit, TheCallerGetsTheStatusAndTheOutputAndTheKeeperEndsAfterTheTool)
     const struct {
         int status;
         std::string printed;
-        bool underValgrind = false;
     } cases[] = {
         {0, "12 pages written\n"},
         {1, "score-render: cannot be written\n"},
         {2, ""},
         {77, std::string(100000, 'x')},
-        {0, "measured\n", true},
-        {3, std::string(100000, 'y'), true},
     };
     for (const auto& c : cases) {
         const pid_t caller = ::fork();
         ASSERT_GE(caller, 0) << std::strerror(errno);
         if (caller == 0)
-            actAsCaller(c.status, c.printed, c.underValgrind);
+            actAsCaller(c.status, c.printed);
         int found = 0;
         ASSERT_EQ(::waitpid(caller, &found, 0), caller);
         ASSERT_TRUE(WIFEXITED(found));

@@ -1,7 +1,6 @@
 #include "tools/support/ToolExit.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -39,21 +38,12 @@ int keepUntilTheToolEnds(void*)
     return 0;
 }
 
-// Valgrind, which the tools are measured and checked under, runs no process that
-// shares another's memory but a thread, and ends the run at one.
-bool underValgrind()
-{
-    const char* preloaded = std::getenv("LD_PRELOAD");
-    return preloaded != nullptr && std::strstr(preloaded, "vgpreload") != nullptr;
-}
-
 }  // namespace
 
 void exitLeavingMemoryBehind(int status)
 {
-    // Without a pipe or a process (or under Valgrind) the tool ends as before,
-    // taking its memory apart itself.
-    if (!underValgrind() && ::pipe2(keeperPipe, O_CLOEXEC) == 0)
+    // Without a pipe or a process the tool ends as before, taking its memory apart itself.
+    if (::pipe2(keeperPipe, O_CLOEXEC) == 0)
         (void)::clone(keepUntilTheToolEnds, keeperStack + sizeof keeperStack, CLONE_VM | SIGCHLD, nullptr);
     std::_Exit(status);
 }
