@@ -20,7 +20,6 @@
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/PdfWriter.h"
 #include "platform/graphics/PdfCanvas.h"
-#include "tools/support/ToolExit.h"
 #include "tools/support/ToolQt.h"
 
 #include <cstdio>
@@ -52,9 +51,8 @@ int scoreRenderFail(const std::string& message)
 #endif
 
 // The PDF is committed: the process ends here, its memory going back to the system
-// whole (and beside the caller, which does not wait for its pages to be unmapped),
-// rather than the score's objects (some hundred thousand in a large score) being
-// taken apart one by one first (a tenth of a large score's run), and the font
+// whole, rather than the score's objects (some hundred thousand in a large score)
+// being taken apart one by one first (a tenth of a large score's run), and the font
 // configuration and the libraries after them (a few milliseconds even for a small
 // one). A sanitized build still ends through the statics, where its leak check runs
 // (everything made in main is still reachable then).
@@ -66,7 +64,7 @@ int scoreRenderFail(const std::string& message)
     std::exit(0);
 #else
     std::fflush(nullptr);
-    tessarel::tools::exitLeavingMemoryBehind(0);
+    std::_Exit(0);
 #endif
 }
 
