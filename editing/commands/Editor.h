@@ -258,6 +258,11 @@ public:
     // With a recheck, the note's measure may decide its accidentals later
     // (AccidentalRecheck).
     static void transposeNoteOrChord(LMNote& note, int32_t interval, AccidentalRecheck* recheck = nullptr);
+    // How a walk changes one note (a lone note or a chord's member), in place
+    // of the plain move by the interval: the respelling's leaves the notes it
+    // finds no letter for, and its undo and redo leave those again.
+    using NoteStep = std::function<void(LMNote&, AccidentalRecheck*)>;
+    static void transposeNoteOrChord(LMNote& note, AccidentalRecheck* recheck, const NoteStep& step);
     void editEnharmonic(int32_t direction, ScoreView& score);
     // A transposition (`signsAndStems`: the signs that go with the notes move
     // by its diatonic steps, and the notes' chords and beams are set after) or
@@ -269,8 +274,11 @@ public:
     // measure is read. The rest of the list takes the same steps list-wide
     // after, marked as it is met. Returns false when no measure went whole:
     // then the list's areas are left to the caller, as the list-wide way left them.
+    // `step`, when given, changes each note instead of the plain move (of a
+    // respelling: a transposition's signs and stems take the plain walk).
     static bool transposeByMeasure(std::span<const std::shared_ptr<LMImage>> list, int32_t interval,
-        bool signsAndStems, Score& score, const std::function<void(const std::shared_ptr<LMImage>&)>& mark);
+        bool signsAndStems, Score& score, const std::function<void(const std::shared_ptr<LMImage>&)>& mark,
+        const NoteStep& step = {});
 
     // The marked range of the page view: staves (global numbers) and measures,
     // both ends included.

@@ -1,6 +1,6 @@
 // Transposition of the selection by the transposer's interval, and enharmonic
 // respelling, each in an undo record that keeps its interval or direction so that
-// undo runs the opposite step.
+// undo runs the opposite step (a respelling's also the notes it left as they were).
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -121,6 +121,16 @@ void Editor::transposeNoteOrChord(LMNote& note, int32_t interval, AccidentalRech
     }
 }
 
+void Editor::transposeNoteOrChord(LMNote& note, AccidentalRecheck* recheck, const NoteStep& step)
+{
+    if (auto* chord = dynamic_cast<LMChord*>(&note)) {
+        for (const auto& member : chord->noteList())
+            step(*member, recheck);
+    } else {
+        step(note, recheck);
+    }
+}
+
 // The listed notes are placed, not measured: every caller measures the list's
 // areas after it (setRedrawMeasuresInScore, the undo's frame).
 void Editor::performTranspose(std::span<const std::shared_ptr<LMImage>> list, int32_t interval)
@@ -167,20 +177,40 @@ void Editor::editEnharmonic(int32_t direction, ScoreView& score)
         record->setEnharmonicDir(direction);
         record->reserveImages(selection.size());
     }
-    // Every object's area is marked; the notes alone are recorded.
+    // Every object's area is marked; the notes alone are recorded. A note the
+    // next letter that way cannot spell is left as it is, and the record keeps
+    // it so that undo and redo leave it too.
+    const Transposer transposer;
+    std::vector<const LMNote*> kept;
+    std::vector<const LMNote*> moved;
+    moved.reserve(selection.size());
     const bool byMeasure = transposeByMeasure(
-        selection, 2 * direction, false, score, [&score, &undoer](const std::shared_ptr<LMImage>& image) {
+        selection, 2 * direction, false, score,
+        [&score, &undoer](const std::shared_ptr<LMImage>& image) {
             score.setNeedsDisplayInRect(image->imageBounds());
             if (isAnyNote(image->routineCode())) {
                 undoer.addNextImage(image);
                 undoer.keepChordColumns(image);
             }
+        },
+        [&transposer, &kept, &moved, direction](LMNote& note, AccidentalRecheck* recheck) {
+            (transposer.respellByInterval(note, 2 * direction, recheck) ? moved : kept).push_back(&note);
         });
+    if (UndoRecord* record = undoer.undoObject(); record != nullptr && !kept.empty()) {
+        // A note listed twice may have moved the first time: the record lists
+        // it once, and its undo steps it back once.
+        std::sort(kept.begin(), kept.end());
+        std::sort(moved.begin(), moved.end());
+        std::erase_if(kept,
+            [&moved](const LMNote* note) { return std::binary_search(moved.begin(), moved.end(), note); });
+        kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+        record->setSpellingsKept(std::move(kept));
+    }
     editorTransposeRedraw(byMeasure, selection, score);
 }
 
 bool Editor::transposeByMeasure(std::span<const std::shared_ptr<LMImage>> list, int32_t interval, bool signsAndStems,
-    Score& score, const std::function<void(const std::shared_ptr<LMImage>&)>& mark)
+    Score& score, const std::function<void(const std::shared_ptr<LMImage>&)>& mark, const NoteStep& step)
 {
     const Transposer transposer;
     AccidentalRecheck recheck;
@@ -201,8 +231,13 @@ bool Editor::transposeByMeasure(std::span<const std::shared_ptr<LMImage>> list, 
         MeasureRun::fetchAhead(list, i + run.size(), run.size());
         for (const auto& image : run)
             mark(image);
-        for (const auto& image : run)
-            transposer.transposeByInterval(static_cast<LMNote&>(*image), interval, &recheck);
+        if (step) {
+            for (const auto& image : run)
+                step(static_cast<LMNote&>(*image), &recheck);
+        } else {
+            for (const auto& image : run)
+                transposer.transposeByInterval(static_cast<LMNote&>(*image), interval, &recheck);
+        }
         recheck.finish();
         editorTransposeFinishMeasure(run, signsAndStems, score, groups);
         byMeasure.push_back(measure);
@@ -214,8 +249,12 @@ bool Editor::transposeByMeasure(std::span<const std::shared_ptr<LMImage>> list, 
         AccidentalRecheck othersRecheck;
         for (std::size_t i = 0; i < others.size(); ++i) {
             MeasureRun::fetchAhead(others, i + editorTransposeAhead, 1);
-            if (LMNote* note = editorTransposeNoteOf(others[i]))
-                transposeNoteOrChord(*note, interval, &othersRecheck);
+            if (LMNote* note = editorTransposeNoteOf(others[i])) {
+                if (step)
+                    transposeNoteOrChord(*note, &othersRecheck, step);
+                else
+                    transposeNoteOrChord(*note, interval, &othersRecheck);
+            }
         }
     }
     if (byMeasure.empty())

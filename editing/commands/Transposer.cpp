@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <optional>
 
 #include "editing/commands/AccidentalRecheck.h"
 #include "model/core/Utilities.h"
@@ -155,8 +156,21 @@ int32_t Transposer::indexFrom(int32_t dorvels)
     return noSpelling;
 }
 
-bool Transposer::transposeByInterval(LMNote& note, int32_t interval, AccidentalRecheck* recheck) const
+namespace {
+
+// Where a note moved by an interval lands: its clef (treble for none), the key
+// it is spelled in, its staff steps and accidental code; empty when the target
+// has no spelling.
+struct TransposerTarget {
+    int32_t clef;
+    int32_t keySig;
+    int32_t steps;
+    int32_t accidental;
+};
+
+std::optional<TransposerTarget> transposerTargetOf(LMNote& note, int32_t interval)
 {
+    constexpr int32_t noSpelling = Transposer::noSpelling;
     const int32_t clef = note.clef() == 0 ? RoutineCode::TrebleClef : note.clef();
     int32_t code = note.accidental();
     // The note stays in its measure and on its staff: one key throughout.
@@ -166,11 +180,11 @@ bool Transposer::transposeByInterval(LMNote& note, int32_t interval, AccidentalR
         code = note.getKeySigAccidental(keySig);
     const TransposerSplit split = transposerSplit(code);
     const int32_t base = getBaseValue(clef);
-    int32_t target = dorvelsOfStep(note.steps() + base, split.base) + interval;
-    int32_t alteration = accFromDorvels(target);
-    int32_t position = stepsFromDorvels(target);
+    int32_t target = Transposer::dorvelsOfStep(note.steps() + base, split.base) + interval;
+    int32_t alteration = Transposer::accFromDorvels(target);
+    int32_t position = Transposer::stepsFromDorvels(target);
     if (alteration == noSpelling || position == noSpelling)
-        return false;
+        return std::nullopt;
 
     // An inflection on top of a double accidental has no code: the pitch is
     // spelled on the next letter instead, which a diminished second reaches.
@@ -179,17 +193,23 @@ bool Transposer::transposeByInterval(LMNote& note, int32_t interval, AccidentalR
     const bool lowered = split.micro == M::quarterDown || split.micro == M::minus1 || split.micro == M::minus3;
     if ((raised && alteration == accidentalDoubleSharp) || (lowered && alteration == accidentalDoubleFlat)) {
         target += raised ? 2 : -2;
-        alteration = accFromDorvels(target);
-        position = stepsFromDorvels(target);
+        alteration = Transposer::accFromDorvels(target);
+        position = Transposer::stepsFromDorvels(target);
         if (alteration == noSpelling || position == noSpelling)
-            return false;
+            return std::nullopt;
     }
     if (split.micro != M::none && (alteration == accidentalDoubleSharp || alteration == accidentalDoubleFlat)
         && transposerJoin(alteration, split.micro) == 0)
-        return false;
+        return std::nullopt;
+    return TransposerTarget {clef, keySig, position - base, transposerJoin(alteration, split.micro)};
+}
 
-    note.setClef(clef);
-    note.setSteps(position - base);
+// The note takes its target and is placed there.
+void transposerPlace(LMNote& note, const TransposerTarget& target, AccidentalRecheck* recheck)
+{
+    const int32_t keySig = target.keySig;
+    note.setClef(target.clef);
+    note.setSteps(target.steps);
     // A command over a list (one with a recheck) measures every listed note's
     // area once all have moved: a lone note is only placed here, not measured
     // (a beamed one would measure its whole group for each member). A chord's
@@ -203,10 +223,29 @@ bool Transposer::transposeByInterval(LMNote& note, int32_t interval, AccidentalR
     else
         note.adjustStem();
     if (recheck != nullptr && recheck->defer(note))
-        AccidentalRecheck::changeSign(note, transposerJoin(alteration, split.micro), keySig);
+        AccidentalRecheck::changeSign(note, target.accidental, keySig);
     else
-        note.changeAccidentalTo(transposerJoin(alteration, split.micro), keySig, note.measureCheck());
+        note.changeAccidentalTo(target.accidental, keySig, note.measureCheck());
     note.calcKeyNote(keySig);
+}
+
+}  // namespace
+
+bool Transposer::transposeByInterval(LMNote& note, int32_t interval, AccidentalRecheck* recheck) const
+{
+    const std::optional<TransposerTarget> target = transposerTargetOf(note, interval);
+    if (!target)
+        return false;
+    transposerPlace(note, *target, recheck);
+    return true;
+}
+
+bool Transposer::respellByInterval(LMNote& note, int32_t interval, AccidentalRecheck* recheck) const
+{
+    const std::optional<TransposerTarget> target = transposerTargetOf(note, interval);
+    if (!target || target->steps == note.steps())
+        return false;
+    transposerPlace(note, *target, recheck);
     return true;
 }
 

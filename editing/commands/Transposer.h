@@ -118,6 +118,11 @@ public:
     // recheck, the note's measure may decide its accidentals once the caller
     // has moved all its notes (AccidentalRecheck::finish).
     bool transposeByInterval(LMNote& note, int32_t interval, AccidentalRecheck* recheck = nullptr) const;
+    // The same move only when it puts the note on another letter (false
+    // otherwise, the note untouched): a respelling by a diminished second finds
+    // none for a note whose pitch the next letter that way cannot spell, and
+    // then must change nothing.
+    bool respellByInterval(LMNote& note, int32_t interval, AccidentalRecheck* recheck = nullptr) const;
     // A sign that moves with the notes moves by the interval's diatonic steps in
     // the direction's sense; a size that is no interval of the table moves it by
     // the nearest whole number of steps below.

@@ -337,6 +337,13 @@ public:
     void setTransInterval(int32_t interval) { m_transInterval = interval; }
     int32_t enharmonicDir() const { return m_enharmonicDir; }
     void setEnharmonicDir(int32_t direction) { m_enharmonicDir = direction; }
+    // The listed notes (or chord members) a respelling found no other letter
+    // for and left as they were, in address order: its undo and redo leave them
+    // too, where stepping them back would give them a spelling they never had.
+    // Plain pointers: the listed notes and chords keep them alive, and by the
+    // time the record runs the score stands as its command left it.
+    const std::vector<const LMNote*>& spellingsKept() const { return m_spellingsKept; }
+    void setSpellingsKept(std::vector<const LMNote*> notes) { m_spellingsKept = std::move(notes); }
     int32_t beatMarker() const { return m_beatMarker; }
     // The staff index of a dragged staff or lyric button, kept in the marker.
     int32_t staffButtonNum() const { return m_beatMarker; }
@@ -527,6 +534,7 @@ private:
     int32_t m_gStaffNum = 0;
     int32_t m_undoType = 0;
     int32_t m_enharmonicDir = 0;
+    std::vector<const LMNote*> m_spellingsKept;
     int32_t m_beatMarker = 0;
     float m_buttonLocation = 0.0f;
 };

@@ -16,6 +16,7 @@
 
 namespace tessarel {
 
+class AccidentalRecheck;
 class ProgramServices;
 class KeptBeam;
 class KeptNoteValues;
@@ -604,7 +605,9 @@ private:
     bool runRepeatInFrame(const ImageList& images, const std::function<void()>& operation);
     // The same frame for a transposition or respelling of the record's notes,
     // a measure at a time where the record lists a measure whole.
-    bool runTransposeInFrame(const ImageList& images, int32_t interval, bool signsAndStems);
+    // `step` as Editor::transposeByMeasure takes it (Editor::NoteStep).
+    bool runTransposeInFrame(const ImageList& images, int32_t interval, bool signsAndStems,
+        const std::function<void(LMNote&, AccidentalRecheck*)>& step = {});
     void setControls(bool undoEnabled, bool redoEnabled);
     void notifyDisplay();
     // A copy of the object holding its staff association, for the copy list.

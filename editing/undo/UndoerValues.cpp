@@ -347,10 +347,22 @@ bool Undoer::undoEnharmonicProc(const ImageList& images, const ImageList& copies
         return false;
     const int32_t direction = record->enharmonicDir();
     record->setEnharmonicDir(-direction);
-    return runTransposeInFrame(images, -2 * direction, false);
+    // The notes the command left as they were stay so: only those it moved to
+    // another letter go back (and, on redo, there again).
+    const std::vector<const LMNote*>& kept = record->spellingsKept();
+    if (kept.empty())
+        return runTransposeInFrame(images, -2 * direction, false);
+    const Transposer transposer;
+    const int32_t interval = -2 * direction;
+    return runTransposeInFrame(
+        images, interval, false, [&kept, &transposer, interval](LMNote& note, AccidentalRecheck* recheck) {
+            if (!std::binary_search(kept.begin(), kept.end(), &note))
+                transposer.transposeByInterval(note, interval, recheck);
+        });
 }
 
-bool Undoer::runTransposeInFrame(const ImageList& images, int32_t interval, bool signsAndStems)
+bool Undoer::runTransposeInFrame(
+    const ImageList& images, int32_t interval, bool signsAndStems, const Editor::NoteStep& step)
 {
     if (images.empty() || m_score == nullptr)
         return false;
@@ -367,7 +379,8 @@ bool Undoer::runTransposeInFrame(const ImageList& images, int32_t interval, bool
     if (record != nullptr)
         found = columnsNow(record->keptColumns());
     const bool byMeasure = Editor::transposeByMeasure(images, interval, signsAndStems, score,
-        [&score](const std::shared_ptr<LMImage>& image) { score.setNeedsDisplayInRect(image->imageBounds()); });
+        [&score](const std::shared_ptr<LMImage>& image) { score.setNeedsDisplayInRect(image->imageBounds()); },
+        step);
     if (record != nullptr)
         giveKeptColumns(record->keptColumns(), found);
     if (!byMeasure)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -469,23 +470,40 @@ std::string placedNotes(const CrowdedMeasures& made)
 // (one letter up or down), as the commands ran it list-wide: each note
 // changed, the measures decided, the stems set (a transposition's), then the
 // areas measured. Undo and redo ran it again on the record's list, whose
-// entries stand once each.
+// entries stand once each. A respelling leaves the notes the next letter that
+// way cannot spell, and its undo and redo leave the ones it never moved.
 struct ListWideCase {
     std::string name;
     int32_t interval;
     bool transposition;
 };
 
+struct Respelled {
+    std::set<const LMNote*> moved;
+    bool done = false;
+};
+
 void changeListWide(CrowdedMeasures& made, const std::vector<std::shared_ptr<LMImage>>& list, const ListWideCase& row,
-    int32_t sign)
+    int32_t sign, Respelled& respelled)
 {
     Editor::setEraseRectInScore(list, made.score);
     if (row.transposition) {
         Editor::performTranspose(list, sign * row.interval);
     } else {
+        const bool command = !respelled.done;
+        respelled.done = true;
+        const Transposer transposer;
         AccidentalRecheck recheck;
         for (const auto& image : list)
-            Editor::transposeNoteOrChord(static_cast<LMNote&>(*image), sign * row.interval, &recheck);
+            Editor::transposeNoteOrChord(static_cast<LMNote&>(*image), &recheck,
+                [&](LMNote& note, AccidentalRecheck* noteRecheck) {
+                    if (command) {
+                        if (transposer.respellByInterval(note, sign * row.interval, noteRecheck))
+                            respelled.moved.insert(&note);
+                    } else if (respelled.moved.count(&note) != 0) {
+                        transposer.transposeByInterval(note, sign * row.interval, noteRecheck);
+                    }
+                });
     }
     Editor::setRedrawMeasuresInScore(list, made.score);
 }
@@ -564,7 +582,8 @@ TEST(TransposeByMeasure, LeavesWhatTheListWideWalksLeft)
                     }
                 });
                 const ChordColumns before(listWide);
-                changeListWide(listWide, wideList, row, 1);
+                Respelled respelled;
+                changeListWide(listWide, wideList, row, 1, respelled);
                 const ChordColumns after(listWide);
                 EXPECT_EQ(placedNotes(byMeasure), placedNotes(listWide)) << "command";
                 expectSameRepaint(byMeasure, listWide, "command");
@@ -573,12 +592,12 @@ TEST(TransposeByMeasure, LeavesWhatTheListWideWalksLeft)
                     if (std::find(recorded.begin(), recorded.end(), image) == recorded.end())
                         recorded.push_back(image);
                 byMeasure.score.undoer().undoLast();
-                changeListWide(listWide, recorded, row, -1);
+                changeListWide(listWide, recorded, row, -1, respelled);
                 before.giveBack();
                 EXPECT_EQ(placedNotes(byMeasure), placedNotes(listWide)) << "undo";
                 expectSameRepaint(byMeasure, listWide, "undo");
                 byMeasure.score.undoer().redoLast();
-                changeListWide(listWide, recorded, row, 1);
+                changeListWide(listWide, recorded, row, 1, respelled);
                 after.giveBack();
                 EXPECT_EQ(placedNotes(byMeasure), placedNotes(listWide)) << "redo";
                 expectSameRepaint(byMeasure, listWide, "redo");

@@ -4,6 +4,7 @@
 // measures the oracle; and each command's redraw covering every object it changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -795,6 +796,145 @@ TEST(EditorTransposeUndo, HiddenChordColumnsComeBackWithUndoAndRedo)
                 s.undoer().redoLast();
                 settleAll(s);
                 EXPECT_EQ(columns(s), columnsAfter) << "redo " << round;
+                EXPECT_TRUE(test::sameBytes(s.archive(), after)) << "redo " << round;
+            }
+        }
+    }
+}
+
+// Respelling moves a note to the next letter that way where one spells its
+// pitch; a note without one (a flat up to a letter that would need a triple
+// flat, a sharp down likewise) is left as it was. Undo gives back exactly what
+// the command found, those notes included, and redo what the command left: on
+// lone notes, chords (some of whose members change), and whole measures, which
+// go a measure at a time. The sample's treble staff reads E at step 0: the run
+// is G A B C, the quarters B and F, the chord E G B, the half note A.
+TEST(EditorRespellUndo, UndoGivesBackWhatTheRespellingFound)
+{
+    using Getter = std::shared_ptr<LMNote> (*)(UndoSampleScore&);
+    struct Spelled {
+        Getter note;
+        int32_t accidental;
+        // Whether respelling that way finds another letter for it.
+        bool moves;
+    };
+    struct Case {
+        const char* name;
+        int32_t direction;
+        std::vector<Spelled> spellings;
+    };
+    const Getter g = [](UndoSampleScore& s) { return s.run[0]; };
+    const Getter a = [](UndoSampleScore& s) { return s.run[1]; };
+    const Getter b = [](UndoSampleScore& s) { return s.run[2]; };
+    const Getter c = [](UndoSampleScore& s) { return s.run[3]; };
+    const Getter f = [](UndoSampleScore& s) {
+        for (const auto& image : s.measure(0, 0).noteList())
+            if (image->beatPos() == 3.0f)
+                return std::static_pointer_cast<LMNote>(image);
+        return std::shared_ptr<LMNote>();
+    };
+    const Getter e1 = [](UndoSampleScore& s) { return s.chordNotes[0]; };
+    const Getter g1 = [](UndoSampleScore& s) { return s.chordNotes[1]; };
+    const Getter b1 = [](UndoSampleScore& s) { return s.chordNotes[2]; };
+    const Case cases[] {
+        {"flats up", 1,
+            {{g, accidentalFlat, false}, {a, accidentalFlat, false}, {b, accidentalFlat, true},
+                {f, accidentalNone, true}, {e1, accidentalFlat, true}, {g1, accidentalFlat, false},
+                {b1, accidentalNone, true}}},
+        {"sharps down", -1,
+            {{g, accidentalSharp, false}, {a, accidentalNone, true}, {c, accidentalSharp, false},
+                {f, accidentalSharp, true}, {e1, accidentalNone, true}, {g1, accidentalSharp, false},
+                {b1, accidentalFlat, true}}},
+        {"double flats up", 1,
+            {{g, accidentalDoubleFlat, false}, {a, accidentalDoubleFlat, false}, {c, accidentalDoubleFlat, false},
+                {f, accidentalDoubleFlat, false}, {e1, accidentalDoubleFlat, false}, {g1, accidentalNone, true},
+                {b1, accidentalDoubleFlat, false}}},
+        {"double sharps down", -1,
+            {{g, accidentalDoubleSharp, false}, {a, accidentalDoubleSharp, false}, {b, accidentalNone, true},
+                {f, accidentalDoubleSharp, false}, {e1, accidentalDoubleSharp, false},
+                {g1, accidentalDoubleSharp, false}, {b1, accidentalNone, true}}},
+        {"double sharps up", 1,
+            {{g, accidentalDoubleSharp, true}, {c, accidentalDoubleSharp, true}, {e1, accidentalDoubleSharp, true},
+                {g1, accidentalFlat, false}}},
+        {"double flats down", -1,
+            {{a, accidentalDoubleFlat, true}, {f, accidentalDoubleFlat, true}, {e1, accidentalSharp, false},
+                {b1, accidentalDoubleFlat, true}}},
+        {"naturals up", 1, {{g, accidentalNone, true}, {e1, accidentalNone, true}}},
+        {"naturals down", -1, {{c, accidentalNone, true}, {g1, accidentalNone, true}}},
+    };
+    struct Selection {
+        const char* name;
+        std::function<ImageList(UndoSampleScore&)> objects;
+    };
+    const Selection selections[] {
+        {"one note", [](UndoSampleScore& s) { return ImageList {s.run[1]}; }},
+        {"the chord", [](UndoSampleScore& s) { return ImageList {s.chord}; }},
+        {"the chord's members",
+            [](UndoSampleScore& s) { return ImageList(s.chordNotes.begin(), s.chordNotes.end()); }},
+        {"the staff's notes", notesOfStaff0},
+        {"every measure whole",
+            [](UndoSampleScore& s) {
+                ImageList all;
+                for (int32_t voice = 0; voice < UndoSampleScore::staves * ScoreView::voicesPerStaff; ++voice)
+                    for (int32_t measure = 0; measure < UndoSampleScore::measures; ++measure)
+                        for (const auto& image : s.measure(measure, voice).noteList())
+                            all.push_back(image);
+                return all;
+            }},
+    };
+    for (const Case& row : cases) {
+        for (const Selection& selection : selections) {
+            SCOPED_TRACE(std::string(row.name) + ", " + selection.name);
+            UndoSampleScore s;
+            for (const Spelled& spelled : row.spellings) {
+                const auto note = spelled.note(s);
+                note->changeAccidentalTo(spelled.accidental, 0, note->measureCheck());
+            }
+            settleAccidentals(s);
+            const std::vector<uint8_t> before = s.archive();
+            std::vector<std::pair<int32_t, int32_t>> spellingsBefore;
+            for (const Spelled& spelled : row.spellings)
+                spellingsBefore.emplace_back(spelled.note(s)->steps(), spelled.note(s)->accidental());
+            const ImageList objects = selection.objects(s);
+            const auto selected = [&objects, &s](const LMNote& note) {
+                for (const auto& image : objects)
+                    if (image.get() == &note || (image == s.chord && note.chord() == s.chord.get()))
+                        return true;
+                return false;
+            };
+            Editor editor;
+            select(s, objects);
+            editor.editEnharmonic(row.direction, s.score);
+            settleAll(s);
+            const std::vector<uint8_t> after = s.archive();
+            // A selected note the row does not spell stays a natural, which
+            // always finds a letter either way.
+            bool anyMoved = false;
+            for (const auto& note : notesOfStaff0(s))
+                if (selected(static_cast<LMNote&>(*note)))
+                    anyMoved = anyMoved
+                        || std::none_of(row.spellings.begin(), row.spellings.end(),
+                            [&s, &note](const Spelled& spelled) { return spelled.note(s) == note; });
+            for (std::size_t i = 0; i < row.spellings.size(); ++i) {
+                const auto note = row.spellings[i].note(s);
+                const bool moves = row.spellings[i].moves && selected(*note);
+                anyMoved = anyMoved || moves;
+                const std::pair<int32_t, int32_t> now {note->steps(), note->accidental()};
+                if (moves) {
+                    EXPECT_EQ(now.first, spellingsBefore[i].first + row.direction) << "spelling " << i;
+                } else {
+                    EXPECT_EQ(now, spellingsBefore[i]) << "spelling " << i;
+                }
+            }
+            if (!anyMoved) {
+                EXPECT_TRUE(test::sameBytes(after, before)) << "the command found nothing to respell";
+            }
+            for (int round = 0; round < 2; ++round) {
+                s.undoer().undoLast();
+                settleAll(s);
+                EXPECT_TRUE(test::sameBytes(s.archive(), before)) << "undo " << round;
+                s.undoer().redoLast();
+                settleAll(s);
                 EXPECT_TRUE(test::sameBytes(s.archive(), after)) << "redo " << round;
             }
         }
