@@ -171,12 +171,17 @@ void Undoer::keepColumnsAround(
 
 void Undoer::keepChordColumns(const std::shared_ptr<LMImage>& image)
 {
-    UndoRecord* record = undoObject();
-    if (record == nullptr || !image || !isAnyNote(image->routineCode()))
+    if (!image || !isAnyNote(image->routineCode()))
         return;
     auto* note = static_cast<LMNote*>(image.get());
-    auto* chord = dynamic_cast<LMChord*>(isAChord(image->routineCode()) ? note : note->chord());
-    if (chord == nullptr)
+    LMNote* holder = isAChord(image->routineCode()) ? note : note->chord();
+    // Most listed notes stand alone: they are passed over before the record is
+    // asked for, as a select-all command lists every note of the score.
+    if (holder == nullptr)
+        return;
+    UndoRecord* record = undoObject();
+    auto* chord = dynamic_cast<LMChord*>(holder);
+    if (record == nullptr || chord == nullptr)
         return;
     // A chord's members are listed one after another: the run is kept once.
     auto& columns = record->keptColumns();

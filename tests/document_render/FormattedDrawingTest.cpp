@@ -31,6 +31,7 @@
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "settings/Preferences.h"
+#include "tests/support/CanvasCallsDifference.h"
 
 namespace tessarel {
 namespace {
@@ -42,14 +43,7 @@ struct Drawn {
     // Where the first difference from another drawing is, for the failure message.
     std::string firstDifferenceFrom(const Drawn& other) const
     {
-        const std::size_t count = std::min(calls.size(), other.calls.size());
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!(calls[i] == other.calls[i]))
-                return "call " + std::to_string(i) + ": " + calls[i].toString() + "\n  against " + other.calls[i].toString();
-        }
-        if (calls.size() != other.calls.size())
-            return std::to_string(calls.size()) + " calls against " + std::to_string(other.calls.size());
-        return {};
+        return test::firstCallDifference(calls, other.calls);
     }
 };
 

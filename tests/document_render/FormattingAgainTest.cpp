@@ -31,6 +31,7 @@
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "settings/Preferences.h"
+#include "tests/support/CanvasCallsDifference.h"
 #include "tests/support/TestPaths.h"
 
 namespace tessarel {
@@ -60,13 +61,7 @@ struct Laid {
         }
         if (spines.size() != other.spines.size())
             return std::to_string(spines.size()) + " spines against " + std::to_string(other.spines.size());
-        for (std::size_t i = 0; i < std::min(calls.size(), other.calls.size()); ++i) {
-            if (!(calls[i] == other.calls[i]))
-                return "call " + std::to_string(i) + ": " + calls[i].toString() + "\n  against " + other.calls[i].toString();
-        }
-        if (calls.size() != other.calls.size())
-            return std::to_string(calls.size()) + " calls against " + std::to_string(other.calls.size());
-        return {};
+        return test::firstCallDifference(calls, other.calls);
     }
 };
 
