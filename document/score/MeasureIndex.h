@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -45,9 +44,8 @@ private:
 
     std::vector<Entry> m_entries;
     // The entry the last lookup found: layout asks for one measure's objects in
-    // a row, so most lookups land there again without a search. Relinking asks
-    // from a few threads at once; any entry it holds is checked before use.
-    mutable std::atomic<std::size_t> m_lastFound = 0;
+    // a row, so most lookups land there again without a search.
+    mutable std::size_t m_lastFound = 0;
     bool m_valid = false;
 };
 

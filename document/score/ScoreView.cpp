@@ -3,8 +3,6 @@
 #include "model/beams/BeamMember.h"
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
@@ -35,7 +33,6 @@
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "model/staves/StaffData.h"
-#include "platform/ParallelParts.h"
 #include "platform/SystemLog.h"
 #include "settings/Preferences.h"
 
@@ -141,86 +138,6 @@ void ScoreView::checkDashFrom(const LMLyric& lyric)
     }
 }
 
-namespace {
-
-// The most threads the groups' areas are measured on, a system at a time.
-constexpr std::size_t scoreViewPlacingThreads = 4;
-
-// Whether an object (a chord's member with its chord) stands in one of the
-// measures from first to last.
-bool scoreViewStandsIn(const LMImage* image, int32_t first, int32_t last)
-{
-    if (image == nullptr)
-        return true;
-    const int32_t measure = image->measureNum();
-    if (measure < first || measure > last)
-        return false;
-    const BeamMember member(const_cast<LMImage*>(image));
-    const LMNote* chord = member.note() != nullptr ? member.note()->chord() : nullptr;
-    return chord == nullptr || (chord->measureNum() >= first && chord->measureNum() <= last);
-}
-
-bool scoreViewGroupStaysIn(const NoteGroup* group, int32_t first, int32_t last)
-{
-    if (group == nullptr || group->noteList().empty())
-        return false;
-    for (const LMImage* grouped : group->noteList())
-        if (!scoreViewStandsIn(grouped, first, last))
-            return false;
-    return true;
-}
-
-// Whether placing a system's groups touches only objects of its measures: each
-// object it lists stands in the measure that lists it, and every beam group
-// and tuplet its events belong to or draw holds events of its measures alone.
-// Two systems that pass write nothing the other reads, so they may be placed
-// side by side.
-bool scoreViewGroupsStayIn(const MeasureMaster& store, const System& system)
-{
-    const int32_t first = system.firstMeasure();
-    const int32_t last = system.lastMeasure();
-    // A group's events mostly follow one another in a voice: the last groups
-    // found inside are not walked again for each of their events.
-    std::array<const NoteGroup*, 4> inside {};
-    std::size_t nextInside = 0;
-    const auto staysIn = [&](const NoteGroup* group) {
-        if (std::find(inside.begin(), inside.end(), group) != inside.end())
-            return true;
-        if (!scoreViewGroupStaysIn(group, first, last))
-            return false;
-        inside[nextInside++ % inside.size()] = group;
-        return true;
-    };
-    for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
-        for (int32_t m = first; m <= last; ++m) {
-            const Measure* measure = store.measureAt(voice, m);
-            if (measure == nullptr)
-                continue;
-            for (const auto& entry : measure->noteList()) {
-                if (entry->measureNum() != m)
-                    return false;
-                const BeamMember member(entry.get());
-                const NoteGroup* tuplets[2] = {};
-                if (const LMRest* rest = member.rest()) {
-                    tuplets[0] = rest->tupletImage().get();
-                    tuplets[1] = rest->tupletImage2().get();
-                } else if (const LMNote* note = member.note()) {
-                    tuplets[0] = note->tupletImage().get();
-                    tuplets[1] = note->tupletImage2().get();
-                }
-                for (const NoteGroup* tuplet : tuplets)
-                    if (tuplet != nullptr && !staysIn(tuplet))
-                        return false;
-                if (member.isUsable() && member.beam() && !staysIn(member.beam().get()))
-                    return false;
-            }
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
 void ScoreView::linkNotesToBeams()
 {
     linkNotesToBeams(voiceObjectsInOrder());
@@ -246,8 +163,6 @@ void ScoreView::linkNotesToBeams(std::span<const VoiceObjectAt> objects)
         LMNote* note;
     };
     std::vector<Event> events;
-    // Most objects are events: one block at once, not a run of copies.
-    events.reserve(objects.size());
     eachEvent([&events](const BeamMember& member) {
         if (member.isFirstNote() && member.beam()) {
             member.beam()->rebuildNoteList();
@@ -278,31 +193,10 @@ void ScoreView::linkNotesToBeams(std::span<const VoiceObjectAt> objects)
     }
     // Every group and tuplet holds its events now: brackets and areas are
     // measured as formatting measures them.
-    std::vector<const System*> systems;
-    for (const auto& page : m_pageList)
+    for (const auto& page : m_pageList) {
         for (const auto& system : page->systemList())
-            systems.push_back(system.get());
-    const LayoutContext context = LayoutContext::of(*this);
-    const std::size_t threads = relinkThreadsUpTo(scoreViewPlacingThreads);
-    if (objects.size() >= s_relinkInPartsFrom && threads > 1 && systems.size() > 1) {
-        // Systems are placed side by side only when no group reaches out of
-        // its system: placing one writes its groups' members and brackets.
-        // The measure lookups the areas make build their index once, here.
-        findSystemFromMeasure(0);
-        std::atomic<bool> apart = true;
-        ParallelParts::run(systems.size(), threads, systems.size(), [&](std::size_t, std::size_t s, std::size_t) {
-            if (apart.load(std::memory_order_relaxed) && !scoreViewGroupsStayIn(*m_measureMaster, *systems[s]))
-                apart.store(false, std::memory_order_relaxed);
-        });
-        if (apart.load()) {
-            ParallelParts::run(systems.size(), threads, systems.size(), [&](std::size_t, std::size_t s, std::size_t) {
-                Formatter::placeNoteGroups(context, *systems[s]);
-            });
-            return;
-        }
+            Formatter::placeNoteGroups(LayoutContext::of(*this), *system);
     }
-    for (const System* system : systems)
-        Formatter::placeNoteGroups(context, *system);
 }
 
 void ScoreView::relinkTuplet(const std::shared_ptr<LMTuplet>& tuplet)

@@ -311,16 +311,6 @@ public:
     // The relinking pass after a score is read: every note and chord of every
     // voice restores its ties, glissandi and tremolo beam from their saved ids.
     void linkNotesToBeams();
-    // Tests compare a score relinked on one thread with one relinked in parts:
-    // from how many voice objects the relinking uses threads (0: always), and
-    // how many (0: as many as the machine's load leaves idle cores, up to four).
-    static void setRelinkInParts(std::size_t fromObjects, std::size_t threads)
-    {
-        s_relinkInPartsFrom = fromObjects;
-        s_relinkThreads = threads;
-    }
-    static std::size_t relinkInPartsFrom() { return s_relinkInPartsFrom; }
-    static std::size_t relinkThreads() { return s_relinkThreads; }
     // The score's tuplets: every tuplet an event draws, relinked after reading.
     const std::vector<std::shared_ptr<LMTuplet>>& tupletList() const { return m_tupletList; }
     void addTuplet(const std::shared_ptr<LMTuplet>& tuplet);
@@ -1089,19 +1079,7 @@ private:
     // The staves of the objects placed in a system, and the lyrics' targets:
     // neither reads what the other sets, so one walk serves both.
     void linkStavesAndLyrics(std::span<const VoiceObjectAt> objects, bool staves, bool lyrics);
-    // The same walk on a few threads: each object's staff is its own (a
-    // chord's members its own too), found from a table of the measures'
-    // systems made first, so the parts share nothing they write; the lyrics
-    // they list are linked after them, in order, on the calling thread.
-    void linkStavesInParts(std::span<const VoiceObjectAt> objects, bool lyrics);
     void linkNotesToBeams(std::span<const VoiceObjectAt> objects);
-    // From how many voice objects a score read from a file is relinked on a
-    // few threads where the walks allow it; a smaller score is not worth a
-    // thread's start.
-    static std::size_t s_relinkInPartsFrom;
-    static std::size_t s_relinkThreads;
-    // The threads a relinking walk takes now, up to `most`.
-    static std::size_t relinkThreadsUpTo(std::size_t most);
 
     ScoreDocumentFields m_fields;
     std::vector<std::weak_ptr<LMImage>> m_splitGraphicList;

@@ -27,7 +27,6 @@
 #include "model/staves/CustomStaff.h"
 #include "model/staves/LMStaff.h"
 #include "model/staves/StaffData.h"
-#include "platform/ParallelParts.h"
 #include "settings/PartExtractionSettings.h"
 #include "settings/SetupController.h"
 
@@ -39,16 +38,6 @@ constexpr int32_t scoreViewSetupVersion = 353;
 constexpr float scoreViewSetupTempo = 120.0f;
 
 }  // namespace
-
-// About a tenth of an 80-staff score of 200 measures: its relinking takes some
-// milliseconds, a thread's start some tens of microseconds.
-std::size_t ScoreView::s_relinkInPartsFrom = 8000;
-std::size_t ScoreView::s_relinkThreads = 0;
-
-std::size_t ScoreView::relinkThreadsUpTo(std::size_t most)
-{
-    return s_relinkThreads != 0 ? s_relinkThreads : ParallelParts::threadsFor(most);
-}
 
 std::unique_ptr<ScoreView> ScoreView::initWithFrame(const Rect& frame, ProgramServices* controller)
 {
@@ -195,12 +184,6 @@ namespace {
 // Staff numbers from this on name the Lumora staves of the measure's page.
 constexpr int32_t scoreViewFirstLumoraStaffNum = 100;
 
-// The most threads a relinking walk takes: the walks wait on memory, and the
-// open's page-clearing threads take other cores early on. Each thread takes
-// pieces of some thousand objects in turn.
-constexpr std::size_t relinkMostThreads = 4;
-constexpr std::size_t relinkPieceObjects = 2048;
-
 // The staff of a system a staff number names, the last answer kept: the
 // objects of a measure name one staff or a few, and a large system's staves
 // were searched one by one for each of them.
@@ -243,34 +226,6 @@ void scoreViewLinkToStaff(LMImage& image, const System& system, const Page* page
 std::vector<ScoreView::VoiceObjectAt> ScoreView::voiceObjectsInOrder() const
 {
     const auto& voices = m_measureMaster->voiceList();
-    const std::size_t measures = voices.empty() ? 0 : voices.size() * voices.front().size();
-    const std::size_t threads = relinkThreadsUpTo(relinkMostThreads);
-    if (measures >= s_relinkInPartsFrom && threads > 1) {
-        // A voice at a time: each piece counts its voices' objects, then lists
-        // them at its place in the list.
-        std::vector<std::size_t> starts(voices.size() + 1, 0);
-        const auto countVoice = [&voices](std::size_t v) {
-            std::size_t count = 0;
-            for (const auto& measure : voices[v])
-                count += measure ? measure->noteList().size() : 0;
-            return count;
-        };
-        ParallelParts::run(voices.size(), threads, voices.size(),
-            [&](std::size_t, std::size_t v, std::size_t) { starts[v + 1] = countVoice(v); });
-        for (std::size_t v = 0; v < voices.size(); ++v)
-            starts[v + 1] += starts[v];
-        std::vector<VoiceObjectAt> objects(starts.back());
-        ParallelParts::run(voices.size(), threads, voices.size(), [&](std::size_t, std::size_t v, std::size_t) {
-            std::size_t at = starts[v];
-            for (std::size_t m = 0; m < voices[v].size(); ++m) {
-                if (!voices[v][m])
-                    continue;
-                for (const auto& image : voices[v][m]->noteList())
-                    objects[at++] = {image.get(), static_cast<int32_t>(m)};
-            }
-        });
-        return objects;
-    }
     std::size_t count = 0;
     for (const auto& voice : voices)
         for (const auto& measure : voice)
@@ -300,10 +255,6 @@ void ScoreView::linkLyrics()
 
 void ScoreView::linkStavesAndLyrics(std::span<const VoiceObjectAt> objects, bool staves, bool lyrics)
 {
-    if (staves && objects.size() >= s_relinkInPartsFrom && relinkThreadsUpTo(relinkMostThreads) > 1) {
-        linkStavesInParts(objects, lyrics);
-        return;
-    }
     ScoreViewStaffLookup staffLookup;
     int32_t measure = -1;
     const System* system = nullptr;
@@ -331,77 +282,6 @@ void ScoreView::linkStavesAndLyrics(std::span<const VoiceObjectAt> objects, bool
             if (LMLyric* lyric = image.asLyric())
                 lyric->rebuildDash();
     }
-}
-
-void ScoreView::linkStavesInParts(std::span<const VoiceObjectAt> objects, bool lyrics)
-{
-    struct Placed {
-        const System* system = nullptr;
-        const Page* page = nullptr;
-    };
-    // The measure lookups keep their last answer, so the parts ask a table.
-    int32_t measures = 0;
-    for (const VoiceObjectAt& object : objects)
-        measures = std::max(measures, object.measure + 1);
-    std::vector<Placed> placed(static_cast<std::size_t>(measures));
-    for (int32_t m = 0; m < measures; ++m) {
-        Placed& entry = placed[static_cast<std::size_t>(m)];
-        entry.system = findSystemFromMeasure(m);
-        entry.page = entry.system != nullptr ? findPageOfMeasure(m) : nullptr;
-    }
-    // A Lumora staff is found by asking its page, which asks the score: such
-    // objects are left to this thread, after the parts.
-    const auto isLumora = [](const LMImage& image) { return image.saveStaffNum() >= scoreViewFirstLumoraStaffNum; };
-    const std::size_t pieces = objects.size() / relinkPieceObjects + 1;
-    std::vector<std::vector<std::size_t>> leftOver(pieces);
-    // A syllable's dash is found through the id index, which is built on first
-    // use: the pieces list the syllables and this thread links them in order.
-    std::vector<std::vector<LMLyric*>> syllables(pieces);
-    const std::size_t threads = relinkThreadsUpTo(relinkMostThreads);
-    ParallelParts::run(objects.size(), threads, pieces, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        ScoreViewStaffLookup staffLookup;
-        for (std::size_t i = begin; i < end; ++i) {
-            if (i + voiceObjectLookAhead < end)
-                prefetchImage(objects[i + voiceObjectLookAhead].image);
-            LMImage& image = *objects[i].image;
-            if (lyrics)
-                if (LMLyric* lyric = image.asLyric())
-                    syllables[part].push_back(lyric);
-            const Placed& where = placed[static_cast<std::size_t>(objects[i].measure)];
-            if (where.system == nullptr || image.saveStaffNum() < 0)
-                continue;
-            const LMChord* chord = isAChord(image.routineCode()) ? image.asChord() : nullptr;
-            bool lumora = isLumora(image);
-            if (chord != nullptr)
-                for (const auto& member : chord->noteList())
-                    lumora = lumora || (member && isLumora(*member));
-            if (lumora) {
-                leftOver[part].push_back(i);
-                continue;
-            }
-            scoreViewLinkToStaff(image, *where.system, where.page, staffLookup);
-            if (chord != nullptr)
-                for (const auto& member : chord->noteList())
-                    if (member)
-                        scoreViewLinkToStaff(*member, *where.system, where.page, staffLookup);
-        }
-    });
-    ScoreViewStaffLookup staffLookup;
-    for (const std::vector<std::size_t>& indices : leftOver) {
-        for (const std::size_t i : indices) {
-            LMImage& image = *objects[i].image;
-            const Placed& where = placed[static_cast<std::size_t>(objects[i].measure)];
-            scoreViewLinkToStaff(image, *where.system, where.page, staffLookup);
-            const LMChord* chord = isAChord(image.routineCode()) ? image.asChord() : nullptr;
-            if (chord != nullptr)
-                for (const auto& member : chord->noteList())
-                    if (member)
-                        scoreViewLinkToStaff(*member, *where.system, where.page, staffLookup);
-        }
-    }
-    for (const std::vector<LMLyric*>& inPart : syllables)
-        for (LMLyric* lyric : inPart)
-            lyric->rebuildDash();
 }
 
 }  // namespace tessarel

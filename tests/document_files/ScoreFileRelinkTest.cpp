@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +12,6 @@
 #include "document/samples/SampleScore.h"
 #include "document/score/ScoreView.h"
 #include "model/beams/LMBeam.h"
-#include "model/beams/LMTuplet.h"
 #include "model/measures/Measure.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
@@ -123,132 +121,6 @@ TEST_P(ScoreFileRelink, ReadObjectsFindWhatTheScoreHadBeforeSaving)
         ASSERT_EQ(after.size(), before.size());
         for (std::size_t i = 0; i < before.size(); ++i)
             EXPECT_EQ(after[i], before[i]) << "voice object " << i << " of " << sample->pageList().size() << " pages";
-    }
-}
-
-// Everything relinking sets on an object, its area included, with the same
-// for a chord's members and the groups' members.
-std::vector<std::string> linksAndAreasOf(const ScoreView& score)
-{
-    const auto area = [](const LMImage& image) {
-        const Rect& r = image.imageBounds();
-        return " area " + std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) + " "
-            + std::to_string(r.height);
-    };
-    std::vector<std::string> lines = linksOf(score);
-    std::size_t i = 0;
-    for (const auto& voice : score.voices()) {
-        for (const auto& measure : voice) {
-            for (const auto& entry : measure->noteList()) {
-                std::string& line = lines.at(i++);
-                line += area(*entry);
-                if (const auto* note = dynamic_cast<const LMNote*>(entry.get())) {
-                    line += " tied from " + std::to_string(idOf(note->tiedFrom()));
-                    if (note->beam())
-                        for (const LMImage* grouped : note->beam()->noteList())
-                            line += " grouped " + std::to_string(idOf(grouped));
-                    for (const auto* tuplet : {note->tupletImage().get(), note->tupletImage2().get()})
-                        if (tuplet != nullptr)
-                            line += " tuplet" + area(*tuplet) + " of " + std::to_string(tuplet->noteList().size());
-                }
-                if (const auto* chord = dynamic_cast<const LMChord*>(entry.get()))
-                    for (const auto& member : chord->noteList())
-                        line += area(*member);
-                line += " staff data " + std::to_string(entry->saveStaffNum());
-            }
-        }
-    }
-    return lines;
-}
-
-// The last member of the score's first chord moved to another staff of its
-// system, as a chord reaching across two staves has it.
-void crossStaffMember(ScoreView& score)
-{
-    for (const auto& voice : score.voices()) {
-        for (const auto& measure : voice) {
-            for (const auto& entry : measure->noteList()) {
-                const auto* chord = dynamic_cast<const LMChord*>(entry.get());
-                const System* system = score.findSystemFromMeasure(entry->measureNum());
-                if (chord == nullptr || chord->noteList().empty() || system == nullptr)
-                    continue;
-                for (const auto& staff : system->staffList()) {
-                    if (staff.get() != chord->staffAssoc()) {
-                        chord->noteList().back()->setStaffAssoc(staff.get());
-                        return;
-                    }
-                }
-            }
-        }
-    }
-    FAIL() << "no chord on a system of several staves";
-}
-
-// Areas saved empty, so that the read score has only relinking's areas.
-void forgetAreas(ScoreView& score)
-{
-    for (const auto& voice : score.voices()) {
-        for (const auto& measure : voice) {
-            for (const auto& entry : measure->noteList()) {
-                entry->setImageBounds({});
-                if (const auto* note = dynamic_cast<const LMNote*>(entry.get())) {
-                    for (const auto& tuplet : {note->tupletImage(), note->tupletImage2()})
-                        if (tuplet)
-                            tuplet->setImageBounds({});
-                }
-                if (const auto* chord = dynamic_cast<const LMChord*>(entry.get()))
-                    for (const auto& member : chord->noteList())
-                        member->setImageBounds({});
-            }
-        }
-    }
-}
-
-// A large score is relinked on a few threads where the walks allow it: each
-// sample (every family of objects: chords, grace notes, ties over bar lines,
-// cross-staff beams, tuplets, lyrics; several pages of staves; the special
-// page; a chord with a member on another staff) relinked on one thread and in
-// parts gives the same links, areas and saved bytes. The threshold at 0 and
-// four threads, whatever the machine's load, split even a small score, so the
-// pieces end inside measures, chords and groups.
-TEST_P(ScoreFileRelink, RelinkingInPartsGivesWhatOneThreadGives)
-{
-    struct Case {
-        const char* name;
-        std::unique_ptr<ScoreView> (*make)();
-        bool syllables;
-        bool crossStaff;
-    };
-    const Case cases[] = {
-        {"sample", [] { return SampleScore::build(); }, true, false},
-        {"6 x 24", [] { return SampleScore::buildLarge(6, 24); }, true, true},
-        {"3 x 40", [] { return SampleScore::buildLarge(3, 40); }, false, true},
-        {"special", [] { return SampleScore::buildSpecial(); }, false, false},
-    };
-    const std::size_t keptFrom = ScoreView::relinkInPartsFrom();
-    const std::size_t keptThreads = ScoreView::relinkThreads();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto sample = c.make();
-        if (c.syllables)
-            addSyllables(*sample);
-        if (c.crossStaff)
-            crossStaffMember(*sample);
-        forgetAreas(*sample);
-        const std::vector<uint8_t> bytes = ScoreFile::encode(*sample, GetParam());
-        std::string error;
-        ScoreView::setRelinkInParts(SIZE_MAX, 1);
-        const auto serial = ScoreFile::decode(bytes, &error);
-        ScoreView::setRelinkInParts(0, 4);
-        const auto parted = ScoreFile::decode(bytes, &error);
-        ScoreView::setRelinkInParts(keptFrom, keptThreads);
-        ASSERT_TRUE(serial && parted) << error;
-        const std::vector<std::string> one = linksAndAreasOf(*serial);
-        const std::vector<std::string> split = linksAndAreasOf(*parted);
-        ASSERT_EQ(split.size(), one.size());
-        for (std::size_t i = 0; i < one.size(); ++i)
-            EXPECT_EQ(split[i], one[i]) << "voice object " << i;
-        EXPECT_EQ(ScoreFile::encode(*parted, GetParam()), ScoreFile::encode(*serial, GetParam()));
     }
 }
 
