@@ -31,7 +31,7 @@
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "settings/Preferences.h"
-#include "tests/support/CanvasCallsDifference.h"
+#include "tests/support/RecordedPages.h"
 #include "tests/support/TestPaths.h"
 
 namespace tessarel {
@@ -87,17 +87,7 @@ Laid laidOut(ScoreView& score)
             }
         }
     }
-    FontFinder fonts {FontManager::shared()};
-    DrawingPreferences preferences;
-    preferences.defaultFont = MusicFontIndex::Bravura;
-    Drawer drawer {fonts, preferences};
-    drawer.newLoadFontGlyphs(MusicFontIndex::Bravura);
-    RecordingCanvas canvas;
-    for (std::size_t i = 0; i < score.pageList().size(); ++i) {
-        const Page& page = *score.pageList()[i];
-        page.drawPage({canvas, drawer, {0, 0, page.pageWidth(), page.pageHeight()}, static_cast<int32_t>(i)});
-    }
-    laid.calls = canvas.calls();
+    laid.calls = test::recordedPages(score);
     return laid;
 }
 
