@@ -109,26 +109,32 @@ void Editor::editDoTranspose(ScoreView& score)
     editorTransposeRedraw(byMeasure, selection, score);
 }
 
+namespace {
+
+// A chord's members each, or the note itself.
+template<typename Step>
+void editorEachNoteOf(LMNote& note, Step&& step)
+{
+    if (auto* chord = dynamic_cast<LMChord*>(&note)) {
+        for (const auto& member : chord->noteList())
+            step(*member);
+    } else {
+        step(note);
+    }
+}
+
+}  // namespace
+
 void Editor::transposeNoteOrChord(LMNote& note, int32_t interval, AccidentalRecheck* recheck)
 {
     // The arithmetic does not depend on the panel's choices.
     const Transposer transposer;
-    if (auto* chord = dynamic_cast<LMChord*>(&note)) {
-        for (const auto& member : chord->noteList())
-            transposer.transposeByInterval(*member, interval, recheck);
-    } else {
-        transposer.transposeByInterval(note, interval, recheck);
-    }
+    editorEachNoteOf(note, [&](LMNote& each) { transposer.transposeByInterval(each, interval, recheck); });
 }
 
 void Editor::transposeNoteOrChord(LMNote& note, AccidentalRecheck* recheck, const NoteStep& step)
 {
-    if (auto* chord = dynamic_cast<LMChord*>(&note)) {
-        for (const auto& member : chord->noteList())
-            step(*member, recheck);
-    } else {
-        step(note, recheck);
-    }
+    editorEachNoteOf(note, [&](LMNote& each) { step(each, recheck); });
 }
 
 // The listed notes are placed, not measured: every caller measures the list's
