@@ -1,5 +1,6 @@
 #include "document/samples/SampleScore.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -81,13 +82,15 @@ public:
 
     int32_t clefOf(int32_t staff) const { return m_clefs[static_cast<std::size_t>(staff) % m_clefs.size()]; }
 
-    // A page of systems, the first starting at measure first.
+    // A page of systems, the first starting at measure first; no system starts
+    // past the store's last measure.
     Page& addPage(int32_t systems, int32_t first, float staffDistance, float systemDistance)
     {
         auto page = std::make_shared<Page>();
         m_score.addPage(page);
         page->setPageNumber(static_cast<int32_t>(m_score.pageList().size()) - 1);
-        for (int32_t s = 0; s < systems; ++s)
+        const int32_t measures = m_score.measureMaster().measureCount();
+        for (int32_t s = 0; s < systems && first + s * m_measuresPerSystem < measures; ++s)
             addSystem(*page, 700.0f - static_cast<float>(s) * systemDistance, first + s * m_measuresPerSystem,
                 staffDistance);
         page->resetPageMeasures();
@@ -120,7 +123,9 @@ public:
             system.addThisStaff(staff);
         }
         system.setFirstMeasure(first);
-        system.setMInSystem(m_measuresPerSystem);
+        // The last system holds what is left of the store's measures: a spine
+        // past them would stand for a measure the score does not have.
+        system.setMInSystem(std::min(m_measuresPerSystem, m_score.measureMaster().measureCount() - first));
         system.buildSystemSpine(4, 4, 0);
         if (m_staves >= 2 && m_braced)
             system.newBrace(1, 0, 1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "document/score/ScoreView.h"
 #include "drawing/FontFinder.h"
@@ -60,6 +61,17 @@ int32_t descriptionClefChangeCode(int32_t code)
     if ((code >= 10 && code <= 17) || (code >= 320 && code <= 329))
         return code + 100;
     return 0;
+}
+
+// A described meter as beats and beat type: common and cut time by their
+// numerator's code, whatever the denominator holds.
+std::pair<int32_t, int32_t> countedMeter(int32_t num, int32_t den)
+{
+    if (num == MeasureInfo::commonTimeCode)
+        return {4, 4};
+    if (num == MeasureInfo::cutTimeCode)
+        return {2, 2};
+    return {num, den};
 }
 
 }  // namespace
@@ -435,10 +447,11 @@ void DescriptionPageBuilder::buildSystemSpineStartingInWithUsing(System& system,
     for (int32_t i = 0; i < measures && static_cast<std::size_t>(i) < spines.size(); ++i) {
         MSpine& spine = *spines[static_cast<std::size_t>(i)];
         const int32_t m = firstMeasure + i;
-        const int32_t num = m_description.getMeterNumForMeasure(m);
-        const int32_t den = m_description.getMeterDenomForMeasure(m);
-        if (num != m_description.getMeterNumForMeasure(firstMeasure)
-            || den != m_description.getMeterDenomForMeasure(firstMeasure))
+        // Common and cut time are counted as 4/4 and 2/2, as the system built
+        // its spines and as the measure's information counts them: a symbol's
+        // code is no count of beats.
+        const auto [num, den] = countedMeter(m_description.getMeterNumForMeasure(m), m_description.getMeterDenomForMeasure(m));
+        if (num != spine.numBeats() || den != spine.beatType())
             spine.recalcBeatPositions(spine.xStart(), spine.mWidth(), MSpine::unitsPerBeat, num, den);
         const int32_t code = m_description.getBarlineTypeInMeasure(m);
         if (m_description.getRepeatBeginInMeasure(m) && i > 0) {

@@ -107,7 +107,9 @@ void MSpine::restoreSpacingState(const SpacingState& state)
 void MSpine::beginSpacing()
 {
     SpacingState now = spacingState();
-    if (m_spacing && m_spacing->second == now) {
+    // A pass that gave the spine another count of beats (its measure's meter)
+    // started from beats and buttons the spine no longer has: it is not replayed.
+    if (m_spacing && m_spacing->second == now && m_spacing->first.numBeats == now.numBeats) {
         restoreSpacingState(m_spacing->first);
         return;
     }

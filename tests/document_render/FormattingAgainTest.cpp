@@ -24,6 +24,7 @@
 #include "layout/LayoutContext.h"
 #include "model/measures/Beat.h"
 #include "model/measures/BeatPoint.h"
+#include "model/measures/MeasureMaster.h"
 #include "model/pages/LayoutButton.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
@@ -103,9 +104,6 @@ std::unique_ptr<ScoreView> imported(const char* corpus, const char* file)
 struct ScoreCase {
     const char* name;
     std::function<std::unique_ptr<ScoreView>()> build;
-    // Spaced within each measure, a meter change at every measure still moves
-    // by a rounding from pass to pass.
-    bool measureWiseDrifts = false;
 };
 
 const ScoreCase scoreCases[] = {
@@ -117,7 +115,7 @@ const ScoreCase scoreCases[] = {
     {"grace notes", [] { return imported("musicxml", "24a-GraceNotes.xml"); }},
     {"grace notes at a measure's end", [] { return imported("musicxml", "24c-GraceNote-MeasureEnd.xml"); }},
     {"multi-measure rests", [] { return imported("musicxml", "02c-Rests-MultiMeasureRests.xml"); }},
-    {"meters", [] { return imported("musicxml", "11a-TimeSignatures.xml"); }, true},
+    {"meters", [] { return imported("musicxml", "11a-TimeSignatures.xml"); }},
     {"key signatures", [] { return imported("musicxml", "13a-KeySignatures.xml"); }},
     {"a quartet", [] { return imported("musicxml-real", "Mozart_String_Quartet_in_G_K._387_1st_Mvmnt_excerpt.musicxml"); }},
     {"a song", [] { return imported("musicxml-real", "Land_der_Berge.musicxml"); }},
@@ -159,8 +157,6 @@ TEST(FormattingAgain, ASecondAndThirdPassDrawWhatTheFirstDrew)
 {
     for (const FormatCase& formatCase : formatCases) {
         for (const ScoreCase& scoreCase : scoreCases) {
-            if (formatCase.measureWise && scoreCase.measureWiseDrifts)
-                continue;
             SCOPED_TRACE(std::string(scoreCase.name) + ", " + formatCase.name);
             std::unique_ptr<ScoreView> score = scoreCase.build();
             if (!score)
@@ -176,6 +172,51 @@ TEST(FormattingAgain, ASecondAndThirdPassDrawWhatTheFirstDrew)
             EXPECT_EQ(laidOut(*score).firstDifferenceFrom(once), "") << "formatted twice";
             formatCase.format(formatter, context, *score);
             EXPECT_EQ(laidOut(*score).firstDifferenceFrom(once), "") << "formatted three times";
+        }
+    }
+}
+
+// A grid whose measures do not fill its last system: every measure of the
+// score has one spine and no spine stands for a measure past the last, and
+// however it is formatted, each spine's beats, their x and its buttons run
+// from left to right.
+TEST(FormattingAgain, AGridsSpinesAreItsMeasuresWithBeatsInOrder)
+{
+    struct Size {
+        int32_t staves;
+        int32_t measures;
+    };
+    for (const Size size : {Size {10, 50}, Size {2, 49}, Size {3, 8}, Size {1, 3}}) {
+        for (const FormatCase& formatCase : formatCases) {
+            SCOPED_TRACE(std::to_string(size.staves) + " x " + std::to_string(size.measures) + ", " + formatCase.name);
+            std::unique_ptr<ScoreView> score = SampleScore::buildLarge(size.staves, size.measures);
+            Formatter formatter;
+            Preferences preferences = score->preferences();
+            formatCase.prepare(preferences, *score);
+            const LayoutContext context {preferences, *score};
+            formatCase.format(formatter, context, *score);
+            formatCase.format(formatter, context, *score);
+            int32_t next = 0;
+            for (const auto& page : score->pageList()) {
+                for (const auto& system : page->systemList()) {
+                    for (const auto& spine : system->systemSpine()) {
+                        ASSERT_EQ(spine->measureNum(), next) << "the spines run through the measures in order";
+                        ++next;
+                        ASSERT_GE(spine->numBeats(), 1);
+                        for (int32_t b = 1; b <= spine->numBeats(); ++b) {
+                            const auto i = static_cast<std::size_t>(b);
+                            EXPECT_GT(spine->beats()[i]->startOffset(), spine->beats()[i - 1]->startOffset())
+                                << "measure " << spine->measureNum() << ", beat " << b;
+                            EXPECT_GT(spine->getBeatPos(static_cast<float>(b)), spine->getBeatPos(static_cast<float>(b - 1)))
+                                << "measure " << spine->measureNum() << ", beat " << b;
+                            EXPECT_GT(spine->buttons()[i]->xPos(), spine->buttons()[i - 1]->xPos())
+                                << "measure " << spine->measureNum() << ", button " << b;
+                        }
+                    }
+                }
+            }
+            EXPECT_EQ(next, size.measures) << "spines for the score's measures";
+            EXPECT_EQ(score->measureMaster().measureCount(), size.measures);
         }
     }
 }

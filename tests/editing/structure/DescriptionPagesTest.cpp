@@ -233,6 +233,55 @@ TEST(DescriptionPages, ShortMeasuresTakeTheirDescribedLength)
     EXPECT_EQ(d.score.measureInfo(3)->numBeats(), 4);
 }
 
+// A system's spines are built with its first measure's meter; a measure of
+// another meter has its spine's beats made again. Common and cut time are
+// described by their codes and count as 4/4 and 2/2: each spine has the beats
+// (and buttons) of its measure's meter, whatever meter measures before it in
+// the system had.
+TEST(DescriptionPages, EverySpineCountsTheBeatsOfItsMeasuresMeter)
+{
+    constexpr int32_t cut = MeasureInfo::cutTimeCode;
+    constexpr int32_t common = MeasureInfo::commonTimeCode;
+    struct Meter {
+        int32_t num;
+        int32_t denom;
+        float quarters;
+    };
+    // Four measures a system: a symbol after another meter, the same count
+    // after a symbol, and a symbol first.
+    const std::vector<Meter> meters {{cut, cut, 4.0f}, {common, common, 4.0f}, {2, 2, 4.0f}, {3, 2, 6.0f},
+        {4, 4, 4.0f}, {common, common, 4.0f}, {cut, cut, 4.0f}, {6, 8, 3.0f},
+        {common, common, 4.0f}, {4, 4, 4.0f}, {3, 4, 3.0f}, {cut, cut, 4.0f}};
+    ScoreBuilder description;
+    Controller controller;
+    ScoreView score {&controller};
+    description.initSystemData();
+    description.setTotalStaves(1);
+    description.createClefData();
+    float start = 0.0f;
+    for (std::size_t m = 0; m < meters.size(); ++m) {
+        if (m > 0 && m % 4 == 0)
+            description.startNewSystem(start);
+        description.addMeasureData(descriptionMeter(meters[m].num, meters[m].denom, start));
+        start += meters[m].quarters;
+    }
+    description.setLastSystem();
+    description.setLastPage();
+    score.initVars();
+    ASSERT_TRUE(score.createPagesUsing(description));
+    ASSERT_EQ(score.measureMaster().measureCount(), static_cast<int32_t>(meters.size()));
+    for (int32_t m = 0; m < score.measureMaster().measureCount(); ++m) {
+        SCOPED_TRACE("measure " + std::to_string(m));
+        const MeasureInfo& info = *score.measureInfo(m);
+        const MSpine* spine = score.spineFromMeasure(m);
+        ASSERT_NE(spine, nullptr);
+        EXPECT_EQ(spine->numBeats(), info.numBeats());
+        EXPECT_EQ(spine->beatType(), info.typeBeats());
+        EXPECT_EQ(spine->beats().size(), static_cast<std::size_t>(info.numBeats()) + 1);
+        EXPECT_EQ(spine->buttons().size(), static_cast<std::size_t>(info.numBeats()) + 1);
+    }
+}
+
 TEST(DescriptionPages, KeyChangeIsShownWithADoubleBarlineAndAtLaterSystemStarts)
 {
     Described d(2, 30);

@@ -88,6 +88,38 @@ TEST_F(SpineBeats, NewValuesForAnotherMeterOrNone)
     }
 }
 
+// A pass over a spine as the last pass left it starts from what that pass
+// started from, unless that pass gave the spine another meter: its start then
+// had beats and buttons of another count, and the spine keeps the ones it has.
+TEST_F(SpineBeats, APassIsReplayedOnlyOverTheBeatsItStartedFrom)
+{
+    struct Case {
+        const char* name;
+        int32_t beatsAfterThePass;
+        int32_t beatsAtTheNextPass;
+    };
+    for (const Case& row : {Case {"same meter", 4, 4}, Case {"another meter", 2, 2}}) {
+        SCOPED_TRACE(row.name);
+        MSpine& measure = spine(1);
+        ASSERT_TRUE(measure.recalcBeatPositions(measure.xStart(), measure.mWidth(), MSpine::unitsPerBeat, 4, 4));
+        const float startedAt = measure.spineButtons()[1]->xPos();
+        measure.beginSpacing();
+        ASSERT_TRUE(measure.recalcBeatPositions(
+            measure.xStart(), measure.mWidth(), MSpine::unitsPerBeat, row.beatsAfterThePass, 4));
+        measure.changeBeatSize(0, 30.0f);
+        measure.endSpacing();
+        const float leftAt = measure.spineButtons()[1]->xPos();
+        ASSERT_NE(leftAt, startedAt);
+
+        measure.beginSpacing();
+        EXPECT_EQ(measure.numBeats(), row.beatsAtTheNextPass);
+        EXPECT_EQ(measure.beats().size(), static_cast<std::size_t>(row.beatsAtTheNextPass) + 1);
+        EXPECT_EQ(measure.spineButtons().size(), static_cast<std::size_t>(row.beatsAtTheNextPass) + 1);
+        EXPECT_EQ(measure.spineButtons()[1]->xPos(), row.beatsAfterThePass == 4 ? startedAt : leftAt);
+        measure.endSpacing();
+    }
+}
+
 TEST_F(SpineBeats, ChangingBeatSizes)
 {
     MSpine& measure = spine(1);
