@@ -450,7 +450,8 @@ void DescriptionPageBuilder::buildSystemSpineStartingInWithUsing(System& system,
         // Common and cut time are counted as 4/4 and 2/2, as the system built
         // its spines and as the measure's information counts them: a symbol's
         // code is no count of beats.
-        const auto [num, den] = countedMeter(m_description.getMeterNumForMeasure(m), m_description.getMeterDenomForMeasure(m));
+        const auto [num, den]
+            = countedMeter(m_description.getMeterNumForMeasure(m), m_description.getMeterDenomForMeasure(m));
         if (num != spine.numBeats() || den != spine.beatType())
             spine.recalcBeatPositions(spine.xStart(), spine.mWidth(), MSpine::unitsPerBeat, num, den);
         const int32_t code = m_description.getBarlineTypeInMeasure(m);

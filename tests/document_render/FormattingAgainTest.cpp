@@ -207,7 +207,8 @@ TEST(FormattingAgain, AGridsSpinesAreItsMeasuresWithBeatsInOrder)
                             const auto i = static_cast<std::size_t>(b);
                             EXPECT_GT(spine->beats()[i]->startOffset(), spine->beats()[i - 1]->startOffset())
                                 << "measure " << spine->measureNum() << ", beat " << b;
-                            EXPECT_GT(spine->getBeatPos(static_cast<float>(b)), spine->getBeatPos(static_cast<float>(b - 1)))
+                            const auto at = static_cast<float>(b);
+                            EXPECT_GT(spine->getBeatPos(at), spine->getBeatPos(at - 1.0f))
                                 << "measure " << spine->measureNum() << ", beat " << b;
                             EXPECT_GT(spine->buttons()[i]->xPos(), spine->buttons()[i - 1]->xPos())
                                 << "measure " << spine->measureNum() << ", button " << b;
