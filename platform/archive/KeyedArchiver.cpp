@@ -327,12 +327,47 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
             break;
         }
     }
+    // The members of the slices taken in are rewritten in order on a thread of
+    // their own while the later slices are taken: about a third of taking one
+    // in, and the thread needs nothing the taking changes.
+    struct Rewrite {
+        List::Absorbed absorbed;
+        std::vector<List::TakenMembers> members;
+    };
+    std::vector<Rewrite> rewrites(sliceCount);
+    std::vector<char> merged(sliceCount, 0);
+    const auto given = std::make_unique<std::atomic<bool>[]>(sliceCount);
+    std::exception_ptr rewriteFailure;
+    const auto rewriteAll = [&] {
+        for (std::size_t s = 0; s < sliceCount; ++s) {
+            given[s].wait(false, std::memory_order_acquire);
+            // A slice not taken in (after a failure) ends the rewriting.
+            if (!merged[s])
+                return;
+            try {
+                List::rewrite(rewrites[s].absorbed, rewrites[s].members);
+            } catch (...) {
+                rewriteFailure = std::current_exception();
+                return;
+            }
+        }
+    };
+    const auto give = [&](std::size_t s) {
+        given[s].store(true, std::memory_order_release);
+        given[s].notify_all();
+    };
     // The slices' threads read the objects numbered here before the list: the
     // objects taken from slices are known here only once the threads are done.
     IdentityMap taken;
     std::vector<std::pair<const Archivable*, std::int32_t>> takenUids;
     std::vector<Ref> list;
     list.reserve(count);
+    std::thread rewriter;
+    try {
+        rewriter = std::thread(rewriteAll);
+    } catch (const std::system_error&) {
+        // Without a thread each slice's members are rewritten as it is taken in.
+    }
     // Every slice before one taken was taken before it, so each waited for here
     // is being encoded; after a failure none is waited for.
     std::exception_ptr failure;
@@ -344,25 +379,47 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
         failure = failures[s];
         if (!failure) {
             try {
-                mergeSlice(*slices[s], entries[s], list, taken, takenUids);
+                // The table of objects taken is made as large as the first
+                // slice's objects suggest all will need: grown as it fills, it
+                // was built again time after time.
+                if (s == 0)
+                    taken.reserve(slices[0]->m_locals.size() * sliceCount + sliceCount);
+                rewrites[s].absorbed = mergeSlice(*slices[s], entries[s], list, taken, takenUids, rewrites[s].members);
+                if (!rewriter.joinable())
+                    List::rewrite(rewrites[s].absorbed, rewrites[s].members);
+                merged[s] = 1;
             } catch (...) {
                 failure = std::current_exception();
                 next.store(sliceCount);
             }
         }
         slices[s].reset();
+        give(s);
     }
+    for (std::size_t s = 0; s < sliceCount; ++s)
+        if (!given[s].load(std::memory_order_acquire))
+            give(s);
     for (std::thread& thread : threads)
         thread.join();
+    if (rewriter.joinable())
+        rewriter.join();
     if (failure)
         std::rethrow_exception(failure);
-    for (const auto& [object, uid] : takenUids)
-        m_uids.insert(object, uid);
+    if (rewriteFailure)
+        std::rethrow_exception(rewriteFailure);
+    // Its place in the table fetched a few objects ahead: each is a miss of the cache.
+    constexpr std::size_t ahead = 8;
+    for (std::size_t i = 0; i < takenUids.size(); ++i) {
+        if (i + ahead < takenUids.size())
+            m_uids.prefetch(takenUids[i + ahead].first);
+        m_uids.insert(takenUids[i].first, takenUids[i].second);
+    }
     return list;
 }
 
-void KeyedArchiver::mergeSlice(KeyedArchiver& slice, std::span<const Ref> entries, std::vector<Ref>& into,
-                               IdentityMap& taken, std::vector<std::pair<const Archivable*, std::int32_t>>& takenUids)
+KeyedArchiver::List::Absorbed KeyedArchiver::mergeSlice(
+    KeyedArchiver& slice, std::span<const Ref> entries, std::vector<Ref>& into, IdentityMap& taken,
+    std::vector<std::pair<const Archivable*, std::int32_t>>& takenUids, std::vector<List::TakenMembers>& later)
 {
     constexpr std::uint64_t none = UINT64_MAX;
     const std::size_t count = slice.m_objects.size();
@@ -370,10 +427,12 @@ void KeyedArchiver::mergeSlice(KeyedArchiver& slice, std::span<const Ref> entrie
     uids[0] = 0;
     // The slice's objects to take, by their uid there.
     std::vector<std::uint32_t> kept;
-    const auto known = [&](const Archivable* object) {
-        const std::int32_t* found = m_uids.find(object);
-        return found != nullptr ? found : taken.find(object);
-    };
+    // A slice met an object numbered here before the list by its uid here, so
+    // the objects it numbered itself can only have been numbered by an earlier
+    // slice, as taken tells.
+    const auto known = [&](const Archivable* object) { return taken.find(object); };
+    // Their places in taken, each a miss of the cache, fetched a few objects ahead.
+    constexpr std::size_t ahead = 8;
     const auto newUid = [&] {
         const std::uint64_t uid = m_objects.size();
         if (uid > static_cast<std::uint64_t>(INT32_MAX))
@@ -382,6 +441,8 @@ void KeyedArchiver::mergeSlice(KeyedArchiver& slice, std::span<const Ref> entrie
         return uid;
     };
     for (std::size_t l = 1; l < count;) {
+        if (l + ahead < count)
+            taken.prefetch(slice.m_locals[l + ahead].object);
         const Local& local = slice.m_locals[l];
         if (local.className != nullptr) {
             if (auto found = m_classUids.find(*local.className); found != m_classUids.end()) {
@@ -416,8 +477,7 @@ void KeyedArchiver::mergeSlice(KeyedArchiver& slice, std::span<const Ref> entrie
         kept.push_back(static_cast<std::uint32_t>(l));
         ++l;
     }
-    const BinaryPropertyListWriter::FlatList::Absorbed absorbed =
-        m_list.absorb(slice.m_list, uids, knownFrom, m_conditionalObjects.size());
+    List::Absorbed absorbed = m_list.absorb(slice.m_list, uids, knownFrom, m_conditionalObjects.size(), later);
     for (const std::uint32_t l : kept)
         m_objects[uids[l]] = absorbed(slice.m_objects[l]);
     for (const Ref entry : entries)
@@ -428,6 +488,7 @@ void KeyedArchiver::mergeSlice(KeyedArchiver& slice, std::span<const Ref> entrie
     m_retained.insert(m_retained.end(), std::make_move_iterator(slice.m_retained.begin()),
                       std::make_move_iterator(slice.m_retained.end()));
     slice.m_retained.clear();
+    return absorbed;
 }
 
 KeyedArchiver::Ref KeyedArchiver::refFor(const ArchiveValue& value, int depth)
