@@ -329,7 +329,9 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
     }
     // The members of the slices taken in are rewritten in order on a thread of
     // their own while the later slices are taken: about a third of taking one
-    // in, and the thread needs nothing the taking changes.
+    // in, and the thread needs nothing the taking changes. Once every slice is
+    // taken in, this thread rewrites those the other has not begun (on a busy
+    // machine it may not have run at all).
     struct Rewrite {
         List::Absorbed absorbed;
         std::vector<List::TakenMembers> members;
@@ -337,21 +339,30 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
     std::vector<Rewrite> rewrites(sliceCount);
     std::vector<char> merged(sliceCount, 0);
     const auto given = std::make_unique<std::atomic<bool>[]>(sliceCount);
-    std::exception_ptr rewriteFailure;
-    const auto rewriteAll = [&] {
-        for (std::size_t s = 0; s < sliceCount; ++s) {
-            given[s].wait(false, std::memory_order_acquire);
-            // A slice not taken in (after a failure) ends the rewriting.
-            if (!merged[s])
+    std::atomic<std::size_t> nextRewrite {0};
+    std::exception_ptr rewriteFailures[2];
+    // Rewrites the slices not begun yet, in order, each once it is given; no
+    // slice is begun after one not taken in (a failure) or a failed rewrite.
+    const auto rewriteNext = [&](std::exception_ptr& failed) {
+        for (;;) {
+            const std::size_t s = nextRewrite.fetch_add(1);
+            if (s >= sliceCount)
                 return;
+            given[s].wait(false, std::memory_order_acquire);
+            if (!merged[s]) {
+                nextRewrite.store(sliceCount);
+                return;
+            }
             try {
                 List::rewrite(rewrites[s].absorbed, rewrites[s].members);
             } catch (...) {
-                rewriteFailure = std::current_exception();
+                failed = std::current_exception();
+                nextRewrite.store(sliceCount);
                 return;
             }
         }
     };
+    const auto rewriteAll = [&] { rewriteNext(rewriteFailures[0]); };
     const auto give = [&](std::size_t s) {
         given[s].store(true, std::memory_order_release);
         given[s].notify_all();
@@ -399,14 +410,17 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
     for (std::size_t s = 0; s < sliceCount; ++s)
         if (!given[s].load(std::memory_order_acquire))
             give(s);
+    if (rewriter.joinable() && !failure)
+        rewriteNext(rewriteFailures[1]);
     for (std::thread& thread : threads)
         thread.join();
     if (rewriter.joinable())
         rewriter.join();
     if (failure)
         std::rethrow_exception(failure);
-    if (rewriteFailure)
-        std::rethrow_exception(rewriteFailure);
+    for (const std::exception_ptr& rewriteFailure : rewriteFailures)
+        if (rewriteFailure)
+            std::rethrow_exception(rewriteFailure);
     // Its place in the table fetched a few objects ahead: each is a miss of the cache.
     constexpr std::size_t ahead = 8;
     for (std::size_t i = 0; i < takenUids.size(); ++i) {
