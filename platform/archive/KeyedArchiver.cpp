@@ -271,6 +271,9 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
     std::vector<std::exception_ptr> failures(sliceCount);
     const auto done = std::make_unique<std::atomic<bool>[]>(sliceCount);
     std::atomic<std::size_t> next {0};
+    // Slices encoded, so that once all are no thread reads this archive's
+    // table of objects any more (none after a failure).
+    std::atomic<std::size_t> encoded {0};
     for (std::size_t s = 0; s < sliceCount; ++s) {
         auto slice = std::make_unique<KeyedArchiver>(m_registry);
         slice->m_outer = this;
@@ -305,6 +308,8 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
             // The slices after a failure are not needed.
             next.store(sliceCount);
         }
+        if (!failures[s])
+            encoded.fetch_add(1, std::memory_order_release);
         done[s].store(true, std::memory_order_release);
         done[s].notify_all();
         return true;
@@ -332,18 +337,37 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
     // in, and the thread needs nothing the taking changes. Once every slice is
     // taken in, this thread rewrites those the other has not begun (on a busy
     // machine it may not have run at all).
+    // The rewriting thread also puts the objects each slice numbered in this
+    // archive's table, once no slice's encoding reads it, while the last slices
+    // are taken in; this thread puts in those it did not.
     struct Rewrite {
         List::Absorbed absorbed;
         std::vector<List::TakenMembers> members;
+        std::vector<std::pair<const Archivable*, std::int32_t>> uids;
     };
     std::vector<Rewrite> rewrites(sliceCount);
     std::vector<char> merged(sliceCount, 0);
     const auto given = std::make_unique<std::atomic<bool>[]>(sliceCount);
     std::atomic<std::size_t> nextRewrite {0};
+    std::size_t uidsPut = 0;
+    const auto putUids = [&](std::size_t below) {
+        // Each place in the table fetched a few objects ahead: each is a miss of the cache.
+        constexpr std::size_t ahead = 8;
+        for (; uidsPut < below; ++uidsPut) {
+            const auto& uids = rewrites[uidsPut].uids;
+            for (std::size_t i = 0; i < uids.size(); ++i) {
+                if (i + ahead < uids.size())
+                    m_uids.prefetch(uids[i + ahead].first);
+                m_uids.insert(uids[i].first, uids[i].second);
+            }
+        }
+    };
     std::exception_ptr rewriteFailures[2];
     // Rewrites the slices not begun yet, in order, each once it is given; no
     // slice is begun after one not taken in (a failure) or a failed rewrite.
-    const auto rewriteNext = [&](std::exception_ptr& failed) {
+    // Putting, it then puts the objects numbered up to that slice in the table
+    // (every slice before it was taken in) once every slice is encoded.
+    const auto rewriteNext = [&](std::exception_ptr& failed, bool putting) {
         for (;;) {
             const std::size_t s = nextRewrite.fetch_add(1);
             if (s >= sliceCount)
@@ -355,6 +379,8 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
             }
             try {
                 List::rewrite(rewrites[s].absorbed, rewrites[s].members);
+                if (putting && encoded.load(std::memory_order_acquire) == sliceCount)
+                    putUids(s + 1);
             } catch (...) {
                 failed = std::current_exception();
                 nextRewrite.store(sliceCount);
@@ -362,15 +388,15 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
             }
         }
     };
-    const auto rewriteAll = [&] { rewriteNext(rewriteFailures[0]); };
+    const auto rewriteAll = [&] { rewriteNext(rewriteFailures[0], true); };
     const auto give = [&](std::size_t s) {
         given[s].store(true, std::memory_order_release);
         given[s].notify_all();
     };
     // The slices' threads read the objects numbered here before the list: the
-    // objects taken from slices are known here only once the threads are done.
+    // objects taken from slices are put in its table only once every slice is
+    // encoded (see putUids), and known meanwhile by this one.
     IdentityMap taken;
-    std::vector<std::pair<const Archivable*, std::int32_t>> takenUids;
     std::vector<Ref> list;
     list.reserve(count);
     std::thread rewriter;
@@ -395,7 +421,8 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
                 // was built again time after time.
                 if (s == 0)
                     taken.reserve(slices[0]->m_locals.size() * sliceCount + sliceCount);
-                rewrites[s].absorbed = mergeSlice(*slices[s], entries[s], list, taken, takenUids, rewrites[s].members);
+                rewrites[s].absorbed =
+                    mergeSlice(*slices[s], entries[s], list, taken, rewrites[s].uids, rewrites[s].members);
                 if (!rewriter.joinable())
                     List::rewrite(rewrites[s].absorbed, rewrites[s].members);
                 merged[s] = 1;
@@ -411,7 +438,7 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
         if (!given[s].load(std::memory_order_acquire))
             give(s);
     if (rewriter.joinable() && !failure)
-        rewriteNext(rewriteFailures[1]);
+        rewriteNext(rewriteFailures[1], false);
     for (std::thread& thread : threads)
         thread.join();
     if (rewriter.joinable())
@@ -421,13 +448,7 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
     for (const std::exception_ptr& rewriteFailure : rewriteFailures)
         if (rewriteFailure)
             std::rethrow_exception(rewriteFailure);
-    // Its place in the table fetched a few objects ahead: each is a miss of the cache.
-    constexpr std::size_t ahead = 8;
-    for (std::size_t i = 0; i < takenUids.size(); ++i) {
-        if (i + ahead < takenUids.size())
-            m_uids.prefetch(takenUids[i + ahead].first);
-        m_uids.insert(takenUids[i].first, takenUids[i].second);
-    }
+    putUids(sliceCount);
     return list;
 }
 
