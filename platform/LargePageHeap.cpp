@@ -35,6 +35,9 @@ constexpr std::uintptr_t populateChunk = 2 * largePage;
 // Clearing fresh memory is bound by the memory's speed: past a few threads
 // more only wait for each other.
 constexpr unsigned mostPopulatingThreads = 3;
+// Below the allocator's threshold for blocks of their own (see prepare), so
+// taken from the heap.
+constexpr std::size_t heapTopProbe = 2 * largePage;
 
 struct PopulateWork {
     PopulateWork(std::uintptr_t start, std::uintptr_t count, std::uintptr_t end)
@@ -70,9 +73,23 @@ bool LargePageHeap::populateAhead(std::size_t bytes)
     if (first == 0 || last <= first || bytes == 0)
         return false;
     // The heap fills the reserve from its start: what it holds now, then the
-    // objects to come. Pages already there are passed over.
-    const struct mallinfo2 usage = mallinfo2();
-    const std::uintptr_t wanted = std::min<std::uintptr_t>(last - first, usage.uordblks + bytes);
+    // objects to come. Pages already there are passed over. Where the objects
+    // to come go is where a block larger than most of the heap's free ones
+    // goes: its top, or a hole as large that they fill first. The allocator's
+    // count of what it holds instead walks every free block of every heap: 8-12 ms of
+    // the caller's once a large score was opened. A block from elsewhere (a
+    // thread's own heap) leaves that count to tell.
+    void* probe = std::malloc(heapTopProbe);
+    const auto probed = reinterpret_cast<std::uintptr_t>(probe);
+    std::free(probe);
+    std::uintptr_t held = 0;
+    if (probed >= first && probed < last) {
+        held = probed - first;
+    } else if (probe == nullptr || probed < largePageHeapHead.load() || probed >= last) {
+        const struct mallinfo2 usage = mallinfo2();
+        held = usage.uordblks;
+    }
+    const std::uintptr_t wanted = std::min<std::uintptr_t>(last - first, held + bytes);
     const std::uintptr_t length = (wanted + largePage - 1) & ~(largePage - 1);
     if (length == 0)
         return false;

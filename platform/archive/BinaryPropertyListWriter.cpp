@@ -888,6 +888,25 @@ BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::Abso
 BinaryPropertyListWriter::FlatList::Absorbed BinaryPropertyListWriter::FlatList::absorb(
     FlatList& from, std::span<const std::uint64_t> uids, std::uint64_t knownFrom, std::uint64_t pendingOffset)
 {
+    std::vector<TakenMembers> members;
+    Absorbed absorbed = absorb(from, uids, knownFrom, pendingOffset, members);
+    rewrite(absorbed, members);
+    return absorbed;
+}
+
+void BinaryPropertyListWriter::FlatList::rewrite(const Absorbed& absorbed, std::span<const TakenMembers> later)
+{
+    for (const TakenMembers& members : later)
+        for (std::size_t k = 0; k < members.count; ++k)
+            members.at[k] = absorbed(members.at[k]);
+}
+
+// Taking a slice's scalars in must be done where this list is built, in order;
+// rewriting its members, the larger part, can be done beside (see rewrite).
+BinaryPropertyListWriter::FlatList::Absorbed BinaryPropertyListWriter::FlatList::absorb(
+    FlatList& from, std::span<const std::uint64_t> uids, std::uint64_t knownFrom, std::uint64_t pendingOffset,
+    std::vector<TakenMembers>& later)
+{
     refuseIfReleased();
     from.refuseIfReleased();
     Absorbed absorbed;
@@ -929,10 +948,11 @@ BinaryPropertyListWriter::FlatList::Absorbed BinaryPropertyListWriter::FlatList:
     if (m_containers.size() + from.m_containers.size() > maximumIndex ||
         m_keyRuns.size() + from.m_keyRuns.size() >= noKeys)
         throw ArchiveError("too many values for a binary property list");
-    // Every member of a container or key run lies in a chunk.
+    // Every member of a container or key run lies in a chunk; a chunk's
+    // references never move, though the chunk itself becomes this list's.
     for (Chunk& chunk : from.m_chunks)
-        for (std::size_t k = 0; k < chunk.used; ++k)
-            chunk.refs[k] = absorbed(chunk.refs[k]);
+        if (chunk.used > 0)
+            later.push_back({chunk.refs.get(), chunk.used});
     m_keyRuns.insert(m_keyRuns.end(), from.m_keyRuns.begin(), from.m_keyRuns.end());
     m_containers.reserve(m_containers.size() + from.m_containers.size());
     for (Members members : from.m_containers) {

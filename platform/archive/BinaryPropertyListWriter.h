@@ -119,6 +119,19 @@ public:
         // never reached from this list's root are never written.
         Absorbed absorb(FlatList& from, std::span<const std::uint64_t> uids, std::uint64_t knownFrom,
                         std::uint64_t pendingOffset);
+        // The members of a list taken in, where they lie, not rewritten yet.
+        struct TakenMembers {
+            Ref* at = nullptr;
+            std::size_t count = 0;
+        };
+        // The same, but the members of from's arrays and dictionaries are left as
+        // they were and listed in later: the caller rewrites them (rewrite), on
+        // any thread, before the list is read again or written. Values added to
+        // this list meanwhile never lie among them.
+        Absorbed absorb(FlatList& from, std::span<const std::uint64_t> uids, std::uint64_t knownFrom,
+                        std::uint64_t pendingOffset, std::vector<TakenMembers>& later);
+        // Rewrites members absorb left in later as absorbed gives them.
+        static void rewrite(const Absorbed& absorbed, std::span<const TakenMembers> later);
         // Frees the tables that find equal values again, once the list is whole
         // and only to be written: a large archive's are tens of megabytes, which
         // the writing can then reuse instead of touching fresh memory. Values

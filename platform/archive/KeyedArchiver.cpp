@@ -271,6 +271,9 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
     std::vector<std::exception_ptr> failures(sliceCount);
     const auto done = std::make_unique<std::atomic<bool>[]>(sliceCount);
     std::atomic<std::size_t> next {0};
+    // Slices encoded, so that once all are no thread reads this archive's
+    // table of objects any more (none after a failure).
+    std::atomic<std::size_t> encoded {0};
     for (std::size_t s = 0; s < sliceCount; ++s) {
         auto slice = std::make_unique<KeyedArchiver>(m_registry);
         slice->m_outer = this;
@@ -305,6 +308,8 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
             // The slices after a failure are not needed.
             next.store(sliceCount);
         }
+        if (!failures[s])
+            encoded.fetch_add(1, std::memory_order_release);
         done[s].store(true, std::memory_order_release);
         done[s].notify_all();
         return true;
@@ -327,12 +332,79 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
             break;
         }
     }
+    // The members of the slices taken in are rewritten in order on a thread of
+    // their own while the later slices are taken: about a third of taking one
+    // in, and the thread needs nothing the taking changes. Once every slice is
+    // taken in, this thread rewrites those the other has not begun (on a busy
+    // machine it may not have run at all).
+    // The rewriting thread also puts the objects each slice numbered in this
+    // archive's table, once no slice's encoding reads it, while the last slices
+    // are taken in; this thread puts in those it did not.
+    struct Rewrite {
+        List::Absorbed absorbed;
+        std::vector<List::TakenMembers> members;
+        std::vector<std::pair<const Archivable*, std::int32_t>> uids;
+    };
+    std::vector<Rewrite> rewrites(sliceCount);
+    std::vector<char> merged(sliceCount, 0);
+    const auto given = std::make_unique<std::atomic<bool>[]>(sliceCount);
+    std::atomic<std::size_t> nextRewrite {0};
+    std::size_t uidsPut = 0;
+    const auto putUids = [&](std::size_t below) {
+        // Each place in the table fetched a few objects ahead: each is a miss of the cache.
+        constexpr std::size_t ahead = 8;
+        for (; uidsPut < below; ++uidsPut) {
+            const auto& uids = rewrites[uidsPut].uids;
+            for (std::size_t i = 0; i < uids.size(); ++i) {
+                if (i + ahead < uids.size())
+                    m_uids.prefetch(uids[i + ahead].first);
+                m_uids.insert(uids[i].first, uids[i].second);
+            }
+        }
+    };
+    std::exception_ptr rewriteFailures[2];
+    // Rewrites the slices not begun yet, in order, each once it is given; no
+    // slice is begun after one not taken in (a failure) or a failed rewrite.
+    // Putting, it then puts the objects numbered up to that slice in the table
+    // (every slice before it was taken in) once every slice is encoded.
+    const auto rewriteNext = [&](std::exception_ptr& failed, bool putting) {
+        for (;;) {
+            const std::size_t s = nextRewrite.fetch_add(1);
+            if (s >= sliceCount)
+                return;
+            given[s].wait(false, std::memory_order_acquire);
+            if (!merged[s]) {
+                nextRewrite.store(sliceCount);
+                return;
+            }
+            try {
+                List::rewrite(rewrites[s].absorbed, rewrites[s].members);
+                if (putting && encoded.load(std::memory_order_acquire) == sliceCount)
+                    putUids(s + 1);
+            } catch (...) {
+                failed = std::current_exception();
+                nextRewrite.store(sliceCount);
+                return;
+            }
+        }
+    };
+    const auto rewriteAll = [&] { rewriteNext(rewriteFailures[0], true); };
+    const auto give = [&](std::size_t s) {
+        given[s].store(true, std::memory_order_release);
+        given[s].notify_all();
+    };
     // The slices' threads read the objects numbered here before the list: the
-    // objects taken from slices are known here only once the threads are done.
+    // objects taken from slices are put in its table only once every slice is
+    // encoded (see putUids), and known meanwhile by this one.
     IdentityMap taken;
-    std::vector<std::pair<const Archivable*, std::int32_t>> takenUids;
     std::vector<Ref> list;
     list.reserve(count);
+    std::thread rewriter;
+    try {
+        rewriter = std::thread(rewriteAll);
+    } catch (const std::system_error&) {
+        // Without a thread each slice's members are rewritten as it is taken in.
+    }
     // Every slice before one taken was taken before it, so each waited for here
     // is being encoded; after a failure none is waited for.
     std::exception_ptr failure;
@@ -344,25 +416,45 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
         failure = failures[s];
         if (!failure) {
             try {
-                mergeSlice(*slices[s], entries[s], list, taken, takenUids);
+                // The table of objects taken is made as large as the first
+                // slice's objects suggest all will need: grown as it fills, it
+                // was built again time after time.
+                if (s == 0)
+                    taken.reserve(slices[0]->m_locals.size() * sliceCount + sliceCount);
+                rewrites[s].absorbed =
+                    mergeSlice(*slices[s], entries[s], list, taken, rewrites[s].uids, rewrites[s].members);
+                if (!rewriter.joinable())
+                    List::rewrite(rewrites[s].absorbed, rewrites[s].members);
+                merged[s] = 1;
             } catch (...) {
                 failure = std::current_exception();
                 next.store(sliceCount);
             }
         }
         slices[s].reset();
+        give(s);
     }
+    for (std::size_t s = 0; s < sliceCount; ++s)
+        if (!given[s].load(std::memory_order_acquire))
+            give(s);
+    if (rewriter.joinable() && !failure)
+        rewriteNext(rewriteFailures[1], false);
     for (std::thread& thread : threads)
         thread.join();
+    if (rewriter.joinable())
+        rewriter.join();
     if (failure)
         std::rethrow_exception(failure);
-    for (const auto& [object, uid] : takenUids)
-        m_uids.insert(object, uid);
+    for (const std::exception_ptr& rewriteFailure : rewriteFailures)
+        if (rewriteFailure)
+            std::rethrow_exception(rewriteFailure);
+    putUids(sliceCount);
     return list;
 }
 
-void KeyedArchiver::mergeSlice(KeyedArchiver& slice, std::span<const Ref> entries, std::vector<Ref>& into,
-                               IdentityMap& taken, std::vector<std::pair<const Archivable*, std::int32_t>>& takenUids)
+KeyedArchiver::List::Absorbed KeyedArchiver::mergeSlice(
+    KeyedArchiver& slice, std::span<const Ref> entries, std::vector<Ref>& into, IdentityMap& taken,
+    std::vector<std::pair<const Archivable*, std::int32_t>>& takenUids, std::vector<List::TakenMembers>& later)
 {
     constexpr std::uint64_t none = UINT64_MAX;
     const std::size_t count = slice.m_objects.size();
@@ -370,10 +462,12 @@ void KeyedArchiver::mergeSlice(KeyedArchiver& slice, std::span<const Ref> entrie
     uids[0] = 0;
     // The slice's objects to take, by their uid there.
     std::vector<std::uint32_t> kept;
-    const auto known = [&](const Archivable* object) {
-        const std::int32_t* found = m_uids.find(object);
-        return found != nullptr ? found : taken.find(object);
-    };
+    // A slice met an object numbered here before the list by its uid here, so
+    // the objects it numbered itself can only have been numbered by an earlier
+    // slice, as taken tells.
+    const auto known = [&](const Archivable* object) { return taken.find(object); };
+    // Their places in taken, each a miss of the cache, fetched a few objects ahead.
+    constexpr std::size_t ahead = 8;
     const auto newUid = [&] {
         const std::uint64_t uid = m_objects.size();
         if (uid > static_cast<std::uint64_t>(INT32_MAX))
@@ -382,6 +476,8 @@ void KeyedArchiver::mergeSlice(KeyedArchiver& slice, std::span<const Ref> entrie
         return uid;
     };
     for (std::size_t l = 1; l < count;) {
+        if (l + ahead < count)
+            taken.prefetch(slice.m_locals[l + ahead].object);
         const Local& local = slice.m_locals[l];
         if (local.className != nullptr) {
             if (auto found = m_classUids.find(*local.className); found != m_classUids.end()) {
@@ -416,8 +512,7 @@ void KeyedArchiver::mergeSlice(KeyedArchiver& slice, std::span<const Ref> entrie
         kept.push_back(static_cast<std::uint32_t>(l));
         ++l;
     }
-    const BinaryPropertyListWriter::FlatList::Absorbed absorbed =
-        m_list.absorb(slice.m_list, uids, knownFrom, m_conditionalObjects.size());
+    List::Absorbed absorbed = m_list.absorb(slice.m_list, uids, knownFrom, m_conditionalObjects.size(), later);
     for (const std::uint32_t l : kept)
         m_objects[uids[l]] = absorbed(slice.m_objects[l]);
     for (const Ref entry : entries)
@@ -428,6 +523,7 @@ void KeyedArchiver::mergeSlice(KeyedArchiver& slice, std::span<const Ref> entrie
     m_retained.insert(m_retained.end(), std::make_move_iterator(slice.m_retained.begin()),
                       std::make_move_iterator(slice.m_retained.end()));
     slice.m_retained.clear();
+    return absorbed;
 }
 
 KeyedArchiver::Ref KeyedArchiver::refFor(const ArchiveValue& value, int depth)

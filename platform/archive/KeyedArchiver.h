@@ -165,8 +165,11 @@ private:
     // list's references to its entries here.
     // The objects it numbers are put in taken and takenUids, not in m_uids,
     // which the slices still being encoded read.
-    void mergeSlice(KeyedArchiver& slice, std::span<const Ref> entries, std::vector<Ref>& into, IdentityMap& taken,
-                    std::vector<std::pair<const Archivable*, std::int32_t>>& takenUids);
+    // The members of its arrays and dictionaries are left to be rewritten by
+    // the caller as the answer gives them (see FlatList::absorb), in later.
+    List::Absorbed mergeSlice(KeyedArchiver& slice, std::span<const Ref> entries, std::vector<Ref>& into,
+                              IdentityMap& taken, std::vector<std::pair<const Archivable*, std::int32_t>>& takenUids,
+                              std::vector<List::TakenMembers>& later);
     // Slices of a list for each thread encoding it.
     static constexpr std::size_t slicesPerThread = 4;
 

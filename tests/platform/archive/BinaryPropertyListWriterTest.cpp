@@ -13,6 +13,7 @@
 #include <iterator>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tessarel {
@@ -357,6 +358,76 @@ TEST(BinaryPropertyListWriter, AListReleasedForWritingRefusesNewValues)
     EXPECT_THROW(list.string("never written before"), ArchiveError);
     EXPECT_THROW(list.uid(100000), ArchiveError);
     EXPECT_THROW(list.realNumber(0.25e-7), ArchiveError);
+}
+
+// A list taken into another, its members rewritten later on another thread
+// while the other list gains values, is the list built in place: whatever kind
+// the members are (shared scalars, uids known before it or its own, one never
+// numbered, pending ones, data, arrays, dictionaries of one key run and of
+// their own keys), in every chunk.
+TEST(BinaryPropertyListWriter, AListTakenInWithItsMembersRewrittenLaterIsTheListBuiltInPlace)
+{
+    using List = BinaryPropertyListWriter::FlatList;
+    using Ref = List::Ref;
+    constexpr std::uint64_t knownFrom = std::uint64_t {1} << 32;
+    constexpr std::uint64_t pendingOffset = 5;
+    // The taken list's own uids 0-3 become these (UINT64_MAX: never numbered, uid 0).
+    const std::vector<std::uint64_t> uids {0, 7, UINT64_MAX, 8};
+    // Built in place, uids and pending references are given as taking in makes them.
+    const auto fill = [&](List& list, bool inPlace) {
+        const auto own = [&](std::uint64_t v) {
+            return !inPlace ? list.uid(v) : list.uid(uids[v] == UINT64_MAX ? 0 : uids[v]);
+        };
+        const auto known = [&](std::uint64_t v) { return list.uid(inPlace ? v : knownFrom + v); };
+        std::vector<Ref> items;
+        for (int i = 0; i < 200000; ++i) {
+            std::vector<Ref> entries {list.key("v"), list.integer(static_cast<std::uint64_t>(i % 300)),
+                                      list.key("u"), own(static_cast<std::uint64_t>(i % 4)),
+                                      list.key("k"), known(1 + static_cast<std::uint64_t>(i % 3))};
+            std::uint32_t keys = List::noKeys;
+            items.push_back(list.dictionaryMerged(entries, keys));
+            if (i % 5000 == 0) {
+                const Ref inner[] = {list.string(i % 2 == 0 ? "even" : "odd"), list.realNumber(i * 0.25),
+                                     list.data("abc", 3)};
+                const std::uint64_t waiting = static_cast<std::uint64_t>(i % 2) + (inPlace ? pendingOffset : 0);
+                const Ref entries[] = {list.key("inner"), list.array(inner), list.key(std::to_string(i)),
+                                       List::pending(waiting)};
+                items.push_back(list.dictionary(entries));
+            }
+        }
+        return list.array(items);
+    };
+    const auto build = [&](bool inPlace) {
+        List list;
+        std::vector<Ref> top {list.key("first"), list.string("odd"), list.key("before"), list.uid(3)};
+        Ref taken = 0;
+        std::vector<List::TakenMembers> members;
+        List::Absorbed absorbed;
+        std::thread rewriter;
+        if (inPlace) {
+            taken = fill(list, true);
+        } else {
+            List from;
+            const Ref fromRoot = fill(from, false);
+            absorbed = list.absorb(from, uids, knownFrom, pendingOffset, members);
+            taken = absorbed(fromRoot);
+            rewriter = std::thread([&] { List::rewrite(absorbed, members); });
+        }
+        top.push_back(list.key("taken"));
+        top.push_back(taken);
+        for (int i = 0; i < 20000; ++i) {
+            const Ref entries[] = {list.key("after"), list.integer(static_cast<std::uint64_t>(i)), list.key("u"),
+                                   list.uid(9 + static_cast<std::uint64_t>(i % 5))};
+            top.push_back(list.key("a" + std::to_string(i)));
+            top.push_back(list.dictionary(entries));
+        }
+        if (rewriter.joinable())
+            rewriter.join();
+        list.resolvePending([](std::uint64_t index) { return index; });
+        list.setRoot(list.dictionary(top));
+        return BinaryPropertyListWriter::write(list);
+    };
+    EXPECT_EQ(build(false), build(true));
 }
 
 }  // namespace

@@ -2,13 +2,16 @@
 // mapping that asks for them, and freeing them keeps the reserve.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "platform/LargePageHeap.h"
@@ -69,6 +72,45 @@ std::size_t largePageHeapResidentKb()
         if (line.rfind("VmRSS:", 0) == 0)
             return std::stoull(line.substr(6));
     return 0;
+}
+
+// Memory is made ready past the objects the heap holds, where the next ones
+// go, not from the reserve's start: a score opened already leaves a save's
+// objects above its own.
+TEST(LargePageHeap, PopulatingAheadStartsWhereTheNextObjectsGo)
+{
+    if (!LargePageHeap::prepare(std::size_t {64} << 20))
+        GTEST_SKIP() << "no reserve here (a sanitizer's allocator, or no large pages)";
+    // Objects written, as an open leaves them (little: the test after this one
+    // counts on most of the reserve not being ready yet).
+    std::vector<std::unique_ptr<char[]>> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(std::make_unique<char[]>(std::size_t {1} << 20));
+        std::memset(held.back().get(), 1, std::size_t {1} << 20);
+    }
+    const std::size_t page = static_cast<std::size_t>(::getpagesize());
+    const std::uintptr_t large = std::uintptr_t {2} << 20;
+    // Past the objects' end by a large page, 4 MB the next objects will take.
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(held.back().get()) + (std::uintptr_t {1} << 20);
+    const std::uintptr_t from = ((end + large - 1) & ~(large - 1)) + large;
+    const std::size_t length = std::size_t {4} << 20;
+    std::vector<unsigned char> resident(length / page);
+    const auto residentPages = [&] {
+        if (::mincore(reinterpret_cast<void*>(from), length, resident.data()) != 0)
+            return std::size_t {0};
+        return static_cast<std::size_t>(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
+    };
+    if (residentPages() != 0)
+        GTEST_SKIP() << "a test before made that memory ready";
+    if (!LargePageHeap::populateAhead(std::size_t {8} << 20))
+        GTEST_SKIP() << "this system cannot make memory ready ahead";
+    // The pages come on threads of their own: waited for, not timed.
+    std::size_t ready = 0;
+    for (int wait = 0; wait < 2000 && ready < resident.size(); ++wait) {
+        ::usleep(10000);
+        ready = residentPages();
+    }
+    EXPECT_EQ(ready, resident.size());
 }
 
 // Memory is made ready ahead only in a reserve, and there before any object
