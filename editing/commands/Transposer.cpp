@@ -83,6 +83,37 @@ int32_t transposerJoin(int32_t alteration, TransposerMicro micro)
     return table[static_cast<std::size_t>(alteration + 2)][column];
 }
 
+// An eighth-tone sign is a glyph with a small arrow, up on the odd codes and
+// down on the even ones (24 and 25: the arrow alone), and two signs may stand
+// for one alteration (11 and 12 both lower a flat by an eighth tone). A moved
+// note keeps its sign's arrow where a sign with that arrow spells the new
+// alteration, so moving it back gives the sign the user wrote, not its
+// neighbour. `eighths` is the new alteration in eighth tones; `joined` is the
+// code of the split's kind, kept where the arrow has no code.
+int32_t transposerKeepArrow(int32_t code, int32_t eighths, int32_t joined)
+{
+    if (code < 10 || code > 25)
+        return joined;
+    if (code >= 24)
+        return eighths == (code == 24 ? -1 : 1) ? code : joined;
+    // With a glyph, the alteration and the arrow name the code: up is the
+    // glyph an eighth tone below, down the one an eighth tone above.
+    const int32_t kept = (code % 2 != 0) ? eighths + 16 : eighths + 17;
+    return kept >= 10 && kept <= 23 ? kept : joined;
+}
+
+int32_t transposerEighths(TransposerMicro micro)
+{
+    using M = TransposerMicro;
+    switch (micro) {
+    case M::minus3: return -3;
+    case M::minus1: return -1;
+    case M::plus1: return 1;
+    case M::plus3: return 3;
+    default: return 0;
+    }
+}
+
 int32_t transposerFloorDiv(int32_t a, int32_t b)
 {
     const int32_t q = a / b;
@@ -201,7 +232,11 @@ std::optional<TransposerTarget> transposerTargetOf(LMNote& note, int32_t interva
     if (split.micro != M::none && (alteration == accidentalDoubleSharp || alteration == accidentalDoubleFlat)
         && transposerJoin(alteration, split.micro) == 0)
         return std::nullopt;
-    return TransposerTarget {clef, keySig, position - base, transposerJoin(alteration, split.micro)};
+    const int32_t joined = transposerJoin(alteration, split.micro);
+    const int32_t accidental = split.micro == M::none || split.micro == M::quarterUp || split.micro == M::quarterDown
+        ? joined
+        : transposerKeepArrow(code, 4 * alteration + transposerEighths(split.micro), joined);
+    return TransposerTarget {clef, keySig, position - base, accidental};
 }
 
 // The note takes its target and is placed there.

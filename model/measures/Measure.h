@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "model/core/ModelFwd.h"
@@ -179,6 +180,16 @@ public:
     // 0 hide, 1 show, 2 and 3 show when it differs from the key (rule 0: the
     // nearest earlier note on the same line and staff decides).
     int32_t checkAccidental(LMNote& note) const;
+    // Whether the answer is the nearest earlier note's (the common rule, in a
+    // measure holding notes), and that answer once the note's nearest earlier
+    // note on its line and staff is known (null: none).
+    bool decidesByNearest() const;
+    static int32_t nearestAnswer(const LMNote& note, const LMNote* nearest);
+    // checkAccidental's search for every note of `notes` at once, into
+    // `nearest`: `notes` are this measure's note entries in list order, none of
+    // them a chord. A measure deciding all its notes reads each note's line
+    // and beat once, not once for every note deciding.
+    void nearestOnLines(std::span<LMNote* const> notes, std::span<const LMNote*> nearest) const;
     // A tie reaches the note from a chain starting in another measure.
     static bool checkTiedFrom(const LMNote& note);
     // The measure and its objects move to measure index m.

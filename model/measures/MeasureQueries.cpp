@@ -4,6 +4,7 @@
 #include "model/staves/LMStaff.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_set>
 
@@ -346,11 +347,62 @@ int32_t Measure::checkAccidental(LMNote& note) const
             consider(static_cast<LMNote&>(*entry));
         }
     }
+    return nearestAnswer(note, nearest);
+}
+
+bool Measure::decidesByNearest() const
+{
+    static const Preferences defaults;
+    const int32_t rule = (m_score != nullptr ? m_score->preferences() : defaults).accidentalRule();
+    return rule != 1 && rule < 2 && !m_noteList.empty();
+}
+
+int32_t Measure::nearestAnswer(const LMNote& note, const LMNote* nearest)
+{
     if (nearest == nullptr || nearest->accidental() == accidentalFollowsKey)
         return 2;
-    if (nearest->accidental() != accidental)
+    if (nearest->accidental() != note.accidental())
         return 1;
     return checkTiedFrom(*nearest) ? 3 : 0;
+}
+
+void Measure::nearestOnLines(std::span<LMNote* const> notes, std::span<const LMNote*> nearest) const
+{
+    // As checkAccidental's search: the nearest earlier beat wins, the first
+    // listed among equals.
+    constexpr std::size_t few = 32;
+    struct Place {
+        float beat;
+        int32_t line;
+        const LMStaff* staff;
+    };
+    std::array<Place, few> fewPlaces;
+    std::vector<Place> manyPlaces;
+    Place* places = fewPlaces.data();
+    if (notes.size() > few) {
+        manyPlaces.resize(notes.size());
+        places = manyPlaces.data();
+    }
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        places[i] = {notes[i]->beatPos(), notes[i]->totalSteps(), notes[i]->staffAssoc()};
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const Place& at = places[i];
+        const LMNote* found = nullptr;
+        float best = distanceLimit;
+        for (std::size_t j = 0; j < notes.size(); ++j) {
+            const Place& candidate = places[j];
+            // Most candidates stand on other lines: asked first.
+            if (candidate.line != at.line || notes[j] == notes[i] || candidate.staff != at.staff
+                || !(candidate.beat < at.beat))
+                continue;
+            const float distance = at.beat - candidate.beat;
+            if (distance < best) {
+                best = distance;
+                found = notes[j];
+            }
+        }
+        nearest[i] = found;
+    }
 }
 
 bool Measure::checkTiedFrom(const LMNote& note)

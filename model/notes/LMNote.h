@@ -760,6 +760,10 @@ protected:
     void writeLMBeamGroup(LumoraRecordWriter& out) const;
 
 private:
+    // calcAccidental with the measure's answer from `answer` (asked only when
+    // neither forcing nor a tie decides).
+    template <typename Answer>
+    void decideAccidental(int32_t keySig, const Answer& answer);
     // interchange/score/LMNoteExport.cpp
     // The note that starts the tie chain this note belongs to.
     const LMNote* tieChainStart() const;

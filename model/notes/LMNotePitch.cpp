@@ -2,6 +2,8 @@
 #include "model/notes/LMNote.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <vector>
 
 #include "model/core/Score.h"
@@ -62,7 +64,8 @@ int32_t LMNote::getKeySigAccidental(int32_t keySig)
     return applyKeySig(totalSteps(), keySig);
 }
 
-void LMNote::calcAccidental(int32_t keySig, const MeasureCheck& measureCheck)
+template <typename Answer>
+void LMNote::decideAccidental(int32_t keySig, const Answer& answer)
 {
     const bool wasShown = m_accOn;
     const int32_t fromKey = getKeySigAccidental(keySig);
@@ -76,14 +79,21 @@ void LMNote::calcAccidental(int32_t keySig, const MeasureCheck& measureCheck)
     } else {
         constexpr int32_t hide = 0;
         constexpr int32_t show = 1;
-        constexpr int32_t showWhenItDiffers = 2;
-        // Without a callback the note asks its own measure.
-        const MeasureCheck& check = measureCheck ? measureCheck : this->measureCheck();
-        const int32_t answer = check ? check(*this) : showWhenItDiffers;
-        m_accOn = answer == show || (answer != hide && m_accidental != fromKey);
+        const int32_t asked = answer();
+        m_accOn = asked == show || (asked != hide && m_accidental != fromKey);
     }
     if (m_accOn != wasShown && score() != nullptr)
         score()->setNeedsDisplayInRect(getEraseRect());
+}
+
+void LMNote::calcAccidental(int32_t keySig, const MeasureCheck& measureCheck)
+{
+    decideAccidental(keySig, [this, &measureCheck] {
+        constexpr int32_t showWhenItDiffers = 2;
+        // Without a callback the note asks its own measure.
+        const MeasureCheck& check = measureCheck ? measureCheck : this->measureCheck();
+        return check ? check(*this) : showWhenItDiffers;
+    });
 }
 
 void LMNote::changeAccidentalTo(int32_t accidental, int32_t keySig, const MeasureCheck& measureCheck)
@@ -151,6 +161,47 @@ void LMNote::checkOtherAccidentals()
     Measure* measure = voiceMeasure();
     if (measure == nullptr)
         return;
+    // A measure of a few notes alone (no chord) finds each note's nearest
+    // earlier note on its line once for all, and each note decides against
+    // its own: the answer reads only the signs, which the notes listed before
+    // it have decided by then, as when it searched at each note.
+    constexpr std::size_t fewNotes = 32;
+    const auto& list = measure->noteList();
+    if (list.size() <= fewNotes && measure->decidesByNearest()) {
+        std::array<LMNote*, fewNotes> plain;
+        std::size_t count = 0;
+        bool chords = false;
+        for (const auto& image : list) {
+            if (!image || !isAnyNote(image->routineCode()))
+                continue;
+            if (isAChord(image->routineCode())) {
+                chords = true;
+                break;
+            }
+            plain[count++] = static_cast<LMNote*>(image.get());
+        }
+        if (!chords) {
+            std::array<const LMNote*, fewNotes> nearest;
+            measure->nearestOnLines(std::span(plain.data(), count), std::span(nearest.data(), count));
+            const Score* keyScore = nullptr;
+            const LMStaff* keyStaff = nullptr;
+            int32_t keyMeasure = 0;
+            int32_t keySig = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                LMNote& note = *plain[i];
+                if (keyScore == nullptr || note.score() != keyScore || note.staffAssoc() != keyStaff
+                    || note.measureNum() != keyMeasure) {
+                    keySig = note.keySigInMeasure();
+                    keyScore = note.score();
+                    keyStaff = note.staffAssoc();
+                    keyMeasure = note.measureNum();
+                }
+                const LMNote* nearestOne = nearest[i];
+                note.decideAccidental(keySig, [&note, nearestOne] { return Measure::nearestAnswer(note, nearestOne); });
+            }
+            return;
+        }
+    }
     const MeasureCheck check = [measure](const LMNote& note) {
         return measure->checkAccidental(const_cast<LMNote&>(note));
     };

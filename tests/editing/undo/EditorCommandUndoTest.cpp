@@ -941,5 +941,157 @@ TEST(EditorRespellUndo, UndoGivesBackWhatTheRespellingFound)
     }
 }
 
+
+// The eighth-tone signs as they are drawn: a glyph with a small arrow, or the
+// arrow alone, and the alteration each stands for in eighth tones. Two signs
+// may stand for one alteration (a flat lowered an eighth tone, a
+// three-quarter flat raised one).
+struct EighthToneSign {
+    int32_t code;
+    int32_t eighths;
+    enum Arrow { down, up, aloneDown, aloneUp } arrow;
+};
+constexpr EighthToneSign eighthToneSigns[] {{10, -7, EighthToneSign::down}, {11, -5, EighthToneSign::up},
+    {12, -5, EighthToneSign::down}, {13, -3, EighthToneSign::up}, {14, -3, EighthToneSign::down},
+    {15, -1, EighthToneSign::up}, {16, -1, EighthToneSign::down}, {17, 1, EighthToneSign::up},
+    {18, 1, EighthToneSign::down}, {19, 3, EighthToneSign::up}, {20, 3, EighthToneSign::down},
+    {21, 5, EighthToneSign::up}, {22, 5, EighthToneSign::down}, {23, 7, EighthToneSign::up},
+    {24, -1, EighthToneSign::aloneDown}, {25, 1, EighthToneSign::aloneUp}};
+
+const EighthToneSign* eighthToneSign(int32_t code)
+{
+    for (const EighthToneSign& sign : eighthToneSigns)
+        if (sign.code == code)
+            return &sign;
+    return nullptr;
+}
+
+// A treble-staff note's pitch in eighth tones (E4 stands on step 0).
+int32_t pitchInEighths(const LMNote& note)
+{
+    static constexpr int32_t semitones[] {0, 2, 4, 5, 7, 9, 11};
+    const int32_t fromC = note.steps() + 2 + 70;
+    const EighthToneSign* sign = eighthToneSign(note.accidental());
+    EXPECT_NE(sign, nullptr) << "code " << note.accidental();
+    return 4 * (12 * (fromC / 7) + semitones[fromC % 7]) + (sign != nullptr ? sign->eighths : 0);
+}
+
+// A note with an eighth-tone sign, moved by an interval or respelled, keeps its
+// arrow wherever a sign with that arrow spells the new pitch (so it keeps the
+// sign the user chose), and undo then gives back exactly the score the command
+// found, redo the one it left; the notes stand on E, F and A, lone (the list
+// of notes) or in measures listed whole (a measure at a time).
+TEST(EditorTransposeUndo, EighthToneSignsKeepTheirArrowAndComeBackFromUndo)
+{
+    struct Command {
+        const char* name;
+        // The panel's interval (its index) and direction, or 0 and the
+        // respelling's direction.
+        int32_t interval;
+        int32_t direction;
+        // How many staff steps it moves a note that stays on the letter it
+        // names.
+        int32_t steps;
+    };
+    const Command commands[] {{"respelled up", 0, 1, 1}, {"respelled down", 0, -1, -1},
+        {"up an augmented unison", 1, 1, 0}, {"down a minor second", 3, -1, -1}, {"up a major second", 4, 1, 1},
+        {"down a major third", 8, -1, -2}, {"up a perfect fifth", 14, 1, 4}};
+    const auto lone = [](UndoSampleScore& s) {
+        return std::vector<std::shared_ptr<LMNote>> {std::static_pointer_cast<LMNote>(quarterAtBeat2(s)),
+            [&s] {
+                for (const auto& image : s.measure(0, 0).noteList())
+                    if (image->beatPos() == 3.0f)
+                        return std::static_pointer_cast<LMNote>(image);
+                return std::shared_ptr<LMNote>();
+            }(),
+            [&s] {
+                for (const auto& image : s.measure(2, 0).noteList())
+                    if (image->routineCode() == LMNote::halfCode)
+                        return std::static_pointer_cast<LMNote>(image);
+                return std::shared_ptr<LMNote>();
+            }()};
+    };
+    for (const EighthToneSign& sign : eighthToneSigns) {
+        for (const Command& command : commands) {
+            for (const bool wholeMeasures : {false, true}) {
+                SCOPED_TRACE(std::to_string(sign.code) + ", " + command.name
+                    + (wholeMeasures ? ", every measure whole" : ", the notes"));
+                UndoSampleScore s;
+                const std::vector<std::shared_ptr<LMNote>> notes = lone(s);
+                for (const auto& note : notes)
+                    ASSERT_NE(note, nullptr);
+                // B double sharp lies outside the transposer's octave and is
+                // read as C sharp: the B quarter goes down to E (the semitone
+                // E-F stays in the rows).
+                notes[0]->setSteps(0);
+                notes[0]->adjustToStaff();
+                notes[0]->adjustStem();
+                notes[0]->calcKeyNote(0);
+                for (const auto& note : notes)
+                    note->changeAccidentalTo(sign.code, 0, note->measureCheck());
+                settleAccidentals(s);
+                const std::vector<uint8_t> before = s.archive();
+                std::vector<int32_t> pitches;
+                std::vector<int32_t> steps;
+                for (const auto& note : notes) {
+                    pitches.push_back(pitchInEighths(*note));
+                    steps.push_back(note->steps());
+                }
+                ImageList selection;
+                if (wholeMeasures) {
+                    for (int32_t measure = 0; measure < UndoSampleScore::measures; ++measure)
+                        for (const auto& image : s.measure(measure, 0).noteList())
+                            selection.push_back(image);
+                } else {
+                    selection.assign(notes.begin(), notes.end());
+                }
+                select(s, selection);
+                Editor editor;
+                int32_t semitones = 0;
+                if (command.interval == 0) {
+                    editor.editEnharmonic(command.direction, s.score);
+                } else {
+                    editor.transposer().getTransposeText(command.interval);
+                    semitones = command.direction * Transposer::semitoneTable[command.interval];
+                    editor.transposer().setTransDirection(command.direction);
+                    editor.editDoTranspose(s.score);
+                }
+                settleAll(s);
+                const std::vector<uint8_t> after = s.archive();
+                // A note whose spelling on that letter would need more than a
+                // double accidental, or an inflection on one, goes to a
+                // neighbouring letter; undo, which steps back by the interval,
+                // cannot know the letter it came from.
+                bool sameLetterAndArrow = true;
+                for (std::size_t i = 0; i < notes.size(); ++i) {
+                    const int32_t code = notes[i]->accidental();
+                    EXPECT_EQ(pitchInEighths(*notes[i]), pitches[i] + 4 * semitones) << "note " << i;
+                    const bool respelledInPlace = command.interval == 0 && notes[i]->steps() == steps[i];
+                    if (notes[i]->steps() != steps[i] + command.steps && !respelledInPlace)
+                        sameLetterAndArrow = false;
+                    const EighthToneSign* now = eighthToneSign(code);
+                    if (now == nullptr || now->arrow == sign.arrow)
+                        continue;
+                    sameLetterAndArrow = false;
+                    // Another arrow only where none of this one spells the pitch.
+                    for (const EighthToneSign& other : eighthToneSigns)
+                        EXPECT_FALSE(other.arrow == sign.arrow && other.eighths == now->eighths)
+                            << "note " << i << " took " << code << " for " << other.code;
+                }
+                for (int round = 0; round < 2; ++round) {
+                    s.undoer().undoLast();
+                    settleAll(s);
+                    if (sameLetterAndArrow) {
+                        EXPECT_TRUE(test::sameBytes(s.archive(), before)) << "undo " << round;
+                    }
+                    s.undoer().redoLast();
+                    settleAll(s);
+                    EXPECT_TRUE(test::sameBytes(s.archive(), after)) << "redo " << round;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tessarel

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "model/measures/CustomKeySig.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
@@ -387,6 +389,91 @@ TEST(LMNotePitch, AChangedAccidentalReChecksTheOtherNotesOfItsMeasure)
     EXPECT_EQ(logged, "check for other accidental rules not implemented yet\n");
     EXPECT_FALSE(second->accOn());
     in.fixture.score.setController(nullptr);
+}
+
+// A measure of notes alone decides each note against the nearest earlier
+// note on its line found once for all; the answers are those of asking the
+// measure at each note (Measure::checkAccidental), in list order, as a
+// measure holding a chord still does: the shown flags, the resolved signs and
+// the redraw.
+TEST(LMNotePitch, AMeasureOfNotesDecidesAsAskingAtEachNote)
+{
+    struct Placed {
+        float beat;
+        int32_t steps;
+        int32_t accidental;
+        // Tied from the note placed just before it; its sign forced shown;
+        // on the second staff.
+        bool tied = false;
+        bool forced = false;
+        bool otherStaff = false;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Placed> notes;
+    };
+    const Case cases[] {
+        {"a sharp then naturals on its line", {{0, 4, 1}, {1, 4, 0}, {2, 4, 0}, {3, 4, 1}}},
+        {"other lines between", {{0, 4, 1}, {1, 5, 0}, {2, 4, 1}, {3, 3, -1}, {3.5f, 3, -1}}},
+        {"the nearest earlier beat decides, not the last listed", {{2, 4, 1}, {0, 4, 0}, {3, 4, 0}, {1, 4, 1}}},
+        {"equal beats: the first listed decides", {{0, 4, 1}, {0, 4, 0}, {1, 4, 0}, {1, 4, 1}, {2, 4, 1}}},
+        {"signs following the key", {{0, 4, 3}, {1, 4, 0}, {2, 4, 3}, {3, 4, 1}, {3.5f, 4, 3}}},
+        {"a tie carries the sign", {{0, 4, 1}, {1, 4, 1, true}, {2, 4, 1}, {3, 4, 1, true}}},
+        {"a forced sign", {{0, 4, 0}, {1, 4, 0, false, true}, {2, 4, -2}, {3, 4, -2, false, true}}},
+        {"two staves", {{0, 4, 1}, {1, 4, 1, false, false, true}, {2, 4, 1}, {3, 4, 0, false, false, true}}},
+        {"eighth tones", {{0, 4, 12}, {0.5f, 4, 12}, {1, 4, 11}, {1.5f, 4, 12}, {2, 4, 24}, {2.5f, 4, 24}}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        struct Built {
+            NotesInAMeasure in;
+            LMStaff otherStaff;
+            std::vector<std::shared_ptr<LMNote>> notes;
+        };
+        const auto build = [&row](Built& built) {
+            built.otherStaff.setPointSize(24.0f);
+            built.otherStaff.sety1(200.0f);
+            for (const Placed& placed : row.notes) {
+                auto note = LMNote::create(LMNote::eighthCode);
+                note->setQVScore(&built.in.fixture.score);
+                note->setStaffAssoc(placed.otherStaff ? &built.otherStaff : &built.in.staff);
+                note->setPointSize(24.0f);
+                note->setClef(11);
+                note->setSteps(placed.steps);
+                note->setY1FromSteps(placed.steps);
+                note->setBeatPos(placed.beat);
+                note->setQVDuration(0.5f);
+                note->setAccidental(placed.accidental);
+                note->setAccForce(placed.forced);
+                note->setAccOn(true);
+                if (placed.tied && !built.notes.empty())
+                    note->setTiedFrom(built.notes.back().get());
+                note->getExtendedEraseRect();
+                built.in.measure->addImageAtPlace(note, built.in.measure->noteList().size());
+                built.notes.push_back(note);
+            }
+            (void)built.in.fixture.score.takePendingRedraw();
+        };
+        Built once;
+        Built asked;
+        build(once);
+        build(asked);
+        ASSERT_EQ(once.in.measure->noteList().size(), row.notes.size());
+        once.notes.front()->checkOtherAccidentals();
+        Measure* measure = asked.in.measure;
+        const LMNote::MeasureCheck check = [measure](const LMNote& note) {
+            return measure->checkAccidental(const_cast<LMNote&>(note));
+        };
+        for (const auto& image : std::vector(measure->noteList()))
+            static_cast<LMNote&>(*image).calcAccidental(0, check);
+        for (std::size_t i = 0; i < row.notes.size(); ++i) {
+            const LMNote& listed = static_cast<const LMNote&>(*once.in.measure->noteList()[i]);
+            const LMNote& expected = static_cast<const LMNote&>(*measure->noteList()[i]);
+            EXPECT_EQ(listed.accOn(), expected.accOn()) << "note " << i;
+            EXPECT_EQ(listed.accidental(), expected.accidental()) << "note " << i;
+        }
+        EXPECT_EQ(once.in.fixture.score.pendingRedraw(), asked.in.fixture.score.pendingRedraw());
+    }
 }
 
 TEST(LMNotePitch, ExtendedDataFollowsTheKey)
