@@ -772,8 +772,10 @@ struct PdfWriter::Impl {
             finishedPage.job->done = true;
         }
         unwritten.push_back(std::move(finishedPage));
-        if (streamsAheadAt > 0 && pageObjects.size() >= streamsAheadAt && !last) {
+        if (!last && streamsAheadAt > 0 && pageObjects.size() >= streamsAheadAt) {
             streamsAheadAt = 0;
+            makeFontStreamsAhead();
+        } else if (!last && !ahead.empty()) {
             makeFontStreamsAhead();
         }
         // Pages wait compressed in memory only while the threads are busy.
@@ -1043,14 +1045,22 @@ struct PdfWriter::Impl {
     // The fonts' streams for the glyphs the pages joined so far had used, made on a
     // compressing thread while the caller draws the rest (a font's subset is most of
     // the document's end: 8.5 million instructions for Bravura's): those of a font no
-    // later page added a glyph to are the streams the end would make.
+    // later page added a glyph to are the streams the end would make. A font a later
+    // page adds to (page numbers from 10 bring the 0) has them made again for its new
+    // glyphs, one set of them at a time, so that fonts that keep changing do not hold
+    // the last pages' compressing back.
     struct StreamsAhead {
+        // The document's fonts they are of, and those fonts as they were.
+        std::vector<std::size_t> indices;
         std::vector<DocumentFont> fonts;
         std::vector<FontStreams> streams;
         std::atomic<std::size_t> next = 0;
         std::atomic<std::size_t> done = 0;
     };
-    std::shared_ptr<StreamsAhead> ahead;
+    // Oldest first: a font's latest streams are in the last that holds it.
+    std::vector<std::shared_ptr<StreamsAhead>> ahead;
+    // How many glyphs each font had when its streams were last made ahead.
+    std::vector<std::size_t> glyphsAhead;
     // The pages joined by which they are made (none: 0).
     std::size_t streamsAheadAt = 0;
     // Fewer pages leave too little drawing to make them beside.
@@ -1058,7 +1068,7 @@ struct PdfWriter::Impl {
 
     void expectPages(int count)
     {
-        if (count >= fewestPagesForStreamsAhead && !ahead)
+        if (count >= fewestPagesForStreamsAhead && ahead.empty())
             streamsAheadAt = pageObjects.size() + static_cast<std::size_t>(count / 2);
     }
 
@@ -1066,16 +1076,28 @@ struct PdfWriter::Impl {
     // pages' compressing back, and are made for nothing when the glyphs change.
     void makeFontStreamsAhead()
     {
-        if (ahead || !pool || poolThreads < 2 || fonts.empty())
+        if (!pool || poolThreads < 2 || fonts.empty())
             return;
-        ahead = std::make_shared<StreamsAhead>();
-        ahead->fonts = fonts;
-        ahead->streams.resize(fonts.size());
+        if (!ahead.empty() && ahead.back()->done.load() < ahead.back()->indices.size())
+            return;
+        glyphsAhead.resize(fonts.size(), 0);
+        auto job = std::make_shared<StreamsAhead>();
+        for (std::size_t index = 0; index < fonts.size(); ++index) {
+            // A font's glyphs are only ever added to: the same count is the same glyphs.
+            if (fonts[index].used.empty() || fonts[index].used.size() == glyphsAhead[index])
+                continue;
+            glyphsAhead[index] = fonts[index].used.size();
+            job->indices.push_back(index);
+            job->fonts.push_back(fonts[index]);
+        }
+        if (job->indices.empty())
+            return;
+        job->streams.resize(job->indices.size());
+        ahead.push_back(job);
         pool->submit(
-            [this, job = ahead](int) {
-                for (std::size_t index = job->next++; index < job->fonts.size(); index = job->next++) {
-                    if (!job->fonts[index].used.empty())
-                        job->streams[index] = fontStreams(job->fonts[index]);
+            [this, job](int) {
+                for (std::size_t slot = job->next++; slot < job->indices.size(); slot = job->next++) {
+                    job->streams[slot] = fontStreams(job->fonts[slot]);
                     ++job->done;
                 }
             },
@@ -1093,19 +1115,20 @@ struct PdfWriter::Impl {
         };
         std::vector<FontStreams> streams(fonts.size());
         std::vector<bool> madeAhead(fonts.size(), false);
-        if (ahead) {
+        for (const std::shared_ptr<StreamsAhead>& job : ahead) {
             // The fonts the thread has begun are waited for; the rest it leaves.
-            const std::size_t begun = std::min(ahead->next.exchange(ahead->fonts.size()), ahead->fonts.size());
+            const std::size_t begun = std::min(job->next.exchange(job->indices.size()), job->indices.size());
             if (begun > 0)
-                pool->waitUntil([&] { return ahead->done.load() >= begun; });
-            for (std::size_t index = 0; index < begun; ++index) {
-                if (ahead->fonts[index].used == fonts[index].used) {
-                    streams[index] = std::move(ahead->streams[index]);
+                pool->waitUntil([&] { return job->done.load() >= begun; });
+            for (std::size_t slot = 0; slot < begun; ++slot) {
+                const std::size_t index = job->indices[slot];
+                if (job->fonts[slot].used == fonts[index].used) {
+                    streams[index] = std::move(job->streams[slot]);
                     madeAhead[index] = true;
                 }
             }
-            ahead.reset();
         }
+        ahead.clear();
         const auto progress = std::make_shared<Progress>();
         // A thread that comes when every font is taken touches nothing of this frame.
         const auto take = [this, &streams, &madeAhead, progress] {
