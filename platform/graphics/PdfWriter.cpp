@@ -1042,25 +1042,25 @@ struct PdfWriter::Impl {
         return streams;
     }
 
-    // The fonts' streams for the glyphs the pages joined so far had used, made on a
-    // compressing thread while the caller draws the rest (a font's subset is most of
+    // The fonts' streams for the glyphs the pages joined so far had used, made on the
+    // compressing threads while the caller draws the rest (a font's subset is most of
     // the document's end: 8.5 million instructions for Bravura's): those of a font no
     // later page added a glyph to are the streams the end would make. A font a later
     // page adds to (page numbers from 10 bring the 0) has them made again for its new
-    // glyphs, one set of them at a time, so that fonts that keep changing do not hold
-    // the last pages' compressing back.
+    // glyphs once those made before are done, so that a font that keeps changing does
+    // not hold the last pages' compressing back.
     struct StreamsAhead {
-        // The document's fonts they are of, and those fonts as they were.
-        std::vector<std::size_t> indices;
-        std::vector<DocumentFont> fonts;
-        std::vector<FontStreams> streams;
-        std::atomic<std::size_t> next = 0;
-        std::atomic<std::size_t> done = 0;
+        std::size_t index = 0;
+        // The font as it was.
+        DocumentFont font;
+        FontStreams streams;
+        std::atomic<bool> begun = false;
+        std::atomic<bool> done = false;
     };
-    // Oldest first: a font's latest streams are in the last that holds it.
+    // Oldest first.
     std::vector<std::shared_ptr<StreamsAhead>> ahead;
-    // How many glyphs each font had when its streams were last made ahead.
-    std::vector<std::size_t> glyphsAhead;
+    // Each font's latest, if any.
+    std::vector<std::shared_ptr<StreamsAhead>> latestAhead;
     // The pages joined by which they are made (none: 0).
     std::size_t streamsAheadAt = 0;
     // Fewer pages leave too little drawing to make them beside.
@@ -1076,32 +1076,30 @@ struct PdfWriter::Impl {
     // pages' compressing back, and are made for nothing when the glyphs change.
     void makeFontStreamsAhead()
     {
-        if (!pool || poolThreads < 2 || fonts.empty())
+        if (!pool || poolThreads < 2)
             return;
-        if (!ahead.empty() && ahead.back()->done.load() < ahead.back()->indices.size())
-            return;
-        glyphsAhead.resize(fonts.size(), 0);
-        auto job = std::make_shared<StreamsAhead>();
+        latestAhead.resize(fonts.size());
         for (std::size_t index = 0; index < fonts.size(); ++index) {
+            const std::shared_ptr<StreamsAhead>& latest = latestAhead[index];
             // A font's glyphs are only ever added to: the same count is the same glyphs.
-            if (fonts[index].used.empty() || fonts[index].used.size() == glyphsAhead[index])
+            if (fonts[index].used.empty() || (latest && latest->font.used.size() == fonts[index].used.size()))
                 continue;
-            glyphsAhead[index] = fonts[index].used.size();
-            job->indices.push_back(index);
-            job->fonts.push_back(fonts[index]);
+            if (latest && !latest->done.load())
+                continue;
+            auto job = std::make_shared<StreamsAhead>();
+            job->index = index;
+            job->font = fonts[index];
+            ahead.push_back(job);
+            latestAhead[index] = job;
+            pool->submit(
+                [this, job](int) {
+                    if (job->begun.exchange(true))
+                        return;
+                    job->streams = fontStreams(job->font);
+                    job->done = true;
+                },
+                false);
         }
-        if (job->indices.empty())
-            return;
-        job->streams.resize(job->indices.size());
-        ahead.push_back(job);
-        pool->submit(
-            [this, job](int) {
-                for (std::size_t slot = job->next++; slot < job->indices.size(); slot = job->next++) {
-                    job->streams[slot] = fontStreams(job->fonts[slot]);
-                    ++job->done;
-                }
-            },
-            false);
     }
 
     // Every font's streams (none for a font no page used), made while the threads still
@@ -1116,19 +1114,15 @@ struct PdfWriter::Impl {
         std::vector<FontStreams> streams(fonts.size());
         std::vector<bool> madeAhead(fonts.size(), false);
         for (const std::shared_ptr<StreamsAhead>& job : ahead) {
-            // The fonts the thread has begun are waited for; the rest it leaves.
-            const std::size_t begun = std::min(job->next.exchange(job->indices.size()), job->indices.size());
-            if (begun > 0)
-                pool->waitUntil([&] { return job->done.load() >= begun; });
-            for (std::size_t slot = 0; slot < begun; ++slot) {
-                const std::size_t index = job->indices[slot];
-                if (job->fonts[slot].used == fonts[index].used) {
-                    streams[index] = std::move(job->streams[slot]);
-                    madeAhead[index] = true;
-                }
-            }
+            // Those the threads have begun are waited for; the rest they leave.
+            if (!job->begun.exchange(true) || job->font.used != fonts[job->index].used)
+                continue;
+            pool->waitUntil([&] { return job->done.load(); });
+            streams[job->index] = std::move(job->streams);
+            madeAhead[job->index] = true;
         }
         ahead.clear();
+        latestAhead.clear();
         const auto progress = std::make_shared<Progress>();
         // A thread that comes when every font is taken touches nothing of this frame.
         const auto take = [this, &streams, &madeAhead, progress] {
