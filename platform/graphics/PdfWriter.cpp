@@ -1047,8 +1047,9 @@ struct PdfWriter::Impl {
     // the document's end: 8.5 million instructions for Bravura's): those of a font no
     // later page added a glyph to are the streams the end would make. A font a later
     // page adds to (page numbers from 10 bring the 0) has them made again for its new
-    // glyphs once those made before are done, so that a font that keeps changing does
-    // not hold the last pages' compressing back.
+    // glyphs once those made before are done, and a few times at most, so that a font
+    // that keeps changing (a text's letters) neither holds the last pages' compressing
+    // back nor takes the idle cores' time for nothing.
     struct StreamsAhead {
         std::size_t index = 0;
         // The font as it was.
@@ -1059,8 +1060,10 @@ struct PdfWriter::Impl {
     };
     // Oldest first.
     std::vector<std::shared_ptr<StreamsAhead>> ahead;
-    // Each font's latest, if any.
+    // Each font's latest, if any, and how many were made for it.
     std::vector<std::shared_ptr<StreamsAhead>> latestAhead;
+    std::vector<int> timesAhead;
+    static constexpr int mostTimesAhead = 3;
     // The pages joined by which they are made (none: 0).
     std::size_t streamsAheadAt = 0;
     // Fewer pages leave too little drawing to make them beside.
@@ -1079,13 +1082,15 @@ struct PdfWriter::Impl {
         if (!pool || poolThreads < 2)
             return;
         latestAhead.resize(fonts.size());
+        timesAhead.resize(fonts.size(), 0);
         for (std::size_t index = 0; index < fonts.size(); ++index) {
             const std::shared_ptr<StreamsAhead>& latest = latestAhead[index];
             // A font's glyphs are only ever added to: the same count is the same glyphs.
             if (fonts[index].used.empty() || (latest && latest->font.used.size() == fonts[index].used.size()))
                 continue;
-            if (latest && !latest->done.load())
+            if (timesAhead[index] == mostTimesAhead || (latest && !latest->done.load()))
                 continue;
+            ++timesAhead[index];
             auto job = std::make_shared<StreamsAhead>();
             job->index = index;
             job->font = fonts[index];
@@ -1123,6 +1128,7 @@ struct PdfWriter::Impl {
         }
         ahead.clear();
         latestAhead.clear();
+        timesAhead.clear();
         const auto progress = std::make_shared<Progress>();
         // A thread that comes when every font is taken touches nothing of this frame.
         const auto take = [this, &streams, &madeAhead, progress] {
