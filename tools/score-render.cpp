@@ -17,6 +17,7 @@
 #include "drawing/MusicFonts.h"
 #include "drawing/score/PagesToPdf.h"
 #include "model/pages/Page.h"
+#include "platform/graphics/FontFace.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/PdfWriter.h"
 #include "platform/graphics/PdfCanvas.h"
@@ -216,13 +217,17 @@ int main(int argc, char** argv)
     // cairo's, which has fonts of its own, once they are there.
     if (pdf && settings.writer == PdfCanvas::Writer::Own && !openDocument())
         return notWritten();
-    // Once the configuration is read, the music font's face (found by the fonts' thread
-    // or here, whichever asks first) and then the page numbers' are found here while
-    // that thread reads the music font's glyph names.
-    if (musicFamily)
-        (void)FontManager::shared().face(*musicFamily);
-    (void)FontManager::shared().face(LabelFont::defaultFamily);
-    if (fontsReady.joinable())
+    // Once the configuration is read, the music font's face and glyph names, which the
+    // drawer is made with, are found by the fonts' thread or here, whichever comes
+    // first. The page numbers' face is left to that thread, which finds it while the
+    // first page is drawn (the manager answers every thread under its lock; a page
+    // that asks for it sooner waits for that thread's answer or finds it itself).
+    if (musicFamily) {
+        if (const std::shared_ptr<const FontFace> music = FontManager::shared().face(*musicFamily))
+            (void)music->glyphForName({});
+    }
+    // Cairo's writer and Qt's pictures look fonts up through fontconfig themselves.
+    if (fontsReady.joinable() && !(pdf && settings.writer == PdfCanvas::Writer::Own))
         fontsReady.join();
     if (pdf && !canvas && !openDocument())
         return notWritten();
