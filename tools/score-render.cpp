@@ -23,6 +23,7 @@
 #include "platform/graphics/PdfCanvas.h"
 #include "tools/support/ToolQt.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -175,11 +176,15 @@ int main(int argc, char** argv)
 
     // What goes on from page to page is gathered from the score (only read, on both
     // threads) while the fonts and the document are made; joined before any page is drawn.
+    // A thread that has not begun by then (a busy machine) leaves it to the caller.
     std::optional<ContinuedLines> continued;
+    std::atomic<bool> gatheringTaken = false;
     std::jthread gathering;
     if (pdf) {
         try {
-            gathering = std::jthread([&continued, &score] {
+            gathering = std::jthread([&continued, &score, &gatheringTaken] {
+                if (gatheringTaken.exchange(true))
+                    return;
                 try {
                     continued.emplace(*score);
                 } catch (const std::bad_alloc&) {
@@ -241,6 +246,8 @@ int main(int argc, char** argv)
         drawer.newLoadFontGlyphs(font);
 
     if (canvas) {
+        if (!gatheringTaken.exchange(true))
+            continued.emplace(*score);
         if (gathering.joinable())
             gathering.join();
         if (!continued)
