@@ -1119,10 +1119,13 @@ struct PdfWriter::Impl {
         std::vector<FontStreams> streams(fonts.size());
         std::vector<bool> madeAhead(fonts.size(), false);
         for (const std::shared_ptr<StreamsAhead>& job : ahead) {
-            // Those the threads have begun are waited for; the rest they leave.
-            if (!job->begun.exchange(true) || job->font.used != fonts[job->index].used)
+            // Those the threads have begun are waited for, so that no thread subsets a
+            // face the end subsets too; the rest they leave.
+            if (!job->begun.exchange(true))
                 continue;
             pool->waitUntil([&] { return job->done.load(); });
+            if (job->font.used != fonts[job->index].used)
+                continue;
             streams[job->index] = std::move(job->streams);
             madeAhead[job->index] = true;
         }
