@@ -17,11 +17,13 @@
 #include "drawing/MusicFonts.h"
 #include "drawing/score/PagesToPdf.h"
 #include "model/pages/Page.h"
+#include "platform/graphics/FontFace.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/PdfWriter.h"
 #include "platform/graphics/PdfCanvas.h"
 #include "tools/support/ToolQt.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -174,11 +176,15 @@ int main(int argc, char** argv)
 
     // What goes on from page to page is gathered from the score (only read, on both
     // threads) while the fonts and the document are made; joined before any page is drawn.
+    // A thread that has not begun by then (a busy machine) leaves it to the caller.
     std::optional<ContinuedLines> continued;
+    std::atomic<bool> gatheringTaken = false;
     std::jthread gathering;
     if (pdf) {
         try {
-            gathering = std::jthread([&continued, &score] {
+            gathering = std::jthread([&continued, &score, &gatheringTaken] {
+                if (gatheringTaken.exchange(true))
+                    return;
                 try {
                     continued.emplace(*score);
                 } catch (const std::bad_alloc&) {
@@ -216,13 +222,17 @@ int main(int argc, char** argv)
     // cairo's, which has fonts of its own, once they are there.
     if (pdf && settings.writer == PdfCanvas::Writer::Own && !openDocument())
         return notWritten();
-    // Once the configuration is read, the music font's face (found by the fonts' thread
-    // or here, whichever asks first) and then the page numbers' are found here while
-    // that thread reads the music font's glyph names.
-    if (musicFamily)
-        (void)FontManager::shared().face(*musicFamily);
-    (void)FontManager::shared().face(LabelFont::defaultFamily);
-    if (fontsReady.joinable())
+    // Once the configuration is read, the music font's face and glyph names, which the
+    // drawer is made with, are found by the fonts' thread or here, whichever comes
+    // first. The page numbers' face is left to that thread, which finds it while the
+    // first page is drawn (the manager answers every thread under its lock; a page
+    // that asks for it sooner waits for that thread's answer or finds it itself).
+    if (musicFamily) {
+        if (const std::shared_ptr<const FontFace> music = FontManager::shared().face(*musicFamily))
+            (void)music->glyphForName({});
+    }
+    // Cairo's writer and Qt's pictures look fonts up through fontconfig themselves.
+    if (fontsReady.joinable() && !(pdf && settings.writer == PdfCanvas::Writer::Own))
         fontsReady.join();
     if (pdf && !canvas && !openDocument())
         return notWritten();
@@ -236,6 +246,8 @@ int main(int argc, char** argv)
         drawer.newLoadFontGlyphs(font);
 
     if (canvas) {
+        if (!gatheringTaken.exchange(true))
+            continued.emplace(*score);
         if (gathering.joinable())
             gathering.join();
         if (!continued)

@@ -772,8 +772,10 @@ struct PdfWriter::Impl {
             finishedPage.job->done = true;
         }
         unwritten.push_back(std::move(finishedPage));
-        if (streamsAheadAt > 0 && pageObjects.size() >= streamsAheadAt && !last) {
+        if (!last && streamsAheadAt > 0 && pageObjects.size() >= streamsAheadAt) {
             streamsAheadAt = 0;
+            makeFontStreamsAhead();
+        } else if (!last && !ahead.empty()) {
             makeFontStreamsAhead();
         }
         // Pages wait compressed in memory only while the threads are busy.
@@ -1040,17 +1042,28 @@ struct PdfWriter::Impl {
         return streams;
     }
 
-    // The fonts' streams for the glyphs the pages joined so far had used, made on a
-    // compressing thread while the caller draws the rest (a font's subset is most of
+    // The fonts' streams for the glyphs the pages joined so far had used, made on the
+    // compressing threads while the caller draws the rest (a font's subset is most of
     // the document's end: 8.5 million instructions for Bravura's): those of a font no
-    // later page added a glyph to are the streams the end would make.
+    // later page added a glyph to are the streams the end would make. A font a later
+    // page adds to (page numbers from 10 bring the 0) has them made again for its new
+    // glyphs once those made before are done, and a few times at most, so that a font
+    // that keeps changing (a text's letters) neither holds the last pages' compressing
+    // back nor takes the idle cores' time for nothing.
     struct StreamsAhead {
-        std::vector<DocumentFont> fonts;
-        std::vector<FontStreams> streams;
-        std::atomic<std::size_t> next = 0;
-        std::atomic<std::size_t> done = 0;
+        std::size_t index = 0;
+        // The font as it was.
+        DocumentFont font;
+        FontStreams streams;
+        std::atomic<bool> begun = false;
+        std::atomic<bool> done = false;
     };
-    std::shared_ptr<StreamsAhead> ahead;
+    // Oldest first.
+    std::vector<std::shared_ptr<StreamsAhead>> ahead;
+    // Each font's latest, if any, and how many were made for it.
+    std::vector<std::shared_ptr<StreamsAhead>> latestAhead;
+    std::vector<int> timesAhead;
+    static constexpr int mostTimesAhead = 3;
     // The pages joined by which they are made (none: 0).
     std::size_t streamsAheadAt = 0;
     // Fewer pages leave too little drawing to make them beside.
@@ -1058,7 +1071,7 @@ struct PdfWriter::Impl {
 
     void expectPages(int count)
     {
-        if (count >= fewestPagesForStreamsAhead && !ahead)
+        if (count >= fewestPagesForStreamsAhead && ahead.empty())
             streamsAheadAt = pageObjects.size() + static_cast<std::size_t>(count / 2);
     }
 
@@ -1066,20 +1079,32 @@ struct PdfWriter::Impl {
     // pages' compressing back, and are made for nothing when the glyphs change.
     void makeFontStreamsAhead()
     {
-        if (ahead || !pool || poolThreads < 2 || fonts.empty())
+        if (!pool || poolThreads < 2)
             return;
-        ahead = std::make_shared<StreamsAhead>();
-        ahead->fonts = fonts;
-        ahead->streams.resize(fonts.size());
-        pool->submit(
-            [this, job = ahead](int) {
-                for (std::size_t index = job->next++; index < job->fonts.size(); index = job->next++) {
-                    if (!job->fonts[index].used.empty())
-                        job->streams[index] = fontStreams(job->fonts[index]);
-                    ++job->done;
-                }
-            },
-            false);
+        latestAhead.resize(fonts.size());
+        timesAhead.resize(fonts.size(), 0);
+        for (std::size_t index = 0; index < fonts.size(); ++index) {
+            const std::shared_ptr<StreamsAhead>& latest = latestAhead[index];
+            // A font's glyphs are only ever added to: the same count is the same glyphs.
+            if (fonts[index].used.empty() || (latest && latest->font.used.size() == fonts[index].used.size()))
+                continue;
+            if (timesAhead[index] == mostTimesAhead || (latest && !latest->done.load()))
+                continue;
+            ++timesAhead[index];
+            auto job = std::make_shared<StreamsAhead>();
+            job->index = index;
+            job->font = fonts[index];
+            ahead.push_back(job);
+            latestAhead[index] = job;
+            pool->submit(
+                [this, job](int) {
+                    if (job->begun.exchange(true))
+                        return;
+                    job->streams = fontStreams(job->font);
+                    job->done = true;
+                },
+                false);
+        }
     }
 
     // Every font's streams (none for a font no page used), made while the threads still
@@ -1093,19 +1118,20 @@ struct PdfWriter::Impl {
         };
         std::vector<FontStreams> streams(fonts.size());
         std::vector<bool> madeAhead(fonts.size(), false);
-        if (ahead) {
-            // The fonts the thread has begun are waited for; the rest it leaves.
-            const std::size_t begun = std::min(ahead->next.exchange(ahead->fonts.size()), ahead->fonts.size());
-            if (begun > 0)
-                pool->waitUntil([&] { return ahead->done.load() >= begun; });
-            for (std::size_t index = 0; index < begun; ++index) {
-                if (ahead->fonts[index].used == fonts[index].used) {
-                    streams[index] = std::move(ahead->streams[index]);
-                    madeAhead[index] = true;
-                }
-            }
-            ahead.reset();
+        for (const std::shared_ptr<StreamsAhead>& job : ahead) {
+            // Those the threads have begun are waited for, so that no thread subsets a
+            // face the end subsets too; the rest they leave.
+            if (!job->begun.exchange(true))
+                continue;
+            pool->waitUntil([&] { return job->done.load(); });
+            if (job->font.used != fonts[job->index].used)
+                continue;
+            streams[job->index] = std::move(job->streams);
+            madeAhead[job->index] = true;
         }
+        ahead.clear();
+        latestAhead.clear();
+        timesAhead.clear();
         const auto progress = std::make_shared<Progress>();
         // A thread that comes when every font is taken touches nothing of this frame.
         const auto take = [this, &streams, &madeAhead, progress] {

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -467,6 +468,72 @@ TEST(PdfWriter, PagesDrawnSideBySideAreThePagesDrawnOneAfterAnother)
     for (const int compressing : { 2, 3 }) {
         SCOPED_TRACE("compressing threads " + std::to_string(compressing));
         EXPECT_TRUE(document(1, true, compressing) == oneAfterAnother) << "the bytes differ";
+    }
+}
+
+// A font that pages after the half add glyphs to on the caller's pages (page numbers
+// from 10 bring the 0, a font first met on a later page, a music font's new signs) has its
+// streams made again beside the drawing, and those made for the glyphs it ends with are
+// the end's: the bytes are those of the same pages drawn one after another.
+TEST(PdfWriter, FontsGrownAfterTheHalfEndAsThePagesDrawnOneAfterAnother)
+{
+    struct Case {
+        const char* name;
+        int pages;
+        // The pages where the late font is met, and where the music font gains a sign,
+        // a new glyph at each.
+        std::vector<int> latePages;
+        std::vector<int> musicPages;
+    };
+    const Case cases[] = {
+        { "page numbers past 9", 13, {}, {} },
+        { "a font first met after the half", 12, { 8 }, {} },
+        { "the music font grown twice after the half", 16, {}, { 9, 12 } },
+        { "fonts grown again on the last page", 12, { 8, 11 }, { 9, 11 } },
+        { "fonts grown before the half only", 12, { 2 }, { 3 } },
+    };
+    constexpr std::string_view signs[] = { "uniE0A2", "uniE050", "uniE062" };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto drawPage = [&](Canvas& canvas, int page, bool wait) {
+            if (wait && page > c.pages / 2)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const Point at { 40.0 + page, 100 };
+            const Font music = *FontManager::shared().font("Bravura", 20);
+            std::vector<GlyphId> heads { music.glyphForName("uniE0A4") };
+            for (std::size_t grown = 0; grown < c.musicPages.size(); ++grown) {
+                if (c.musicPages[grown] == page)
+                    heads.push_back(music.glyphForName(signs[grown % std::size(signs)]));
+            }
+            for (const GlyphId head : heads)
+                canvas.drawGlyphs(music, std::span(&head, 1), std::span(&at, 1));
+            const Font text = *FontManager::shared().font("Liberation Sans", 10);
+            for (const char digit : std::to_string(page + 1)) {
+                const GlyphId glyph = text.glyphForCharacter(static_cast<char32_t>(digit));
+                canvas.drawGlyphs(text, std::span(&glyph, 1), std::span(&at, 1));
+            }
+            for (std::size_t met = 0; met < c.latePages.size(); ++met) {
+                if (c.latePages[met] != page)
+                    continue;
+                const Font late = *FontManager::shared().font("Liberation Mono", 8);
+                const GlyphId glyph = late.glyphForCharacter(static_cast<char32_t>(U'A' + met));
+                canvas.drawGlyphs(late, std::span(&glyph, 1), std::span(&at, 1));
+            }
+        };
+        PdfCanvas alone(pageSize, writtenBy(PdfCanvas::Writer::Own));
+        for (int page = 0; page < c.pages; ++page) {
+            if (page > 0)
+                alone.newPage();
+            drawPage(alone, page, false);
+        }
+        ASSERT_TRUE(alone.finish());
+        for (const int compressing : { 2, 3 }) {
+            SCOPED_TRACE("compressing threads " + std::to_string(compressing));
+            PdfCanvas beside(pageSize, writtenBy(PdfCanvas::Writer::Own, 1, compressing));
+            beside.drawPages(c.pages, [&](Canvas& page, int index, int) { drawPage(page, index, true); });
+            ASSERT_TRUE(beside.finish());
+            EXPECT_TRUE(beside.bytes() == alone.bytes()) << "the bytes differ";
+        }
     }
 }
 
