@@ -25,6 +25,11 @@ if(TESSAREL_LIBFUZZER)
 elseif(TESSAREL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+elseif(TESSAREL_SANITIZE_THREAD)
+  # Optimised a little: the threaded paths are run on large inputs, which the
+  # instrumentation slows five- to fifteenfold at -O0 already.
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -O1)
+  add_link_options(-fsanitize=thread)
 endif()
 
 # The sanitized build is the test build: its reports need functions, files and
@@ -32,7 +37,7 @@ endif()
 # (a test executable 254 MB instead of 305) and quicker to write and link; a
 # debugging session can ask for the full information.
 option(TESSAREL_FULL_DEBUG_INFO "Full debug information in sanitized builds" OFF)
-if((TESSAREL_SANITIZE OR TESSAREL_LIBFUZZER) AND NOT TESSAREL_FULL_DEBUG_INFO)
+if((TESSAREL_SANITIZE OR TESSAREL_SANITIZE_THREAD OR TESSAREL_LIBFUZZER) AND NOT TESSAREL_FULL_DEBUG_INFO)
   add_compile_options(-g1)
 endif()
 
@@ -64,6 +69,7 @@ function(tessarel_add_test_folder name)
   set(env
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
     "LSAN_OPTIONS=suppressions=${TESSAREL_TESTS_DIR}/lsan.supp:print_suppressions=0"
+    "TSAN_OPTIONS=suppressions=${TESSAREL_TESTS_DIR}/tsan.supp:second_deadlock_stack=1"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "QT_QPA_PLATFORM=offscreen"
     # Saved scores leave their thumbnails here, not in the user's cache.

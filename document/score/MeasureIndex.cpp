@@ -10,7 +10,7 @@ namespace tessarel {
 void MeasureIndex::rebuild(const std::vector<std::shared_ptr<Page>>& pages)
 {
     m_entries.clear();
-    m_lastFound = 0;
+    m_lastFound.store(0, std::memory_order_relaxed);
     for (std::size_t p = 0; p < pages.size(); ++p) {
         for (const auto& system : pages[p]->systemList()) {
             if (system->mInSystem() < 1) {
@@ -45,7 +45,7 @@ MeasureIndex::Location MeasureIndex::find(int32_t measure) const
 {
     // The search's answer is the last entry starting at or before the measure:
     // the remembered entry is it when the next one starts after the measure.
-    std::size_t index = m_lastFound;
+    std::size_t index = m_lastFound.load(std::memory_order_relaxed);
     const bool sameEntry = index < m_entries.size() && m_entries[index].first <= measure
         && (index + 1 == m_entries.size() || m_entries[index + 1].first > measure);
     if (!sameEntry) {
@@ -55,7 +55,7 @@ MeasureIndex::Location MeasureIndex::find(int32_t measure) const
             return {};
         }
         index = static_cast<std::size_t>(it - m_entries.begin()) - 1;
-        m_lastFound = index;
+        m_lastFound.store(index, std::memory_order_relaxed);
     }
     const Entry& entry = m_entries[index];
     if (measure > entry.last) {

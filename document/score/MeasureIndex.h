@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -15,6 +16,8 @@ namespace tessarel {
 //
 // The index is rebuilt lazily on the first lookup after invalidate(); every
 // operation that changes which measures a system or page shows invalidates it.
+// Lookups from several threads at once are safe once it is built (a lookup on
+// one thread first), as long as nothing changes the layout meanwhile.
 class MeasureIndex {
 public:
     struct Location {
@@ -44,8 +47,10 @@ private:
 
     std::vector<Entry> m_entries;
     // The entry the last lookup found: layout asks for one measure's objects in
-    // a row, so most lookups land there again without a search.
-    mutable std::size_t m_lastFound = 0;
+    // a row, so most lookups land there again without a search. Pages drawn side
+    // by side look measures up at once, so it is an atomic; relaxed, as any entry
+    // is checked before use and one thread's may be another's.
+    mutable std::atomic<std::size_t> m_lastFound {0};
     bool m_valid = false;
 };
 

@@ -117,6 +117,11 @@ void PagesToPdf::draw(PdfCanvas& canvas, const std::vector<std::shared_ptr<Page>
         }
         return;
     }
+    // The pages' drawings look their measures up in the score's index, which a
+    // lookup makes again after the layout changed: made here, on one thread, the
+    // drawing threads only read it.
+    if (score != nullptr)
+        (void)score->spineFromMeasure(0);
     canvas.drawPages(static_cast<int>(last - first), drawOne);
 }
 

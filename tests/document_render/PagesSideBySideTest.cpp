@@ -73,8 +73,17 @@ TEST(PagesSideBySide, TheBytesAreThoseOfThePagesDrawnOneAfterAnother)
             Drawer fresh {fonts, preferences};
             fresh.newLoadFontGlyphs(font);
             for (const int threads : {1, 2, 4, 8}) {
-                SCOPED_TRACE("threads " + std::to_string(threads));
-                EXPECT_TRUE(pdfOf(*score, fresh, threads, true) == oneAfterAnother) << "the bytes differ";
+                // The measure index as a layout change leaves it (made again by
+                // the next lookup, which must not be one on each drawing thread),
+                // and as the drawing before left it.
+                for (const bool laidOut : {true, false}) {
+                    SCOPED_TRACE("threads " + std::to_string(threads) + (laidOut ? ", laid out again" : ""));
+                    if (laidOut) {
+                        score->layoutChanged();
+                        ASSERT_FALSE(score->layoutIndexIsValid());
+                    }
+                    EXPECT_TRUE(pdfOf(*score, fresh, threads, true) == oneAfterAnother) << "the bytes differ";
+                }
             }
         }
     }

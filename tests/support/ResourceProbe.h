@@ -24,6 +24,21 @@ public:
         std::string report;
     };
 
+    // Whether the peak counts ThreadSanitizer's shadow memory, several bytes for
+    // each byte the work touches: a bound on it says nothing of the work there (the
+    // other builds check it).
+#if defined(__SANITIZE_THREAD__)
+    static constexpr bool peakHoldsShadowMemory = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    static constexpr bool peakHoldsShadowMemory = true;
+#else
+    static constexpr bool peakHoldsShadowMemory = false;
+#endif
+#else
+    static constexpr bool peakHoldsShadowMemory = false;
+#endif
+
     static Result run(const std::function<void()>& work);
     // The same for work that counts what it did and returns it as text.
     static Result runReporting(const std::function<std::string()>& work);

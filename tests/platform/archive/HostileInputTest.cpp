@@ -160,7 +160,9 @@ TEST(HostileInput, CraftedFilesAreReadOrRefusedWithinBounds)
         else
             EXPECT_NE(message.find(row.shape.refusal), std::string::npos) << message;
         EXPECT_TRUE(isOnePrintableLine(message)) << message;
-        EXPECT_LT(result.peakGrowthBytes, memoryLimit);
+        if (!ResourceProbe::peakHoldsShadowMemory) {
+            EXPECT_LT(result.peakGrowthBytes, memoryLimit);
+        }
         if (reading.built) {
             EXPECT_LE(reading.spent, reading.limit);
             EXPECT_EQ(reading.limit, DecodeBudget(bytes.size()).limit());
