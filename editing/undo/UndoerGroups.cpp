@@ -69,7 +69,8 @@ void undoerGroupsTakeTies(LMNote& live, const LMNote& copy)
 // The same from the values a record kept instead of a copy.
 void undoerGroupsTakeKeptLength(LMImage& live, const UndoRecord::KeptLength& kept)
 {
-    auto* note = dynamic_cast<LMNote*>(&live);
+    // Every object of a note's code is a note: a merge's notes are not asked.
+    auto* note = isAnyNote(live.routineCode()) ? static_cast<LMNote*>(&live) : dynamic_cast<LMNote*>(&live);
     if (note != nullptr) {
         note->setTiedTo(kept.tiedTo);
         if (note->tiedTo())

@@ -2,6 +2,7 @@
 #include "model/measures/Measure.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
@@ -276,9 +277,18 @@ void Measure::addAnyImageIfAbsent(const std::shared_ptr<LMImage>& image)
 {
     if (!image || holds(*image))
         return;
-    if (const auto* note = dynamic_cast<const LMNote*>(image.get())) {
+    // A plain note is no chord: only the other kinds are asked for their type
+    // (an undo putting back a select-all asks this of every note against every
+    // entry of its measure).
+    const LMImage& added = *image;
+    const auto* note
+        = typeid(added) == typeid(LMNote) ? static_cast<const LMNote*>(&added) : dynamic_cast<const LMNote*>(&added);
+    if (note != nullptr) {
         for (const auto& entry : m_noteList) {
-            const auto* chord = dynamic_cast<const LMChord*>(entry.get());
+            const LMImage* listed = entry.get();
+            if (listed == nullptr || typeid(*listed) == typeid(LMNote))
+                continue;
+            const auto* chord = dynamic_cast<const LMChord*>(listed);
             if (chord != nullptr && chord->hasMember(*note))
                 return;
         }
