@@ -260,7 +260,10 @@ void Measure::addAnyImage(const std::shared_ptr<LMImage>& image)
     if (!image)
         return;
     const int32_t code = image->routineCode();
-    auto note = std::dynamic_pointer_cast<LMNote>(image);
+    const LMImage& added = *image;
+    // A plain note is not asked for its type, as in addAnyImageIfAbsent.
+    auto note = typeid(added) == typeid(LMNote) ? std::static_pointer_cast<LMNote>(image)
+                                                : std::dynamic_pointer_cast<LMNote>(image);
     if (isAChord(code))
         addNote(image);
     else if (isAnyGraceNote(code) && note)
