@@ -29,6 +29,26 @@ LMNote* asNote(LMImage& image)
     return dynamic_cast<LMNote*>(&image);
 }
 
+// A removed note lets its fermata, underscores and ties go.
+bool removedNote(LMNote& note, bool found)
+{
+    if (note.fermata())
+        note.fermata()->removeTextFromView();
+    if (found && note.score() != nullptr)
+        note.score()->checkUnderscores(note);
+    // Beams and tuplets let the note go where they are kept.
+    if (note.startsTie() && note.tiedTo()) {
+        note.tiedTo()->setTiedFrom(nullptr);
+        note.tiedTo()->setEndsTie(false);
+    }
+    // The previous note keeps its beam-group flag: only its tie ends here.
+    if (note.endsTie() && note.tiedFrom() != nullptr) {
+        note.tiedFrom()->setTiedTo(nullptr);
+        note.tiedFrom()->setStartsTie(false);
+    }
+    return found;
+}
+
 }  // namespace
 
 std::shared_ptr<Measure> Measure::create(int32_t voice, int32_t measure, Score* score, MeasureInfo* info)
@@ -487,6 +507,10 @@ bool Measure::removeImage(const LMImage& image)
     // Held while it is unlinked: the list may have been its last owner.
     const std::shared_ptr<LMImage> taken = takeFromListOrChord(image, true);
     const bool found = taken != nullptr;
+    // A plain note is none of the kinds below but a note: a merge removes half
+    // a select-all's notes, each otherwise asked five times for its type.
+    if (typeid(image) == typeid(LMNote))
+        return removedNote(*const_cast<LMNote*>(static_cast<const LMNote*>(&image)), found);
     // A text leaves the score's text lists with its measure (a tempo text its row).
     if (auto* text = dynamic_cast<LMText*>(const_cast<LMImage*>(&image)); found && text != nullptr)
         if (Score* score = text->score())
@@ -502,21 +526,7 @@ bool Measure::removeImage(const LMImage& image)
     auto* note = dynamic_cast<LMNote*>(const_cast<LMImage*>(&image));
     if (note == nullptr)
         return found;
-    if (note->fermata())
-        note->fermata()->removeTextFromView();
-    if (found && note->score() != nullptr)
-        note->score()->checkUnderscores(*note);
-    // Beams and tuplets let the note go where they are kept.
-    if (note->startsTie() && note->tiedTo()) {
-        note->tiedTo()->setTiedFrom(nullptr);
-        note->tiedTo()->setEndsTie(false);
-    }
-    // The previous note keeps its beam-group flag: only its tie ends here.
-    if (note->endsTie() && note->tiedFrom() != nullptr) {
-        note->tiedFrom()->setTiedTo(nullptr);
-        note->tiedFrom()->setStartsTie(false);
-    }
-    return found;
+    return removedNote(*note, found);
 }
 
 bool Measure::reversibleRemoveImage(const LMImage& image)
