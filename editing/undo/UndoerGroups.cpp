@@ -744,7 +744,10 @@ bool Undoer::undoUnbeamProc(const ImageList& images, const ImageList& copies)
         images,
         [&] {
             for (const auto& copy : copies) {
-                auto* beam = dynamic_cast<LMBeam*>(copy.get());
+                // The copies are beams: only another kind is asked for its type.
+                LMImage* const kept = copy.get();
+                auto* beam = kept != nullptr && typeid(*kept) == typeid(LMBeam) ? static_cast<LMBeam*>(kept)
+                                                                               : dynamic_cast<LMBeam*>(kept);
                 if (beam == nullptr)
                     continue;
                 stems.checkBeforeReconnecting(*beam);
@@ -786,7 +789,10 @@ bool Undoer::redoUnbeamProc(const ImageList& images, const ImageList& copies)
     const ImageList noStemmedCopies;
     runStemmedGroupFrame(images, noStemmedCopies, [&] {
         for (const auto& copy : copies) {
-            auto* beam = dynamic_cast<LMBeam*>(copy.get());
+            // The copies are beams: only another kind is asked for its type.
+            LMImage* const kept = copy.get();
+            auto* beam = kept != nullptr && typeid(*kept) == typeid(LMBeam) ? static_cast<LMBeam*>(kept)
+                                                                           : dynamic_cast<LMBeam*>(kept);
             if (beam == nullptr)
                 continue;
             if (m_score != nullptr)
