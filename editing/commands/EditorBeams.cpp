@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <span>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "document/score/ScoreView.h"
@@ -118,7 +119,8 @@ Editor::ImageList editorBeamsCandidates(const Editor::ImageList& list, const LMI
 
 void editorBeamsRecalcStem(LMImage& image)
 {
-    if (auto* note = dynamic_cast<LMNote*>(&image)) {
+    // A plain note is not asked for its type (an unbeam sets every selected stem).
+    if (auto* note = typeid(image) == typeid(LMNote) ? static_cast<LMNote*>(&image) : dynamic_cast<LMNote*>(&image)) {
         if (auto* chord = dynamic_cast<LMChord*>(note->chord()); chord != nullptr && !isAChord(image.routineCode())) {
             chord->recalcStem();
             chord->recalcChord();

@@ -69,7 +69,8 @@ void undoerGroupsTakeTies(LMNote& live, const LMNote& copy)
 // The same from the values a record kept instead of a copy.
 void undoerGroupsTakeKeptLength(LMImage& live, const UndoRecord::KeptLength& kept)
 {
-    auto* note = dynamic_cast<LMNote*>(&live);
+    // Every object of a note's code is a note: a merge's notes are not asked.
+    auto* note = isAnyNote(live.routineCode()) ? static_cast<LMNote*>(&live) : dynamic_cast<LMNote*>(&live);
     if (note != nullptr) {
         note->setTiedTo(kept.tiedTo);
         if (note->tiedTo())
@@ -743,7 +744,10 @@ bool Undoer::undoUnbeamProc(const ImageList& images, const ImageList& copies)
         images,
         [&] {
             for (const auto& copy : copies) {
-                auto* beam = dynamic_cast<LMBeam*>(copy.get());
+                // The copies are beams: only another kind is asked for its type.
+                LMImage* const kept = copy.get();
+                auto* beam = kept != nullptr && typeid(*kept) == typeid(LMBeam) ? static_cast<LMBeam*>(kept)
+                                                                               : dynamic_cast<LMBeam*>(kept);
                 if (beam == nullptr)
                     continue;
                 stems.checkBeforeReconnecting(*beam);
@@ -785,7 +789,10 @@ bool Undoer::redoUnbeamProc(const ImageList& images, const ImageList& copies)
     const ImageList noStemmedCopies;
     runStemmedGroupFrame(images, noStemmedCopies, [&] {
         for (const auto& copy : copies) {
-            auto* beam = dynamic_cast<LMBeam*>(copy.get());
+            // The copies are beams: only another kind is asked for its type.
+            LMImage* const kept = copy.get();
+            auto* beam = kept != nullptr && typeid(*kept) == typeid(LMBeam) ? static_cast<LMBeam*>(kept)
+                                                                           : dynamic_cast<LMBeam*>(kept);
             if (beam == nullptr)
                 continue;
             if (m_score != nullptr)

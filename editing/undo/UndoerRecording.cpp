@@ -285,7 +285,10 @@ void Undoer::saveLengths(std::span<const std::shared_ptr<LMImage>> images)
         UndoRecord::KeptLength kept;
         kept.image = record->imageList().size() - 1;
         kept.routineCode = image->routineCode();
-        if (const auto* note = dynamic_cast<const LMNote*>(image.get())) {
+        // A plain note is not asked for its type (a select-all's merge keeps every note).
+        const LMImage& source = *image;
+        if (const auto* note = typeid(source) == typeid(LMNote) ? static_cast<const LMNote*>(&source)
+                                                                 : dynamic_cast<const LMNote*>(&source)) {
             kept.duration = note->noteDuration();
             kept.dotted = note->dotted();
             kept.tuplet = note->tuplet();

@@ -28,16 +28,31 @@ namespace tessarel {
 
 namespace {
 
-// Runs belong to one group: a copy gets runs of its own, pointing at it.
-std::vector<std::shared_ptr<LMSubBeam>> copiedRuns(const std::vector<std::shared_ptr<LMSubBeam>>& runs, LMBeam* owner)
+// Runs belong to one group: a copy gets runs of its own, pointing at it. They
+// go into the copy's own list, whose room a new group already holds (an
+// unbeam copies every group it takes apart).
+void copyRunsInto(const std::vector<std::shared_ptr<LMSubBeam>>& runs, LMBeam* owner,
+    std::vector<std::shared_ptr<LMSubBeam>>& copies)
 {
-    std::vector<std::shared_ptr<LMSubBeam>> copies;
+    if (&runs == &copies) {
+        std::vector<std::shared_ptr<LMSubBeam>> fresh;
+        copyRunsInto(runs, owner, fresh);
+        copies = std::move(fresh);
+        return;
+    }
+    copies.clear();
     copies.reserve(runs.size());
     for (const auto& run : runs) {
         auto copy = run->copyWithZone();
         copy->setMasterBeam(owner);
         copies.push_back(std::move(copy));
     }
+}
+
+std::vector<std::shared_ptr<LMSubBeam>> copiedRuns(const std::vector<std::shared_ptr<LMSubBeam>>& runs, LMBeam* owner)
+{
+    std::vector<std::shared_ptr<LMSubBeam>> copies;
+    copyRunsInto(runs, owner, copies);
     return copies;
 }
 
@@ -287,7 +302,7 @@ void LMBeam::copyGroupTo(LMBeam* beam) const
     beam->members() = noteList();
     beam->setStartMember(startNote());
     beam->setEndMember(endNote());
-    beam->m_subBeams = copiedRuns(m_subBeams, beam);
+    copyRunsInto(m_subBeams, beam, beam->m_subBeams);
     beam->m_saveNotes = m_saveNotes;
     beam->m_beamExtensionLeft = m_beamExtensionLeft;
     beam->m_beamExtensionRight = m_beamExtensionRight;

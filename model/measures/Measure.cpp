@@ -2,6 +2,7 @@
 #include "model/measures/Measure.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
@@ -26,6 +27,26 @@ namespace {
 LMNote* asNote(LMImage& image)
 {
     return dynamic_cast<LMNote*>(&image);
+}
+
+// A removed note lets its fermata, underscores and ties go.
+bool removedNote(LMNote& note, bool found)
+{
+    if (note.fermata())
+        note.fermata()->removeTextFromView();
+    if (found && note.score() != nullptr)
+        note.score()->checkUnderscores(note);
+    // Beams and tuplets let the note go where they are kept.
+    if (note.startsTie() && note.tiedTo()) {
+        note.tiedTo()->setTiedFrom(nullptr);
+        note.tiedTo()->setEndsTie(false);
+    }
+    // The previous note keeps its beam-group flag: only its tie ends here.
+    if (note.endsTie() && note.tiedFrom() != nullptr) {
+        note.tiedFrom()->setTiedTo(nullptr);
+        note.tiedFrom()->setStartsTie(false);
+    }
+    return found;
 }
 
 }  // namespace
@@ -259,7 +280,10 @@ void Measure::addAnyImage(const std::shared_ptr<LMImage>& image)
     if (!image)
         return;
     const int32_t code = image->routineCode();
-    auto note = std::dynamic_pointer_cast<LMNote>(image);
+    const LMImage& added = *image;
+    // A plain note is not asked for its type, as in addAnyImageIfAbsent.
+    auto note = typeid(added) == typeid(LMNote) ? std::static_pointer_cast<LMNote>(image)
+                                                : std::dynamic_pointer_cast<LMNote>(image);
     if (isAChord(code))
         addNote(image);
     else if (isAnyGraceNote(code) && note)
@@ -276,9 +300,18 @@ void Measure::addAnyImageIfAbsent(const std::shared_ptr<LMImage>& image)
 {
     if (!image || holds(*image))
         return;
-    if (const auto* note = dynamic_cast<const LMNote*>(image.get())) {
+    // A plain note is no chord: only the other kinds are asked for their type
+    // (an undo putting back a select-all asks this of every note against every
+    // entry of its measure).
+    const LMImage& added = *image;
+    const auto* note
+        = typeid(added) == typeid(LMNote) ? static_cast<const LMNote*>(&added) : dynamic_cast<const LMNote*>(&added);
+    if (note != nullptr) {
         for (const auto& entry : m_noteList) {
-            const auto* chord = dynamic_cast<const LMChord*>(entry.get());
+            const LMImage* listed = entry.get();
+            if (listed == nullptr || typeid(*listed) == typeid(LMNote))
+                continue;
+            const auto* chord = dynamic_cast<const LMChord*>(listed);
             if (chord != nullptr && chord->hasMember(*note))
                 return;
         }
@@ -474,6 +507,10 @@ bool Measure::removeImage(const LMImage& image)
     // Held while it is unlinked: the list may have been its last owner.
     const std::shared_ptr<LMImage> taken = takeFromListOrChord(image, true);
     const bool found = taken != nullptr;
+    // A plain note is none of the kinds below but a note: a merge removes half
+    // a select-all's notes, each otherwise asked five times for its type.
+    if (typeid(image) == typeid(LMNote))
+        return removedNote(*const_cast<LMNote*>(static_cast<const LMNote*>(&image)), found);
     // A text leaves the score's text lists with its measure (a tempo text its row).
     if (auto* text = dynamic_cast<LMText*>(const_cast<LMImage*>(&image)); found && text != nullptr)
         if (Score* score = text->score())
@@ -489,21 +526,7 @@ bool Measure::removeImage(const LMImage& image)
     auto* note = dynamic_cast<LMNote*>(const_cast<LMImage*>(&image));
     if (note == nullptr)
         return found;
-    if (note->fermata())
-        note->fermata()->removeTextFromView();
-    if (found && note->score() != nullptr)
-        note->score()->checkUnderscores(*note);
-    // Beams and tuplets let the note go where they are kept.
-    if (note->startsTie() && note->tiedTo()) {
-        note->tiedTo()->setTiedFrom(nullptr);
-        note->tiedTo()->setEndsTie(false);
-    }
-    // The previous note keeps its beam-group flag: only its tie ends here.
-    if (note->endsTie() && note->tiedFrom() != nullptr) {
-        note->tiedFrom()->setTiedTo(nullptr);
-        note->tiedFrom()->setStartsTie(false);
-    }
-    return found;
+    return removedNote(*note, found);
 }
 
 bool Measure::reversibleRemoveImage(const LMImage& image)

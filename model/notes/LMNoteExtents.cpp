@@ -20,12 +20,25 @@ namespace tessarel {
 
 namespace {
 
+// Rect::united, kept in line here: the compiler calls it out of line, and a
+// select-all's command and undo measure every note several times.
+[[gnu::always_inline]] inline Rect unitedWith(const Rect& a, const Rect& b)
+{
+    if (a == Rect {})
+        return b;
+    if (b == Rect {})
+        return a;
+    const double left = std::min(a.x, b.x);
+    const double bottom = std::min(a.y, b.y);
+    return {left, bottom, std::max(a.maxX(), b.maxX()) - left, std::max(a.maxY(), b.maxY()) - bottom};
+}
+
 Rect joined(const Rect& a, const Rect& b)
 {
     if (b.isEmpty()) {
         return a;
     }
-    return a.united(b);
+    return unitedWith(a, b);
 }
 
 }  // namespace
@@ -99,14 +112,14 @@ Rect LMNote::getEraseRect() const
     if (m_dotted > 0) {
         const float dotsEnd = x1() + 0.35f * size + 0.14f * size * static_cast<float>(std::max(m_dotHor, 0)) +
                               static_cast<float>(m_dotted) * size / 7.0f + 0.15f * size;
-        rect = rect.united({rect.x, rect.y, dotsEnd - rect.x, rect.height});
+        rect = unitedWith(rect, {rect.x, rect.y, dotsEnd - rect.x, rect.height});
     }
     // Flags hang right of the stem.
     if (m_stemOn && routineCode() >= eighthCode && routineCode() <= hundredTwentyEighthCode && !m_isBeamed) {
-        rect = rect.united({x1(), std::min(y1(), y2()) - 0.5f * size, 0.6f * size, std::fabs(y2() - y1()) + size});
+        rect = unitedWith(rect, {x1(), std::min(y1(), y2()) - 0.5f * size, 0.6f * size, std::fabs(y2() - y1()) + size});
     }
     // Ledger lines stick out on both sides of the head.
-    rect = rect.united({x1() - 0.45f * size, y1() - 0.25f * size, 0.9f * size, 0.5f * size});
+    rect = unitedWith(rect, {x1() - 0.45f * size, y1() - 0.25f * size, 0.9f * size, 0.5f * size});
     if (m_hasArticulation && m_articulation) {
         rect = joined(rect, m_articulation->getEraseRect());
     }

@@ -1,6 +1,7 @@
 #include "model/staves/LMStaff.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "model/core/Score.h"
 #include "model/pages/MSpine.h"
@@ -30,7 +31,22 @@ StaffKindGeometry LMStaff::linesOf(int32_t kind) const
         base + row.braceBottom * size};
 }
 
-float LMStaff::midLine() const { return linesOf(routineCode()).midLine; }
+float LMStaff::midLine() const
+{
+    // A plain staff works out its middle line alone: setting a stem asks it, and
+    // an unbeam sets every note's. A kind that reads its lines otherwise answers
+    // through them.
+    if (typeid(*this) != typeid(LMStaff))
+        return linesOf(routineCode()).midLine;
+    const int32_t kind = routineCode();
+    const float base = y1();
+    const int32_t custom = customStaffNumberOf(kind);
+    if (custom != 0 && score() != nullptr) {
+        if (const auto staff = score()->customStaff(custom))
+            return base + staffLine() * (staff->getTopLine() + staff->getBottomLine()) / 2.0f;
+    }
+    return base + staffKindGeometry(kind).midLine * pointSize();
+}
 float LMStaff::braceTop() const { return linesOf(routineCode()).braceTop; }
 float LMStaff::braceBottom() const { return linesOf(routineCode()).braceBottom; }
 float LMStaff::topLineWith(int32_t kind) const { return linesOf(kind).topLine; }

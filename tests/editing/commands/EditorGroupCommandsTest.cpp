@@ -189,6 +189,35 @@ TEST(EditorBeams, UnbeamOfOneMemberRemovesTheWholeBeamOnce)
     EXPECT_EQ(std::count(record.imageList().begin(), record.imageList().end(), beam), 1);
 }
 
+// A selected note the unbeam takes out of its group stands on its own stem
+// again, not on the one the beam gave it (the whole group selected, or one
+// member).
+TEST(EditorBeams, UnbeamedNotesTakeTheirOwnStems)
+{
+    for (const std::size_t selected : {std::size_t {4}, std::size_t {1}}) {
+        SCOPED_TRACE(selected);
+        GroupsScore g;
+        const ImageList notes = g.eighths(0, {60, 74, 64, 79});
+        g.select(notes);
+        g.editor.beamNotes(g.score);
+        ASSERT_TRUE(BeamMember(notes[0].get()).isBeamed());
+        std::vector<std::pair<float, float>> beamed;
+        for (const auto& note : notes)
+            beamed.emplace_back(note->x2(), note->y2());
+        g.select(ImageList(notes.begin(), notes.begin() + static_cast<std::ptrdiff_t>(selected)));
+        g.editor.editUnbeamNotes(g.score);
+        std::vector<std::pair<float, float>> left;
+        for (const auto& note : notes)
+            left.emplace_back(note->x2(), note->y2());
+        EXPECT_NE(left, beamed);
+        for (std::size_t i = 0; i < selected; ++i) {
+            auto& note = static_cast<LMNote&>(*notes[i]);
+            note.recalcStem();
+            EXPECT_EQ(std::make_pair(note.x2(), note.y2()), left[i]) << i;
+        }
+    }
+}
+
 TEST(EditorBeams, BeamNotesLeavesNotesOfOtherSystemsAndVoices)
 {
     GroupsScore g;

@@ -556,6 +556,25 @@ TEST(LMBeamCopies, ACopyOwnsItsListsAndItsTeardownLeavesTheLiveNotes)
         EXPECT_EQ(live->subBeams().size(), 2u);
         copy->tearDown();
     }
+    {
+        // Copied over a group with runs of its own (twice, and onto itself),
+        // a group holds the copied runs only, each pointing at it.
+        auto target = std::make_shared<LMBeam>();
+        live->copyDataTo(*target);
+        live->copyDataTo(*target);
+        ASSERT_EQ(target->subBeams().size(), live->subBeams().size());
+        for (const auto& run : target->subBeams())
+            EXPECT_EQ(run->masterBeam(), target.get());
+        const auto before = target->subBeams();
+        target->copyDataTo(*target);
+        ASSERT_EQ(target->subBeams().size(), before.size());
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            EXPECT_NE(target->subBeams()[i], before[i]);
+            EXPECT_EQ(target->subBeams()[i]->masterBeam(), target.get());
+        }
+        target->removeSubBeams();
+        target->tearDown();
+    }
     for (const auto& note : notes) {
         EXPECT_EQ(note->beam(), live);
         EXPECT_TRUE(note->isBeamed());

@@ -114,6 +114,103 @@ TEST(Measure, GraceNotesFormGraceChordsOnlyWithGraceNotes)
     EXPECT_EQ(on.measure->noteList().size(), 2u);
 }
 
+// Putting an object back (an undo) adds it only where neither the list nor a
+// chord of the list holds it: a chord's member stays in its chord.
+TEST(Measure, AnObjectComesBackOnlyWhereNeitherTheListNorAChordHoldsIt)
+{
+    struct Case {
+        const char* name;
+        // Builds the measure and answers the object to put back.
+        std::shared_ptr<LMImage> (*build)(MeasureOnStaff&);
+        bool added;
+    };
+    const Case cases[] = {
+        {"a note no one holds", [](MeasureOnStaff& on) -> std::shared_ptr<LMImage> {
+             on.measure->addNoteOrChord(on.noteAt(0.0f));
+             return on.noteAt(2.0f);
+         }, true},
+        {"a note the list holds", [](MeasureOnStaff& on) -> std::shared_ptr<LMImage> {
+             auto note = on.noteAt(2.0f);
+             on.measure->addNoteOrChord(on.noteAt(0.0f));
+             on.measure->addNoteOrChord(note);
+             return note;
+         }, false},
+        {"a chord's member after plain notes", [](MeasureOnStaff& on) -> std::shared_ptr<LMImage> {
+             auto member = on.noteAt(2.0f, 6);
+             on.measure->addNoteOrChord(on.noteAt(0.0f));
+             on.measure->addNoteOrChord(on.noteAt(1.0f));
+             on.measure->addNoteOrChord(on.noteAt(2.0f, 2));
+             on.measure->addNoteOrChord(member);
+             on.measure->addNoteOrChord(on.noteAt(3.0f));
+             return member;
+         }, false},
+        {"a chord's member whose own beat is another", [](MeasureOnStaff& on) -> std::shared_ptr<LMImage> {
+             auto member = on.noteAt(1.0f, 6);
+             on.measure->addNoteOrChord(on.noteAt(0.0f));
+             on.measure->addNoteOrChord(on.noteAt(1.0f, 2));
+             on.measure->addNoteOrChord(member);
+             member->setBeatPos(2.5f);
+             return member;
+         }, false},
+        {"a chord's first member", [](MeasureOnStaff& on) -> std::shared_ptr<LMImage> {
+             auto member = on.noteAt(1.0f, 2);
+             on.measure->addNoteOrChord(member);
+             on.measure->addNoteOrChord(on.noteAt(1.0f, 6));
+             return member;
+         }, false},
+        {"a grace chord's member", [](MeasureOnStaff& on) -> std::shared_ptr<LMImage> {
+             auto grace = LMGraceNote::create(168);
+             grace->setBeatPos(1.0f);
+             grace->setMeasureNum(3);
+             grace->setStaffAssoc(&on.staff);
+             auto other = LMGraceNote::create(168);
+             other->setBeatPos(1.0f);
+             other->setMeasureNum(3);
+             other->setStaffAssoc(&on.staff);
+             on.measure->addNoteOrChord(on.noteAt(0.0f));
+             on.measure->insertGraceNoteOrChord(grace);
+             on.measure->insertGraceNoteOrChord(other);
+             return other;
+         }, false},
+        {"a note beside a chord that is not its own", [](MeasureOnStaff& on) -> std::shared_ptr<LMImage> {
+             on.measure->addNoteOrChord(on.noteAt(1.0f, 2));
+             on.measure->addNoteOrChord(on.noteAt(1.0f, 6));
+             return on.noteAt(3.0f);
+         }, true},
+        {"a rest", [](MeasureOnStaff& on) -> std::shared_ptr<LMImage> {
+             on.measure->addNoteOrChord(on.noteAt(0.0f));
+             return on.imageAt(2.0f, 83);
+         }, true},
+    };
+    // Every chord's members, in list order.
+    const auto members = [](const Measure& measure) {
+        std::vector<std::vector<const LMNote*>> found;
+        for (const auto& entry : measure.noteList()) {
+            if (const auto* chord = dynamic_cast<const LMChord*>(entry.get())) {
+                found.emplace_back();
+                for (const auto& member : chord->noteList())
+                    found.back().push_back(member.get());
+            }
+        }
+        return found;
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        MeasureOnStaff on;
+        const std::shared_ptr<LMImage> image = test.build(on);
+        const Measure::ImageList before = on.measure->noteList();
+        const auto membersBefore = members(*on.measure);
+        on.measure->addAnyImageIfAbsent(image);
+        if (test.added) {
+            EXPECT_EQ(on.measure->noteList().size(), before.size() + 1);
+            EXPECT_TRUE(on.measure->holds(*image));
+        } else {
+            EXPECT_EQ(on.measure->noteList(), before);
+            EXPECT_EQ(members(*on.measure), membersBefore);
+        }
+    }
+}
+
 TEST(Measure, ANoteTakesThePlaceOfARestOnItsBeat)
 {
     MeasureOnStaff on;

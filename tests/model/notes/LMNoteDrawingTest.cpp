@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "drawing/DrawContext.h"
@@ -242,6 +242,57 @@ TEST_F(NoteDrawing, EraseRectangleOfAPlainAndABracketedNote)
     bracketed->setAccPos(2);
     bracketed->setAccBracket(true);
     EXPECT_NEAR(bracketed->getEraseRect().minX(), bracketed->x1() - 0.6125f * 24.0f - 4.0f, 1e-3);
+}
+
+// The erase rectangle covers every part the note draws: its head, its stem's
+// end, and a tie's band, wherever the partner stands (higher or lower, on this
+// system or the next).
+TEST_F(NoteDrawing, EraseRectangleCoversHeadStemAndTie)
+{
+    struct Case {
+        const char* name;
+        int32_t steps;
+        int32_t code;
+        int32_t dots;
+        // The tie's partner: none when partnerSteps is absent.
+        std::optional<int32_t> partnerSteps;
+        float partnerX;
+    };
+    const Case cases[] = {
+        {"a plain quarter", 4, LMNote::quarterCode, 0, std::nullopt, 0.0f},
+        {"a flagged eighth with its stem down", 9, LMNote::eighthCode, 0, std::nullopt, 0.0f},
+        {"a flagged eighth with its stem up", -3, LMNote::eighthCode, 0, std::nullopt, 0.0f},
+        {"a dotted quarter", 4, LMNote::quarterCode, 2, std::nullopt, 0.0f},
+        {"tied on to a later note far below", 9, LMNote::quarterCode, 0, -30, 300.0f},
+        {"tied on to a later note far above", -3, LMNote::quarterCode, 0, 40, 300.0f},
+        {"tied over the system to a note far below", 4, LMNote::quarterCode, 0, -30, 60.0f},
+    };
+    const auto holds = [](const Rect& outer, const Rect& inner) {
+        return outer.minX() <= inner.minX() && outer.minY() <= inner.minY() && outer.maxX() >= inner.maxX()
+            && outer.maxY() >= inner.maxY();
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        auto made = note(row.steps, row.code);
+        made->setx1(200.0f);
+        made->setDefaultStem();
+        made->setDotted(row.dots);
+        std::shared_ptr<LMNote> partner;
+        if (row.partnerSteps) {
+            partner = note(*row.partnerSteps);
+            partner->setx1(row.partnerX);
+            made->setTiedTo(partner);
+            made->setStartsTie(true);
+            partner->setTiedFrom(made.get());
+            partner->setEndsTie(true);
+        }
+        const Rect erase = made->getEraseRect();
+        EXPECT_TRUE(holds(erase, made->getImageRect())) << toString(erase);
+        EXPECT_TRUE(erase.contains({made->x2(), made->y2()})) << toString(erase);
+        if (partner) {
+            EXPECT_TRUE(holds(erase, made->getTieEraseRect())) << toString(erase);
+        }
+    }
 }
 
 TEST(NoteTies, TieOverAShownTimeSignatureIsClipped)
