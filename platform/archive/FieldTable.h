@@ -282,7 +282,10 @@ inline bool storeScalar(void* member, MemberStore store, const Scalar& value)
         put(static_cast<double>(value.real));
         return true;
     }
-    return false;
+    // A table's stores are set from its fields' types, never from a file: the
+    // switch needs no test for a value outside them before its jump (one per
+    // value a large score reads).
+    __builtin_unreachable();
 }
 
 // One lasting copy of each type string the tables read, shared by every run
