@@ -11,6 +11,8 @@
 
 #if defined(__GLIBC__) && defined(__linux__)
 #include <malloc.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
@@ -47,6 +49,7 @@ struct PopulateWork {
 
     void run()
     {
+        started.wait(false);
         for (std::uintptr_t chunk = next++; chunk < chunks; chunk = next++) {
             const std::uintptr_t from = first + chunk * populateChunk;
             const std::uintptr_t to = std::min(from + populateChunk, last);
@@ -60,7 +63,23 @@ struct PopulateWork {
     const std::uintptr_t chunks;
     const std::uintptr_t last;
     std::atomic<std::uintptr_t> next {0};
+    // Set once every thread is there: a thread's start maps its stack, which
+    // waits while another thread populates (both take the process's map).
+    std::atomic<bool> started {false};
 };
+
+// Keeps a populating thread off the core the caller builds on: a new thread
+// is first placed beside the one that made it, and on this system stays there,
+// taking turns with the builder instead of clearing beside it.
+void keepOffCore(std::thread& thread, int core)
+{
+    cpu_set_t allowed;
+    if (core < 0 || ::pthread_getaffinity_np(thread.native_handle(), sizeof allowed, &allowed) != 0 ||
+        !CPU_ISSET(core, &allowed) || CPU_COUNT(&allowed) < 2)
+        return;
+    CPU_CLR(core, &allowed);
+    (void)::pthread_setaffinity_np(thread.native_handle(), sizeof allowed, &allowed);
+}
 #endif
 
 }  // namespace
@@ -104,15 +123,20 @@ bool LargePageHeap::populateAhead(std::size_t bytes)
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned threads = static_cast<unsigned>(
         std::min<std::uintptr_t>(std::clamp(cores - 1, 1u, mostPopulatingThreads), chunks));
+    const int core = ::sched_getcpu();
     unsigned started = 0;
     for (unsigned k = 0; k < threads; ++k) {
         try {
-            std::thread([work] { work->run(); }).detach();
+            std::thread thread([work] { work->run(); });
+            keepOffCore(thread, core);
+            thread.detach();
             ++started;
         } catch (const std::system_error&) {
             break;
         }
     }
+    work->started = true;
+    work->started.notify_all();
     // The heap's objects start on the ordinary pages below the first large one,
     // where the building begins at once, before a thread could be there: the
     // caller has them made in one call while the threads start (those there

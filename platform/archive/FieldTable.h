@@ -282,7 +282,10 @@ inline bool storeScalar(void* member, MemberStore store, const Scalar& value)
         put(static_cast<double>(value.real));
         return true;
     }
-    return false;
+    // A table's stores are set from its fields' types, never from a file: the
+    // switch needs no test for a value outside them before its jump (one per
+    // value a large score reads).
+    __builtin_unreachable();
 }
 
 // One lasting copy of each type string the tables read, shared by every run
@@ -877,11 +880,13 @@ private:
                 m_fields[i].set(owner, values.values[next++]);
     }
 
-    // A group of a batched stretch: its number, and the runs of the stretch up
-    // to its end.
+    // A group of a batched stretch: its number, and the runs and values of the
+    // stretch up to its end.
     struct StretchGroup {
         std::int32_t group = 0;
         std::uint32_t endRun = 0;
+        // Where the values of the stretch's runs up to its end end.
+        std::uint32_t valueEnd = 0;
     };
 
     // A step of a batched stretch: scalar runs in a row the reader may take in
@@ -951,19 +956,33 @@ private:
             const std::size_t count = step.endRun - step.firstRun;
             const std::size_t runsRead =
                 coder.decodeScalarGroups(std::span(stretch.types).subspan(step.firstRun, count), values);
-            std::uint32_t value = step.firstValue;
-            for (const std::uint32_t end = step.firstRun + static_cast<std::uint32_t>(runsRead); run < end; ) {
+            // The values are set a group at a time (a group's runs in one walk),
+            // afterGroup run at each group's end, as run by run setting would.
+            // A member's store may alias anything the compiler cannot see is
+            // local: the walk's bounds are held in locals, not read again from
+            // the stretch after every value.
+            const auto endRead = step.firstRun + static_cast<std::uint32_t>(runsRead);
+            const ScalarSink* sink = sinks + step.firstValue;
+            const ScalarSink* const sinksRead =
+                sinks + (endRead > step.firstRun ? valueEnds[endRead - 1] : step.firstValue);
+            const Coder::ScalarValue* read = values;
+            for (;;) {
+                const bool groupEnds = group < groupCount && groups[group].endRun <= endRead;
                 try {
-                    for (; value < valueEnds[run]; ++value)
-                        sinks[value].take(owner, values[value - step.firstValue]);
+                    for (const ScalarSink* const stop = groupEnds ? sinks + groups[group].valueEnd : sinksRead;
+                         sink != stop; ++sink, ++read)
+                        sink->take(owner, *read);
                 } catch (const ArchiveError& error) {
-                    throw ArchiveError(std::string(m_context) + " record, group " + std::to_string(groups[group].group) +
-                                           ": " + error.message(),
+                    throw ArchiveError(std::string(m_context) + " record, group " +
+                                           std::to_string(groups[group].group) + ": " + error.message(),
                                        error.offset());
                 }
-                ++run;
-                finishGroups();
+                if (!groupEnds)
+                    break;
+                afterGroup(groups[group].group);
+                ++group;
             }
+            run = endRead;
             if (runsRead < count)
                 break;
         }
@@ -1028,7 +1047,8 @@ private:
                     }
                     stretch.runValueEnds.push_back(static_cast<std::uint32_t>(stretch.sinks.size()));
                 }
-                stretch.groups.push_back({span.group, static_cast<std::uint32_t>(span.endRun - stretch.firstRun)});
+                stretch.groups.push_back({span.group, static_cast<std::uint32_t>(span.endRun - stretch.firstRun),
+                    static_cast<std::uint32_t>(stretch.sinks.size())});
                 ++group;
             }
             stretch.endGroup = group;

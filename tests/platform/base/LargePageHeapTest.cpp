@@ -8,9 +8,12 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <dirent.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -130,6 +133,74 @@ TEST(LargePageHeap, PopulatingAheadFillsTheReserveBeforeObjectsDo)
         after = largePageHeapResidentKb();
     }
     EXPECT_GE(after, before + (32u << 10));
+}
+
+// The process's threads other than the caller, by id.
+std::set<std::string> largePageHeapOtherThreads()
+{
+    std::set<std::string> threads;
+    const std::string self = std::to_string(::gettid());
+    if (DIR* tasks = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(tasks)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != ".." && name != self)
+                threads.insert(name);
+        }
+        ::closedir(tasks);
+    }
+    return threads;
+}
+
+// The cores a thread may run on, as the system lists them ("0-3,6"); empty
+// once the thread has ended.
+std::set<int> largePageHeapAllowedCores(const std::string& thread)
+{
+    std::ifstream status("/proc/self/task/" + thread + "/status");
+    std::string line;
+    std::set<int> cores;
+    while (std::getline(status, line)) {
+        if (line.rfind("Cpus_allowed_list:", 0) != 0)
+            continue;
+        std::string list = line.substr(line.find(':') + 1);
+        std::size_t at = 0;
+        while (at < list.size()) {
+            const std::size_t comma = std::min(list.find(',', at), list.size());
+            const std::string range = list.substr(at, comma - at);
+            const std::size_t dash = range.find('-');
+            const int low = std::stoi(range.substr(0, dash));
+            const int high = dash == std::string::npos ? low : std::stoi(range.substr(dash + 1));
+            for (int core = low; core <= high; ++core)
+                cores.insert(core);
+            at = comma + 1;
+        }
+    }
+    return cores;
+}
+
+// The threads clearing pages ahead stay off the core the caller builds on,
+// where they would take turns with it, and start together: a thread's start
+// maps its stack, which would wait behind another thread's populating.
+TEST(LargePageHeap, PopulatingThreadsKeepOffTheCallersCore)
+{
+    LargePageHeap::prepare(std::size_t {64} << 20);
+    if (::sysconf(_SC_NPROCESSORS_ONLN) < 2)
+        GTEST_SKIP() << "one core only";
+    const std::set<std::string> before = largePageHeapOtherThreads();
+    const int core = ::sched_getcpu();
+    if (!LargePageHeap::populateAhead(std::size_t {64} << 20))
+        GTEST_SKIP() << "no reserve here (a sanitizer's allocator, or no large pages)";
+    std::size_t seen = 0;
+    for (const std::string& thread : largePageHeapOtherThreads()) {
+        if (before.count(thread) != 0)
+            continue;
+        const std::set<int> cores = largePageHeapAllowedCores(thread);
+        if (cores.empty())
+            continue;
+        ++seen;
+        EXPECT_EQ(cores.count(core), 0u) << "thread " << thread << " may run on the caller's core " << core;
+    }
+    if (::sched_getcpu() != core || seen == 0)
+        GTEST_SKIP() << "the caller moved, or the threads ended before they were looked at";
 }
 
 // A program's start and a library it loads may both ask: the second keeps the
