@@ -28,6 +28,29 @@ int32_t clefOrTreble(int32_t clef)
     return clef == 0 ? LMNote::trebleClef : clef;
 }
 
+// Notes of one staff in one measure share their key signature: looked up once
+// a run of them.
+class KeySignatureRun {
+public:
+    int32_t of(const LMNote& note)
+    {
+        if (m_score == nullptr || note.score() != m_score || note.staffAssoc() != m_staff
+            || note.measureNum() != m_measure) {
+            m_keySig = note.keySigInMeasure();
+            m_score = note.score();
+            m_staff = note.staffAssoc();
+            m_measure = note.measureNum();
+        }
+        return m_keySig;
+    }
+
+private:
+    const Score* m_score = nullptr;
+    const LMStaff* m_staff = nullptr;
+    int32_t m_measure = 0;
+    int32_t m_keySig = 0;
+};
+
 }  // namespace
 
 int32_t LMNote::pitchFromAccidental() const
@@ -183,21 +206,12 @@ void LMNote::checkOtherAccidentals()
         if (!chords) {
             std::array<const LMNote*, fewNotes> nearest;
             measure->nearestOnLines(std::span(plain.data(), count), std::span(nearest.data(), count));
-            const Score* keyScore = nullptr;
-            const LMStaff* keyStaff = nullptr;
-            int32_t keyMeasure = 0;
-            int32_t keySig = 0;
+            KeySignatureRun keys;
             for (std::size_t i = 0; i < count; ++i) {
                 LMNote& note = *plain[i];
-                if (keyScore == nullptr || note.score() != keyScore || note.staffAssoc() != keyStaff
-                    || note.measureNum() != keyMeasure) {
-                    keySig = note.keySigInMeasure();
-                    keyScore = note.score();
-                    keyStaff = note.staffAssoc();
-                    keyMeasure = note.measureNum();
-                }
                 const LMNote* nearestOne = nearest[i];
-                note.decideAccidental(keySig, [&note, nearestOne] { return Measure::nearestAnswer(note, nearestOne); });
+                note.decideAccidental(
+                    keys.of(note), [&note, nearestOne] { return Measure::nearestAnswer(note, nearestOne); });
             }
             return;
         }
@@ -212,23 +226,12 @@ void LMNote::checkOtherAccidentals()
     notes.reserve(measure->noteList().size());
     for (const auto& image : measure->noteList())
         notes.push_back(image.get());
-    // Notes of one staff in one measure share their key signature: looked up
-    // once a run of them.
-    const Score* keyScore = nullptr;
-    const LMStaff* keyStaff = nullptr;
-    int32_t keyMeasure = 0;
-    int32_t keySig = 0;
+    KeySignatureRun keys;
     for (LMImage* image : notes) {
         if (image == nullptr || !isAnyNote(image->routineCode()))
             continue;
         auto& note = static_cast<LMNote&>(*image);
-        if (keyScore == nullptr || note.score() != keyScore || note.staffAssoc() != keyStaff
-            || note.measureNum() != keyMeasure) {
-            keySig = note.keySigInMeasure();
-            keyScore = note.score();
-            keyStaff = note.staffAssoc();
-            keyMeasure = note.measureNum();
-        }
+        const int32_t keySig = keys.of(note);
         // A chord decides for each of its notes; its own fields are the note it
         // was made from and show nothing.
         auto* chord = isAChord(image->routineCode()) ? dynamic_cast<LMChord*>(image) : nullptr;
