@@ -69,7 +69,10 @@ Rect LMNote::getTieEraseRect() const
     // of this note's staff.
     const float toStart = to.staffAssoc() != nullptr ? to.staffAssoc()->x1() : to.x1();
     const float ownEnd = staffAssoc() != nullptr ? staffAssoc()->x2() : x1();
-    return {toStart, to.y1() - 0.5f * size, ownEnd - toStart, y1() - to.y1() + size};
+    // From the lower of the two heads to the higher: a partner above this note
+    // would otherwise give a band of negative height, which no redraw covers.
+    const float low = std::min(y1(), to.y1());
+    return {toStart, low - 0.5f * size, ownEnd - toStart, std::abs(y1() - to.y1()) + size};
 }
 
 Rect LMNote::getDurationEraseRect() const

@@ -266,6 +266,7 @@ TEST_F(NoteDrawing, EraseRectangleCoversHeadStemAndTie)
         {"tied on to a later note far below", 9, LMNote::quarterCode, 0, -30, 300.0f},
         {"tied on to a later note far above", -3, LMNote::quarterCode, 0, 40, 300.0f},
         {"tied over the system to a note far below", 4, LMNote::quarterCode, 0, -30, 60.0f},
+        {"tied over the system to a note far above", 4, LMNote::quarterCode, 0, 40, 60.0f},
     };
     const auto holds = [](const Rect& outer, const Rect& inner) {
         return outer.minX() <= inner.minX() && outer.minY() <= inner.minY() && outer.maxX() >= inner.maxX()
@@ -290,7 +291,14 @@ TEST_F(NoteDrawing, EraseRectangleCoversHeadStemAndTie)
         EXPECT_TRUE(holds(erase, made->getImageRect())) << toString(erase);
         EXPECT_TRUE(erase.contains({made->x2(), made->y2()})) << toString(erase);
         if (partner) {
-            EXPECT_TRUE(holds(erase, made->getTieEraseRect())) << toString(erase);
+            const Rect tie = made->getTieEraseRect();
+            EXPECT_GE(tie.height, 0.0) << toString(tie);
+            EXPECT_TRUE(holds(erase, tie)) << toString(erase);
+            // Over a system break the band reaches both heads.
+            if (row.partnerX < 200.0f) {
+                EXPECT_TRUE(tie.minY() <= std::min(made->y1(), partner->y1())) << toString(tie);
+                EXPECT_TRUE(tie.maxY() >= std::max(made->y1(), partner->y1())) << toString(tie);
+            }
         }
     }
 }
