@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 #include <span>
-#include <typeinfo>
 #include <unordered_map>
 
 #include "document/score/ScoreView.h"
@@ -22,6 +21,7 @@
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
+#include "model/notes/NoteCast.h"
 #include "settings/Preferences.h"
 
 namespace tessarel {
@@ -120,7 +120,7 @@ Editor::ImageList editorBeamsCandidates(const Editor::ImageList& list, const LMI
 void editorBeamsRecalcStem(LMImage& image)
 {
     // A plain note is not asked for its type (an unbeam sets every selected stem).
-    if (auto* note = typeid(image) == typeid(LMNote) ? static_cast<LMNote*>(&image) : dynamic_cast<LMNote*>(&image)) {
+    if (auto* note = noteCast(image)) {
         if (auto* chord = dynamic_cast<LMChord*>(note->chord()); chord != nullptr && !isAChord(image.routineCode())) {
             chord->recalcStem();
             chord->recalcChord();

@@ -26,6 +26,7 @@
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
+#include "model/notes/NoteCast.h"
 #include "model/staves/LMStaff.h"
 #include "settings/Preferences.h"
 
@@ -40,18 +41,6 @@ constexpr int32_t editorTiesSwallow = UndoKind::swallowTie;
 
 // Every object of a note's code is a note: no type query per object, which a
 // select-all pays for every note of the list on each of its walks.
-// The note an object is, or null: a plain note is not asked for its type (a
-// select-all's merge would ask each note several times).
-const LMNote* editorTiesAsNote(const LMImage& image)
-{
-    return typeid(image) == typeid(LMNote) ? static_cast<const LMNote*>(&image) : dynamic_cast<const LMNote*>(&image);
-}
-
-LMNote* editorTiesAsNote(LMImage& image)
-{
-    return const_cast<LMNote*>(editorTiesAsNote(std::as_const(image)));
-}
-
 LMNote* editorTiesNote(const std::shared_ptr<LMImage>& image)
 {
     if (!image || !isAnyNote(image->routineCode()))
@@ -66,7 +55,7 @@ Measure* editorTiesMeasureOf(const LMImage& image, Score& score)
 
 float editorTiesDuration(const LMImage& image)
 {
-    if (const auto* note = editorTiesAsNote(image))
+    if (const auto* note = noteCast(image))
         return note->noteDuration();
     if (const auto* rest = dynamic_cast<const LMRest*>(&image))
         return rest->noteDuration();
@@ -92,7 +81,7 @@ void editorTiesAlter(LMImage& image, float length, const Score& score)
     // A plain note is no rest.
     if (auto* rest = typeid(image) == typeid(LMNote) ? nullptr : dynamic_cast<LMRest*>(&image))
         Chooser::alterRestTo(*rest, length, score);
-    else if (auto* note = editorTiesAsNote(image); note != nullptr && isANoteOrTolvek(image.routineCode()))
+    else if (auto* note = noteCast(image); note != nullptr && isANoteOrTolvek(image.routineCode()))
         Chooser::alterNoteTo(*note, length);
 }
 
@@ -481,7 +470,7 @@ void Editor::doMerge(const ImageList& list, Score& score, Undoer* undoer)
     int32_t measure = first.measureNum();
     if (isANoteOrTolvek(first.routineCode())) {
         const auto keyOf = [](const LMImage& image) {
-            const LMNote* note = editorTiesAsNote(image);
+            const LMNote* note = noteCast(image);
             return note != nullptr ? note->keyNote() : -1;
         };
         int32_t key = keyOf(first);
@@ -532,7 +521,7 @@ void Editor::mergeTheseNotes(const ImageList& run, Score& score, Undoer* undoer)
             measure->removeImage(*run[i]);
     }
     editorTiesAlter(first, total, score);
-    LMNote* note = editorTiesAsNote(first);
+    LMNote* note = noteCast(first);
     if (target && note != nullptr) {
         note->setTiedTo(target);
         note->setStartsTie(true);

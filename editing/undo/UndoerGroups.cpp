@@ -26,6 +26,7 @@
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
+#include "model/notes/NoteCast.h"
 #include "model/notes/Pitch.h"
 #include "settings/Preferences.h"
 
@@ -131,8 +132,7 @@ LMRest* undoerGroupsRestOf(LMImage& image, const LMNote* note)
 
 bool undoerGroupsIsLoneNote(const LMNote* note)
 {
-    // A plain note is no chord: only the other kinds are asked.
-    return note != nullptr && (typeid(*note) == typeid(LMNote) || dynamic_cast<const LMChord*>(note) == nullptr);
+    return isLoneNote(note);
 }
 
 UndoerGroupsStem undoerGroupsStemOf(const LMImage& image)

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <set>
-#include <typeinfo>
 #include <utility>
 
 #include "editing/undo/UndoCursor.h"
@@ -23,6 +22,7 @@
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 #include "model/notes/LMTab.h"
+#include "model/notes/NoteCast.h"
 #include "model/text/LMDimText.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
@@ -258,8 +258,7 @@ void undoerKeepStemOfNewest(UndoRecord& record, const LMImage& image)
         = isAnyNote(image.routineCode()) ? static_cast<const LMNote*>(&image) : dynamic_cast<const LMNote*>(&image);
     const auto* rest = note != nullptr ? nullptr : dynamic_cast<const LMRest*>(&image);
     // A plain note is no chord: only the other kinds are asked.
-    const bool loneNote
-        = note != nullptr && (typeid(*note) == typeid(LMNote) || dynamic_cast<const LMChord*>(note) == nullptr);
+    const bool loneNote = isLoneNote(note);
     record.keptStems().push_back({record.imageList().size() - 1, image.x2(), image.y2(),
         rest != nullptr && rest->stemOn(), loneNote ? note->tieDirection() : 0});
 }
@@ -287,8 +286,7 @@ void Undoer::saveLengths(std::span<const std::shared_ptr<LMImage>> images)
         kept.routineCode = image->routineCode();
         // A plain note is not asked for its type (a select-all's merge keeps every note).
         const LMImage& source = *image;
-        if (const auto* note = typeid(source) == typeid(LMNote) ? static_cast<const LMNote*>(&source)
-                                                                 : dynamic_cast<const LMNote*>(&source)) {
+        if (const auto* note = noteCast(source)) {
             kept.duration = note->noteDuration();
             kept.dotted = note->dotted();
             kept.tuplet = note->tuplet();

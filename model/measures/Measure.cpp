@@ -15,6 +15,7 @@
 #include "model/notes/LMChord.h"
 #include "model/notes/LMGraceChord.h"
 #include "model/notes/LMNote.h"
+#include "model/notes/NoteCast.h"
 #include "model/pages/MSpine.h"
 #include "model/signs/LMFermata.h"
 #include "model/signs/LMLyric.h"
@@ -304,8 +305,7 @@ void Measure::addAnyImageIfAbsent(const std::shared_ptr<LMImage>& image)
     // (an undo putting back a select-all asks this of every note against every
     // entry of its measure).
     const LMImage& added = *image;
-    const auto* note
-        = typeid(added) == typeid(LMNote) ? static_cast<const LMNote*>(&added) : dynamic_cast<const LMNote*>(&added);
+    const auto* note = noteCast(added);
     if (note != nullptr) {
         for (const auto& entry : m_noteList) {
             const LMImage* listed = entry.get();
