@@ -478,7 +478,19 @@ void ScoreView::setNeedsDisplayInRect(const Rect& rect)
 {
     if (rect.isEmpty())
         return;
-    m_pendingRedraw = m_pendingRedraw.isEmpty() ? rect : m_pendingRedraw.united(rect);
+    if (m_pendingRedraw.isEmpty()) {
+        m_pendingRedraw = rect;
+        return;
+    }
+    // Neither side is the all-zero rectangle Rect::united passes over (both
+    // hold area), so its arithmetic alone: a select-all marks every note two or
+    // three times.
+    const Rect& pending = m_pendingRedraw;
+    const double left = std::min(pending.x, rect.x);
+    const double bottom = std::min(pending.y, rect.y);
+    const double right = std::max(pending.maxX(), rect.maxX());
+    const double top = std::max(pending.maxY(), rect.maxY());
+    m_pendingRedraw = {left, bottom, right - left, top - bottom};
 }
 
 Rect ScoreView::takePendingRedraw()

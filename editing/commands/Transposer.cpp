@@ -257,10 +257,13 @@ void transposerPlace(LMNote& note, const TransposerTarget& target, AccidentalRec
         chord->recalcChord();
     else
         note.adjustStem();
-    if (recheck != nullptr && recheck->defer(note))
+    // Changing the sign alone ends by taking the key note from it; the measure's
+    // decisions come later, in the recheck.
+    if (recheck != nullptr && recheck->defer(note)) {
         AccidentalRecheck::changeSign(note, target.accidental, keySig);
-    else
-        note.changeAccidentalTo(target.accidental, keySig, note.measureCheck());
+        return;
+    }
+    note.changeAccidentalTo(target.accidental, keySig, note.measureCheck());
     note.calcKeyNote(keySig);
 }
 

@@ -18,15 +18,12 @@ const std::shared_ptr<LMBeam>& noBeam()
 
 }  // namespace
 
-BeamMember::BeamMember(LMImage* image) : m_image(image)
+void BeamMember::classify(int32_t code)
 {
-    if (image == nullptr)
-        return;
+    LMImage* image = m_image;
     // Every object of a note's code is a note: the type query is left for the
-    // others (a select-all asks this of every note, often more than once). A
-    // chord's code may stand on a note read from a damaged file, so the chord is
-    // still confirmed by its type.
-    const int32_t code = image->routineCode();
+    // others. A chord's code may stand on a note read from a damaged file, so
+    // the chord is still confirmed by its type.
     if (isAnyNote(code)) {
         m_note = static_cast<LMNote*>(image);
         if (isAChord(code))

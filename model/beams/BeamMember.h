@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "model/core/ModelFwd.h"
+#include "model/core/Utilities.h"
+#include "model/notes/LMNote.h"
 
 namespace tessarel {
 
@@ -56,12 +58,30 @@ public:
     void copyBeamToNotes() const;
 
 private:
+    // The kinds a lone note's code does not settle: chords, rests and the rest.
+    void classify(int32_t code);
+
     LMImage* m_image;
     LMNote* m_note = nullptr;
     LMChord* m_chord = nullptr;
     LMRest* m_rest = nullptr;
     LMLumoraRest* m_lumoraRest = nullptr;
 };
+
+// A note that is no chord is told by its code alone, in line: the beam walks
+// make a view of every member at each of their steps, over a million views in
+// a select-all's beaming or transposition.
+[[gnu::always_inline]] inline BeamMember::BeamMember(LMImage* image) : m_image(image)
+{
+    if (image == nullptr)
+        return;
+    const int32_t code = image->routineCode();
+    if (isAnyNote(code) && !isAChord(code)) {
+        m_note = static_cast<LMNote*>(image);
+        return;
+    }
+    classify(code);
+}
 
 // The stem direction of a member (0 for an object that is neither note nor rest).
 int32_t beamMemberDirection(const LMImage& member);
