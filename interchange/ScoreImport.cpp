@@ -28,6 +28,11 @@ bool ScoreImport::isLumoraPath(const std::filesystem::path& path)
     return LumoraConverter::isLumoraPath(path);
 }
 
+bool ScoreImport::isScoreFilePath(const std::filesystem::path& path)
+{
+    return !isMusicXMLPath(path) && !isLumoraPath(path) && !isGmnPath(path);
+}
+
 std::unique_ptr<ScoreView> ScoreImport::open(const std::filesystem::path& path, std::string* error,
     const GmnImportOptions& options, ProgramServices* controller)
 {

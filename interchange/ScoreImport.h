@@ -25,6 +25,8 @@ public:
     static bool isGmnPath(const std::filesystem::path& path);
     static bool isMusicXMLPath(const std::filesystem::path& path);
     static bool isLumoraPath(const std::filesystem::path& path);
+    // Whether open reads the file as a score file (or exchange file), not an import.
+    static bool isScoreFilePath(const std::filesystem::path& path);
     static std::unique_ptr<ScoreView> open(const std::filesystem::path& path, std::string* error,
         const GmnImportOptions& options = {}, ProgramServices* controller = nullptr);
     static std::unique_ptr<ScoreView> importAs(Kind kind, const std::filesystem::path& path, std::string* error,

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #if defined(__GLIBC__) && defined(__linux__)
 #include <malloc.h>
@@ -68,17 +71,54 @@ struct PopulateWork {
     std::atomic<bool> started {false};
 };
 
+// The threads startPopulatingThread left waiting, each for the next call's
+// pages (or, once one came, given it).
+struct PopulateWaiting {
+    std::mutex mutex;
+    std::condition_variable given;
+    std::vector<std::thread::native_handle_type> threads;
+    std::shared_ptr<PopulateWork> work;
+    // How many of the waiting threads are yet to take work.
+    std::size_t untaken = 0;
+};
+
+// Never destroyed: a thread may still wait on it as the program's statics end.
+PopulateWaiting& populateWaiting()
+{
+    static PopulateWaiting& waiting = *new PopulateWaiting;
+    return waiting;
+}
+
 // Keeps a populating thread off the core the caller builds on: a new thread
 // is first placed beside the one that made it, and on this system stays there,
 // taking turns with the builder instead of clearing beside it.
-void keepOffCore(std::thread& thread, int core)
+void keepOffCore(std::thread::native_handle_type thread, int core)
 {
     cpu_set_t allowed;
-    if (core < 0 || ::pthread_getaffinity_np(thread.native_handle(), sizeof allowed, &allowed) != 0 ||
+    if (core < 0 || ::pthread_getaffinity_np(thread, sizeof allowed, &allowed) != 0 ||
         !CPU_ISSET(core, &allowed) || CPU_COUNT(&allowed) < 2)
         return;
     CPU_CLR(core, &allowed);
-    (void)::pthread_setaffinity_np(thread.native_handle(), sizeof allowed, &allowed);
+    (void)::pthread_setaffinity_np(thread, sizeof allowed, &allowed);
+}
+
+// Hands a call's work to the threads started ahead for it, kept off the
+// caller's core as new ones are; how many there were.
+unsigned populateHandToWaiting(const std::shared_ptr<PopulateWork>& work, int core)
+{
+    PopulateWaiting& waiting = populateWaiting();
+    std::lock_guard lock(waiting.mutex);
+    const auto given = static_cast<unsigned>(waiting.threads.size());
+    if (given == 0)
+        return 0;
+    // Waiting, so not ended: their handles still hold.
+    for (const std::thread::native_handle_type thread : waiting.threads)
+        keepOffCore(thread, core);
+    waiting.threads.clear();
+    waiting.work = work;
+    waiting.untaken = given;
+    waiting.given.notify_all();
+    return given;
 }
 #endif
 
@@ -124,11 +164,12 @@ bool LargePageHeap::populateAhead(std::size_t bytes)
     const unsigned threads = static_cast<unsigned>(
         std::min<std::uintptr_t>(std::clamp(cores - 1, 1u, mostPopulatingThreads), chunks));
     const int core = ::sched_getcpu();
-    unsigned started = 0;
-    for (unsigned k = 0; k < threads; ++k) {
+    // Threads started ahead take the first chunks; only the rest are started here.
+    unsigned started = populateHandToWaiting(work, core);
+    for (unsigned k = started; k < threads; ++k) {
         try {
             std::thread thread([work] { work->run(); });
-            keepOffCore(thread, core);
+            keepOffCore(thread.native_handle(), core);
             thread.detach();
             ++started;
         } catch (const std::system_error&) {
@@ -147,6 +188,36 @@ bool LargePageHeap::populateAhead(std::size_t bytes)
     return started > 0;
 #else
     (void)bytes;
+    return false;
+#endif
+}
+
+bool LargePageHeap::startPopulatingThread()
+{
+#if defined(__GLIBC__) && defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    if (largePageHeapFirst.load() == 0)
+        return false;
+    PopulateWaiting& waiting = populateWaiting();
+    std::lock_guard lock(waiting.mutex);
+    try {
+        std::thread thread([&waiting] {
+            std::shared_ptr<PopulateWork> work;
+            {
+                std::unique_lock taking(waiting.mutex);
+                waiting.given.wait(taking, [&waiting] { return waiting.untaken > 0; });
+                work = waiting.work;
+                if (--waiting.untaken == 0)
+                    waiting.work.reset();
+            }
+            work->run();
+        });
+        waiting.threads.push_back(thread.native_handle());
+        thread.detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+#else
     return false;
 #endif
 }

@@ -33,6 +33,17 @@ public:
     // system cannot populate memory ahead.
     static bool populateAhead(std::size_t bytes);
 
+    // Starts now one of the threads the next populateAhead would start, left
+    // waiting for it: for a caller that knows that call is coming at a moment
+    // when starting a thread is dear (another thread of the program loading a
+    // library, which a thread's start waits for: the system's loader sets up
+    // every new thread's storage under the lock it loads libraries under). The
+    // next populateAhead hands it its pages instead of starting a thread of its
+    // own; until then it only waits. False, starting nothing, without a
+    // reserve, where the system cannot populate memory ahead, or when no thread
+    // can be had.
+    static bool startPopulatingThread();
+
     // For a thread about to build about `bytes` of objects, which the allocator
     // serves from a heap of that thread's own (not the reserve): has that heap
     // grow by the whole at once, on large pages mapped and cleared now, rather

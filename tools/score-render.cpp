@@ -21,6 +21,7 @@
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/PdfWriter.h"
 #include "platform/graphics/PdfCanvas.h"
+#include "platform/LargePageHeap.h"
 #include "tools/support/ToolQt.h"
 
 #include <atomic>
@@ -150,13 +151,20 @@ int main(int argc, char** argv)
     // face of the page numbers' family most scores keep found: the drawer then
     // finds them made.
     const auto musicFamily = musicFontLoadName(font);
-    // The PDF writer's HarfBuzz (and the libraries it brings) is loaded beside too,
-    // for the first page's fonts.
-    std::jthread harfBuzzReady;
-    if (pdf && settings.writer == PdfCanvas::Writer::Own)
-        harfBuzzReady = PdfWriter::loadFontLibraryAhead();
+    // A score file's reading starts a thread to make its memory ready while the
+    // libraries below are still loading, and a thread's start waits for each
+    // library's loading: that thread is started now, before them.
+    if (ScoreImport::isScoreFilePath(in))
+        LargePageHeap::startPopulatingThread();
     std::jthread fontsReady = FontManager::prepareShared(
         musicFamily ? std::string(*musicFamily) : std::string(), {LabelFont::defaultFamily});
+    // The PDF writer's HarfBuzz (and the libraries it brings) is loaded beside too,
+    // for the first page's fonts, but after fontconfig and FreeType: the loader
+    // takes one library at a time, and the fonts' thread, which the drawing waits
+    // for first, would otherwise wait behind HarfBuzz's 4-10 ms before its own.
+    std::jthread harfBuzzReady;
+    if (pdf && settings.writer == PdfCanvas::Writer::Own)
+        harfBuzzReady = PdfWriter::loadFontLibraryAhead([] { FontManager::loadLibraries(); });
     std::string error;
     std::unique_ptr<ScoreView> score = ScoreImport::open(in, &error);
     if (!score) {

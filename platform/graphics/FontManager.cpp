@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/graphics/FontconfigCalls.h"
+#include "platform/graphics/FreeTypeCalls.h"
 
 #include "platform/DataPaths.h"
 
@@ -379,6 +380,12 @@ FontManager& FontManager::shared()
 {
     static FontManager manager;
     return manager;
+}
+
+void FontManager::loadLibraries()
+{
+    (void)FontconfigCalls::shared();
+    (void)FreeTypeCalls::shared();
 }
 
 std::jthread FontManager::prepareShared(std::string family, std::vector<std::string> textFamilies)

@@ -43,6 +43,12 @@ public:
 
     // The program-wide manager, made on first use.
     static FontManager& shared();
+    // Loads the libraries the configuration is read and faces opened with
+    // (fontconfig, and FreeType with it) if not yet loaded, or waits for the
+    // thread loading them. A thread about to load another library can call it
+    // first, so that a manager being made is not left waiting behind that one:
+    // the system's loader takes one library at a time.
+    static void loadLibraries();
     // Makes the program-wide manager on a thread of its own while the caller
     // goes on (a tool reading its score): the system's font configuration, some
     // fifty XML files, takes longer to read than a small score. The thread is

@@ -1309,10 +1309,14 @@ PdfWriter::PdfWriter(
 
 PdfWriter::~PdfWriter() = default;
 
-std::jthread PdfWriter::loadFontLibraryAhead()
+std::jthread PdfWriter::loadFontLibraryAhead(std::function<void()> first)
 {
     try {
-        return std::jthread([] { (void)HarfBuzzCalls::shared(); });
+        return std::jthread([first = std::move(first)] {
+            if (first)
+                first();
+            (void)HarfBuzzCalls::shared();
+        });
     } catch (const std::system_error&) {
         return {};
     }

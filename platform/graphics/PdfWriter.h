@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -31,8 +32,10 @@ public:
     // Loads the library the fonts are embedded with (HarfBuzz) on a thread of its
     // own, for a caller that will write a PDF and has other work first; the
     // first font waits for it only if it is not done. None when no thread is to be
-    // had: the first font loads it.
-    static std::jthread loadFontLibraryAhead();
+    // had: the first font loads it. `first`, when given, runs on that thread before
+    // the loading: a caller whose other threads load libraries they need sooner has
+    // it wait for them there, as libraries are loaded one at a time.
+    static std::jthread loadFontLibraryAhead(std::function<void()> first = {});
     PdfWriter& operator=(const PdfWriter&) = delete;
 
     bool isValid() const override;

@@ -203,6 +203,43 @@ TEST(LargePageHeap, PopulatingThreadsKeepOffTheCallersCore)
         GTEST_SKIP() << "the caller moved, or the threads ended before they were looked at";
 }
 
+// A thread started ahead (before a library's loading, which a thread's start
+// would wait for) is the one the next call hands its pages to: that call starts
+// none of its own, and the thread, given them, clears them off the caller's
+// core and ends; until then it waits.
+TEST(LargePageHeap, AThreadStartedAheadTakesTheNextCallsPages)
+{
+    LargePageHeap::prepare(std::size_t {64} << 20);
+    const std::set<std::string> before = largePageHeapOtherThreads();
+    if (!LargePageHeap::startPopulatingThread())
+        GTEST_SKIP() << "no reserve here (a sanitizer's allocator, or no large pages)";
+    std::set<std::string> waiting;
+    for (const std::string& thread : largePageHeapOtherThreads())
+        if (before.count(thread) == 0)
+            waiting.insert(thread);
+    ASSERT_EQ(waiting.size(), 1u);
+    const std::string ahead = *waiting.begin();
+    // Still there, waiting, a while later.
+    ::usleep(20000);
+    EXPECT_EQ(largePageHeapOtherThreads().count(ahead), 1u);
+    const int core = ::sched_getcpu();
+    // One large page's worth: one chunk, one thread.
+    ASSERT_TRUE(LargePageHeap::populateAhead(std::size_t {2} << 20));
+    for (const std::string& thread : largePageHeapOtherThreads())
+        EXPECT_TRUE(before.count(thread) != 0 || thread == ahead) << "thread " << thread << " was started";
+    if (::sysconf(_SC_NPROCESSORS_ONLN) >= 2 && ::sched_getcpu() == core) {
+        const std::set<int> cores = largePageHeapAllowedCores(ahead);
+        EXPECT_EQ(cores.count(core), 0u) << "the thread may run on the caller's core " << core;
+    }
+    bool ended = false;
+    for (int wait = 0; wait < 2000 && !ended; ++wait) {
+        ended = largePageHeapOtherThreads().count(ahead) == 0;
+        if (!ended)
+            ::usleep(10000);
+    }
+    EXPECT_TRUE(ended) << "the thread started ahead was not given the pages";
+}
+
 // A program's start and a library it loads may both ask: the second keeps the
 // first reserve, neither stacking another above it nor answering no.
 TEST(LargePageHeap, ASecondPrepareKeepsTheFirstReserve)
