@@ -155,10 +155,9 @@ void TypedStreamReader::failTruncated(std::size_t count, const char* what) const
          std::to_string(remaining()) + " left");
 }
 
-void TypedStreamReader::charge(std::size_t count, std::size_t bytesEach, std::string_view what, std::size_t offset)
+void TypedStreamReader::failCharge(std::size_t count, std::string_view what, std::size_t offset) const
 {
-    if (!m_budget.charge(count, bytesEach))
-        fail(m_budget.refusal(count == 1 ? std::string(what) : std::to_string(count) + " " + std::string(what)), offset);
+    fail(m_budget.refusal(count == 1 ? std::string(what) : std::to_string(count) + " " + std::string(what)), offset);
 }
 
 void TypedStreamReader::chargeDecodedMemory(std::size_t count, std::size_t bytesEach, std::string_view what)
@@ -644,6 +643,24 @@ std::optional<std::string> TypedStreamReader::getString(char code)
 
 ClassDescriptionPtr TypedStreamReader::readClassChainAfter(std::int8_t head, std::size_t headOffset)
 {
+    const std::int32_t index = readClassIndexAfter(head, headOffset);
+    return index < 0 ? nullptr : m_classes[static_cast<std::size_t>(index)].description;
+}
+
+std::int32_t TypedStreamReader::readClassIndexAfter(std::int8_t head, std::size_t headOffset)
+{
+    // A class read before, the usual case: its entry once checked, no chain.
+    if (head != tagNew) {
+        if (head == tagNil)
+            return -1;
+        std::size_t index = tableIndex(readIntegerAfter(head, headOffset), m_entries.size(), "object table", headOffset);
+        const Entry& entry = m_entries[index];
+        if (entry.kind != EntryKind::Class)
+            fail("reference to object-table entry " + std::to_string(index) + ", which is not a class", headOffset);
+        if (!entry.complete)
+            fail("class chain refers back into itself (a cycle)", headOffset);
+        return entry.index;
+    }
     std::vector<std::size_t> chain;
     while (head == tagNew) {
         std::size_t nameAt = m_position;
@@ -693,7 +710,7 @@ ClassDescriptionPtr TypedStreamReader::readClassChainAfter(std::int8_t head, std
         entry.complete = true;
         superclass = known.description;
     }
-    return superclass;
+    return m_entries[chain.front()].index;
 }
 
 ClassDescriptionPtr TypedStreamReader::getClass()
@@ -725,15 +742,18 @@ ArchivablePtr TypedStreamReader::getObject()
     std::int8_t classHead = readHead();
     if (classHead == tagNil)
         fail("object without a class", classAt);
-    ClassDescriptionPtr description = readClassChainAfter(classHead, classAt);
+    ClassEntry& known = m_classes[static_cast<std::size_t>(readClassIndexAfter(classHead, classAt))];
+    // The class's entry holds its description for as long as the reader lives.
+    const ClassDescription* const description = known.description.get();
 
     // Each class is looked up by name once.
-    auto [known, first] = m_factories.try_emplace(description.get());
-    if (first)
-        known->second = {description, m_registry.factory(description->name)};
-    ArchivablePtr object = known->second.factory ? (*known->second.factory)() : nullptr;
+    if (!known.factoryKnown) {
+        known.factory = m_registry.factory(description->name);
+        known.factoryKnown = true;
+    }
+    ArchivablePtr object = known.factory ? (*known.factory)() : nullptr;
     if (!object)
-        object = std::make_shared<GenericObject>(description);
+        object = std::make_shared<GenericObject>(known.description);
     m_entries[index].object = object;
     m_entries[index].complete = true;
 

@@ -93,6 +93,10 @@ private:
     struct ClassEntry {
         ClassDescriptionPtr description;
         int depth = 0;
+        // The registry's factory, looked up by name the first time an object
+        // of the class is made (null: the class is read as a GenericObject).
+        bool factoryKnown = false;
+        const ClassRegistry::Factory* factory = nullptr;
     };
 
     [[noreturn]] void fail(const std::string& message, std::size_t offset) const;
@@ -125,7 +129,17 @@ private:
     std::size_t tableIndex(std::int64_t reference, std::size_t size, const char* table, std::size_t offset) const;
     std::int32_t readGroupTypes();
     ClassDescriptionPtr readClassChainAfter(std::int8_t head, std::size_t headOffset);
-    void charge(std::size_t count, std::size_t bytesEach, std::string_view what, std::size_t offset);
+    // The same as an index in m_classes (-1 for Nil): every object names its
+    // class, mostly by a reference to one read before, and the description's
+    // owner count is then left alone.
+    std::int32_t readClassIndexAfter(std::int8_t head, std::size_t headOffset);
+    // Inline, as need is: every object, string and class is charged.
+    void charge(std::size_t count, std::size_t bytesEach, std::string_view what, std::size_t offset)
+    {
+        if (!m_budget.charge(count, bytesEach))
+            failCharge(count, what, offset);
+    }
+    [[noreturn, gnu::cold]] void failCharge(std::size_t count, std::string_view what, std::size_t offset) const;
 
     std::span<const std::uint8_t> m_data;
     const ClassRegistry& m_registry;
@@ -138,13 +152,6 @@ private:
     // once, not also by a list of their own.
     std::vector<Entry> m_entries;
     std::vector<ClassEntry> m_classes;
-    // Factories by class description; the description is held so that its address
-    // cannot name another one later.
-    struct KnownFactory {
-        ClassDescriptionPtr description;
-        const ClassRegistry::Factory* factory = nullptr;
-    };
-    std::unordered_map<const ClassDescription*, KnownFactory> m_factories;
     std::map<std::string, std::int32_t, std::less<>> m_classVersions;
     // Type strings parsed once, by their index in m_strings.
     std::unordered_map<std::int32_t, AnyGroupTypes> m_parsedTypes;
