@@ -211,18 +211,12 @@ std::string TypedStreamReader::readUnsharedStringAfter(std::int8_t head, std::si
     return text;
 }
 
-std::size_t TypedStreamReader::tableIndex(std::int64_t reference, std::size_t size, const char* table,
-                                          std::size_t offset) const
+void TypedStreamReader::failTableIndex(std::int64_t reference, std::size_t size, const char* table,
+                                       std::size_t offset) const
 {
-    // References count from -110; a 64-bit one near the top of the range must not
-    // wrap around into the table.
-    constexpr std::int64_t first = -110;
-    const std::uint64_t index = static_cast<std::uint64_t>(reference) - static_cast<std::uint64_t>(first);
-    if (reference < first || index >= size)
-        fail("reference " + std::to_string(reference) + " points past the " + std::to_string(size) +
-                 " entries of the " + table,
-             offset);
-    return static_cast<std::size_t>(index);
+    fail("reference " + std::to_string(reference) + " points past the " + std::to_string(size) + " entries of the " +
+             table,
+         offset);
 }
 
 std::int32_t TypedStreamReader::readSharedStringAfter(std::int8_t head, std::size_t headOffset)

@@ -126,7 +126,19 @@ private:
     std::string readUnsharedStringAfter(std::int8_t head, std::size_t headOffset);
     // Index into the shared-string table, or -1 for NULL.
     std::int32_t readSharedStringAfter(std::int8_t head, std::size_t headOffset);
-    std::size_t tableIndex(std::int64_t reference, std::size_t size, const char* table, std::size_t offset) const;
+    // Inline: every object names its class by one, and many an object by one.
+    std::size_t tableIndex(std::int64_t reference, std::size_t size, const char* table, std::size_t offset) const
+    {
+        // References count from -110; a 64-bit one near the top of the range must not
+        // wrap around into the table.
+        constexpr std::int64_t first = -110;
+        const std::uint64_t index = static_cast<std::uint64_t>(reference) - static_cast<std::uint64_t>(first);
+        if (reference < first || index >= size)
+            failTableIndex(reference, size, table, offset);
+        return static_cast<std::size_t>(index);
+    }
+    [[noreturn, gnu::cold]] void failTableIndex(std::int64_t reference, std::size_t size, const char* table,
+                                                std::size_t offset) const;
     std::int32_t readGroupTypes();
     ClassDescriptionPtr readClassChainAfter(std::int8_t head, std::size_t headOffset);
     // The same as an index in m_classes (-1 for Nil): every object names its
