@@ -655,6 +655,11 @@ std::int32_t TypedStreamReader::readClassIndexAfter(std::int8_t head, std::size_
             fail("class chain refers back into itself (a cycle)", headOffset);
         return entry.index;
     }
+    return readNewClassesAfter(head, headOffset);
+}
+
+std::int32_t TypedStreamReader::readNewClassesAfter(std::int8_t head, std::size_t headOffset)
+{
     std::vector<std::size_t> chain;
     while (head == tagNew) {
         std::size_t nameAt = m_position;

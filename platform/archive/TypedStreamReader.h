@@ -145,6 +145,9 @@ private:
     // class, mostly by a reference to one read before, and the description's
     // owner count is then left alone.
     std::int32_t readClassIndexAfter(std::int8_t head, std::size_t headOffset);
+    // The classes a chain names for the first time (a few in a file), apart
+    // from the reference's few checks.
+    [[gnu::noinline]] std::int32_t readNewClassesAfter(std::int8_t head, std::size_t headOffset);
     // Inline, as need is: every object, string and class is charged.
     void charge(std::size_t count, std::size_t bytesEach, std::string_view what, std::size_t offset)
     {
