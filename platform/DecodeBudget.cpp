@@ -23,16 +23,6 @@ DecodeBudget DecodeBudget::forDocument(std::uint64_t inputBytes)
     return budget;
 }
 
-bool DecodeBudget::charge(std::uint64_t count, std::uint64_t bytesEach)
-{
-    const std::uint64_t left = m_limit - m_spent;
-    if (bytesEach != 0 && count > left / bytesEach)
-        return false;
-    m_spent += count * bytesEach;
-    m_peak = std::max(m_peak, m_spent);
-    return true;
-}
-
 std::string DecodeBudget::refusal(std::string_view what) const
 {
     return std::string(what) + " would take the decoded size past " + std::to_string(m_limit) +

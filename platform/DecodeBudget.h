@@ -50,7 +50,17 @@ public:
 
     // Takes count × bytesEach from the budget; false, taking nothing, when that
     // would pass the limit (overflow included).
-    bool charge(std::uint64_t count, std::uint64_t bytesEach = 1);
+    // Inline, and by a product checked for overflow rather than a division:
+    // a large file charges for each of its some 300,000 objects.
+    bool charge(std::uint64_t count, std::uint64_t bytesEach = 1)
+    {
+        std::uint64_t bytes = 0;
+        if (__builtin_mul_overflow(count, bytesEach, &bytes) || bytes > m_limit - m_spent)
+            return false;
+        m_spent += bytes;
+        m_peak = m_peak < m_spent ? m_spent : m_peak;
+        return true;
+    }
     // Gives back what a charge took for memory that has been let go again.
     void refund(std::uint64_t bytes) { m_spent -= bytes < m_spent ? bytes : m_spent; }
 

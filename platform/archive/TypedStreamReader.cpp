@@ -155,10 +155,9 @@ void TypedStreamReader::failTruncated(std::size_t count, const char* what) const
          std::to_string(remaining()) + " left");
 }
 
-void TypedStreamReader::charge(std::size_t count, std::size_t bytesEach, std::string_view what, std::size_t offset)
+void TypedStreamReader::failCharge(std::size_t count, std::string_view what, std::size_t offset) const
 {
-    if (!m_budget.charge(count, bytesEach))
-        fail(m_budget.refusal(count == 1 ? std::string(what) : std::to_string(count) + " " + std::string(what)), offset);
+    fail(m_budget.refusal(count == 1 ? std::string(what) : std::to_string(count) + " " + std::string(what)), offset);
 }
 
 void TypedStreamReader::chargeDecodedMemory(std::size_t count, std::size_t bytesEach, std::string_view what)
@@ -212,18 +211,12 @@ std::string TypedStreamReader::readUnsharedStringAfter(std::int8_t head, std::si
     return text;
 }
 
-std::size_t TypedStreamReader::tableIndex(std::int64_t reference, std::size_t size, const char* table,
-                                          std::size_t offset) const
+void TypedStreamReader::failTableIndex(std::int64_t reference, std::size_t size, const char* table,
+                                       std::size_t offset) const
 {
-    // References count from -110; a 64-bit one near the top of the range must not
-    // wrap around into the table.
-    constexpr std::int64_t first = -110;
-    const std::uint64_t index = static_cast<std::uint64_t>(reference) - static_cast<std::uint64_t>(first);
-    if (reference < first || index >= size)
-        fail("reference " + std::to_string(reference) + " points past the " + std::to_string(size) +
-                 " entries of the " + table,
-             offset);
-    return static_cast<std::size_t>(index);
+    fail("reference " + std::to_string(reference) + " points past the " + std::to_string(size) + " entries of the " +
+             table,
+         offset);
 }
 
 std::int32_t TypedStreamReader::readSharedStringAfter(std::int8_t head, std::size_t headOffset)
@@ -644,6 +637,29 @@ std::optional<std::string> TypedStreamReader::getString(char code)
 
 ClassDescriptionPtr TypedStreamReader::readClassChainAfter(std::int8_t head, std::size_t headOffset)
 {
+    const std::int32_t index = readClassIndexAfter(head, headOffset);
+    return index < 0 ? nullptr : m_classes[static_cast<std::size_t>(index)].description;
+}
+
+std::int32_t TypedStreamReader::readClassIndexAfter(std::int8_t head, std::size_t headOffset)
+{
+    // A class read before, the usual case: its entry once checked, no chain.
+    if (head != tagNew) {
+        if (head == tagNil)
+            return -1;
+        std::size_t index = tableIndex(readIntegerAfter(head, headOffset), m_entries.size(), "object table", headOffset);
+        const Entry& entry = m_entries[index];
+        if (entry.kind != EntryKind::Class)
+            fail("reference to object-table entry " + std::to_string(index) + ", which is not a class", headOffset);
+        if (!entry.complete)
+            fail("class chain refers back into itself (a cycle)", headOffset);
+        return entry.index;
+    }
+    return readNewClassesAfter(head, headOffset);
+}
+
+std::int32_t TypedStreamReader::readNewClassesAfter(std::int8_t head, std::size_t headOffset)
+{
     std::vector<std::size_t> chain;
     while (head == tagNew) {
         std::size_t nameAt = m_position;
@@ -693,7 +709,7 @@ ClassDescriptionPtr TypedStreamReader::readClassChainAfter(std::int8_t head, std
         entry.complete = true;
         superclass = known.description;
     }
-    return superclass;
+    return m_entries[chain.front()].index;
 }
 
 ClassDescriptionPtr TypedStreamReader::getClass()
@@ -725,15 +741,18 @@ ArchivablePtr TypedStreamReader::getObject()
     std::int8_t classHead = readHead();
     if (classHead == tagNil)
         fail("object without a class", classAt);
-    ClassDescriptionPtr description = readClassChainAfter(classHead, classAt);
+    ClassEntry& known = m_classes[static_cast<std::size_t>(readClassIndexAfter(classHead, classAt))];
+    // The class's entry holds its description for as long as the reader lives.
+    const ClassDescription* const description = known.description.get();
 
     // Each class is looked up by name once.
-    auto [known, first] = m_factories.try_emplace(description.get());
-    if (first)
-        known->second = {description, m_registry.factory(description->name)};
-    ArchivablePtr object = known->second.factory ? (*known->second.factory)() : nullptr;
+    if (!known.factoryKnown) {
+        known.factory = m_registry.factory(description->name);
+        known.factoryKnown = true;
+    }
+    ArchivablePtr object = known.factory ? (*known.factory)() : nullptr;
     if (!object)
-        object = std::make_shared<GenericObject>(description);
+        object = std::make_shared<GenericObject>(known.description);
     m_entries[index].object = object;
     m_entries[index].complete = true;
 

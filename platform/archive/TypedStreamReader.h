@@ -93,6 +93,10 @@ private:
     struct ClassEntry {
         ClassDescriptionPtr description;
         int depth = 0;
+        // The registry's factory, looked up by name the first time an object
+        // of the class is made (null: the class is read as a GenericObject).
+        bool factoryKnown = false;
+        const ClassRegistry::Factory* factory = nullptr;
     };
 
     [[noreturn]] void fail(const std::string& message, std::size_t offset) const;
@@ -122,10 +126,35 @@ private:
     std::string readUnsharedStringAfter(std::int8_t head, std::size_t headOffset);
     // Index into the shared-string table, or -1 for NULL.
     std::int32_t readSharedStringAfter(std::int8_t head, std::size_t headOffset);
-    std::size_t tableIndex(std::int64_t reference, std::size_t size, const char* table, std::size_t offset) const;
+    // Inline: every object names its class by one, and many an object by one.
+    std::size_t tableIndex(std::int64_t reference, std::size_t size, const char* table, std::size_t offset) const
+    {
+        // References count from -110; a 64-bit one near the top of the range must not
+        // wrap around into the table.
+        constexpr std::int64_t first = -110;
+        const std::uint64_t index = static_cast<std::uint64_t>(reference) - static_cast<std::uint64_t>(first);
+        if (reference < first || index >= size)
+            failTableIndex(reference, size, table, offset);
+        return static_cast<std::size_t>(index);
+    }
+    [[noreturn, gnu::cold]] void failTableIndex(std::int64_t reference, std::size_t size, const char* table,
+                                                std::size_t offset) const;
     std::int32_t readGroupTypes();
     ClassDescriptionPtr readClassChainAfter(std::int8_t head, std::size_t headOffset);
-    void charge(std::size_t count, std::size_t bytesEach, std::string_view what, std::size_t offset);
+    // The same as an index in m_classes (-1 for Nil): every object names its
+    // class, mostly by a reference to one read before, and the description's
+    // owner count is then left alone.
+    std::int32_t readClassIndexAfter(std::int8_t head, std::size_t headOffset);
+    // The classes a chain names for the first time (a few in a file), apart
+    // from the reference's few checks.
+    [[gnu::noinline]] std::int32_t readNewClassesAfter(std::int8_t head, std::size_t headOffset);
+    // Inline, as need is: every object, string and class is charged.
+    void charge(std::size_t count, std::size_t bytesEach, std::string_view what, std::size_t offset)
+    {
+        if (!m_budget.charge(count, bytesEach))
+            failCharge(count, what, offset);
+    }
+    [[noreturn, gnu::cold]] void failCharge(std::size_t count, std::string_view what, std::size_t offset) const;
 
     std::span<const std::uint8_t> m_data;
     const ClassRegistry& m_registry;
@@ -138,13 +167,6 @@ private:
     // once, not also by a list of their own.
     std::vector<Entry> m_entries;
     std::vector<ClassEntry> m_classes;
-    // Factories by class description; the description is held so that its address
-    // cannot name another one later.
-    struct KnownFactory {
-        ClassDescriptionPtr description;
-        const ClassRegistry::Factory* factory = nullptr;
-    };
-    std::unordered_map<const ClassDescription*, KnownFactory> m_factories;
     std::map<std::string, std::int32_t, std::less<>> m_classVersions;
     // Type strings parsed once, by their index in m_strings.
     std::unordered_map<std::int32_t, AnyGroupTypes> m_parsedTypes;
