@@ -293,6 +293,21 @@ void AtomicFile::beginDirect()
     }
     m_directDescriptor = descriptor;
     m_directAt = static_cast<std::uint64_t>(end);
+    if (m_flushDescriptor < 0) {
+        const int flushing = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat flushed {};
+        if (flushing >= 0 && (::fstat(flushing, &flushed) != 0 || flushed.st_dev != held.st_dev ||
+                              flushed.st_ino != held.st_ino))
+            ::close(flushing);
+        else
+            m_flushDescriptor = flushing;
+    }
+}
+
+void AtomicFile::flushWritten()
+{
+    if (m_flushDescriptor >= 0)
+        ::fdatasync(m_flushDescriptor);
 }
 
 void AtomicFile::stopDirect()
@@ -340,6 +355,9 @@ std::uint64_t AtomicFile::size() const
 
 void AtomicFile::closeDescriptor()
 {
+    if (m_flushDescriptor >= 0)
+        ::close(m_flushDescriptor);
+    m_flushDescriptor = -1;
     if (m_directDescriptor >= 0)
         ::close(m_directDescriptor);
     m_directDescriptor = -1;

@@ -72,6 +72,12 @@ public:
     // address; false with error() as write(). A file system that refuses a
     // write past the cache has it, and those after, written through the cache.
     bool writeDirect(const std::uint8_t* blocks, std::size_t size);
+    // Waits until what was written past the cache so far is on the disk, so that
+    // the commit's flush waits only for what comes after: the one call that may
+    // run on another thread beside the writes, from beginDirect() until the
+    // file is committed or discarded. Advice, as startWriteback(): through a
+    // descriptor of its own, so that a failure is still the commit's to report.
+    void flushWritten();
 
     // Puts the complete file in place; false with error() when a write failed or
     // a step of putting it in place does, the old file then staying as it was.
@@ -119,6 +125,8 @@ private:
     // next write goes (-1: not writing past the cache).
     int m_directDescriptor = -1;
     std::uint64_t m_directAt = 0;
+    // The file opened once more to be flushed beside the writes (-1: none).
+    int m_flushDescriptor = -1;
     mode_t m_mode = 0;
     bool m_keepOwner = false;
     uid_t m_owner = 0;

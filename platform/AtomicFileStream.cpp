@@ -93,6 +93,13 @@ bool AtomicFileStream::finish()
     m_changed.notify_all();
     if (m_thread.joinable())
         m_thread.join();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_flushing = false;
+    }
+    m_changed.notify_all();
+    if (m_flusher.joinable())
+        m_flusher.join();
     // The last whole blocks go past the cache, their short end through it,
     // which the file then writes through again.
     if (m_blocks != nullptr && !m_failed) {
@@ -158,6 +165,19 @@ void AtomicFileStream::writePast(std::span<const std::uint8_t> bytes)
         }
         m_blocks.reset(blocks);
         m_file.beginDirect();
+        if (m_thread.joinable()) {
+            // Without the writing thread nothing runs beside the writes to flush them.
+            try {
+                {
+                    const std::lock_guard lock(m_mutex);
+                    m_flushing = true;
+                }
+                m_flusher = std::thread([this] { flushWritten(); });
+            } catch (const std::system_error&) {
+                const std::lock_guard lock(m_mutex);
+                m_flushing = false;
+            }
+        }
     }
     m_written += bytes.size();
     while (!bytes.empty()) {
@@ -168,11 +188,29 @@ void AtomicFileStream::writePast(std::span<const std::uint8_t> bytes)
         if (m_gathered < atomicFileStreamBlockBytes)
             continue;
         m_gathered = 0;
-        if (!m_file.writeDirect(m_blocks.get(), atomicFileStreamBlockBytes)) {
+        const bool written = m_file.writeDirect(m_blocks.get(), atomicFileStreamBlockBytes);
+        {
             const std::lock_guard lock(m_mutex);
-            m_failed = true;
-            return;
+            m_failed = m_failed || !written;
+            m_unflushed = written;
         }
+        if (!written)
+            return;
+        m_changed.notify_all();
+    }
+}
+
+void AtomicFileStream::flushWritten()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return !m_flushing || m_unflushed; });
+        if (!m_flushing)
+            return;
+        m_unflushed = false;
+        lock.unlock();
+        m_file.flushWritten();
+        lock.lock();
     }
 }
 

@@ -30,7 +30,8 @@ class AtomicFile;
 // (see AtomicFile::writeDirect): the disk takes it as it comes, the commit's
 // flush has little left to wait for, and no cache pages are filled for it. The
 // bytes are gathered into whole blocks for it, the last short one written
-// through the cache.
+// through the cache, and flushed to the disk on a thread of their own while
+// later ones are written, so that the commit's flush finds most of them there.
 //
 // Not thread-safe itself: one caller hands over the pieces and finishes.
 class AtomicFileStream {
@@ -70,6 +71,8 @@ private:
     void writePiece(std::span<const std::uint8_t> bytes);
     // Gathers bytes into blocks written past the cache.
     void writePast(std::span<const std::uint8_t> bytes);
+    // Flushes what went past the cache whenever more did, until finish().
+    void flushWritten();
 
     struct AlignedDelete {
         void operator()(std::uint8_t* at) const;
@@ -89,7 +92,11 @@ private:
     std::uint64_t m_pastFrom = 0;
     std::unique_ptr<std::uint8_t[], AlignedDelete> m_blocks;
     std::size_t m_gathered = 0;
+    // Whether blocks went past the cache since the last flush began.
+    bool m_unflushed = false;
+    bool m_flushing = false;
     std::thread m_thread;
+    std::thread m_flusher;
 };
 
 }  // namespace tessarel
