@@ -327,6 +327,47 @@ bool Undoer::undoFlipTiesProc(const ImageList& images, const ImageList& copies)
     });
 }
 
+namespace {
+
+bool undoerByNote(const UndoRecord::KeptSpelling& a, const UndoRecord::KeptSpelling& b)
+{
+    return std::less<const LMNote*>()(a.note, b.note);
+}
+
+// The spellings a transposition or respelling kept, when this run of its
+// record is the one that gives them back (its undo), in note order; else
+// none. Each run turns the record round for the next.
+const std::vector<UndoRecord::KeptSpelling>* undoerSpellingsBack(UndoRecord& record)
+{
+    std::vector<UndoRecord::KeptSpelling>& kept = record.spellingsBefore();
+    const bool back = record.spellingsGoBack();
+    record.setSpellingsGoBack(!back);
+    if (kept.empty() || !back)
+        return nullptr;
+    if (!std::is_sorted(kept.begin(), kept.end(), undoerByNote)) {
+        // A note listed twice was kept before its first move.
+        std::stable_sort(kept.begin(), kept.end(), undoerByNote);
+        kept.erase(std::unique(kept.begin(), kept.end(),
+                       [](const auto& a, const auto& b) { return a.note == b.note; }),
+            kept.end());
+    }
+    return &kept;
+}
+
+// Puts the note on its kept spelling when the list holds it (true).
+bool undoerGiveSpellingBack(
+    const std::vector<UndoRecord::KeptSpelling>& kept, LMNote& note, AccidentalRecheck* recheck)
+{
+    const UndoRecord::KeptSpelling probe {&note};
+    const auto found = std::lower_bound(kept.begin(), kept.end(), probe, undoerByNote);
+    if (found == kept.end() || found->note != &note)
+        return false;
+    Transposer::respellAs(note, {found->clef, found->steps, found->accidental}, recheck);
+    return true;
+}
+
+}  // namespace
+
 bool Undoer::undoTransposeProc(const ImageList& images, const ImageList& copies)
 {
     (void)copies;
@@ -336,7 +377,18 @@ bool Undoer::undoTransposeProc(const ImageList& images, const ImageList& copies)
     // The record keeps the interval of the step it would run next.
     const int32_t interval = -record->transInterval();
     record->setTransInterval(interval);
-    return runTransposeInFrame(images, interval, true);
+    // The notes moving back by the interval would put on another letter or
+    // sign go back to the spelling they had; the redo moves them as the
+    // command did.
+    const std::vector<UndoRecord::KeptSpelling>* back = undoerSpellingsBack(*record);
+    if (back == nullptr)
+        return runTransposeInFrame(images, interval, true);
+    const Transposer transposer;
+    return runTransposeInFrame(
+        images, interval, true, [back, &transposer, interval](LMNote& note, AccidentalRecheck* recheck) {
+            if (!undoerGiveSpellingBack(*back, note, recheck))
+                transposer.transposeByInterval(note, interval, recheck);
+        });
 }
 
 bool Undoer::undoEnharmonicProc(const ImageList& images, const ImageList& copies)
@@ -348,15 +400,19 @@ bool Undoer::undoEnharmonicProc(const ImageList& images, const ImageList& copies
     const int32_t direction = record->enharmonicDir();
     record->setEnharmonicDir(-direction);
     // The notes the command left as they were stay so: only those it moved to
-    // another letter go back (and, on redo, there again).
+    // another letter go back (and, on redo, there again), to the spelling
+    // they had where stepping back would give another.
     const std::vector<const LMNote*>& kept = record->spellingsKept();
-    if (kept.empty())
+    const std::vector<UndoRecord::KeptSpelling>* back = undoerSpellingsBack(*record);
+    if (kept.empty() && back == nullptr)
         return runTransposeInFrame(images, -2 * direction, false);
     const Transposer transposer;
     const int32_t interval = -2 * direction;
     return runTransposeInFrame(
-        images, interval, false, [&kept, &transposer, interval](LMNote& note, AccidentalRecheck* recheck) {
-            if (!std::binary_search(kept.begin(), kept.end(), &note))
+        images, interval, false, [&kept, back, &transposer, interval](LMNote& note, AccidentalRecheck* recheck) {
+            if (std::binary_search(kept.begin(), kept.end(), &note))
+                return;
+            if (back == nullptr || !undoerGiveSpellingBack(*back, note, recheck))
                 transposer.transposeByInterval(note, interval, recheck);
         });
 }
