@@ -198,12 +198,11 @@ void Editor::editEnharmonic(int32_t direction, ScoreView& score)
     moved.reserve(selection.size());
     const bool byMeasure = transposeByMeasure(
         selection, 2 * direction, false, score,
-        [&score, &undoer, direction](const std::shared_ptr<LMImage>& image) {
+        [&score, &undoer](const std::shared_ptr<LMImage>& image) {
             score.setNeedsDisplayInRect(image->imageBounds());
             if (isAnyNote(image->routineCode())) {
                 undoer.addNextImage(image);
                 undoer.keepChordColumns(image);
-                undoer.keepSpellingBefore(image, 2 * direction);
             }
         },
         [&transposer, &kept, &moved, direction](LMNote& note, AccidentalRecheck* recheck) {

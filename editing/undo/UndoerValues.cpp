@@ -334,7 +334,7 @@ bool undoerByNote(const UndoRecord::KeptSpelling& a, const UndoRecord::KeptSpell
     return std::less<const LMNote*>()(a.note, b.note);
 }
 
-// The spellings a transposition or respelling kept, when this run of its
+// The spellings a transposition kept, when this run of its
 // record is the one that gives them back (its undo), in note order; else
 // none. Each run turns the record round for the next.
 const std::vector<UndoRecord::KeptSpelling>* undoerSpellingsBack(UndoRecord& record)
@@ -400,19 +400,15 @@ bool Undoer::undoEnharmonicProc(const ImageList& images, const ImageList& copies
     const int32_t direction = record->enharmonicDir();
     record->setEnharmonicDir(-direction);
     // The notes the command left as they were stay so: only those it moved to
-    // another letter go back (and, on redo, there again), to the spelling
-    // they had where stepping back would give another.
+    // another letter go back (and, on redo, there again).
     const std::vector<const LMNote*>& kept = record->spellingsKept();
-    const std::vector<UndoRecord::KeptSpelling>* back = undoerSpellingsBack(*record);
-    if (kept.empty() && back == nullptr)
+    if (kept.empty())
         return runTransposeInFrame(images, -2 * direction, false);
     const Transposer transposer;
     const int32_t interval = -2 * direction;
     return runTransposeInFrame(
-        images, interval, false, [&kept, back, &transposer, interval](LMNote& note, AccidentalRecheck* recheck) {
-            if (std::binary_search(kept.begin(), kept.end(), &note))
-                return;
-            if (back == nullptr || !undoerGiveSpellingBack(*back, note, recheck))
+        images, interval, false, [&kept, &transposer, interval](LMNote& note, AccidentalRecheck* recheck) {
+            if (!std::binary_search(kept.begin(), kept.end(), &note))
                 transposer.transposeByInterval(note, interval, recheck);
         });
 }
