@@ -127,10 +127,11 @@ public:
         // past them would stand for a measure the score does not have.
         system.setMInSystem(std::min(m_measuresPerSystem, m_score.measureMaster().measureCount() - first));
         system.buildSystemSpine(4, 4, 0);
-        if (m_staves >= 2 && m_braced)
-            system.newBrace(1, 0, 1);
+        // A brace takes its size and place from the system's when it is added.
         system.brace().setx1(left);
         system.brace().setPointSize(staffSize);
+        if (m_staves >= 2 && m_braced)
+            system.newBrace(1, 0, 1);
         for (const auto& staff : system.staffList()) {
             // Staves of the special notations read no clef.
             if (staff->clefType() == 0)
@@ -209,6 +210,9 @@ public:
         for (const int32_t step : steps)
             chord->addNoteToChord(makeNote(code, measure, staff, beat, step));
         chord->setQVScore(&m_score);
+        // The chord's own size as well as its members' (which the chord's
+        // setter alone sets), as entry leaves a chord.
+        chord->LMImage::setPointSize(staffSize);
         chord->setPointSize(staffSize);
         chord->setStaffAssoc(&staffOf(measure, staff));
         chord->setMeasureNum(measure);

@@ -250,18 +250,23 @@ public:
     // Transposition by the transposer's interval and direction, and enharmonic
     // respelling one letter up (1) or down (-1).
     void editDoTranspose(ScoreView& score);
+    // How a walk changes one note (a lone note or a chord's member), in place
+    // of the plain move by the interval: the respelling's leaves the notes it
+    // finds no letter for, and its undo and redo leave those again; a
+    // transposition's undo puts the notes moving back would respell on the
+    // letters and signs they had.
+    using NoteStep = std::function<void(LMNote&, AccidentalRecheck*)>;
     // The transposition of a list (the command's, undo's and the remote
-    // command's): notes by the interval, the signs that go with them by its
-    // diatonic steps, then their chords and beams. Needs none of the panel's state.
-    static void performTranspose(std::span<const std::shared_ptr<LMImage>> list, int32_t interval);
+    // command's): notes by the interval (or by `step`, when given), the signs
+    // that go with them by its diatonic steps, then their chords and beams.
+    // Needs none of the panel's state.
+    static void performTranspose(
+        std::span<const std::shared_ptr<LMImage>> list, int32_t interval, const NoteStep& step = {});
     // One note, or a chord's notes, moved by a spelled interval.
     // With a recheck, the note's measure may decide its accidentals later
     // (AccidentalRecheck).
     static void transposeNoteOrChord(LMNote& note, int32_t interval, AccidentalRecheck* recheck = nullptr);
-    // How a walk changes one note (a lone note or a chord's member), in place
-    // of the plain move by the interval: the respelling's leaves the notes it
-    // finds no letter for, and its undo and redo leave those again.
-    using NoteStep = std::function<void(LMNote&, AccidentalRecheck*)>;
+    // The same, each note changed by the step.
     static void transposeNoteOrChord(LMNote& note, AccidentalRecheck* recheck, const NoteStep& step);
     void editEnharmonic(int32_t direction, ScoreView& score);
     // A transposition (`signsAndStems`: the signs that go with the notes move
@@ -274,8 +279,8 @@ public:
     // measure is read. The rest of the list takes the same steps list-wide
     // after, marked as it is met. Returns false when no measure went whole:
     // then the list's areas are left to the caller, as the list-wide way left them.
-    // `step`, when given, changes each note instead of the plain move (of a
-    // respelling: a transposition's signs and stems take the plain walk).
+    // `step`, when given, changes each note instead of the plain move (a
+    // transposition's signs still move by the interval's steps).
     static bool transposeByMeasure(std::span<const std::shared_ptr<LMImage>> list, int32_t interval,
         bool signsAndStems, Score& score, const std::function<void(const std::shared_ptr<LMImage>&)>& mark,
         const NoteStep& step = {});

@@ -1,6 +1,7 @@
 // Transposition of the selection by the transposer's interval, and enharmonic
 // respelling, each in an undo record that keeps its interval or direction so that
-// undo runs the opposite step (a respelling's also the notes it left as they were).
+// undo runs the opposite step (a respelling's also the notes it left as they were,
+// a transposition's the spellings of the notes the opposite step would respell).
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -99,13 +100,15 @@ void Editor::editDoTranspose(ScoreView& score)
         record->setTransInterval(interval);
         record->reserveImages(selection.size());
     }
-    // Each object's area is marked as it is recorded: one walk rather than two.
-    const bool byMeasure
-        = transposeByMeasure(selection, interval, true, score, [&score, &undoer](const std::shared_ptr<LMImage>& image) {
-              score.setNeedsDisplayInRect(image->imageBounds());
-              undoer.addNextImage(image);
-              undoer.keepChordColumns(image);
-          });
+    // Each object's area is marked as it is recorded, before it moves: one
+    // walk rather than two.
+    const bool byMeasure = transposeByMeasure(
+        selection, interval, true, score, [&score, &undoer, interval](const std::shared_ptr<LMImage>& image) {
+            score.setNeedsDisplayInRect(image->imageBounds());
+            undoer.addNextImage(image);
+            undoer.keepChordColumns(image);
+            undoer.keepSpellingBefore(image, interval);
+        });
     editorTransposeRedraw(byMeasure, selection, score);
 }
 
@@ -139,7 +142,7 @@ void Editor::transposeNoteOrChord(LMNote& note, AccidentalRecheck* recheck, cons
 
 // The listed notes are placed, not measured: every caller measures the list's
 // areas after it (setRedrawMeasuresInScore, the undo's frame).
-void Editor::performTranspose(std::span<const std::shared_ptr<LMImage>> list, int32_t interval)
+void Editor::performTranspose(std::span<const std::shared_ptr<LMImage>> list, int32_t interval, const NoteStep& step)
 {
     const Transposer transposer;
     const int32_t size = std::abs(interval);
@@ -151,9 +154,12 @@ void Editor::performTranspose(std::span<const std::shared_ptr<LMImage>> list, in
         for (std::size_t i = 0; i < list.size(); ++i) {
             MeasureRun::fetchAhead(list, i + editorTransposeAhead, 1);
             const auto& image = list[i];
-            if (LMNote* note = editorTransposeNoteOf(image))
-                transposeNoteOrChord(*note, interval, &recheck);
-            else if (image && shouldTranspose(image->routineCode()))
+            if (LMNote* note = editorTransposeNoteOf(image)) {
+                if (step)
+                    transposeNoteOrChord(*note, &recheck, step);
+                else
+                    transposeNoteOrChord(*note, interval, &recheck);
+            } else if (image && shouldTranspose(image->routineCode()))
                 transposer.transposeOtherImageByInterval(*image, size, direction);
         }
     }
@@ -250,7 +256,7 @@ bool Editor::transposeByMeasure(std::span<const std::shared_ptr<LMImage>> list, 
         i += run.size();
     }
     if (signsAndStems) {
-        performTranspose(others, interval);
+        performTranspose(others, interval, step);
     } else {
         AccidentalRecheck othersRecheck;
         for (std::size_t i = 0; i < others.size(); ++i) {

@@ -189,29 +189,38 @@ int32_t Transposer::indexFrom(int32_t dorvels)
 
 namespace {
 
-// Where a note moved by an interval lands: its clef (treble for none), the key
-// it is spelled in, its staff steps and accidental code; empty when the target
-// has no spelling.
-struct TransposerTarget {
+// A note as a transposition reads it: its clef (treble for none), the key it
+// is spelled in, its staff steps and accidental code, a code still following
+// the key signature read as the key spells it.
+struct TransposerSource {
     int32_t clef;
     int32_t keySig;
     int32_t steps;
     int32_t accidental;
 };
 
-std::optional<TransposerTarget> transposerTargetOf(LMNote& note, int32_t interval)
+TransposerSource transposerSourceOf(LMNote& note)
 {
-    constexpr int32_t noSpelling = Transposer::noSpelling;
     const int32_t clef = note.clef() == 0 ? RoutineCode::TrebleClef : note.clef();
     int32_t code = note.accidental();
     // The note stays in its measure and on its staff: one key throughout.
     const int32_t keySig = note.keySigInMeasure();
-    // A note still following the key signature is spelled as the key spells it.
     if (code == accidentalFromKeySig)
         code = note.getKeySigAccidental(keySig);
+    return {clef, keySig, note.steps(), code};
+}
+
+// Where a note moved by an interval lands: the same fields, the code an
+// explicit one; empty when the target has no spelling.
+using TransposerTarget = TransposerSource;
+
+std::optional<TransposerTarget> transposerTargetOf(const TransposerSource& source, int32_t interval)
+{
+    constexpr int32_t noSpelling = Transposer::noSpelling;
+    const int32_t code = source.accidental;
     const TransposerSplit split = transposerSplit(code);
-    const int32_t base = getBaseValue(clef);
-    int32_t target = Transposer::dorvelsOfStep(note.steps() + base, split.base) + interval;
+    const int32_t base = getBaseValue(source.clef);
+    int32_t target = Transposer::dorvelsOfStep(source.steps + base, split.base) + interval;
     int32_t alteration = Transposer::accFromDorvels(target);
     int32_t position = Transposer::stepsFromDorvels(target);
     if (alteration == noSpelling || position == noSpelling)
@@ -236,7 +245,12 @@ std::optional<TransposerTarget> transposerTargetOf(LMNote& note, int32_t interva
     const int32_t accidental = split.micro == M::none || split.micro == M::quarterUp || split.micro == M::quarterDown
         ? joined
         : transposerKeepArrow(code, 4 * alteration + transposerEighths(split.micro), joined);
-    return TransposerTarget {clef, keySig, position - base, accidental};
+    return TransposerTarget {source.clef, source.keySig, position - base, accidental};
+}
+
+std::optional<TransposerTarget> transposerTargetOf(LMNote& note, int32_t interval)
+{
+    return transposerTargetOf(transposerSourceOf(note), interval);
 }
 
 // The note takes its target and is placed there.
@@ -276,6 +290,27 @@ bool Transposer::transposeByInterval(LMNote& note, int32_t interval, AccidentalR
         return false;
     transposerPlace(note, *target, recheck);
     return true;
+}
+
+bool Transposer::returnsBy(LMNote& note, int32_t interval)
+{
+    const TransposerSource source = transposerSourceOf(note);
+    const std::optional<TransposerTarget> there = transposerTargetOf(source, interval);
+    // A note the move leaves as it was stays so both ways.
+    if (!there)
+        return true;
+    const std::optional<TransposerTarget> back = transposerTargetOf(*there, -interval);
+    return back && back->steps == source.steps && back->accidental == source.accidental;
+}
+
+Transposer::Spelling Transposer::spellingOf(const LMNote& note)
+{
+    return {note.clef(), note.steps(), note.accidental()};
+}
+
+void Transposer::respellAs(LMNote& note, const Spelling& spelling, AccidentalRecheck* recheck)
+{
+    transposerPlace(note, {spelling.clef, note.keySigInMeasure(), spelling.steps, spelling.accidental}, recheck);
 }
 
 bool Transposer::respellByInterval(LMNote& note, int32_t interval, AccidentalRecheck* recheck) const

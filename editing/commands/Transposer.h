@@ -123,6 +123,23 @@ public:
     // none for a note whose pitch the next letter that way cannot spell, and
     // then must change nothing.
     bool respellByInterval(LMNote& note, int32_t interval, AccidentalRecheck* recheck = nullptr) const;
+    // Whether moving the note by the interval and then back by it gives the
+    // spelling it has now. Not always: a pitch its letter would spell with
+    // more than a double accidental (or an inflection on one) goes to the
+    // next letter, B double sharp lies outside the octave and reads as C
+    // sharp, and a sign the arithmetic does not know counts as a natural;
+    // moving back then reaches another letter or sign. A move that finds no
+    // spelling leaves the note, both ways.
+    static bool returnsBy(LMNote& note, int32_t interval);
+    // A note's letter and sign as it stands, and the note put back on them,
+    // placed as a move places it.
+    struct Spelling {
+        int32_t clef = 0;
+        int32_t steps = 0;
+        int32_t accidental = 0;
+    };
+    static Spelling spellingOf(const LMNote& note);
+    static void respellAs(LMNote& note, const Spelling& spelling, AccidentalRecheck* recheck = nullptr);
     // A sign that moves with the notes moves by the interval's diatonic steps in
     // the direction's sense; a size that is no interval of the table moves it by
     // the nearest whole number of steps below.

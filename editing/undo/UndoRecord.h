@@ -344,6 +344,21 @@ public:
     // time the record runs the score stands as its command left it.
     const std::vector<const LMNote*>& spellingsKept() const { return m_spellingsKept; }
     void setSpellingsKept(std::vector<const LMNote*> notes) { m_spellingsKept = std::move(notes); }
+    // The listed notes (or chord members) a transposition moved where moving
+    // them back by the interval would not give the spelling they had
+    // (Transposer::returnsBy), each with that spelling: the undo puts them
+    // back on their letter and sign, the redo moves them again. Whether the
+    // next run is an undo turns round on each run. Plain pointers, as the
+    // kept spellings above.
+    struct KeptSpelling {
+        LMNote* note = nullptr;
+        int32_t clef = 0;
+        int32_t steps = 0;
+        int32_t accidental = 0;
+    };
+    std::vector<KeptSpelling>& spellingsBefore() { return m_spellingsBefore; }
+    bool spellingsGoBack() const { return m_spellingsGoBack; }
+    void setSpellingsGoBack(bool back) { m_spellingsGoBack = back; }
     int32_t beatMarker() const { return m_beatMarker; }
     // The staff index of a dragged staff or lyric button, kept in the marker.
     int32_t staffButtonNum() const { return m_beatMarker; }
@@ -535,6 +550,8 @@ private:
     int32_t m_undoType = 0;
     int32_t m_enharmonicDir = 0;
     std::vector<const LMNote*> m_spellingsKept;
+    std::vector<KeptSpelling> m_spellingsBefore;
+    bool m_spellingsGoBack = true;
     int32_t m_beatMarker = 0;
     float m_buttonLocation = 0.0f;
 };

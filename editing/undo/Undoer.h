@@ -167,6 +167,10 @@ public:
     // keeps the column it last stood in, which its undo gives back
     // (tradeKeptColumns).
     void keepChordColumns(const std::shared_ptr<LMImage>& image);
+    // Before a transposition by the interval moves a listed note (or a listed
+    // chord's members): the spelling of each that moving back would not give
+    // back (UndoRecord::spellingsBefore).
+    void keepSpellingBefore(const std::shared_ptr<LMImage>& image, int32_t interval);
     // The columns and shown signs the kept notes stand with now, in order.
     static std::vector<std::pair<int32_t, bool>> columnsNow(const std::vector<UndoRecord::KeptColumn>& columns);
     // Gives every kept column and shown sign back to its note and keeps the

@@ -2,6 +2,7 @@
 #include <set>
 #include <utility>
 
+#include "editing/commands/Transposer.h"
 #include "editing/undo/UndoCursor.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/UndoRecord.h"
@@ -190,6 +191,29 @@ void Undoer::keepChordColumns(const std::shared_ptr<LMImage>& image)
     for (const auto& member : chord->noteList())
         if (member)
             columns.push_back({member, member->accPos(), member->accOn()});
+}
+
+void Undoer::keepSpellingBefore(const std::shared_ptr<LMImage>& image, int32_t interval)
+{
+    if (!image || !isAnyNote(image->routineCode()))
+        return;
+    const auto keep = [this, interval](LMNote& note) {
+        if (Transposer::returnsBy(note, interval))
+            return;
+        UndoRecord* record = undoObject();
+        if (record == nullptr)
+            return;
+        const Transposer::Spelling spelling = Transposer::spellingOf(note);
+        record->spellingsBefore().push_back({&note, spelling.clef, spelling.steps, spelling.accidental});
+    };
+    auto& note = static_cast<LMNote&>(*image);
+    if (auto* chord = dynamic_cast<LMChord*>(&note)) {
+        for (const auto& member : chord->noteList())
+            if (member)
+                keep(*member);
+    } else {
+        keep(note);
+    }
 }
 
 std::vector<std::pair<int32_t, bool>> Undoer::columnsNow(const std::vector<UndoRecord::KeptColumn>& columns)

@@ -327,6 +327,47 @@ bool Undoer::undoFlipTiesProc(const ImageList& images, const ImageList& copies)
     });
 }
 
+namespace {
+
+bool undoerByNote(const UndoRecord::KeptSpelling& a, const UndoRecord::KeptSpelling& b)
+{
+    return std::less<const LMNote*>()(a.note, b.note);
+}
+
+// The spellings a transposition kept, when this run of its
+// record is the one that gives them back (its undo), in note order; else
+// none. Each run turns the record round for the next.
+const std::vector<UndoRecord::KeptSpelling>* undoerSpellingsBack(UndoRecord& record)
+{
+    std::vector<UndoRecord::KeptSpelling>& kept = record.spellingsBefore();
+    const bool back = record.spellingsGoBack();
+    record.setSpellingsGoBack(!back);
+    if (kept.empty() || !back)
+        return nullptr;
+    if (!std::is_sorted(kept.begin(), kept.end(), undoerByNote)) {
+        // A note listed twice was kept before its first move.
+        std::stable_sort(kept.begin(), kept.end(), undoerByNote);
+        kept.erase(std::unique(kept.begin(), kept.end(),
+                       [](const auto& a, const auto& b) { return a.note == b.note; }),
+            kept.end());
+    }
+    return &kept;
+}
+
+// Puts the note on its kept spelling when the list holds it (true).
+bool undoerGiveSpellingBack(
+    const std::vector<UndoRecord::KeptSpelling>& kept, LMNote& note, AccidentalRecheck* recheck)
+{
+    const UndoRecord::KeptSpelling probe {&note};
+    const auto found = std::lower_bound(kept.begin(), kept.end(), probe, undoerByNote);
+    if (found == kept.end() || found->note != &note)
+        return false;
+    Transposer::respellAs(note, {found->clef, found->steps, found->accidental}, recheck);
+    return true;
+}
+
+}  // namespace
+
 bool Undoer::undoTransposeProc(const ImageList& images, const ImageList& copies)
 {
     (void)copies;
@@ -336,7 +377,18 @@ bool Undoer::undoTransposeProc(const ImageList& images, const ImageList& copies)
     // The record keeps the interval of the step it would run next.
     const int32_t interval = -record->transInterval();
     record->setTransInterval(interval);
-    return runTransposeInFrame(images, interval, true);
+    // The notes moving back by the interval would put on another letter or
+    // sign go back to the spelling they had; the redo moves them as the
+    // command did.
+    const std::vector<UndoRecord::KeptSpelling>* back = undoerSpellingsBack(*record);
+    if (back == nullptr)
+        return runTransposeInFrame(images, interval, true);
+    const Transposer transposer;
+    return runTransposeInFrame(
+        images, interval, true, [back, &transposer, interval](LMNote& note, AccidentalRecheck* recheck) {
+            if (!undoerGiveSpellingBack(*back, note, recheck))
+                transposer.transposeByInterval(note, interval, recheck);
+        });
 }
 
 bool Undoer::undoEnharmonicProc(const ImageList& images, const ImageList& copies)

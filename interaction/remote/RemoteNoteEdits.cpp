@@ -188,8 +188,10 @@ void RemoteNoteEdits::transposeDastreID(int32_t interval, std::span<const Value>
         record->setTransInterval(interval);
         record->reserve(selection.size());
     }
-    for (const auto& image : selection)
+    for (const auto& image : selection) {
         undoer.addNextImage(image);
+        undoer.keepSpellingBefore(image, interval);
+    }
     Editor::performTranspose(selection, interval);
     Editor::setRedrawMeasuresInScore(selection, m_score);
 }

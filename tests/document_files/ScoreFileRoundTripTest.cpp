@@ -125,6 +125,38 @@ TEST_P(ScoreFileRoundTrip, SavedReopenedAndSavedAgainGivesTheSameBytes)
     }
 }
 
+// Every sample the sample tool writes, saved, opened and saved again, gives
+// the file it was saved to: a value the builder leaves unset that opening fills
+// in, or one that opening loses, would show here. The grids hold chords (every
+// third measure of a staff) and braced staves.
+TEST_P(ScoreFileRoundTrip, EverySampleSavedOpenedAndSavedAgainGivesTheSameFile)
+{
+    const ScoreFile::Kind kind = GetParam();
+    struct Sample {
+        const char* name;
+        std::function<std::unique_ptr<ScoreView>()> build;
+    };
+    const Sample samples[] {
+        {"the sample", [] { return SampleScore::build(); }},
+        {"a 10 x 50 grid", [] { return SampleScore::buildLarge(10, 50); }},
+        {"a 1 x 9 grid", [] { return SampleScore::buildLarge(1, 9); }},
+        {"the special sample", [] { return SampleScore::buildSpecial(); }},
+    };
+    const std::string extension = kind == ScoreFile::Kind::Keyed ? ".qvp" : ".qv";
+    for (const Sample& sample : samples) {
+        SCOPED_TRACE(sample.name);
+        const fs::path first = scratch(std::string("saved") + extension);
+        const fs::path second = scratch(std::string("saved-again") + extension);
+        std::string error;
+        ASSERT_TRUE(ScoreFile::save(*sample.build(), first, &error)) << error;
+        const auto opened = ScoreFile::open(first, &error);
+        ASSERT_TRUE(opened) << error;
+        ASSERT_TRUE(ScoreFile::save(*opened, second, &error)) << error;
+        EXPECT_TRUE(fileBytes(first) == fileBytes(second))
+            << "the files differ: " << first.string() << " and " << second.string();
+    }
+}
+
 // A score file large enough to be read where the system holds it opens from the
 // disk as from its bytes in memory: both scores save to the same bytes.
 TEST_P(ScoreFileRoundTrip, ALargeScoreOpensFromTheDiskAsItWasSaved)

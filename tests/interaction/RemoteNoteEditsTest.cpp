@@ -15,6 +15,7 @@
 #include "editing/undo/Undoer.h"
 #include "interaction/display/PageDisplay.h"
 #include "model/notes/LMChord.h"
+#include "model/notes/Pitch.h"
 #include "platform/SystemLog.h"
 #include "tests/editing/entry/EntryTestScore.h"
 
@@ -183,6 +184,47 @@ TEST(RemoteNoteEditsTest, TransposingIsOneStepKeepingTheInterval)
         EXPECT_EQ(s.low->keyNote(), lowKey);
         EXPECT_EQ(s.far->keyNote(), farKey);
         EXPECT_EQ(s.high->keyNote(), 64) << "the chord's other note is not named";
+    }
+}
+
+// A note the transposition puts on a letter other than the interval names
+// (a double sharp up an augmented second, a double flat down) is undone to the
+// letter and sign it had, not moved back by the interval, and redone to the
+// spelling the transposition gave it; the chord member as the lone note.
+TEST(RemoteNoteEditsTest, UndoGivesBackTheLettersTransposingChanged)
+{
+    const struct {
+        int32_t interval;
+        int32_t accidental;
+    } rows[] {{17, accidentalDoubleSharp}, {-17, accidentalDoubleFlat}, {-12, accidentalDoubleFlat}};
+    struct Spelling {
+        int32_t steps;
+        int32_t accidental;
+        int32_t keyNote;
+        bool operator==(const Spelling&) const = default;
+    };
+    const auto spellingOf = [](const LMNote& note) {
+        return Spelling {note.steps(), note.accidental(), note.keyNote()};
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.interval);
+        RemoteScore s;
+        for (LMNote* note : {s.low.get(), s.far.get()})
+            note->changeAccidentalTo(row.accidental, 0, note->measureCheck());
+        const Spelling low = spellingOf(*s.low);
+        const Spelling far = spellingOf(*s.far);
+        s.edits.transposeDastreID(row.interval, Ids {int64_t {20}, int64_t {40}});
+        const Spelling lowMoved = spellingOf(*s.low);
+        const Spelling farMoved = spellingOf(*s.far);
+        EXPECT_NE(lowMoved.steps, low.steps);
+        for (int round = 0; round < 2; ++round) {
+            s.score.undoer().undoLast();
+            EXPECT_TRUE(spellingOf(*s.low) == low) << "undo " << round;
+            EXPECT_TRUE(spellingOf(*s.far) == far) << "undo " << round;
+            s.score.undoer().redoLast();
+            EXPECT_TRUE(spellingOf(*s.low) == lowMoved) << "redo " << round;
+            EXPECT_TRUE(spellingOf(*s.far) == farMoved) << "redo " << round;
+        }
     }
 }
 

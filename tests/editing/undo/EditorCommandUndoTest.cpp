@@ -15,6 +15,7 @@
 #include "editing/undo/UndoKind.h"
 #include "model/core/Utilities.h"
 #include "model/lines/LMSmartSlur.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/notes/Pitch.h"
 
 namespace tessarel {
@@ -942,6 +943,162 @@ TEST(EditorRespellUndo, UndoGivesBackWhatTheRespellingFound)
 }
 
 
+// A transposition may spell a note on a letter other than the one the interval
+// names: a pitch its letter would spell with a triple accidental goes to the
+// next letter, and B double sharp, outside the transposer's octave, reads as C
+// sharp. Moving back by the interval would then reach yet another spelling.
+// Undo gives back every note's letter, sign and pitch as the command found
+// them, and redo the transposed ones, for lone notes, chords and measures
+// listed whole, with and without a key signature. The treble staff reads E at
+// step 0: the run is G A B C, the quarters B and F, the chord E G B.
+TEST(EditorTransposeUndo, UndoGivesBackSpellingsTheTranspositionPutOnAnotherLetter)
+{
+    using Getter = std::shared_ptr<LMNote> (*)(UndoSampleScore&);
+    struct Spelled {
+        Getter note;
+        int32_t accidental;
+    };
+    struct Case {
+        const char* name;
+        // The panel's interval (its index) and direction, and the key
+        // signature of every measure.
+        int32_t interval;
+        int32_t direction;
+        int32_t key;
+        std::vector<Spelled> spellings;
+    };
+    const Getter g = [](UndoSampleScore& s) { return s.run[0]; };
+    const Getter a = [](UndoSampleScore& s) { return s.run[1]; };
+    const Getter b = [](UndoSampleScore& s) { return s.run[2]; };
+    const Getter c = [](UndoSampleScore& s) { return s.run[3]; };
+    const Getter quarterB = [](UndoSampleScore& s) { return std::static_pointer_cast<LMNote>(quarterAtBeat2(s)); };
+    const Getter f = [](UndoSampleScore& s) {
+        for (const auto& image : s.measure(0, 0).noteList())
+            if (image->beatPos() == 3.0f)
+                return std::static_pointer_cast<LMNote>(image);
+        return std::shared_ptr<LMNote>();
+    };
+    const Getter e1 = [](UndoSampleScore& s) { return s.chordNotes[0]; };
+    const Getter g1 = [](UndoSampleScore& s) { return s.chordNotes[1]; };
+    const Getter b1 = [](UndoSampleScore& s) { return s.chordNotes[2]; };
+    constexpr int32_t sharp2 = accidentalDoubleSharp;
+    constexpr int32_t flat2 = accidentalDoubleFlat;
+    constexpr int32_t fromKey = accidentalFromKeySig;
+    const Case cases[] {
+        // A double sharp up a major second: A to C sharp, B to D sharp, E to G sharp.
+        {"double sharps up a major second", 4, 1, 0,
+            {{a, sharp2}, {quarterB, sharp2}, {e1, sharp2}, {g, accidentalSharp}}},
+        // F double flat to D flat, C double flat to A flat, B double flat stays on A.
+        {"double flats down a major second", 4, -1, 0, {{f, flat2}, {c, flat2}, {b, flat2}, {g1, accidentalFlat}}},
+        // B double sharp to C double sharp, which moving back reads as C sharp.
+        {"double sharps up a minor second", 3, 1, 0, {{quarterB, sharp2}, {a, flat2}}},
+        {"double sharps down a minor second", 3, -1, 0, {{quarterB, sharp2}, {g, sharp2}, {b1, sharp2}}},
+        {"a chord up an augmented second", 5, 1, 0,
+            {{e1, accidentalSharp}, {g1, sharp2}, {b1, accidentalSharp}}},
+        {"a chord down an augmented second", 5, -1, 0, {{e1, flat2}, {g1, flat2}, {b1, flat2}, {c, accidentalFlat}}},
+        // Every note following the key: A sharp to C sharp, E sharp to G sharp.
+        {"seven sharps up an augmented second", 5, 1, 7,
+            {{a, fromKey}, {e1, fromKey}, {b1, fromKey}, {f, fromKey}, {g, accidentalNone}}},
+        // F flat to D flat, C flat to A flat.
+        {"seven flats down an augmented second", 5, -1, -7,
+            {{f, fromKey}, {c, fromKey}, {g1, fromKey}, {quarterB, fromKey}, {a, accidentalNone}}},
+    };
+    struct Selection {
+        const char* name;
+        std::function<ImageList(UndoSampleScore&)> objects;
+    };
+    const Selection selections[] {
+        {"the staff's notes", notesOfStaff0},
+        {"the chord and the run",
+            [](UndoSampleScore& s) {
+                ImageList list {s.chord};
+                list.insert(list.end(), s.run.begin(), s.run.end());
+                list.push_back(quarterAtBeat2(s));
+                return list;
+            }},
+        {"every measure whole",
+            [](UndoSampleScore& s) {
+                ImageList all;
+                for (int32_t voice = 0; voice < UndoSampleScore::staves * ScoreView::voicesPerStaff; ++voice)
+                    for (int32_t measure = 0; measure < UndoSampleScore::measures; ++measure)
+                        for (const auto& image : s.measure(measure, voice).noteList())
+                            all.push_back(image);
+                return all;
+            }},
+    };
+    struct Spelling {
+        int32_t steps;
+        int32_t accidental;
+        int32_t keyNote;
+        bool operator==(const Spelling&) const = default;
+    };
+    const auto spellingsOf = [](UndoSampleScore& s) {
+        std::vector<Spelling> found;
+        for (const auto& image : notesOfStaff0(s)) {
+            const auto& note = static_cast<const LMNote&>(*image);
+            found.push_back({note.steps(), note.accidental(), note.keyNote()});
+        }
+        return found;
+    };
+    for (const Case& row : cases) {
+        for (const Selection& selection : selections) {
+            SCOPED_TRACE(std::string(row.name) + ", " + selection.name);
+            UndoSampleScore s;
+            for (const auto& info : s.store->measureInfoList())
+                info->changeKeySigType(row.key);
+            for (const auto& image : notesOfStaff0(s))
+                static_cast<LMNote&>(*image).calcKeyNote(row.key);
+            for (const Spelled& spelled : row.spellings) {
+                const auto note = spelled.note(s);
+                note->changeAccidentalTo(spelled.accidental, row.key, note->measureCheck());
+            }
+            settleAccidentals(s);
+            const std::vector<uint8_t> before = s.archive();
+            const std::vector<Spelling> spellingsBefore = spellingsOf(s);
+            const ImageList objects = selection.objects(s);
+            select(s, objects);
+            Editor editor;
+            editor.transposer().getTransposeText(row.interval);
+            editor.transposer().setTransDirection(row.direction);
+            editor.editDoTranspose(s.score);
+            settleAll(s);
+            const std::vector<uint8_t> after = s.archive();
+            const std::vector<Spelling> spellingsAfter = spellingsOf(s);
+            // Every selected note moved by the interval's semitones, and at
+            // least one onto a letter the interval does not name.
+            const auto selected = [&objects, &s](const LMNote& note) {
+                return std::any_of(objects.begin(), objects.end(), [&s, &note](const auto& image) {
+                    return image.get() == &note || (image == s.chord && note.chord() == s.chord.get());
+                });
+            };
+            const int32_t semitones = row.direction * Transposer::semitoneTable[row.interval];
+            const int32_t steps = row.direction * Transposer::stepsOfInterval(Transposer::transTable[row.interval]);
+            bool anotherLetter = false;
+            const ImageList staffNotes = notesOfStaff0(s);
+            for (std::size_t at = 0; at < staffNotes.size(); ++at) {
+                const auto& note = static_cast<const LMNote&>(*staffNotes[at]);
+                if (!selected(note)) {
+                    EXPECT_TRUE(spellingsAfter[at] == spellingsBefore[at]) << "note " << at;
+                    continue;
+                }
+                EXPECT_EQ(note.keyNote(), spellingsBefore[at].keyNote + semitones) << "note " << at;
+                anotherLetter = anotherLetter || note.steps() != spellingsBefore[at].steps + steps;
+            }
+            EXPECT_TRUE(anotherLetter) << "every note kept the letter the interval names";
+            for (int round = 0; round < 2; ++round) {
+                s.undoer().undoLast();
+                settleAll(s);
+                EXPECT_TRUE(spellingsOf(s) == spellingsBefore) << "undo " << round;
+                EXPECT_TRUE(test::sameBytes(s.archive(), before)) << "undo " << round;
+                s.undoer().redoLast();
+                settleAll(s);
+                EXPECT_TRUE(spellingsOf(s) == spellingsAfter) << "redo " << round;
+                EXPECT_TRUE(test::sameBytes(s.archive(), after)) << "redo " << round;
+            }
+        }
+    }
+}
+
 // The eighth-tone signs as they are drawn: a glyph with a small arrow, or the
 // arrow alone, and the alteration each stands for in eighth tones. Two signs
 // may stand for one alteration (a flat lowered an eighth tone, a
@@ -1060,8 +1217,9 @@ TEST(EditorTransposeUndo, EighthToneSignsKeepTheirArrowAndComeBackFromUndo)
                 const std::vector<uint8_t> after = s.archive();
                 // A note whose spelling on that letter would need more than a
                 // double accidental, or an inflection on one, goes to a
-                // neighbouring letter; undo, which steps back by the interval,
-                // cannot know the letter it came from.
+                // neighbouring letter. A transposition's undo gives it back the
+                // letter and sign it came from all the same; a respelling's,
+                // which steps back by a diminished second, cannot know them.
                 bool sameLetterAndArrow = true;
                 for (std::size_t i = 0; i < notes.size(); ++i) {
                     const int32_t code = notes[i]->accidental();
@@ -1081,7 +1239,7 @@ TEST(EditorTransposeUndo, EighthToneSignsKeepTheirArrowAndComeBackFromUndo)
                 for (int round = 0; round < 2; ++round) {
                     s.undoer().undoLast();
                     settleAll(s);
-                    if (sameLetterAndArrow) {
+                    if (sameLetterAndArrow || command.interval != 0) {
                         EXPECT_TRUE(test::sameBytes(s.archive(), before)) << "undo " << round;
                     }
                     s.undoer().redoLast();
