@@ -647,15 +647,20 @@ std::int32_t TypedStreamReader::readClassIndexAfter(std::int8_t head, std::size_
     if (head != tagNew) {
         if (head == tagNil)
             return -1;
-        std::size_t index = tableIndex(readIntegerAfter(head, headOffset), m_entries.size(), "object table", headOffset);
-        const Entry& entry = m_entries[index];
-        if (entry.kind != EntryKind::Class)
-            fail("reference to object-table entry " + std::to_string(index) + ", which is not a class", headOffset);
-        if (!entry.complete)
-            fail("class chain refers back into itself (a cycle)", headOffset);
-        return entry.index;
+        return readClassReferenceAfter(head, headOffset);
     }
     return readNewClassesAfter(head, headOffset);
+}
+
+std::int32_t TypedStreamReader::readClassReferenceAfter(std::int8_t head, std::size_t headOffset)
+{
+    std::size_t index = tableIndex(readIntegerAfter(head, headOffset), m_entries.size(), "object table", headOffset);
+    const Entry& entry = m_entries[index];
+    if (entry.kind != EntryKind::Class)
+        fail("reference to object-table entry " + std::to_string(index) + ", which is not a class", headOffset);
+    if (!entry.complete)
+        fail("class chain refers back into itself (a cycle)", headOffset);
+    return entry.index;
 }
 
 std::int32_t TypedStreamReader::readNewClassesAfter(std::int8_t head, std::size_t headOffset)
@@ -689,13 +694,7 @@ std::int32_t TypedStreamReader::readNewClassesAfter(std::int8_t head, std::size_
     ClassDescriptionPtr superclass;
     int depth = 0;
     if (head != tagNil) {
-        std::size_t index = tableIndex(readIntegerAfter(head, headOffset), m_entries.size(), "object table", headOffset);
-        const Entry& entry = m_entries[index];
-        if (entry.kind != EntryKind::Class)
-            fail("reference to object-table entry " + std::to_string(index) + ", which is not a class", headOffset);
-        if (!entry.complete)
-            fail("class chain refers back into itself (a cycle)", headOffset);
-        const ClassEntry& known = m_classes[static_cast<std::size_t>(entry.index)];
+        const ClassEntry& known = m_classes[static_cast<std::size_t>(readClassReferenceAfter(head, headOffset))];
         superclass = known.description;
         depth = known.depth;
     }

@@ -148,6 +148,9 @@ private:
     // The classes a chain names for the first time (a few in a file), apart
     // from the reference's few checks.
     [[gnu::noinline]] std::int32_t readNewClassesAfter(std::int8_t head, std::size_t headOffset);
+    // A reference to a class entry read before (no new class, no Nil): its
+    // index in m_classes, once the entry is checked to be a whole class.
+    std::int32_t readClassReferenceAfter(std::int8_t head, std::size_t headOffset);
     // Inline, as need is: every object, string and class is charged.
     void charge(std::size_t count, std::size_t bytesEach, std::string_view what, std::size_t offset)
     {

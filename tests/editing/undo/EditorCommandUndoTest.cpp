@@ -803,6 +803,25 @@ TEST(EditorTransposeUndo, HiddenChordColumnsComeBackWithUndoAndRedo)
     }
 }
 
+// The sample's notes the spelling tables name: the run's G, A, B and C, the
+// F at beat 3, and the chord's E, G and B.
+namespace undoSampleNotes {
+using Getter = std::shared_ptr<LMNote> (*)(UndoSampleScore&);
+const Getter g = [](UndoSampleScore& s) { return s.run[0]; };
+const Getter a = [](UndoSampleScore& s) { return s.run[1]; };
+const Getter b = [](UndoSampleScore& s) { return s.run[2]; };
+const Getter c = [](UndoSampleScore& s) { return s.run[3]; };
+const Getter f = [](UndoSampleScore& s) {
+    for (const auto& image : s.measure(0, 0).noteList())
+        if (image->beatPos() == 3.0f)
+            return std::static_pointer_cast<LMNote>(image);
+    return std::shared_ptr<LMNote>();
+};
+const Getter e1 = [](UndoSampleScore& s) { return s.chordNotes[0]; };
+const Getter g1 = [](UndoSampleScore& s) { return s.chordNotes[1]; };
+const Getter b1 = [](UndoSampleScore& s) { return s.chordNotes[2]; };
+}  // namespace undoSampleNotes
+
 // Respelling moves a note to the next letter that way where one spells its
 // pitch; a note without one (a flat up to a letter that would need a triple
 // flat, a sharp down likewise) is left as it was. Undo gives back exactly what
@@ -812,7 +831,7 @@ TEST(EditorTransposeUndo, HiddenChordColumnsComeBackWithUndoAndRedo)
 // is G A B C, the quarters B and F, the chord E G B, the half note A.
 TEST(EditorRespellUndo, UndoGivesBackWhatTheRespellingFound)
 {
-    using Getter = std::shared_ptr<LMNote> (*)(UndoSampleScore&);
+    using namespace undoSampleNotes;
     struct Spelled {
         Getter note;
         int32_t accidental;
@@ -824,19 +843,6 @@ TEST(EditorRespellUndo, UndoGivesBackWhatTheRespellingFound)
         int32_t direction;
         std::vector<Spelled> spellings;
     };
-    const Getter g = [](UndoSampleScore& s) { return s.run[0]; };
-    const Getter a = [](UndoSampleScore& s) { return s.run[1]; };
-    const Getter b = [](UndoSampleScore& s) { return s.run[2]; };
-    const Getter c = [](UndoSampleScore& s) { return s.run[3]; };
-    const Getter f = [](UndoSampleScore& s) {
-        for (const auto& image : s.measure(0, 0).noteList())
-            if (image->beatPos() == 3.0f)
-                return std::static_pointer_cast<LMNote>(image);
-        return std::shared_ptr<LMNote>();
-    };
-    const Getter e1 = [](UndoSampleScore& s) { return s.chordNotes[0]; };
-    const Getter g1 = [](UndoSampleScore& s) { return s.chordNotes[1]; };
-    const Getter b1 = [](UndoSampleScore& s) { return s.chordNotes[2]; };
     const Case cases[] {
         {"flats up", 1,
             {{g, accidentalFlat, false}, {a, accidentalFlat, false}, {b, accidentalFlat, true},
@@ -953,7 +959,7 @@ TEST(EditorRespellUndo, UndoGivesBackWhatTheRespellingFound)
 // step 0: the run is G A B C, the quarters B and F, the chord E G B.
 TEST(EditorTransposeUndo, UndoGivesBackSpellingsTheTranspositionPutOnAnotherLetter)
 {
-    using Getter = std::shared_ptr<LMNote> (*)(UndoSampleScore&);
+    using namespace undoSampleNotes;
     struct Spelled {
         Getter note;
         int32_t accidental;
@@ -967,20 +973,7 @@ TEST(EditorTransposeUndo, UndoGivesBackSpellingsTheTranspositionPutOnAnotherLett
         int32_t key;
         std::vector<Spelled> spellings;
     };
-    const Getter g = [](UndoSampleScore& s) { return s.run[0]; };
-    const Getter a = [](UndoSampleScore& s) { return s.run[1]; };
-    const Getter b = [](UndoSampleScore& s) { return s.run[2]; };
-    const Getter c = [](UndoSampleScore& s) { return s.run[3]; };
     const Getter quarterB = [](UndoSampleScore& s) { return std::static_pointer_cast<LMNote>(quarterAtBeat2(s)); };
-    const Getter f = [](UndoSampleScore& s) {
-        for (const auto& image : s.measure(0, 0).noteList())
-            if (image->beatPos() == 3.0f)
-                return std::static_pointer_cast<LMNote>(image);
-        return std::shared_ptr<LMNote>();
-    };
-    const Getter e1 = [](UndoSampleScore& s) { return s.chordNotes[0]; };
-    const Getter g1 = [](UndoSampleScore& s) { return s.chordNotes[1]; };
-    const Getter b1 = [](UndoSampleScore& s) { return s.chordNotes[2]; };
     constexpr int32_t sharp2 = accidentalDoubleSharp;
     constexpr int32_t flat2 = accidentalDoubleFlat;
     constexpr int32_t fromKey = accidentalFromKeySig;
