@@ -223,8 +223,6 @@ bool AtomicFile::open()
 
 bool AtomicFile::write(const void* data, std::size_t size)
 {
-    // After what was written past the cache, not over it.
-    stopDirect();
     if (!isOpen() && !failed())
         return fail(EBADF, "the file is not open");
     if (failed())
@@ -252,7 +250,6 @@ bool AtomicFile::write(std::span<const std::uint8_t> bytes)
 
 bool AtomicFile::seek(std::uint64_t offset)
 {
-    stopDirect();
     if (!isOpen() && !failed())
         return fail(EBADF, "the file is not open");
     if (failed())
@@ -270,81 +267,6 @@ void AtomicFile::startWriteback()
     ::sync_file_range(m_descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
-void AtomicFile::beginDirect()
-{
-    if (!isOpen() || failed() || m_directDescriptor >= 0)
-        return;
-    const off_t end = ::lseek(m_descriptor, 0, SEEK_CUR);
-    if (end < 0 || static_cast<std::uint64_t>(end) % directBlockBytes != 0)
-        return;
-    // The same file opened again, not whatever the name holds now; without
-    // /proc, or where the file system will not write past its cache, the
-    // writes go through the cache.
-    const std::string self = "/proc/self/fd/" + std::to_string(m_descriptor);
-    const int descriptor = ::open(self.c_str(), O_WRONLY | O_DIRECT | O_CLOEXEC);
-    if (descriptor < 0)
-        return;
-    struct stat opened {};
-    struct stat held {};
-    if (::fstat(descriptor, &opened) != 0 || ::fstat(m_descriptor, &held) != 0 || opened.st_dev != held.st_dev ||
-        opened.st_ino != held.st_ino || ::lseek(descriptor, end, SEEK_SET) != end) {
-        ::close(descriptor);
-        return;
-    }
-    m_directDescriptor = descriptor;
-    m_directAt = static_cast<std::uint64_t>(end);
-    if (m_flushDescriptor < 0) {
-        const int flushing = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat flushed {};
-        if (flushing >= 0 && (::fstat(flushing, &flushed) != 0 || flushed.st_dev != held.st_dev ||
-                              flushed.st_ino != held.st_ino))
-            ::close(flushing);
-        else
-            m_flushDescriptor = flushing;
-    }
-}
-
-void AtomicFile::flushWritten()
-{
-    if (m_flushDescriptor >= 0)
-        ::fdatasync(m_flushDescriptor);
-}
-
-void AtomicFile::stopDirect()
-{
-    if (m_directDescriptor < 0)
-        return;
-    ::close(m_directDescriptor);
-    m_directDescriptor = -1;
-    if (isOpen() && !failed() && ::lseek(m_descriptor, static_cast<off_t>(m_directAt), SEEK_SET) < 0)
-        fail(errno);
-}
-
-bool AtomicFile::writeDirect(const std::uint8_t* blocks, std::size_t size)
-{
-    while (m_directDescriptor >= 0 && size > 0 && !failed()) {
-        const ssize_t written = ::write(m_directDescriptor, blocks, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            // A refusal of the way of writing, not of the bytes (an alignment
-            // the file system wants larger): the cache takes them. A real
-            // failure comes again there and is reported.
-            stopDirect();
-            break;
-        }
-        blocks += written;
-        size -= static_cast<std::size_t>(written);
-        m_directAt += static_cast<std::uint64_t>(written);
-    }
-    if (size == 0 || failed())
-        return !failed();
-    if (!write(blocks, size))
-        return false;
-    startWriteback();
-    return true;
-}
-
 std::uint64_t AtomicFile::size() const
 {
     struct stat info {};
@@ -355,12 +277,6 @@ std::uint64_t AtomicFile::size() const
 
 void AtomicFile::closeDescriptor()
 {
-    if (m_flushDescriptor >= 0)
-        ::close(m_flushDescriptor);
-    m_flushDescriptor = -1;
-    if (m_directDescriptor >= 0)
-        ::close(m_directDescriptor);
-    m_directDescriptor = -1;
     if (m_descriptor >= 0)
         ::close(m_descriptor);
     m_descriptor = -1;
@@ -372,7 +288,6 @@ bool AtomicFile::commit()
         return true;
     if (!isOpen() && !failed())
         fail(EBADF, "the file is not open");
-    stopDirect();
     if (failed()) {
         discard();
         return false;

@@ -56,29 +56,6 @@ public:
     // The bytes in the temporary file so far.
     std::uint64_t size() const;
 
-    // Writing past the system's cache, for a large file written once and
-    // flushed at once: its bytes go from the caller's memory to the disk as they
-    // are written, rather than copied into the cache and flushed by the commit.
-    // Writes past the cache are of whole blocks of this size, from memory
-    // aligned to it, and follow the bytes written before.
-    static constexpr std::size_t directBlockBytes = 4096;
-    // Starts writing past the cache at the end of what was written so far (a
-    // multiple of directBlockBytes); where that cannot be (a file system without
-    // it, an unaligned end), writeDirect writes through the cache as write()
-    // does. The next write() or seek() writes through the cache again, after
-    // what was written past it (so a last piece shorter than a block is written).
-    void beginDirect();
-    // Writes the blocks, size a multiple of directBlockBytes at an aligned
-    // address; false with error() as write(). A file system that refuses a
-    // write past the cache has it, and those after, written through the cache.
-    bool writeDirect(const std::uint8_t* blocks, std::size_t size);
-    // Waits until what was written past the cache so far is on the disk, so that
-    // the commit's flush waits only for what comes after: the one call that may
-    // run on another thread beside the writes, from beginDirect() until the
-    // file is committed or discarded. Advice, as startWriteback(): through a
-    // descriptor of its own, so that a failure is still the commit's to report.
-    void flushWritten();
-
     // Puts the complete file in place; false with error() when a write failed or
     // a step of putting it in place does, the old file then staying as it was.
     bool commit();
@@ -113,20 +90,11 @@ public:
 private:
     bool fail(int errorNumber, const char* detail = nullptr);
     void closeDescriptor();
-    // Closes the descriptor that writes past the cache; the cache's descriptor
-    // then writes on from where it ended.
-    void stopDirect();
 
     std::filesystem::path m_target;
     std::filesystem::path m_destination;
     std::filesystem::path m_temporary;
     int m_descriptor = -1;
-    // The temporary file opened again to write past the cache, and where its
-    // next write goes (-1: not writing past the cache).
-    int m_directDescriptor = -1;
-    std::uint64_t m_directAt = 0;
-    // The file opened once more to be flushed beside the writes (-1: none).
-    int m_flushDescriptor = -1;
     mode_t m_mode = 0;
     bool m_keepOwner = false;
     uid_t m_owner = 0;

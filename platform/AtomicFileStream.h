@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <mutex>
 #include <span>
 #include <thread>
@@ -26,22 +25,11 @@ class AtomicFile;
 // file stops the writing: later pieces are dropped and write() answers false.
 // Where no thread can be started the pieces are written as they come.
 //
-// Past its first megabyte a large file is written past the system's cache
-// (see AtomicFile::writeDirect): the disk takes it as it comes, the commit's
-// flush has little left to wait for, and no cache pages are filled for it. The
-// bytes are gathered into whole blocks for it, the last short one written
-// through the cache, and flushed to the disk on a thread of their own while
-// later ones are written, so that the commit's flush finds most of them there.
-//
 // Not thread-safe itself: one caller hands over the pieces and finishes.
 class AtomicFileStream {
 public:
-    // Bytes written through the cache before the rest goes past it: a small
-    // file's all (a save of a small score is as it was).
-    static constexpr std::uint64_t cachedBytes = std::uint64_t {1} << 20;
     // file must be open; it is the stream's until finish() (or destruction).
-    // Bytes from cachedFrom (rounded up to a block) go past the cache.
-    explicit AtomicFileStream(AtomicFile& file, std::size_t buffers = 3, std::uint64_t cachedFrom = cachedBytes);
+    explicit AtomicFileStream(AtomicFile& file, std::size_t buffers = 3);
     // Finishes, if not done.
     ~AtomicFileStream();
     AtomicFileStream(const AtomicFileStream&) = delete;
@@ -69,14 +57,6 @@ private:
     bool hand(std::span<const std::uint8_t> bytes, const Fill& fill);
     void writeQueued();
     void writePiece(std::span<const std::uint8_t> bytes);
-    // Gathers bytes into blocks written past the cache.
-    void writePast(std::span<const std::uint8_t> bytes);
-    // Flushes what went past the cache whenever more did, until finish().
-    void flushWritten();
-
-    struct AlignedDelete {
-        void operator()(std::uint8_t* at) const;
-    };
 
     AtomicFile& m_file;
     std::uint64_t m_handed = 0;
@@ -86,17 +66,7 @@ private:
     std::deque<std::vector<std::uint8_t>> m_queued;
     bool m_finishing = false;
     bool m_failed = false;
-    // Written by the thread (or the caller without one): the bytes so far,
-    // where the rest goes past the cache, and the blocks being gathered.
-    std::uint64_t m_written = 0;
-    std::uint64_t m_pastFrom = 0;
-    std::unique_ptr<std::uint8_t[], AlignedDelete> m_blocks;
-    std::size_t m_gathered = 0;
-    // Whether blocks went past the cache since the last flush began.
-    bool m_unflushed = false;
-    bool m_flushing = false;
     std::thread m_thread;
-    std::thread m_flusher;
 };
 
 }  // namespace tessarel
