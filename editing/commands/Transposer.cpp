@@ -1,6 +1,7 @@
 #include "editing/commands/Transposer.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 
@@ -295,12 +296,32 @@ bool Transposer::transposeByInterval(LMNote& note, int32_t interval, AccidentalR
 bool Transposer::returnsBy(LMNote& note, int32_t interval)
 {
     const TransposerSource source = transposerSourceOf(note);
+    // The answer hangs on the note's place on the clef's scale, its sign and the
+    // interval alone; a transposition asks it of every note it records, and a
+    // score spells its notes in few such ways. So the last answers are kept, a
+    // slot for each, by those three.
+    struct Answer {
+        std::int32_t position = 0;
+        std::int32_t accidental = 0;
+        std::int32_t interval = 0;
+        // 0 for a slot not yet answered.
+        std::int8_t returns = 0;
+    };
+    thread_local std::array<Answer, 256> answers;
+    const std::int32_t position = source.steps + getBaseValue(source.clef);
+    const std::uint32_t hash = (static_cast<std::uint32_t>(position) * 0x9E3779B1u)
+        ^ (static_cast<std::uint32_t>(source.accidental) * 0x85EBCA77u) ^ static_cast<std::uint32_t>(interval);
+    Answer& slot = answers[(hash ^ (hash >> 16)) & 0xFFu];
+    if (slot.returns != 0 && slot.position == position && slot.accidental == source.accidental
+        && slot.interval == interval)
+        return slot.returns > 0;
     const std::optional<TransposerTarget> there = transposerTargetOf(source, interval);
     // A note the move leaves as it was stays so both ways.
-    if (!there)
-        return true;
-    const std::optional<TransposerTarget> back = transposerTargetOf(*there, -interval);
-    return back && back->steps == source.steps && back->accidental == source.accidental;
+    const std::optional<TransposerTarget> back
+        = there ? transposerTargetOf(*there, -interval) : std::optional<TransposerTarget> {};
+    const bool returns = !there || (back && back->steps == source.steps && back->accidental == source.accidental);
+    slot = {position, source.accidental, interval, static_cast<std::int8_t>(returns ? 1 : -1)};
+    return returns;
 }
 
 Transposer::Spelling Transposer::spellingOf(const LMNote& note)

@@ -207,7 +207,9 @@ void Undoer::keepSpellingBefore(const std::shared_ptr<LMImage>& image, int32_t i
         record->spellingsBefore().push_back({&note, spelling.clef, spelling.steps, spelling.accidental});
     };
     auto& note = static_cast<LMNote&>(*image);
-    if (auto* chord = dynamic_cast<LMChord*>(&note)) {
+    // Only a chord's code asks the type (a damaged file's code may not be one).
+    auto* chord = isAChord(image->routineCode()) ? dynamic_cast<LMChord*>(&note) : nullptr;
+    if (chord != nullptr) {
         for (const auto& member : chord->noteList())
             if (member)
                 keep(*member);
