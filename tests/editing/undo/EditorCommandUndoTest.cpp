@@ -820,6 +820,17 @@ const Getter f = [](UndoSampleScore& s) {
 const Getter e1 = [](UndoSampleScore& s) { return s.chordNotes[0]; };
 const Getter g1 = [](UndoSampleScore& s) { return s.chordNotes[1]; };
 const Getter b1 = [](UndoSampleScore& s) { return s.chordNotes[2]; };
+// Every note of every voice's measures, a measure at a time: a selection the
+// commands take whole measures of.
+ImageList everyMeasureWhole(UndoSampleScore& s)
+{
+    ImageList all;
+    for (int32_t voice = 0; voice < UndoSampleScore::staves * ScoreView::voicesPerStaff; ++voice)
+        for (int32_t measure = 0; measure < UndoSampleScore::measures; ++measure)
+            for (const auto& image : s.measure(measure, voice).noteList())
+                all.push_back(image);
+    return all;
+}
 }  // namespace undoSampleNotes
 
 // Respelling moves a note to the next letter that way where one spells its
@@ -879,15 +890,7 @@ TEST(EditorRespellUndo, UndoGivesBackWhatTheRespellingFound)
         {"the chord's members",
             [](UndoSampleScore& s) { return ImageList(s.chordNotes.begin(), s.chordNotes.end()); }},
         {"the staff's notes", notesOfStaff0},
-        {"every measure whole",
-            [](UndoSampleScore& s) {
-                ImageList all;
-                for (int32_t voice = 0; voice < UndoSampleScore::staves * ScoreView::voicesPerStaff; ++voice)
-                    for (int32_t measure = 0; measure < UndoSampleScore::measures; ++measure)
-                        for (const auto& image : s.measure(measure, voice).noteList())
-                            all.push_back(image);
-                return all;
-            }},
+        {"every measure whole", everyMeasureWhole},
     };
     for (const Case& row : cases) {
         for (const Selection& selection : selections) {
@@ -1009,15 +1012,7 @@ TEST(EditorTransposeUndo, UndoGivesBackSpellingsTheTranspositionPutOnAnotherLett
                 list.push_back(quarterAtBeat2(s));
                 return list;
             }},
-        {"every measure whole",
-            [](UndoSampleScore& s) {
-                ImageList all;
-                for (int32_t voice = 0; voice < UndoSampleScore::staves * ScoreView::voicesPerStaff; ++voice)
-                    for (int32_t measure = 0; measure < UndoSampleScore::measures; ++measure)
-                        for (const auto& image : s.measure(measure, voice).noteList())
-                            all.push_back(image);
-                return all;
-            }},
+        {"every measure whole", everyMeasureWhole},
     };
     struct Spelling {
         int32_t steps;
