@@ -150,9 +150,11 @@ AtomicFile::~AtomicFile()
 
 bool AtomicFile::fail(int errorNumber, const char* detail)
 {
-    if (m_errorNumber != 0)
+    // The first failure's reason is kept; a writeAt thread that fails after
+    // it leaves that reason as it is.
+    int none = 0;
+    if (!m_errorNumber.compare_exchange_strong(none, errorNumber, std::memory_order_acq_rel))
         return false;
-    m_errorNumber = errorNumber;
     m_error = "could not write " + printableLine(m_target.string()) + ": " + std::strerror(errorNumber);
     if (detail)
         m_error.append(" (").append(detail).append(")");
@@ -246,6 +248,34 @@ bool AtomicFile::write(const void* data, std::size_t size)
 bool AtomicFile::write(std::span<const std::uint8_t> bytes)
 {
     return write(bytes.data(), bytes.size());
+}
+
+bool AtomicFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
+{
+    if (!isOpen() && !failed())
+        return fail(EBADF, "the file is not open");
+    if (failed())
+        return false;
+    const std::uint8_t* from = bytes.data();
+    std::size_t left = bytes.size();
+    std::uint64_t at = offset;
+    while (left > 0) {
+        const ssize_t written = ::pwrite(m_descriptor, from, left, static_cast<off_t>(at));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno);
+        }
+        if (written == 0)
+            return fail(EIO);
+        from += written;
+        at += static_cast<std::uint64_t>(written);
+        left -= static_cast<std::size_t>(written);
+    }
+    // These bytes alone: the other threads start their own.
+    if (!bytes.empty())
+        ::sync_file_range(m_descriptor, static_cast<off_t>(offset), static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
+    return true;
 }
 
 bool AtomicFile::seek(std::uint64_t offset)

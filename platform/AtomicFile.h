@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -46,6 +47,13 @@ public:
     // which every write and the commit fail.
     bool write(std::span<const std::uint8_t> bytes);
     bool write(const void* data, std::size_t size);
+    // Writes all of the bytes at offset, leaving where write() goes next as it
+    // was, and has the system start putting them on the disk at once. For a file
+    // made in parts side by side: several threads may call it at once, for bytes
+    // that do not overlap, while nothing else of this object runs. False with
+    // error() at the first failure of any of them, after which every write and
+    // the commit fail.
+    bool writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
     // Moves where the next write goes (for writers that go back to fill in a
     // header); false with error() on failure, as a failed write.
     bool seek(std::uint64_t offset);
@@ -68,9 +76,9 @@ public:
     const std::filesystem::path& destination() const { return m_destination; }
     const std::filesystem::path& temporaryPath() const { return m_temporary; }
 
-    bool failed() const { return m_errorNumber != 0; }
+    bool failed() const { return m_errorNumber.load(std::memory_order_acquire) != 0; }
     // The errno of the first failure, 0 when none.
-    int errorNumber() const { return m_errorNumber; }
+    int errorNumber() const { return m_errorNumber.load(std::memory_order_acquire); }
     const std::string& error() const { return m_error; }
 
     // Letters and digits between the target's name and ".part" in a temporary
@@ -100,7 +108,8 @@ private:
     uid_t m_owner = 0;
     gid_t m_group = 0;
     bool m_committed = false;
-    int m_errorNumber = 0;
+    // Set once, by the first failure (writeAt's threads may meet one each).
+    std::atomic<int> m_errorNumber {0};
     std::string m_error;
 };
 

@@ -253,20 +253,20 @@ bool ScoreFile::save(ScoreView& score, const std::filesystem::path& path, std::s
     std::unique_ptr<TypedStreamWriter> finishedWriter;
     try {
         if (kindForPath(path) == Kind::Keyed) {
-            // The exchange file goes to the disk piece by piece while the rest of
-            // its bytes are written; a file that could never be opened again is
-            // not written past that size, and is refused once its size is known.
+            // The exchange file's bytes go to their places in the file, and on to
+            // the disk, as each of the threads that write them has some: the
+            // commit's flush then waits for the disk's last few, not for the whole
+            // file written after its bytes were made. A file that could never be
+            // opened again is not written past that size, and is refused once its
+            // size is known.
             std::uint64_t size = 0;
             scoreFileWriteKeyed(score, [&](KeyedArchiver& archiver) {
                 if (!file.open())
                     return;
-                AtomicFileStream stream(file);
-                archiver.finishEncoding([&](std::span<const std::uint8_t> piece) {
-                    size += piece.size();
-                    if (size <= DecodeBudget::largestDocumentBytes)
-                        stream.write(piece);
+                size = archiver.finishEncoding([&file](std::uint64_t at, std::span<const std::uint8_t> bytes) {
+                    if (at + bytes.size() <= DecodeBudget::largestDocumentBytes)
+                        file.writeAt(at, bytes);
                 });
-                stream.finish();
             });
             if (const std::string refusal = reopenRefusal(size); !refusal.empty())
                 return refuse(refusal);

@@ -164,22 +164,22 @@ public:
         return out;
     }
 
-    // The list handed to sink a piece of about chunkBytes at a time, through one
-    // buffer of that size: a large archive is never held whole, and its first
-    // pieces can go to the disk while the rest is written.
-    void run(const Sink& sink, std::size_t chunkBytes)
+    // The list handed to place about chunkBytes at a time as it is written: a
+    // small list through one buffer of that size, a large one from each thread
+    // that writes a part of it, so that its first bytes can go to the disk
+    // while the rest is written. Answers the file's size.
+    std::uint64_t run(const Placer& place, std::size_t chunkBytes)
     {
         number();
-        if (m_order.size() >= sideBySideObjects) {
-            emitSideBySide(std::max<std::size_t>(chunkBytes, 1), &sink, nullptr);
-            return;
-        }
+        if (m_order.size() >= sideBySideObjects)
+            return emitSideBySide(std::max<std::size_t>(chunkBytes, 1), &place, nullptr);
         std::vector<std::uint8_t> out;
         // Room for a piece and the object that ends it, most often without growing.
         out.reserve(chunkBytes + chunkBytes / 4 + 64);
-        emit(out, std::max<std::size_t>(chunkBytes, 1), &sink);
+        const std::uint64_t placed = emit(out, std::max<std::size_t>(chunkBytes, 1), &place);
         if (!out.empty())
-            sink(out);
+            place(placed, out);
+        return placed + out.size();
     }
 
 private:
@@ -224,15 +224,16 @@ private:
     }
 
     // Writes the header, the objects, the offset table and the trailer into out;
-    // with a sink, out is handed over and emptied whenever it holds chunkBytes.
-    void emit(std::vector<std::uint8_t>& out, std::size_t chunkBytes, const Sink* sink)
+    // with a placer, out is handed over and emptied whenever it holds chunkBytes.
+    // Answers how many bytes were handed over before what out holds.
+    std::uint64_t emit(std::vector<std::uint8_t>& out, std::size_t chunkBytes, const Placer* place)
     {
         const std::uint64_t count = m_order.size();
-        // Bytes handed to the sink so far.
+        // Bytes handed to the placer so far.
         std::uint64_t handed = 0;
         const auto handOver = [&] {
-            if (sink != nullptr && out.size() >= chunkBytes) {
-                (*sink)(out);
+            if (place != nullptr && out.size() >= chunkBytes) {
+                (*place)(handed, out);
                 handed += out.size();
                 out.clear();
             }
@@ -269,11 +270,12 @@ private:
         bplistWriterBigEndian(out, count, 8);
         bplistWriterBigEndian(out, 0, 8);
         bplistWriterBigEndian(out, tableAt, 8);
+        return handed;
     }
 
     // From this many objects a list's objects are written side by side on a few
     // threads, each straight into the objects' places in the file's bytes, and
-    // handed on in the pieces the writing in one go hands (see emit).
+    // handed on from there by each thread as it goes.
     static constexpr std::size_t sideBySideObjects = 65536;
     static constexpr std::size_t sideBySideParts = 4;
     // A thread's objects are written into a small buffer that stays in the
@@ -373,14 +375,16 @@ private:
         return 0;
     }
 
-    // The same bytes as emit, handed to sink in the same pieces or put in whole.
-    // Every object's size is known first (on the threads, a quarter of the
-    // objects each), so every object's place and the offset table are too: the
-    // threads then write the objects, a quarter of the bytes each, and the
-    // table's entries straight into the file's bytes, which are made once and
-    // neither joined nor copied. Only the list, the numbers and the keys' bytes
-    // (all made before) are shared, and only read.
-    void emitSideBySide(std::size_t chunkBytes, const Sink* sink, std::vector<std::uint8_t>* whole)
+    // The same bytes as emit, put in whole or handed to place; answers the
+    // file's size. Every object's size is known first (on the threads, a quarter
+    // of the objects each), so every object's place and the offset table are
+    // too: the threads then write the objects, a quarter of the bytes each, and
+    // the table's entries straight into the file's bytes, which are made once
+    // and neither joined nor copied. Each thread hands its bytes to place about
+    // chunkBytes at a time as it writes them, the table and the trailer are
+    // handed once all are written. Only the list, the numbers and the keys'
+    // bytes (all made before) are shared, and only read.
+    std::uint64_t emitSideBySide(std::size_t chunkBytes, const Placer* place, std::vector<std::uint8_t>* whole)
     {
         for (std::uint32_t run = 0; run < m_list.m_keyRuns.size(); ++run)
             keyBytesOf(run);
@@ -446,12 +450,7 @@ private:
         }
         const std::uint8_t header[] = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
         std::memcpy(file, header, sizeof header);
-        // The first objects' pieces are handed as the calling thread writes
-        // them, while the others are written: the file system starts on the
-        // file then, not once the whole is written.
-        std::uint64_t pieceAt = 0;
         sideBySide([&](std::size_t k) {
-            const bool handing = k == 0 && sink != nullptr;
             const std::size_t first = sliceFirst[k];
             const std::size_t end = sliceFirst[k + 1];
             std::size_t part = partOf(first);
@@ -460,12 +459,22 @@ private:
             std::uint64_t batchAt = sliceAt[k];
             const std::uint64_t endAt = sliceAt[k + 1];
             std::uint8_t* entry = file + tableAt + first * static_cast<std::uint64_t>(offsetWidth);
+            // Where this thread's bytes not yet handed begin: the first
+            // thread's take the header with them.
+            std::uint64_t handedTo = k == 0 ? 0 : sliceAt[k];
+            const auto handOn = [&](std::uint64_t least) {
+                if (place != nullptr && batchAt - handedTo >= least && batchAt > handedTo) {
+                    (*place)(handedTo, std::span<const std::uint8_t>(file + handedTo, static_cast<std::size_t>(batchAt - handedTo)));
+                    handedTo = batchAt;
+                }
+            };
             const auto flush = [&] {
                 if (batchAt + batch.size() > endAt)
                     throw ArchiveError("an object of a property list longer than it was measured");
                 std::memcpy(file + batchAt, batch.data(), batch.size());
                 batchAt += batch.size();
                 batch.clear();
+                handOn(chunkBytes);
             };
             for (std::size_t i = first; i < end; ++i) {
                 while (part + 1 < sideBySideParts && partFirst(part + 1) <= i)
@@ -473,21 +482,16 @@ private:
                 const std::uint64_t at = partAt[part] + offsets[i];
                 if (batchAt + batch.size() != at)
                     throw ArchiveError("an object of a property list not the length it was measured");
-                offsets[i] = at;
                 for (int shift = 8 * (offsetWidth - 1); shift >= 0; shift -= 8)
                     *entry++ = static_cast<std::uint8_t>(at >> shift);
                 writeObject(batch, m_order[i]);
-                if (handing && batchAt + batch.size() - pieceAt >= chunkBytes) {
+                if (batch.size() >= sideBySideBatchBytes)
                     flush();
-                    (*sink)(std::span<const std::uint8_t>(file + pieceAt, static_cast<std::size_t>(batchAt - pieceAt)));
-                    pieceAt = batchAt;
-                } else if (batch.size() >= sideBySideBatchBytes) {
-                    flush();
-                }
             }
             flush();
             if (batchAt != endAt)
                 throw ArchiveError("an object of a property list not the length it was measured");
+            handOn(1);
         });
         std::vector<std::uint8_t> trailer;
         trailer.insert(trailer.end(), 6, 0);
@@ -497,28 +501,9 @@ private:
         bplistWriterBigEndian(trailer, 0, 8);
         bplistWriterBigEndian(trailer, tableAt, 8);
         std::memcpy(file + fileBytes - 32, trailer.data(), 32);
-        if (sink == nullptr)
-            return;
-
-        // The pieces, as emit hands them: each ends at the first end of an
-        // object or of an entry of the offset table that brings it to
-        // chunkBytes; the last, with the trailer, at the end.
-        const auto width = static_cast<std::uint64_t>(offsetWidth);
-        const std::uint64_t tableEnd = tableAt + count * width;
-        const auto boundaryFrom = [&](std::uint64_t at) -> std::uint64_t {
-            if (at <= tableAt) {
-                const std::uint64_t* found = std::lower_bound(offsets.get() + 1, offsets.get() + count, at);
-                return found == offsets.get() + count ? tableAt : *found;
-            }
-            if (at <= tableEnd)
-                return tableAt + (at - tableAt + width - 1) / width * width;
-            return fileBytes;
-        };
-        while (pieceAt < fileBytes) {
-            const std::uint64_t end = boundaryFrom(pieceAt + chunkBytes);
-            (*sink)(std::span<const std::uint8_t>(file + pieceAt, static_cast<std::size_t>(end - pieceAt)));
-            pieceAt = end;
-        }
+        if (place != nullptr && fileBytes > tableAt)
+            (*place)(tableAt, std::span<const std::uint8_t>(file + tableAt, static_cast<std::size_t>(fileBytes - tableAt)));
+        return fileBytes;
     }
 
     std::uint32_t next()
@@ -1174,9 +1159,9 @@ std::vector<std::uint8_t> BinaryPropertyListWriter::write(const FlatList& list)
     return Run(list).run();
 }
 
-void BinaryPropertyListWriter::write(const FlatList& list, const Sink& sink, std::size_t chunkBytes)
+std::uint64_t BinaryPropertyListWriter::write(const FlatList& list, const Placer& place, std::size_t chunkBytes)
 {
-    Run(list).run(sink, chunkBytes);
+    return Run(list).run(place, chunkBytes);
 }
 
 std::vector<std::uint8_t> BinaryPropertyListWriter::write(const PropertyListNode& root)

@@ -238,13 +238,16 @@ public:
     };
 
     static std::vector<std::uint8_t> write(const FlatList& list);
-    // Takes each piece of a list written in pieces; the bytes are valid only
-    // during the call.
-    using Sink = std::function<void(std::span<const std::uint8_t>)>;
+    // Takes the bytes of a list written in place, some at a time, with where in
+    // the file they go; they are valid only during the call. A large list's
+    // parts are written side by side, so several threads may call at once, never
+    // with the same bytes; together the calls give every byte of the file once.
+    using Placer = std::function<void(std::uint64_t at, std::span<const std::uint8_t> bytes)>;
     static constexpr std::size_t defaultChunkBytes = std::size_t {4} << 20;
-    // The same bytes as write(list), handed to sink in order in pieces of about
-    // chunkBytes (the last one shorter) as they are written.
-    static void write(const FlatList& list, const Sink& sink, std::size_t chunkBytes = defaultChunkBytes);
+    // The same bytes as write(list), handed to place about chunkBytes at a time
+    // as they are written (from each thread that writes some); answers the
+    // file's size.
+    static std::uint64_t write(const FlatList& list, const Placer& place, std::size_t chunkBytes = defaultChunkBytes);
     static std::vector<std::uint8_t> write(const PropertyListNode& root);
     // root is a plist_t; throws ArchiveError for a node kind it cannot write.
     static std::vector<std::uint8_t> write(void* root);

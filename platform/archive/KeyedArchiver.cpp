@@ -82,10 +82,10 @@ std::vector<std::uint8_t> KeyedArchiver::finishEncoding()
     return BinaryPropertyListWriter::write(m_list);
 }
 
-void KeyedArchiver::finishEncoding(const BinaryPropertyListWriter::Sink& sink, std::size_t chunkBytes)
+std::uint64_t KeyedArchiver::finishEncoding(const BinaryPropertyListWriter::Placer& place, std::size_t chunkBytes)
 {
     KeyedArchiverRelease release {releaseBeside(finishList())};
-    BinaryPropertyListWriter::write(m_list, sink, chunkBytes);
+    return BinaryPropertyListWriter::write(m_list, place, chunkBytes);
 }
 
 // Letting go of a large score's archive (some 800,000 objects held, those made

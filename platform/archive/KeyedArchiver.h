@@ -48,11 +48,12 @@ public:
     void encodeRootObject(const ArchivablePtr& root) { encodeObjectForKey(root, "root"); }
     // The finished binary property list; the archiver takes no more values after it.
     std::vector<std::uint8_t> finishEncoding();
-    // The same bytes handed to sink in pieces as they are written (see
-    // BinaryPropertyListWriter), so that a large archive can go to its file
-    // while it is written.
-    void finishEncoding(const BinaryPropertyListWriter::Sink& sink,
-                        std::size_t chunkBytes = BinaryPropertyListWriter::defaultChunkBytes);
+    // The same bytes handed to place, with their places in the file, as they
+    // are written (see BinaryPropertyListWriter: from several threads at once
+    // for a large archive), so that the archive goes to its file while it is
+    // written; answers the file's size.
+    std::uint64_t finishEncoding(const BinaryPropertyListWriter::Placer& place,
+                                 std::size_t chunkBytes = BinaryPropertyListWriter::defaultChunkBytes);
 
     // The key of the index-th sequential group of an object ("$0", "$1", ...).
     static std::string groupKey(int index);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <mutex>
 #include <span>
 #include <string>
 #include <thread>
@@ -200,11 +201,48 @@ std::vector<std::uint64_t> bplistTestBoundaries(const std::vector<std::uint8_t>&
     return ends;
 }
 
-// Written in pieces, a list gives the same bytes, each piece but the last at
-// least the size asked for and ending at the first object boundary after it
-// (or entry of the offset table). Large lists are written in slices side by
-// side, whose pieces cross from one slice to the next.
-TEST(BinaryPropertyListWriter, PiecesJoinToTheBytesWrittenWhole)
+// A list written in place: the bytes each call hands put where it says, with
+// how many calls there were and from how many threads. A byte handed twice, or
+// never, fails the test; so does a size answered other than the bytes'.
+struct BplistPlaced {
+    std::vector<std::uint8_t> bytes;
+    std::size_t calls = 0;
+    std::size_t threads = 0;
+};
+
+BplistPlaced bplistTestPlaced(const BinaryPropertyListWriter::FlatList& list, std::size_t chunk)
+{
+    BplistPlaced placed;
+    std::vector<std::uint8_t> handed;
+    std::vector<std::thread::id> callers;
+    std::mutex lock;
+    const std::uint64_t size = BinaryPropertyListWriter::write(
+        list,
+        [&](std::uint64_t at, std::span<const std::uint8_t> bytes) {
+            const std::lock_guard held(lock);
+            ++placed.calls;
+            if (std::find(callers.begin(), callers.end(), std::this_thread::get_id()) == callers.end())
+                callers.push_back(std::this_thread::get_id());
+            if (placed.bytes.size() < at + bytes.size()) {
+                placed.bytes.resize(at + bytes.size());
+                handed.resize(at + bytes.size());
+            }
+            std::copy(bytes.begin(), bytes.end(), placed.bytes.begin() + static_cast<std::ptrdiff_t>(at));
+            for (std::size_t k = 0; k < bytes.size(); ++k)
+                ++handed[at + k];
+        },
+        chunk);
+    placed.threads = callers.size();
+    EXPECT_EQ(size, placed.bytes.size());
+    const auto once = std::count(handed.begin(), handed.end(), std::uint8_t {1});
+    EXPECT_EQ(static_cast<std::size_t>(once), handed.size()) << "bytes handed twice or never";
+    return placed;
+}
+
+// Written in place, a list gives the same bytes, handed on about a piece of
+// the size asked for at a time rather than all at the end; a large list is
+// written in slices side by side, each handed on by the thread that writes it.
+TEST(BinaryPropertyListWriter, BytesWrittenInPlaceAreTheBytesWrittenWhole)
 {
     for (const int objects : {0, 300, 14000, 40000}) {
         plist_t root = bplistTestTree(objects);
@@ -214,38 +252,26 @@ TEST(BinaryPropertyListWriter, PiecesJoinToTheBytesWrittenWhole)
         plist_free(root);
         const std::vector<std::uint8_t> whole = BinaryPropertyListWriter::write(list);
         ASSERT_EQ(whole, expected) << objects;
-        const std::vector<std::uint64_t> boundaries = bplistTestBoundaries(whole);
+        // Each object's start and each entry of the offset table.
+        const bool large = bplistTestBoundaries(whole).size() / 2 >= 65536;
         if (objects == 40000) {
-            ASSERT_GT(boundaries.size(), 300000u);
+            ASSERT_TRUE(large);
         }
         for (const std::size_t chunk : {std::size_t {1}, std::size_t {7}, std::size_t {4096}, std::size_t {100000},
                                         std::size_t {1} << 24}) {
             SCOPED_TRACE(std::to_string(objects) + " objects in pieces of " + std::to_string(chunk));
-            std::vector<std::uint8_t> joined;
-            std::vector<std::size_t> sizes;
-            BinaryPropertyListWriter::write(
-                list,
-                [&](std::span<const std::uint8_t> piece) {
-                    sizes.push_back(piece.size());
-                    joined.insert(joined.end(), piece.begin(), piece.end());
-                },
-                chunk);
-            EXPECT_EQ(joined, whole);
-            ASSERT_FALSE(sizes.empty());
-            std::uint64_t at = 0;
-            for (std::size_t k = 0; k + 1 < sizes.size(); ++k) {
-                ASSERT_GE(sizes[k], chunk);
-                const std::uint64_t end = at + sizes[k];
-                const auto found = std::lower_bound(boundaries.begin(), boundaries.end(), end);
-                ASSERT_TRUE(found != boundaries.end() && *found == end) << "piece " << k << " ends inside an object";
-                if (found != boundaries.begin() && *std::prev(found) > at) {
-                    ASSERT_LT(*std::prev(found) - at, chunk) << "piece " << k << " goes past a boundary that fills it";
-                }
-                at = end;
-            }
-            EXPECT_GT(sizes.back(), 0u);
+            const BplistPlaced placed = bplistTestPlaced(list, chunk);
+            EXPECT_EQ(placed.bytes, whole);
             if (whole.size() > 3 * chunk) {
-                EXPECT_GT(sizes.size(), 2u);
+                EXPECT_GT(placed.calls, 2u);
+            }
+            // A large list's threads copy their objects to their places 64 KB at a time and hand them on from there.
+            EXPECT_GE(placed.calls, whole.size() / std::max(chunk, std::size_t {1} << 18));
+            if (chunk >= whole.size()) {
+                EXPECT_LE(placed.calls, large ? 5u : 1u);
+            }
+            if (large && chunk == 4096) {
+                EXPECT_GT(placed.threads, 1u) << "the slices were not handed on by the threads writing them";
             }
         }
     }
@@ -254,7 +280,7 @@ TEST(BinaryPropertyListWriter, PiecesJoinToTheBytesWrittenWhole)
 // A large list is written in slices of about equal bytes side by side: lists
 // whose bytes lie unevenly (one object larger than all the others together, at
 // the start, in the middle or at the end; a run of text beyond ASCII, whose
-// size is known only once written) give the library's bytes, whole and in pieces.
+// size is known only once written) give the library's bytes, whole and written in place.
 TEST(BinaryPropertyListWriter, UnevenLargeListsGiveTheBytesOfTheLibrary)
 {
     struct Case {
@@ -298,11 +324,7 @@ TEST(BinaryPropertyListWriter, UnevenLargeListsGiveTheBytesOfTheLibrary)
         plist_free(root);
         ASSERT_GT(bplistTestBoundaries(expected).size(), 2u * 65536u);
         EXPECT_EQ(BinaryPropertyListWriter::write(flat), expected);
-        std::vector<std::uint8_t> joined;
-        BinaryPropertyListWriter::write(
-            flat, [&](std::span<const std::uint8_t> piece) { joined.insert(joined.end(), piece.begin(), piece.end()); },
-            std::size_t {1} << 20);
-        EXPECT_EQ(joined, expected);
+        EXPECT_EQ(bplistTestPlaced(flat, std::size_t {1} << 20).bytes, expected);
     }
 }
 

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -71,9 +73,16 @@ TEST(KeyedArchiver, WhatTheEncodingHeldIsLetGoBeforeTheBytesAreAnswered)
             archiver.encodeRootObject(std::make_shared<KeyedArchiverTestMaker>(count));
             EXPECT_EQ(KeyedArchiverTestMade::living.load(), count);
             if (inPieces) {
-                archiver.finishEncoding(
-                    [&](std::span<const std::uint8_t> piece) { joined.insert(joined.end(), piece.begin(), piece.end()); },
+                std::mutex lock;
+                const std::uint64_t size = archiver.finishEncoding(
+                    [&](std::uint64_t at, std::span<const std::uint8_t> piece) {
+                        const std::lock_guard held(lock);
+                        if (joined.size() < at + piece.size())
+                            joined.resize(at + piece.size());
+                        std::copy(piece.begin(), piece.end(), joined.begin() + static_cast<std::ptrdiff_t>(at));
+                    },
                     std::size_t {1} << 16);
+                EXPECT_EQ(size, joined.size());
             } else {
                 whole = archiver.finishEncoding();
             }

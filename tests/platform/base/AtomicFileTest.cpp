@@ -16,15 +16,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iostream>
 #include <iterator>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tessarel {
@@ -219,26 +223,90 @@ TEST_F(AtomicFileTest, UncommittedWritesLeaveTheOldFile)
     EXPECT_EQ(names(), std::vector<std::string> {"score.tes"});
 }
 
+// A file made in parts side by side: each of several threads writes its
+// parts at their places, in no order, and the file committed holds every byte
+// where it was put.
+TEST_F(AtomicFileTest, PartsWrittenAtTheirPlacesFromSeveralThreadsMakeTheFile)
+{
+    const fs::path file = m_folder / "score.tes";
+    put(file, "old");
+    Bytes expected(3 << 20);
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        expected[k] = static_cast<std::uint8_t>(k * 131 + k / 4093);
+    constexpr std::size_t parts = 4;
+    constexpr std::size_t piece = 100003;
+    AtomicFile writing(file);
+    ASSERT_TRUE(writing.open());
+    std::vector<std::thread> threads;
+    std::atomic<bool> allWritten = true;
+    for (std::size_t part = 0; part < parts; ++part) {
+        threads.emplace_back([&, part] {
+            const std::size_t from = expected.size() * part / parts;
+            const std::size_t to = expected.size() * (part + 1) / parts;
+            // Each thread's pieces last first, so that places past the file's end come before those below.
+            for (std::size_t end = to; end > from;) {
+                const std::size_t begin = end - std::min(piece, end - from);
+                if (!writing.writeAt(begin, std::span(expected).subspan(begin, end - begin)))
+                    allWritten = false;
+                end = begin;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_TRUE(allWritten.load());
+    ASSERT_TRUE(writing.commit()) << writing.error();
+    const std::string written = read(file);
+    EXPECT_TRUE(Bytes(written.begin(), written.end()) == expected);
+}
+
 // A disk that fills part-way (here a file-size limit, in a child process): the
-// write fails with the system's reason and the old file stays byte for byte.
+// write fails with the system's reason and the old file stays byte for byte,
+// whether the file is written in one go or in parts at their places from
+// several threads (each part past the limit failing, one of them first).
 TEST_F(AtomicFileTest, AFullDiskLeavesTheOldFileWhole)
 {
     const fs::path file = m_folder / "score.tes";
     const std::string old(10000, 'o');
-    put(file, old);
-
-    const testing::ResourceProbe::Result result = testing::ResourceProbe::run([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit {4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::string error;
-        if (!AtomicFile::writeFile(file, Bytes(100000, 'n'), &error))
-            throw std::runtime_error(error);
-    });
-    EXPECT_EQ(result.crash, "");
-    EXPECT_EQ(result.error, "could not write " + file.string() + ": " + std::strerror(EFBIG));
-    EXPECT_EQ(read(file), old);
-    EXPECT_EQ(names(), std::vector<std::string> {"score.tes"});
+    const Bytes bytes(100000, 'n');
+    struct Case {
+        const char* name;
+        std::function<bool(AtomicFile&)> write;
+    };
+    const Case cases[] {
+        {"in one go", [&](AtomicFile& writing) { return writing.write(bytes); }},
+        {"in parts from several threads",
+            [&](AtomicFile& writing) {
+                std::vector<std::thread> threads;
+                for (std::size_t part = 0; part < 4; ++part)
+                    threads.emplace_back([&, part] {
+                        const std::size_t from = bytes.size() * part / 4;
+                        (void)writing.writeAt(from, std::span(bytes).subspan(from, bytes.size() / 4));
+                    });
+                for (std::thread& thread : threads)
+                    thread.join();
+                // Every write after the first failure fails too, this one within the limit.
+                if (writing.failed() && writing.writeAt(0, std::span(bytes).first(10)))
+                    throw std::runtime_error("a write after the failure was taken");
+                return !writing.failed();
+            }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        put(file, old);
+        const testing::ResourceProbe::Result result = testing::ResourceProbe::run([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit {4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            AtomicFile writing(file);
+            if (!writing.open() || !test.write(writing) || !writing.commit())
+                throw std::runtime_error(writing.error());
+        });
+        EXPECT_EQ(result.crash, "");
+        EXPECT_EQ(result.error, "could not write " + file.string() + ": " + std::strerror(EFBIG));
+        EXPECT_EQ(read(file), old);
+        EXPECT_EQ(names(), std::vector<std::string> {"score.tes"});
+    }
 }
 
 
