@@ -225,13 +225,34 @@ bool AtomicFile::open()
 
 bool AtomicFile::write(const void* data, std::size_t size)
 {
+    return writeAll(static_cast<const std::uint8_t*>(data), size, nullptr);
+}
+
+bool AtomicFile::write(std::span<const std::uint8_t> bytes)
+{
+    return writeAll(bytes.data(), bytes.size(), nullptr);
+}
+
+bool AtomicFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
+{
+    std::uint64_t at = offset;
+    if (!writeAll(bytes.data(), bytes.size(), &at))
+        return false;
+    // These bytes alone: the other threads start their own.
+    if (!bytes.empty())
+        ::sync_file_range(m_descriptor, static_cast<off_t>(offset), static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
+    return true;
+}
+
+bool AtomicFile::writeAll(const std::uint8_t* bytes, std::size_t size, std::uint64_t* at)
+{
     if (!isOpen() && !failed())
         return fail(EBADF, "the file is not open");
     if (failed())
         return false;
-    const auto* bytes = static_cast<const char*>(data);
     while (size > 0) {
-        const ssize_t written = ::write(m_descriptor, bytes, size);
+        const ssize_t written = at != nullptr ? ::pwrite(m_descriptor, bytes, size, static_cast<off_t>(*at))
+                                              : ::write(m_descriptor, bytes, size);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -241,40 +262,9 @@ bool AtomicFile::write(const void* data, std::size_t size)
             return fail(EIO);
         bytes += written;
         size -= static_cast<std::size_t>(written);
+        if (at != nullptr)
+            *at += static_cast<std::uint64_t>(written);
     }
-    return true;
-}
-
-bool AtomicFile::write(std::span<const std::uint8_t> bytes)
-{
-    return write(bytes.data(), bytes.size());
-}
-
-bool AtomicFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
-{
-    if (!isOpen() && !failed())
-        return fail(EBADF, "the file is not open");
-    if (failed())
-        return false;
-    const std::uint8_t* from = bytes.data();
-    std::size_t left = bytes.size();
-    std::uint64_t at = offset;
-    while (left > 0) {
-        const ssize_t written = ::pwrite(m_descriptor, from, left, static_cast<off_t>(at));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errno);
-        }
-        if (written == 0)
-            return fail(EIO);
-        from += written;
-        at += static_cast<std::uint64_t>(written);
-        left -= static_cast<std::size_t>(written);
-    }
-    // These bytes alone: the other threads start their own.
-    if (!bytes.empty())
-        ::sync_file_range(m_descriptor, static_cast<off_t>(offset), static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
     return true;
 }
 

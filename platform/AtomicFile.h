@@ -97,6 +97,9 @@ public:
 
 private:
     bool fail(int errorNumber, const char* detail = nullptr);
+    // Writes all of the bytes where the descriptor stands, or at *at (moved on
+    // past them) when given.
+    bool writeAll(const std::uint8_t* bytes, std::size_t size, std::uint64_t* at);
     void closeDescriptor();
 
     std::filesystem::path m_target;
