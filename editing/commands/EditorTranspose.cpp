@@ -103,7 +103,7 @@ void Editor::editDoTranspose(ScoreView& score)
     }
     // Each object's area is marked as it is recorded, before it moves: one
     // walk rather than two.
-    SpellingKeeper keeper(undoer.undoObject(), interval, false);
+    SpellingKeeper keeper(undoer.undoObject(), interval);
     const bool byMeasure = transposeByMeasure(
         selection, interval, true, score, [&score, &undoer, &keeper](const std::shared_ptr<LMImage>& image, bool later) {
             score.setNeedsDisplayInRect(image->imageBounds());
@@ -196,7 +196,7 @@ void Editor::editEnharmonic(int32_t direction, ScoreView& score)
     // next letter that way cannot spell is left as it is, and the record keeps
     // its spelling so that undo leaves it too.
     const Transposer transposer;
-    SpellingKeeper keeper(undoer.undoObject(), 2 * direction, true);
+    SpellingKeeper keeper(undoer.undoObject(), 2 * direction);
     const bool byMeasure = transposeByMeasure(
         selection, 2 * direction, false, score,
         [&score, &undoer, &keeper](const std::shared_ptr<LMImage>& image, bool later) {

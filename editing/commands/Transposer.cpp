@@ -308,9 +308,6 @@ std::uint8_t transposerAnswer(LMNote& note, int32_t interval)
         return answer;
     std::uint8_t answer = TransposerMemo::answered;
     if (const std::optional<TransposerTarget> there = transposerTargetOf(source, interval)) {
-        answer |= TransposerMemo::reaches;
-        if (there->steps == source.steps)
-            answer |= TransposerMemo::sameLetter;
         const std::optional<TransposerTarget> back = transposerTargetOf(*there, -interval);
         if (back && back->steps == source.steps && back->accidental == source.accidental)
             answer |= TransposerMemo::returns;
@@ -324,12 +321,6 @@ std::uint8_t transposerAnswer(LMNote& note, int32_t interval)
 bool Transposer::returnsBy(LMNote& note, int32_t interval)
 {
     return (transposerAnswer(note, interval) & TransposerMemo::returns) != 0;
-}
-
-bool Transposer::respellReturnsBy(LMNote& note, int32_t interval)
-{
-    const std::uint8_t answer = transposerAnswer(note, interval);
-    return (answer & TransposerMemo::returns) != 0 && (answer & TransposerMemo::sameLetter) == 0;
 }
 
 Transposer::Spelling Transposer::spellingOf(const LMNote& note)

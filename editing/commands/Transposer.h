@@ -131,10 +131,9 @@ public:
     // a natural; moving back then reaches another letter or sign. A move that
     // finds no spelling leaves the note where moving back may find one (B
     // double sharp up an augmented seventh finds none, down from it C sharp).
+    // A respelling's move (respellByInterval) that keeps a note on its letter
+    // leaves it; moving back by a diminished second then never returns either.
     static bool returnsBy(LMNote& note, int32_t interval);
-    // The same for a respelling (respellByInterval), which also leaves a note
-    // the move keeps on its letter.
-    static bool respellReturnsBy(LMNote& note, int32_t interval);
     // A note's letter and sign as it stands, and the note put back on them,
     // placed as a move places it.
     struct Spelling {

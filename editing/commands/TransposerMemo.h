@@ -20,12 +20,8 @@ public:
     };
     // The bits of an answer; an answer always holds `answered`.
     static constexpr std::uint8_t answered = 1;
-    // The move finds a spelling.
-    static constexpr std::uint8_t reaches = 2;
-    // It stays on the note's letter.
-    static constexpr std::uint8_t sameLetter = 4;
-    // Moving back by the interval gives the spelling the note had.
-    static constexpr std::uint8_t returns = 8;
+    // The move finds a spelling, and moving back gives the one the note had.
+    static constexpr std::uint8_t returns = 2;
     static constexpr std::size_t slotCount = 256;
 
     static std::size_t slotOf(const Key& key);

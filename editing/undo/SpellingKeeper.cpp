@@ -11,10 +11,9 @@
 
 namespace tessarel {
 
-SpellingKeeper::SpellingKeeper(UndoRecord* record, int32_t interval, bool respell)
+SpellingKeeper::SpellingKeeper(UndoRecord* record, int32_t interval)
     : m_record(record)
     , m_interval(interval)
-    , m_respell(respell)
 {
 }
 
@@ -31,7 +30,9 @@ bool SpellingKeeper::holds(std::vector<const LMImage*>& list, std::size_t& sorte
 
 void SpellingKeeper::keepFirst(LMNote& note)
 {
-    if (m_respell ? Transposer::respellReturnsBy(note, m_interval) : Transposer::returnsBy(note, m_interval))
+    // A respelling that finds no other letter leaves the note: moving back
+    // then does not return either (Transposer::returnsBy), and the note is kept.
+    if (Transposer::returnsBy(note, m_interval))
         return;
     const Transposer::Spelling spelling = Transposer::spellingOf(note);
     m_record->spellingsBefore().push_back({&note, spelling.clef, spelling.steps, spelling.accidental, false});

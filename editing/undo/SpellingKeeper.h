@@ -21,9 +21,8 @@ class UndoRecord;
 // Only such notes cost the record anything beyond its list.
 class SpellingKeeper {
 public:
-    // `interval` is the command's move in dorvels; a respelling leaves the
-    // notes the move keeps on their letter (Transposer::respellByInterval).
-    SpellingKeeper(UndoRecord* record, int32_t interval, bool respell);
+    // `interval` is the command's move in dorvels.
+    SpellingKeeper(UndoRecord* record, int32_t interval);
 
     // Before a listed object moves: `listedNow` whether the record listed it
     // now rather than before; `later` whether it moves only once the walk has
@@ -42,7 +41,6 @@ private:
 
     UndoRecord* m_record;
     int32_t m_interval;
-    bool m_respell;
     // The objects listed to move later, sorted up to m_laterSorted.
     std::vector<const LMImage*> m_later;
     std::size_t m_laterSorted = 0;

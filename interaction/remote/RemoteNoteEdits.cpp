@@ -190,7 +190,7 @@ void RemoteNoteEdits::transposeDastreID(int32_t interval, std::span<const Value>
         record->reserve(selection.size());
     }
     // Every object is listed before any moves.
-    SpellingKeeper keeper(undoer.undoObject(), interval, false);
+    SpellingKeeper keeper(undoer.undoObject(), interval);
     for (const auto& image : selection) {
         const bool listedNow = undoer.addNextImage(image);
         if (image)

@@ -45,7 +45,7 @@ std::optional<Key> sameSlotOtherKey(const Key& key, const Part& part)
 
 TEST(TransposerMemo, ASlotAnswersOnlyTheKeyItHolds)
 {
-    constexpr std::uint8_t answer = TransposerMemo::answered | TransposerMemo::reaches;
+    constexpr std::uint8_t answer = TransposerMemo::answered | TransposerMemo::returns;
     const Key key {12, -1, 24};
     for (const Part& part : parts) {
         SCOPED_TRACE(part.name);
@@ -71,32 +71,50 @@ std::shared_ptr<LMNote> trebleNote(std::int32_t steps, std::int32_t accidental)
     return note;
 }
 
-// What moving the note there and back by the interval gives: whether it moves
-// at all, stays on its letter, and comes back to its spelling.
-struct Moved {
-    bool moves = false;
-    bool sameLetter = false;
-    bool returns = false;
-    bool operator==(const Moved&) const = default;
-};
-
-Moved moveThereAndBack(std::int32_t steps, std::int32_t accidental, std::int32_t interval)
+// Whether moving the note by the interval moves it and moving it back gives
+// its spelling again.
+bool movesThereAndBack(std::int32_t steps, std::int32_t accidental, std::int32_t interval)
 {
     const Transposer transposer;
     auto note = trebleNote(steps, accidental);
-    Moved moved;
-    moved.moves = transposer.transposeByInterval(*note, interval);
-    if (!moved.moves)
-        return moved;
-    moved.sameLetter = note->steps() == steps;
-    moved.returns = transposer.transposeByInterval(*note, -interval) && note->steps() == steps
-        && note->accidental() == accidental;
-    return moved;
+    return transposer.transposeByInterval(*note, interval) && transposer.transposeByInterval(*note, -interval)
+        && note->steps() == steps && note->accidental() == accidental;
+}
+
+// Every plain and microtonal sign on every letter over two octaves, moved by
+// every interval of the panel both ways (and respelled both ways): the
+// transposer's answer is what moving the note there and back does; a
+// respelling that leaves the note on its letter gets false as well, so that
+// its record keeps the note.
+TEST(TransposerMemo, EveryAnswerIsWhatTheMoveThereAndBackDoes)
+{
+    const Transposer transposer;
+    for (std::int32_t steps = -6; steps <= 8; ++steps) {
+        for (std::int32_t accidental = accidentalDoubleFlat; accidental <= 25; ++accidental) {
+            if (accidental == accidentalFromKeySig)
+                continue;
+            for (const std::int32_t size : Transposer::transTable) {
+                for (const std::int32_t interval : {size, -size}) {
+                    auto note = trebleNote(steps, accidental);
+                    EXPECT_EQ(Transposer::returnsBy(*note, interval), movesThereAndBack(steps, accidental, interval))
+                        << steps << " " << accidental << " by " << interval;
+                }
+            }
+            for (const std::int32_t direction : {1, -1}) {
+                auto respelled = trebleNote(steps, accidental);
+                const bool moves = transposer.respellByInterval(*respelled, 2 * direction);
+                const bool returns = moves && transposer.transposeByInterval(*respelled, -2 * direction)
+                    && respelled->steps() == steps && respelled->accidental() == accidental;
+                auto note = trebleNote(steps, accidental);
+                EXPECT_EQ(Transposer::returnsBy(*note, 2 * direction), returns)
+                    << steps << " " << accidental << " respelled " << direction;
+            }
+        }
+    }
 }
 
 // Two keys sharing a slot and differing in one part alone, whose answers
-// differ, asked one after the other: the second answer is its own, for a
-// transposition and for a respelling. The slot takes few bits of the key, and
+// differ, asked one after the other: the second answer is its own. The slot takes few bits of the key, and
 // every part meets another value of its own in it: a position within the
 // staff's reach, a code the arithmetic reads as a natural, an interval many
 // octaves wide (the remote command takes any).
@@ -137,18 +155,14 @@ TEST(TransposerMemo, TheTransposerAnswersEachNoteAsMovingItDoes)
                             || (other.position == key.position && other.accidental == key.accidental
                                 && other.interval == key.interval))
                             continue;
-                        const Moved expected = moveThereAndBack(second.steps, second.accidental, second.interval);
-                        if (moveThereAndBack(first.steps, first.accidental, first.interval) == expected)
+                        const bool expected = movesThereAndBack(second.steps, second.accidental, second.interval);
+                        if (movesThereAndBack(first.steps, first.accidental, first.interval) == expected)
                             continue;
                         ++met;
                         auto one = trebleNote(first.steps, first.accidental);
                         auto two = trebleNote(second.steps, second.accidental);
                         Transposer::returnsBy(*one, first.interval);
-                        EXPECT_EQ(Transposer::returnsBy(*two, second.interval), expected.moves && expected.returns)
-                            << second.steps << " " << second.accidental << " by " << second.interval;
-                        Transposer::respellReturnsBy(*one, first.interval);
-                        EXPECT_EQ(Transposer::respellReturnsBy(*two, second.interval),
-                            expected.moves && expected.returns && !expected.sameLetter)
+                        EXPECT_EQ(Transposer::returnsBy(*two, second.interval), expected)
                             << second.steps << " " << second.accidental << " by " << second.interval;
                     }
                 }

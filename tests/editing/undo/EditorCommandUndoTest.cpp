@@ -874,6 +874,22 @@ const Listing listingsTwice[] {
             return list;
         },
         true, true},
+    {"every measure whole, then notes of its run again",
+        [](UndoSampleScore& s) {
+            ImageList list = everyMeasureWhole(s);
+            list.push_back(s.run[2]);
+            list.push_back(quarterAtBeat2(s));
+            return list;
+        },
+        true, true},
+    {"notes of a run, then every measure whole",
+        [](UndoSampleScore& s) {
+            ImageList list {s.run[2], quarterAtBeat2(s)};
+            const ImageList all = everyMeasureWhole(s);
+            list.insert(list.end(), all.begin(), all.end());
+            return list;
+        },
+        true, true},
     {"every measure whole, as the measures list them", everyMeasureWhole, true, false},
 };
 
