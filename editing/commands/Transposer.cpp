@@ -301,11 +301,17 @@ namespace {
 // interval alone: the last answers are kept, a slot for each.
 std::uint8_t transposerAnswer(LMNote& note, int32_t interval)
 {
-    const TransposerSource source = transposerSourceOf(note);
+    // The note read as transposerSourceOf reads it, the key only for a sign
+    // that follows it: a select-all asks every note.
+    const int32_t clef = note.clef() == 0 ? RoutineCode::TrebleClef : note.clef();
+    int32_t code = note.accidental();
+    if (code == accidentalFromKeySig)
+        code = note.getKeySigAccidental(note.keySigInMeasure());
     thread_local TransposerMemo answers;
-    const TransposerMemo::Key key {source.steps + getBaseValue(source.clef), source.accidental, interval};
+    const TransposerMemo::Key key {note.steps() + getBaseValue(clef), code, interval};
     if (const std::uint8_t answer = answers.find(key); answer != 0)
         return answer;
+    const TransposerSource source = transposerSourceOf(note);
     std::uint8_t answer = TransposerMemo::answered;
     if (const std::optional<TransposerTarget> there = transposerTargetOf(source, interval)) {
         const std::optional<TransposerTarget> back = transposerTargetOf(*there, -interval);

@@ -28,12 +28,10 @@ bool SpellingKeeper::holds(std::vector<const LMImage*>& list, std::size_t& sorte
     return std::binary_search(list.begin(), list.end(), &image, std::less<const LMImage*>());
 }
 
-void SpellingKeeper::keepFirst(LMNote& note)
+void SpellingKeeper::keep(LMNote& note)
 {
     // A respelling that finds no other letter leaves the note: moving back
     // then does not return either (Transposer::returnsBy), and the note is kept.
-    if (Transposer::returnsBy(note, m_interval))
-        return;
     const Transposer::Spelling spelling = Transposer::spellingOf(note);
     m_record->spellingsBefore().push_back({&note, spelling.clef, spelling.steps, spelling.accidental, false});
 }
@@ -41,8 +39,8 @@ void SpellingKeeper::keepFirst(LMNote& note)
 void SpellingKeeper::keepAgain(LMNote& note, bool moved)
 {
     // A first move that stepping back would not undo kept the spelling before
-    // it, which comes first and stands (undoerSpellingsBack); else this one,
-    // from which the undo steps back.
+    // it, which comes first and stands (the undo takes a note's first); else
+    // this one, from which the undo steps back when the note has moved since.
     const Transposer::Spelling spelling = Transposer::spellingOf(note);
     m_record->spellingsBefore().push_back({&note, spelling.clef, spelling.steps, spelling.accidental, moved});
     m_again.push_back(&note);
@@ -50,14 +48,30 @@ void SpellingKeeper::keepAgain(LMNote& note, bool moved)
 
 void SpellingKeeper::listed(LMImage& image, bool listedNow, bool later)
 {
-    if (m_record == nullptr || !isAnyNote(image.routineCode()))
+    if (m_record == nullptr)
+        return;
+    const int32_t code = image.routineCode();
+    if (!isAnyNote(code))
         return;
     auto& note = static_cast<LMNote&>(image);
+    // A select-all lists lone notes, each once: asked first, in few steps.
+    if (listedNow && !isAChord(code) && note.chord() == nullptr) {
+        if (!Transposer::returnsBy(note, m_interval))
+            keep(note);
+    } else {
+        listedOtherwise(note, listedNow, isAChord(code));
+    }
+    if (later)
+        m_later.push_back(&image);
+}
+
+void SpellingKeeper::listedOtherwise(LMNote& note, bool listedNow, bool chordCode)
+{
     // Only a chord's code asks the type (a damaged file's code may not be one).
-    auto* chord = isAChord(image.routineCode()) ? dynamic_cast<LMChord*>(&note) : nullptr;
+    auto* chord = chordCode ? dynamic_cast<LMChord*>(&note) : nullptr;
     if (!listedNow) {
         // The same object again: it has moved already unless it waits as well.
-        const bool moved = !holds(m_later, m_laterSorted, image);
+        const bool moved = !holds(m_later, m_laterSorted, note);
         if (chord != nullptr) {
             for (const auto& member : chord->noteList())
                 if (member)
@@ -72,21 +86,19 @@ void SpellingKeeper::listed(LMImage& image, bool listedNow, bool later)
             // A member listed by itself before moves after the walk: not yet.
             if (!m_members.empty() && holds(m_members, m_membersSorted, *member))
                 keepAgain(*member, false);
-            else
-                keepFirst(*member);
+            else if (!Transposer::returnsBy(*member, m_interval))
+                keep(*member);
         }
     } else if (auto* owner = dynamic_cast<LMChord*>(note.chord()); owner != nullptr) {
         // A member by itself: its chord, listed before, may have moved it.
         if (m_record->holdsImage(*owner))
             keepAgain(note, !holds(m_later, m_laterSorted, *owner));
-        else
-            keepFirst(note);
+        else if (!Transposer::returnsBy(note, m_interval))
+            keep(note);
         m_members.push_back(&note);
-    } else {
-        keepFirst(note);
+    } else if (!Transposer::returnsBy(note, m_interval)) {
+        keep(note);
     }
-    if (later)
-        m_later.push_back(&image);
 }
 
 void SpellingKeeper::finish()

@@ -32,8 +32,10 @@ public:
     void finish();
 
 private:
-    // The note's first move.
-    void keepFirst(LMNote& note);
+    // A listed chord, a chord member or an object listed again.
+    void listedOtherwise(LMNote& note, bool listedNow, bool chordCode);
+    // The spelling of a note before its first move, which stepping back would not return.
+    void keep(LMNote& note);
     // Another move of a note listed already; `moved` whether it has moved since.
     void keepAgain(LMNote& note, bool moved);
     // Whether a list, sorted up to `sorted` and the rest merged in now, holds the object.

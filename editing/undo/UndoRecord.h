@@ -338,17 +338,17 @@ public:
     int32_t enharmonicDir() const { return m_enharmonicDir; }
     void setEnharmonicDir(int32_t direction) { m_enharmonicDir = direction; }
     // The listed notes (or chord members) a transposition or a respelling
-    // moved where moving them back by the interval would not give the spelling
-    // they had (Transposer::returnsBy, respellReturnsBy), each with that
-    // spelling: the undo puts them back on their letter and sign, the redo
-    // moves them again. A note the command moved more than once (listed
-    // twice) keeps its spelling before its first move (or, with `stepBack`,
-    // the one after a first move that stepping back undoes) and, in
-    // spellingsAfter, the spelling it was left with, which the redo gives
-    // it: the record lists it once. Whether the next run is an undo turns
-    // round on each run. Plain pointers: the listed notes and chords keep
-    // them alive, and by the time the record runs the score stands as its
-    // command left it.
+    // moved where moving them back by the interval would not give the
+    // spelling they had (Transposer::returnsBy), and those a respelling left
+    // as they were, each with that spelling: the undo puts them back on their
+    // letter and sign, the redo moves them again. A note the command moved
+    // more than once (listed twice) keeps its spelling before its first move
+    // (or, with `stepBack`, the one after a first move that stepping back
+    // undoes) and, in spellingsAfter, the spelling it was left with, which
+    // the redo gives it: the record lists it once. Whether the next run is an
+    // undo turns round on each run. Plain pointers: the listed notes and
+    // chords keep them alive, and by the time the record runs the score
+    // stands as its command left it.
     struct KeptSpelling {
         LMNote* note = nullptr;
         int32_t clef = 0;
