@@ -12,6 +12,7 @@
 
 #include "UndoTestScore.h"
 #include "editing/commands/Editor.h"
+#include "editing/commands/Transposer.h"
 #include "editing/undo/UndoKind.h"
 #include "model/core/Utilities.h"
 #include "model/lines/LMSmartSlur.h"
@@ -901,13 +902,18 @@ void list(UndoSampleScore& s, const Listing& listing, const ImageList& objects)
         select(s, objects);
 }
 
-// Every measure listed with the key signature, and the notes' key pitches in it.
-void setKey(UndoSampleScore& s, int32_t key)
+// Every measure listed with the key signature (or from `from` on), and the
+// notes' key pitches in it.
+void setKey(UndoSampleScore& s, int32_t key, int32_t from = 0)
 {
-    for (const auto& info : s.store->measureInfoList())
-        info->changeKeySigType(key);
-    for (const auto& image : notesOfStaff0(s))
-        static_cast<LMNote&>(*image).calcKeyNote(key);
+    const auto& infos = s.store->measureInfoList();
+    for (std::size_t measure = static_cast<std::size_t>(from); measure < infos.size(); ++measure)
+        infos[measure]->changeKeySigType(key);
+    for (const auto& image : notesOfStaff0(s)) {
+        auto& note = static_cast<LMNote&>(*image);
+        if (note.measureNum() >= from)
+            note.calcKeyNote(key);
+    }
 }
 }  // namespace undoSampleNotes
 
@@ -1189,6 +1195,28 @@ TEST(EditorTransposeUndo, UndoGivesBackSpellingsTheTranspositionPutOnAnotherLett
                 EXPECT_TRUE(test::sameBytes(s.archive(), after)) << "redo " << round;
             }
         }
+    }
+}
+
+// A note whose sign follows the key signature (as a file may keep it) is
+// asked about as the key of its own measure spells it: on one line of the
+// staff, B by a key without sharps comes back from an augmented second up,
+// B sharp by seven sharps does not.
+TEST(EditorTransposeUndo, ANoteFollowingTheKeyIsAnsweredAsItsMeasuresKeySpellsIt)
+{
+    using namespace undoSampleNotes;
+    UndoSampleScore s;
+    setKey(s, 0);
+    setKey(s, 7, s.chord->measureNum());
+    const auto plain = b(s);
+    const auto sharp = b1(s);
+    ASSERT_EQ(plain->steps(), sharp->steps());
+    for (const auto& note : {plain, sharp})
+        note->setAccidental(accidentalFromKeySig);
+    const int32_t augmentedSecond = Transposer::transTable[5];
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(Transposer::returnsBy(*plain, augmentedSecond)) << round;
+        EXPECT_FALSE(Transposer::returnsBy(*sharp, augmentedSecond)) << round;
     }
 }
 
