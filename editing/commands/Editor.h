@@ -252,9 +252,8 @@ public:
     void editDoTranspose(ScoreView& score);
     // How a walk changes one note (a lone note or a chord's member), in place
     // of the plain move by the interval: the respelling's leaves the notes it
-    // finds no letter for, and its undo and redo leave those again; a
-    // transposition's undo puts the notes moving back would respell on the
-    // letters and signs they had.
+    // finds no letter for; the undo and redo put the notes the record kept on
+    // the letters and signs it kept (UndoRecord::KeptSpelling).
     using NoteStep = std::function<void(LMNote&, AccidentalRecheck*)>;
     // The transposition of a list (the command's, undo's and the remote
     // command's): notes by the interval (or by `step`, when given), the signs
@@ -281,9 +280,12 @@ public:
     // then the list's areas are left to the caller, as the list-wide way left them.
     // `step`, when given, changes each note instead of the plain move (a
     // transposition's signs still move by the interval's steps).
+    // `mark` is told of each object before it moves, and whether it moves only
+    // after the walk has told of every object (`later`: the objects outside
+    // measures gone whole) rather than at once.
+    using ListingMark = std::function<void(const std::shared_ptr<LMImage>&, bool later)>;
     static bool transposeByMeasure(std::span<const std::shared_ptr<LMImage>> list, int32_t interval,
-        bool signsAndStems, Score& score, const std::function<void(const std::shared_ptr<LMImage>&)>& mark,
-        const NoteStep& step = {});
+        bool signsAndStems, Score& score, const ListingMark& mark, const NoteStep& step = {});
 
     // The marked range of the page view: staves (global numbers) and measures,
     // both ends included.

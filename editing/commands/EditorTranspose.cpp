@@ -1,7 +1,7 @@
 // Transposition of the selection by the transposer's interval, and enharmonic
 // respelling, each in an undo record that keeps its interval or direction so that
-// undo runs the opposite step (a respelling's also the notes it left as they were,
-// a transposition's the spellings of the notes the opposite step would respell).
+// undo runs the opposite step, and the spellings the opposite step would not give
+// back (SpellingKeeper).
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "editing/commands/Editor.h"
 #include "editing/commands/ExtendedAreas.h"
 #include "editing/commands/MeasureRun.h"
+#include "editing/undo/SpellingKeeper.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/LMBeam.h"
@@ -102,13 +103,15 @@ void Editor::editDoTranspose(ScoreView& score)
     }
     // Each object's area is marked as it is recorded, before it moves: one
     // walk rather than two.
+    SpellingKeeper keeper(undoer.undoObject(), interval);
     const bool byMeasure = transposeByMeasure(
-        selection, interval, true, score, [&score, &undoer, interval](const std::shared_ptr<LMImage>& image) {
+        selection, interval, true, score, [&score, &undoer, &keeper](const std::shared_ptr<LMImage>& image, bool later) {
             score.setNeedsDisplayInRect(image->imageBounds());
-            undoer.addNextImage(image);
+            const bool listedNow = undoer.addNextImage(image);
             undoer.keepChordColumns(image);
-            undoer.keepSpellingBefore(image, interval);
+            keeper.listed(*image, listedNow, later);
         });
+    keeper.finish();
     editorTransposeRedraw(byMeasure, selection, score);
 }
 
@@ -191,38 +194,28 @@ void Editor::editEnharmonic(int32_t direction, ScoreView& score)
     }
     // Every object's area is marked; the notes alone are recorded. A note the
     // next letter that way cannot spell is left as it is, and the record keeps
-    // it so that undo and redo leave it too.
+    // its spelling so that undo leaves it too.
     const Transposer transposer;
-    std::vector<const LMNote*> kept;
-    std::vector<const LMNote*> moved;
-    moved.reserve(selection.size());
+    SpellingKeeper keeper(undoer.undoObject(), 2 * direction);
     const bool byMeasure = transposeByMeasure(
         selection, 2 * direction, false, score,
-        [&score, &undoer](const std::shared_ptr<LMImage>& image) {
+        [&score, &undoer, &keeper](const std::shared_ptr<LMImage>& image, bool later) {
             score.setNeedsDisplayInRect(image->imageBounds());
             if (isAnyNote(image->routineCode())) {
-                undoer.addNextImage(image);
+                const bool listedNow = undoer.addNextImage(image);
                 undoer.keepChordColumns(image);
+                keeper.listed(*image, listedNow, later);
             }
         },
-        [&transposer, &kept, &moved, direction](LMNote& note, AccidentalRecheck* recheck) {
-            (transposer.respellByInterval(note, 2 * direction, recheck) ? moved : kept).push_back(&note);
+        [&transposer, direction](LMNote& note, AccidentalRecheck* recheck) {
+            transposer.respellByInterval(note, 2 * direction, recheck);
         });
-    if (UndoRecord* record = undoer.undoObject(); record != nullptr && !kept.empty()) {
-        // A note listed twice may have moved the first time: the record lists
-        // it once, and its undo steps it back once.
-        std::sort(kept.begin(), kept.end());
-        std::sort(moved.begin(), moved.end());
-        std::erase_if(kept,
-            [&moved](const LMNote* note) { return std::binary_search(moved.begin(), moved.end(), note); });
-        kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
-        record->setSpellingsKept(std::move(kept));
-    }
+    keeper.finish();
     editorTransposeRedraw(byMeasure, selection, score);
 }
 
 bool Editor::transposeByMeasure(std::span<const std::shared_ptr<LMImage>> list, int32_t interval, bool signsAndStems,
-    Score& score, const std::function<void(const std::shared_ptr<LMImage>&)>& mark, const NoteStep& step)
+    Score& score, const ListingMark& mark, const NoteStep& step)
 {
     const Transposer transposer;
     AccidentalRecheck recheck;
@@ -234,7 +227,7 @@ bool Editor::transposeByMeasure(std::span<const std::shared_ptr<LMImage>> list, 
         if (measure == nullptr) {
             MeasureRun::fetchAhead(list, i + editorTransposeAhead, 1);
             if (list[i])
-                mark(list[i]);
+                mark(list[i], true);
             others.push_back(list[i++]);
             continue;
         }
@@ -242,7 +235,7 @@ bool Editor::transposeByMeasure(std::span<const std::shared_ptr<LMImage>> list, 
         const auto run = list.subspan(i, measure->noteList().size());
         MeasureRun::fetchAhead(list, i + run.size(), run.size());
         for (const auto& image : run)
-            mark(image);
+            mark(image, false);
         if (step) {
             for (const auto& image : run)
                 step(static_cast<LMNote&>(*image), &recheck);

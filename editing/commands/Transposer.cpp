@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "editing/commands/AccidentalRecheck.h"
+#include "editing/commands/TransposerMemo.h"
 #include "model/core/Utilities.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
@@ -293,35 +294,39 @@ bool Transposer::transposeByInterval(LMNote& note, int32_t interval, AccidentalR
     return true;
 }
 
+namespace {
+
+// What moving the note by the interval does (TransposerMemo's bits). The
+// answer hangs on the note's place on the clef's scale, its sign and the
+// interval alone: the last answers are kept, a slot for each.
+std::uint8_t transposerAnswer(LMNote& note, int32_t interval)
+{
+    // The note read as transposerSourceOf reads it, the key only for a sign
+    // that follows it: a select-all asks every note.
+    const int32_t clef = note.clef() == 0 ? RoutineCode::TrebleClef : note.clef();
+    int32_t code = note.accidental();
+    if (code == accidentalFromKeySig)
+        code = note.getKeySigAccidental(note.keySigInMeasure());
+    thread_local TransposerMemo answers;
+    const TransposerMemo::Key key {note.steps() + getBaseValue(clef), code, interval};
+    if (const std::uint8_t answer = answers.find(key); answer != 0)
+        return answer;
+    const TransposerSource source = transposerSourceOf(note);
+    std::uint8_t answer = TransposerMemo::answered;
+    if (const std::optional<TransposerTarget> there = transposerTargetOf(source, interval)) {
+        const std::optional<TransposerTarget> back = transposerTargetOf(*there, -interval);
+        if (back && back->steps == source.steps && back->accidental == source.accidental)
+            answer |= TransposerMemo::returns;
+    }
+    answers.keep(key, answer);
+    return answer;
+}
+
+}  // namespace
+
 bool Transposer::returnsBy(LMNote& note, int32_t interval)
 {
-    const TransposerSource source = transposerSourceOf(note);
-    // The answer hangs on the note's place on the clef's scale, its sign and the
-    // interval alone; a transposition asks it of every note it records, and a
-    // score spells its notes in few such ways. So the last answers are kept, a
-    // slot for each, by those three.
-    struct Answer {
-        std::int32_t position = 0;
-        std::int32_t accidental = 0;
-        std::int32_t interval = 0;
-        // 0 for a slot not yet answered.
-        std::int8_t returns = 0;
-    };
-    thread_local std::array<Answer, 256> answers;
-    const std::int32_t position = source.steps + getBaseValue(source.clef);
-    const std::uint32_t hash = (static_cast<std::uint32_t>(position) * 0x9E3779B1u)
-        ^ (static_cast<std::uint32_t>(source.accidental) * 0x85EBCA77u) ^ static_cast<std::uint32_t>(interval);
-    Answer& slot = answers[(hash ^ (hash >> 16)) & 0xFFu];
-    if (slot.returns != 0 && slot.position == position && slot.accidental == source.accidental
-        && slot.interval == interval)
-        return slot.returns > 0;
-    const std::optional<TransposerTarget> there = transposerTargetOf(source, interval);
-    // A note the move leaves as it was stays so both ways.
-    const std::optional<TransposerTarget> back
-        = there ? transposerTargetOf(*there, -interval) : std::optional<TransposerTarget> {};
-    const bool returns = !there || (back && back->steps == source.steps && back->accidental == source.accidental);
-    slot = {position, source.accidental, interval, static_cast<std::int8_t>(returns ? 1 : -1)};
-    return returns;
+    return (transposerAnswer(note, interval) & TransposerMemo::returns) != 0;
 }
 
 Transposer::Spelling Transposer::spellingOf(const LMNote& note)

@@ -123,13 +123,16 @@ public:
     // none for a note whose pitch the next letter that way cannot spell, and
     // then must change nothing.
     bool respellByInterval(LMNote& note, int32_t interval, AccidentalRecheck* recheck = nullptr) const;
-    // Whether moving the note by the interval and then back by it gives the
-    // spelling it has now. Not always: a pitch its letter would spell with
-    // more than a double accidental (or an inflection on one) goes to the
-    // next letter, B double sharp lies outside the octave and reads as C
-    // sharp, and a sign the arithmetic does not know counts as a natural;
-    // moving back then reaches another letter or sign. A move that finds no
-    // spelling leaves the note, both ways.
+    // Whether moving the note by the interval moves it, and moving back by it
+    // then gives the spelling it has now. Not always: a pitch its letter
+    // would spell with more than a double accidental (or an inflection on
+    // one) goes to the next letter, B double sharp lies outside the octave
+    // and reads as C sharp, and a sign the arithmetic does not know counts as
+    // a natural; moving back then reaches another letter or sign. A move that
+    // finds no spelling leaves the note where moving back may find one (B
+    // double sharp up an augmented seventh finds none, down from it C sharp).
+    // A respelling's move (respellByInterval) that keeps a note on its letter
+    // leaves it; moving back by a diminished second then never returns either.
     static bool returnsBy(LMNote& note, int32_t interval);
     // A note's letter and sign as it stands, and the note put back on them,
     // placed as a move places it.

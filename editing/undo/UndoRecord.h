@@ -337,26 +337,27 @@ public:
     void setTransInterval(int32_t interval) { m_transInterval = interval; }
     int32_t enharmonicDir() const { return m_enharmonicDir; }
     void setEnharmonicDir(int32_t direction) { m_enharmonicDir = direction; }
-    // The listed notes (or chord members) a respelling found no other letter
-    // for and left as they were, in address order: its undo and redo leave them
-    // too, where stepping them back would give them a spelling they never had.
-    // Plain pointers: the listed notes and chords keep them alive, and by the
-    // time the record runs the score stands as its command left it.
-    const std::vector<const LMNote*>& spellingsKept() const { return m_spellingsKept; }
-    void setSpellingsKept(std::vector<const LMNote*> notes) { m_spellingsKept = std::move(notes); }
-    // The listed notes (or chord members) a transposition moved where moving
-    // them back by the interval would not give the spelling they had
-    // (Transposer::returnsBy), each with that spelling: the undo puts them
-    // back on their letter and sign, the redo moves them again. Whether the
-    // next run is an undo turns round on each run. Plain pointers, as the
-    // kept spellings above.
+    // The listed notes (or chord members) a transposition or a respelling
+    // moved where moving them back by the interval would not give the
+    // spelling they had (Transposer::returnsBy), and those a respelling left
+    // as they were, each with that spelling: the undo puts them back on their
+    // letter and sign, the redo moves them again. A note the command moved
+    // more than once (listed twice) keeps its spelling before its first move
+    // (or, with `stepBack`, the one after a first move that stepping back
+    // undoes) and, in spellingsAfter, the spelling it was left with, which
+    // the redo gives it: the record lists it once. Whether the next run is an
+    // undo turns round on each run. Plain pointers: the listed notes and
+    // chords keep them alive, and by the time the record runs the score
+    // stands as its command left it.
     struct KeptSpelling {
         LMNote* note = nullptr;
         int32_t clef = 0;
         int32_t steps = 0;
         int32_t accidental = 0;
+        bool stepBack = false;
     };
     std::vector<KeptSpelling>& spellingsBefore() { return m_spellingsBefore; }
+    std::vector<KeptSpelling>& spellingsAfter() { return m_spellingsAfter; }
     bool spellingsGoBack() const { return m_spellingsGoBack; }
     void setSpellingsGoBack(bool back) { m_spellingsGoBack = back; }
     int32_t beatMarker() const { return m_beatMarker; }
@@ -549,8 +550,8 @@ private:
     int32_t m_gStaffNum = 0;
     int32_t m_undoType = 0;
     int32_t m_enharmonicDir = 0;
-    std::vector<const LMNote*> m_spellingsKept;
     std::vector<KeptSpelling> m_spellingsBefore;
+    std::vector<KeptSpelling> m_spellingsAfter;
     bool m_spellingsGoBack = true;
     int32_t m_beatMarker = 0;
     float m_buttonLocation = 0.0f;

@@ -167,10 +167,6 @@ public:
     // keeps the column it last stood in, which its undo gives back
     // (tradeKeptColumns).
     void keepChordColumns(const std::shared_ptr<LMImage>& image);
-    // Before a transposition by the interval moves a listed note (or a listed
-    // chord's members): the spelling of each that moving back would not give
-    // back (UndoRecord::spellingsBefore).
-    void keepSpellingBefore(const std::shared_ptr<LMImage>& image, int32_t interval);
     // The columns and shown signs the kept notes stand with now, in order.
     static std::vector<std::pair<int32_t, bool>> columnsNow(const std::vector<UndoRecord::KeptColumn>& columns);
     // Gives every kept column and shown sign back to its note and keeps the
@@ -227,7 +223,8 @@ public:
     void saveImageAndPrevious(const std::shared_ptr<LMImage>& image, const std::shared_ptr<LMImage>& previous);
     void saveFont(const std::shared_ptr<LMImage>& lyric);
     void saveChord(const std::shared_ptr<LMImage>& chord);
-    void addNextImage(const std::shared_ptr<LMImage>& image);
+    // Whether the record lists the object now (not before, nor a move's copy).
+    bool addNextImage(const std::shared_ptr<LMImage>& image);
     void saveSingleImage(const std::shared_ptr<LMImage>& image) { addNextImage(image); }
     // place: where the object stood in its measure's list before it left
     // (-1: not known), for undo to put it back there.
@@ -612,6 +609,9 @@ private:
     // `step` as Editor::transposeByMeasure takes it (Editor::NoteStep).
     bool runTransposeInFrame(const ImageList& images, int32_t interval, bool signsAndStems,
         const std::function<void(LMNote&, AccidentalRecheck*)>& step = {});
+    // A transposition's (or with `respell` a respelling's) undo or redo, by
+    // the interval, the record's kept spellings given (UndoRecord::KeptSpelling).
+    bool runSpellingStep(const ImageList& images, UndoRecord& record, int32_t interval, bool respell);
     void setControls(bool undoEnabled, bool redoEnabled);
     void notifyDisplay();
     // A copy of the object holding its staff association, for the copy list.

@@ -2,7 +2,6 @@
 #include <set>
 #include <utility>
 
-#include "editing/commands/Transposer.h"
 #include "editing/undo/UndoCursor.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/UndoRecord.h"
@@ -191,31 +190,6 @@ void Undoer::keepChordColumns(const std::shared_ptr<LMImage>& image)
     for (const auto& member : chord->noteList())
         if (member)
             columns.push_back({member, member->accPos(), member->accOn()});
-}
-
-void Undoer::keepSpellingBefore(const std::shared_ptr<LMImage>& image, int32_t interval)
-{
-    if (!image || !isAnyNote(image->routineCode()))
-        return;
-    const auto keep = [this, interval](LMNote& note) {
-        if (Transposer::returnsBy(note, interval))
-            return;
-        UndoRecord* record = undoObject();
-        if (record == nullptr)
-            return;
-        const Transposer::Spelling spelling = Transposer::spellingOf(note);
-        record->spellingsBefore().push_back({&note, spelling.clef, spelling.steps, spelling.accidental});
-    };
-    auto& note = static_cast<LMNote&>(*image);
-    // Only a chord's code asks the type (a damaged file's code may not be one).
-    auto* chord = isAChord(image->routineCode()) ? dynamic_cast<LMChord*>(&note) : nullptr;
-    if (chord != nullptr) {
-        for (const auto& member : chord->noteList())
-            if (member)
-                keep(*member);
-    } else {
-        keep(note);
-    }
 }
 
 std::vector<std::pair<int32_t, bool>> Undoer::columnsNow(const std::vector<UndoRecord::KeptColumn>& columns)
@@ -525,17 +499,17 @@ void Undoer::saveChord(const std::shared_ptr<LMImage>& chord)
     }
 }
 
-void Undoer::addNextImage(const std::shared_ptr<LMImage>& image)
+bool Undoer::addNextImage(const std::shared_ptr<LMImage>& image)
 {
     UndoRecord* record = undoObject();
     if (record == nullptr)
-        return;
+        return false;
     // A move is undone by exchanging each object with its saved copy: an object
     // registered for a move without a copy would come back unrestored.
     if (record->undoType() == UndoKind::imageMoved) {
         if (image)
             saveCopyOnce(*record, image, true);
-        return;
+        return false;
     }
     // Objects put back by time cannot tell apart two on one beat (two empty
     // text boxes at one place): a removal keeps the order of the lists it
@@ -543,7 +517,7 @@ void Undoer::addNextImage(const std::shared_ptr<LMImage>& image)
     const int32_t kind = record->undoType();
     if (image && (kind == UndoKind::cut || kind == UndoKind::deleteImages))
         keepMeasureOrder(image->voiceNum(), image->measureNum());
-    record->addImageOnce(image);
+    return record->addImageOnce(image);
 }
 
 void Undoer::addRemovedImage(const std::shared_ptr<LMImage>& image, int32_t place)

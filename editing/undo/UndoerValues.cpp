@@ -334,36 +334,24 @@ bool undoerByNote(const UndoRecord::KeptSpelling& a, const UndoRecord::KeptSpell
     return std::less<const LMNote*>()(a.note, b.note);
 }
 
-// The spellings a transposition kept, when this run of its
-// record is the one that gives them back (its undo), in note order; else
-// none. Each run turns the record round for the next.
-const std::vector<UndoRecord::KeptSpelling>* undoerSpellingsBack(UndoRecord& record)
+// The kept spellings in note order, a note kept twice keeping its first.
+void undoerSortSpellings(std::vector<UndoRecord::KeptSpelling>& kept)
 {
-    std::vector<UndoRecord::KeptSpelling>& kept = record.spellingsBefore();
-    const bool back = record.spellingsGoBack();
-    record.setSpellingsGoBack(!back);
-    if (kept.empty() || !back)
-        return nullptr;
-    if (!std::is_sorted(kept.begin(), kept.end(), undoerByNote)) {
-        // A note listed twice was kept before its first move.
-        std::stable_sort(kept.begin(), kept.end(), undoerByNote);
-        kept.erase(std::unique(kept.begin(), kept.end(),
-                       [](const auto& a, const auto& b) { return a.note == b.note; }),
-            kept.end());
-    }
-    return &kept;
+    if (std::is_sorted(kept.begin(), kept.end(), undoerByNote))
+        return;
+    // A note listed twice was kept before its first move.
+    std::stable_sort(kept.begin(), kept.end(), undoerByNote);
+    kept.erase(
+        std::unique(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.note == b.note; }),
+        kept.end());
 }
 
-// Puts the note on its kept spelling when the list holds it (true).
-bool undoerGiveSpellingBack(
-    const std::vector<UndoRecord::KeptSpelling>& kept, LMNote& note, AccidentalRecheck* recheck)
+// The note's kept spelling in the list, or null.
+const UndoRecord::KeptSpelling* undoerSpellingOf(const std::vector<UndoRecord::KeptSpelling>& kept, LMNote& note)
 {
     const UndoRecord::KeptSpelling probe {&note};
     const auto found = std::lower_bound(kept.begin(), kept.end(), probe, undoerByNote);
-    if (found == kept.end() || found->note != &note)
-        return false;
-    Transposer::respellAs(note, {found->clef, found->steps, found->accidental}, recheck);
-    return true;
+    return found == kept.end() || found->note != &note ? nullptr : &*found;
 }
 
 }  // namespace
@@ -377,18 +365,7 @@ bool Undoer::undoTransposeProc(const ImageList& images, const ImageList& copies)
     // The record keeps the interval of the step it would run next.
     const int32_t interval = -record->transInterval();
     record->setTransInterval(interval);
-    // The notes moving back by the interval would put on another letter or
-    // sign go back to the spelling they had; the redo moves them as the
-    // command did.
-    const std::vector<UndoRecord::KeptSpelling>* back = undoerSpellingsBack(*record);
-    if (back == nullptr)
-        return runTransposeInFrame(images, interval, true);
-    const Transposer transposer;
-    return runTransposeInFrame(
-        images, interval, true, [back, &transposer, interval](LMNote& note, AccidentalRecheck* recheck) {
-            if (!undoerGiveSpellingBack(*back, note, recheck))
-                transposer.transposeByInterval(note, interval, recheck);
-        });
+    return runSpellingStep(images, *record, interval, false);
 }
 
 bool Undoer::undoEnharmonicProc(const ImageList& images, const ImageList& copies)
@@ -399,16 +376,48 @@ bool Undoer::undoEnharmonicProc(const ImageList& images, const ImageList& copies
         return false;
     const int32_t direction = record->enharmonicDir();
     record->setEnharmonicDir(-direction);
-    // The notes the command left as they were stay so: only those it moved to
-    // another letter go back (and, on redo, there again).
-    const std::vector<const LMNote*>& kept = record->spellingsKept();
-    if (kept.empty())
-        return runTransposeInFrame(images, -2 * direction, false);
+    return runSpellingStep(images, *record, -2 * direction, true);
+}
+
+bool Undoer::runSpellingStep(const ImageList& images, UndoRecord& record, int32_t interval, bool respell)
+{
+    // Each run turns the record round for the next: an undo gives the kept
+    // notes the spellings they had, a redo those the command left where it
+    // moved them twice, and moves the rest as the command did.
+    const bool back = record.spellingsGoBack();
+    record.setSpellingsGoBack(!back);
+    std::vector<UndoRecord::KeptSpelling>& kept = back ? record.spellingsBefore() : record.spellingsAfter();
     const Transposer transposer;
-    const int32_t interval = -2 * direction;
-    return runTransposeInFrame(
-        images, interval, false, [&kept, &transposer, interval](LMNote& note, AccidentalRecheck* recheck) {
-            if (!std::binary_search(kept.begin(), kept.end(), &note))
+    if (back) {
+        // The notes the command moved step back; stepping back gives each
+        // its spelling, the kept ones aside.
+        if (kept.empty())
+            return runTransposeInFrame(images, interval, !respell);
+        undoerSortSpellings(kept);
+        return runTransposeInFrame(
+            images, interval, !respell, [&kept, &transposer, interval](LMNote& note, AccidentalRecheck* recheck) {
+                const UndoRecord::KeptSpelling* spelling = undoerSpellingOf(kept, note);
+                if (spelling == nullptr) {
+                    transposer.transposeByInterval(note, interval, recheck);
+                    return;
+                }
+                Transposer::respellAs(note, {spelling->clef, spelling->steps, spelling->accidental}, recheck);
+                if (spelling->stepBack)
+                    transposer.transposeByInterval(note, interval, recheck);
+            });
+    }
+    // A respelling leaves again the notes it left; where it left none and
+    // moved none twice, it moved every note as the plain move does.
+    if (kept.empty() && (!respell || record.spellingsBefore().empty()))
+        return runTransposeInFrame(images, interval, !respell);
+    undoerSortSpellings(kept);
+    return runTransposeInFrame(images, interval, !respell,
+        [&kept, &transposer, interval, respell](LMNote& note, AccidentalRecheck* recheck) {
+            if (const UndoRecord::KeptSpelling* spelling = undoerSpellingOf(kept, note))
+                Transposer::respellAs(note, {spelling->clef, spelling->steps, spelling->accidental}, recheck);
+            else if (respell)
+                transposer.respellByInterval(note, interval, recheck);
+            else
                 transposer.transposeByInterval(note, interval, recheck);
         });
 }
@@ -431,7 +440,7 @@ bool Undoer::runTransposeInFrame(
     if (record != nullptr)
         found = columnsNow(record->keptColumns());
     const bool byMeasure = Editor::transposeByMeasure(images, interval, signsAndStems, score,
-        [&score](const std::shared_ptr<LMImage>& image) { score.setNeedsDisplayInRect(image->imageBounds()); },
+        [&score](const std::shared_ptr<LMImage>& image, bool) { score.setNeedsDisplayInRect(image->imageBounds()); },
         step);
     if (record != nullptr)
         giveKeptColumns(record->keptColumns(), found);

@@ -9,6 +9,7 @@
 #include "document/score/ScoreView.h"
 #include "editing/clipboard/EditorClipboard.h"
 #include "editing/commands/Editor.h"
+#include "editing/undo/SpellingKeeper.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/UndoRecord.h"
 #include "editing/undo/Undoer.h"
@@ -188,11 +189,15 @@ void RemoteNoteEdits::transposeDastreID(int32_t interval, std::span<const Value>
         record->setTransInterval(interval);
         record->reserve(selection.size());
     }
+    // Every object is listed before any moves.
+    SpellingKeeper keeper(undoer.undoObject(), interval);
     for (const auto& image : selection) {
-        undoer.addNextImage(image);
-        undoer.keepSpellingBefore(image, interval);
+        const bool listedNow = undoer.addNextImage(image);
+        if (image)
+            keeper.listed(*image, listedNow, true);
     }
     Editor::performTranspose(selection, interval);
+    keeper.finish();
     Editor::setRedrawMeasuresInScore(selection, m_score);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -471,15 +472,26 @@ std::string placedNotes(const CrowdedMeasures& made)
 // changed, the measures decided, the stems set (a transposition's), then the
 // areas measured. Undo and redo ran it again on the record's list, whose
 // entries stand once each. A respelling leaves the notes the next letter that
-// way cannot spell, and its undo and redo leave the ones it never moved.
+// way cannot spell. The record keeps the spelling of a note stepping back
+// would not return, and of one moved twice (listed twice) the spelling before
+// its second move, from which its undo steps back, and the one it was left
+// with, which its redo gives it.
 struct ListWideCase {
     std::string name;
     int32_t interval;
     bool transposition;
 };
 
+struct KeptSpelling {
+    Transposer::Spelling spelling;
+    bool stepBack = false;
+};
+
 struct Respelled {
     std::set<const LMNote*> moved;
+    std::map<const LMNote*, KeptSpelling> before;
+    std::map<const LMNote*, Transposer::Spelling> after;
+    std::set<const LMNote*> touched;
     bool done = false;
 };
 
@@ -487,24 +499,47 @@ void changeListWide(CrowdedMeasures& made, const std::vector<std::shared_ptr<LMI
     int32_t sign, Respelled& respelled)
 {
     Editor::setEraseRectInScore(list, made.score);
+    const bool command = !respelled.done;
+    respelled.done = true;
+    const int32_t interval = sign * row.interval;
+    const Transposer transposer;
+    const auto move = [&](LMNote& note, AccidentalRecheck* recheck) {
+        if (command) {
+            if (!respelled.touched.insert(&note).second) {
+                respelled.before.try_emplace(&note, KeptSpelling {Transposer::spellingOf(note), true});
+                respelled.after[&note] = {};
+            } else if (!Transposer::returnsBy(note, interval)) {
+                respelled.before.try_emplace(&note, KeptSpelling {Transposer::spellingOf(note), false});
+            }
+            if (!row.transposition) {
+                if (transposer.respellByInterval(note, interval, recheck))
+                    respelled.moved.insert(&note);
+                return;
+            }
+        } else if (sign < 0) {
+            if (const auto kept = respelled.before.find(&note); kept != respelled.before.end()) {
+                Transposer::respellAs(note, kept->second.spelling, recheck);
+                if (kept->second.stepBack)
+                    transposer.transposeByInterval(note, interval, recheck);
+                return;
+            }
+        } else if (const auto kept = respelled.after.find(&note); kept != respelled.after.end()) {
+            Transposer::respellAs(note, kept->second, recheck);
+            return;
+        }
+        if (row.transposition || respelled.moved.count(&note) != 0)
+            transposer.transposeByInterval(note, interval, recheck);
+    };
     if (row.transposition) {
-        Editor::performTranspose(list, sign * row.interval);
+        Editor::performTranspose(list, interval, move);
     } else {
-        const bool command = !respelled.done;
-        respelled.done = true;
-        const Transposer transposer;
         AccidentalRecheck recheck;
         for (const auto& image : list)
-            Editor::transposeNoteOrChord(static_cast<LMNote&>(*image), &recheck,
-                [&](LMNote& note, AccidentalRecheck* noteRecheck) {
-                    if (command) {
-                        if (transposer.respellByInterval(note, sign * row.interval, noteRecheck))
-                            respelled.moved.insert(&note);
-                    } else if (respelled.moved.count(&note) != 0) {
-                        transposer.transposeByInterval(note, sign * row.interval, noteRecheck);
-                    }
-                });
+            Editor::transposeNoteOrChord(static_cast<LMNote&>(*image), &recheck, move);
     }
+    if (command)
+        for (auto& [note, spelling] : respelled.after)
+            spelling = Transposer::spellingOf(*note);
     Editor::setRedrawMeasuresInScore(list, made.score);
 }
 

@@ -12,6 +12,7 @@
 
 #include "UndoTestScore.h"
 #include "editing/commands/Editor.h"
+#include "editing/commands/Transposer.h"
 #include "editing/undo/UndoKind.h"
 #include "model/core/Utilities.h"
 #include "model/lines/LMSmartSlur.h"
@@ -831,6 +832,89 @@ ImageList everyMeasureWhole(UndoSampleScore& s)
                 all.push_back(image);
     return all;
 }
+
+// Selections that put a note under the command twice: the edit list as the
+// selection tools build it (a chord stands for its members) or as a caller
+// hands it over whole (a chord, or a measure's entries, listed as they are).
+struct Listing {
+    const char* name;
+    std::function<ImageList(UndoSampleScore&)> objects;
+    // Handed over as it is, not through the selection's chord expansion.
+    bool whole = false;
+    // Some note is listed twice and moves twice.
+    bool twice = false;
+};
+
+const Listing listingsTwice[] {
+    {"the chord, then a member again",
+        [](UndoSampleScore& s) { return ImageList {s.chord, s.chordNotes[1]}; }, false, true},
+    {"a member, then its chord", [](UndoSampleScore& s) { return ImageList {s.chordNotes[2], s.chord}; }, false,
+        true},
+    {"the chord itself, then its members",
+        [](UndoSampleScore& s) {
+            return ImageList {s.chord, s.chordNotes[0], s.chordNotes[1], s.chordNotes[2]};
+        },
+        true, true},
+    {"the members, then the chord itself",
+        [](UndoSampleScore& s) {
+            return ImageList {s.chordNotes[0], s.chordNotes[1], s.chordNotes[2], s.chord};
+        },
+        true, true},
+    {"every measure whole, then the members",
+        [](UndoSampleScore& s) {
+            ImageList list = everyMeasureWhole(s);
+            list.insert(list.end(), s.chordNotes.begin(), s.chordNotes.end());
+            return list;
+        },
+        true, true},
+    {"the members, then every measure whole",
+        [](UndoSampleScore& s) {
+            ImageList list(s.chordNotes.begin(), s.chordNotes.end());
+            const ImageList all = everyMeasureWhole(s);
+            list.insert(list.end(), all.begin(), all.end());
+            return list;
+        },
+        true, true},
+    {"every measure whole, then notes of its run again",
+        [](UndoSampleScore& s) {
+            ImageList list = everyMeasureWhole(s);
+            list.push_back(s.run[2]);
+            list.push_back(quarterAtBeat2(s));
+            return list;
+        },
+        true, true},
+    {"notes of a run, then every measure whole",
+        [](UndoSampleScore& s) {
+            ImageList list {s.run[2], quarterAtBeat2(s)};
+            const ImageList all = everyMeasureWhole(s);
+            list.insert(list.end(), all.begin(), all.end());
+            return list;
+        },
+        true, true},
+    {"every measure whole, as the measures list them", everyMeasureWhole, true, false},
+};
+
+void list(UndoSampleScore& s, const Listing& listing, const ImageList& objects)
+{
+    if (listing.whole)
+        s.score.setEditList(objects);
+    else
+        select(s, objects);
+}
+
+// Every measure listed with the key signature (or from `from` on), and the
+// notes' key pitches in it.
+void setKey(UndoSampleScore& s, int32_t key, int32_t from = 0)
+{
+    const auto& infos = s.store->measureInfoList();
+    for (std::size_t measure = static_cast<std::size_t>(from); measure < infos.size(); ++measure)
+        infos[measure]->changeKeySigType(key);
+    for (const auto& image : notesOfStaff0(s)) {
+        auto& note = static_cast<LMNote&>(*image);
+        if (note.measureNum() >= from)
+            note.calcKeyNote(key);
+    }
+}
 }  // namespace undoSampleNotes
 
 // Respelling moves a note to the next letter that way where one spells its
@@ -838,11 +922,15 @@ ImageList everyMeasureWhole(UndoSampleScore& s)
 // flat, a sharp down likewise) is left as it was. Undo gives back exactly what
 // the command found, those notes included, and redo what the command left: on
 // lone notes, chords (some of whose members change), and whole measures, which
-// go a measure at a time. The sample's treble staff reads E at step 0: the run
-// is G A B C, the quarters B and F, the chord E G B, the half note A.
+// go a measure at a time; and where a note is listed twice and respelled twice
+// (a chord and one of its members both selected). B double sharp respelled up
+// reads as C sharp, and stepping it back finds C sharp again: undo gives it its
+// letter back all the same. The sample's treble staff reads E at step 0: the
+// run is G A B C, the quarters B and F, the chord E G B, the half note A.
 TEST(EditorRespellUndo, UndoGivesBackWhatTheRespellingFound)
 {
     using namespace undoSampleNotes;
+    const Getter quarterB = [](UndoSampleScore& s) { return std::static_pointer_cast<LMNote>(quarterAtBeat2(s)); };
     struct Spelled {
         Getter note;
         int32_t accidental;
@@ -853,7 +941,10 @@ TEST(EditorRespellUndo, UndoGivesBackWhatTheRespellingFound)
         const char* name;
         int32_t direction;
         std::vector<Spelled> spellings;
+        // The key signature of every measure.
+        int32_t key = 0;
     };
+    constexpr int32_t fromKey = accidentalFromKeySig;
     const Case cases[] {
         {"flats up", 1,
             {{g, accidentalFlat, false}, {a, accidentalFlat, false}, {b, accidentalFlat, true},
@@ -879,12 +970,22 @@ TEST(EditorRespellUndo, UndoGivesBackWhatTheRespellingFound)
                 {b1, accidentalDoubleFlat, true}}},
         {"naturals up", 1, {{g, accidentalNone, true}, {e1, accidentalNone, true}}},
         {"naturals down", -1, {{c, accidentalNone, true}, {g1, accidentalNone, true}}},
+        {"double sharps up at the octave's edge", 1,
+            {{b, accidentalDoubleSharp, true}, {quarterB, accidentalDoubleSharp, true},
+                {b1, accidentalDoubleSharp, true}, {g1, accidentalFlat, false}}},
+        {"seven sharps up", 1,
+            {{a, fromKey, true}, {e1, fromKey, true}, {b, accidentalDoubleSharp, true}, {g1, fromKey, true},
+                {quarterB, fromKey, true}},
+            7},
+        {"seven sharps down", -1, {{a, fromKey, false}, {f, accidentalNone, true}, {b1, accidentalDoubleSharp, false}},
+            7},
+        {"seven flats up", 1, {{a, fromKey, false}, {b1, accidentalDoubleSharp, true}, {g1, accidentalNone, true}},
+            -7},
+        {"seven flats down", -1,
+            {{f, fromKey, true}, {c, fromKey, true}, {quarterB, accidentalDoubleSharp, false}, {e1, fromKey, true}},
+            -7},
     };
-    struct Selection {
-        const char* name;
-        std::function<ImageList(UndoSampleScore&)> objects;
-    };
-    const Selection selections[] {
+    std::vector<Listing> selections {
         {"one note", [](UndoSampleScore& s) { return ImageList {s.run[1]}; }},
         {"the chord", [](UndoSampleScore& s) { return ImageList {s.chord}; }},
         {"the chord's members",
@@ -892,13 +993,15 @@ TEST(EditorRespellUndo, UndoGivesBackWhatTheRespellingFound)
         {"the staff's notes", notesOfStaff0},
         {"every measure whole", everyMeasureWhole},
     };
+    selections.insert(selections.end(), std::begin(listingsTwice), std::end(listingsTwice));
     for (const Case& row : cases) {
-        for (const Selection& selection : selections) {
+        for (const Listing& selection : selections) {
             SCOPED_TRACE(std::string(row.name) + ", " + selection.name);
             UndoSampleScore s;
+            setKey(s, row.key);
             for (const Spelled& spelled : row.spellings) {
                 const auto note = spelled.note(s);
-                note->changeAccidentalTo(spelled.accidental, 0, note->measureCheck());
+                note->changeAccidentalTo(spelled.accidental, row.key, note->measureCheck());
             }
             settleAccidentals(s);
             const std::vector<uint8_t> before = s.archive();
@@ -913,10 +1016,15 @@ TEST(EditorRespellUndo, UndoGivesBackWhatTheRespellingFound)
                 return false;
             };
             Editor editor;
-            select(s, objects);
+            list(s, selection, objects);
             editor.editEnharmonic(row.direction, s.score);
             settleAll(s);
             const std::vector<uint8_t> after = s.archive();
+            if (selection.twice) {
+                // What a note respelled twice becomes is its own question; the
+                // record's is that undo and redo give back both ends.
+                EXPECT_FALSE(test::sameBytes(after, before)) << "the command respelled nothing";
+            }
             // A selected note the row does not spell stays a natural, which
             // always finds a letter either way.
             bool anyMoved = false;
@@ -925,7 +1033,7 @@ TEST(EditorRespellUndo, UndoGivesBackWhatTheRespellingFound)
                     anyMoved = anyMoved
                         || std::none_of(row.spellings.begin(), row.spellings.end(),
                             [&s, &note](const Spelled& spelled) { return spelled.note(s) == note; });
-            for (std::size_t i = 0; i < row.spellings.size(); ++i) {
+            for (std::size_t i = 0; i < row.spellings.size() && !selection.twice; ++i) {
                 const auto note = row.spellings[i].note(s);
                 const bool moves = row.spellings[i].moves && selected(*note);
                 anyMoved = anyMoved || moves;
@@ -936,10 +1044,10 @@ TEST(EditorRespellUndo, UndoGivesBackWhatTheRespellingFound)
                     EXPECT_EQ(now, spellingsBefore[i]) << "spelling " << i;
                 }
             }
-            if (!anyMoved) {
+            if (!anyMoved && !selection.twice) {
                 EXPECT_TRUE(test::sameBytes(after, before)) << "the command found nothing to respell";
             }
-            for (int round = 0; round < 2; ++round) {
+            for (int round = 0; round < 3; ++round) {
                 s.undoer().undoLast();
                 settleAll(s);
                 EXPECT_TRUE(test::sameBytes(s.archive(), before)) << "undo " << round;
@@ -958,8 +1066,10 @@ TEST(EditorRespellUndo, UndoGivesBackWhatTheRespellingFound)
 // sharp. Moving back by the interval would then reach yet another spelling.
 // Undo gives back every note's letter, sign and pitch as the command found
 // them, and redo the transposed ones, for lone notes, chords and measures
-// listed whole, with and without a key signature. The treble staff reads E at
-// step 0: the run is G A B C, the quarters B and F, the chord E G B.
+// listed whole, with and without a key signature, and where a note is listed
+// twice and moves twice. A note the interval finds no spelling for stays, and
+// undo leaves it too, though stepping it back would find one. The treble staff
+// reads E at step 0: the run is G A B C, the quarters B and F, the chord E G B.
 TEST(EditorTransposeUndo, UndoGivesBackSpellingsTheTranspositionPutOnAnotherLetter)
 {
     using namespace undoSampleNotes;
@@ -975,6 +1085,8 @@ TEST(EditorTransposeUndo, UndoGivesBackSpellingsTheTranspositionPutOnAnotherLett
         int32_t direction;
         int32_t key;
         std::vector<Spelled> spellings;
+        // A note the interval finds no spelling for.
+        Getter stays = nullptr;
     };
     const Getter quarterB = [](UndoSampleScore& s) { return std::static_pointer_cast<LMNote>(quarterAtBeat2(s)); };
     constexpr int32_t sharp2 = accidentalDoubleSharp;
@@ -998,12 +1110,12 @@ TEST(EditorTransposeUndo, UndoGivesBackSpellingsTheTranspositionPutOnAnotherLett
         // F flat to D flat, C flat to A flat.
         {"seven flats down an augmented second", 5, -1, -7,
             {{f, fromKey}, {c, fromKey}, {g1, fromKey}, {quarterB, fromKey}, {a, accidentalNone}}},
+        // B double sharp up an augmented seventh lands a dorvel above C: no
+        // spelling, while down from it the interval reaches C sharp.
+        {"double sharps up an augmented seventh", 23, 1, 0, {{quarterB, sharp2}, {g, sharp2}, {e1, sharp2}},
+            quarterB},
     };
-    struct Selection {
-        const char* name;
-        std::function<ImageList(UndoSampleScore&)> objects;
-    };
-    const Selection selections[] {
+    std::vector<Listing> selections {
         {"the staff's notes", notesOfStaff0},
         {"the chord and the run",
             [](UndoSampleScore& s) {
@@ -1014,6 +1126,7 @@ TEST(EditorTransposeUndo, UndoGivesBackSpellingsTheTranspositionPutOnAnotherLett
             }},
         {"every measure whole", everyMeasureWhole},
     };
+    selections.insert(selections.end(), std::begin(listingsTwice), std::end(listingsTwice));
     struct Spelling {
         int32_t steps;
         int32_t accidental;
@@ -1029,13 +1142,10 @@ TEST(EditorTransposeUndo, UndoGivesBackSpellingsTheTranspositionPutOnAnotherLett
         return found;
     };
     for (const Case& row : cases) {
-        for (const Selection& selection : selections) {
+        for (const Listing& selection : selections) {
             SCOPED_TRACE(std::string(row.name) + ", " + selection.name);
             UndoSampleScore s;
-            for (const auto& info : s.store->measureInfoList())
-                info->changeKeySigType(row.key);
-            for (const auto& image : notesOfStaff0(s))
-                static_cast<LMNote&>(*image).calcKeyNote(row.key);
+            setKey(s, row.key);
             for (const Spelled& spelled : row.spellings) {
                 const auto note = spelled.note(s);
                 note->changeAccidentalTo(spelled.accidental, row.key, note->measureCheck());
@@ -1044,7 +1154,7 @@ TEST(EditorTransposeUndo, UndoGivesBackSpellingsTheTranspositionPutOnAnotherLett
             const std::vector<uint8_t> before = s.archive();
             const std::vector<Spelling> spellingsBefore = spellingsOf(s);
             const ImageList objects = selection.objects(s);
-            select(s, objects);
+            list(s, selection, objects);
             Editor editor;
             editor.transposer().getTransposeText(row.interval);
             editor.transposer().setTransDirection(row.direction);
@@ -1063,17 +1173,18 @@ TEST(EditorTransposeUndo, UndoGivesBackSpellingsTheTranspositionPutOnAnotherLett
             const int32_t steps = row.direction * Transposer::stepsOfInterval(Transposer::transTable[row.interval]);
             bool anotherLetter = false;
             const ImageList staffNotes = notesOfStaff0(s);
-            for (std::size_t at = 0; at < staffNotes.size(); ++at) {
+            for (std::size_t at = 0; at < staffNotes.size() && !selection.twice; ++at) {
                 const auto& note = static_cast<const LMNote&>(*staffNotes[at]);
-                if (!selected(note)) {
+                if (!selected(note) || (row.stays && &note == row.stays(s).get())) {
                     EXPECT_TRUE(spellingsAfter[at] == spellingsBefore[at]) << "note " << at;
                     continue;
                 }
                 EXPECT_EQ(note.keyNote(), spellingsBefore[at].keyNote + semitones) << "note " << at;
                 anotherLetter = anotherLetter || note.steps() != spellingsBefore[at].steps + steps;
             }
-            EXPECT_TRUE(anotherLetter) << "every note kept the letter the interval names";
-            for (int round = 0; round < 2; ++round) {
+            EXPECT_TRUE(anotherLetter || selection.twice) << "every note kept the letter the interval names";
+            EXPECT_FALSE(test::sameBytes(after, before)) << "the command moved nothing";
+            for (int round = 0; round < 3; ++round) {
                 s.undoer().undoLast();
                 settleAll(s);
                 EXPECT_TRUE(spellingsOf(s) == spellingsBefore) << "undo " << round;
@@ -1084,6 +1195,28 @@ TEST(EditorTransposeUndo, UndoGivesBackSpellingsTheTranspositionPutOnAnotherLett
                 EXPECT_TRUE(test::sameBytes(s.archive(), after)) << "redo " << round;
             }
         }
+    }
+}
+
+// A note whose sign follows the key signature (as a file may keep it) is
+// asked about as the key of its own measure spells it: on one line of the
+// staff, B by a key without sharps comes back from an augmented second up,
+// B sharp by seven sharps does not.
+TEST(EditorTransposeUndo, ANoteFollowingTheKeyIsAnsweredAsItsMeasuresKeySpellsIt)
+{
+    using namespace undoSampleNotes;
+    UndoSampleScore s;
+    setKey(s, 0);
+    setKey(s, 7, s.chord->measureNum());
+    const auto plain = b(s);
+    const auto sharp = b1(s);
+    ASSERT_EQ(plain->steps(), sharp->steps());
+    for (const auto& note : {plain, sharp})
+        note->setAccidental(accidentalFromKeySig);
+    const int32_t augmentedSecond = Transposer::transTable[5];
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(Transposer::returnsBy(*plain, augmentedSecond)) << round;
+        EXPECT_FALSE(Transposer::returnsBy(*sharp, augmentedSecond)) << round;
     }
 }
 
