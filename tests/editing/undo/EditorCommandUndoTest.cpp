@@ -915,6 +915,19 @@ void setKey(UndoSampleScore& s, int32_t key, int32_t from = 0)
             note.calcKeyNote(key);
     }
 }
+
+// The score a spelling row starts from: the key in every measure, each row's
+// note given its sign, and the signs settled.
+template <typename Spellings>
+void spellNotes(UndoSampleScore& s, int32_t key, const Spellings& spellings)
+{
+    setKey(s, key);
+    for (const auto& spelled : spellings) {
+        const auto note = spelled.note(s);
+        note->changeAccidentalTo(spelled.accidental, key, note->measureCheck());
+    }
+    settleAccidentals(s);
+}
 }  // namespace undoSampleNotes
 
 // Respelling moves a note to the next letter that way where one spells its
@@ -998,12 +1011,7 @@ TEST(EditorRespellUndo, UndoGivesBackWhatTheRespellingFound)
         for (const Listing& selection : selections) {
             SCOPED_TRACE(std::string(row.name) + ", " + selection.name);
             UndoSampleScore s;
-            setKey(s, row.key);
-            for (const Spelled& spelled : row.spellings) {
-                const auto note = spelled.note(s);
-                note->changeAccidentalTo(spelled.accidental, row.key, note->measureCheck());
-            }
-            settleAccidentals(s);
+            spellNotes(s, row.key, row.spellings);
             const std::vector<uint8_t> before = s.archive();
             std::vector<std::pair<int32_t, int32_t>> spellingsBefore;
             for (const Spelled& spelled : row.spellings)
@@ -1145,12 +1153,7 @@ TEST(EditorTransposeUndo, UndoGivesBackSpellingsTheTranspositionPutOnAnotherLett
         for (const Listing& selection : selections) {
             SCOPED_TRACE(std::string(row.name) + ", " + selection.name);
             UndoSampleScore s;
-            setKey(s, row.key);
-            for (const Spelled& spelled : row.spellings) {
-                const auto note = spelled.note(s);
-                note->changeAccidentalTo(spelled.accidental, row.key, note->measureCheck());
-            }
-            settleAccidentals(s);
+            spellNotes(s, row.key, row.spellings);
             const std::vector<uint8_t> before = s.archive();
             const std::vector<Spelling> spellingsBefore = spellingsOf(s);
             const ImageList objects = selection.objects(s);
