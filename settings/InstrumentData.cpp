@@ -347,7 +347,7 @@ void InstrumentData::initWithCoder(Coder& coder)
 void InstrumentData::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<InstrumentData>("InstrumentData", 0, "NSObject");
-    registry.setFieldLayout("InstrumentData", archiveFields().layout());
+    registry.setFieldLayout("InstrumentData", [] { return archiveFields().layout(); });
 }
 
 } // namespace tessarel

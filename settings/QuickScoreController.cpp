@@ -473,7 +473,7 @@ void QuickScoreController::initWithCoder(Coder& coder)
 void QuickScoreController::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<QuickScoreController>("QuickScoreController", 0, "NSObject");
-    registry.setFieldLayout("QuickScoreController", archiveFields().layout());
+    registry.setFieldLayout("QuickScoreController", [] { return archiveFields().layout(); });
 }
 
 } // namespace tessarel

@@ -24,7 +24,7 @@ void GuidePoint::initWithCoder(Coder& coder)
 void GuidePoint::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<GuidePoint>("GuidePoint", 0, "NSObject");
-    registry.setFieldLayout("GuidePoint", archiveFields().layout());
+    registry.setFieldLayout("GuidePoint", [] { return archiveFields().layout(); });
 }
 
 }  // namespace tessarel

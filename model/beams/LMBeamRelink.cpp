@@ -89,7 +89,7 @@ void LMBeam::registerClass(ClassRegistry& registry)
 {
     LMSubBeam::registerClass(registry);
     registry.registerClass<LMBeam>("LMBeam", 0, "LMImage");
-    registry.setFieldLayout("LMBeam", archiveFields().layout());
+    registry.setFieldLayout("LMBeam", [] { return archiveFields().layout(); });
 }
 
 // ---- Saved ids and relinking ---------------------------------------------------------------------------

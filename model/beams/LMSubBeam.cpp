@@ -192,7 +192,7 @@ const FieldTable<LMSubBeam>& LMSubBeam::archiveFields()
 void LMSubBeam::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMSubBeam>("LMSubBeam", 0, "NSObject");
-    registry.setFieldLayout("LMSubBeam", archiveFields().layout());
+    registry.setFieldLayout("LMSubBeam", [] { return archiveFields().layout(); });
 }
 
 void LMSubBeam::encodeWithCoder(Coder& coder)

@@ -60,7 +60,7 @@ const FieldTable<LMTuplet>& LMTuplet::archiveFields()
 void LMTuplet::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMTuplet>("LMTuplet", 0, "LMImage");
-    registry.setFieldLayout("LMTuplet", archiveFields().layout());
+    registry.setFieldLayout("LMTuplet", [] { return archiveFields().layout(); });
 }
 
 // ---- Saved ids and relinking ---------------------------------------------------------------------------

@@ -158,7 +158,7 @@ std::string_view LMImage::archiveClassName() const
 void LMImage::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMImage>("LMImage", 0, "NSObject");
-    registry.setFieldLayout("LMImage", archiveFields().layout());
+    registry.setFieldLayout("LMImage", [] { return archiveFields().layout(); });
 }
 
 void LMImage::encodeWithCoder(Coder& coder)

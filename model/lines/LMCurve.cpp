@@ -43,7 +43,7 @@ const FieldTable<LMCurve>& LMCurve::archiveFields()
 void LMCurve::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMCurve>("LMCurve", 0, "LMSlur");
-    registry.setFieldLayout("LMCurve", archiveFields().layout());
+    registry.setFieldLayout("LMCurve", [] { return archiveFields().layout(); });
 }
 
 void LMCurve::encodeWithCoder(Coder& coder)

@@ -384,7 +384,7 @@ void LMExtendedPedal::copyDataTo(LMImage& target) const
 void LMExtendedPedal::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMExtendedPedal>("LMExtendedPedal", 0, "LMGraphics");
-    registry.setFieldLayout("LMExtendedPedal", archiveFields().layout());
+    registry.setFieldLayout("LMExtendedPedal", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<LMExtendedPedal>& LMExtendedPedal::archiveFields()

@@ -345,7 +345,7 @@ const FieldTable<LMExtendedSlur>& LMExtendedSlur::archiveFields()
 void LMExtendedSlur::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMExtendedSlur>("LMExtendedSlur", 0, "LMSlur");
-    registry.setFieldLayout("LMExtendedSlur", archiveFields().layout());
+    registry.setFieldLayout("LMExtendedSlur", [] { return archiveFields().layout(); });
 }
 
 void LMExtendedSlur::encodeWithCoder(Coder& coder)

@@ -265,7 +265,7 @@ void LMFreeGraphic::copyDataTo(LMImage& target) const
 void LMFreeGraphic::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMFreeGraphic>("LMFreeGraphic", 0, "LMGraphics");
-    registry.setFieldLayout("LMFreeGraphic", archiveFields().layout());
+    registry.setFieldLayout("LMFreeGraphic", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<LMFreeGraphic>& LMFreeGraphic::archiveFields()

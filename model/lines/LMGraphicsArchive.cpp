@@ -160,7 +160,7 @@ const FieldTable<LMGraphics>& LMGraphics::archiveFields()
 void LMGraphics::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMGraphics>("LMGraphics", 0, "LMImage");
-    registry.setFieldLayout("LMGraphics", archiveFields().layout());
+    registry.setFieldLayout("LMGraphics", [] { return archiveFields().layout(); });
 }
 
 void LMGraphics::encodeWithCoder(Coder& coder)

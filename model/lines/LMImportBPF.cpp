@@ -398,7 +398,7 @@ void LMImportBPF::initWithCoder(Coder& coder)
 void LMImportBPF::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMImportBPF>("LMImportBPF", 0, "LMGraphics");
-    registry.setFieldLayout("LMImportBPF", archiveFields().layout());
+    registry.setFieldLayout("LMImportBPF", [] { return archiveFields().layout(); });
 }
 
 namespace {

@@ -58,7 +58,7 @@ const FieldTable<LMMoveableBeam>& LMMoveableBeam::archiveFields()
 void LMMoveableBeam::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMMoveableBeam>("LMMoveableBeam", 0, "LMGraphics");
-    registry.setFieldLayout("LMMoveableBeam", archiveFields().layout());
+    registry.setFieldLayout("LMMoveableBeam", [] { return archiveFields().layout(); });
 }
 
 void LMMoveableBeam::encodeWithCoder(Coder& coder)

@@ -80,7 +80,7 @@ const FieldTable<LMMoveableTuplet>& LMMoveableTuplet::archiveFields()
 void LMMoveableTuplet::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMMoveableTuplet>("LMMoveableTuplet", 0, "LMGraphics");
-    registry.setFieldLayout("LMMoveableTuplet", archiveFields().layout());
+    registry.setFieldLayout("LMMoveableTuplet", [] { return archiveFields().layout(); });
 }
 
 void LMMoveableTuplet::encodeWithCoder(Coder& coder)

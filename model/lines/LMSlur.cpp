@@ -508,7 +508,7 @@ const FieldTable<LMSlur>& LMSlur::archiveFields()
 void LMSlur::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMSlur>("LMSlur", 0, "LMGraphics");
-    registry.setFieldLayout("LMSlur", archiveFields().layout());
+    registry.setFieldLayout("LMSlur", [] { return archiveFields().layout(); });
 }
 
 void LMSlur::encodeWithCoder(Coder& coder)

@@ -263,7 +263,7 @@ void LMSlur5::copyExtraPointsFrom(const LMSlur5& source)
 void LMSlur5::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMSlur5>("LMSlur5", 0, "LMSlur");
-    registry.setFieldLayout("LMSlur5", archiveFields().layout());
+    registry.setFieldLayout("LMSlur5", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<LMSlur5>& LMSlur5::archiveFields()

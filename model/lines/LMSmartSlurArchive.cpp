@@ -343,7 +343,7 @@ const FieldTable<LMSmartSlur>& LMSmartSlur::archiveFields()
 void LMSmartSlur::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMSmartSlur>("LMSmartSlur", 0, "LMSlur");
-    registry.setFieldLayout("LMSmartSlur", archiveFields().layout());
+    registry.setFieldLayout("LMSmartSlur", [] { return archiveFields().layout(); });
 }
 
 void LMSmartSlur::encodeWithCoder(Coder& coder)

@@ -10,7 +10,7 @@ namespace tessarel {
 void PointData::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<PointData>("PointData", 0, "NSObject");
-    registry.setFieldLayout("PointData", archiveFields().layout());
+    registry.setFieldLayout("PointData", [] { return archiveFields().layout(); });
 }
 
 std::shared_ptr<PointData> PointData::copyWithZone() const

@@ -95,7 +95,7 @@ const FieldTable<LMLumoraBarline>& LMLumoraBarline::archiveFields()
 void LMLumoraBarline::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMLumoraBarline>("LMLumoraBarline", 0, "LMLumoraImage");
-    registry.setFieldLayout("LMLumoraBarline", archiveFields().layout());
+    registry.setFieldLayout("LMLumoraBarline", [] { return archiveFields().layout(); });
 }
 
 void LMLumoraBarline::encodeWithCoder(Coder& coder)

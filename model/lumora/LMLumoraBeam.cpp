@@ -193,7 +193,7 @@ const FieldTable<LMLumoraBeam>& LMLumoraBeam::archiveFields()
 void LMLumoraBeam::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMLumoraBeam>("LMLumoraBeam", 0, "LMLumoraImage");
-    registry.setFieldLayout("LMLumoraBeam", archiveFields().layout());
+    registry.setFieldLayout("LMLumoraBeam", [] { return archiveFields().layout(); });
 }
 
 void LMLumoraBeam::encodeWithCoder(Coder& coder)

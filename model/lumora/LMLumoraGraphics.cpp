@@ -351,7 +351,7 @@ const FieldTable<LMLumoraGraphics>& LMLumoraGraphics::archiveFields()
 void LMLumoraGraphics::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMLumoraGraphics>("LMLumoraGraphics", 0, "LMLumoraImage");
-    registry.setFieldLayout("LMLumoraGraphics", archiveFields().layout());
+    registry.setFieldLayout("LMLumoraGraphics", [] { return archiveFields().layout(); });
 }
 
 void LMLumoraGraphics::encodeWithCoder(Coder& coder)

@@ -301,7 +301,7 @@ const FieldTable<LMLumoraMultiBeam>& LMLumoraMultiBeam::archiveFields()
 void LMLumoraMultiBeam::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMLumoraMultiBeam>("LMLumoraMultiBeam", 0, "LMLumoraImage");
-    registry.setFieldLayout("LMLumoraMultiBeam", archiveFields().layout());
+    registry.setFieldLayout("LMLumoraMultiBeam", [] { return archiveFields().layout(); });
 }
 
 void LMLumoraMultiBeam::encodeWithCoder(Coder& coder)

@@ -94,7 +94,7 @@ const FieldTable<LMLumoraOrnament>& LMLumoraOrnament::archiveFields()
 void LMLumoraOrnament::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMLumoraOrnament>("LMLumoraOrnament", 0, "LMLumoraImage");
-    registry.setFieldLayout("LMLumoraOrnament", archiveFields().layout());
+    registry.setFieldLayout("LMLumoraOrnament", [] { return archiveFields().layout(); });
 }
 
 void LMLumoraOrnament::encodeWithCoder(Coder& coder)

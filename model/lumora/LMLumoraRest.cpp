@@ -294,7 +294,7 @@ const FieldTable<LMLumoraRest>& LMLumoraRest::archiveFields()
 void LMLumoraRest::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMLumoraRest>("LMLumoraRest", 0, "LMLumoraImage");
-    registry.setFieldLayout("LMLumoraRest", archiveFields().layout());
+    registry.setFieldLayout("LMLumoraRest", [] { return archiveFields().layout(); });
 }
 
 void LMLumoraRest::encodeWithCoder(Coder& coder)

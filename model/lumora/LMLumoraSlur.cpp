@@ -176,7 +176,7 @@ const FieldTable<LMLumoraSlur>& LMLumoraSlur::archiveFields()
 void LMLumoraSlur::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMLumoraSlur>("LMLumoraSlur", firstVersionWithTieFlag, "LMLumoraGraphics");
-    registry.setFieldLayout("LMLumoraSlur", archiveFields().layout());
+    registry.setFieldLayout("LMLumoraSlur", [] { return archiveFields().layout(); });
 }
 
 void LMLumoraSlur::encodeWithCoder(Coder& coder)

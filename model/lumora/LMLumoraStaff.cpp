@@ -245,7 +245,7 @@ void LMLumoraStaff::registerClass(ClassRegistry& registry)
     // Files know it as a Lumora object: its archive is the object's own form and
     // its group, nothing of the ordinary staff it stands in for here.
     registry.registerClass<LMLumoraStaff>("LMLumoraStaff", 0, "LMLumoraImage");
-    registry.setFieldLayout("LMLumoraStaff", archiveFields().layout());
+    registry.setFieldLayout("LMLumoraStaff", [] { return archiveFields().layout(); });
 }
 
 void LMLumoraStaff::encodeWithCoder(Coder& coder)

@@ -134,7 +134,7 @@ const FieldTable<LMLumoraSubBeam>& LMLumoraSubBeam::archiveFields()
 void LMLumoraSubBeam::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMLumoraSubBeam>("LMLumoraSubBeam", 0, "NSObject");
-    registry.setFieldLayout("LMLumoraSubBeam", archiveFields().layout());
+    registry.setFieldLayout("LMLumoraSubBeam", [] { return archiveFields().layout(); });
 }
 
 void LMLumoraSubBeam::encodeWithCoder(Coder& coder)

@@ -107,7 +107,7 @@ const FieldTable<LMLumoraTimeSig>& LMLumoraTimeSig::archiveFields()
 void LMLumoraTimeSig::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMLumoraTimeSig>("LMLumoraTimeSig", 0, "LMLumoraImage");
-    registry.setFieldLayout("LMLumoraTimeSig", archiveFields().layout());
+    registry.setFieldLayout("LMLumoraTimeSig", [] { return archiveFields().layout(); });
 }
 
 void LMLumoraTimeSig::encodeWithCoder(Coder& coder)

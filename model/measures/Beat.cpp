@@ -140,7 +140,7 @@ void Beat::registerClass(ClassRegistry& registry)
 {
     BeatPoint::registerClass(registry);
     registry.registerClass<Beat>("Beat", 0, "NSObject");
-    registry.setFieldLayout("Beat", archiveFields().layout());
+    registry.setFieldLayout("Beat", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<Beat>& Beat::archiveFields()

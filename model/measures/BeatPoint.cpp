@@ -9,7 +9,7 @@ namespace tessarel {
 void BeatPoint::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<BeatPoint>("BeatPoint", 0, "NSObject");
-    registry.setFieldLayout("BeatPoint", archiveFields().layout());
+    registry.setFieldLayout("BeatPoint", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<BeatPoint>& BeatPoint::archiveFields()

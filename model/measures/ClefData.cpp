@@ -113,7 +113,7 @@ void ClefData::registerClass(ClassRegistry& registry)
 {
     ClefPoint::registerClass(registry);
     registry.registerClass<ClefData>("ClefData", 0, "NSObject");
-    registry.setFieldLayout("ClefData", archiveFields().layout());
+    registry.setFieldLayout("ClefData", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<ClefData>& ClefData::archiveFields()

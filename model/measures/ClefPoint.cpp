@@ -9,7 +9,7 @@ namespace tessarel {
 void ClefPoint::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<ClefPoint>("ClefPoint", 0, "NSObject");
-    registry.setFieldLayout("ClefPoint", archiveFields().layout());
+    registry.setFieldLayout("ClefPoint", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<ClefPoint>& ClefPoint::archiveFields()

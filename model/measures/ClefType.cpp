@@ -9,7 +9,7 @@ namespace tessarel {
 void ClefType::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<ClefType>("ClefType", 0, "NSObject");
-    registry.setFieldLayout("ClefType", archiveFields().layout());
+    registry.setFieldLayout("ClefType", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<ClefType>& ClefType::archiveFields()

@@ -69,7 +69,7 @@ std::shared_ptr<CustomKeySig> CustomKeySig::copyWithZone() const
 void CustomKeySig::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<CustomKeySig>("CustomKeySig", 0, "NSObject");
-    registry.setFieldLayout("CustomKeySig", archiveFields().layout());
+    registry.setFieldLayout("CustomKeySig", [] { return archiveFields().layout(); });
 }
 
 namespace {

@@ -9,7 +9,7 @@ namespace tessarel {
 void KeySigType::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<KeySigType>("KeySigType", 0, "NSObject");
-    registry.setFieldLayout("KeySigType", archiveFields().layout());
+    registry.setFieldLayout("KeySigType", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<KeySigType>& KeySigType::archiveFields()

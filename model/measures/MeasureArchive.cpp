@@ -49,7 +49,7 @@ std::shared_ptr<LMImage> measureListImage(const ArchivablePtr& entry)
 void Measure::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<Measure>("Measure", 0, "NSObject");
-    registry.setFieldLayout("Measure", archiveFields().layout());
+    registry.setFieldLayout("Measure", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<Measure>& Measure::archiveFields()

@@ -92,7 +92,7 @@ void MeasureInfo::linkObjects(Score* score)
 void MeasureInfo::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<MeasureInfo>("MeasureInfo", 0, "NSObject");
-    registry.setFieldLayout("MeasureInfo", archiveFields().layout());
+    registry.setFieldLayout("MeasureInfo", [] { return archiveFields().layout(); });
 }
 
 namespace {

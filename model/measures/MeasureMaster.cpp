@@ -570,7 +570,7 @@ void MeasureMaster::release()
 void MeasureMaster::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<MeasureMaster>("MeasureMaster", 0, "NSObject");
-    registry.setFieldLayout("MeasureMaster", archiveFields().layout());
+    registry.setFieldLayout("MeasureMaster", [] { return archiveFields().layout(); });
 }
 
 namespace {

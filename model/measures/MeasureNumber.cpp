@@ -30,7 +30,7 @@ int32_t numberOfText(const std::array<char, 6>& text)
 void MeasureNumber::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<MeasureNumber>("MeasureNumber", 0, "NSObject");
-    registry.setFieldLayout("MeasureNumber", archiveFields().layout());
+    registry.setFieldLayout("MeasureNumber", [] { return archiveFields().layout(); });
 }
 
 void MeasureNumber::setQVScore(Score* score)

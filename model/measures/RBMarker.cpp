@@ -17,7 +17,7 @@ std::shared_ptr<RBMarker> RBMarker::copyWithZone() const
 void RBMarker::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<RBMarker>("RBMarker", 0, "NSObject");
-    registry.setFieldLayout("RBMarker", archiveFields().layout());
+    registry.setFieldLayout("RBMarker", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<RBMarker>& RBMarker::archiveFields()

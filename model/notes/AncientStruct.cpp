@@ -62,7 +62,7 @@ void AncientStruct::initWithCoder(Coder& coder)
 void AncientStruct::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<AncientStruct>("AncientStruct", 0, "NSObject");
-    registry.setFieldLayout("AncientStruct", archiveFields().layout());
+    registry.setFieldLayout("AncientStruct", [] { return archiveFields().layout(); });
 }
 
 }  // namespace tessarel

@@ -103,7 +103,7 @@ void CypherStruct::initWithCoder(Coder& coder)
 void CypherStruct::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<CypherStruct>("CypherStruct", 0, "NSObject");
-    registry.setFieldLayout("CypherStruct", archiveFields().layout());
+    registry.setFieldLayout("CypherStruct", [] { return archiveFields().layout(); });
 }
 
 }  // namespace tessarel

@@ -48,7 +48,7 @@ void CypherSymbol::initWithCoder(Coder& coder)
 void CypherSymbol::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<CypherSymbol>("CypherSymbol", 0, "NSObject");
-    registry.setFieldLayout("CypherSymbol", archiveFields().layout());
+    registry.setFieldLayout("CypherSymbol", [] { return archiveFields().layout(); });
 }
 
 }  // namespace tessarel

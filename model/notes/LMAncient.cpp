@@ -238,7 +238,7 @@ void LMAncient::initWithCoder(Coder& coder)
 void LMAncient::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMAncient>("LMAncient", 0, "LMTab");
-    registry.setFieldLayout("LMAncient", archiveFields().layout());
+    registry.setFieldLayout("LMAncient", [] { return archiveFields().layout(); });
 }
 
 }  // namespace tessarel

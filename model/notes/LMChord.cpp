@@ -804,7 +804,7 @@ void LMChord::removeExcessTuplets()
 void LMChord::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMChord>("LMChord", 0, "LMNote");
-    registry.setFieldLayout("LMChord", archiveFields().layout());
+    registry.setFieldLayout("LMChord", [] { return archiveFields().layout(); });
 }
 
 // The copy's members are copies of this chord's (its own list and main note), so

@@ -323,7 +323,7 @@ void LMCypher::initWithCoder(Coder& coder)
 void LMCypher::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMCypher>("LMCypher", 0, "LMTab");
-    registry.setFieldLayout("LMCypher", archiveFields().layout());
+    registry.setFieldLayout("LMCypher", [] { return archiveFields().layout(); });
 }
 
 }  // namespace tessarel

@@ -45,7 +45,7 @@ void LMGraceChord::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMGraceChord>("LMGraceChord", 0, "LMChord");
     // Nothing of its own is archived; the empty layout lets the dump name the chord's values.
-    registry.setFieldLayout("LMGraceChord", {});
+    registry.setFieldLayout("LMGraceChord", [] { return FieldLayout {}; });
 }
 
 }  // namespace tessarel

@@ -162,7 +162,7 @@ void LMGraceNote::linkObjects(Score* score)
 void LMGraceNote::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMGraceNote>("LMGraceNote", 0, "LMNote");
-    registry.setFieldLayout("LMGraceNote", archiveFields().layout());
+    registry.setFieldLayout("LMGraceNote", [] { return archiveFields().layout(); });
 }
 
 // A copy is made by kind and starts with type 0, so the type is not copied.

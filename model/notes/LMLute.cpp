@@ -238,7 +238,7 @@ void LMLute::initWithCoder(Coder& coder)
 void LMLute::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMLute>("LMLute", 0, "LMImage");
-    registry.setFieldLayout("LMLute", archiveFields().layout());
+    registry.setFieldLayout("LMLute", [] { return archiveFields().layout(); });
 }
 
 }  // namespace tessarel

@@ -255,7 +255,7 @@ void LMNote::registerClass(ClassRegistry& registry)
     ExtendedData::registerClass(registry);
     GFWDData::registerClass(registry);
     registry.registerClass<LMNote>("LMNote", 0, "LMImage");
-    registry.setFieldLayout("LMNote", archiveFields().layout());
+    registry.setFieldLayout("LMNote", [] { return archiveFields().layout(); });
 }
 
 namespace {

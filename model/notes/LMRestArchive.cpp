@@ -81,7 +81,7 @@ const FieldTable<LMRest>& LMRest::archiveFields()
 void LMRest::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMRest>("LMRest", 0, "LMImage");
-    registry.setFieldLayout("LMRest", archiveFields().layout());
+    registry.setFieldLayout("LMRest", [] { return archiveFields().layout(); });
 }
 
 void LMRest::encodeWithCoder(Coder& coder)

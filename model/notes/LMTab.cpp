@@ -130,7 +130,7 @@ void LMTab::initWithCoder(Coder& coder)
 void LMTab::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMTab>("LMTab", 0, "LMImage");
-    registry.setFieldLayout("LMTab", archiveFields().layout());
+    registry.setFieldLayout("LMTab", [] { return archiveFields().layout(); });
 }
 
 }  // namespace tessarel

@@ -42,7 +42,7 @@ void OrnStruct::initWithCoder(Coder& coder)
 void OrnStruct::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<OrnStruct>("OrnStruct", 0, "NSObject");
-    registry.setFieldLayout("OrnStruct", archiveFields().layout());
+    registry.setFieldLayout("OrnStruct", [] { return archiveFields().layout(); });
 }
 
 }  // namespace tessarel

@@ -104,7 +104,7 @@ void LMSystemBarline::copyDataTo(LMImage& target) const
 void LMSystemBarline::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMSystemBarline>("LMSystemBarline", 0, "LMImage");
-    registry.setFieldLayout("LMSystemBarline", archiveFields().layout());
+    registry.setFieldLayout("LMSystemBarline", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<LMSystemBarline>& LMSystemBarline::archiveFields()

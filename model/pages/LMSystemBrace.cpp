@@ -184,7 +184,7 @@ void LMSystemBrace::copyDataTo(LMImage& target) const
 void LMSystemBrace::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMSystemBrace>("LMSystemBrace", 0, "LMImage");
-    registry.setFieldLayout("LMSystemBrace", archiveFields().layout());
+    registry.setFieldLayout("LMSystemBrace", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<LMSystemBrace>& LMSystemBrace::archiveFields()

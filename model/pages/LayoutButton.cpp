@@ -127,7 +127,7 @@ void LayoutButton::registerClass(ClassRegistry& registry)
         const Kind kind = entry.kind;
         registry.registerClass(std::string(entry.name), 0, "NSObject",
             [kind] { return std::make_shared<LayoutButton>(kind); });
-        registry.setFieldLayout(entry.name, archiveFields().layout());
+        registry.setFieldLayout(entry.name, [] { return archiveFields().layout(); });
     }
 }
 

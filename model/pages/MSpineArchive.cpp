@@ -17,7 +17,7 @@ void MSpine::registerClass(ClassRegistry& registry)
     LayoutButton::registerClass(registry);
     LMSystemBarline::registerClass(registry);
     registry.registerClass<MSpine>("MSpine", 0, "NSObject");
-    registry.setFieldLayout("MSpine", archiveFields().layout());
+    registry.setFieldLayout("MSpine", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<MSpine>& MSpine::archiveFields()

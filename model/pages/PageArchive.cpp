@@ -14,7 +14,7 @@ void Page::registerClass(ClassRegistry& registry)
 {
     System::registerClass(registry);
     registry.registerClass<Page>("Page", 0, "NSObject");
-    registry.setFieldLayout("Page", archiveFields().layout());
+    registry.setFieldLayout("Page", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<Page>& Page::archiveFields()

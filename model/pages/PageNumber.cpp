@@ -17,7 +17,7 @@ namespace tessarel {
 void PageNumber::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<PageNumber>("PageNumber", 0, "NSObject");
-    registry.setFieldLayout("PageNumber", archiveFields().layout());
+    registry.setFieldLayout("PageNumber", [] { return archiveFields().layout(); });
 }
 
 int32_t PageNumber::displayedNumber() const

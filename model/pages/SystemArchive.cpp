@@ -16,7 +16,7 @@ void System::registerClass(ClassRegistry& registry)
 {
     MSpine::registerClass(registry);
     registry.registerClass<System>("System", 0, "NSObject");
-    registry.setFieldLayout("System", archiveFields().layout());
+    registry.setFieldLayout("System", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<System>& System::archiveFields()

@@ -192,7 +192,7 @@ std::shared_ptr<SystemKeySig> SystemKeySig::copyWithZone() const
 void SystemKeySig::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<SystemKeySig>("SystemKeySig", 0, "NSObject");
-    registry.setFieldLayout("SystemKeySig", archiveFields().layout());
+    registry.setFieldLayout("SystemKeySig", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<SystemKeySig>& SystemKeySig::archiveFields()

@@ -215,7 +215,7 @@ std::shared_ptr<SystemTimeSig> SystemTimeSig::copyWithZone() const
 void SystemTimeSig::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<SystemTimeSig>("SystemTimeSig", 0, "NSObject");
-    registry.setFieldLayout("SystemTimeSig", archiveFields().layout());
+    registry.setFieldLayout("SystemTimeSig", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<SystemTimeSig>& SystemTimeSig::archiveFields()

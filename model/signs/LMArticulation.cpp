@@ -214,7 +214,7 @@ void LMArticulation::copyDataTo(LMImage& target) const
 void LMArticulation::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMArticulation>("LMArticulation", 0, "LMImage");
-    registry.setFieldLayout("LMArticulation", archiveFields().layout());
+    registry.setFieldLayout("LMArticulation", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<LMArticulation>& LMArticulation::archiveFields()

@@ -76,7 +76,7 @@ void LMBarline::copyDataTo(LMImage& target) const
 void LMBarline::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMBarline>("LMBarline", 0, "LMImage");
-    registry.setFieldLayout("LMBarline", archiveFields().layout());
+    registry.setFieldLayout("LMBarline", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<LMBarline>& LMBarline::archiveFields()

@@ -74,7 +74,7 @@ void LMBrace::copyDataTo(LMImage& target) const
 void LMBrace::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMBrace>("LMBrace", 0, "LMImage");
-    registry.setFieldLayout("LMBrace", archiveFields().layout());
+    registry.setFieldLayout("LMBrace", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<LMBrace>& LMBrace::archiveFields()

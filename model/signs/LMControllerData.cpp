@@ -68,7 +68,7 @@ void LMControllerData::initWithCoder(Coder& coder)
 void LMControllerData::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMControllerData>("LMControllerData", 0, "LMPatchChange");
-    registry.setFieldLayout("LMControllerData", archiveFields().layout());
+    registry.setFieldLayout("LMControllerData", [] { return archiveFields().layout(); });
 }
 
 }  // namespace tessarel

@@ -324,7 +324,7 @@ void LMFermata::copyDataTo(LMImage& target) const
 void LMFermata::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMFermata>("LMFermata", 0, "LMImage");
-    registry.setFieldLayout("LMFermata", archiveFields().layout());
+    registry.setFieldLayout("LMFermata", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<LMFermata>& LMFermata::archiveFields()

@@ -102,7 +102,7 @@ void LMKeySig::copyDataTo(LMImage& target) const
 void LMKeySig::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMKeySig>("LMKeySig", 0, "LMImage");
-    registry.setFieldLayout("LMKeySig", archiveFields().layout());
+    registry.setFieldLayout("LMKeySig", [] { return archiveFields().layout(); });
 }
 
 namespace {

@@ -126,7 +126,7 @@ void LMKeySwitch::initWithCoder(Coder& coder)
 void LMKeySwitch::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMKeySwitch>("LMKeySwitch", 0, "LMPatchChange");
-    registry.setFieldLayout("LMKeySwitch", archiveFields().layout());
+    registry.setFieldLayout("LMKeySwitch", [] { return archiveFields().layout(); });
 }
 
 }  // namespace tessarel

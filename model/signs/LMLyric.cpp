@@ -341,7 +341,7 @@ void LMLyric::initWithCoder(Coder& coder)
 void LMLyric::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMLyric>("LMLyric", 0, "LMImage");
-    registry.setFieldLayout("LMLyric", archiveFields().layout());
+    registry.setFieldLayout("LMLyric", [] { return archiveFields().layout(); });
 }
 
 }  // namespace tessarel

@@ -93,7 +93,7 @@ void LMMoveableBarline::initWithCoder(Coder& coder)
 void LMMoveableBarline::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMMoveableBarline>("LMMoveableBarline", 0, "LMImage");
-    registry.setFieldLayout("LMMoveableBarline", archiveFields().layout());
+    registry.setFieldLayout("LMMoveableBarline", [] { return archiveFields().layout(); });
 }
 
 }  // namespace tessarel

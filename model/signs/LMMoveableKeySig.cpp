@@ -34,7 +34,7 @@ void LMMoveableKeySig::copyDataTo(LMImage& target) const
 void LMMoveableKeySig::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMMoveableKeySig>("LMMoveableKeySig", 0, "LMKeySig");
-    registry.setFieldLayout("LMMoveableKeySig", archiveFields().layout());
+    registry.setFieldLayout("LMMoveableKeySig", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<LMMoveableKeySig>& LMMoveableKeySig::archiveFields()

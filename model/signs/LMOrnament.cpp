@@ -121,7 +121,7 @@ void LMOrnament::copyDataTo(LMImage& target) const
 void LMOrnament::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMOrnament>("LMOrnament", 0, "LMImage");
-    registry.setFieldLayout("LMOrnament", archiveFields().layout());
+    registry.setFieldLayout("LMOrnament", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<LMOrnament>& LMOrnament::archiveFields()

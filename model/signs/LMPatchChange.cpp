@@ -106,7 +106,7 @@ void LMPatchChange::initWithCoder(Coder& coder)
 void LMPatchChange::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMPatchChange>("LMPatchChange", 0, "LMImage");
-    registry.setFieldLayout("LMPatchChange", archiveFields().layout());
+    registry.setFieldLayout("LMPatchChange", [] { return archiveFields().layout(); });
 }
 
 }  // namespace tessarel

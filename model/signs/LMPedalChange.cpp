@@ -71,7 +71,7 @@ void LMPedalChange::initWithCoder(Coder& coder)
 void LMPedalChange::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMPedalChange>("LMPedalChange", 0, "LMImage");
-    registry.setFieldLayout("LMPedalChange", archiveFields().layout());
+    registry.setFieldLayout("LMPedalChange", [] { return archiveFields().layout(); });
 }
 
 }  // namespace tessarel

@@ -111,7 +111,7 @@ void LMTimeSig::copyDataTo(LMImage& target) const
 void LMTimeSig::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMTimeSig>("LMTimeSig", 0, "LMImage");
-    registry.setFieldLayout("LMTimeSig", archiveFields().layout());
+    registry.setFieldLayout("LMTimeSig", [] { return archiveFields().layout(); });
 }
 
 namespace {

@@ -77,7 +77,7 @@ std::shared_ptr<CustomStaff> CustomStaff::copyWithZone() const
 void CustomStaff::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<CustomStaff>("CustomStaff", 0, "NSObject");
-    registry.setFieldLayout("CustomStaff", archiveFields().layout());
+    registry.setFieldLayout("CustomStaff", [] { return archiveFields().layout(); });
 }
 
 namespace {

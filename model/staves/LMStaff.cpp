@@ -74,7 +74,7 @@ void LMStaff::registerClass(ClassRegistry& registry)
 {
     StaffSwitch::registerClass(registry);
     registry.registerClass<LMStaff>("LMStaff", 0, "LMImage");
-    registry.setFieldLayout("LMStaff", archiveFields().layout());
+    registry.setFieldLayout("LMStaff", [] { return archiveFields().layout(); });
 }
 
 namespace {

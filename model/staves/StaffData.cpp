@@ -20,7 +20,7 @@ void StaffData::registerClass(ClassRegistry& registry)
 {
     LMStaff::registerClass(registry);
     registry.registerClass<StaffData>("StaffData", 0, "NSObject");
-    registry.setFieldLayout("StaffData", archiveFields().layout());
+    registry.setFieldLayout("StaffData", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<StaffData>& StaffData::archiveFields()

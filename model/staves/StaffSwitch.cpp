@@ -24,7 +24,7 @@ std::shared_ptr<StaffSwitch> StaffSwitch::copyWithZone() const
 void StaffSwitch::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<StaffSwitch>("StaffSwitch", 0, "NSObject");
-    registry.setFieldLayout("StaffSwitch", archiveFields().layout());
+    registry.setFieldLayout("StaffSwitch", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<StaffSwitch>& StaffSwitch::archiveFields()

@@ -248,7 +248,7 @@ void LMFwdText::initWithCoder(Coder& coder)
 void LMFwdText::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMFwdText>("LMFwdText", 0, "LMMaxText");
-    registry.setFieldLayout("LMFwdText", archiveFields().layout());
+    registry.setFieldLayout("LMFwdText", [] { return archiveFields().layout(); });
 }
 
 }  // namespace tessarel

@@ -199,7 +199,7 @@ void LMGFwdText::initWithCoder(Coder& coder)
 void LMGFwdText::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMGFwdText>("LMGFwdText", 0, "LMFwdText");
-    registry.setFieldLayout("LMGFwdText", archiveFields().layout());
+    registry.setFieldLayout("LMGFwdText", [] { return archiveFields().layout(); });
 }
 
 }  // namespace tessarel

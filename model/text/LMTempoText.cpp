@@ -211,7 +211,7 @@ void LMTempoText::initWithCoder(Coder& coder)
 void LMTempoText::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMTempoText>("LMTempoText", 0, "LMDimText");
-    registry.setFieldLayout("LMTempoText", archiveFields().layout());
+    registry.setFieldLayout("LMTempoText", [] { return archiveFields().layout(); });
 }
 
 }  // namespace tessarel

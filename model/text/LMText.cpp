@@ -496,7 +496,7 @@ LabelFont LMText::fontWithSizeRule(LMText& text, std::string name, float size)
 void LMText::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMText>("LMText", 0, "LMImage");
-    registry.setFieldLayout("LMText", archiveFields().layout());
+    registry.setFieldLayout("LMText", [] { return archiveFields().layout(); });
 }
 
 const FieldTable<LMText>& LMText::archiveFields()

@@ -125,15 +125,24 @@ ClassDescriptionPtr ClassRegistry::describe(std::string_view name) const
     return superclass;
 }
 
-void ClassRegistry::setFieldLayout(std::string_view name, FieldLayout layout)
+void ClassRegistry::setFieldLayout(std::string_view name, LayoutMaker make)
 {
-    m_layouts.insert_or_assign(std::string(name), std::move(layout));
+    const std::lock_guard lock(m_descriptionsLock.mutex);
+    m_layoutMakers.insert_or_assign(std::string(name), make);
+    // One made from an earlier maker is not this one's.
+    if (const auto made = m_layouts.find(name); made != m_layouts.end())
+        m_layouts.erase(made);
 }
 
 const FieldLayout* ClassRegistry::fieldLayout(std::string_view name) const
 {
-    const auto found = m_layouts.find(name);
-    return found == m_layouts.end() ? nullptr : &found->second;
+    const std::lock_guard lock(m_descriptionsLock.mutex);
+    if (const auto made = m_layouts.find(name); made != m_layouts.end())
+        return &made->second;
+    const auto maker = m_layoutMakers.find(name);
+    if (maker == m_layoutMakers.end() || maker->second == nullptr)
+        return nullptr;
+    return &m_layouts.emplace(std::string(name), maker->second()).first->second;
 }
 
 } // namespace tessarel

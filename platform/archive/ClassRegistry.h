@@ -54,8 +54,12 @@ public:
     ClassDescriptionPtr describe(std::string_view name) const;
 
     // The layout of a class's own groups, for naming them when an archive is shown;
-    // null for a class whose fields are not declared in a table.
-    void setFieldLayout(std::string_view name, FieldLayout layout);
+    // null for a class whose fields are not declared in a table. Made on first
+    // asking: building every class's table at registration (a hundred of them, their
+    // code spread over the program) cost a process that only reads a score most of
+    // its start, for names only a dump shows.
+    using LayoutMaker = FieldLayout (*)();
+    void setFieldLayout(std::string_view name, LayoutMaker make);
     const FieldLayout* fieldLayout(std::string_view name) const;
 
 private:
@@ -77,7 +81,10 @@ private:
         DescriptionsLock& operator=(const DescriptionsLock&) { return *this; }
     };
     mutable DescriptionsLock m_descriptionsLock;
-    std::map<std::string, FieldLayout, std::less<>> m_layouts;
+    std::map<std::string, LayoutMaker, std::less<>> m_layoutMakers;
+    // Filled under the lock above; a map's entries stay where they are, so the
+    // pointers handed out hold.
+    mutable std::map<std::string, FieldLayout, std::less<>> m_layouts;
 };
 
 } // namespace tessarel

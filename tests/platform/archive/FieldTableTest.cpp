@@ -81,7 +81,7 @@ ClassRegistry& registry()
     static ClassRegistry made = [] {
         ClassRegistry r;
         r.registerClass<Tabled>("Tabled", 0, "NSObject");
-        r.setFieldLayout("Tabled", Tabled::fields().layout());
+        r.setFieldLayout("Tabled", [] { return Tabled::fields().layout(); });
         return r;
     }();
     return made;
@@ -119,6 +119,45 @@ TEST(FieldTable, TypedGroupsAreRunsOfScalarsWithEachObjectAlone)
     EXPECT_TRUE(layout[1].optional);
     EXPECT_EQ(layout[2].types, "fc");
     EXPECT_EQ(layout[3].types, "di");
+}
+
+int layoutsMade = 0;
+
+FieldLayout countedLayout()
+{
+    ++layoutsMade;
+    return Tabled::fields().layout();
+}
+
+FieldLayout otherLayout()
+{
+    return {FieldLayoutGroup {"i", {"other"}, false}};
+}
+
+// A registry names a class's groups only for a dump: registering builds no layout,
+// the first asking makes it once, and a layout set again answers from then on.
+TEST(FieldTable, ARegistryMakesALayoutWhenFirstAskedFor)
+{
+    layoutsMade = 0;
+    ClassRegistry registry;
+    registry.registerClass<Tabled>("Tabled", 0, "NSObject");
+    registry.setFieldLayout("Tabled", countedLayout);
+    EXPECT_EQ(layoutsMade, 0);
+    EXPECT_EQ(registry.fieldLayout("Untabled"), nullptr);
+    const FieldLayout* first = registry.fieldLayout("Tabled");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->size(), 4u);
+    EXPECT_EQ(registry.fieldLayout("Tabled"), first);
+    EXPECT_EQ(layoutsMade, 1);
+
+    const ClassRegistry copy = registry;
+    ASSERT_NE(copy.fieldLayout("Tabled"), nullptr);
+    EXPECT_EQ(copy.fieldLayout("Tabled")->size(), 4u);
+
+    registry.setFieldLayout("Tabled", otherLayout);
+    ASSERT_NE(registry.fieldLayout("Tabled"), nullptr);
+    EXPECT_EQ(registry.fieldLayout("Tabled")->front().names, std::vector<std::string> {"other"});
+    EXPECT_EQ(copy.fieldLayout("Tabled")->size(), 4u);
 }
 
 TEST(FieldTable, BothFormsReadBackWhatWasWritten)
@@ -307,7 +346,7 @@ TEST(FieldTable, ValuesReachedThroughFunctionsAndNamedCustomGroupsReadBackAndDum
 {
     ClassRegistry shapes;
     shapes.registerClass<Shaped>("Shaped", 0, "NSObject");
-    shapes.setFieldLayout("Shaped", Shaped::fields().layout());
+    shapes.setFieldLayout("Shaped", [] { return Shaped::fields().layout(); });
     auto written = std::make_shared<Shaped>();
     written->mask = 0x12345u;
     written->pair = {4, 9};
@@ -363,7 +402,7 @@ TEST(FieldTable, CopyOnlyMembersGoWithACopyButNeverIntoEitherForm)
 {
     ClassRegistry linked;
     linked.registerClass<Linked>("Linked", 0, "NSObject");
-    linked.setFieldLayout("Linked", Linked::fields().layout());
+    linked.setFieldLayout("Linked", [] { return Linked::fields().layout(); });
     Linked other;
     auto written = std::make_shared<Linked>();
     written->first = 3;
@@ -1757,7 +1796,7 @@ TEST(FieldTable, MembersStoredAtTheirPlacesTakeWhatTheirSettersTakeAndNothingEls
     // A whole record read in one pass (stores) against the keyed form (setters).
     ClassRegistry registry;
     registry.registerClass<Layered>("Layered", 0, "NSObject");
-    registry.setFieldLayout("Layered", Layered::fields().layout());
+    registry.setFieldLayout("Layered", [] { return Layered::fields().layout(); });
     auto written = std::make_shared<Layered>();
     written->on = true;
     written->hue = 250;
