@@ -42,11 +42,23 @@ struct FontFace::Impl {
     int faceIndex = 0;
     int glyphCount = 0;
     std::mutex mutex;
-    // Per glyph, filled on first use; NaN marks an advance not yet asked for.
+    // Per glyph, filled on first use; NaN marks an advance not yet asked for. The
+    // tables themselves (some 200 KB for a music font's thousands of glyphs) are made
+    // when the face first measures or draws, by the thread that does: a face is
+    // opened ahead on a thread whose memory is all fresh pages, one fault each, while
+    // a page's few dozen glyphs are wanted only by the drawing.
     std::unique_ptr<std::atomic<float>[]> advances;
     std::vector<std::optional<Path>> outlines;
     // Whether outlines[glyph] is made; it does not change after.
     std::unique_ptr<std::atomic<bool>[]> outlineMade;
+    std::atomic<bool> glyphTablesMade = false;
+
+    void makeGlyphTables();
+    void needGlyphTables()
+    {
+        if (!glyphTablesMade.load(std::memory_order_acquire))
+            makeGlyphTables();
+    }
     // Every glyph name of the font, made on the first lookup by name: FreeType searches
     // the names one by one, which a glyph table of a hundred names would repeat.
     struct NameHash {
@@ -112,6 +124,22 @@ const Path& emptyPath()
 
 } // namespace
 
+void FontFace::Impl::makeGlyphTables()
+{
+    std::lock_guard lock(mutex);
+    if (glyphTablesMade.load(std::memory_order_relaxed))
+        return;
+    const auto glyphs = static_cast<std::size_t>(glyphCount);
+    advances = std::make_unique<std::atomic<float>[]>(glyphs);
+    outlineMade = std::make_unique<std::atomic<bool>[]>(glyphs);
+    for (std::size_t glyph = 0; glyph < glyphs; ++glyph) {
+        advances[glyph].store(std::nanf(""), std::memory_order_relaxed);
+        outlineMade[glyph].store(false, std::memory_order_relaxed);
+    }
+    outlines.resize(glyphs);
+    glyphTablesMade.store(true, std::memory_order_release);
+}
+
 FontFace::Impl::~Impl()
 {
     if (face)
@@ -143,14 +171,6 @@ std::shared_ptr<const FontFace> FontFace::open(const std::filesystem::path& file
     impl->faceIndex = faceIndex;
     // Glyph numbers are 16 bits wide in glyph runs; glyphs beyond are unreachable.
     impl->glyphCount = static_cast<int>(std::min<FT_Long>(face->num_glyphs, 65536));
-    const auto glyphs = static_cast<std::size_t>(impl->glyphCount);
-    impl->advances = std::make_unique<std::atomic<float>[]>(glyphs);
-    impl->outlineMade = std::make_unique<std::atomic<bool>[]>(glyphs);
-    for (std::size_t glyph = 0; glyph < glyphs; ++glyph) {
-        impl->advances[glyph].store(std::nanf(""), std::memory_order_relaxed);
-        impl->outlineMade[glyph].store(false, std::memory_order_relaxed);
-    }
-    impl->outlines.resize(glyphs);
     return std::shared_ptr<const FontFace>(new FontFace(std::move(impl)));
 }
 
@@ -248,6 +268,7 @@ double FontFace::advance(GlyphId glyph) const
     Impl& impl = *m_impl;
     if (glyph >= impl.glyphCount)
         return 0;
+    impl.needGlyphTables();
     std::atomic<float>& cached = impl.advances[glyph];
     float advance = cached.load(std::memory_order_relaxed);
     if (std::isnan(advance)) {
@@ -275,6 +296,7 @@ const Path& FontFace::outline(GlyphId glyph) const
     Impl& impl = *m_impl;
     if (glyph >= impl.glyphCount)
         return emptyPath();
+    impl.needGlyphTables();
     std::optional<Path>& cached = impl.outlines[glyph];
     if (impl.outlineMade[glyph].load(std::memory_order_acquire))
         return *cached;
