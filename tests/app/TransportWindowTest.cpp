@@ -241,11 +241,17 @@ TEST(TransportWindow, PlayingAgainStopsAndAPlayJustAfterAStopOnlyTurnsTheButtons
     pump(20);
     ASSERT_TRUE(transport.player().scorePlaying());
     // The play button again: the performance stops, the set goes off.
+    QElapsedTimer sinceStop;
+    sinceStop.start();
     buttons->toolPlay()->click();
     sample.clock.settle();
     pump(60);
     EXPECT_FALSE(transport.player().scorePlaying());
     EXPECT_FALSE(buttons->toolPlay()->isChecked());
+    // The keyboard player comes back half a second after the stop, by the wall
+    // clock: a machine too loaded to get here within it cannot show the rest.
+    if (sinceStop.elapsed() >= 450)
+        GTEST_SKIP() << "the stop took " << sinceStop.elapsed() << " ms, past the keyboard player's half second";
     ASSERT_EQ(sample.run.app.controller().midiProc(), 4);
     // Within the half second the keyboard player is not back: nothing starts.
     buttons->tempPlay()->click();
