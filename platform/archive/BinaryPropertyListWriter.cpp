@@ -462,8 +462,9 @@ private:
             // Where this thread's bytes not yet handed begin: the first
             // thread's take the header with them.
             std::uint64_t handedTo = k == 0 ? 0 : sliceAt[k];
+            // least is never 0: nothing is handed that is empty.
             const auto handOn = [&](std::uint64_t least) {
-                if (place != nullptr && batchAt - handedTo >= least && batchAt > handedTo) {
+                if (place != nullptr && batchAt - handedTo >= least) {
                     (*place)(handedTo, std::span<const std::uint8_t>(file + handedTo, static_cast<std::size_t>(batchAt - handedTo)));
                     handedTo = batchAt;
                 }

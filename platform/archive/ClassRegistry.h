@@ -82,8 +82,8 @@ private:
     };
     mutable DescriptionsLock m_descriptionsLock;
     std::map<std::string, LayoutMaker, std::less<>> m_layoutMakers;
-    // Filled under the lock above; a map's entries stay where they are, so the
-    // pointers handed out hold.
+    // Filled under the lock above; a map's entries stay where they are, so a
+    // pointer handed out holds until that class's layout is set again.
     mutable std::map<std::string, FieldLayout, std::less<>> m_layouts;
 };
 
