@@ -32,6 +32,15 @@ elseif(TESSAREL_SANITIZE_THREAD)
   add_link_options(-fsanitize=thread)
 endif()
 
+# Each function in a section of its own, so that a tool's link can put the code one
+# conversion runs side by side (tools/hot-code): a fresh process faults its code in
+# 64 KB at a time, and score-render's 1.4 MB of it lay spread over 10 MB. Kept out of
+# the sanitized and shared builds, which link as before.
+if(NOT TESSAREL_SANITIZE AND NOT TESSAREL_SANITIZE_THREAD AND NOT TESSAREL_LIBFUZZER
+    AND NOT TESSAREL_SHARED_LIBS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-ffunction-sections)
+endif()
+
 # The sanitized build is the test build: its reports need functions, files and
 # lines, not variables. Line tables alone make the units and executables smaller
 # (a test executable 254 MB instead of 305) and quicker to write and link; a
