@@ -222,6 +222,26 @@ bool LargePageHeap::startPopulatingThread()
 #endif
 }
 
+bool LargePageHeap::growThreadHeap(std::size_t bytes)
+{
+#if defined(__GLIBC__) && defined(__linux__)
+    // Beyond a thread's heap (64 MB) the block would be a mapping of its own.
+    if (largePageHeapFirst.load() == 0 || bytes == 0 || bytes > (std::size_t {32} << 20))
+        return false;
+    void* block = std::malloc(bytes);
+    if (block == nullptr)
+        return false;
+    // Seen by the compiler as used, so the pair is not left out.
+    asm volatile("" : : "r"(block) : "memory");
+    // Back to the heap's top, kept there for the thread's objects.
+    std::free(block);
+    return true;
+#else
+    (void)bytes;
+    return false;
+#endif
+}
+
 bool LargePageHeap::prepareThreadHeap(std::size_t bytes)
 {
 #if defined(__GLIBC__) && defined(__linux__) && defined(MADV_POPULATE_WRITE) && defined(MADV_HUGEPAGE)

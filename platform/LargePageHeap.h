@@ -50,6 +50,16 @@ public:
     // than a page and a fault at a time. False, doing nothing, without a
     // reserve (the program did not ask for large pages) or where the system cannot.
     static bool prepareThreadHeap(std::size_t bytes);
+
+    // For a thread about to make many small objects, up to about `bytes` (a
+    // library's configuration read into its structures): the allocator grows a
+    // thread's heap by what each allocation lacks, a few pages at a time, and
+    // each growth is a change of the process's map that every other thread's
+    // map changes wait behind. This grows it by the whole once, touching
+    // nothing (the pages still come on first touch). False, doing nothing,
+    // without a reserve (then freed memory at a heap's top may go back to the
+    // system at once, and the growth with it).
+    static bool growThreadHeap(std::size_t bytes);
 };
 
 }  // namespace tessarel

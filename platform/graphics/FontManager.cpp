@@ -16,6 +16,7 @@
 #include "platform/graphics/FreeTypeCalls.h"
 
 #include "platform/DataPaths.h"
+#include "platform/LargePageHeap.h"
 
 namespace tessarel {
 
@@ -392,6 +393,10 @@ std::jthread FontManager::prepareShared(std::string family, std::vector<std::str
 {
     try {
         return std::jthread([family = std::move(family), textFamilies = std::move(textFamilies)] {
+            // The configuration's structures, some half a megabyte in small pieces,
+            // would otherwise grow this thread's heap ninety times while the
+            // score is read beside it.
+            LargePageHeap::growThreadHeap(std::size_t {1} << 20);
             FontManager& manager = shared();
             if (!family.empty()) {
                 if (const std::shared_ptr<const FontFace> found = manager.face(family))

@@ -32,6 +32,12 @@ struct ExchangeFileSlicesScore {
     std::function<std::unique_ptr<ScoreView>()> build;
 };
 
+// The shared corpora, beside the project where they are.
+std::filesystem::path exchangeFileSlicesCorpora()
+{
+    return std::filesystem::path(TESSAREL_SHARED_DIR) / "corpora";
+}
+
 std::vector<ExchangeFileSlicesScore> exchangeFileSlicesScores()
 {
     std::vector<ExchangeFileSlicesScore> scores {
@@ -41,7 +47,9 @@ std::vector<ExchangeFileSlicesScore> exchangeFileSlicesScores()
         {"a 1 x 9 grid", [] { return SampleScore::buildLarge(1, 9); }},
     };
     // Ties, slurs and beams across bar lines, chords, lyrics, several parts.
-    const std::filesystem::path corpora = std::filesystem::path(TESSAREL_SHARED_DIR) / "corpora";
+    const std::filesystem::path corpora = exchangeFileSlicesCorpora();
+    if (!std::filesystem::is_directory(corpora))
+        return scores;
     for (const char* file : {"musicxml/33b-Spanners-Tie.xml", "musicxml/33c-Spanners-Slurs.xml",
                              "musicxml/21d-Chords-SchubertStabatMater.xml", "musicxml-real/Dichterliebe01.xml",
                              "musicxml-real/JohannSebastianBach_Air.xml", "musicxml-real/ScottJoplin_The_Entertainer.xml",
@@ -86,6 +94,9 @@ TEST(ExchangeFileSlices, TheSlicedEncodingWritesTheBytesOfOneWalk)
         EXPECT_EQ(exchangeFileSlicesSaved(*score, path), serial);
     }
     std::filesystem::remove(path);
+    if (!std::filesystem::is_directory(exchangeFileSlicesCorpora()))
+        GTEST_SKIP() << "only the built samples were saved: the corpora are not at "
+                     << exchangeFileSlicesCorpora().string();
 }
 
 }  // namespace

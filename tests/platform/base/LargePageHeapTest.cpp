@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <dirent.h>
@@ -223,10 +224,16 @@ TEST(LargePageHeap, AThreadStartedAheadTakesTheNextCallsPages)
     ::usleep(20000);
     EXPECT_EQ(largePageHeapOtherThreads().count(ahead), 1u);
     const int core = ::sched_getcpu();
-    // One large page's worth: one chunk, one thread.
+    // The call's pages start at the reserve's start, so what the tests before
+    // left in the heap decides how many chunks (and threads, three at most) it
+    // takes: the thread started ahead is one of them, so the call starts two
+    // more at most.
     ASSERT_TRUE(LargePageHeap::populateAhead(std::size_t {2} << 20));
+    std::size_t started = 0;
     for (const std::string& thread : largePageHeapOtherThreads())
-        EXPECT_TRUE(before.count(thread) != 0 || thread == ahead) << "thread " << thread << " was started";
+        if (before.count(thread) == 0 && thread != ahead)
+            ++started;
+    EXPECT_LE(started, 2u) << "the thread started ahead was not counted among the call's";
     if (::sysconf(_SC_NPROCESSORS_ONLN) >= 2 && ::sched_getcpu() == core) {
         const std::set<int> cores = largePageHeapAllowedCores(ahead);
         EXPECT_EQ(cores.count(core), 0u) << "the thread may run on the caller's core " << core;
@@ -252,6 +259,55 @@ TEST(LargePageHeap, ASecondPrepareKeepsTheFirstReserve)
     const void* end = ::sbrk(0);
     EXPECT_TRUE(LargePageHeap::prepare(std::size_t {64} << 20));
     EXPECT_EQ(::sbrk(0), end);
+}
+
+// The length of the mapping that holds the address, from the process's own map;
+// 0 when no mapping holds it.
+std::size_t largePageHeapMappingLength(std::uintptr_t address)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        const std::size_t dash = line.find('-');
+        const std::size_t space = line.find(' ');
+        if (dash == std::string::npos || space == std::string::npos || dash > space)
+            continue;
+        const std::uintptr_t low = std::stoull(line.substr(0, dash), nullptr, 16);
+        const std::uintptr_t high = std::stoull(line.substr(dash + 1, space - dash - 1), nullptr, 16);
+        if (address >= low && address < high)
+            return static_cast<std::size_t>(high - low);
+    }
+    return 0;
+}
+
+// A thread's heap grown ahead holds the thread's next small objects without
+// growing again (each growth a change of the process's map).
+TEST(LargePageHeap, AThreadsHeapGrownAheadHoldsItsNextObjects)
+{
+    LargePageHeap::prepare(std::size_t {64} << 20);
+    std::size_t grown = 0;
+    std::size_t afterObjects = 0;
+    bool refused = false;
+    std::thread([&] {
+        // The thread's heap exists once the thread has made something.
+        auto first = std::make_unique<char[]>(64);
+        if (!LargePageHeap::growThreadHeap(std::size_t {1} << 20)) {
+            refused = true;
+            return;
+        }
+        const auto address = reinterpret_cast<std::uintptr_t>(first.get());
+        grown = largePageHeapMappingLength(address);
+        std::vector<std::unique_ptr<char[]>> objects;
+        for (int i = 0; i < 400; ++i)
+            objects.push_back(std::make_unique<char[]>(2000));
+        afterObjects = largePageHeapMappingLength(address);
+    }).join();
+    if (refused)
+        GTEST_SKIP() << "no reserve here (a sanitizer's allocator, or no large pages)";
+    EXPECT_GE(grown, std::size_t {1} << 20);
+    EXPECT_EQ(afterObjects, grown);
+    EXPECT_FALSE(LargePageHeap::growThreadHeap(0));
+    EXPECT_FALSE(LargePageHeap::growThreadHeap(std::size_t {64} << 20));
 }
 
 TEST(LargePageHeap, AReserveSmallerThanTwoLargePagesOrOverAGigabyteIsRefused)
