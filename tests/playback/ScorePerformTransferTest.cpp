@@ -131,7 +131,15 @@ TEST(ScorePerformTransfer, EachTracksKeysComeBackInOrderAtTheQuantizedOnsets)
     output = scorePerformTransferRun(
         std::string(test::paths::tool("score-render")) + " '" + score.string() + "' '" + picture.string() + "'",
         &status);
-    ASSERT_EQ(status, 0) << scorePerformTransferJoined(output);
+    // In the sanitized build the leak checker itself faults at the tool's end in
+    // some runs (it misreads the record of the Qt library's thread storage on
+    // the main thread): that is no finding about the tool, whose picture is
+    // written by then. A leak it finds is reported as such, and fails.
+    const std::string said = scorePerformTransferJoined(output);
+    if (status != 0 && said.find("LeakSanitizer has encountered a fatal error") != std::string::npos &&
+        fs::exists(picture) && fs::file_size(picture) > 1000u)
+        GTEST_SKIP() << "the leak checker failed in its own check at score-render's end: " << said;
+    ASSERT_EQ(status, 0) << said;
     EXPECT_GT(fs::file_size(picture), 1000u);
 }
 
