@@ -32,6 +32,9 @@ std::atomic<std::uintptr_t> largePageHeapLast {0};
 std::atomic<std::uintptr_t> largePageHeapHead {0};
 
 constexpr std::uintptr_t largePage = std::uintptr_t {2} << 20;
+// Blocks up to the largest mapping threshold the allocator would adapt to on
+// its own come from a heap (see prepare); larger ones are mappings of their own.
+constexpr int heapBlockLimit = 32 * 1024 * 1024;
 
 #if defined(__GLIBC__) && defined(__linux__) && defined(MADV_POPULATE_WRITE)
 // The pages made ready ahead of a build, a few large pages at a time: each
@@ -225,8 +228,8 @@ bool LargePageHeap::startPopulatingThread()
 bool LargePageHeap::growThreadHeap(std::size_t bytes)
 {
 #if defined(__GLIBC__) && defined(__linux__)
-    // Beyond a thread's heap (64 MB) the block would be a mapping of its own.
-    if (largePageHeapFirst.load() == 0 || bytes == 0 || bytes > (std::size_t {32} << 20))
+    // A larger block would be a mapping of its own, not the thread's heap.
+    if (largePageHeapFirst.load() == 0 || bytes == 0 || bytes >= static_cast<std::size_t>(heapBlockLimit))
         return false;
     void* block = std::malloc(bytes);
     if (block == nullptr)
@@ -278,9 +281,6 @@ bool LargePageHeap::prepare(std::size_t bytes)
 #if defined(__GLIBC__) && defined(__linux__) && defined(MADV_HUGEPAGE)
     // The allocator's own default, put back once the reserve is made.
     constexpr int defaultTopPad = 128 * 1024;
-    // Blocks up to the largest mapping threshold the allocator would adapt to
-    // on its own come from the heap, and so from large pages.
-    constexpr int heapBlockLimit = 32 * 1024 * 1024;
     constexpr std::size_t growerSize = std::size_t {1} << 20;
     // The allocator takes its settings as int: the reserve and what is kept
     // at the top beyond it must fit.
