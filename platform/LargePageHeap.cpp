@@ -39,7 +39,7 @@ constexpr int heapBlockLimit = 32 * 1024 * 1024;
 #if defined(__GLIBC__) && defined(__linux__) && defined(MADV_POPULATE_WRITE)
 // The pages made ready ahead of a build, a few large pages at a time: each
 // populating thread takes the lowest chunk no thread has taken yet.
-constexpr std::uintptr_t populateChunk = 2 * largePage;
+constexpr std::uintptr_t populateChunk = largePage;
 // Clearing fresh memory is bound by the memory's speed: past a few threads
 // more only wait for each other.
 constexpr unsigned mostPopulatingThreads = 3;
@@ -124,6 +124,64 @@ unsigned populateHandToWaiting(const std::shared_ptr<PopulateWork>& work, int co
     return given;
 }
 #endif
+
+// Grows the calling thread's heap at once by `bytes` on large pages (made
+// ready now when `populate`), and holds the ordinary pages below the first of
+// them with a block kept for the program's life, so the thread's next objects
+// start on a large page. On a virtual machine whose host keeps the page tables
+// an ordinary page costs a fault and then the host's own first touch (7-12
+// microseconds together, made ready ahead or not), and a thread's first half
+// megabyte of small objects (a library's configuration read) is a hundred of
+// them; a large page is one fault and its clearing. Only address space is held
+// below it. The calling thread's heap, not the reserve: the allocator gives
+// each thread a heap of its own, growing it a page at a time.
+bool threadHeapOnLargePages(std::size_t bytes, bool populate)
+{
+#if defined(__GLIBC__) && defined(__linux__) && defined(MADV_POPULATE_WRITE) && defined(MADV_HUGEPAGE)
+    // Only where the program asked for large pages (which also keeps freed
+    // memory at a heap's top rather than handing it back).
+    if (largePageHeapFirst.load() == 0 || bytes == 0)
+        return false;
+    const auto page = static_cast<std::uintptr_t>(::getpagesize());
+    // The block reaches past the next large page's start by what is asked and
+    // a large page more, so the allocator's header past its end falls outside
+    // what asks for large pages (a page written before it asks keeps its
+    // large page's span on ordinary pages); a block at the allocator's limit
+    // would be a mapping of its own rather than the heap.
+    const std::uintptr_t asked = (static_cast<std::uintptr_t>(bytes) + largePage - 1) & ~(largePage - 1);
+    const std::uintptr_t wide = asked + 2 * largePage;
+    if (wide >= static_cast<std::uintptr_t>(heapBlockLimit))
+        return false;
+    void* block = std::malloc(static_cast<std::size_t>(wide));
+    if (block == nullptr)
+        return false;
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t from = (start + page + largePage - 1) & ~(largePage - 1);
+    // A thread the allocator serves from the reserve (it had no heap of its
+    // own to give) has its large pages there already.
+    const bool inReserve = start >= largePageHeapHead.load() && start < largePageHeapLast.load();
+    const bool asking = !inReserve && ::madvise(reinterpret_cast<void*>(from), asked, MADV_HUGEPAGE) == 0;
+    // Refused by an older kernel: the pages then come on first touch.
+    if (asking && populate)
+        (void)::madvise(reinterpret_cast<void*>(from), asked, MADV_POPULATE_WRITE);
+    // Back to the heap's top, which then starts where the block did.
+    std::free(block);
+    if (!asking)
+        return false;
+    void* below = std::malloc(static_cast<std::size_t>(from - start));
+    if (reinterpret_cast<std::uintptr_t>(below) != start) {
+        // Placed elsewhere (the allocator's bins held a block that size): the
+        // objects fill the pages below the first large one first.
+        std::free(below);
+        return false;
+    }
+    return true;
+#else
+    (void)bytes;
+    (void)populate;
+    return false;
+#endif
+}
 
 }  // namespace
 
@@ -227,53 +285,14 @@ bool LargePageHeap::startPopulatingThread()
 
 bool LargePageHeap::growThreadHeap(std::size_t bytes)
 {
-#if defined(__GLIBC__) && defined(__linux__)
-    // A larger block would be a mapping of its own, not the thread's heap.
-    if (largePageHeapFirst.load() == 0 || bytes == 0 || bytes >= static_cast<std::size_t>(heapBlockLimit))
-        return false;
-    void* block = std::malloc(bytes);
-    if (block == nullptr)
-        return false;
-    // Seen by the compiler as used, so the pair is not left out.
-    asm volatile("" : : "r"(block) : "memory");
-    // Back to the heap's top, kept there for the thread's objects.
-    std::free(block);
-    return true;
-#else
-    (void)bytes;
-    return false;
-#endif
+    return threadHeapOnLargePages(bytes, false);
 }
 
 bool LargePageHeap::prepareThreadHeap(std::size_t bytes)
 {
-#if defined(__GLIBC__) && defined(__linux__) && defined(MADV_POPULATE_WRITE) && defined(MADV_HUGEPAGE)
-    // Only where the program asked for large pages (which also keeps freed
-    // memory at a heap's top rather than handing it back).
-    if (largePageHeapFirst.load() == 0 || bytes < 2 * largePage)
+    if (bytes < 2 * largePage)
         return false;
-    // A thread's heap holds less than this (the allocator's), so the block
-    // comes from the heap rather than a mapping of its own.
-    bytes = std::min<std::size_t>(bytes, std::size_t {48} << 20);
-    void* block = std::malloc(bytes);
-    if (block == nullptr)
-        return false;
-    const auto start = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t first = (start + largePage - 1) & ~(largePage - 1);
-    const std::uintptr_t last = (start + bytes) & ~(largePage - 1);
-    bool ready = false;
-    if (last > first) {
-        const auto length = static_cast<std::size_t>(last - first);
-        ready = ::madvise(reinterpret_cast<void*>(first), length, MADV_HUGEPAGE) == 0 &&
-                ::madvise(reinterpret_cast<void*>(first), length, MADV_POPULATE_WRITE) == 0;
-    }
-    // Back to the heap's top, where the thread's objects are then made.
-    std::free(block);
-    return ready;
-#else
-    (void)bytes;
-    return false;
-#endif
+    return threadHeapOnLargePages(bytes, true);
 }
 
 bool LargePageHeap::prepare(std::size_t bytes)
@@ -292,6 +311,7 @@ bool LargePageHeap::prepare(std::size_t bytes)
     // reserve the first made rather than stacking another above it.
     if (largePageHeapFirst.load() != 0)
         return true;
+    const auto page = static_cast<std::uintptr_t>(::getpagesize());
     const auto before = reinterpret_cast<std::uintptr_t>(::sbrk(0));
     if (mallopt(M_MMAP_THRESHOLD, heapBlockLimit) == 0)
         return false;
@@ -299,25 +319,57 @@ bool LargePageHeap::prepare(std::size_t bytes)
     // back to the system at once, so the reserve is kept.
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(mostKept));
     // The next growth of the heap takes the reserve with it: a block larger
-    // than the little the heap's top holds at the start.
+    // than what the heap's top holds. Growing, the allocator writes at the
+    // top's start and just past the block; a block just larger than the top
+    // keeps both writes below the next large page's start (a page on, at
+    // least), before that memory asks for large pages: a page written first
+    // would leave its large page's span to ordinary pages.
+    const std::size_t topHeld = mallinfo2().keepcost;
     if (mallopt(M_TOP_PAD, static_cast<int>(bytes)) == 0)
         return false;
-    void* grower = std::malloc(growerSize);
+    void* grower = std::malloc(topHeld);
+    std::uintptr_t after = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+    // An allocator that counts its top otherwise grows on the usual block.
+    if (grower != nullptr && after - before < bytes) {
+        std::free(grower);
+        grower = std::malloc(growerSize);
+        after = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+    }
     mallopt(M_TOP_PAD, defaultTopPad);
     if (grower == nullptr)
         return false;
-    const auto after = reinterpret_cast<std::uintptr_t>(::sbrk(0));
-    const std::uintptr_t first = (before + largePage - 1) & ~(largePage - 1);
+    const std::uintptr_t first = (before + page + largePage - 1) & ~(largePage - 1);
     const std::uintptr_t last = after & ~(largePage - 1);
     const bool asked =
         last > first && ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE) == 0;
+    const auto start = reinterpret_cast<std::uintptr_t>(grower);
     std::free(grower);
-    if (asked) {
-        largePageHeapHead = before & ~(static_cast<std::uintptr_t>(::getpagesize()) - 1);
-        largePageHeapFirst = first;
-        largePageHeapLast = last;
+    if (!asked)
+        return false;
+    // The ordinary pages below the first large one are held by a block of their
+    // own, kept for the program's life: the heap's next objects start on large
+    // pages. On a virtual machine whose host keeps the page tables, an ordinary
+    // page costs a fault and then the host's own first touch, some 7-12
+    // microseconds, and these are the pages a program's first objects fill (a
+    // large page: one fault, its clearing). Only address space is held; the
+    // pages below the block's header are never touched. Where the allocator
+    // puts the block elsewhere, it is given back and the objects fill those
+    // pages first, as on a system without the reserve.
+    static void* head = nullptr;
+    std::uintptr_t heapHead = before & ~(page - 1);
+    if (start < first) {
+        head = std::malloc(first - start);
+        if (reinterpret_cast<std::uintptr_t>(head) == start) {
+            heapHead = first;
+        } else {
+            std::free(head);
+            head = nullptr;
+        }
     }
-    return asked;
+    largePageHeapHead = heapHead;
+    largePageHeapFirst = first;
+    largePageHeapLast = last;
+    return true;
 #else
     (void)bytes;
     return false;

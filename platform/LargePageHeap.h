@@ -44,21 +44,26 @@ public:
     // can be had.
     static bool startPopulatingThread();
 
-    // For a thread about to build about `bytes` of objects, which the allocator
-    // serves from a heap of that thread's own (not the reserve): has that heap
-    // grow by the whole at once, on large pages mapped and cleared now, rather
-    // than a page and a fault at a time. False, doing nothing, without a
-    // reserve (the program did not ask for large pages) or where the system cannot.
+    // For a thread about to build about `bytes` of objects (2 MB or more), which
+    // the allocator serves from a heap of that thread's own (not the reserve):
+    // has that heap grow by the whole at once, on large pages mapped and cleared
+    // now, rather than a page and a fault at a time, the thread's next objects
+    // starting on the first of them. At most 26 MB: past that the allocator
+    // would give the block a mapping of its own. False, doing nothing, without
+    // a reserve (the program did not ask for large pages) or where the system
+    // cannot.
     static bool prepareThreadHeap(std::size_t bytes);
 
     // For a thread about to make many small objects, up to about `bytes` (a
     // library's configuration read into its structures): the allocator grows a
     // thread's heap by what each allocation lacks, a few pages at a time, and
     // each growth is a change of the process's map that every other thread's
-    // map changes wait behind. This grows it by the whole once, touching
-    // nothing (the pages still come on first touch). False, doing nothing,
-    // without a reserve (then freed memory at a heap's top may go back to the
-    // system at once, and the growth with it).
+    // map changes wait behind. This grows it by the whole once, on large pages
+    // that come on first touch, the thread's next objects starting on the first
+    // of them (the ordinary pages below it held, as address space only, for the
+    // program's life). False, doing nothing, without a reserve (then freed
+    // memory at a heap's top may go back to the system at once, and the growth
+    // with it), for nothing or past 26 MB.
     static bool growThreadHeap(std::size_t bytes);
 };
 

@@ -395,7 +395,7 @@ std::jthread FontManager::prepareShared(std::string family, std::vector<std::str
         return std::jthread([family = std::move(family), textFamilies = std::move(textFamilies)] {
             // The configuration's structures, some half a megabyte in small pieces,
             // would otherwise grow this thread's heap ninety times while the
-            // score is read beside it.
+            // score is read beside it, and fault a hundred ordinary pages in.
             LargePageHeap::growThreadHeap(std::size_t {1} << 20);
             FontManager& manager = shared();
             if (!family.empty()) {

@@ -23,9 +23,9 @@
 namespace tessarel {
 namespace {
 
-// The flags of the mapping that holds the address, from the process's own map;
-// empty when no mapping holds it.
-std::string largePageHeapFlagsAt(std::uintptr_t address)
+// The line starting with `field` ("VmFlags:", "Rss:") in the process's own
+// account of the mapping that holds the address; empty when no mapping holds it.
+std::string largePageHeapMappingField(std::uintptr_t address, const std::string& field)
 {
     std::ifstream maps("/proc/self/smaps");
     std::string line;
@@ -38,11 +38,66 @@ std::string largePageHeapFlagsAt(std::uintptr_t address)
             low = std::stoull(line.substr(0, line.find('-')), nullptr, 16);
             high = std::stoull(line.substr(line.find('-') + 1, space - line.find('-') - 1), nullptr, 16);
             inside = address >= low && address < high;
-        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+        } else if (inside && line.rfind(field, 0) == 0) {
             return line;
         }
     }
     return {};
+}
+
+// The flags of the mapping that holds the address; empty when no mapping holds it.
+std::string largePageHeapFlagsAt(std::uintptr_t address)
+{
+    return largePageHeapMappingField(address, "VmFlags:");
+}
+
+// The resident size, in KB, of the mapping that holds the address; 0 when no
+// mapping holds it.
+std::size_t largePageHeapResidentKbAt(std::uintptr_t address)
+{
+    const std::string line = largePageHeapMappingField(address, "Rss:");
+    return line.empty() ? 0 : std::stoull(line.substr(4));
+}
+
+// The heap's ordinary pages between its old top and the first large page are
+// not where the next objects go: each such page costs more than a large one's
+// share on a virtual machine, and they are what a program's first objects
+// would fill. First in the process (tests after it fill the heap).
+TEST(LargePageHeap, ObjectsMadeAfterwardsPassOverTheOrdinaryPagesBelowTheReserve)
+{
+    if (!LargePageHeap::prepare(std::size_t {64} << 20))
+        GTEST_SKIP() << "no reserve here (a sanitizer's allocator, or no large pages)";
+    // The heap's mapping just below the reserve (the heap's first mapping that
+    // asks for large pages).
+    std::uintptr_t reserve = 0;
+    {
+        std::ifstream maps("/proc/self/smaps");
+        std::string line;
+        std::uintptr_t low = 0;
+        bool heap = false;
+        while (reserve == 0 && std::getline(maps, line)) {
+            const std::size_t space = line.find(' ');
+            if (space != std::string::npos && line.find('-') < space) {
+                low = std::stoull(line.substr(0, line.find('-')), nullptr, 16);
+                heap = line.find("[heap]") != std::string::npos;
+            } else if (heap && line.rfind("VmFlags:", 0) == 0 && line.find(" hg") != std::string::npos) {
+                reserve = low;
+            }
+        }
+    }
+    if (reserve == 0)
+        GTEST_SKIP() << "no part of the heap asks for large pages";
+    const std::uintptr_t below = reserve - 1;
+    if (largePageHeapFlagsAt(below).empty())
+        GTEST_SKIP() << "no ordinary pages below the reserve";
+    const std::size_t before = largePageHeapResidentKbAt(below);
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int i = 0; i < 2048; ++i) {
+        blocks.push_back(std::make_unique<char[]>(1000));
+        blocks.back()[0] = 1;
+    }
+    // A few pages of freed blocks from before the reserve may be taken again.
+    EXPECT_LE(largePageHeapResidentKbAt(below), before + 16);
 }
 
 TEST(LargePageHeap, ObjectsMadeAfterwardsLandWhereLargePagesAreAskedFor)
@@ -281,12 +336,14 @@ std::size_t largePageHeapMappingLength(std::uintptr_t address)
 }
 
 // A thread's heap grown ahead holds the thread's next small objects without
-// growing again (each growth a change of the process's map).
+// growing again (each growth a change of the process's map), on large pages.
 TEST(LargePageHeap, AThreadsHeapGrownAheadHoldsItsNextObjects)
 {
     LargePageHeap::prepare(std::size_t {64} << 20);
     std::size_t grown = 0;
     std::size_t afterObjects = 0;
+    std::string firstObjectFlags;
+    std::string lastObjectFlags;
     bool refused = false;
     std::thread([&] {
         // The thread's heap exists once the thread has made something.
@@ -301,13 +358,23 @@ TEST(LargePageHeap, AThreadsHeapGrownAheadHoldsItsNextObjects)
         for (int i = 0; i < 400; ++i)
             objects.push_back(std::make_unique<char[]>(2000));
         afterObjects = largePageHeapMappingLength(address);
+        firstObjectFlags = largePageHeapFlagsAt(reinterpret_cast<std::uintptr_t>(objects.front().get()));
+        lastObjectFlags = largePageHeapFlagsAt(reinterpret_cast<std::uintptr_t>(objects.back().get()));
     }).join();
     if (refused)
         GTEST_SKIP() << "no reserve here (a sanitizer's allocator, or no large pages)";
     EXPECT_GE(grown, std::size_t {1} << 20);
     EXPECT_EQ(afterObjects, grown);
+    // The thread's objects start on the large pages, not the ordinary ones below.
+    EXPECT_NE(firstObjectFlags.find(" hg"), std::string::npos) << firstObjectFlags;
+    EXPECT_NE(lastObjectFlags.find(" hg"), std::string::npos) << lastObjectFlags;
     EXPECT_FALSE(LargePageHeap::growThreadHeap(0));
     EXPECT_FALSE(LargePageHeap::growThreadHeap(std::size_t {64} << 20));
+    // The largest growth that is still the thread's heap, and the first that is not.
+    std::thread([] {
+        EXPECT_TRUE(LargePageHeap::growThreadHeap(std::size_t {26} << 20));
+        EXPECT_FALSE(LargePageHeap::growThreadHeap((std::size_t {26} << 20) + 1));
+    }).join();
 }
 
 TEST(LargePageHeap, AReserveSmallerThanTwoLargePagesOrOverAGigabyteIsRefused)
