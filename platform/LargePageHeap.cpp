@@ -352,15 +352,18 @@ bool LargePageHeap::prepare(std::size_t bytes)
     // page costs a fault and then the host's own first touch, some 7-12
     // microseconds, and these are the pages a program's first objects fill (a
     // large page: one fault, its clearing). Only address space is held; the
-    // pages below the block's header are never touched. Where the allocator
-    // puts the block elsewhere, it is given back and the objects fill those
-    // pages first, as on a system without the reserve.
+    // pages below the block's header are never touched. The last ordinary page
+    // is left to the heap's top, so a program that makes next to nothing
+    // afterwards (a tool asked for its usage) touches no large page (its fault
+    // and clearing, some 0.2-2 ms here). Where the allocator puts the block
+    // elsewhere, it is given back and the objects fill those pages first, as
+    // on a system without the reserve.
     static void* head = nullptr;
     std::uintptr_t heapHead = before & ~(page - 1);
-    if (start < first) {
-        head = std::malloc(first - start);
+    if (const std::uintptr_t held = first - page; start < held) {
+        head = std::malloc(held - start);
         if (reinterpret_cast<std::uintptr_t>(head) == start) {
-            heapHead = first;
+            heapHead = held;
         } else {
             std::free(head);
             head = nullptr;
