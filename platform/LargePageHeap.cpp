@@ -35,6 +35,10 @@ constexpr std::uintptr_t largePage = std::uintptr_t {2} << 20;
 // Blocks up to the largest mapping threshold the allocator would adapt to on
 // its own come from a heap (see prepare); larger ones are mappings of their own.
 constexpr int heapBlockLimit = 32 * 1024 * 1024;
+// The most a thread's heap is grown by on large pages at once: the block
+// that grows it reaches a large page further on each side (see
+// threadHeapOnLargePages) and stays under that limit.
+constexpr std::size_t mostThreadHeapGrowth = static_cast<std::size_t>(heapBlockLimit) - 3 * largePage;
 
 #if defined(__GLIBC__) && defined(__linux__) && defined(MADV_POPULATE_WRITE)
 // The pages made ready ahead of a build, a few large pages at a time: each
@@ -147,11 +151,11 @@ bool threadHeapOnLargePages(std::size_t bytes, bool populate)
     // a large page more, so the allocator's header past its end falls outside
     // what asks for large pages (a page written before it asks keeps its
     // large page's span on ordinary pages); a block at the allocator's limit
-    // would be a mapping of its own rather than the heap.
+    // would be a mapping of its own rather than the heap, given back at once.
     const std::uintptr_t asked = (static_cast<std::uintptr_t>(bytes) + largePage - 1) & ~(largePage - 1);
-    const std::uintptr_t wide = asked + 2 * largePage;
-    if (wide >= static_cast<std::uintptr_t>(heapBlockLimit))
+    if (asked > mostThreadHeapGrowth)
         return false;
+    const std::uintptr_t wide = asked + 2 * largePage;
     void* block = std::malloc(static_cast<std::size_t>(wide));
     if (block == nullptr)
         return false;
@@ -292,7 +296,8 @@ bool LargePageHeap::prepareThreadHeap(std::size_t bytes)
 {
     if (bytes < 2 * largePage)
         return false;
-    return threadHeapOnLargePages(bytes, true);
+    // A larger share is still best begun on large pages, as far as they go.
+    return threadHeapOnLargePages(std::min(bytes, mostThreadHeapGrowth), true);
 }
 
 bool LargePageHeap::prepare(std::size_t bytes)

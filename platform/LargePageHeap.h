@@ -48,10 +48,10 @@ public:
     // the allocator serves from a heap of that thread's own (not the reserve):
     // has that heap grow by the whole at once, on large pages mapped and cleared
     // now, rather than a page and a fault at a time, the thread's next objects
-    // starting on the first of them. At most 26 MB: past that the allocator
-    // would give the block a mapping of its own. False, doing nothing, without
-    // a reserve (the program did not ask for large pages) or where the system
-    // cannot.
+    // starting on the first of them. At most 26 MB of a larger share: past
+    // that the allocator would give the block a mapping of its own. False,
+    // doing nothing, without a reserve (the program did not ask for large
+    // pages) or where the system cannot.
     static bool prepareThreadHeap(std::size_t bytes);
 
     // For a thread about to make many small objects, up to about `bytes` (a

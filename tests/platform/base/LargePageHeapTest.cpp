@@ -377,6 +377,24 @@ TEST(LargePageHeap, AThreadsHeapGrownAheadHoldsItsNextObjects)
     }).join();
 }
 
+// A decoding thread's share larger than its heap can grow by at once (a large
+// file on few cores) still starts the thread's objects on large pages.
+TEST(LargePageHeap, AThreadsLargerShareIsPreparedAsFarAsItsHeapGoes)
+{
+    if (!LargePageHeap::prepare(std::size_t {64} << 20))
+        GTEST_SKIP() << "no reserve here (a sanitizer's allocator, or no large pages)";
+    bool prepared = false;
+    std::string flags;
+    std::thread([&] {
+        auto first = std::make_unique<char[]>(64);
+        prepared = LargePageHeap::prepareThreadHeap(std::size_t {34} << 20);
+        auto next = std::make_unique<char[]>(2000);
+        flags = largePageHeapFlagsAt(reinterpret_cast<std::uintptr_t>(next.get()));
+    }).join();
+    EXPECT_TRUE(prepared);
+    EXPECT_NE(flags.find(" hg"), std::string::npos) << flags;
+}
+
 TEST(LargePageHeap, AReserveSmallerThanTwoLargePagesOrOverAGigabyteIsRefused)
 {
     EXPECT_FALSE(LargePageHeap::prepare(0));
