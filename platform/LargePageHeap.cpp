@@ -1,6 +1,7 @@
 #include "platform/LargePageHeap.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -129,6 +131,27 @@ unsigned populateHandToWaiting(const std::shared_ptr<PopulateWork>& work, int co
 }
 #endif
 
+// The thread heaps whose ordinary pages below their first large page are
+// held, each by the start of the allocator's 64 MB span it lies in: a thread's
+// heap outlives the thread and is handed to the next thread started, whose
+// objects then start past those pages already, so a later call holds nothing
+// more there (an editor decoding file after file would otherwise hold a few
+// megabytes of address space more with each).
+struct HeldThreadHeaps {
+    std::mutex mutex;
+    std::array<std::uintptr_t, 256> spans {};
+    std::size_t count = 0;
+};
+
+// Never destroyed: a thread may still ask as the program's statics end.
+HeldThreadHeaps& heldThreadHeaps()
+{
+    static HeldThreadHeaps& held = *new HeldThreadHeaps;
+    return held;
+}
+
+constexpr std::uintptr_t threadHeapSpan = std::uintptr_t {64} << 20;
+
 // Grows the calling thread's heap at once by `bytes` on large pages (made
 // ready now when `populate`), and holds the ordinary pages below the first of
 // them with a block kept for the program's life, so the thread's next objects
@@ -172,6 +195,12 @@ bool threadHeapOnLargePages(std::size_t bytes, bool populate)
     std::free(block);
     if (!asking)
         return false;
+    HeldThreadHeaps& held = heldThreadHeaps();
+    const std::uintptr_t span = start & ~(threadHeapSpan - 1);
+    std::lock_guard lock(held.mutex);
+    const auto heldSpans = std::span(held.spans).first(held.count);
+    if (std::find(heldSpans.begin(), heldSpans.end(), span) != heldSpans.end() || held.count == held.spans.size())
+        return true;
     void* below = std::malloc(static_cast<std::size_t>(from - start));
     if (reinterpret_cast<std::uintptr_t>(below) != start) {
         // Placed elsewhere (the allocator's bins held a block that size): the
@@ -179,6 +208,7 @@ bool threadHeapOnLargePages(std::size_t bytes, bool populate)
         std::free(below);
         return false;
     }
+    held.spans[held.count++] = span;
     return true;
 #else
     (void)bytes;

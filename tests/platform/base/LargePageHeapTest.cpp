@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <malloc.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -375,6 +376,28 @@ TEST(LargePageHeap, AThreadsHeapGrownAheadHoldsItsNextObjects)
         EXPECT_TRUE(LargePageHeap::growThreadHeap(std::size_t {26} << 20));
         EXPECT_FALSE(LargePageHeap::growThreadHeap((std::size_t {26} << 20) + 1));
     }).join();
+}
+
+// A thread heap already held below its first large page (handed from an ended
+// thread to the next, as the allocator does) holds nothing more at a later call.
+TEST(LargePageHeap, AThreadHeapIsHeldBelowItsLargePagesOnce)
+{
+    if (!LargePageHeap::prepare(std::size_t {64} << 20))
+        GTEST_SKIP() << "no reserve here (a sanitizer's allocator, or no large pages)";
+    std::size_t heldFirst = 0;
+    std::size_t heldAgain = 0;
+    std::thread([&] {
+        auto first = std::make_unique<char[]>(64);
+        const std::size_t before = mallinfo2().uordblks;
+        LargePageHeap::growThreadHeap(std::size_t {1} << 20);
+        const std::size_t between = mallinfo2().uordblks;
+        LargePageHeap::growThreadHeap(std::size_t {1} << 20);
+        heldFirst = between - before;
+        heldAgain = mallinfo2().uordblks - between;
+    }).join();
+    // The first call may find its heap held already (a test before used it).
+    EXPECT_LT(heldFirst, std::size_t {3} << 20);
+    EXPECT_LT(heldAgain, std::size_t {64} << 10);
 }
 
 // A decoding thread's share larger than its heap can grow by at once (a large
