@@ -24,40 +24,55 @@
 namespace tessarel {
 namespace {
 
-// The line starting with `field` ("VmFlags:", "Rss:") in the process's own
-// account of the mapping that holds the address; empty when no mapping holds it.
-std::string largePageHeapMappingField(std::uintptr_t address, const std::string& field)
+// One mapping of the process, as its own account (/proc/self/smaps) gives it.
+struct LargePageHeapMapping {
+    std::uintptr_t low = 0;
+    std::uintptr_t high = 0;
+    std::string header;
+    std::string flags;
+    std::size_t residentKb = 0;
+};
+
+std::vector<LargePageHeapMapping> largePageHeapMappings()
 {
+    std::vector<LargePageHeapMapping> mappings;
     std::ifstream maps("/proc/self/smaps");
     std::string line;
-    bool inside = false;
     while (std::getline(maps, line)) {
-        std::uintptr_t low = 0;
-        std::uintptr_t high = 0;
+        const std::size_t dash = line.find('-');
         const std::size_t space = line.find(' ');
-        if (space != std::string::npos && line.find('-') < space) {
-            low = std::stoull(line.substr(0, line.find('-')), nullptr, 16);
-            high = std::stoull(line.substr(line.find('-') + 1, space - line.find('-') - 1), nullptr, 16);
-            inside = address >= low && address < high;
-        } else if (inside && line.rfind(field, 0) == 0) {
-            return line;
+        if (space != std::string::npos && dash < space) {
+            mappings.push_back({std::stoull(line.substr(0, dash), nullptr, 16),
+                std::stoull(line.substr(dash + 1, space - dash - 1), nullptr, 16), line, {}, 0});
+        } else if (!mappings.empty() && line.rfind("VmFlags:", 0) == 0) {
+            mappings.back().flags = line;
+        } else if (!mappings.empty() && line.rfind("Rss:", 0) == 0) {
+            mappings.back().residentKb = std::stoull(line.substr(4));
         }
     }
+    return mappings;
+}
+
+// The mapping that holds the address; an empty one when none does.
+LargePageHeapMapping largePageHeapMappingAt(std::uintptr_t address)
+{
+    for (LargePageHeapMapping& mapping : largePageHeapMappings())
+        if (address >= mapping.low && address < mapping.high)
+            return std::move(mapping);
     return {};
 }
 
 // The flags of the mapping that holds the address; empty when no mapping holds it.
 std::string largePageHeapFlagsAt(std::uintptr_t address)
 {
-    return largePageHeapMappingField(address, "VmFlags:");
+    return largePageHeapMappingAt(address).flags;
 }
 
 // The resident size, in KB, of the mapping that holds the address; 0 when no
 // mapping holds it.
 std::size_t largePageHeapResidentKbAt(std::uintptr_t address)
 {
-    const std::string line = largePageHeapMappingField(address, "Rss:");
-    return line.empty() ? 0 : std::stoull(line.substr(4));
+    return largePageHeapMappingAt(address).residentKb;
 }
 
 // The heap's ordinary pages between its old top and the first large page are
@@ -71,19 +86,10 @@ TEST(LargePageHeap, ObjectsMadeAfterwardsPassOverTheOrdinaryPagesBelowTheReserve
     // The heap's mapping just below the reserve (the heap's first mapping that
     // asks for large pages).
     std::uintptr_t reserve = 0;
-    {
-        std::ifstream maps("/proc/self/smaps");
-        std::string line;
-        std::uintptr_t low = 0;
-        bool heap = false;
-        while (reserve == 0 && std::getline(maps, line)) {
-            const std::size_t space = line.find(' ');
-            if (space != std::string::npos && line.find('-') < space) {
-                low = std::stoull(line.substr(0, line.find('-')), nullptr, 16);
-                heap = line.find("[heap]") != std::string::npos;
-            } else if (heap && line.rfind("VmFlags:", 0) == 0 && line.find(" hg") != std::string::npos) {
-                reserve = low;
-            }
+    for (const LargePageHeapMapping& mapping : largePageHeapMappings()) {
+        if (mapping.header.find("[heap]") != std::string::npos && mapping.flags.find(" hg") != std::string::npos) {
+            reserve = mapping.low;
+            break;
         }
     }
     if (reserve == 0)
@@ -317,23 +323,11 @@ TEST(LargePageHeap, ASecondPrepareKeepsTheFirstReserve)
     EXPECT_EQ(::sbrk(0), end);
 }
 
-// The length of the mapping that holds the address, from the process's own map;
-// 0 when no mapping holds it.
+// The length of the mapping that holds the address; 0 when no mapping holds it.
 std::size_t largePageHeapMappingLength(std::uintptr_t address)
 {
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        const std::size_t dash = line.find('-');
-        const std::size_t space = line.find(' ');
-        if (dash == std::string::npos || space == std::string::npos || dash > space)
-            continue;
-        const std::uintptr_t low = std::stoull(line.substr(0, dash), nullptr, 16);
-        const std::uintptr_t high = std::stoull(line.substr(dash + 1, space - dash - 1), nullptr, 16);
-        if (address >= low && address < high)
-            return static_cast<std::size_t>(high - low);
-    }
-    return 0;
+    const LargePageHeapMapping mapping = largePageHeapMappingAt(address);
+    return static_cast<std::size_t>(mapping.high - mapping.low);
 }
 
 // A thread's heap grown ahead holds the thread's next small objects without
