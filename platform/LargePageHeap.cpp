@@ -12,6 +12,7 @@
 #include <span>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #if defined(__GLIBC__) && defined(__linux__)
@@ -143,12 +144,11 @@ struct HeldThreadHeaps {
     std::size_t count = 0;
 };
 
-// Never destroyed: a thread may still ask as the program's statics end.
-HeldThreadHeaps& heldThreadHeaps()
-{
-    static HeldThreadHeaps& held = *new HeldThreadHeaps;
-    return held;
-}
+// Made before the program starts and never destroyed (a thread may still ask
+// as the program's statics end): made on first use from the heap, it took the
+// place the first call's held block was to have.
+constinit HeldThreadHeaps heldThreadHeaps;
+static_assert(std::is_trivially_destructible_v<HeldThreadHeaps>);
 
 constexpr std::uintptr_t threadHeapSpan = std::uintptr_t {64} << 20;
 
@@ -195,7 +195,7 @@ bool threadHeapOnLargePages(std::size_t bytes, bool populate)
     std::free(block);
     if (!asking)
         return false;
-    HeldThreadHeaps& held = heldThreadHeaps();
+    HeldThreadHeaps& held = heldThreadHeaps;
     const std::uintptr_t span = start & ~(threadHeapSpan - 1);
     std::lock_guard lock(held.mutex);
     const auto heldSpans = std::span(held.spans).first(held.count);

@@ -332,9 +332,11 @@ std::size_t largePageHeapMappingLength(std::uintptr_t address)
 
 // A thread's heap grown ahead holds the thread's next small objects without
 // growing again (each growth a change of the process's map), on large pages.
+// The first such growth in the process, as a program's fonts' thread makes it.
 TEST(LargePageHeap, AThreadsHeapGrownAheadHoldsItsNextObjects)
 {
-    LargePageHeap::prepare(std::size_t {64} << 20);
+    if (!LargePageHeap::prepare(std::size_t {64} << 20))
+        GTEST_SKIP() << "no reserve here (a sanitizer's allocator, or no large pages)";
     std::size_t grown = 0;
     std::size_t afterObjects = 0;
     std::string firstObjectFlags;
@@ -356,8 +358,7 @@ TEST(LargePageHeap, AThreadsHeapGrownAheadHoldsItsNextObjects)
         firstObjectFlags = largePageHeapFlagsAt(reinterpret_cast<std::uintptr_t>(objects.front().get()));
         lastObjectFlags = largePageHeapFlagsAt(reinterpret_cast<std::uintptr_t>(objects.back().get()));
     }).join();
-    if (refused)
-        GTEST_SKIP() << "no reserve here (a sanitizer's allocator, or no large pages)";
+    ASSERT_FALSE(refused) << "the thread's heap was not grown on large pages";
     EXPECT_GE(grown, std::size_t {1} << 20);
     EXPECT_EQ(afterObjects, grown);
     // The thread's objects start on the large pages, not the ordinary ones below.
