@@ -55,12 +55,12 @@ constexpr unsigned mostPopulatingThreads = 3;
 constexpr std::size_t heapTopProbe = 2 * largePage;
 
 struct PopulateWork {
-    PopulateWork(std::uintptr_t start, std::uintptr_t count, std::uintptr_t end)
-        : first(start), chunks(count), last(end)
+    PopulateWork(std::uintptr_t start, std::uintptr_t count, std::uintptr_t end, unsigned threads, int core)
+        : first(start), chunks(count), last(end), wanted(threads), callerCore(core)
     {
     }
 
-    void run()
+    void clear()
     {
         started.wait(false);
         for (std::uintptr_t chunk = next++; chunk < chunks; chunk = next++) {
@@ -75,11 +75,41 @@ struct PopulateWork {
     const std::uintptr_t first;
     const std::uintptr_t chunks;
     const std::uintptr_t last;
+    // How many threads the call wants, those it found waiting among them.
+    const unsigned wanted;
+    // The core the caller builds on, which the threads keep off.
+    const int callerCore;
     std::atomic<std::uintptr_t> next {0};
+    // Taken by the first thread to run the work, which starts the others.
+    std::atomic<bool> claimed {false};
     // Set once every thread is there: a thread's start maps its stack, which
     // waits while another thread populates (both take the process's map).
     std::atomic<bool> started {false};
 };
+
+void keepOffCore(std::thread::native_handle_type thread, int core);
+
+// Runs a call's work on the calling thread; the first thread there starts
+// the others the call wants, rather than the caller, whose build would wait
+// for each start (a stack mapped while libraries load beside: 1-2 ms for
+// two on a virtual machine).
+void populateRun(const std::shared_ptr<PopulateWork>& work, unsigned running)
+{
+    if (!work->claimed.exchange(true)) {
+        for (unsigned k = running; k < work->wanted; ++k) {
+            try {
+                std::thread thread([work] { populateRun(work, 0); });
+                keepOffCore(thread.native_handle(), work->callerCore);
+                thread.detach();
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        work->started = true;
+        work->started.notify_all();
+    }
+    work->clear();
+}
 
 // The threads startPopulatingThread left waiting, each for the next call's
 // pages (or, once one came, given it).
@@ -88,8 +118,9 @@ struct PopulateWaiting {
     std::condition_variable given;
     std::vector<std::thread::native_handle_type> threads;
     std::shared_ptr<PopulateWork> work;
-    // How many of the waiting threads are yet to take work.
+    // How many of the waiting threads are yet to take work, and were given it.
     std::size_t untaken = 0;
+    unsigned handed = 0;
 };
 
 // Never destroyed: a thread may still wait on it as the program's statics end.
@@ -114,7 +145,7 @@ void keepOffCore(std::thread::native_handle_type thread, int core)
 
 // Hands a call's work to the threads started ahead for it, kept off the
 // caller's core as new ones are; how many there were.
-unsigned populateHandToWaiting(const std::shared_ptr<PopulateWork>& work, int core)
+unsigned populateHandToWaiting(const std::shared_ptr<PopulateWork>& work)
 {
     PopulateWaiting& waiting = populateWaiting();
     std::lock_guard lock(waiting.mutex);
@@ -123,10 +154,11 @@ unsigned populateHandToWaiting(const std::shared_ptr<PopulateWork>& work, int co
         return 0;
     // Waiting, so not ended: their handles still hold.
     for (const std::thread::native_handle_type thread : waiting.threads)
-        keepOffCore(thread, core);
+        keepOffCore(thread, work->callerCore);
     waiting.threads.clear();
     waiting.work = work;
     waiting.untaken = given;
+    waiting.handed = given;
     waiting.given.notify_all();
     return given;
 }
@@ -252,27 +284,24 @@ bool LargePageHeap::populateAhead(std::size_t bytes)
     // ahead of the building are cleared several at once, lowest first, and the
     // builder seldom meets one that is not there yet.
     const std::uintptr_t chunks = length / populateChunk + (length % populateChunk != 0 ? 1 : 0);
-    auto work = std::make_shared<PopulateWork>(first, chunks, first + length);
     // No more threads than chunks: a thread with none to take would only cost its
     // start, its stack and the allocator's arena it makes as it ends.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned threads = static_cast<unsigned>(
         std::min<std::uintptr_t>(std::clamp(cores - 1, 1u, mostPopulatingThreads), chunks));
-    const int core = ::sched_getcpu();
-    // Threads started ahead take the first chunks; only the rest are started here.
-    unsigned started = populateHandToWaiting(work, core);
-    for (unsigned k = started; k < threads; ++k) {
+    auto work = std::make_shared<PopulateWork>(first, chunks, first + length, threads, ::sched_getcpu());
+    // Threads started ahead take the first chunks; where none waits, one is
+    // started here, and the first to run starts the rest.
+    bool taken = populateHandToWaiting(work) > 0;
+    if (!taken) {
         try {
-            std::thread thread([work] { work->run(); });
-            keepOffCore(thread.native_handle(), core);
+            std::thread thread([work] { populateRun(work, 1); });
+            keepOffCore(thread.native_handle(), work->callerCore);
             thread.detach();
-            ++started;
+            taken = true;
         } catch (const std::system_error&) {
-            break;
         }
     }
-    work->started = true;
-    work->started.notify_all();
     // The heap's objects start on the ordinary pages below the first large one,
     // where the building begins at once, before a thread could be there: the
     // caller has them made in one call while the threads start (those there
@@ -280,7 +309,7 @@ bool LargePageHeap::populateAhead(std::size_t bytes)
     // (some 2 microseconds on this virtual machine, against a fraction of one).
     if (const std::uintptr_t head = largePageHeapHead.load(); head < first)
         (void)::madvise(reinterpret_cast<void*>(head), static_cast<std::size_t>(first - head), MADV_POPULATE_WRITE);
-    return started > 0;
+    return taken;
 #else
     (void)bytes;
     return false;
@@ -297,14 +326,16 @@ bool LargePageHeap::startPopulatingThread()
     try {
         std::thread thread([&waiting] {
             std::shared_ptr<PopulateWork> work;
+            unsigned running = 0;
             {
                 std::unique_lock taking(waiting.mutex);
                 waiting.given.wait(taking, [&waiting] { return waiting.untaken > 0; });
                 work = waiting.work;
+                running = waiting.handed;
                 if (--waiting.untaken == 0)
                     waiting.work.reset();
             }
-            work->run();
+            populateRun(work, running);
         });
         waiting.threads.push_back(thread.native_handle());
         thread.detach();
@@ -415,3 +446,4 @@ bool LargePageHeap::prepare(std::size_t bytes)
 }
 
 }  // namespace tessarel
+
