@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -181,17 +182,40 @@ FcConfig* loadSystemConfiguration(FontManager::SystemConfiguration reading)
 } // namespace
 
 struct FontManager::Impl {
-    // Pages drawn on several threads ask for faces at once; an answer may ask another
-    // (a style falls back to the family), hence recursive.
+    // Pages drawn on several threads ask for faces at once: one asks fontconfig
+    // and opens files at a time (an answer may ask another, as a style falls back
+    // to the family, hence recursive), while faces already answered are read
+    // under `known` alone, so that a drawer finding its music font does not wait
+    // for another thread's search of every installed font.
     std::recursive_mutex mutex;
+    mutable std::shared_mutex known;
     FcConfig* config = nullptr;
     // Answers by family, the empty ones included, so a missing family is asked of
     // fontconfig once. Keyed with std::less<> to look up a string_view without a copy.
+    // Changed under both locks (remember), read under `known`.
     std::map<std::string, std::shared_ptr<const FontFace>, std::less<>> families;
     std::map<std::pair<std::filesystem::path, int>, std::shared_ptr<const FontFace>> files;
     // Faces of other styles than regular, keyed by styledKey(), and faces by PostScript
     // name, keyed by the name and "\x1fP".
     std::map<std::string, std::shared_ptr<const FontFace>, std::less<>> styledFaces;
+
+    // The answer already given for the key, if any.
+    template <typename Map, typename Key>
+    std::optional<std::shared_ptr<const FontFace>> answered(const Map& answers, const Key& key) const
+    {
+        std::shared_lock reading(known);
+        if (const auto found = answers.find(key); found != answers.end())
+            return found->second;
+        return std::nullopt;
+    }
+
+    // Keeps an answer; called under `mutex`.
+    template <typename Map, typename Key>
+    void remember(Map& answers, Key&& key, std::shared_ptr<const FontFace> face)
+    {
+        std::unique_lock writing(known);
+        answers.emplace(std::forward<Key>(key), std::move(face));
+    }
 
     Impl(const std::vector<std::filesystem::path>& fontDirectories, SystemConfiguration reading)
     {
@@ -412,7 +436,6 @@ std::jthread FontManager::prepareShared(std::string family, std::vector<std::str
 
 std::optional<Font> FontManager::font(std::string_view family, double pointSize)
 {
-    std::lock_guard lock(m_impl->mutex);
     if (!(pointSize > 0) || !std::isfinite(pointSize))
         return std::nullopt;
     std::shared_ptr<const FontFace> found = face(family);
@@ -423,35 +446,39 @@ std::optional<Font> FontManager::font(std::string_view family, double pointSize)
 
 std::shared_ptr<const FontFace> FontManager::face(std::string_view family)
 {
+    if (auto known = m_impl->answered(m_impl->families, family))
+        return std::move(*known);
     std::lock_guard lock(m_impl->mutex);
-    if (const auto known = m_impl->families.find(family); known != m_impl->families.end())
-        return known->second;
+    // Another thread may have answered while this one waited.
+    if (auto known = m_impl->answered(m_impl->families, family))
+        return std::move(*known);
     std::string name(family);
     std::shared_ptr<const FontFace> found;
     if (const auto file = m_impl->resolve(name))
         found = faceFromFile(file->first, file->second);
-    m_impl->families.emplace(std::move(name), found);
+    m_impl->remember(m_impl->families, std::move(name), found);
     return found;
 }
 
 std::shared_ptr<const FontFace> FontManager::face(std::string_view family, FaceStyle style)
 {
-    std::lock_guard lock(m_impl->mutex);
     if (style == FaceStyle::Regular)
         return face(family);
     std::string key = styledKey(family, style);
-    if (const auto known = m_impl->styledFaces.find(key); known != m_impl->styledFaces.end())
-        return known->second;
+    if (auto known = m_impl->answered(m_impl->styledFaces, key))
+        return std::move(*known);
+    std::lock_guard lock(m_impl->mutex);
+    if (auto known = m_impl->answered(m_impl->styledFaces, key))
+        return std::move(*known);
     std::shared_ptr<const FontFace> found;
     if (const auto file = m_impl->resolve(std::string(family), style))
         found = faceFromFile(file->first, file->second);
-    m_impl->styledFaces.emplace(std::move(key), found);
+    m_impl->remember(m_impl->styledFaces, std::move(key), found);
     return found;
 }
 
 std::optional<Font> FontManager::fontNamed(std::string_view name, double pointSize)
 {
-    std::lock_guard lock(m_impl->mutex);
     if (!(pointSize > 0) || !std::isfinite(pointSize))
         return std::nullopt;
     std::shared_ptr<const FontFace> found = face(name);
@@ -463,13 +490,19 @@ std::optional<Font> FontManager::fontNamed(std::string_view name, double pointSi
         // Asked of fontconfig once per name, the missing ones included.
         std::string key(name);
         key += "\x1fP";
-        if (const auto known = m_impl->styledFaces.find(key); known != m_impl->styledFaces.end()) {
-            found = known->second;
-        } else {
-            if (const auto file = m_impl->resolvePostScriptName(std::string(name)))
-                found = faceFromFile(file->first, file->second);
-            m_impl->styledFaces.emplace(std::move(key), found);
+        std::optional<std::shared_ptr<const FontFace>> known = m_impl->answered(m_impl->styledFaces, key);
+        if (!known) {
+            std::lock_guard lock(m_impl->mutex);
+            known = m_impl->answered(m_impl->styledFaces, key);
+            if (!known) {
+                if (const auto file = m_impl->resolvePostScriptName(std::string(name)))
+                    known = faceFromFile(file->first, file->second);
+                else
+                    known.emplace();
+                m_impl->remember(m_impl->styledFaces, std::move(key), *known);
+            }
         }
+        found = std::move(*known);
     }
     if (!found)
         return std::nullopt;
@@ -490,12 +523,14 @@ std::vector<std::pair<std::string, std::string>> FontManager::installedPostScrip
 
 std::shared_ptr<const FontFace> FontManager::faceFromFile(const std::filesystem::path& file, int faceIndex)
 {
-    std::lock_guard lock(m_impl->mutex);
     auto key = std::make_pair(file, faceIndex);
-    if (const auto known = m_impl->files.find(key); known != m_impl->files.end())
-        return known->second;
+    if (auto known = m_impl->answered(m_impl->files, key))
+        return std::move(*known);
+    std::lock_guard lock(m_impl->mutex);
+    if (auto known = m_impl->answered(m_impl->files, key))
+        return std::move(*known);
     std::shared_ptr<const FontFace> opened = FontFace::open(file, faceIndex);
-    m_impl->files.emplace(std::move(key), opened);
+    m_impl->remember(m_impl->files, std::move(key), opened);
     return opened;
 }
 

@@ -22,7 +22,8 @@ enum class FaceStyle { Regular, Bold, Italic, BoldItalic };
 // metric-compatible stand-ins. A family that is not installed gives an empty answer;
 // the font system's habit of substituting an unrelated font is not taken as a match.
 // Faces are cached by family and by file, so asking again at any size costs a hash
-// lookup and no allocation. Main thread only.
+// lookup and no allocation. Any thread may ask; a face already found is
+// answered while another thread's search goes on.
 class FontManager {
 public:
     // How the system's font configuration is read. fontconfig's own start reads every

@@ -115,6 +115,47 @@ TEST(FontManagerTest, CacheReturnsTheSameFace)
     EXPECT_NE(separate.face("Bravura"), fonts.face("Bravura"));
 }
 
+// Pages drawn side by side ask one manager at once, for faces it has found and for
+// faces it is still finding (by family, style and PostScript name): every thread
+// gets the one face each name has, and each missing name stays missing.
+TEST(FontManagerTest, ThreadsAskingAtOnceShareEachFace)
+{
+    FontManager fonts;
+    const std::shared_ptr<const FontFace> bravura = fonts.face("Bravura");
+    ASSERT_NE(bravura, nullptr);
+    constexpr int threadCount = 8;
+    struct Answers {
+        std::shared_ptr<const FontFace> music, sans, serifBold, named, missing;
+    };
+    std::vector<Answers> answers(threadCount);
+    {
+        std::vector<std::jthread> threads;
+        for (int index = 0; index < threadCount; ++index) {
+            threads.emplace_back([&fonts, &answer = answers[static_cast<std::size_t>(index)], index] {
+                // Half start with what is found already, half with what is not.
+                if (index % 2 == 0)
+                    answer.music = fonts.face("Bravura");
+                answer.sans = fonts.face("Liberation Sans");
+                answer.serifBold = fonts.face("Liberation Serif", FaceStyle::Bold);
+                if (const std::optional<Font> named = fonts.fontNamed("LiberationMono", 12))
+                    answer.named = named->sharedFace();
+                answer.missing = fonts.face("NoSuchFamilyAnywhere");
+                if (index % 2 != 0)
+                    answer.music = fonts.face("Bravura");
+            });
+        }
+    }
+    for (const Answers& answer : answers) {
+        EXPECT_EQ(answer.music, bravura);
+        EXPECT_EQ(answer.sans, answers.front().sans);
+        EXPECT_EQ(answer.serifBold, answers.front().serifBold);
+        EXPECT_EQ(answer.named, answers.front().named);
+        EXPECT_EQ(answer.missing, nullptr);
+    }
+    EXPECT_EQ(answers.front().sans, fonts.face("Liberation Sans"));
+    EXPECT_EQ(answers.front().serifBold, fonts.face("Liberation Serif", FaceStyle::Bold));
+}
+
 // The faces a tool has found beside its work are those the caller would have found
 // itself: the same family for a core family's stand-in, none for a missing one, and
 // the music font's glyphs by name.
