@@ -65,10 +65,20 @@ std::filesystem::path followLinks(std::filesystem::path path)
     return {};
 }
 
-// Closes a descriptor on a thread of its own: the last close of a file renamed
-// over frees its blocks, which nothing after the rename waits for.
-void closeBeside(int descriptor)
+// Closes the descriptor of a file renamed over: its last close frees the
+// file's blocks, which nothing after the rename waits for. A large file's (an
+// 18 MB score's take 7-11 ms on ext4) on a thread of its own; a small file's
+// here, where freeing them (0.1 ms for 64 KB, 0.4 for a megabyte) costs less
+// than starting a thread, and a tool that ends at once would wait for that
+// thread's end besides.
+void closeReplaced(int descriptor)
 {
+    constexpr off_t smallFileBytes = off_t {1} << 20;
+    struct stat info {};
+    if (::fstat(descriptor, &info) == 0 && info.st_size <= smallFileBytes) {
+        ::close(descriptor);
+        return;
+    }
     try {
         std::thread([descriptor] { ::close(descriptor); }).detach();
     } catch (const std::system_error&) {
@@ -374,7 +384,7 @@ bool AtomicFile::commit()
     // Only now: freeing the blocks is a change of its own to the file system's
     // journal, which the flushes above would otherwise wait for.
     if (replaced >= 0)
-        closeBeside(replaced);
+        closeReplaced(replaced);
     return true;
 }
 

@@ -65,6 +65,19 @@ protected:
         return info.st_mode & 07777;
     }
 
+    // How many descriptors of this process are on files removed from the folder.
+    std::size_t heldRemovedFiles() const
+    {
+        std::size_t held = 0;
+        for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code failed;
+            const std::string target = fs::read_symlink(entry.path(), failed).string();
+            if (!failed && target.starts_with(m_folder.string()) && target.ends_with(" (deleted)"))
+                ++held;
+        }
+        return held;
+    }
+
     // The names in the folder, temporary files included.
     std::vector<std::string> names() const
     {
@@ -102,19 +115,10 @@ TEST_F(AtomicFileTest, WritesAndReplacesKeepingTheMode)
 TEST_F(AtomicFileTest, ReplacedFilesAreLetGo)
 {
     const fs::path file = m_folder / "score.tes";
-    const auto heldRemovedFiles = [&] {
-        std::size_t held = 0;
-        for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
-            std::error_code failed;
-            const std::string target = fs::read_symlink(entry.path(), failed).string();
-            if (!failed && target.starts_with(m_folder.string()) && target.ends_with(" (deleted)"))
-                ++held;
-        }
-        return held;
-    };
     std::string error;
     for (int save = 0; save < 20; ++save) {
-        const std::string text = "save " + std::to_string(save) + std::string(static_cast<std::size_t>(save) * 1000, 'x');
+        // Up to 2.4 MB: files replaced small and large.
+        const std::string text = "save " + std::to_string(save) + std::string(static_cast<std::size_t>(save) * 120'000, 'x');
         ASSERT_TRUE(AtomicFile::writeFile(file, bytesOf(text), &error)) << error;
         ASSERT_EQ(read(file), text);
     }
@@ -122,6 +126,20 @@ TEST_F(AtomicFileTest, ReplacedFilesAreLetGo)
         ::usleep(10000);
     EXPECT_EQ(heldRemovedFiles(), 0u);
     EXPECT_EQ(names(), std::vector<std::string> {"score.tes"});
+}
+
+// A small file replaced is let go by the commit itself: freeing its blocks
+// costs less than a thread's start, which a tool ending at once would also
+// wait for at its end.
+TEST_F(AtomicFileTest, ASmallReplacedFileIsLetGoByTheCommit)
+{
+    const fs::path file = m_folder / "page.pdf";
+    std::string error;
+    ASSERT_TRUE(AtomicFile::writeFile(file, bytesOf(std::string(64'000, 'a')), &error)) << error;
+    for (int save = 0; save < 10; ++save) {
+        ASSERT_TRUE(AtomicFile::writeFile(file, bytesOf(std::string(64'000 + save, 'b')), &error)) << error;
+        EXPECT_EQ(heldRemovedFiles(), 0u) << "save " << save;
+    }
 }
 
 // A symbolic link keeps pointing where it pointed; the file it names is replaced,
