@@ -273,6 +273,11 @@ TEST(LargePageHeap, PopulatingThreadsKeepOffTheCallersCore)
 TEST(LargePageHeap, AThreadStartedAheadTakesTheNextCallsPages)
 {
     LargePageHeap::prepare(std::size_t {64} << 20);
+    // An earlier call's threads (its first starts the rest, after the call has
+    // returned) end once their pages are made: awaited, so that none is taken
+    // for the one started here.
+    for (int wait = 0; wait < 300 && !largePageHeapOtherThreads().empty(); ++wait)
+        ::usleep(10000);
     const std::set<std::string> before = largePageHeapOtherThreads();
     if (!LargePageHeap::startPopulatingThread())
         GTEST_SKIP() << "no reserve here (a sanitizer's allocator, or no large pages)";
