@@ -446,4 +446,3 @@ bool LargePageHeap::prepare(std::size_t bytes)
 }
 
 }  // namespace tessarel
-
