@@ -75,8 +75,11 @@ struct PopulateWork {
     const std::uintptr_t first;
     const std::uintptr_t chunks;
     const std::uintptr_t last;
-    // How many threads the call wants, those it found waiting among them.
+    // How many threads the call wants, and how many run the work as it is
+    // published (those it found waiting, or the one it starts): set before
+    // any of them can see it.
     const unsigned wanted;
+    unsigned running = 0;
     // The core the caller builds on, which the threads keep off.
     const int callerCore;
     std::atomic<std::uintptr_t> next {0};
@@ -87,30 +90,6 @@ struct PopulateWork {
     std::atomic<bool> started {false};
 };
 
-void keepOffCore(std::thread::native_handle_type thread, int core);
-
-// Runs a call's work on the calling thread; the first thread there starts
-// the others the call wants, rather than the caller, whose build would wait
-// for each start (a stack mapped while libraries load beside: 1-2 ms for
-// two on a virtual machine).
-void populateRun(const std::shared_ptr<PopulateWork>& work, unsigned running)
-{
-    if (!work->claimed.exchange(true)) {
-        for (unsigned k = running; k < work->wanted; ++k) {
-            try {
-                std::thread thread([work] { populateRun(work, 0); });
-                keepOffCore(thread.native_handle(), work->callerCore);
-                thread.detach();
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
-        work->started = true;
-        work->started.notify_all();
-    }
-    work->clear();
-}
-
 // The threads startPopulatingThread left waiting, each for the next call's
 // pages (or, once one came, given it).
 struct PopulateWaiting {
@@ -118,9 +97,8 @@ struct PopulateWaiting {
     std::condition_variable given;
     std::vector<std::thread::native_handle_type> threads;
     std::shared_ptr<PopulateWork> work;
-    // How many of the waiting threads are yet to take work, and were given it.
+    // How many of the waiting threads are yet to take work.
     std::size_t untaken = 0;
-    unsigned handed = 0;
 };
 
 // Never destroyed: a thread may still wait on it as the program's statics end.
@@ -158,9 +136,31 @@ unsigned populateHandToWaiting(const std::shared_ptr<PopulateWork>& work)
     waiting.threads.clear();
     waiting.work = work;
     waiting.untaken = given;
-    waiting.handed = given;
+    work->running = given;
     waiting.given.notify_all();
     return given;
+}
+
+// Runs a call's work on the calling thread; the first thread there starts
+// the others the call wants, rather than the caller, whose build would wait
+// for each start (a stack mapped while libraries load beside: 1-2 ms for
+// two on a virtual machine).
+void populateRun(const std::shared_ptr<PopulateWork>& work)
+{
+    if (!work->claimed.exchange(true)) {
+        for (unsigned k = work->running; k < work->wanted; ++k) {
+            try {
+                std::thread thread([work] { populateRun(work); });
+                keepOffCore(thread.native_handle(), work->callerCore);
+                thread.detach();
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        work->started = true;
+        work->started.notify_all();
+    }
+    work->clear();
 }
 #endif
 
@@ -294,8 +294,9 @@ bool LargePageHeap::populateAhead(std::size_t bytes)
     // started here, and the first to run starts the rest.
     bool taken = populateHandToWaiting(work) > 0;
     if (!taken) {
+        work->running = 1;
         try {
-            std::thread thread([work] { populateRun(work, 1); });
+            std::thread thread([work] { populateRun(work); });
             keepOffCore(thread.native_handle(), work->callerCore);
             thread.detach();
             taken = true;
@@ -326,16 +327,14 @@ bool LargePageHeap::startPopulatingThread()
     try {
         std::thread thread([&waiting] {
             std::shared_ptr<PopulateWork> work;
-            unsigned running = 0;
             {
                 std::unique_lock taking(waiting.mutex);
                 waiting.given.wait(taking, [&waiting] { return waiting.untaken > 0; });
                 work = waiting.work;
-                running = waiting.handed;
                 if (--waiting.untaken == 0)
                     waiting.work.reset();
             }
-            populateRun(work, running);
+            populateRun(work);
         });
         waiting.threads.push_back(thread.native_handle());
         thread.detach();
