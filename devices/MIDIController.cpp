@@ -99,6 +99,13 @@ void MIDIController::sendOnSlot(int32_t port, std::span<const uint8_t> bytes)
     m_system->send(static_cast<std::size_t>(endPoint), bytes);
 }
 
+void MIDIController::openMidiPort(int32_t port)
+{
+    const int32_t endPoint = m_shutDown ? -1 : endPointAt(port);
+    if (endPoint >= 0)
+        m_system->openDestination(static_cast<std::size_t>(endPoint));
+}
+
 void MIDIController::playMidiOnDevice(uint8_t status, uint8_t data1, uint8_t data2, uint8_t channel, int32_t port)
 {
     const std::array<uint8_t, 3> bytes {statusOnWire(status, channel), data1, data2};

@@ -51,6 +51,9 @@ public:
     // 17 and above as ((channel - 1) mod 16) + 1, 0 leaves the status as given.
     void playMidiOnDevice(uint8_t status, uint8_t data1, uint8_t data2, uint8_t channel, int32_t port) override;
     void playMidiProgramOnDevice(uint8_t status, uint8_t data, uint8_t channel, int32_t port) override;
+    // Opens the destination in slot port ahead of its first message (an
+    // empty or unknown slot does nothing).
+    void openMidiPort(int32_t port) override;
     // Middle C at velocity 90 on channel 1, and its end.
     void midiNoteOnTestOnBank(int32_t port);
     void midiNoteOffTestOnBank(int32_t port);

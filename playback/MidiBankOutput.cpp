@@ -6,8 +6,12 @@ namespace tessarel {
 
 void MidiBankOutput::setBankPort(int32_t bank, int32_t port)
 {
-    if (bank >= 0 && bank < static_cast<int32_t>(m_bankPorts.size()))
-        m_bankPorts[static_cast<std::size_t>(bank)] = port;
+    if (bank < 0 || bank >= static_cast<int32_t>(m_bankPorts.size()))
+        return;
+    m_bankPorts[static_cast<std::size_t>(bank)] = port;
+    // Chosen now, heard later: the connection is made while nothing waits on it.
+    if (m_ports != nullptr && port >= 0)
+        m_ports->openMidiPort(port);
 }
 
 int32_t MidiBankOutput::bankPort(int32_t bank) const

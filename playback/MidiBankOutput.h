@@ -21,7 +21,8 @@ public:
     MidiOutputPorts* ports() const { return m_ports; }
 
     const std::array<int32_t, bankCount>& bankArray() const { return m_bankPorts; }
-    // A bank outside 0-7 is ignored; a port below 0 silences the bank.
+    // A bank outside 0-7 is ignored; a port below 0 silences the bank. The
+    // port given is opened (MidiOutputPorts::openMidiPort).
     void setBankPort(int32_t bank, int32_t port);
     // -1 for a bank outside 0-7.
     int32_t bankPort(int32_t bank) const;

@@ -22,6 +22,9 @@ public:
     virtual void playMidiOnDevice(uint8_t status, uint8_t data1, uint8_t data2, uint8_t channel, int32_t port) = 0;
     // A two-byte channel message (program change).
     virtual void playMidiProgramOnDevice(uint8_t status, uint8_t data, uint8_t channel, int32_t port) = 0;
+    // Makes the port ready when a bank is given it, so that its first message
+    // arrives; a port that needs nothing made does nothing.
+    virtual void openMidiPort(int32_t port) { (void)port; }
 
     // The status byte on the wire.
     static uint8_t statusOnChannel(uint8_t status, uint8_t channel)

@@ -37,8 +37,14 @@ public:
     // connected then).
     virtual bool connectSource(std::size_t index) = 0;
     virtual void disconnectSource() = 0;
-    // Sends one message at once to destination index; dropped when the index
-    // is not listed or the destination cannot be reached.
+    // Opens the connection to destination index ahead of its first message:
+    // once this returns, what is sent there arrives (the wait is bounded).
+    // False when the index is not listed or the destination cannot be
+    // reached. The connections hold until the next listing.
+    virtual bool openDestination(std::size_t destination) = 0;
+    // Sends one message at once to destination index, opening its connection
+    // first as openDestination does; dropped when the index is not listed or
+    // the destination cannot be reached.
     virtual void send(std::size_t destination, std::span<const uint8_t> bytes) = 0;
     // Where input goes; set before connecting. An empty handler drops input.
     virtual void setInputHandler(InputHandler handler) = 0;

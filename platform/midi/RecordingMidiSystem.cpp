@@ -54,6 +54,21 @@ bool RecordingMidiSystem::connectSource(std::size_t index)
     return true;
 }
 
+std::vector<std::size_t> RecordingMidiSystem::opened() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_opened;
+}
+
+bool RecordingMidiSystem::openDestination(std::size_t destination)
+{
+    if (!isOpen() || destination >= m_listedDestinations)
+        return false;
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_opened.push_back(destination);
+    return true;
+}
+
 void RecordingMidiSystem::send(std::size_t destination, std::span<const uint8_t> bytes)
 {
     if (!isOpen() || destination >= m_listedDestinations)

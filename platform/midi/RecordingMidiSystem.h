@@ -32,6 +32,8 @@ public:
     // connected (the bytes go nowhere).
     bool receive(std::span<const uint8_t> bytes);
     std::vector<Sent> sent() const;
+    // The destinations opened ahead of their messages, in the order asked.
+    std::vector<std::size_t> opened() const;
     void clearSent();
     // The connected source, -1 for none.
     std::ptrdiff_t connectedSource() const { return m_connected; }
@@ -43,6 +45,7 @@ public:
     std::vector<std::string> listDestinations() override;
     bool connectSource(std::size_t index) override;
     void disconnectSource() override { m_connected = -1; }
+    bool openDestination(std::size_t destination) override;
     void send(std::size_t destination, std::span<const uint8_t> bytes) override;
     void setInputHandler(InputHandler handler) override;
 
@@ -57,6 +60,7 @@ private:
     std::ptrdiff_t m_connected = -1;
     mutable std::mutex m_lock;
     std::vector<Sent> m_sent;
+    std::vector<std::size_t> m_opened;
     InputHandler m_handler;
 };
 

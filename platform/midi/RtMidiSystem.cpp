@@ -1,14 +1,24 @@
 #include "platform/midi/RtMidiSystem.h"
 
+#include "platform/midi/JackGraphWatch.h"
+
 #include <RtMidi.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <thread>
 
 namespace tessarel {
 
 namespace {
 
 constexpr std::size_t rtMidiMaxDestinations = 16;
+// A new JACK connection holds within a cycle or two of the server's; a server
+// that takes longer is late, and the output sends all the same.
+constexpr std::chrono::milliseconds rtMidiConnectionWait {500};
+// The longest an output is kept for what it last sent.
+constexpr std::chrono::milliseconds rtMidiLongestCarry {200};
 
 void rtMidiSystemError(RtMidiError::Type type, const std::string& text, void* userData)
 {
@@ -33,7 +43,13 @@ struct RtMidiSystem::Ports {
     // RtMidi's port number of each listed source and destination.
     std::vector<unsigned int> sourcePorts;
     std::vector<unsigned int> destinationPorts;
+    // The listed destinations' names: JACK's full port names.
+    std::vector<std::string> destinationNames;
     std::array<std::unique_ptr<RtMidiOut>, rtMidiMaxDestinations> outputs;
+    // Made for JACK only: the ALSA sequencer's connection holds once made.
+    std::unique_ptr<JackGraphWatch> watch;
+    // When an output was last sent to.
+    std::chrono::steady_clock::time_point lastSent;
 };
 
 RtMidiSystem::RtMidiSystem(MidiApi api, const std::string& clientName)
@@ -59,6 +75,7 @@ RtMidiSystem::RtMidiSystem(MidiApi api, const std::string& clientName)
 
 RtMidiSystem::~RtMidiSystem()
 {
+    letOutputsGo();
     if (m_ports && m_ports->input) {
         m_ports->input->cancelCallback();
         m_ports->input->closePort();
@@ -93,8 +110,28 @@ bool RtMidiSystem::open(int api)
         return false;
     }
     ports->input->setCallback(&rtMidiSystemInput, this);
+    if (ports->api == RtMidi::UNIX_JACK)
+        ports->watch = std::make_unique<JackGraphWatch>(m_clientName);
     m_ports = std::move(ports);
     return true;
+}
+
+void RtMidiSystem::letOutputsGo()
+{
+    if (!m_ports)
+        return;
+    // A JACK output's messages leave in the server's next cycle, and only
+    // while its port is there: the notes-off sent at a stop, just before the
+    // program quits, would be lost. Two cycles after the last message they
+    // have left.
+    const bool anyOpen = std::any_of(
+        m_ports->outputs.begin(), m_ports->outputs.end(), [](const auto& output) { return output != nullptr; });
+    if (m_ports->watch && anyOpen) {
+        const std::chrono::microseconds carry = std::min<std::chrono::microseconds>(2 * m_ports->watch->cycle(), rtMidiLongestCarry);
+        std::this_thread::sleep_until(m_ports->lastSent + carry);
+    }
+    for (auto& output : m_ports->outputs)
+        output.reset();
 }
 
 bool RtMidiSystem::isOpen() const
@@ -158,8 +195,7 @@ std::vector<std::string> RtMidiSystem::listDestinations()
     if (!m_ports)
         return names;
     // The connections follow the listing's order: they are made afresh.
-    for (auto& output : m_ports->outputs)
-        output.reset();
+    letOutputsGo();
     m_ports->destinationPorts.clear();
     try {
         const unsigned int count = m_ports->probe->getPortCount();
@@ -173,6 +209,7 @@ std::vector<std::string> RtMidiSystem::listDestinations()
     } catch (const RtMidiError& error) {
         noteProblem(error.getMessage());
     }
+    m_ports->destinationNames = names;
     return names;
 }
 
@@ -196,22 +233,44 @@ void RtMidiSystem::disconnectSource()
         m_ports->input->closePort();
 }
 
-void RtMidiSystem::send(std::size_t destination, std::span<const uint8_t> bytes)
+RtMidiOut* RtMidiSystem::output(std::size_t destination)
 {
     if (!m_ports || destination >= m_ports->destinationPorts.size() || destination >= rtMidiMaxDestinations)
-        return;
+        return nullptr;
     std::unique_ptr<RtMidiOut>& output = m_ports->outputs[destination];
+    if (output)
+        return output.get();
+    const std::string portName = m_clientName + " Output Port " + std::to_string(destination + 1);
     try {
-        if (!output) {
-            auto opened = std::make_unique<RtMidiOut>(m_ports->api, m_clientName);
-            opened->setErrorCallback(&rtMidiSystemError, this);
-            opened->openPort(m_ports->destinationPorts[destination],
-                m_clientName + " Output Port " + std::to_string(destination + 1));
-            if (!opened->isPortOpen())
-                return;
-            output = std::move(opened);
-        }
-        output->sendMessage(bytes.data(), bytes.size());
+        auto opened = std::make_unique<RtMidiOut>(m_ports->api, m_clientName);
+        opened->setErrorCallback(&rtMidiSystemError, this);
+        opened->openPort(m_ports->destinationPorts[destination], portName);
+        if (!opened->isPortOpen())
+            return nullptr;
+        output = std::move(opened);
+    } catch (const RtMidiError& error) {
+        noteProblem(error.getMessage());
+        return nullptr;
+    }
+    // The first messages would otherwise go out before the connection holds.
+    if (m_ports->watch)
+        m_ports->watch->waitForConnection(m_ports->destinationNames[destination], portName, rtMidiConnectionWait);
+    return output.get();
+}
+
+bool RtMidiSystem::openDestination(std::size_t destination)
+{
+    return output(destination) != nullptr;
+}
+
+void RtMidiSystem::send(std::size_t destination, std::span<const uint8_t> bytes)
+{
+    RtMidiOut* out = output(destination);
+    if (out == nullptr)
+        return;
+    try {
+        out->sendMessage(bytes.data(), bytes.size());
+        m_ports->lastSent = std::chrono::steady_clock::now();
     } catch (const RtMidiError& error) {
         noteProblem(error.getMessage());
     }

@@ -2,6 +2,7 @@
 #include "platform/QueuedPoster.h"
 #include "platform/midi/MidiPacketParser.h"
 #include "platform/midi/RecordingMidiSystem.h"
+#include "playback/MidiBankOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,25 @@ TEST(MidiOutput, ASlotLostInAReloadDropsItsMessages)
     EXPECT_EQ(rig.controller->endPointAt(3), -1);
     rig.controller->playMidiOnDevice(0x90, 60, 1, 1, 3);
     EXPECT_TRUE(rig.system->sent().empty());
+}
+
+TEST(MidiOutput, ABankGivenASlotOpensItsDestinationAhead)
+{
+    Rig rig({"a", "b", "c"});
+    rig.system->setDestinations({"a", "b"});
+    rig.controller->getOutputSources();
+    MidiBankOutput banks;
+    banks.setPorts(rig.controller.get());
+    banks.setBankPort(0, 1);
+    banks.setBankPort(1, -1);  // silenced
+    banks.setBankPort(2, 2);   // a slot the reload emptied
+    banks.setBankPort(3, 16);  // no such slot
+    banks.setBankPort(9, 0);   // no such bank
+    EXPECT_EQ(rig.system->opened(), (std::vector<std::size_t> {1}));
+    EXPECT_TRUE(rig.system->sent().empty()) << "opening sends nothing";
+    rig.controller->shutDownMidi();
+    banks.setBankPort(0, 0);
+    EXPECT_EQ(rig.system->opened(), (std::vector<std::size_t> {1})) << "nothing is opened after the shutdown";
 }
 
 TEST(MidiOutput, TestNoteIsMiddleCOnChannelOne)
