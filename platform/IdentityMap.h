@@ -35,11 +35,21 @@ private:
         std::int32_t value = 0;
     };
 
-    // Fibonacci hashing: the top bits of the product depend on every bit of the
-    // address, so objects allocated one after another spread over the table.
+    // Every bit of the address stirred into every bit of the hash (MurmurHash3's
+    // finalizer), whose top bits pick the slot. A product alone (Fibonacci
+    // hashing) spreads consecutive addresses, but objects of one size lie a
+    // stride apart, and a stride's multiple of the constant can be near a whole
+    // turn: a select-all's 64,000 notes, 720 bytes apart, fell in runs 27 slots
+    // long on average.
     static std::uint64_t hashOf(const void* address)
     {
-        return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address)) * 0x9E3779B97F4A7C15ull;
+        auto hash = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address));
+        hash ^= hash >> 33;
+        hash *= 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 33;
+        hash *= 0xC4CEB9FE1A85EC53ull;
+        hash ^= hash >> 33;
+        return hash;
     }
     std::size_t slotOf(const void* address) const;
     void rebuild(std::size_t capacity);
