@@ -19,7 +19,9 @@ namespace tessarel {
 
 void Editor::quickUnbeam(LMImage& object)
 {
-    auto* note = dynamic_cast<LMNote*>(&object);
+    // The view tells a note or rest by its code where that settles it.
+    const BeamMember self(&object);
+    LMNote* note = self.note();
     auto* chord = note != nullptr && !isAChord(object.routineCode()) ? dynamic_cast<LMChord*>(note->chord()) : nullptr;
     const BeamMember member = KeptBeam::memberOf(object);
     if (member.isUsable() && member.isBeamed() && member.beam()) {
@@ -32,7 +34,7 @@ void Editor::quickUnbeam(LMImage& object)
         chord->recalcChord();
     } else if (note != nullptr) {
         note->recalcStem();
-    } else if (auto* rest = dynamic_cast<LMRest*>(&object)) {
+    } else if (LMRest* rest = self.rest()) {
         rest->recalcStem();
     }
 }

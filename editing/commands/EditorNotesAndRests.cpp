@@ -57,13 +57,15 @@ void editorNotesAndRestsPlace(LMImage& made, const LMImage& old, Score& score)
 template <typename Visit>
 void editorNotesAndRestsTieCarriers(LMImage& object, Visit&& visit)
 {
-    if (auto* chord = dynamic_cast<LMChord*>(&object); chord != nullptr && isAChord(object.routineCode())) {
+    const int32_t code = object.routineCode();
+    if (auto* chord = isAChord(code) ? dynamic_cast<LMChord*>(&object) : nullptr) {
         for (const auto& member : chord->noteList())
             if (member)
                 visit(*member);
         return;
     }
-    if (auto* note = dynamic_cast<LMNote*>(&object))
+    // Every object of a note's code is a note; the type is asked of the rest.
+    if (auto* note = isAnyNote(code) ? static_cast<LMNote*>(&object) : dynamic_cast<LMNote*>(&object))
         visit(*note);
 }
 
@@ -253,8 +255,9 @@ void editorNotesAndRestsConvert(ScoreView& score, Make&& make)
         std::shared_ptr<LMImage> old = image;
         // A chord's notes stand for their chord, which gives one object however
         // many of them are selected.
-        if (auto* note = dynamic_cast<LMNote*>(image.get()); note != nullptr && note->chord() != nullptr
-            && note->chord() != note && isAnyNote(image->routineCode())) {
+        // (Every object of a note's code is a note.)
+        auto* note = isAnyNote(image->routineCode()) ? static_cast<LMNote*>(image.get()) : nullptr;
+        if (note != nullptr && note->chord() != nullptr && note->chord() != note) {
             old = std::static_pointer_cast<LMImage>(note->chord()->shared_from_this());
             if (!chordsDone.insert(old.get()).second)
                 continue;
@@ -276,10 +279,9 @@ void editorNotesAndRestsConvert(ScoreView& score, Make&& make)
 void Editor::editConvertNotes(ScoreView& score)
 {
     editorNotesAndRestsConvert(score, [&score](LMImage& image) -> std::shared_ptr<LMImage> {
-        auto* note = dynamic_cast<LMNote*>(&image);
-        if (note == nullptr || !isAnyNote(image.routineCode()))
+        if (!isAnyNote(image.routineCode()))
             return nullptr;
-        return createRestFromNote(*note, score);
+        return createRestFromNote(static_cast<LMNote&>(image), score);
     });
 }
 
@@ -288,8 +290,9 @@ void Editor::editConvertRests(ScoreView& score)
     const int32_t velocity = score.preferences().currentVel();
     const bool ficta = score.preferences().shouldUseFicta();
     editorNotesAndRestsConvert(score, [&score, velocity, ficta](LMImage& image) -> std::shared_ptr<LMImage> {
-        auto* rest = dynamic_cast<LMRest*>(&image);
-        if (rest == nullptr || !isAnyRest(image.routineCode()))
+        // A rest's code is confirmed by its type, as the beams' view does.
+        auto* rest = isAnyRest(image.routineCode()) ? dynamic_cast<LMRest*>(&image) : nullptr;
+        if (rest == nullptr)
             return nullptr;
         return createNoteFromRest(*rest, score, velocity, ficta);
     });

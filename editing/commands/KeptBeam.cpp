@@ -15,7 +15,9 @@ BeamMember KeptBeam::memberOf(LMImage& object)
     const BeamMember member(&object);
     if (member.isUsable() && member.isBeamed())
         return member;
-    auto* note = dynamic_cast<LMNote*>(&object);
+    // The view has told a note already (by its code, or by its type where the
+    // code does not settle it).
+    LMNote* note = member.note();
     auto* chord = note != nullptr && !isAChord(object.routineCode()) ? dynamic_cast<LMChord*>(note->chord()) : nullptr;
     return chord != nullptr ? BeamMember(chord) : member;
 }
@@ -27,13 +29,12 @@ std::shared_ptr<KeptBeam> KeptBeam::of(LMImage& object)
         return nullptr;
     auto kept = std::make_shared<KeptBeam>();
     kept->m_beam = member.beam();
-    for (LMImage* image : kept->m_beam->noteList()) {
+    const auto& list = kept->m_beam->noteList();
+    kept->m_members.reserve(list.size());
+    for (LMImage* image : list) {
         if (image == nullptr)
             return nullptr;
-        const BeamMember view(image);
-        kept->m_members.push_back(image->shared_from_this());
-        kept->m_directions.push_back(view.direction());
-        kept->m_stemEnds.push_back(image->y2());
+        kept->m_members.push_back({image->shared_from_this(), BeamMember(image).direction(), image->y2()});
     }
     return kept;
 }
@@ -44,19 +45,19 @@ bool KeptBeam::relink(Score& score) const
         return false;
     std::vector<LMImage*> list;
     list.reserve(m_members.size());
-    for (const auto& member : m_members) {
-        const BeamMember view(member.get());
+    for (const Member& member : m_members) {
+        const BeamMember view(member.image.get());
         if (!view.isUsable() || view.isBeamed())
             return false;
-        list.push_back(member.get());
+        list.push_back(member.image.get());
     }
     Chooser::linkBeamAgain(list, &score, m_beam);
     // The stems as the group had them, then the runs over them.
     for (std::size_t i = 0; i < list.size(); ++i) {
         const BeamMember view(list[i]);
-        if (view.direction() != m_directions[i])
+        if (view.direction() != m_members[i].direction)
             view.flipStem();
-        list[i]->sety2(m_stemEnds[i]);
+        list[i]->sety2(m_members[i].stemEnd);
     }
     m_beam->buildBeamsFromNoteList();
     return true;

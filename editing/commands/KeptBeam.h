@@ -26,17 +26,21 @@ public:
     static BeamMember memberOf(LMImage& object);
 
     const std::shared_ptr<LMBeam>& beam() const { return m_beam; }
-    const std::vector<std::shared_ptr<LMImage>>& members() const { return m_members; }
     // Links the group again when none of its members has a beam now; answers
     // whether it did. A member beamed elsewhere meanwhile keeps that beam.
     bool relink(Score& score) const;
 
 private:
+    // A member and its stem: one list, a select-all's rhythm change keeps
+    // a group for every beam of the score.
+    struct Member {
+        // Owned here: the beam names its members by plain pointers.
+        std::shared_ptr<LMImage> image;
+        int32_t direction = 0;
+        float stemEnd = 0.0f;
+    };
     std::shared_ptr<LMBeam> m_beam;
-    // Owned here: the beam names its members by plain pointers.
-    std::vector<std::shared_ptr<LMImage>> m_members;
-    std::vector<int32_t> m_directions;
-    std::vector<float> m_stemEnds;
+    std::vector<Member> m_members;
 };
 
 }  // namespace tessarel

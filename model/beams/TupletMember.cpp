@@ -1,5 +1,7 @@
 #include "model/beams/TupletMember.h"
 
+#include "model/core/Utilities.h"
+
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
 #include "model/lumora/LMLumoraRest.h"
@@ -27,6 +29,15 @@ const std::shared_ptr<LMBeam>& noTupletMemberBeam()
 
 TupletMember::TupletMember(LMImage* image) : m_image(image)
 {
+    if (image == nullptr)
+        return;
+    // As for a beam's member: a note that is no chord is told by its code alone
+    // (every object of a note's code is a note), without the type queries a
+    // select-all's conversion asks some ten times a note.
+    if (const int32_t code = image->routineCode(); isAnyNote(code) && !isAChord(code)) {
+        m_note = static_cast<LMNote*>(image);
+        return;
+    }
     m_note = dynamic_cast<LMNote*>(image);
     // A chord is a note: only a note can be one.
     m_chord = m_note != nullptr ? dynamic_cast<LMChord*>(m_note) : nullptr;
