@@ -65,14 +65,25 @@ bool JackGraphWatch::waitForConnection(
     return true;
 }
 
-std::chrono::microseconds JackGraphWatch::cycle()
+std::optional<std::uint32_t> JackGraphWatch::cycleStart()
 {
     if (!open())
-        return {};
-    const jack_nframes_t rate = jack_get_sample_rate(m_client);
-    if (rate == 0)
-        return {};
-    return std::chrono::microseconds(static_cast<int64_t>(jack_get_buffer_size(m_client)) * 1'000'000 / rate);
+        return std::nullopt;
+    return jack_last_frame_time(m_client);
+}
+
+void JackGraphWatch::waitTwoCyclesPast(std::uint32_t from, std::chrono::milliseconds limit)
+{
+    if (!open())
+        return;
+    const std::uint32_t period = jack_get_buffer_size(m_client);
+    const auto until = std::chrono::steady_clock::now() + limit;
+    // The frames count on and wrap round: the distance is taken unsigned.
+    while (static_cast<std::uint32_t>(jack_last_frame_time(m_client) - from) < 2 * period) {
+        if (std::chrono::steady_clock::now() >= until)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 }  // namespace tessarel

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 struct _jack_client;
@@ -26,8 +28,14 @@ public:
     // connected from a port of one of our clients named portName; false when
     // it is not by then, or no server answers.
     bool waitForConnection(const std::string& destination, const std::string& portName, std::chrono::milliseconds limit);
-    // The server's cycle; zero when no server answers.
-    std::chrono::microseconds cycle();
+    // The frame at which the server's latest cycle began, which moves on only
+    // as cycles run (a server held up runs late); nothing when no server
+    // answers.
+    std::optional<std::uint32_t> cycleStart();
+    // Waits, at most limit, until the server has begun two cycles past `from`
+    // (a cycleStart): a message an output was given at `from` went out in the
+    // first and was read in it by the ports it reaches.
+    void waitTwoCyclesPast(std::uint32_t from, std::chrono::milliseconds limit);
 
 private:
     bool open();

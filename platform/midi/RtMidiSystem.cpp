@@ -4,10 +4,9 @@
 
 #include <RtMidi.h>
 
-#include <algorithm>
 #include <array>
 #include <chrono>
-#include <thread>
+#include <optional>
 
 namespace tessarel {
 
@@ -16,9 +15,9 @@ namespace {
 constexpr std::size_t rtMidiMaxDestinations = 16;
 // A new JACK connection holds within a cycle or two of the server's; a server
 // that takes longer is late, and the output sends all the same.
-constexpr std::chrono::milliseconds rtMidiConnectionWait {500};
+constexpr std::chrono::milliseconds rtMidiConnectionWait {1000};
 // The longest an output is kept for what it last sent.
-constexpr std::chrono::milliseconds rtMidiLongestCarry {200};
+constexpr std::chrono::milliseconds rtMidiLongestCarry {500};
 
 void rtMidiSystemError(RtMidiError::Type type, const std::string& text, void* userData)
 {
@@ -48,8 +47,9 @@ struct RtMidiSystem::Ports {
     std::array<std::unique_ptr<RtMidiOut>, rtMidiMaxDestinations> outputs;
     // Made for JACK only: the ALSA sequencer's connection holds once made.
     std::unique_ptr<JackGraphWatch> watch;
-    // When an output was last sent to.
-    std::chrono::steady_clock::time_point lastSent;
+    // The server's cycle when an output was last sent to, if one was since
+    // the outputs were opened.
+    std::optional<std::uint32_t> lastSent;
 };
 
 RtMidiSystem::RtMidiSystem(MidiApi api, const std::string& clientName)
@@ -122,14 +122,11 @@ void RtMidiSystem::letOutputsGo()
         return;
     // A JACK output's messages leave in the server's next cycle, and only
     // while its port is there: the notes-off sent at a stop, just before the
-    // program quits, would be lost. Two cycles after the last message they
-    // have left.
-    const bool anyOpen = std::any_of(
-        m_ports->outputs.begin(), m_ports->outputs.end(), [](const auto& output) { return output != nullptr; });
-    if (m_ports->watch && anyOpen) {
-        const std::chrono::microseconds carry = std::min<std::chrono::microseconds>(2 * m_ports->watch->cycle(), rtMidiLongestCarry);
-        std::this_thread::sleep_until(m_ports->lastSent + carry);
-    }
+    // program quits, would be lost. Two cycles on they have left; counted in
+    // the server's cycles, as a busy machine runs them late.
+    if (m_ports->watch && m_ports->lastSent)
+        m_ports->watch->waitTwoCyclesPast(*m_ports->lastSent, rtMidiLongestCarry);
+    m_ports->lastSent.reset();
     for (auto& output : m_ports->outputs)
         output.reset();
 }
@@ -270,7 +267,8 @@ void RtMidiSystem::send(std::size_t destination, std::span<const uint8_t> bytes)
         return;
     try {
         out->sendMessage(bytes.data(), bytes.size());
-        m_ports->lastSent = std::chrono::steady_clock::now();
+        if (m_ports->watch)
+            m_ports->lastSent = m_ports->watch->cycleStart();
     } catch (const RtMidiError& error) {
         noteProblem(error.getMessage());
     }

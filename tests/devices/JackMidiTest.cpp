@@ -65,10 +65,13 @@ TEST(JackMidi, NotesWeSendReachAJackClientAndNotesAJackClientSendsReachThePlayer
     const int slot = jackListed(controller.driversOut(), "midi-monitor");
     controller.playMidiOnDevice(0x90, 64, 80, 19, slot);  // channel 19 goes out on 3
     controller.playMidiOnDevice(0x80, 64, 0, 3, slot);
-    EXPECT_TRUE(test::JackMidiTestServer::waitFor([&] {
+    const bool heard = test::JackMidiTestServer::waitFor([&] {
         const std::string dump = server.read("dump.txt");
         return dump.find("92 40 50") != std::string::npos && dump.find("82 40 00") != std::string::npos;
-    }, 5.0)) << server.read("dump.txt");
+    }, 5.0);
+    if (!heard && server.ranLate())
+        GTEST_SKIP() << "the server ran a client late (an XRun), which drops that cycle's MIDI";
+    EXPECT_TRUE(heard) << server.read("dump.txt");
     const std::string dump = server.read("dump.txt");
     EXPECT_LT(dump.find("92 40 50"), dump.find("82 40 00")) << dump;
 
@@ -136,6 +139,8 @@ TEST(JackMidi, AnOutputCarriesItsFirstAndLastMessages)
         return messages;
     };
     test::JackMidiTestServer::waitFor([&] { return heard().size() >= expected.size(); }, 5.0);
+    if (heard() != expected && server.ranLate())
+        GTEST_SKIP() << "the server ran a client late (an XRun), which drops that cycle's MIDI; heard:\n" << heard();
     EXPECT_EQ(heard(), expected);
 }
 

@@ -67,8 +67,9 @@ TEST(ScorePerformMidiOut, EveryNoteOnReachesAJackMonitorInOrder)
     EXPECT_EQ(server.run({tool, file.string(), "--realtime", "--midi-out", "midi-monitor"}, "perform.txt"), 0)
         << server.read("perform.txt");
     const std::vector<std::string> expected {"90 3c 64", "90 3e 64", "90 40 64", "90 41 64", "99 43 5a"};
-    EXPECT_TRUE(JackMidiTestServer::waitFor([&] { return midiOutNoteOns(server.read("dump.txt")).size() >= expected.size(); }))
-        << server.read("dump.txt");
+    JackMidiTestServer::waitFor([&] { return midiOutNoteOns(server.read("dump.txt")).size() >= expected.size(); }, 5.0);
+    if (midiOutNoteOns(server.read("dump.txt")) != expected && server.ranLate())
+        GTEST_SKIP() << "the server ran a client late (an XRun), which drops that cycle's MIDI:\n" << server.read("dump.txt");
     EXPECT_EQ(midiOutNoteOns(server.read("dump.txt")), expected) << server.read("dump.txt");
 
     // A destination that is not there: the tool says so and fails.

@@ -83,6 +83,15 @@ public:
             return -1;
         return WEXITSTATUS(status);
     }
+    // Whether the server has run a cycle late (its log's "XRun", a client not
+    // finished within the cycle, or a graph's "Process error"). Unrealtime on a
+    // busy machine, JACK then drops what that cycle carried: MIDI sent then is
+    // lost inside JACK.
+    bool ranLate() const
+    {
+        const std::string log = read("jackd.log");
+        return log.find("XRun") != std::string::npos || log.find("Process error") != std::string::npos;
+    }
     // A file written by a program, as it stands now.
     std::string read(const std::string& output) const
     {
