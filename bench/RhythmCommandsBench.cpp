@@ -3,7 +3,7 @@
 // quarters after them in the first voice of every staff (64,000 notes). Each
 // iteration is one whole command, timed with its undo record and its
 // re-beaming; the undo that brings the score back for the next iteration is
-// not timed.
+// not timed. The BM_Undo rows time that undo instead, the command untimed.
 
 #include <benchmark/benchmark.h>
 
@@ -60,6 +60,21 @@ void rhythmBenchRun(benchmark::State& state, RhythmScore& made, Command&& comman
     }
 }
 
+template <typename Command>
+void rhythmBenchUndo(benchmark::State& state, RhythmScore& made, Command&& command)
+{
+    if (made.score.editList().size() != static_cast<std::size_t>(rhythmBenchStaves * rhythmBenchMeasures * 4)) {
+        state.SkipWithError("the select-all missed notes");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        command(made);
+        state.ResumeTiming();
+        made.score.undoer().undoLast();
+    }
+}
+
 void BM_HalveSelectAll(benchmark::State& state)
 {
     RhythmScore made;
@@ -89,6 +104,36 @@ void BM_ConvertRestsToNotesSelectAll(benchmark::State& state)
     rhythmBenchRun(state, made, [](RhythmScore& on) { on.editor.editConvertRests(on.score); });
 }
 BENCHMARK(BM_ConvertRestsToNotesSelectAll)->Unit(benchmark::kMillisecond);
+
+void BM_UndoHalveSelectAll(benchmark::State& state)
+{
+    RhythmScore made;
+    rhythmBenchUndo(state, made, [](RhythmScore& on) { on.editor.doHalfRhythm(on.score); });
+}
+BENCHMARK(BM_UndoHalveSelectAll)->Unit(benchmark::kMillisecond);
+
+void BM_UndoDoubleSelectAll(benchmark::State& state)
+{
+    RhythmScore made;
+    rhythmBenchUndo(state, made, [](RhythmScore& on) { on.editor.doDoubleRhythm(on.score); });
+}
+BENCHMARK(BM_UndoDoubleSelectAll)->Unit(benchmark::kMillisecond);
+
+void BM_UndoConvertNotesToRestsSelectAll(benchmark::State& state)
+{
+    RhythmScore made;
+    rhythmBenchUndo(state, made, [](RhythmScore& on) { on.editor.editConvertNotes(on.score); });
+}
+BENCHMARK(BM_UndoConvertNotesToRestsSelectAll)->Unit(benchmark::kMillisecond);
+
+void BM_UndoConvertRestsToNotesSelectAll(benchmark::State& state)
+{
+    RhythmScore made;
+    made.editor.editConvertNotes(made.score);
+    made.score.selectEntireDocument();
+    rhythmBenchUndo(state, made, [](RhythmScore& on) { on.editor.editConvertRests(on.score); });
+}
+BENCHMARK(BM_UndoConvertRestsToNotesSelectAll)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tessarel
