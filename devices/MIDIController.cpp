@@ -91,12 +91,9 @@ uint8_t MIDIController::statusOnWire(uint8_t status, uint8_t channel)
 
 void MIDIController::sendOnSlot(int32_t port, std::span<const uint8_t> bytes)
 {
-    if (m_shutDown || port < 0 || port >= static_cast<int32_t>(maxEndpoints))
-        return;
-    const int32_t endPoint = m_endPointArray[static_cast<std::size_t>(port)];
-    if (endPoint < 0)
-        return;
-    m_system->send(static_cast<std::size_t>(endPoint), bytes);
+    const int32_t endPoint = m_shutDown ? -1 : endPointAt(port);
+    if (endPoint >= 0)
+        m_system->send(static_cast<std::size_t>(endPoint), bytes);
 }
 
 void MIDIController::openMidiPort(int32_t port)

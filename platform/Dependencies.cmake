@@ -33,7 +33,7 @@ target_compile_options(tessarel_platform PRIVATE ${LIBZIP_CFLAGS_OTHER})
 # MIDI in and out: RtMidi over the ALSA sequencer and JACK, kept out of every header.
 pkg_check_modules(RTMIDI REQUIRED IMPORTED_TARGET rtmidi)
 target_link_libraries(tessarel_platform PRIVATE PkgConfig::RTMIDI)
-# JACK itself, asked when an output's new connection holds (JackConnectionWatch).
+# JACK itself, asked when an output's new connection holds (JackGraphWatch).
 pkg_check_modules(JACK REQUIRED IMPORTED_TARGET jack)
 target_link_libraries(tessarel_platform PRIVATE PkgConfig::JACK)
 # Sound (platform/audio): FluidSynth samplers, libsndfile and libsamplerate for sound

@@ -68,14 +68,16 @@ TEST(ScorePerformMidiOut, EveryNoteOnReachesAJackMonitorInOrder)
         << server.read("perform.txt");
     const std::vector<std::string> expected {"90 3c 64", "90 3e 64", "90 40 64", "90 41 64", "99 43 5a"};
     JackMidiTestServer::waitFor([&] { return midiOutNoteOns(server.read("dump.txt")).size() >= expected.size(); }, 5.0);
-    if (midiOutNoteOns(server.read("dump.txt")) != expected && server.ranLate())
-        GTEST_SKIP() << "the server ran a client late (an XRun), which drops that cycle's MIDI:\n" << server.read("dump.txt");
-    EXPECT_EQ(midiOutNoteOns(server.read("dump.txt")), expected) << server.read("dump.txt");
+    const std::string dump = server.read("dump.txt");
 
     // A destination that is not there: the tool says so and fails.
     EXPECT_EQ(server.run({tool, file.string(), "--realtime", "--midi-out", "no-such-port"}, "missing.txt"), 1);
     EXPECT_NE(server.read("missing.txt").find("no MIDI destination holds \"no-such-port\""), std::string::npos)
         << server.read("missing.txt");
+
+    if (midiOutNoteOns(dump) != expected && server.ranLate())
+        GTEST_SKIP() << "the server ran a client late (an XRun), which drops that cycle's MIDI:\n" << dump;
+    EXPECT_EQ(midiOutNoteOns(dump), expected) << dump;
 }
 
 } // namespace
