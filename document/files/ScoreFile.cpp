@@ -99,7 +99,7 @@ constexpr std::size_t scoreFileTypedPieceBytes = std::size_t {512} << 10;
 std::atomic<std::size_t> scoreFileSlicedEncodingFrom {65536};
 // Most of a large score's objects are reached from two lists, its measures'
 // infos and its voices (each a list of measures); each is split this many ways.
-constexpr unsigned scoreFileEncodingSlices = 4;
+constexpr unsigned scoreFileEncodingSlices = 8;
 // A list is split from as many entries as the fewer of the score's measures and
 // voices, and never from fewer than this: the two lists that matter have one
 // entry for each measure or voice. The score's many shorter lists (of staves,

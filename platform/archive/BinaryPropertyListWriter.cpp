@@ -3,8 +3,10 @@
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/PropertyListNode.h"
 #include "platform/archive/ShortText.h"
+#include "platform/SideBySide.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <iterator>
@@ -192,8 +194,41 @@ private:
     std::vector<std::uint32_t> m_dataNumbers;
     std::vector<std::uint32_t> m_containerNumbers;
     const std::uint32_t* m_numbersByKind[8] = {};
-    // The objects in the order they are written.
-    std::vector<Ref> m_order;
+    // The objects in the order they are written: room for every value of the
+    // list taken at once and never cleared, as the numbering writes each place.
+    struct Order {
+        std::unique_ptr<Ref[]> refs;
+        std::size_t used = 0;
+        std::size_t room = 0;
+        void reserve(std::size_t values)
+        {
+            refs = std::make_unique_for_overwrite<Ref[]>(values);
+            room = values;
+        }
+        std::size_t size() const { return used; }
+        Ref& operator[](std::size_t i) { return refs[i]; }
+        const Ref& operator[](std::size_t i) const { return refs[i]; }
+        const Ref* begin() const { return refs.get(); }
+        const Ref* end() const { return refs.get() + used; }
+        void push_back(Ref ref)
+        {
+            grow(used + 1);
+            refs[used - 1] = ref;
+        }
+        // Each value is numbered once, so the room is enough; a list that holds
+        // an array or data twice has it numbered twice, and gets more.
+        void grow(std::size_t size)
+        {
+            if (size > room) {
+                auto more = std::make_unique_for_overwrite<Ref[]>(std::max(size, 2 * room));
+                std::copy(refs.get(), refs.get() + used, more.get());
+                refs = std::move(more);
+                room = std::max(size, 2 * room);
+            }
+            used = size;
+        }
+    };
+    Order m_order;
     int m_refWidth = 1;
     // What the output will hold beyond a few bytes an object: references, and text and data.
     std::uint64_t m_references = 0;
@@ -277,53 +312,10 @@ private:
     // threads, each straight into the objects' places in the file's bytes, and
     // handed on from there by each thread as it goes.
     static constexpr std::size_t sideBySideObjects = 65536;
-    static constexpr std::size_t sideBySideParts = 4;
+    static constexpr std::size_t sideBySideParts = 8;
     // A thread's objects are written into a small buffer that stays in the
     // cache, then copied to their place this many bytes at a time.
     static constexpr std::size_t sideBySideBatchBytes = std::size_t {64} << 10;
-
-    // Runs work(k) for each part k: the first on the calling thread, the others
-    // on threads of their own (or after the first, on the calling thread, where
-    // none can be started). Every thread is joined before this returns; the
-    // first part's failure that there was is raised again.
-    template <typename Work>
-    static void sideBySide(const Work& work)
-    {
-        std::exception_ptr failures[sideBySideParts];
-        const auto guarded = [&](std::size_t k) {
-            try {
-                work(k);
-            } catch (...) {
-                failures[k] = std::current_exception();
-            }
-        };
-        struct Threads {
-            std::thread of[sideBySideParts];
-            ~Threads()
-            {
-                for (std::thread& thread : of)
-                    if (thread.joinable())
-                        thread.join();
-            }
-        } threads;
-        for (std::size_t k = 1; k < sideBySideParts; ++k) {
-            try {
-                threads.of[k] = std::thread(guarded, k);
-            } catch (const std::system_error&) {
-                // Done below, after the first.
-            }
-        }
-        guarded(0);
-        for (std::size_t k = 1; k < sideBySideParts; ++k) {
-            if (threads.of[k].joinable())
-                threads.of[k].join();
-            else
-                guarded(k);
-        }
-        for (const std::exception_ptr& failure : failures)
-            if (failure)
-                std::rethrow_exception(failure);
-    }
 
     // A marker with a count, as bplistWriterMarker writes it.
     static std::uint64_t markerBytes(std::uint64_t count)
@@ -376,14 +368,14 @@ private:
     }
 
     // The same bytes as emit, put in whole or handed to place; answers the
-    // file's size. Every object's size is known first (on the threads, a quarter
-    // of the objects each), so every object's place and the offset table are
-    // too: the threads then write the objects, a quarter of the bytes each, and
-    // the table's entries straight into the file's bytes, which are made once
-    // and neither joined nor copied. Each thread hands its bytes to place about
-    // chunkBytes at a time as it writes them, the table and the trailer are
-    // handed once all are written. Only the list, the numbers and the keys'
-    // bytes (all made before) are shared, and only read.
+    // file's size. Every object's size is known first (in eight parts taken by
+    // the threads, an eighth of the objects each), so every object's place and
+    // the offset table are too: the parts then write the objects, an eighth of
+    // the bytes each, and the table's entries straight into the file's bytes,
+    // which are made once and neither joined nor copied. Each part hands its
+    // bytes to place about chunkBytes at a time as it writes them, the table
+    // and the trailer are handed once all are written. Only the list, the
+    // numbers and the keys' bytes (all made before) are shared, and only read.
     std::uint64_t emitSideBySide(std::size_t chunkBytes, const Placer* place, std::vector<std::uint8_t>* whole)
     {
         for (std::uint32_t run = 0; run < m_list.m_keyRuns.size(); ++run)
@@ -393,7 +385,7 @@ private:
         // Each object's place in its part's bytes, then in the file.
         const auto offsets = std::make_unique_for_overwrite<std::uint64_t[]>(count);
         std::uint64_t partBytes[sideBySideParts] = {};
-        sideBySide([&](std::size_t k) {
+        const auto measure = [&](std::size_t k) {
             std::uint64_t bytes = 0;
             for (std::size_t i = partFirst(k); i < partFirst(k + 1); ++i) {
                 offsets[i] = bytes;
@@ -403,13 +395,11 @@ private:
                 bytes += size;
             }
             partBytes[k] = bytes;
-        });
+        };
         std::uint64_t partAt[sideBySideParts + 1] = {8};
-        for (std::size_t k = 0; k < sideBySideParts; ++k)
-            partAt[k + 1] = partAt[k] + partBytes[k];
-        const std::uint64_t tableAt = partAt[sideBySideParts];
-        const int offsetWidth = bplistWriterWidth(tableAt);
-        const std::uint64_t fileBytes = tableAt + count * static_cast<std::uint64_t>(offsetWidth) + 32;
+        std::uint64_t tableAt = 0;
+        int offsetWidth = 1;
+        std::uint64_t fileBytes = 0;
 
         // The first object that begins at or past a place in the file.
         const auto firstFrom = [&](std::uint64_t at) {
@@ -429,28 +419,36 @@ private:
                 ++k;
             return k;
         };
-        // The objects each thread writes, about a quarter of the bytes, and where they begin.
+        // The objects each thread writes, about an eighth of the bytes, and where they begin.
         std::size_t sliceFirst[sideBySideParts + 1] = {};
         std::uint64_t sliceAt[sideBySideParts + 1] = {8};
-        for (std::size_t k = 1; k < sideBySideParts; ++k) {
-            sliceFirst[k] = firstFrom(8 + (tableAt - 8) * k / sideBySideParts);
-            sliceAt[k] = sliceFirst[k] < count ? partAt[partOf(sliceFirst[k])] + offsets[sliceFirst[k]] : tableAt;
-        }
-        sliceFirst[sideBySideParts] = count;
-        sliceAt[sideBySideParts] = tableAt;
-
         std::unique_ptr<std::uint8_t[]> pieces;
         std::uint8_t* file = nullptr;
-        if (whole != nullptr) {
-            whole->resize(fileBytes);
-            file = whole->data();
-        } else {
-            pieces = std::make_unique_for_overwrite<std::uint8_t[]>(fileBytes);
-            file = pieces.get();
-        }
-        const std::uint8_t header[] = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
-        std::memcpy(file, header, sizeof header);
-        sideBySide([&](std::size_t k) {
+        // Once every object is measured: the places of the parts, the slices and the file.
+        const auto lay = [&] {
+            for (std::size_t k = 0; k < sideBySideParts; ++k)
+                partAt[k + 1] = partAt[k] + partBytes[k];
+            tableAt = partAt[sideBySideParts];
+            offsetWidth = bplistWriterWidth(tableAt);
+            fileBytes = tableAt + count * static_cast<std::uint64_t>(offsetWidth) + 32;
+            for (std::size_t k = 1; k < sideBySideParts; ++k) {
+                sliceFirst[k] = firstFrom(8 + (tableAt - 8) * k / sideBySideParts);
+                sliceAt[k] = sliceFirst[k] < count ? partAt[partOf(sliceFirst[k])] + offsets[sliceFirst[k]] : tableAt;
+            }
+            sliceFirst[sideBySideParts] = count;
+            sliceAt[sideBySideParts] = tableAt;
+            if (whole != nullptr) {
+                whole->resize(fileBytes);
+                file = whole->data();
+            } else {
+                pieces = std::make_unique_for_overwrite<std::uint8_t[]>(fileBytes);
+                file = pieces.get();
+            }
+            const std::uint8_t header[] = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+            std::memcpy(file, header, sizeof header);
+            return true;
+        };
+        const auto write = [&](std::size_t k) {
             const std::size_t first = sliceFirst[k];
             const std::size_t end = sliceFirst[k + 1];
             std::size_t part = partOf(first);
@@ -493,7 +491,17 @@ private:
             if (batchAt != endAt)
                 throw ArchiveError("an object of a property list not the length it was measured");
             handOn(1);
-        });
+        };
+        // The objects measured, then written, by the same threads.
+        SideBySide::inPhases(
+            std::min<std::size_t>(sideBySideParts, std::max(1u, std::thread::hardware_concurrency())), sideBySideParts, 2,
+            [&](std::size_t phase, std::size_t k) {
+                if (phase == 0)
+                    measure(k);
+                else
+                    write(k);
+            },
+            [&](std::size_t phase) { return phase != 0 || lay(); });
         std::vector<std::uint8_t> trailer;
         trailer.insert(trailer.end(), 6, 0);
         trailer.push_back(static_cast<std::uint8_t>(offsetWidth));
@@ -535,6 +543,12 @@ private:
             m_containerNumbers[index] = next();
             m_order.push_back(ref);
             const BplistFlatList::Members& container = m_list.m_containers[index];
+            // An archive's list of every object holds nearly all of them.
+            if (BplistFlatList::kindOf(ref) == Kind::Array && container.count >= sideBySideMembers &&
+                collectSideBySide(container)) {
+                m_references += container.count;
+                return;
+            }
             // Dictionaries hold key, value pairs: keys and values are numbered in
             // that interleaved order, and written keys first.
             const Ref* keys = container.keys == BplistFlatList::noKeys ? nullptr : m_list.m_keyRuns[container.keys].at;
@@ -557,6 +571,262 @@ private:
             break;
         }
         throw ArchiveError("a reference of the property list was never resolved");
+    }
+
+    // A long array's members are numbered side by side in parts, as the walk
+    // would: a value belongs to the first part that meets it (one numbered
+    // before the array to none), and each part numbers its own in the order it
+    // meets them, from where the parts before it end. So, in turn: each part
+    // notes every value it meets, and counts the arrays, dictionaries and data
+    // it meets; the notes are compared, each value left in the notes of the
+    // part it belongs to alone, and counted, which gives each part its first
+    // number; each part numbers what it meets in its notes, striking each off
+    // as it goes. The notes are a part's own (a bit a value, small enough to
+    // stay in a core's cache), so no part writes where another reads. The
+    // parts are cut by the members' sizes (an archive's objects differ
+    // fivefold), more than there are threads, so that a thread held up does
+    // not hold up the rest. An array or data met twice (never in an archive's
+    // list) has the array numbered by the walk instead, answering false.
+    static constexpr std::uint64_t sideBySideMembers = 32768;
+    static constexpr std::size_t numberingParts = 16;
+    static constexpr std::size_t numberingThreads = 8;
+    // Every this many members one is weighed, to cut the parts.
+    static constexpr std::size_t weighedEvery = 64;
+
+    // A bit for each value of a kind.
+    struct Bits {
+        std::unique_ptr<std::uint64_t[]> words;
+        std::size_t count = 0;
+        explicit Bits(std::size_t values)
+            : words(std::make_unique<std::uint64_t[]>(values / 64 + 1)), count(values / 64 + 1) {}
+        bool test(std::uint64_t i) const { return (words[i >> 6] >> (i & 63)) & 1; }
+        void set(std::uint64_t i) { words[i >> 6] |= std::uint64_t {1} << (i & 63); }
+        void clear(std::uint64_t i) { words[i >> 6] &= ~(std::uint64_t {1} << (i & 63)); }
+    };
+    struct Part {
+        Part(const BplistFlatList& list, std::size_t from, std::size_t to)
+            : scalars(list.m_scalars.size()), containers(list.m_containers.size()), data(list.m_data.size()),
+              first(from), end(to)
+        {
+        }
+        Bits scalars;
+        Bits containers;
+        Bits data;
+        // Its members.
+        std::size_t first = 0;
+        std::size_t end = 0;
+        // Arrays, dictionaries and data met.
+        std::uint64_t holders = 0;
+        // Where its numbers begin, then the next; where they end.
+        std::uint64_t numbered = 0;
+        std::uint64_t last = 0;
+        std::uint64_t references = 0;
+        std::uint64_t textBytes = 0;
+        // Per key run: whether its keys were noted, then numbered, as m_keysNumbered.
+        std::vector<bool> keysDone;
+        // Of the words this part compares: values each part is left, and arrays,
+        // dictionaries and data noted by any part.
+        std::uint64_t owned[numberingParts] = {};
+        std::uint64_t holdersNoted = 0;
+    };
+
+    // The parts' first members, each about as much of the array's members' entries.
+    std::vector<std::size_t> numberingCuts(const BplistFlatList::Members& array) const
+    {
+        const std::size_t count = array.count;
+        std::vector<std::uint64_t> weights;
+        weights.reserve(count / weighedEvery + 1);
+        std::uint64_t total = 0;
+        for (std::size_t i = 0; i < count; i += weighedEvery) {
+            const Ref ref = array.at[i];
+            const Kind kind = BplistFlatList::kindOf(ref);
+            total += 1 + (kind == Kind::Array || kind == Kind::Dictionary ? m_list.m_containers[BplistFlatList::indexOf(ref)].count : 0);
+            weights.push_back(total);
+        }
+        std::vector<std::size_t> cuts(numberingParts + 1, count);
+        cuts[0] = 0;
+        for (std::size_t k = 1; k < numberingParts; ++k) {
+            const auto at = std::lower_bound(weights.begin(), weights.end(), total * k / numberingParts);
+            cuts[k] = std::max(cuts[k - 1], std::min(count, static_cast<std::size_t>(at - weights.begin()) * weighedEvery));
+        }
+        return cuts;
+    }
+
+    bool collectSideBySide(const BplistFlatList::Members& array)
+    {
+        const std::size_t scalars = m_list.m_scalars.size();
+        const std::vector<std::size_t> cuts = numberingCuts(array);
+        std::vector<Part> parts;
+        parts.reserve(numberingParts);
+        for (std::size_t k = 0; k < numberingParts; ++k)
+            parts.emplace_back(m_list, cuts[k], cuts[k + 1]);
+        Bits before(scalars);
+        for (const Ref ref : m_order)
+            if (BplistFlatList::kindOf(ref) == Kind::Scalar)
+                before.set(BplistFlatList::indexOf(ref));
+        const auto share = [&](std::size_t words, std::size_t k) {
+            return std::pair {words * k / numberingParts, words * (k + 1) / numberingParts};
+        };
+        bool whole = true;
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        SideBySide::inPhases(std::min<std::size_t>(numberingThreads, cores), numberingParts, 3, [&](std::size_t phase, std::size_t k) {
+            Part& part = parts[k];
+            if (phase == 0) {
+                part.keysDone = m_keysNumbered;
+                noteAll(array.at + part.first, part.end - part.first, part);
+                part.keysDone = m_keysNumbered;
+                return;
+            }
+            if (phase == 1) {
+                // Each value left to the first part that noted it.
+                const auto [from, to] = share(before.count, k);
+                for (std::size_t w = from; w < to; ++w) {
+                    std::uint64_t free = ~before.words[w];
+                    for (std::size_t n = 0; n < numberingParts; ++n) {
+                        std::uint64_t& noted = parts[n].scalars.words[w];
+                        noted &= free;
+                        free &= ~noted;
+                        part.owned[n] += static_cast<std::uint64_t>(std::popcount(noted));
+                    }
+                }
+                const auto holdersIn = [&](Bits Part::*kind) {
+                    const auto [first, end] = share((parts[0].*kind).count, k);
+                    for (std::size_t w = first; w < end; ++w) {
+                        std::uint64_t any = 0;
+                        for (const Part& noted : parts)
+                            any |= (noted.*kind).words[w];
+                        part.holdersNoted += static_cast<std::uint64_t>(std::popcount(any));
+                    }
+                };
+                holdersIn(&Part::containers);
+                holdersIn(&Part::data);
+                return;
+            }
+            numberAll(array.at + part.first, part.end - part.first, part);
+        }, [&](std::size_t phase) {
+            if (phase != 1)
+                return true;
+            std::uint64_t met = 0;
+            std::uint64_t noted = 0;
+            for (const Part& part : parts) {
+                met += part.holders;
+                noted += part.holdersNoted;
+            }
+            if (met != noted) {
+                whole = false;
+                return false;
+            }
+            std::uint64_t at = m_order.size();
+            for (std::size_t k = 0; k < numberingParts; ++k) {
+                Part& part = parts[k];
+                part.numbered = at;
+                at += part.holders;
+                for (const Part& comparing : parts)
+                    at += comparing.owned[k];
+                part.last = at;
+            }
+            if (at >= unnumbered)
+                throw ArchiveError("too many objects for a binary property list");
+            m_order.grow(at);
+            return true;
+        });
+        if (!whole)
+            return false;
+        for (const Part& part : parts) {
+            if (part.numbered != part.last)
+                throw ArchiveError("a part of the property list numbered other values than it met");
+            m_references += part.references;
+            m_textBytes += part.textBytes;
+            for (std::size_t run = 0; run < m_keysNumbered.size(); ++run)
+                if (part.keysDone[run])
+                    m_keysNumbered[run] = true;
+        }
+        return true;
+    }
+
+    // Notes refs[0 .. count) and all they hold as met by part.
+    void noteAll(const Ref* refs, std::uint64_t count, Part& part) const
+    {
+        for (std::uint64_t k = 0; k < count; ++k) {
+            const Ref ref = refs[k];
+            const std::uint64_t index = BplistFlatList::indexOf(ref);
+            switch (BplistFlatList::kindOf(ref)) {
+            case Kind::Scalar:
+                part.scalars.set(index);
+                break;
+            case Kind::Data:
+                part.data.set(index);
+                ++part.holders;
+                break;
+            case Kind::Array:
+            case Kind::Dictionary: {
+                part.containers.set(index);
+                ++part.holders;
+                const BplistFlatList::Members& container = m_list.m_containers[index];
+                noteAll(container.at, container.count, part);
+                if (container.keys != BplistFlatList::noKeys && !part.keysDone[container.keys]) {
+                    noteAll(m_list.m_keyRuns[container.keys].at, container.count, part);
+                    part.keysDone[container.keys] = true;
+                }
+                break;
+            }
+            case Kind::Pending:
+                // Refused as the part numbers it.
+                break;
+            }
+        }
+    }
+
+    // As collect, within a part: the values in its notes numbered from its first number.
+    void numberAll(const Ref* refs, std::uint64_t count, Part& part)
+    {
+        for (std::uint64_t k = 0; k < count; ++k) {
+            const Ref ref = refs[k];
+            const std::uint64_t index = BplistFlatList::indexOf(ref);
+            switch (BplistFlatList::kindOf(ref)) {
+            case Kind::Scalar:
+                // Another part's, one numbered before the array, or one this part has numbered.
+                if (!part.scalars.test(index))
+                    break;
+                part.scalars.clear(index);
+                part.textBytes += 2 * std::uint64_t {m_list.m_scalars[index].textSize};
+                take(m_scalarNumbers[index], ref, part);
+                break;
+            case Kind::Data:
+                part.textBytes += m_list.m_data[index].count;
+                take(m_dataNumbers[index], ref, part);
+                break;
+            case Kind::Array:
+            case Kind::Dictionary: {
+                take(m_containerNumbers[index], ref, part);
+                const BplistFlatList::Members& container = m_list.m_containers[index];
+                if (container.keys == BplistFlatList::noKeys || part.keysDone[container.keys]) {
+                    part.references += container.keys == BplistFlatList::noKeys ? container.count
+                                                                                : 2 * std::uint64_t {container.count};
+                    numberAll(container.at, container.count, part);
+                    break;
+                }
+                part.references += 2 * std::uint64_t {container.count};
+                const Ref* keys = m_list.m_keyRuns[container.keys].at;
+                for (std::uint64_t m = 0; m < container.count; ++m) {
+                    numberAll(keys + m, 1, part);
+                    numberAll(container.at + m, 1, part);
+                }
+                part.keysDone[container.keys] = true;
+                break;
+            }
+            case Kind::Pending:
+                throw ArchiveError("a reference of the property list was never resolved");
+            }
+        }
+    }
+
+    void take(std::uint32_t& number, Ref ref, Part& part)
+    {
+        if (part.numbered >= part.last)
+            throw ArchiveError("a part of the property list numbered other values than it met");
+        number = static_cast<std::uint32_t>(part.numbered);
+        m_order[part.numbered++] = ref;
     }
 
     void collectMember(Ref child)

@@ -267,8 +267,9 @@ TEST(BinaryPropertyListWriter, BytesWrittenInPlaceAreTheBytesWrittenWhole)
             }
             // A large list's threads copy their objects to their places 64 KB at a time and hand them on from there.
             EXPECT_GE(placed.calls, whole.size() / std::max(chunk, std::size_t {1} << 18));
+            // Each of a large list's eight parts is handed once, then the offset table.
             if (chunk >= whole.size()) {
-                EXPECT_LE(placed.calls, large ? 5u : 1u);
+                EXPECT_LE(placed.calls, large ? 9u : 1u);
             }
             if (large && chunk == 4096) {
                 EXPECT_GT(placed.threads, 1u) << "the slices were not handed on by the threads writing them";
@@ -450,6 +451,131 @@ TEST(BinaryPropertyListWriter, AListTakenInWithItsMembersRewrittenLaterIsTheList
         return BinaryPropertyListWriter::write(list);
     };
     EXPECT_EQ(build(false), build(true));
+}
+
+// A long array's members are numbered side by side, in parts: the bytes stay
+// the library's however a value is shared across the parts. Values numbered
+// before the array and met in it again, met first in an early part and again in
+// later ones, met first in the last part, or first in it and then after the
+// array; keys whose run first comes in a late part, runs sharing some keys with
+// earlier ones, dictionaries inside dictionaries of their own keys, arrays and
+// data inside members; members small in the first half and large in the second
+// (the parts are cut by size).
+TEST(BinaryPropertyListWriter, ALongArrayNumberedInPartsGivesTheBytesOfTheLibrary)
+{
+    constexpr int members = 40000;
+    const char* keysA[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta"};
+    const char* keysLate[] = {"beta", "late one", "late two", "alpha"};
+    plist_t root = plist_new_dict();
+    plist_t before = plist_new_dict();
+    plist_dict_set_item(before, "early", plist_new_string("numbered before"));
+    plist_dict_set_item(before, "number", plist_new_uint(77777));
+    plist_dict_set_item(root, "before", before);
+    plist_t list = plist_new_array();
+    for (int i = 0; i < members; ++i) {
+        const auto u = static_cast<std::uint64_t>(i);
+        if (i < members / 2) {
+            // Small members: uids, text met again in the second half in reverse order, data.
+            if (i % 1000 == 999) {
+                const std::string bytes = "data " + std::to_string(i);
+                plist_array_append_item(list, plist_new_data(bytes.data(), bytes.size()));
+            } else if (i % 3 == 0) {
+                plist_array_append_item(list, plist_new_string(("text " + std::to_string(i % 4000)).c_str()));
+            } else if (i % 50 == 1) {
+                plist_array_append_item(list, plist_new_string("numbered before"));
+            } else {
+                plist_array_append_item(list, plist_new_uid(u));
+            }
+            continue;
+        }
+        plist_t item = plist_new_dict();
+        const bool late = i >= members - 40 && i % 2 == 0;
+        const int keyCount = late ? 4 : 8;
+        for (int k = 0; k < keyCount; ++k) {
+            const char* key = late ? keysLate[k] : keysA[k];
+            plist_t value = nullptr;
+            switch ((i + k) % 6) {
+            case 0: value = plist_new_uint(u * 8 + static_cast<std::uint64_t>(k)); break;
+            case 1: value = plist_new_string(("text " + std::to_string((members - i) % 4000)).c_str()); break;
+            case 2: value = plist_new_uid((u * 7 + static_cast<std::uint64_t>(k)) % 30000); break;
+            case 3: value = plist_new_real(static_cast<double>(i % 17) * 0.5); break;
+            case 4: value = i >= members - 100 ? plist_new_string("first in the last part") : plist_new_uint(77777); break;
+            default: value = plist_new_bool(i % 2 == 0); break;
+            }
+            plist_dict_set_item(item, key, value);
+        }
+        if (i % 97 == 0) {
+            plist_t inner = plist_new_dict();
+            for (const char* key : keysA)
+                plist_dict_set_item(inner, key, plist_new_uint(u + 1));
+            plist_t nested = plist_new_array();
+            plist_array_append_item(nested, plist_new_string(("nested " + std::to_string(i)).c_str()));
+            plist_array_append_item(nested, inner);
+            const std::string bytes(3, static_cast<char>(i));
+            plist_array_append_item(nested, plist_new_data(bytes.data(), bytes.size()));
+            plist_dict_set_item(item, "nested", nested);
+        }
+        plist_array_append_item(list, item);
+    }
+    plist_dict_set_item(root, "$objects", list);
+    plist_t after = plist_new_dict();
+    plist_dict_set_item(after, "first in the last part", plist_new_string("first in the last part"));
+    plist_dict_set_item(after, "late one", plist_new_string("only after"));
+    plist_dict_set_item(after, "number", plist_new_uint(77777));
+    plist_dict_set_item(root, "after", after);
+    const std::vector<std::uint8_t> expected = bplistTestLibraryBytes(root);
+    BinaryPropertyListWriter::FlatList flat;
+    flat.setRoot(bplistTestFlatten(flat, PropertyListNode::fromPlist(root)));
+    plist_free(root);
+    EXPECT_EQ(BinaryPropertyListWriter::write(flat), expected);
+    EXPECT_EQ(bplistTestPlaced(flat, std::size_t {1} << 20).bytes, expected);
+}
+
+// An array or data held twice by a long array (an archive never writes one so)
+// is written twice, as the walk writes it, and one reference never resolved is
+// refused there as anywhere.
+TEST(BinaryPropertyListWriter, ALongArrayHoldingAValueTwiceOrAPendingOneIsWrittenAsTheWalkWrites)
+{
+    using List = BinaryPropertyListWriter::FlatList;
+    using Ref = List::Ref;
+    for (const bool data : {false, true}) {
+        SCOPED_TRACE(data ? "data held twice" : "a dictionary held twice");
+        List list;
+        const Ref twice = data ? list.data("twice", 5)
+                               : list.dictionary(std::vector<Ref> {list.key("k"), list.string("held twice")});
+        std::vector<Ref> items;
+        for (int i = 0; i < 40000; ++i)
+            items.push_back(i == 3 || i == 39990 ? twice : list.uid(static_cast<std::uint64_t>(i)));
+        list.setRoot(list.array(items));
+        const std::vector<std::uint8_t> bytes = BinaryPropertyListWriter::write(list);
+        plist_t read = nullptr;
+        plist_from_bin(reinterpret_cast<const char*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()), &read);
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(plist_array_get_size(read), 40000u);
+        for (const std::uint32_t at : {3u, 39990u}) {
+            plist_t held = plist_array_get_item(read, at);
+            ASSERT_EQ(plist_get_node_type(held), data ? PLIST_DATA : PLIST_DICT) << at;
+            plist_t text = data ? held : plist_dict_get_item(held, "k");
+            ASSERT_NE(text, nullptr) << at;
+            std::uint64_t length = 0;
+            const char* bytes = data ? plist_get_data_ptr(text, &length) : plist_get_string_ptr(text, &length);
+            EXPECT_EQ(std::string(bytes, length), data ? "twice" : "held twice") << at;
+        }
+        std::uint64_t uid = 0;
+        plist_get_uid_val(plist_array_get_item(read, 39989), &uid);
+        EXPECT_EQ(uid, 39989u);
+        plist_free(read);
+        // The walk numbers it at each place: one object more than the values.
+        const std::vector<std::uint64_t> ends = bplistTestBoundaries(bytes);
+        EXPECT_EQ(ends.size() / 2, 40000u - 2 + 1 + (data ? 1 : 3) + 1);
+        EXPECT_EQ(bplistTestPlaced(list, std::size_t {1} << 20).bytes, bytes);
+    }
+    List pending;
+    std::vector<Ref> items;
+    for (int i = 0; i < 40000; ++i)
+        items.push_back(i == 39999 ? List::pending(0) : pending.uid(static_cast<std::uint64_t>(i)));
+    pending.setRoot(pending.array(items));
+    EXPECT_THROW(BinaryPropertyListWriter::write(pending), ArchiveError);
 }
 
 }  // namespace

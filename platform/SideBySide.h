@@ -1,0 +1,112 @@
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <barrier>
+#include <cstddef>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace tessarel {
+
+// Work cut into parts, run side by side on a few threads.
+class SideBySide {
+public:
+    // Runs phases one after another, each work(phase, k) for every part k of
+    // parts, side by side on threads threads (the calling thread among them),
+    // each taking the next part not taken; between(phase) runs on the calling
+    // thread once every part of the phase is done, before the next begins, and
+    // answers whether to go on. The threads are started once for all the
+    // phases. Where not all can be started the parts run one after another on
+    // the calling thread, in the same order of phases. No phase begins after a
+    // failure, and the first is raised again once every thread is joined.
+    template <typename Work, typename Between>
+    static void inPhases(std::size_t threadCount, std::size_t parts, std::size_t phases, const Work& work,
+                         const Between& between)
+    {
+        std::vector<std::exception_ptr> failures(parts + 1);
+        std::atomic<bool> stopped {false};
+        const auto guarded = [&](std::exception_ptr& failure, const auto& step) {
+            if (stopped.load(std::memory_order_acquire))
+                return;
+            try {
+                step();
+            } catch (...) {
+                failure = std::current_exception();
+                stopped.store(true, std::memory_order_release);
+            }
+        };
+        const auto betweenPhases = [&](std::size_t phase) {
+            guarded(failures[parts], [&] {
+                if (!between(phase))
+                    stopped.store(true, std::memory_order_release);
+            });
+        };
+        const auto next = std::make_unique<std::atomic<std::size_t>[]>(phases);
+        std::optional<std::barrier<>> meeting;
+        const auto runThread = [&](std::size_t t) {
+            for (std::size_t phase = 0; phase < phases; ++phase) {
+                for (std::size_t k = next[phase].fetch_add(1); k < parts; k = next[phase].fetch_add(1))
+                    guarded(failures[k], [&] { work(phase, k); });
+                meeting->arrive_and_wait();
+                if (t == 0)
+                    betweenPhases(phase);
+                meeting->arrive_and_wait();
+            }
+        };
+        // 1 once the meeting is there, 2 if the parts run on the calling thread instead.
+        std::atomic<int> start {0};
+        struct Threads {
+            std::vector<std::thread> of;
+            std::atomic<int>& start;
+            ~Threads()
+            {
+                if (start.load() == 0) {
+                    start.store(2);
+                    start.notify_all();
+                }
+                for (std::thread& thread : of)
+                    thread.join();
+            }
+        } threads {{}, start};
+        threadCount = std::clamp<std::size_t>(threadCount, 1, parts);
+        bool started = true;
+        for (std::size_t t = 1; t < threadCount && started; ++t) {
+            try {
+                threads.of.emplace_back([&, t] {
+                    start.wait(0, std::memory_order_acquire);
+                    if (start.load(std::memory_order_acquire) == 1)
+                        runThread(t);
+                });
+            } catch (const std::system_error&) {
+                started = false;
+            }
+        }
+        if (started) {
+            meeting.emplace(static_cast<std::ptrdiff_t>(threadCount));
+            start.store(1, std::memory_order_release);
+            start.notify_all();
+            runThread(0);
+        } else {
+            start.store(2, std::memory_order_release);
+            start.notify_all();
+            for (std::size_t phase = 0; phase < phases; ++phase) {
+                for (std::size_t k = 0; k < parts; ++k)
+                    guarded(failures[k], [&] { work(phase, k); });
+                betweenPhases(phase);
+            }
+        }
+        for (std::thread& thread : threads.of)
+            thread.join();
+        threads.of.clear();
+        for (const std::exception_ptr& failure : failures)
+            if (failure)
+                std::rethrow_exception(failure);
+    }
+};
+
+}  // namespace tessarel
