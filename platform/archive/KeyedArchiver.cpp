@@ -229,7 +229,12 @@ void KeyedArchiver::encodeObjectsForKey(const ObjectListView& objects, std::stri
     // The frame may move as entries open frames of their own: it is found again each time.
     const std::size_t at = m_depth - 1;
     m_frames[at].list.clear();
-    if (m_slices > 1 && m_outer == nullptr && objects.count >= m_sliceMinimum && objects.count >= 2) {
+    // A list of numbers or text is one small object an entry: splitting it costs
+    // its threads' starts and brings nothing (a large score has one of 360).
+    const Archivable* first = objects.count > 0 ? objects.address(0) : nullptr;
+    const bool values = dynamic_cast<const ArchivedValue*>(first) != nullptr ||
+                        dynamic_cast<const ArchivedString*>(first) != nullptr;
+    if (m_slices > 1 && m_outer == nullptr && objects.count >= m_sliceMinimum && objects.count >= 2 && !values) {
         std::vector<Ref> entries = encodeInSlices(objects);
         set(key, m_list.array(entries));
         return;

@@ -5,6 +5,7 @@
 
 #include "platform/archive/ArchivedArray.h"
 #include "platform/archive/ArchivedString.h"
+#include "platform/archive/ArchivedValue.h"
 #include "platform/archive/ClassRegistry.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,8 @@ public:
         if (before)
             coder.encodeObjectForKey(before, "before");
         coder.encodeObjectForKey(ArchivedArray::borrowing(items, "NSMutableArray"), "items");
+        if (!values.empty())
+            coder.encodeObjectForKey(ArchivedArray::borrowing(values, "NSArray"), "values");
         if (after)
             coder.encodeObjectForKey(after, "after");
     }
@@ -97,6 +100,8 @@ public:
     std::shared_ptr<SlicesTestNode> before;
     std::vector<std::shared_ptr<SlicesTestNode>> items;
     std::shared_ptr<SlicesTestNode> after;
+    // Numbers or text, as long as the items' list or longer.
+    std::vector<ArchivablePtr> values;
     // Every node made, so that weak links stay good.
     std::vector<std::shared_ptr<SlicesTestNode>> all;
 
@@ -242,14 +247,20 @@ TEST(KeyedArchiverSlices, OnlyListsOfTheLeastEntriesAreSplitAndEachSliceRunsInTh
 {
     const auto root = slicesTestItems();
     slicesCases()[1].shape(*root);
-    const std::vector<std::uint8_t> serial = slicesTestBytes(root, 0, 0);
-    // The items' list (12) and the children's lists (1 or 2) are the lists met.
+    // The items' list (12) and the children's lists (1 or 2) are the lists met,
+    // and a list of numbers (or text) of 20, never split.
     struct Case {
         std::size_t minimumEntries;
         int scopes;
+        bool text;
     };
-    for (const Case& c : {Case {13, 0}, Case {12, 3}, Case {2, 3}}) {
-        SCOPED_TRACE(c.minimumEntries);
+    for (const Case& c : {Case {13, 0, false}, Case {12, 3, false}, Case {2, 3, false}, Case {2, 3, true}}) {
+        SCOPED_TRACE(std::to_string(c.minimumEntries) + (c.text ? ", text" : ", numbers"));
+        root->values.clear();
+        for (int k = 0; k < 20; ++k)
+            root->values.push_back(c.text ? ArchivablePtr(std::make_shared<ArchivedString>(std::to_string(k)))
+                                          : ArchivablePtr(ArchivedValue::numberWithInt(k)));
+        const std::vector<std::uint8_t> serial = slicesTestBytes(root, 0, 0);
         std::atomic<int> scopes {0};
         const auto scope = [&](const std::function<void()>& work) {
             ++scopes;
