@@ -73,7 +73,7 @@ public:
                     thread.join();
             }
         } threads {{}, start};
-        threadCount = std::clamp<std::size_t>(threadCount, 1, parts);
+        threadCount = std::clamp<std::size_t>(threadCount, 1, std::max<std::size_t>(parts, 1));
         bool started = true;
         for (std::size_t t = 1; t < threadCount && started; ++t) {
             try {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace tessarel {
@@ -18,7 +20,7 @@ TEST(SideBySide, EachPhaseFollowsTheWholeOfTheOneBeforeAndWhatRanBetween)
         std::size_t threads;
         std::size_t parts;
     };
-    for (const Shape shape : {Shape {1, 5}, Shape {4, 4}, Shape {3, 16}, Shape {8, 2}}) {
+    for (const Shape shape : {Shape {1, 5}, Shape {4, 4}, Shape {3, 16}, Shape {8, 2}, Shape {2, 0}}) {
         SCOPED_TRACE(std::to_string(shape.threads) + " threads, " + std::to_string(shape.parts) + " parts");
         constexpr std::size_t phases = 3;
         std::vector<std::atomic<int>> runs(phases * shape.parts);
@@ -30,6 +32,9 @@ TEST(SideBySide, EachPhaseFollowsTheWholeOfTheOneBeforeAndWhatRanBetween)
             [&](std::size_t phase, std::size_t k) {
                 if (between != phase || (phase > 0 && done[phase - 1].load() != shape.parts))
                     misordered = true;
+                // Parts of uneven length, so that a thread's last part ends before another's.
+                if (k % 2 == 1)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 ++runs[phase * shape.parts + k];
                 ++done[phase];
             },
