@@ -254,7 +254,8 @@ private:
         // At most every value once: room taken once, not grown by copying.
         m_order.reserve(m_list.m_scalars.size() + m_list.m_data.size() + m_list.m_containers.size());
         m_keysNumbered.assign(m_list.m_keyRuns.size(), false);
-        collect(m_list.m_root);
+        Whole whole {*this, m_references, m_textBytes, m_keysNumbered};
+        walk(&m_list.m_root, 1, whole);
         m_refWidth = bplistWriterWidth(m_order.size());
     }
 
@@ -522,56 +523,79 @@ private:
         return static_cast<std::uint32_t>(m_order.size());
     }
 
-    void collect(Ref ref)
+    // Numbers refs[0 .. count) and what they hold, depth first, each value
+    // before its members, as the plist library does: an array, dictionary or
+    // data whenever met, a scalar when into claims it (one met before keeps its
+    // number). Into says where the numbers go: the whole list in one walk
+    // (Whole), or a part of a long array numbered side by side (InPart).
+    template <typename Into>
+    void walk(const Ref* refs, std::uint64_t count, Into& into)
     {
-        const std::uint64_t index = BplistFlatList::indexOf(ref);
-        switch (BplistFlatList::kindOf(ref)) {
-        case Kind::Scalar:
-            if (m_scalarNumbers[index] != unnumbered)
-                return;
-            m_scalarNumbers[index] = next();
-            m_textBytes += 2 * std::uint64_t {m_list.m_scalars[index].textSize};
-            m_order.push_back(ref);
-            return;
-        case Kind::Data:
-            m_dataNumbers[index] = next();
-            m_textBytes += m_list.m_data[index].count;
-            m_order.push_back(ref);
-            return;
-        case Kind::Array:
-        case Kind::Dictionary: {
-            m_containerNumbers[index] = next();
-            m_order.push_back(ref);
-            const BplistFlatList::Members& container = m_list.m_containers[index];
-            // An archive's list of every object holds nearly all of them.
-            if (BplistFlatList::kindOf(ref) == Kind::Array && container.count >= sideBySideMembers &&
-                collectSideBySide(container)) {
-                m_references += container.count;
-                return;
+        for (std::uint64_t k = 0; k < count; ++k) {
+            const Ref ref = refs[k];
+            const std::uint64_t index = BplistFlatList::indexOf(ref);
+            switch (BplistFlatList::kindOf(ref)) {
+            case Kind::Scalar:
+                // Most members are keys and values met before.
+                if (into.claim(index)) {
+                    into.textBytes += 2 * std::uint64_t {m_list.m_scalars[index].textSize};
+                    into.take(m_scalarNumbers[index], ref);
+                }
+                break;
+            case Kind::Data:
+                into.textBytes += m_list.m_data[index].count;
+                into.take(m_dataNumbers[index], ref);
+                break;
+            case Kind::Array:
+            case Kind::Dictionary: {
+                into.take(m_containerNumbers[index], ref);
+                const BplistFlatList::Members& container = m_list.m_containers[index];
+                if (into.numbersApart(ref, container)) {
+                    into.references += container.count;
+                    break;
+                }
+                // Dictionaries hold key, value pairs: keys and values are numbered in
+                // that interleaved order, and written keys first.
+                const Ref* keys = container.keys == BplistFlatList::noKeys ? nullptr : m_list.m_keyRuns[container.keys].at;
+                into.references += keys == nullptr ? container.count : 2 * std::uint64_t {container.count};
+                // Once a dictionary of a key run is numbered, so are the run's keys:
+                // the next of that run (most of a large archive's) numbers its values alone.
+                if (keys == nullptr || into.keysDone[container.keys]) {
+                    walk(container.at, container.count, into);
+                    break;
+                }
+                for (std::uint64_t m = 0; m < container.count; ++m) {
+                    walk(keys + m, 1, into);
+                    walk(container.at + m, 1, into);
+                }
+                into.keysDone[container.keys] = true;
+                break;
             }
-            // Dictionaries hold key, value pairs: keys and values are numbered in
-            // that interleaved order, and written keys first.
-            const Ref* keys = container.keys == BplistFlatList::noKeys ? nullptr : m_list.m_keyRuns[container.keys].at;
-            m_references += keys == nullptr ? container.count : 2 * std::uint64_t {container.count};
-            // Once a dictionary of a key run is numbered, so are the run's keys:
-            // the next of that run (most of a large archive's) numbers its values alone.
-            if (keys == nullptr || m_keysNumbered[container.keys]) {
-                for (std::uint64_t k = 0; k < container.count; ++k)
-                    collectMember(container.at[k]);
-                return;
+            case Kind::Pending:
+                throw ArchiveError("a reference of the property list was never resolved");
             }
-            for (std::uint64_t k = 0; k < container.count; ++k) {
-                collectMember(keys[k]);
-                collectMember(container.at[k]);
-            }
-            m_keysNumbered[container.keys] = true;
-            return;
         }
-        case Kind::Pending:
-            break;
-        }
-        throw ArchiveError("a reference of the property list was never resolved");
     }
+
+    // The whole list in one walk, numbered in the order met.
+    struct Whole {
+        Run& run;
+        std::uint64_t& references;
+        std::uint64_t& textBytes;
+        std::vector<bool>& keysDone;
+        bool claim(std::uint64_t scalar) const { return run.m_scalarNumbers[scalar] == unnumbered; }
+        void take(std::uint32_t& number, Ref ref)
+        {
+            number = run.next();
+            run.m_order.push_back(ref);
+        }
+        // An archive's list of every object holds nearly all of them.
+        bool numbersApart(Ref ref, const BplistFlatList::Members& container)
+        {
+            return BplistFlatList::kindOf(ref) == Kind::Array && container.count >= sideBySideMembers &&
+                   run.collectSideBySide(container);
+        }
+    };
 
     // A long array's members are numbered side by side in parts, as the walk
     // would: a value belongs to the first part that meets it (one numbered
@@ -702,7 +726,8 @@ private:
                 holdersIn(&Part::data);
                 return;
             }
-            numberAll(array.at + part.first, part.end - part.first, part);
+            InPart into {*this, part};
+            walk(array.at + part.first, part.end - part.first, into);
         }, [&](std::size_t phase) {
             if (phase != 1)
                 return true;
@@ -777,65 +802,30 @@ private:
         }
     }
 
-    // As collect, within a part: the values in its notes numbered from its first number.
-    void numberAll(const Ref* refs, std::uint64_t count, Part& part)
-    {
-        for (std::uint64_t k = 0; k < count; ++k) {
-            const Ref ref = refs[k];
-            const std::uint64_t index = BplistFlatList::indexOf(ref);
-            switch (BplistFlatList::kindOf(ref)) {
-            case Kind::Scalar:
-                // Another part's, one numbered before the array, or one this part has numbered.
-                if (!part.scalars.test(index))
-                    break;
-                part.scalars.clear(index);
-                part.textBytes += 2 * std::uint64_t {m_list.m_scalars[index].textSize};
-                take(m_scalarNumbers[index], ref, part);
-                break;
-            case Kind::Data:
-                part.textBytes += m_list.m_data[index].count;
-                take(m_dataNumbers[index], ref, part);
-                break;
-            case Kind::Array:
-            case Kind::Dictionary: {
-                take(m_containerNumbers[index], ref, part);
-                const BplistFlatList::Members& container = m_list.m_containers[index];
-                if (container.keys == BplistFlatList::noKeys || part.keysDone[container.keys]) {
-                    part.references += container.keys == BplistFlatList::noKeys ? container.count
-                                                                                : 2 * std::uint64_t {container.count};
-                    numberAll(container.at, container.count, part);
-                    break;
-                }
-                part.references += 2 * std::uint64_t {container.count};
-                const Ref* keys = m_list.m_keyRuns[container.keys].at;
-                for (std::uint64_t m = 0; m < container.count; ++m) {
-                    numberAll(keys + m, 1, part);
-                    numberAll(container.at + m, 1, part);
-                }
-                part.keysDone[container.keys] = true;
-                break;
-            }
-            case Kind::Pending:
-                throw ArchiveError("a reference of the property list was never resolved");
-            }
+    // A part of a long array: the values in its notes numbered from its first number.
+    struct InPart {
+        Run& run;
+        Part& part;
+        std::uint64_t& references = part.references;
+        std::uint64_t& textBytes = part.textBytes;
+        std::vector<bool>& keysDone = part.keysDone;
+        // Another part's, one numbered before the array, or one this part has numbered: not in its notes.
+        bool claim(std::uint64_t scalar)
+        {
+            if (!part.scalars.test(scalar))
+                return false;
+            part.scalars.clear(scalar);
+            return true;
         }
-    }
-
-    void take(std::uint32_t& number, Ref ref, Part& part)
-    {
-        if (part.numbered >= part.last)
-            throw ArchiveError("a part of the property list numbered other values than it met");
-        number = static_cast<std::uint32_t>(part.numbered);
-        m_order[part.numbered++] = ref;
-    }
-
-    void collectMember(Ref child)
-    {
-        // Most members are keys and values numbered before.
-        if (BplistFlatList::kindOf(child) == Kind::Scalar && m_scalarNumbers[BplistFlatList::indexOf(child)] != unnumbered)
-            return;
-        collect(child);
-    }
+        void take(std::uint32_t& number, Ref ref)
+        {
+            if (part.numbered >= part.last)
+                throw ArchiveError("a part of the property list numbered other values than it met");
+            number = static_cast<std::uint32_t>(part.numbered);
+            run.m_order[part.numbered++] = ref;
+        }
+        static bool numbersApart(Ref, const BplistFlatList::Members&) { return false; }
+    };
 
     // Looked up for every reference written: the numbers of each kind's values
     // by kind, without a branch.
