@@ -63,7 +63,7 @@ TEST(SideBySide, ARefusalBetweenOrAFailedPartEndsTheWork)
                     if (phase > 0)
                         ++later;
                     if (failing && phase == 0 && k == 5)
-                        throw std::runtime_error("part 5");
+                        throw std::runtime_error("a failed share of the work");
                 },
                 [&](std::size_t) { return failing; });
         };
