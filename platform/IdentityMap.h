@@ -28,6 +28,14 @@ public:
     void clear();
     void swap(IdentityMap& other) noexcept;
     std::size_t size() const { return m_size; }
+    // Every address kept, with its value, in no particular order.
+    template <typename Visit>
+    void forEach(Visit&& visit) const
+    {
+        for (const Slot& slot : m_slots)
+            if (slot.address != nullptr)
+                visit(slot.address, slot.value);
+    }
 
 private:
     struct Slot {

@@ -155,7 +155,6 @@ auto scoreFileWriteKeyed(ScoreView& score, Finish&& finish)
     auto root = std::make_shared<ScoreViewArchive>(score);
     ArchiveContextScope scope(ArchiveContext {WritingKeyedArchive, currentFileVersion, false});
     KeyedArchiver archiver(documentRegistry());
-    archiver.reserve(scoreFileArchivedPerHeldObject * held);
     if (held >= scoreFileSlicedEncodingFrom.load(std::memory_order_relaxed)) {
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         const ArchiveContext context = ArchiveContext::current();
@@ -169,6 +168,7 @@ auto scoreFileWriteKeyed(ScoreView& score, Finish&& finish)
                                          work();
                                      });
     }
+    archiver.reserve(scoreFileArchivedPerHeldObject * held);
     archiver.encodeRootObject(root);
     return finish(archiver);
 }

@@ -45,7 +45,12 @@ std::vector<std::uint8_t> KeyedArchiver::archivedDataWithRootObject(const Archiv
 void KeyedArchiver::reserve(std::size_t objects)
 {
     m_reserved = objects;
-    m_uids.reserve(m_uids.size() + objects);
+    // A list encoded in slices brings its own table of the objects it numbered,
+    // which becomes this one (see encodeInSlices): reserved here, the table would
+    // only make each slice's look-up of the objects numbered before its list a
+    // miss of the cache in a table mostly empty.
+    if (m_slices <= 1)
+        m_uids.reserve(m_uids.size() + objects);
     m_objects.reserve(m_objects.size() + objects);
     m_retained.reserve(m_retained.size() + objects);
     // Each object is a dictionary and brings about one scalar of its own (its
@@ -276,9 +281,6 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
     std::vector<std::exception_ptr> failures(sliceCount);
     const auto done = std::make_unique<std::atomic<bool>[]>(sliceCount);
     std::atomic<std::size_t> next {0};
-    // Slices encoded, so that once all are no thread reads this archive's
-    // table of objects any more (none after a failure).
-    std::atomic<std::size_t> encoded {0};
     for (std::size_t s = 0; s < sliceCount; ++s) {
         auto slice = std::make_unique<KeyedArchiver>(m_registry);
         slice->m_outer = this;
@@ -313,8 +315,6 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
             // The slices after a failure are not needed.
             next.store(sliceCount);
         }
-        if (!failures[s])
-            encoded.fetch_add(1, std::memory_order_release);
         done[s].store(true, std::memory_order_release);
         done[s].notify_all();
         return true;
@@ -342,37 +342,18 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
     // in, and the thread needs nothing the taking changes. Once every slice is
     // taken in, this thread rewrites those the other has not begun (on a busy
     // machine it may not have run at all).
-    // The rewriting thread also puts the objects each slice numbered in this
-    // archive's table, once no slice's encoding reads it, while the last slices
-    // are taken in; this thread puts in those it did not.
     struct Rewrite {
         List::Absorbed absorbed;
         std::vector<List::TakenMembers> members;
-        std::vector<std::pair<const Archivable*, std::int32_t>> uids;
     };
     std::vector<Rewrite> rewrites(sliceCount);
     std::vector<char> merged(sliceCount, 0);
     const auto given = std::make_unique<std::atomic<bool>[]>(sliceCount);
     std::atomic<std::size_t> nextRewrite {0};
-    std::size_t uidsPut = 0;
-    const auto putUids = [&](std::size_t below) {
-        // Each place in the table fetched a few objects ahead: each is a miss of the cache.
-        constexpr std::size_t ahead = 8;
-        for (; uidsPut < below; ++uidsPut) {
-            const auto& uids = rewrites[uidsPut].uids;
-            for (std::size_t i = 0; i < uids.size(); ++i) {
-                if (i + ahead < uids.size())
-                    m_uids.prefetch(uids[i + ahead].first);
-                m_uids.insert(uids[i].first, uids[i].second);
-            }
-        }
-    };
     std::exception_ptr rewriteFailures[2];
     // Rewrites the slices not begun yet, in order, each once it is given; no
     // slice is begun after one not taken in (a failure) or a failed rewrite.
-    // Putting, it then puts the objects numbered up to that slice in the table
-    // (every slice before it was taken in) once every slice is encoded.
-    const auto rewriteNext = [&](std::exception_ptr& failed, bool putting) {
+    const auto rewriteNext = [&](std::exception_ptr& failed) {
         for (;;) {
             const std::size_t s = nextRewrite.fetch_add(1);
             if (s >= sliceCount)
@@ -384,8 +365,6 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
             }
             try {
                 List::rewrite(rewrites[s].absorbed, rewrites[s].members);
-                if (putting && encoded.load(std::memory_order_acquire) == sliceCount)
-                    putUids(s + 1);
             } catch (...) {
                 failed = std::current_exception();
                 nextRewrite.store(sliceCount);
@@ -393,14 +372,16 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
             }
         }
     };
-    const auto rewriteAll = [&] { rewriteNext(rewriteFailures[0], true); };
+    const auto rewriteAll = [&] { rewriteNext(rewriteFailures[0]); };
     const auto give = [&](std::size_t s) {
         given[s].store(true, std::memory_order_release);
         given[s].notify_all();
     };
-    // The slices' threads read the objects numbered here before the list: the
-    // objects taken from slices are put in its table only once every slice is
-    // encoded (see putUids), and known meanwhile by this one.
+    // The slices' threads read the objects numbered here before the list, so
+    // those taken from slices are known meanwhile by a table of their own, which
+    // becomes this archive's once every slice is encoded (those numbered before
+    // the list, far fewer, put in it then). Putting the list's objects in this
+    // archive's table instead took as long again as the taking in, on another thread.
     IdentityMap taken;
     std::vector<Ref> list;
     list.reserve(count);
@@ -425,9 +406,8 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
                 // slice's objects suggest all will need: grown as it fills, it
                 // was built again time after time.
                 if (s == 0)
-                    taken.reserve(slices[0]->m_locals.size() * sliceCount + sliceCount);
-                rewrites[s].absorbed =
-                    mergeSlice(*slices[s], entries[s], list, taken, rewrites[s].uids, rewrites[s].members);
+                    taken.reserve(slices[0]->m_locals.size() * sliceCount + sliceCount + m_uids.size());
+                rewrites[s].absorbed = mergeSlice(*slices[s], entries[s], list, taken, rewrites[s].members);
                 if (!rewriter.joinable())
                     List::rewrite(rewrites[s].absorbed, rewrites[s].members);
                 merged[s] = 1;
@@ -443,7 +423,7 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
         if (!given[s].load(std::memory_order_acquire))
             give(s);
     if (rewriter.joinable() && !failure)
-        rewriteNext(rewriteFailures[1], false);
+        rewriteNext(rewriteFailures[1]);
     for (std::thread& thread : threads)
         thread.join();
     if (rewriter.joinable())
@@ -453,13 +433,14 @@ std::vector<KeyedArchiver::Ref> KeyedArchiver::encodeInSlices(const ObjectListVi
     for (const std::exception_ptr& rewriteFailure : rewriteFailures)
         if (rewriteFailure)
             std::rethrow_exception(rewriteFailure);
-    putUids(sliceCount);
+    m_uids.forEach([&taken](const void* object, std::int32_t uid) { taken.insert(object, uid); });
+    m_uids.swap(taken);
     return list;
 }
 
 KeyedArchiver::List::Absorbed KeyedArchiver::mergeSlice(
     KeyedArchiver& slice, std::span<const Ref> entries, std::vector<Ref>& into, IdentityMap& taken,
-    std::vector<std::pair<const Archivable*, std::int32_t>>& takenUids, std::vector<List::TakenMembers>& later)
+    std::vector<List::TakenMembers>& later)
 {
     constexpr std::uint64_t none = UINT64_MAX;
     const std::size_t count = slice.m_objects.size();
@@ -513,7 +494,6 @@ KeyedArchiver::List::Absorbed KeyedArchiver::mergeSlice(
         }
         uids[l] = newUid();
         taken.insert(local.object, static_cast<std::int32_t>(uids[l]));
-        takenUids.emplace_back(local.object, static_cast<std::int32_t>(uids[l]));
         kept.push_back(static_cast<std::uint32_t>(l));
         ++l;
     }

@@ -31,9 +31,9 @@ public:
 
     static std::vector<std::uint8_t> archivedDataWithRootObject(const ArchivablePtr& root,
                                                                 const ClassRegistry& registry = ClassRegistry::shared());
-    // Room for about this many objects, taken before encoding: a large score's
-    // objects are then not moved to ever larger tables as they are numbered.
-    // A guess; the archive is the same.
+    // Room for about this many objects, taken before encoding (and after
+    // encodeListsInSlices): a large score's objects are then not moved to ever
+    // larger tables as they are numbered. A guess; the archive is the same.
     void reserve(std::size_t objects);
     // Runs a slice's encoding on a thread of its own, inside what the encoding
     // needs set on that thread (the operation's context): work() is called once.
@@ -164,13 +164,12 @@ private:
     std::vector<Ref> encodeInSlices(const ObjectListView& objects);
     // Takes the slice's objects not numbered yet, in its order, and answers the
     // list's references to its entries here.
-    // The objects it numbers are put in taken and takenUids, not in m_uids,
-    // which the slices still being encoded read.
+    // The objects it numbers are put in taken, not in m_uids, which the slices
+    // still being encoded read.
     // The members of its arrays and dictionaries are left to be rewritten by
     // the caller as the answer gives them (see FlatList::absorb), in later.
     List::Absorbed mergeSlice(KeyedArchiver& slice, std::span<const Ref> entries, std::vector<Ref>& into,
-                              IdentityMap& taken, std::vector<std::pair<const Archivable*, std::int32_t>>& takenUids,
-                              std::vector<List::TakenMembers>& later);
+                              IdentityMap& taken, std::vector<List::TakenMembers>& later);
     // Slices of a list for each thread encoding it.
     static constexpr std::size_t slicesPerThread = 4;
 

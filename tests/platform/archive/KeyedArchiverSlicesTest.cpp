@@ -211,6 +211,13 @@ const std::vector<SlicesCase>& slicesCases()
              }
              root.items[3]->partner = root.after;
          }},
+        {"an object written after the list refers back to one written before it and into the list",
+         [](SlicesTestRoot& root) {
+             root.before = root.make(6000);
+             root.after = root.make(6001);
+             root.after->partner = root.items[7]->children.front();
+             root.after->children = {root.before, root.items[2], root.items[11]};
+         }},
         {"a long chain through every item from the first",
          [](SlicesTestRoot& root) {
              for (std::size_t i = 0; i + 1 < root.items.size(); ++i)
