@@ -527,7 +527,8 @@ private:
     // before its members, as the plist library does: an array, dictionary or
     // data whenever met, a scalar when into claims it (one met before keeps its
     // number). Into says where the numbers go: the whole list in one walk
-    // (Whole), or a part of a long array numbered side by side (InPart).
+    // (Whole), or a part of a long array numbered side by side (InPart), or
+    // nowhere while such a part notes what it meets (Noting).
     template <typename Into>
     void walk(const Ref* refs, std::uint64_t count, Into& into)
     {
@@ -697,7 +698,8 @@ private:
             Part& part = parts[k];
             if (phase == 0) {
                 part.keysDone = m_keysNumbered;
-                noteAll(array.at + part.first, part.end - part.first, part);
+                Noting noting {part};
+                walk(array.at + part.first, part.end - part.first, noting);
                 part.keysDone = m_keysNumbered;
                 return;
             }
@@ -769,38 +771,24 @@ private:
         return true;
     }
 
-    // Notes refs[0 .. count) and all they hold as met by part.
-    void noteAll(const Ref* refs, std::uint64_t count, Part& part) const
-    {
-        for (std::uint64_t k = 0; k < count; ++k) {
-            const Ref ref = refs[k];
-            const std::uint64_t index = BplistFlatList::indexOf(ref);
-            switch (BplistFlatList::kindOf(ref)) {
-            case Kind::Scalar:
-                part.scalars.set(index);
-                break;
-            case Kind::Data:
-                part.data.set(index);
-                ++part.holders;
-                break;
-            case Kind::Array:
-            case Kind::Dictionary: {
-                part.containers.set(index);
-                ++part.holders;
-                const BplistFlatList::Members& container = m_list.m_containers[index];
-                noteAll(container.at, container.count, part);
-                if (container.keys != BplistFlatList::noKeys && !part.keysDone[container.keys]) {
-                    noteAll(m_list.m_keyRuns[container.keys].at, container.count, part);
-                    part.keysDone[container.keys] = true;
-                }
-                break;
-            }
-            case Kind::Pending:
-                // Refused as the part numbers it.
-                break;
-            }
+    // A part of a long array noting every value it meets, numbering none.
+    struct Noting {
+        Part& part;
+        std::uint64_t references = 0;
+        std::uint64_t textBytes = 0;
+        std::vector<bool>& keysDone = part.keysDone;
+        bool claim(std::uint64_t scalar)
+        {
+            part.scalars.set(scalar);
+            return false;
         }
-    }
+        void take(std::uint32_t&, Ref ref)
+        {
+            (BplistFlatList::kindOf(ref) == Kind::Data ? part.data : part.containers).set(BplistFlatList::indexOf(ref));
+            ++part.holders;
+        }
+        static bool numbersApart(Ref, const BplistFlatList::Members&) { return false; }
+    };
 
     // A part of a long array: the values in its notes numbered from its first number.
     struct InPart {
