@@ -13,6 +13,7 @@
 #include "app/SignatureActions.h"
 #include "app/SpecialNotationActions.h"
 #include "document/score/ScoreView.h"
+#include "editing/structure/LayoutToggles.h"
 #include "editing/commands/Editor.h"
 
 namespace tessarel {
@@ -85,8 +86,8 @@ const std::unordered_map<std::string_view, RouterCommand>& routerBuiltIns()
         {"editBeamOnBeat", [](C& c, S& s, const K&) { c.notationActions().editor().editBeamOnBeat(s); }},
         {"editBeamGroups", [](C& c, S& s, const K&) { c.notationActions().editor().editBeamGroups(s, {}); }},
         // ---- The main score itself ----
-        {"toggleMeasureNumberFormat:", [](C&, S& s, const K&) { s.toggleMeasureNumberFormat(); }},
-        {"switchMeasureNumberFormat:", [](C&, S& s, const K&) { s.toggleMeasureNumberFormat(); }},
+        {"toggleMeasureNumberFormat:", [](C&, S& s, const K&) { LayoutToggles(s).toggleMeasureNumberFormat(); }},
+        {"switchMeasureNumberFormat:", [](C&, S& s, const K&) { LayoutToggles(s).toggleMeasureNumberFormat(); }},
         {"addGraphicalBarlines:", [](C&, S& s, const K&) { s.addGraphicalBarlines(); }},
         // ---- The controller's commands ----
         {"slurNotes:", [](C& c, S&, const K&) { c.notationActions().slurNotes(); }},

@@ -2,6 +2,7 @@
 
 #include "app/Controller.h"
 #include "document/score/ScoreView.h"
+#include "editing/structure/LayoutToggles.h"
 #include "editing/structure/LabelCommands.h"
 #include "editing/structure/MeasureMover.h"
 #include "editing/structure/StaffCommands.h"
@@ -175,22 +176,8 @@ void LayoutActions::sISHideStaff(bool reposition, int32_t scope, int32_t staffTy
 
 void LayoutActions::addRemoveBeginRepeat()
 {
-    ScoreView* main = score();
-    if (main == nullptr)
-        return;
-    MSpine* spine = main->spineFromMeasure(main->cMeasure());
-    LMSystemBarline* barline = spine != nullptr ? spine->barline().get() : nullptr;
-    if (barline == nullptr)
-        return;
-    const float room = barline->pointSize() * 0.75f;
-    spine->shiftSpineStartBy(barline->hasBeginRepeat() ? -room : room);
-    barline->toggleHasBeginRepeat();
-    if (System* system = main->findSystemFromMeasure(main->cMeasure())) {
-        SystemFitter(LayoutContext::of(*main)).recalcMeasureRects(*system);
-        main->updateSystem(*system);
-    }
-    main->markChanged();
-    main->setCursor(main->cPage(), main->cMeasure());
+    if (ScoreView* main = score())
+        LayoutToggles(*main).addRemoveBeginRepeat();
 }
 
 void LayoutActions::clearTheStaffLabels(int32_t staffTyped, int32_t scope)

@@ -2,6 +2,7 @@
 
 #include "app/Controller.h"
 #include "document/score/ScoreView.h"
+#include "editing/structure/LayoutToggles.h"
 #include "editing/commands/Editor.h"
 #include "editing/structure/BlankMeasures.h"
 #include "editing/undo/UndoKind.h"
@@ -125,24 +126,18 @@ void MeasureActions::refreshPage()
 void MeasureActions::hidePNumber()
 {
     ScoreView* main = score();
-    if (main == nullptr || main->cPage() < 0 || main->cPage() >= main->lastPage())
+    if (main == nullptr)
         return;
-    const auto& number = main->pageList()[static_cast<std::size_t>(main->cPage())]->pNumber();
-    if (number && number->isVisible())
-        hidePageNumber();
-    else
-        showPageNumber();
+    LayoutToggles(*main).togglePageNumber();
+    m_controller.activateMainWindow();
 }
 
 void MeasureActions::hideSystemDividers()
 {
     ScoreView* main = score();
-    if (main == nullptr || main->cPage() < 0 || main->cPage() >= main->lastPage())
+    if (main == nullptr)
         return;
-    Page& page = *main->pageList()[static_cast<std::size_t>(main->cPage())];
-    page.setHasSystemDividers(!page.hasSystemDividers());
-    main->clearCache();
-    main->flushCache();
+    LayoutToggles(*main).hideSystemDividers();
     m_controller.activateMainWindow();
 }
 
@@ -307,26 +302,14 @@ void MeasureActions::doPageNumbers(
 
 void MeasureActions::hidePageNumber()
 {
-    ScoreView* main = score();
-    if (main == nullptr || main->cPage() < 0 || main->cPage() >= main->lastPage())
-        return;
-    if (const auto& number = main->pageList()[static_cast<std::size_t>(main->cPage())]->pNumber()) {
-        number->setIsVisible(false);
+    if (ScoreView* main = score(); main != nullptr && LayoutToggles(*main).showPageNumber(false))
         m_controller.activateMainWindow();
-        main->flushCache();
-    }
 }
 
 void MeasureActions::showPageNumber()
 {
-    ScoreView* main = score();
-    if (main == nullptr || main->cPage() < 0 || main->cPage() >= main->lastPage())
-        return;
-    if (const auto& number = main->pageList()[static_cast<std::size_t>(main->cPage())]->pNumber()) {
-        number->setIsVisible(true);
+    if (ScoreView* main = score(); main != nullptr && LayoutToggles(*main).showPageNumber(true))
         m_controller.activateMainWindow();
-        main->flushCache();
-    }
 }
 
 void MeasureActions::excludeMeasure()

@@ -5,6 +5,7 @@
 
 #include "app/Controller.h"
 #include "document/score/ScoreView.h"
+#include "editing/structure/LayoutToggles.h"
 #include "editing/commands/Editor.h"
 #include "editing/structure/BarlineCommands.h"
 #include "editing/structure/KeyCommands.h"
@@ -401,31 +402,21 @@ void SignatureActions::blBreakAbove(int32_t where)
 void SignatureActions::hideShowBarline()
 {
     if (ScoreView* main = score())
-        BarlineCommands(*main).hideBarline();
+        LayoutToggles(*main).hideShowBarline();
     m_controller.activateMainWindow();
 }
 
 void SignatureActions::toggleMensur()
 {
-    ScoreView* main = score();
-    if (main != nullptr)
-        if (MSpine* spine = main->spineFromMeasure(main->cMeasure())) {
-            spine->toggleMensurBL();
-            if (System* system = main->findSystemFromMeasure(main->cMeasure()))
-                main->updateSystem(*system);
-        }
+    if (ScoreView* main = score())
+        LayoutToggles(*main).toggleMensur();
     m_controller.activateMainWindow();
 }
 
 void SignatureActions::toggleTick()
 {
-    ScoreView* main = score();
-    if (main != nullptr)
-        if (MSpine* spine = main->spineFromMeasure(main->cMeasure())) {
-            spine->toggleTickBL();
-            if (System* system = main->findSystemFromMeasure(main->cMeasure()))
-                main->updateSystem(*system);
-        }
+    if (ScoreView* main = score())
+        LayoutToggles(*main).toggleTick();
     m_controller.activateMainWindow();
 }
 

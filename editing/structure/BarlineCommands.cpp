@@ -119,17 +119,6 @@ void BarlineCommands::breakWithAbove(int32_t scope)
     forBarlineScope(scope, [staff](MSpine& spine) { spine.breakBarlineAbove(staff); });
 }
 
-void BarlineCommands::hideBarline()
-{
-    const int32_t measure = m_score.cMeasure();
-    MSpine* spine = m_score.spineFromMeasure(measure);
-    System* system = m_score.findSystemFromMeasure(measure);
-    if (spine == nullptr || system == nullptr)
-        return;
-    spine->toggleBarlineAt(m_score.staffNumber());
-    m_score.updateSystem(*system);
-}
-
 // ---- Braces -----------------------------------------------------------------------------------------
 
 template <class Operation>

@@ -43,9 +43,6 @@ public:
     void setSingleBarline(int32_t kind, int32_t scope);
     void barlineWithAbove(int32_t scope);
     void breakWithAbove(int32_t scope);
-    // The cursor's measure only: the span covering the cursor's staff is hidden
-    // or shown again.
-    void hideBarline();
 
     // ---- Braces -------------------------------------------------------------------------------
     // Staves by index in each system (the panel's numbers less one).

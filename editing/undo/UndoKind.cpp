@@ -209,6 +209,13 @@ constexpr std::array<UndoKindRow, UndoKind::count> undoKindRows {{
     {"Load Custom Noteheads", 192},  // 192
     {"Beat Grouping", 193},  // 193
     {"Change Pedal Depths", 194},  // 194
+    {"Hide/Show Barline", 195},  // 195
+    {"Tick Barlines", 196},  // 196
+    {"Mensural Barlines", 197},  // 197
+    {"Add/Remove Begin Repeat", 198},  // 198
+    {"Hide System Dividers", 199},  // 199
+    {"Hide Page Number", 200},  // 200
+    {"Toggle Measure Number Format", 201},  // 201
 }};
 
 }  // namespace

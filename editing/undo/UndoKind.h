@@ -120,7 +120,19 @@ public:
     // The release depth of the selected pedal-change markers set from the
     // performance options: the pedal lines' markers traded with the copies.
     static constexpr int32_t pedalOffVelocities = 194;
-    static constexpr int32_t highest = 194;
+    // Layout switches turned over at the cursor, each its own opposite: a
+    // barline span hidden or shown (the record's measure and staff), a
+    // measure's barline style (the record keeps the style it had and trades
+    // it), a begin repeat, a page's system dividers and page number (the
+    // record's page) and the score's measure number format.
+    static constexpr int32_t barlineShown = 195;
+    static constexpr int32_t tickBarlines = 196;
+    static constexpr int32_t mensuralBarlines = 197;
+    static constexpr int32_t beginRepeat = 198;
+    static constexpr int32_t systemDividers = 199;
+    static constexpr int32_t pageNumberShown = 200;
+    static constexpr int32_t measureNumberFormat = 201;
+    static constexpr int32_t highest = 201;
     static constexpr int32_t count = highest + 1;
 
     // What kindAfter answers besides a kind: the kind has no procedure at all,
@@ -129,9 +141,9 @@ public:
     static constexpr int32_t noProcedure = -1;
     static constexpr int32_t keepsLabel = -2;
 
-    // The display text of a kind; "No Undo" for a kind outside 0..181.
+    // The display text of a kind; "No Undo" for a kind outside 0..highest.
     static std::string_view undoText(int32_t kind);
-    // The kind a record has after its procedure ran; noProcedure outside 1..181.
+    // The kind a record has after its procedure ran; noProcedure outside 1..highest.
     static int32_t kindAfter(int32_t kind);
 };
 

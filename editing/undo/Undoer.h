@@ -519,6 +519,14 @@ public:
     bool togglePlayBPFProc(const ImageList& images, const ImageList& copies);
     bool toggleMeasureNumberProc(const ImageList& images, const ImageList& copies);
     bool tradeGroupDataProc(const ImageList& images, const ImageList& copies);
+    // Layout switches at the record's measure or page turned over again, and a
+    // barline style traded with the kept one (UndoerLayoutToggles.cpp).
+    bool toggleBarlineProc(const ImageList& images, const ImageList& copies);
+    bool tradeBarlineStyleProc(const ImageList& images, const ImageList& copies);
+    bool toggleBeginRepeatProc(const ImageList& images, const ImageList& copies);
+    bool toggleSystemDividersProc(const ImageList& images, const ImageList& copies);
+    bool togglePageNumberProc(const ImageList& images, const ImageList& copies);
+    bool toggleMeasureNumberFormatProc(const ImageList& images, const ImageList& copies);
     // A custom key signature or staff: the score's and the record's traded (UndoerCustomShapes.cpp).
     bool tradeCustomKeySigProc(const ImageList& images, const ImageList& copies);
     bool tradeCustomStaffProc(const ImageList& images, const ImageList& copies);

@@ -164,6 +164,13 @@ constexpr std::array undoerFamilyRows {
     UndoerFamilyRow {192, &Undoer::tradeNoteHeadSlotsProc},
     UndoerFamilyRow {193, &Undoer::tradeBeatGroupsProc},
     UndoerFamilyRow {194, &Undoer::undoPedalMarkersProc},
+    UndoerFamilyRow {195, &Undoer::toggleBarlineProc},
+    UndoerFamilyRow {196, &Undoer::tradeBarlineStyleProc},
+    UndoerFamilyRow {197, &Undoer::tradeBarlineStyleProc},
+    UndoerFamilyRow {198, &Undoer::toggleBeginRepeatProc},
+    UndoerFamilyRow {199, &Undoer::toggleSystemDividersProc},
+    UndoerFamilyRow {200, &Undoer::togglePageNumberProc},
+    UndoerFamilyRow {201, &Undoer::toggleMeasureNumberFormatProc},
 };
 
 }  // namespace

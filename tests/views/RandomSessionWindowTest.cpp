@@ -96,19 +96,14 @@ Point randomPoint(test::SessionWindow& w, SessionRandom& random, std::ostream& l
     return w.pointAt(measure, beat, steps);
 }
 
-// Commands that still change the score without an undo record (the score's
-// and its barlines' toggles), and Delete Measure, whose undo does not give
-// back the score's bytes. Sessions draw them only with
-// TESSAREL_SESSION_KNOWN_FAULTS set, so that the others' faults show; each is
-// to leave this list when its undo is mended.
+// Delete Measure, whose undo does not give back the score's bytes. Sessions
+// draw it only with TESSAREL_SESSION_KNOWN_FAULTS set, so that the others'
+// faults show; it is to leave this list when its undo is mended.
 bool knownUndoFault(const QString& title)
 {
     if (std::getenv("TESSAREL_SESSION_KNOWN_FAULTS") != nullptr)
         return false;
-    static const QStringList titles {QStringLiteral("Hide System Dividers"), QStringLiteral("Hide Page Number"),
-        QStringLiteral("Toggle Measure Number Format"), QStringLiteral("Hide/Show Barline"),
-        QStringLiteral("Tick Barlines"), QStringLiteral("Mensural Barlines"),
-        QStringLiteral("Add/Remove Begin Repeat"), QStringLiteral("Delete Measure")};
+    static const QStringList titles {QStringLiteral("Delete Measure")};
     return titles.contains(title);
 }
 

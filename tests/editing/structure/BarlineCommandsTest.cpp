@@ -144,11 +144,6 @@ TEST_F(Barlines, BreakingASystemBarlineAboveAStaff)
     commands.breakWithAbove(0);
     EXPECT_EQ(spans(2), std::vector<Span>({{19, 0, 3}}));
 
-    s.cursorAt(2, 1);
-    commands.hideBarline();
-    EXPECT_TRUE(s.score.spineFromMeasure(2)->barline()->barlineList()[0]->isHidden());
-    commands.hideBarline();
-    EXPECT_FALSE(s.score.spineFromMeasure(2)->barline()->barlineList()[0]->isHidden());
 }
 
 TEST_F(Barlines, BracesOverPanelStaves)

@@ -441,7 +441,14 @@ TEST(UndoKindTexts, TextsAndKindsAfter)
         {192, "Load Custom Noteheads", 192},
         {193, "Beat Grouping", 193},
         {194, "Change Pedal Depths", 194},
-        {195, "No Undo", UndoKind::noProcedure},
+        {195, "Hide/Show Barline", 195},
+        {196, "Tick Barlines", 196},
+        {197, "Mensural Barlines", 197},
+        {198, "Add/Remove Begin Repeat", 198},
+        {199, "Hide System Dividers", 199},
+        {200, "Hide Page Number", 200},
+        {201, "Toggle Measure Number Format", 201},
+        {202, "No Undo", UndoKind::noProcedure},
         {-1, "No Undo", UndoKind::noProcedure},
     };
     for (const Row& row : rows) {
