@@ -49,11 +49,12 @@ ScoreView::ScoreView(ProgramServices* controller)
 
 ScoreView::~ScoreView()
 {
-    // Objects that edits took out of the score live in the undo records; they go
-    // while the score they were taken from still stands.
-    m_editing.reset();
-    // Contents give up their links to one another before anything is freed.
+    // Contents give up their links to one another before anything is freed,
+    // while the objects that edits took out of the score still live in the undo
+    // records: a live note or slur may still name one of them (a tie's start, a
+    // slur's note), and letting go of those links reads it.
     m_measureMaster->release();
+    m_editing.reset();
 }
 
 void ScoreView::spineWillChange(int32_t measure)

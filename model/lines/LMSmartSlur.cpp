@@ -75,6 +75,11 @@ void LMSmartSlur::replaceNote(LMNote* old, LMNote* replacement)
     std::replace(m_noteList.begin(), m_noteList.end(), old, replacement);
 }
 
+void LMSmartSlur::forgetNote(const LMNote* note)
+{
+    std::erase(m_noteList, note);
+}
+
 void LMSmartSlur::setData()
 {
     const LMNote* first = firstImage();

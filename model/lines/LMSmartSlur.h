@@ -34,6 +34,8 @@ public:
     void insertNoteInList(LMNote* note);
     void insertNoteInListIfAbsent(LMNote* note);
     void replaceNote(LMNote* old, LMNote* replacement);
+    // A note that is going: the list no longer names it.
+    void forgetNote(const LMNote* note);
     void setData();
     void setDefaultDirection();
     void setOtherData();

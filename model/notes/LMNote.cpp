@@ -6,6 +6,7 @@
 #include "model/beams/LMTuplet.h"
 #include "model/core/ArchiveContext.h"
 #include "model/core/Score.h"
+#include "model/lines/LMSmartSlur.h"
 #include "model/notes/ExtendedData.h"
 #include "settings/Preferences.h"
 
@@ -38,6 +39,11 @@ LMNote::~LMNote()
     for (const auto& group : {m_tupletImage, m_tupletImage2})
         if (group)
             group->forgetMember(this);
+    // Nor the slurs: a slur outlives a note that edits took out of the score and
+    // only an undo record held (the records go first when a score closes).
+    for (const auto& slur : {m_slurObject, m_wasInSlur})
+        if (slur)
+            slur->forgetNote(this);
 }
 
 ExtendedData* LMNote::liveExtendedData() const

@@ -13,6 +13,7 @@
 #include "model/core/LMImage.h"
 #include "model/core/ModelFwd.h"
 #include "model/notes/Durations.h"
+#include "model/notes/NoteBackLink.h"
 
 namespace tessarel {
 
@@ -809,7 +810,7 @@ private:
     // the relinking pass after loading or pasting reads.
     struct NoteLink {
         std::shared_ptr<LMNote> to;
-        LMNote* from = nullptr;
+        NoteBackLink from;
         int32_t toID = -1;
     };
     struct PartnerLink {

@@ -373,6 +373,30 @@ TEST_F(SmartSlurs, UndoRestoresOffsetsAndDisplayedPointsFromACopy)
     EXPECT_TRUE(slur->noteList().empty());
 }
 
+// A note that goes while its slur stays (taken out of the score, its undo
+// record dropped) leaves the slur's list, and the slur that held it before
+// (a note moved into another slur keeps that one): neither lists a freed note,
+// so letting them go touches only the notes that are left.
+TEST_F(SmartSlurs, ANoteThatGoesLeavesItsSlursLists)
+{
+    auto a = s.note(0, 0.0f, 2);
+    auto b = s.note(1, 1.0f, 3);
+    auto c = s.note(2, 0.0f, 4);
+    const auto before = s.slur({a.get(), c.get()});
+    const auto slur = s.slur({a.get(), b.get()});
+    ASSERT_EQ(a->wasInSlur(), before);
+    before->insertNoteInList(a.get());
+    ASSERT_EQ(before->noteList(), (LMSmartSlur::NoteList {a.get(), c.get()}));
+    const LMNote* gone = a.get();
+    ASSERT_TRUE(s.score.measureMaster().measureAt(0, 0)->removeImage(*a));
+    a.reset();
+    EXPECT_EQ(slur->noteList(), (LMSmartSlur::NoteList {b.get()}));
+    EXPECT_EQ(std::count(before->noteList().begin(), before->noteList().end(), gone), 0);
+    slur->preRelease();
+    before->preRelease();
+    EXPECT_EQ(b->slurObject(), nullptr);
+}
+
 TEST_F(SmartSlurs, UndoRowsRestoreSlursFromTheirSavedCopies)
 {
     auto a = s.note(0, 0.0f, 2);
