@@ -20,7 +20,7 @@ public:
     void extendBeam(int32_t tag);
     // One "Undo Clear Beam Extension" step.
     void clearExtendBeam();
-    // -1 one step left, any other one step right; nothing recorded.
+    // -1 one step left, any other one step right; one undo step.
     void setBeamFlag(int32_t tag);
     void setBeamFlagWith(int32_t direction) { setBeamFlag(direction); }
     // The flags by the tag as setBeamFlag, the beam as extendBeam: 40001 moves

@@ -747,8 +747,9 @@ public:
     // Extension", 161), or both extensions cleared ("Undo Clear Beam Extension", 163).
     void extendBeam(BeamSide side, ScoreView& score);
     void clearExtendBeam(ScoreView& score);
-    // Each selected note's partial-beam flag one step left or right, or cleared;
-    // nothing recorded.
+    // Each selected note's partial-beam flag one step left or right, or cleared:
+    // one undo step ("Beam Flag", 202; "Clear Beam Flag", 203), none without a
+    // selected note.
     void setBeamFlagWith(BeamSide side, ScoreView& score);
     void clearBeamFlag(ScoreView& score);
     // The flags by the tag (-1 left, any other right), then the beam extended on

@@ -3,9 +3,11 @@
 // ratios and duration bars.
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
+#include "editing/undo/UndoKind.h"
 #include "editing/undo/UndoRecord.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
@@ -179,26 +181,61 @@ void Editor::clearExtendBeam(ScoreView& score)
     });
 }
 
+namespace {
+
+// Each note into the record once, with a copy holding its flag (a copy is made
+// without one): the record's runs trade the flags.
+void beamCommandsKeepFlags(UndoRecord& record, const std::vector<LMNote*>& notes)
+{
+    for (LMNote* note : notes) {
+        const std::shared_ptr<LMImage> held = note->shared_from_this();
+        if (!record.addImageOnce(held))
+            continue;
+        std::shared_ptr<LMImage> copy = note->copyWithZone();
+        if (auto* copied = dynamic_cast<LMNote*>(copy.get()))
+            copied->setBeamFlag(note->beamFlag());
+        record.appendCopy(std::move(copy));
+    }
+}
+
+// The selected notes' flags changed, as one step of the kind when it is given.
+void beamCommandsChangeFlags(ScoreView& score, std::optional<int32_t> kind, void (*change)(LMNote&))
+{
+    const Editor::ImageList selection = score.editList();
+    const std::vector<LMNote*> notes = beamCommandsSelectedNotes(selection);
+    if (kind && !notes.empty()) {
+        Undoer& undoer = score.undoer();
+        undoer.setUndoType(*kind);
+        undoer.setQVScore(&score);
+        if (UndoRecord* record = undoer.undoObject())
+            beamCommandsKeepFlags(*record, notes);
+    }
+    Editor::setEraseRectInScore(selection, score);
+    for (LMNote* note : notes)
+        change(*note);
+    Editor::setRedrawMeasuresInScore(selection, score);
+}
+
+void beamCommandsFlagLeft(LMNote& note)
+{
+    note.addBeamFlagLeft();
+}
+
+void beamCommandsFlagRight(LMNote& note)
+{
+    note.addBeamFlagRight();
+}
+
+}  // namespace
+
 void Editor::setBeamFlagWith(BeamSide side, ScoreView& score)
 {
-    const ImageList selection = score.editList();
-    setEraseRectInScore(selection, score);
-    for (LMNote* note : beamCommandsSelectedNotes(selection)) {
-        if (side == BeamSide::Left)
-            note->addBeamFlagLeft();
-        else
-            note->addBeamFlagRight();
-    }
-    setRedrawMeasuresInScore(selection, score);
+    beamCommandsChangeFlags(score, UndoKind::beamFlag, side == BeamSide::Left ? beamCommandsFlagLeft : beamCommandsFlagRight);
 }
 
 void Editor::clearBeamFlag(ScoreView& score)
 {
-    const ImageList selection = score.editList();
-    setEraseRectInScore(selection, score);
-    for (LMNote* note : beamCommandsSelectedNotes(selection))
-        note->clearBeamFlag();
-    setRedrawMeasuresInScore(selection, score);
+    beamCommandsChangeFlags(score, UndoKind::clearBeamFlag, [](LMNote& note) { note.clearBeamFlag(); });
 }
 
 void Editor::extendBothFlags(int32_t tag, ScoreView& score)
@@ -210,18 +247,9 @@ void Editor::extendBothFlags(int32_t tag, ScoreView& score)
     Undoer& undoer = score.undoer();
     undoer.setUndoType(beamCommandsExtendKind);
     undoer.setQVScore(&score);
-    if (UndoRecord* record = undoer.undoObject()) {
-        for (LMNote* note : beamCommandsSelectedNotes(score.editList())) {
-            const std::shared_ptr<LMImage> held = note->shared_from_this();
-            if (!record->addImageOnce(held))
-                continue;
-            std::shared_ptr<LMImage> copy = note->copyWithZone();
-            if (auto* copied = dynamic_cast<LMNote*>(copy.get()))
-                copied->setBeamFlag(note->beamFlag());
-            record->appendCopy(std::move(copy));
-        }
-    }
-    setBeamFlagWith(tag == -1 ? BeamSide::Left : BeamSide::Right, score);
+    if (UndoRecord* record = undoer.undoObject())
+        beamCommandsKeepFlags(*record, beamCommandsSelectedNotes(score.editList()));
+    beamCommandsChangeFlags(score, std::nullopt, tag == -1 ? beamCommandsFlagLeft : beamCommandsFlagRight);
     beamCommandsExtend(beamExtensionSide(tag), score, false);
 }
 

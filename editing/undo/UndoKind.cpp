@@ -216,6 +216,8 @@ constexpr std::array<UndoKindRow, UndoKind::count> undoKindRows {{
     {"Hide System Dividers", 199},  // 199
     {"Hide Page Number", 200},  // 200
     {"Toggle Measure Number Format", 201},  // 201
+    {"Beam Flag", 202},  // 202
+    {"Clear Beam Flag", 203},  // 203
 }};
 
 }  // namespace

@@ -132,7 +132,10 @@ public:
     static constexpr int32_t systemDividers = 199;
     static constexpr int32_t pageNumberShown = 200;
     static constexpr int32_t measureNumberFormat = 201;
-    static constexpr int32_t highest = 201;
+    // Partial-beam flags of notes set or cleared: traded with the copies, each its own opposite.
+    static constexpr int32_t beamFlag = 202;
+    static constexpr int32_t clearBeamFlag = 203;
+    static constexpr int32_t highest = 203;
     static constexpr int32_t count = highest + 1;
 
     // What kindAfter answers besides a kind: the kind has no procedure at all,

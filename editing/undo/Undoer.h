@@ -462,6 +462,8 @@ public:
     bool undoPedalMarkersProc(const ImageList& images, const ImageList& copies);
     bool redoPedalMarkersProc(const ImageList& images, const ImageList& copies);
     bool undoExtendBeamProc(const ImageList& images, const ImageList& copies);
+    // Notes' partial-beam flags traded with the copies'.
+    bool tradeBeamFlagsProc(const ImageList& images, const ImageList& copies);
     bool redoExtendBeamProc(const ImageList& images, const ImageList& copies);
     bool undoClearExtendBeamProc(const ImageList& images, const ImageList& copies);
     bool redoClearExtendBeamProc(const ImageList& images, const ImageList& copies);

@@ -122,6 +122,13 @@ void undoerExchangesPedalMarkers(const Undoer::ImageList& images, const Undoer::
         });
 }
 
+void undoerExchangesBeamFlags(const Undoer::ImageList& images, const Undoer::ImageList& copies)
+{
+    undoerExchangesPairs<LMNote>(images, copies, isAnyNote, true, [](LMNote& live, LMNote& copy) {
+        undoerExchangesTrade(live, copy, &LMNote::beamFlag, &LMNote::setBeamFlag);
+    });
+}
+
 void undoerExchangesBeamExtension(const Undoer::ImageList& images, const Undoer::ImageList& copies)
 {
     undoerExchangesPairs<LMBeam>(images, copies, undoerExchangesIsBeam, true, [](LMBeam& live, LMBeam& copy) {
@@ -129,9 +136,7 @@ void undoerExchangesBeamExtension(const Undoer::ImageList& images, const Undoer:
         undoerExchangesTrade(live, copy, &LMBeam::beamExtensionRight, &LMBeam::setBeamExtensionRight);
     });
     // Flags moved with the extension (both at once) come back with it.
-    undoerExchangesPairs<LMNote>(images, copies, isAnyNote, true, [](LMNote& live, LMNote& copy) {
-        undoerExchangesTrade(live, copy, &LMNote::beamFlag, &LMNote::setBeamFlag);
-    });
+    undoerExchangesBeamFlags(images, copies);
 }
 
 void undoerExchangesTrillAccidental(const Undoer::ImageList& images, const Undoer::ImageList& copies)
@@ -188,6 +193,11 @@ bool Undoer::undoPedalMarkersProc(const ImageList& images, const ImageList& copi
 bool Undoer::redoPedalMarkersProc(const ImageList& images, const ImageList& copies)
 {
     return runEditFrame(images, [&] { undoerExchangesPedalMarkers(images, copies); });
+}
+
+bool Undoer::tradeBeamFlagsProc(const ImageList& images, const ImageList& copies)
+{
+    return runEditFrame(images, [&] { undoerExchangesBeamFlags(images, copies); });
 }
 
 bool Undoer::undoExtendBeamProc(const ImageList& images, const ImageList& copies)

@@ -171,6 +171,8 @@ constexpr std::array undoerFamilyRows {
     UndoerFamilyRow {199, &Undoer::toggleSystemDividersProc},
     UndoerFamilyRow {200, &Undoer::togglePageNumberProc},
     UndoerFamilyRow {201, &Undoer::toggleMeasureNumberFormatProc},
+    UndoerFamilyRow {202, &Undoer::tradeBeamFlagsProc},
+    UndoerFamilyRow {203, &Undoer::tradeBeamFlagsProc},
 };
 
 }  // namespace

@@ -534,6 +534,41 @@ TEST(EditorBeamCommands, BothFlagsReadTheTagTheirOwnWay)
     }
 }
 
+// Setting and clearing the selected notes' flags are one step each, undone to
+// the flags each note had (two steps left undone from -2 gives back -2, not 0).
+TEST(EditorBeamCommands, FlagsSetAndClearedAreEachOneStep)
+{
+    TupletScore s;
+    s.select({ s.run[0], s.run[1] });
+    s.editor.setBeamFlagWith(Editor::BeamSide::Left, s.score);
+    s.editor.setBeamFlagWith(Editor::BeamSide::Left, s.score);
+    const int32_t flag = s.run[0]->beamFlag();
+    ASSERT_NE(flag, 0);
+    const int32_t records = s.undoer().recordCount();
+    s.editor.setBeamFlagWith(Editor::BeamSide::Right, s.score);
+    EXPECT_EQ(s.undoer().recordCount(), records + 1);
+    EXPECT_EQ(s.undoer().recordAt(0).undoType(), UndoKind::beamFlag);
+    EXPECT_NE(s.run[0]->beamFlag(), flag);
+    s.undoer().undoLast();
+    EXPECT_EQ(s.run[0]->beamFlag(), flag);
+    EXPECT_EQ(s.run[1]->beamFlag(), flag);
+    s.undoer().redoLast();
+    EXPECT_NE(s.run[0]->beamFlag(), flag);
+
+    s.editor.clearBeamFlag(s.score);
+    EXPECT_EQ(s.undoer().recordAt(0).undoType(), UndoKind::clearBeamFlag);
+    EXPECT_EQ(s.run[0]->beamFlag(), 0);
+    s.undoer().undoLast();
+    EXPECT_NE(s.run[0]->beamFlag(), 0);
+    EXPECT_NE(s.run[0]->beamFlag(), flag);
+
+    // Without a note selected nothing changes and no step is made.
+    s.select({});
+    const int32_t before = s.undoer().recordCount();
+    s.editor.clearBeamFlag(s.score);
+    EXPECT_EQ(s.undoer().recordCount(), before);
+}
+
 TEST(EditorBeamCommands, ADurationBarToggledTwiceIsAsBeforeWithTwoRecords)
 {
     TupletScore s;

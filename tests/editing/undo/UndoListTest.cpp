@@ -448,7 +448,9 @@ TEST(UndoKindTexts, TextsAndKindsAfter)
         {199, "Hide System Dividers", 199},
         {200, "Hide Page Number", 200},
         {201, "Toggle Measure Number Format", 201},
-        {202, "No Undo", UndoKind::noProcedure},
+        {202, "Beam Flag", 202},
+        {203, "Clear Beam Flag", 203},
+        {204, "No Undo", UndoKind::noProcedure},
         {-1, "No Undo", UndoKind::noProcedure},
     };
     for (const Row& row : rows) {
