@@ -757,7 +757,8 @@ public:
     void extendBothFlags(int32_t tag, ScoreView& score);
     // The offsets of the selected tremolo beams' start (end) notes, each note
     // once: tags 1 and 2 move x, others y; tags 1 and 4 step -1, others +1.
-    // A note of a chord holding the beam stands for the chord. Nothing recorded.
+    // A note of a chord holding the beam stands for the chord. One undo step
+    // ("Move Tremolo Beam", 204), none without such a note.
     void offsetTremStartNote(int32_t tag, ScoreView& score);
     void offsetTremEndNote(int32_t tag, ScoreView& score);
     // Each tuplet of the level (1 outer, 2 inner) drawn by a selected note or

@@ -7,6 +7,7 @@
 
 #include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
+#include "editing/undo/KeptNoteValues.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/UndoRecord.h"
 #include "editing/undo/Undoer.h"
@@ -128,6 +129,15 @@ void beamCommandsOffsetTremolo(int32_t tag, BeamCommandsTremoloEnd end, ScoreVie
             holder = note->chord();
         if (holder != nullptr && std::find(collected.begin(), collected.end(), holder) == collected.end())
             collected.push_back(holder);
+    }
+    // One step keeping each note's offsets as values.
+    if (!collected.empty()) {
+        Undoer& undoer = score.undoer();
+        undoer.setUndoType(UndoKind::tremoloBeamOffsets);
+        undoer.setQVScore(&score);
+        if (UndoRecord* record = undoer.undoObject())
+            for (LMNote* note : collected)
+                KeptNoteValues::tremoloBeamOffsets().save(*record, note->shared_from_this());
     }
     for (LMNote* note : collected) {
         if (end == BeamCommandsTremoloEnd::Start) {

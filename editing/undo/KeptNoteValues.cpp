@@ -92,6 +92,19 @@ constexpr KeptNoteField keptNoteTuning {
     [](const LMNote& note) { return note.tuningValue(); },
     [](LMNote& note, int32_t value) { note.setTuningValue(value); }};
 
+constexpr KeptNoteField keptNoteTremStartX {
+    [](const LMNote& note) { return note.tremStartXOffset(); },
+    [](LMNote& note, int32_t value) { note.setTremStartXOffset(value); }};
+constexpr KeptNoteField keptNoteTremStartY {
+    [](const LMNote& note) { return note.tremYOffset(); },
+    [](LMNote& note, int32_t value) { note.setTremYOffset(value); }};
+constexpr KeptNoteField keptNoteTremEndX {
+    [](const LMNote& note) { return note.tremEndXOffset(); },
+    [](LMNote& note, int32_t value) { note.setTremEndXOffset(value); }};
+constexpr KeptNoteField keptNoteTremEndY {
+    [](const LMNote& note) { return note.tremYOffset2(); },
+    [](LMNote& note, int32_t value) { note.setTremYOffset2(value); }};
+
 constexpr KeptNoteField keptNoteForceFields[] {keptNoteAccForce};
 constexpr KeptNoteField keptNoteShownFields[] {keptNoteAccidental, keptNoteAccOn, keptNoteAccForce};
 constexpr KeptNoteField keptNoteColumnFields[] {keptNoteAccPos, keptNoteAccAdjusted};
@@ -100,6 +113,7 @@ constexpr KeptNoteField keptNoteOffsetFields[] {keptNoteTremOffset};
 constexpr KeptNoteField keptNoteGlissStartFields[] {keptNoteGlissStart};
 constexpr KeptNoteField keptNoteGlissEndFields[] {keptNoteGlissEnd};
 constexpr KeptNoteField keptNoteTuningFields[] {keptNoteTuning};
+constexpr KeptNoteField keptNoteTremoloBeamFields[] {keptNoteTremStartX, keptNoteTremStartY, keptNoteTremEndX, keptNoteTremEndY};
 
 }  // namespace
 
@@ -142,6 +156,12 @@ const KeptNoteValues& KeptNoteValues::glissStart()
 const KeptNoteValues& KeptNoteValues::glissEnd()
 {
     static constexpr KeptNoteValues values {keptNoteGlissEndFields};
+    return values;
+}
+
+const KeptNoteValues& KeptNoteValues::tremoloBeamOffsets()
+{
+    static constexpr KeptNoteValues values {keptNoteTremoloBeamFields};
     return values;
 }
 

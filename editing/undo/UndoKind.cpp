@@ -218,6 +218,7 @@ constexpr std::array<UndoKindRow, UndoKind::count> undoKindRows {{
     {"Toggle Measure Number Format", 201},  // 201
     {"Beam Flag", 202},  // 202
     {"Clear Beam Flag", 203},  // 203
+    {"Move Tremolo Beam", 204},  // 204
 }};
 
 }  // namespace

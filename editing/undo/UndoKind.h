@@ -135,7 +135,10 @@ public:
     // Partial-beam flags of notes set or cleared: traded with the copies, each its own opposite.
     static constexpr int32_t beamFlag = 202;
     static constexpr int32_t clearBeamFlag = 203;
-    static constexpr int32_t highest = 203;
+    // The tremolo-beam panel's offsets of a beam's start or end note: the notes'
+    // four offsets kept as values and traded, its own opposite.
+    static constexpr int32_t tremoloBeamOffsets = 204;
+    static constexpr int32_t highest = 204;
     static constexpr int32_t count = highest + 1;
 
     // What kindAfter answers besides a kind: the kind has no procedure at all,

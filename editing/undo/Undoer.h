@@ -464,6 +464,8 @@ public:
     bool undoExtendBeamProc(const ImageList& images, const ImageList& copies);
     // Notes' partial-beam flags traded with the copies'.
     bool tradeBeamFlagsProc(const ImageList& images, const ImageList& copies);
+    // Notes' tremolo-beam offsets traded with the kept values.
+    bool tradeTremoloBeamOffsetsProc(const ImageList& images, const ImageList& copies);
     bool redoExtendBeamProc(const ImageList& images, const ImageList& copies);
     bool undoClearExtendBeamProc(const ImageList& images, const ImageList& copies);
     bool redoClearExtendBeamProc(const ImageList& images, const ImageList& copies);

@@ -538,6 +538,11 @@ void undoerExchangesNotes(const Undoer::ImageList& images, const Undoer::ImageLi
 
 }  // namespace
 
+bool Undoer::tradeTremoloBeamOffsetsProc(const ImageList& images, const ImageList& copies)
+{
+    return tradeKeptNoteValues(KeptNoteValues::tremoloBeamOffsets(), images, copies);
+}
+
 bool Undoer::shiftGlissStartProc(const ImageList& images, const ImageList& copies)
 {
     if (tradeKeptNoteValues(KeptNoteValues::glissStart(), images, copies))

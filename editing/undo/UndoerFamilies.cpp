@@ -173,6 +173,7 @@ constexpr std::array undoerFamilyRows {
     UndoerFamilyRow {201, &Undoer::toggleMeasureNumberFormatProc},
     UndoerFamilyRow {202, &Undoer::tradeBeamFlagsProc},
     UndoerFamilyRow {203, &Undoer::tradeBeamFlagsProc},
+    UndoerFamilyRow {204, &Undoer::tradeTremoloBeamOffsetsProc},
 };
 
 }  // namespace

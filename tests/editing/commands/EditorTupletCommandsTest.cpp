@@ -631,6 +631,24 @@ TEST(EditorBeamCommands, BothNotesOfATremoloBeamSelectedNudgeItOnce)
     EXPECT_EQ(last->tremYOffset2(), -1);
     EXPECT_EQ(first->tremEndXOffset(), 0);
     EXPECT_EQ(last->tremStartXOffset(), 0);
+    // Each nudge is one step: undone to the offsets before it, redone to its own.
+    EXPECT_EQ(s.undoer().recordAt(0).undoType(), UndoKind::tremoloBeamOffsets);
+    s.undoer().undoLast();
+    EXPECT_EQ(last->tremYOffset2(), 0);
+    EXPECT_EQ(last->tremEndXOffset(), 1);
+    s.undoer().undoLast();
+    s.undoer().undoLast();
+    EXPECT_EQ(first->tremYOffset(), 0);
+    EXPECT_EQ(first->tremStartXOffset(), -1);
+    EXPECT_EQ(last->tremEndXOffset(), 0);
+    s.undoer().redoLast();
+    EXPECT_EQ(first->tremYOffset(), 1);
+    EXPECT_EQ(last->tremEndXOffset(), 0);
+    // A selection without a tremolo beam's note makes no step.
+    s.select({ s.run[0] });
+    const int32_t records = s.undoer().recordCount();
+    s.editor.offsetTremStartNote(1, s.score);
+    EXPECT_EQ(s.undoer().recordCount(), records);
 }
 
 TEST(EditorGraphicConversions, ABeamedEighthBecomesAGraceNoteInItsBeam)

@@ -450,7 +450,8 @@ TEST(UndoKindTexts, TextsAndKindsAfter)
         {201, "Toggle Measure Number Format", 201},
         {202, "Beam Flag", 202},
         {203, "Clear Beam Flag", 203},
-        {204, "No Undo", UndoKind::noProcedure},
+        {204, "Move Tremolo Beam", 204},
+        {205, "No Undo", UndoKind::noProcedure},
         {-1, "No Undo", UndoKind::noProcedure},
     };
     for (const Row& row : rows) {
