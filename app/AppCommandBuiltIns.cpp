@@ -13,8 +13,8 @@
 #include "app/SignatureActions.h"
 #include "app/SpecialNotationActions.h"
 #include "document/score/ScoreView.h"
-#include "editing/structure/LayoutToggles.h"
 #include "editing/commands/Editor.h"
+#include "editing/structure/LayoutToggles.h"
 
 namespace tessarel {
 

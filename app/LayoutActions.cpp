@@ -2,16 +2,14 @@
 
 #include "app/Controller.h"
 #include "document/score/ScoreView.h"
-#include "editing/structure/LayoutToggles.h"
 #include "editing/structure/LabelCommands.h"
+#include "editing/structure/LayoutToggles.h"
 #include "editing/structure/MeasureMover.h"
 #include "editing/structure/StaffCommands.h"
 #include "editing/structure/SystemBreaker.h"
 #include "editing/structure/SystemWrapper.h"
 #include "layout/Formatter.h"
-#include "layout/SystemFitter.h"
-#include "model/pages/LMSystemBarline.h"
-#include "model/pages/MSpine.h"
+#include "layout/LayoutContext.h"
 #include "model/pages/System.h"
 #include "model/pages/Page.h"
 

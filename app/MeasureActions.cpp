@@ -2,9 +2,9 @@
 
 #include "app/Controller.h"
 #include "document/score/ScoreView.h"
-#include "editing/structure/LayoutToggles.h"
 #include "editing/commands/Editor.h"
 #include "editing/structure/BlankMeasures.h"
+#include "editing/structure/LayoutToggles.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
 #include "interaction/panels/MeasureNumberPreview.h"

@@ -5,10 +5,10 @@
 
 #include "app/Controller.h"
 #include "document/score/ScoreView.h"
-#include "editing/structure/LayoutToggles.h"
 #include "editing/commands/Editor.h"
 #include "editing/structure/BarlineCommands.h"
 #include "editing/structure/KeyCommands.h"
+#include "editing/structure/LayoutToggles.h"
 #include "editing/structure/MeterCommands.h"
 #include "editing/structure/BeatGroupChange.h"
 #include "editing/undo/UndoKind.h"

@@ -105,6 +105,17 @@ std::vector<LMNote*> beamCommandsSelectedNotes(const Editor::ImageList& selectio
     return notes;
 }
 
+// A step of the kind that keeps the fields of each note as values.
+void beamCommandsKeepValues(ScoreView& score, int32_t kind, const KeptNoteValues& values, const std::vector<LMNote*>& notes)
+{
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(kind);
+    undoer.setQVScore(&score);
+    if (UndoRecord* record = undoer.undoObject())
+        for (LMNote* note : notes)
+            values.save(*record, note->shared_from_this());
+}
+
 enum class BeamCommandsTremoloEnd { Start, End };
 
 void beamCommandsOffsetTremolo(int32_t tag, BeamCommandsTremoloEnd end, ScoreView& score)
@@ -130,15 +141,8 @@ void beamCommandsOffsetTremolo(int32_t tag, BeamCommandsTremoloEnd end, ScoreVie
         if (holder != nullptr && std::find(collected.begin(), collected.end(), holder) == collected.end())
             collected.push_back(holder);
     }
-    // One step keeping each note's offsets as values.
-    if (!collected.empty()) {
-        Undoer& undoer = score.undoer();
-        undoer.setUndoType(UndoKind::tremoloBeamOffsets);
-        undoer.setQVScore(&score);
-        if (UndoRecord* record = undoer.undoObject())
-            for (LMNote* note : collected)
-                KeptNoteValues::tremoloBeamOffsets().save(*record, note->shared_from_this());
-    }
+    if (!collected.empty())
+        beamCommandsKeepValues(score, UndoKind::tremoloBeamOffsets, KeptNoteValues::tremoloBeamOffsets(), collected);
     for (LMNote* note : collected) {
         if (end == BeamCommandsTremoloEnd::Start) {
             if (alongX)
@@ -193,33 +197,14 @@ void Editor::clearExtendBeam(ScoreView& score)
 
 namespace {
 
-// Each note into the record once, with a copy holding its flag (a copy is made
-// without one): the record's runs trade the flags.
-void beamCommandsKeepFlags(UndoRecord& record, const std::vector<LMNote*>& notes)
-{
-    for (LMNote* note : notes) {
-        const std::shared_ptr<LMImage> held = note->shared_from_this();
-        if (!record.addImageOnce(held))
-            continue;
-        std::shared_ptr<LMImage> copy = note->copyWithZone();
-        if (auto* copied = dynamic_cast<LMNote*>(copy.get()))
-            copied->setBeamFlag(note->beamFlag());
-        record.appendCopy(std::move(copy));
-    }
-}
-
-// The selected notes' flags changed, as one step of the kind when it is given.
+// The selected notes' flags changed, as one step of the kind, keeping each
+// note's flag as a value, when a kind is given.
 void beamCommandsChangeFlags(ScoreView& score, std::optional<int32_t> kind, void (*change)(LMNote&))
 {
     const Editor::ImageList selection = score.editList();
     const std::vector<LMNote*> notes = beamCommandsSelectedNotes(selection);
-    if (kind && !notes.empty()) {
-        Undoer& undoer = score.undoer();
-        undoer.setUndoType(*kind);
-        undoer.setQVScore(&score);
-        if (UndoRecord* record = undoer.undoObject())
-            beamCommandsKeepFlags(*record, notes);
-    }
+    if (kind && !notes.empty())
+        beamCommandsKeepValues(score, *kind, KeptNoteValues::beamFlag(), notes);
     Editor::setEraseRectInScore(selection, score);
     for (LMNote* note : notes)
         change(*note);
@@ -257,8 +242,17 @@ void Editor::extendBothFlags(int32_t tag, ScoreView& score)
     Undoer& undoer = score.undoer();
     undoer.setUndoType(beamCommandsExtendKind);
     undoer.setQVScore(&score);
-    if (UndoRecord* record = undoer.undoObject())
-        beamCommandsKeepFlags(*record, beamCommandsSelectedNotes(score.editList()));
+    if (UndoRecord* record = undoer.undoObject()) {
+        for (LMNote* note : beamCommandsSelectedNotes(score.editList())) {
+            const std::shared_ptr<LMImage> held = note->shared_from_this();
+            if (!record->addImageOnce(held))
+                continue;
+            std::shared_ptr<LMImage> copy = note->copyWithZone();
+            if (auto* copied = dynamic_cast<LMNote*>(copy.get()))
+                copied->setBeamFlag(note->beamFlag());
+            record->appendCopy(std::move(copy));
+        }
+    }
     beamCommandsChangeFlags(score, std::nullopt, tag == -1 ? beamCommandsFlagLeft : beamCommandsFlagRight);
     beamCommandsExtend(beamExtensionSide(tag), score, false);
 }

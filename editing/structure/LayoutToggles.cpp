@@ -51,27 +51,30 @@ void LayoutToggles::hideShowBarline()
         record(UndoKind::barlineShown, measure, 0, staff);
 }
 
-void LayoutToggles::toggleBarlineStyle(int32_t style, int32_t kind)
+void LayoutToggles::toggleBarlineStyle(void (MSpine::*toggle)(), int32_t kind)
 {
     const int32_t measure = m_score.cMeasure();
+    MSpine* spine = m_score.spineFromMeasure(measure);
     const LMSystemBarline* barline = barlineAt(m_score, measure);
-    if (barline == nullptr)
+    if (spine == nullptr || barline == nullptr)
         return;
-    const int32_t wanted = barline->barlineType() == style ? LMSystemBarline::ByKind : style;
-    const std::optional<int32_t> had = setBarlineStyle(measure, wanted);
+    const int32_t had = barline->barlineType();
+    (spine->*toggle)();
+    if (System* system = m_score.findSystemFromMeasure(measure))
+        m_score.updateSystem(*system);
     record(kind, measure, 0, 0);
     if (UndoRecord* step = m_score.undoer().undoObject())
-        step->keptValues() = {*had};
+        step->keptValues() = {had};
 }
 
 void LayoutToggles::toggleTick()
 {
-    toggleBarlineStyle(LMSystemBarline::Tick, UndoKind::tickBarlines);
+    toggleBarlineStyle(&MSpine::toggleTickBL, UndoKind::tickBarlines);
 }
 
 void LayoutToggles::toggleMensur()
 {
-    toggleBarlineStyle(LMSystemBarline::Mensurstrich, UndoKind::mensuralBarlines);
+    toggleBarlineStyle(&MSpine::toggleMensurBL, UndoKind::mensuralBarlines);
 }
 
 void LayoutToggles::addRemoveBeginRepeat()

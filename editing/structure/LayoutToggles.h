@@ -5,6 +5,7 @@
 
 namespace tessarel {
 
+class MSpine;
 class ScoreView;
 
 // The layout switches that menu commands turn over at the cursor: a barline
@@ -48,8 +49,9 @@ public:
 private:
     // A step of the kind at the place, made once the switch has turned.
     void record(int32_t kind, int32_t measure, int32_t page, int32_t staff);
-    // The cursor's barline in the style, or back in its kinds' own when it has it.
-    void toggleBarlineStyle(int32_t style, int32_t kind);
+    // The cursor's barline turned into the style, or back into its kinds' own
+    // when it has it (the spine's own toggle).
+    void toggleBarlineStyle(void (MSpine::*toggle)(), int32_t kind);
 
     ScoreView& m_score;
 };

@@ -105,6 +105,9 @@ constexpr KeptNoteField keptNoteTremEndY {
     [](const LMNote& note) { return note.tremYOffset2(); },
     [](LMNote& note, int32_t value) { note.setTremYOffset2(value); }};
 
+constexpr KeptNoteField keptNoteBeamFlag {
+    [](const LMNote& note) { return note.beamFlag(); }, [](LMNote& note, int32_t value) { note.setBeamFlag(value); }};
+
 constexpr KeptNoteField keptNoteForceFields[] {keptNoteAccForce};
 constexpr KeptNoteField keptNoteShownFields[] {keptNoteAccidental, keptNoteAccOn, keptNoteAccForce};
 constexpr KeptNoteField keptNoteColumnFields[] {keptNoteAccPos, keptNoteAccAdjusted};
@@ -113,6 +116,7 @@ constexpr KeptNoteField keptNoteOffsetFields[] {keptNoteTremOffset};
 constexpr KeptNoteField keptNoteGlissStartFields[] {keptNoteGlissStart};
 constexpr KeptNoteField keptNoteGlissEndFields[] {keptNoteGlissEnd};
 constexpr KeptNoteField keptNoteTuningFields[] {keptNoteTuning};
+constexpr KeptNoteField keptNoteBeamFlagFields[] {keptNoteBeamFlag};
 constexpr KeptNoteField keptNoteTremoloBeamFields[] {keptNoteTremStartX, keptNoteTremStartY, keptNoteTremEndX, keptNoteTremEndY};
 
 }  // namespace
@@ -156,6 +160,12 @@ const KeptNoteValues& KeptNoteValues::glissStart()
 const KeptNoteValues& KeptNoteValues::glissEnd()
 {
     static constexpr KeptNoteValues values {keptNoteGlissEndFields};
+    return values;
+}
+
+const KeptNoteValues& KeptNoteValues::beamFlag()
+{
+    static constexpr KeptNoteValues values {keptNoteBeamFlagFields};
     return values;
 }
 

@@ -66,6 +66,8 @@ public:
     static const KeptNoteValues& glissEnd();
     // Per-note tuning in cents.
     static const KeptNoteValues& tuning();
+    // Partial-beam flags set or cleared: the flag.
+    static const KeptNoteValues& beamFlag();
     // Tremolo beams moved at their notes: the start's x and y, the end's x and y.
     static const KeptNoteValues& tremoloBeamOffsets();
 

@@ -462,7 +462,7 @@ public:
     bool undoPedalMarkersProc(const ImageList& images, const ImageList& copies);
     bool redoPedalMarkersProc(const ImageList& images, const ImageList& copies);
     bool undoExtendBeamProc(const ImageList& images, const ImageList& copies);
-    // Notes' partial-beam flags traded with the copies'.
+    // Notes' partial-beam flags traded with the kept values.
     bool tradeBeamFlagsProc(const ImageList& images, const ImageList& copies);
     // Notes' tremolo-beam offsets traded with the kept values.
     bool tradeTremoloBeamOffsetsProc(const ImageList& images, const ImageList& copies);

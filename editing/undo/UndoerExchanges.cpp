@@ -122,13 +122,6 @@ void undoerExchangesPedalMarkers(const Undoer::ImageList& images, const Undoer::
         });
 }
 
-void undoerExchangesBeamFlags(const Undoer::ImageList& images, const Undoer::ImageList& copies)
-{
-    undoerExchangesPairs<LMNote>(images, copies, isAnyNote, true, [](LMNote& live, LMNote& copy) {
-        undoerExchangesTrade(live, copy, &LMNote::beamFlag, &LMNote::setBeamFlag);
-    });
-}
-
 void undoerExchangesBeamExtension(const Undoer::ImageList& images, const Undoer::ImageList& copies)
 {
     undoerExchangesPairs<LMBeam>(images, copies, undoerExchangesIsBeam, true, [](LMBeam& live, LMBeam& copy) {
@@ -136,7 +129,9 @@ void undoerExchangesBeamExtension(const Undoer::ImageList& images, const Undoer:
         undoerExchangesTrade(live, copy, &LMBeam::beamExtensionRight, &LMBeam::setBeamExtensionRight);
     });
     // Flags moved with the extension (both at once) come back with it.
-    undoerExchangesBeamFlags(images, copies);
+    undoerExchangesPairs<LMNote>(images, copies, isAnyNote, true, [](LMNote& live, LMNote& copy) {
+        undoerExchangesTrade(live, copy, &LMNote::beamFlag, &LMNote::setBeamFlag);
+    });
 }
 
 void undoerExchangesTrillAccidental(const Undoer::ImageList& images, const Undoer::ImageList& copies)
@@ -197,7 +192,7 @@ bool Undoer::redoPedalMarkersProc(const ImageList& images, const ImageList& copi
 
 bool Undoer::tradeBeamFlagsProc(const ImageList& images, const ImageList& copies)
 {
-    return runEditFrame(images, [&] { undoerExchangesBeamFlags(images, copies); });
+    return tradeKeptNoteValues(KeptNoteValues::beamFlag(), images, copies);
 }
 
 bool Undoer::undoExtendBeamProc(const ImageList& images, const ImageList& copies)

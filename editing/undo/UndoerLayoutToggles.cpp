@@ -14,7 +14,7 @@ template <typename Switch>
 bool undoerLayoutToggle(Undoer& undoer, Score* score, Switch&& turn)
 {
     auto* view = dynamic_cast<ScoreView*>(score);
-    const UndoRecord* record = undoer.undoObject();
+    UndoRecord* record = undoer.undoObject();
     if (view == nullptr || record == nullptr)
         return false;
     return turn(LayoutToggles(*view), *record);
@@ -26,7 +26,7 @@ bool Undoer::toggleBarlineProc(const ImageList& images, const ImageList& copies)
 {
     (void)images;
     (void)copies;
-    return undoerLayoutToggle(*this, m_score, [](LayoutToggles toggles, const UndoRecord& record) {
+    return undoerLayoutToggle(*this, m_score, [](LayoutToggles toggles, UndoRecord& record) {
         return toggles.switchBarline(record.measureNum(), record.staffNum());
     });
 }
@@ -35,22 +35,21 @@ bool Undoer::tradeBarlineStyleProc(const ImageList& images, const ImageList& cop
 {
     (void)images;
     (void)copies;
-    UndoRecord* record = undoObject();
-    auto* view = dynamic_cast<ScoreView*>(m_score);
-    if (view == nullptr || record == nullptr || record->keptValues().size() != 1)
-        return false;
-    const std::optional<int32_t> had = LayoutToggles(*view).setBarlineStyle(record->measureNum(), record->keptValues()[0]);
-    if (!had)
-        return false;
-    record->keptValues()[0] = *had;
-    return true;
+    return undoerLayoutToggle(*this, m_score, [](LayoutToggles toggles, UndoRecord& record) {
+        if (record.keptValues().size() != 1)
+            return false;
+        const std::optional<int32_t> had = toggles.setBarlineStyle(record.measureNum(), record.keptValues()[0]);
+        if (had)
+            record.keptValues()[0] = *had;
+        return had.has_value();
+    });
 }
 
 bool Undoer::toggleBeginRepeatProc(const ImageList& images, const ImageList& copies)
 {
     (void)images;
     (void)copies;
-    return undoerLayoutToggle(*this, m_score, [](LayoutToggles toggles, const UndoRecord& record) {
+    return undoerLayoutToggle(*this, m_score, [](LayoutToggles toggles, UndoRecord& record) {
         return toggles.switchBeginRepeat(record.measureNum());
     });
 }
@@ -59,7 +58,7 @@ bool Undoer::toggleSystemDividersProc(const ImageList& images, const ImageList& 
 {
     (void)images;
     (void)copies;
-    return undoerLayoutToggle(*this, m_score, [](LayoutToggles toggles, const UndoRecord& record) {
+    return undoerLayoutToggle(*this, m_score, [](LayoutToggles toggles, UndoRecord& record) {
         return toggles.switchSystemDividers(record.pageNum());
     });
 }
@@ -68,7 +67,7 @@ bool Undoer::togglePageNumberProc(const ImageList& images, const ImageList& copi
 {
     (void)images;
     (void)copies;
-    return undoerLayoutToggle(*this, m_score, [](LayoutToggles toggles, const UndoRecord& record) {
+    return undoerLayoutToggle(*this, m_score, [](LayoutToggles toggles, UndoRecord& record) {
         return toggles.switchPageNumber(record.pageNum());
     });
 }
@@ -77,7 +76,7 @@ bool Undoer::toggleMeasureNumberFormatProc(const ImageList& images, const ImageL
 {
     (void)images;
     (void)copies;
-    return undoerLayoutToggle(*this, m_score, [](LayoutToggles toggles, const UndoRecord&) {
+    return undoerLayoutToggle(*this, m_score, [](LayoutToggles toggles, UndoRecord&) {
         return toggles.switchMeasureNumberFormat();
     });
 }

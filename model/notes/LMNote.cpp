@@ -40,7 +40,7 @@ LMNote::~LMNote()
         if (group)
             group->forgetMember(this);
     // Nor the slurs: a slur outlives a note that edits took out of the score and
-    // only an undo record held (the records go first when a score closes).
+    // only an undo record held, once that record is dropped.
     for (const auto& slur : {m_slurObject, m_wasInSlur})
         if (slur)
             slur->forgetNote(this);
