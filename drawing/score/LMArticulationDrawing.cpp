@@ -60,105 +60,70 @@ void LMArticulation::drawMark(const DrawContext& context, float noteSize)
     const float y = calcY1();
     const bool up = isAbove();
     const int32_t code = routineCode();
-    const auto store = [this](float storedX, float storedY) {
-        setx1(storedX);
-        sety1(storedY);
+    const bool combined = hasCombinedGlyph(code, up, drawer.musicFont());
+    const Place glyph = glyphPlace(combined);
+    const Place kept = keptPlace(combined);
+    const auto store = [this, kept] {
+        setx1(kept.x);
+        sety1(kept.y);
     };
-    // The music fonts draw these glyphs upward from their baseline, so below the
-    // note each hangs by its own height to keep off the staff line and the head.
-    const auto accent = [&]() {
-        store(x - 0.16f * ps, up ? y - 0.125f * ps : y - 0.245f * ps);
-        drawGlyph(context, SymbolCode::Accent, x1(), LMImage::y1(), ps);
-    };
-    const auto tenuto = [&]() {
-        store(x - 0.13f * ps, up ? y + 0.01f * ps : y - 0.01f * ps);
-        drawGlyph(context, SymbolCode::Tenuto, x1(), LMImage::y1(), ps);
-    };
-    const auto hat = [&]() {
-        store(x - 0.13f * ps, up ? y - 0.125f * ps : y - 0.03f * ps);
-        drawGlyph(context, up ? SymbolCode::HatA : SymbolCode::HatB, x1(), LMImage::y1(), ps);
-    };
+    const auto drawAt = [&](int32_t symbol) { drawGlyph(context, symbol, glyph.x, glyph.y, ps); };
     switch (code) {
     case 120:
-        accent();
-        return;
+    case 181:
+        drawAt(SymbolCode::Accent);
+        break;
     case 121:
-        store(x - 0.04f * ps, y);
-        drawGlyph(context, SymbolCode::Dot, x1(), y, ps);
-        return;
+        drawAt(SymbolCode::Dot);
+        break;
     case 122:
-        tenuto();
-        return;
+    case 182:
+        drawAt(SymbolCode::Tenuto);
+        break;
     case 123:
-        hat();
-        return;
+    case 183:
+        drawAt(up ? SymbolCode::HatA : SymbolCode::HatB);
+        break;
     case 124:
-        // The wedge stands about its point; moved off it, its tip clears the line.
-        store(x, up ? y + 0.1f * ps : y - 0.1f * ps);
+        store();
         if (up)
             drawer.PSspikeAbove(context.canvas, x, LMImage::y1() + xOffset(), ps);
         else
             drawer.PSspikeBelow(context.canvas, x, LMImage::y1() + xOffset(), ps);
         return;
+    case 128:
+        drawAt(SymbolCode::Plus);
+        break;
+    case 129:
+        drawer.setMusicFont(ps / 0.75f);
+        drawAt(SymbolCode::Harmonic);
+        drawer.setMusicFont(ps);
+        break;
+    case 180:
+        break;
     case 125:
     case 126:
     case 127:
-        break;
-    case 128:
-        store(x - 0.13f * ps, up ? y : y - 0.27f * ps);
-        drawGlyph(context, SymbolCode::Plus, x1(), LMImage::y1(), ps);
-        return;
-    case 129:
-        store(x - 0.1f * ps, up ? y + 0.01f * ps : y - 0.27f * ps);
-        drawer.setMusicFont(ps / 0.75f);
-        drawGlyph(context, SymbolCode::Harmonic, x1(), LMImage::y1(), ps);
-        drawer.setMusicFont(ps);
-        return;
-    case 180:
-        store(x - 0.16f * ps, y - 0.125f * ps);
-        drawLV(context, ps);
-        return;
-    case 181:
-    case 182:
-    case 183:
-        if (code == 181)
-            accent();
-        else if (code == 182)
-            tenuto();
-        else
-            hat();
-        store(x - 0.16f * ps, y);
-        drawLV(context, ps);
-        return;
-    default:
-        return;
-    }
-
-    // The stacked pairs: one glyph where the font has it, else two.
-    if (hasCombinedGlyph(code, up, drawer.musicFont())) {
-        const float lowered = (code != 125 && !up) ? 0.1f * pointSize() : 0.0f;
-        store(x - 0.16f * ps, y - 0.125f * ps - lowered);
-        const int symbol = code == 125 ? (up ? 8 : 9) : code == 126 ? (up ? 10 : 11) : (up ? 12 : 13);
-        drawGlyph(context, symbol, x1(), LMImage::y1(), ps);
-        return;
-    }
-    switch (code) {
-    case 125:
-        store(x - 0.04f * ps, up ? y - 0.05f * ps : y + 0.04f * ps);
-        drawGlyph(context, SymbolCode::Dot, x1(), LMImage::y1(), ps);
-        drawGlyph(context, SymbolCode::Tenuto, x1() - 0.09f * ps, LMImage::y1() + (up ? 0.12f : -0.11f) * ps, ps);
-        break;
-    case 126:
-        store(x - 0.04f * ps, y);
-        drawGlyph(context, SymbolCode::Dot, x1(), y, ps);
-        drawGlyph(context, SymbolCode::Accent, x1() - 0.12f * ps, y + (up ? 0.12f : -0.38f) * ps, ps);
+        if (combined) {
+            // The stacked pairs: one glyph where the font has it, else two.
+            drawAt(code == 125 ? (up ? 8 : 9) : code == 126 ? (up ? 10 : 11) : (up ? 12 : 13));
+        } else if (code == 125) {
+            drawAt(SymbolCode::Dot);
+            drawGlyph(context, SymbolCode::Tenuto, glyph.x - 0.09f * ps, glyph.y + (up ? 0.12f : -0.11f) * ps, ps);
+        } else if (code == 126) {
+            drawGlyph(context, SymbolCode::Dot, glyph.x, y, ps);
+            drawGlyph(context, SymbolCode::Accent, glyph.x - 0.12f * ps, y + (up ? 0.12f : -0.38f) * ps, ps);
+        } else {
+            drawAt(SymbolCode::Tenuto);
+            drawGlyph(context, SymbolCode::Accent, glyph.x - 0.03f * ps, glyph.y + (up ? 0.11f : -0.39f) * ps, ps);
+        }
         break;
     default:
-        store(x - 0.13f * ps, y + 0.01f * ps);
-        drawGlyph(context, SymbolCode::Tenuto, x1(), LMImage::y1(), ps);
-        drawGlyph(context, SymbolCode::Accent, x1() - 0.03f * ps, LMImage::y1() + (up ? 0.11f : -0.39f) * ps, ps);
-        break;
+        return;
     }
+    store();
+    if (code >= 180)
+        drawLV(context, ps);
 }
 
 void LMArticulation::drawLV(const DrawContext& context, float noteSize) const

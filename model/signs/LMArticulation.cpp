@@ -119,6 +119,57 @@ float LMArticulation::calcY1() const
     }
 }
 
+LMArticulation::Place LMArticulation::glyphPlace(bool combined) const
+{
+    const int32_t code = routineCode();
+    if (m_noteAssoc == nullptr)
+        return {x1(), LMImage::y1()};
+    const float ps = m_noteAssoc->pointSize();
+    const float x = m_noteAssoc->x1();
+    const float y = calcY1();
+    const bool up = isAbove();
+    // The music fonts draw these glyphs upward from their baseline, so below
+    // the note each hangs by its own height to keep off the staff line and the
+    // head.
+    switch (code) {
+    case 120:
+    case 181: return {x - 0.16f * ps, up ? y - 0.125f * ps : y - 0.245f * ps};
+    case 121: return {x - 0.04f * ps, y};
+    case 122:
+    case 182: return {x - 0.13f * ps, up ? y + 0.01f * ps : y - 0.01f * ps};
+    case 123:
+    case 183: return {x - 0.13f * ps, up ? y - 0.125f * ps : y - 0.03f * ps};
+    // The wedge stands about its point; moved off it, its tip clears the line.
+    case 124: return {x, up ? y + 0.1f * ps : y - 0.1f * ps};
+    case 128: return {x - 0.13f * ps, up ? y : y - 0.27f * ps};
+    case 129: return {x - 0.1f * ps, up ? y + 0.01f * ps : y - 0.27f * ps};
+    case 180: return {x - 0.16f * ps, y - 0.125f * ps};
+    case 125:
+    case 126:
+    case 127:
+        if (combined) {
+            const float lowered = (code != 125 && !up) ? 0.1f * pointSize() : 0.0f;
+            return {x - 0.16f * ps, y - 0.125f * ps - lowered};
+        }
+        if (code == 125)
+            return {x - 0.04f * ps, up ? y - 0.05f * ps : y + 0.04f * ps};
+        if (code == 126)
+            return {x - 0.04f * ps, y};
+        return {x - 0.13f * ps, y + 0.01f * ps};
+    default: return {x1(), LMImage::y1()};
+    }
+}
+
+LMArticulation::Place LMArticulation::keptPlace(bool combined) const
+{
+    // A laissez-vibrer tie under a mark keeps the arc's place, left of the
+    // head at the mark's height.
+    const int32_t code = routineCode();
+    if (m_noteAssoc != nullptr && code >= 181 && code <= 183)
+        return {m_noteAssoc->x1() - 0.16f * m_noteAssoc->pointSize(), calcY1()};
+    return glyphPlace(combined);
+}
+
 int32_t LMArticulation::tableColumn(int32_t routineCode)
 {
     if (routineCode >= 120 && routineCode <= 124)
@@ -174,10 +225,25 @@ void LMArticulation::sety1(float y)
 Rect LMArticulation::getEraseRect() const
 {
     const float size = m_noteAssoc != nullptr ? m_noteAssoc->pointSize() : pointSize();
-    const float y = LMImage::y1() + xOffset();
-    if (routineCode() >= 180)
-        return {x1() - 0.35f * size, y - 0.7f * size, 2.0f * size, 1.5f * size};
-    return {x1() - 0.35f * size, y - 0.5f * size, 0.7f * size, size};
+    const bool wide = routineCode() >= 180;
+    const auto around = [&](Place place) -> Rect {
+        const float y = place.y + xOffset();
+        if (wide)
+            return {place.x - 0.35f * size, y - 0.7f * size, 2.0f * size, 1.5f * size};
+        return {place.x - 0.35f * size, y - 0.5f * size, 0.7f * size, size};
+    };
+    if (m_noteAssoc == nullptr)
+        return around({x1(), LMImage::y1()});
+    // The area of the place drawing will give the mark, not of the one the
+    // last drawing kept: a mark just attached (or whose note has moved since)
+    // is covered where it will be drawn, and the note's measured area is the
+    // same whether or not a drawing came between.
+    const Rect area = around(keptPlace(false));
+    const int32_t code = routineCode();
+    if (code < 125 || code > 127)
+        return area;
+    // The stacked pairs stand otherwise in a font with one glyph for both.
+    return area.united(around(keptPlace(true)));
 }
 
 Rect LMArticulation::getControlRect1() const

@@ -51,6 +51,17 @@ public:
     // The height the mark is drawn at: calcY1 + the user's offset.
     float markY() const { return calcY1() + xOffset(); }
 
+    // Where drawing stands the mark's (first) glyph, and the place it keeps in
+    // x1, y1, both before the user's offset. The stacked pairs (125-127) stand
+    // otherwise where the music font has one glyph for the pair (`combined`).
+    // Only with a note.
+    struct Place {
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+    Place glyphPlace(bool combined) const;
+    Place keptPlace(bool combined) const;
+
     // ---- Playback values of the built-in articulation tables ----------------------------
     // The column of the code in the articulation tables, -1 for no articulation.
     static int32_t tableColumn(int32_t routineCode);

@@ -26,6 +26,7 @@
 #include "model/staves/LMStaff.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/MusicFontIndex.h"
+#include "platform/graphics/RecordingCanvas.h"
 #include "platform/qt/QtImageCanvas.h"
 #include "tests/support/GoldenImage.h"
 
@@ -220,6 +221,59 @@ TEST(ArticulationSheet, EveryMarkSignAndOrnamentMatchesTheGolden)
     ASSERT_TRUE(canvas.save(png, &error)) << error;
 
     test::expectMatchesGolden(png, std::filesystem::path(TESSAREL_TEST_DIR) / "golden");
+}
+
+// A note's area covers its articulation where the next drawing puts it: the
+// same before a drawing as after, for a mark just attached and after its note
+// moved, so that what an edit measures does not hang on whether the page was
+// drawn in between (the undo of an edit measures again). In a font with one
+// glyph for the stacked pairs (Maestro) and in one without (Bravura).
+TEST(ArticulationSheet, ANotesAreaCoversItsMarkBeforeTheMarkIsDrawn)
+{
+    FontFinder fonts(FontManager::shared());
+    RecordingCanvas canvas;
+    for (const int font : {MusicFontIndex::Bravura, MusicFontIndex::Maestro}) {
+        DrawingPreferences preferences;
+        preferences.defaultFont = font;
+        Drawer drawer(fonts, preferences);
+        drawer.newLoadFontGlyphs(font);
+        const DrawContext context {canvas, drawer, Rect {0, 0, 1000, 1000}};
+        for (const Row& row : rowList()) {
+            if (row.kind != Kind::articulationHeadSide && row.kind != Kind::articulationStemSide)
+                continue;
+            Cell cell;
+            cell.staff.setPointSize(kSize);
+            cell.staff.setx1(8);
+            cell.staff.setx2(400);
+            cell.staff.sety1(500);
+            fill(cell, row);
+            for (const auto& object : cell.objects) {
+                auto& note = static_cast<LMNote&>(*object);
+                const std::string what = row.label + ", code " + std::to_string(note.articulation()->routineCode())
+                                         + ", font " + std::to_string(font);
+                for (const float moved : {0.0f, 31.5f}) {
+                    note.LMImage::setx1(note.x1() + moved);
+                    const Rect before = note.getEraseRect();
+                    note.drawImage(context);
+                    const Rect after = note.getEraseRect();
+                    EXPECT_EQ(before.x, after.x) << what << ", moved " << moved;
+                    EXPECT_EQ(before.y, after.y) << what << ", moved " << moved;
+                    EXPECT_EQ(before.width, after.width) << what << ", moved " << moved;
+                    EXPECT_EQ(before.height, after.height) << what << ", moved " << moved;
+                    // The area of the place the drawing kept lies inside.
+                    const LMArticulation& mark = *note.articulation();
+                    const bool wide = mark.routineCode() >= 180;
+                    const float y = mark.LMImage::y1() + mark.xOffset();
+                    const Rect drawn {mark.x1() - 0.35f * kSize, y - (wide ? 0.7f : 0.5f) * kSize,
+                        (wide ? 2.0f : 0.7f) * kSize, (wide ? 1.5f : 1.0f) * kSize};
+                    EXPECT_TRUE(drawn.x >= after.x && drawn.y >= after.y
+                                && drawn.x + drawn.width <= after.x + after.width
+                                && drawn.y + drawn.height <= after.y + after.height)
+                        << what << ", moved " << moved;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 // records would name moved measures): where one does, the session's start
 // moves to the score as that command found it.
 //
-// CI runs seeds 1 to 40 of six rounds, and 91 and 231. TESSAREL_SESSION_SEEDS (count),
+// CI runs seeds 1 to 40 of six rounds, and 91, 128 and 231. TESSAREL_SESSION_SEEDS (count),
 // TESSAREL_SESSION_FIRST_SEED and TESSAREL_SESSION_ROUNDS (rounds a seed) run
 // longer sessions, as `scripts/fuzz sessions` does.
 // TESSAREL_SESSION_TRACE marks in a failure's history each action that changed
@@ -443,8 +443,9 @@ TEST(RandomSessionWindowTest, UndoAndRedoOfEveryRoundGiveBackTheScoresBytes)
             runSession(seed, rounds);
         // Sessions that once ended reading freed notes when the score closed: a
         // slur over a note only an undo record held (91), a tie from a note
-        // whose record a structure command dropped (231).
-        for (const uint64_t seed : {91, 231})
+        // whose record a structure command dropped (231); one whose redo of an
+        // added articulation measured its note otherwise than the command (128).
+        for (const uint64_t seed : {91, 128, 231})
             runSession(seed, rounds);
         return;
     }
