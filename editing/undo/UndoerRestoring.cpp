@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <typeindex>
 #include <typeinfo>
 #include <utility>
@@ -95,8 +96,25 @@ void Undoer::repositionImagesWith(const ImageList& images, const ImageList& copi
                 chord->resetChord();
         }
         if (UndoObjectKinds::placedByAnchors(*live)) {
+            // A note or rest an arrow key nudged off its staff position by less
+            // than a step stays nudged: placed again from its staff, it goes with the
+            // staff and keeps what it stood off.
+            // (A y further off than half a step is no nudge: it disagrees with
+            // the steps, which decide.)
+            const bool head = isAnyNoteOrRest(live->routineCode()) && !isAChord(live->routineCode());
+            const float anchorWas = head ? live->yOfSteps(live->steps()) : 0.0f;
+            const float halfStep = head ? 0.5f * std::fabs(live->yOfSteps(live->steps() + 1) - anchorWas) : 0.0f;
+            const float y1Was = live->y1();
+            const float y2Was = live->y2();
+            const bool nudged = head && y1Was != anchorWas && std::fabs(y1Was - anchorWas) < halfStep;
             live->adjustToSpine();
             live->adjustToStaff();
+            if (nudged) {
+                const float moved = live->y1() - anchorWas;
+                live->LMImage::sety1(y1Was + moved);
+                live->LMImage::sety2(y2Was + moved);
+                live->getExtendedEraseRect();
+            }
             if (note != nullptr && !isAChord(live->routineCode()))
                 note->afterUndo(note->keySigInMeasure());
             else

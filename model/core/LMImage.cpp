@@ -333,11 +333,16 @@ void LMImage::countSteps()
     m_steps = iRound((y1() - m_staffAssoc->y1()) / (m_staffAssoc->pointSize() * 0.125f));
 }
 
-void LMImage::setY1FromSteps(int32_t steps)
+float LMImage::yOfSteps(int32_t steps) const
 {
     const float staffY = m_staffAssoc != nullptr ? m_staffAssoc->y1() : 0.0f;
     const float staffSpace = m_staffAssoc != nullptr ? m_staffAssoc->staffSpace() : 0.0f;
-    sety1(staffY + staffSpace * static_cast<float>(steps));
+    return staffY + staffSpace * static_cast<float>(steps);
+}
+
+void LMImage::setY1FromSteps(int32_t steps)
+{
+    sety1(yOfSteps(steps));
 }
 
 void LMImage::transposeSteps(int32_t count)

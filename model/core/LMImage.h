@@ -214,6 +214,10 @@ public:
     // ---- Placement -----------------------------------------------------------------
     virtual void countSteps();
     virtual void setY1FromSteps(int32_t steps);
+    // The y of a staff position on the object's staff (the staff's top
+    // without one): an arrow key's nudge of less than a step leaves a note or
+    // rest off it, until it is placed from its staff again.
+    float yOfSteps(int32_t steps) const;
     virtual void transposeSteps(int32_t count);
     // x1 from the spine of the object's measure: staff x1 + the spine's x of the
     // beat position + xOffset (beat x 0 when the measure has no spine).

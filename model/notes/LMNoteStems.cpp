@@ -226,8 +226,7 @@ void LMNote::setx1(float x)
 void LMNote::setY1FromSteps(int32_t steps)
 {
     const float stemHeight = y2() - y1();
-    const float staffY = staffAssoc() != nullptr ? staffAssoc()->y1() : 0.0f;
-    sety1(staffY + staffStep() * static_cast<float>(steps));
+    sety1(yOfSteps(steps));
     sety2(y1() + stemHeight);
 }
 

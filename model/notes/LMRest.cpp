@@ -234,9 +234,9 @@ void LMRest::alterY2(int32_t steps)
 
 void LMRest::adjustToStaff()
 {
-    if (const LMStaff* staff = staffAssoc(); staff != nullptr) {
+    if (staffAssoc() != nullptr) {
         const float stem = y2() - y1();
-        LMImage::sety1(staff->y1() + static_cast<float>(steps()) * staff->staffSpace());
+        LMImage::sety1(yOfSteps(steps()));
         LMImage::sety2(y1() + stem);
     }
     getExtendedEraseRect();

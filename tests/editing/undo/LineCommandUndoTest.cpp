@@ -437,6 +437,36 @@ TEST_P(LineCommandUndo, UndoGivesBackTheBytesBeforeAndRedoTheBytesAfter)
 INSTANTIATE_TEST_SUITE_P(Commands, LineCommandUndo, testing::ValuesIn(lineCases()),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
+// An arrow key's point moves a note or rest off its staff position and leaves
+// its steps: the undo, which places what it gives back from the staff, puts it
+// on the position again, and the redo nudges it again rather than placing it
+// there too.
+TEST(ArrowNudge, ANoteOrRestMovedLessThanAStepIsMovedAgainByTheRedo)
+{
+    for (const bool rest : {false, true}) {
+        LineBench b;
+        const std::shared_ptr<LMImage> target = rest ? b.s.rest : b.quarterAt(2.0f);
+        ASSERT_TRUE(target);
+        b.select({target});
+        const float y1 = target->y1();
+        const float y2 = target->y2();
+        const int32_t steps = target->steps();
+        b.editor.arrowMove(2, false, b.s.score, nullptr);
+        const float y1Moved = target->y1();
+        const float y2Moved = target->y2();
+        ASSERT_NE(y1Moved, y1) << (rest ? "rest" : "note");
+        ASSERT_EQ(target->steps(), steps);
+        for (int round = 0; round < 2; ++round) {
+            b.s.undoer().undoLast();
+            EXPECT_EQ(target->y1(), y1) << (rest ? "rest" : "note") << ", undo " << round;
+            EXPECT_EQ(target->y2(), y2) << (rest ? "rest" : "note") << ", undo " << round;
+            b.s.undoer().redoLast();
+            EXPECT_EQ(target->y1(), y1Moved) << (rest ? "rest" : "note") << ", redo " << round;
+            EXPECT_EQ(target->y2(), y2Moved) << (rest ? "rest" : "note") << ", redo " << round;
+        }
+    }
+}
+
 }  // namespace line_command_undo_test
 }  // namespace
 }  // namespace tessarel
