@@ -72,8 +72,10 @@ void editorDurationsChange(Editor& editor, ScoreView& score, int32_t kind, Chang
             part.dissolved.push_back(group->beam());
             kept.push_back(std::move(group));
         }
-        Editor::quickUnbeam(*image);
+        // The stem is worked out for the new value (a flag's length), as the
+        // undo and redo work it out after trading the values.
         change(*image);
+        Editor::quickUnbeam(*image);
     }
     // A group that stays as it was takes its own beam again.
     for (auto& [measure, part] : parts)

@@ -141,9 +141,10 @@ public:
     void addExtraImages(std::span<const std::shared_ptr<LMImage>> images);
     void saveList(std::span<const std::shared_ptr<LMImage>> images);
     // For halving and doubling over many notes: the object listed once with, as
-    // its copy, a bare image holding only its value code, which is all the
-    // rhythm procedures trade back (a whole copy of each note would cost a
-    // select-all of a large score most of its time).
+    // its copy, a bare image holding only its value code, and its length kept
+    // as a value (its bits, index for index), which is all the rhythm
+    // procedures trade back (a whole copy of each note would cost a select-all
+    // of a large score most of its time).
     void saveValueCode(const std::shared_ptr<LMImage>& image);
     // For a velocity change over many notes: each note listed with its
     // velocity kept as a value instead of a copy of the whole note, so that a

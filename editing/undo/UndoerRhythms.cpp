@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <bit>
+#include <optional>
 
 #include "editing/commands/Editor.h"
 #include "document/score/ImageTransfer.h"
@@ -22,20 +24,51 @@ bool undoerRhythmsTakesCode(int32_t code)
     return (code >= 64 && code <= 73) || (code >= 80 && code <= 89) || (code >= 364 && code <= 372);
 }
 
-// Exchanges the routine codes (value and dots follow from them) and lets the
-// live object count its duration again.
-void undoerRhythmsTradeCodes(LMImage& live, LMImage& copy)
+std::optional<float> undoerRhythmsLength(const LMImage& image)
+{
+    if (const auto* note = dynamic_cast<const LMNote*>(&image))
+        return note->noteDuration();
+    if (const auto* rest = dynamic_cast<const LMRest*>(&image))
+        return rest->noteDuration();
+    return std::nullopt;
+}
+
+void undoerRhythmsSetLength(LMImage& image, float length)
+{
+    if (auto* note = dynamic_cast<LMNote*>(&image))
+        note->setQVDuration(length);
+    else if (auto* rest = dynamic_cast<LMRest*>(&image))
+        rest->setQVDuration(length);
+}
+
+// Exchanges the routine codes (value and dots follow from them) and the
+// lengths: with `kept`, the length the record kept for the live object (its
+// bits); else the copy's, when the copy is a whole note or rest; else the live
+// object counts its length again. The lengths are traded as they were, not
+// worked out again, since a length entered or read may differ in its last bits
+// from the one its value and ratios give.
+void undoerRhythmsTradeCodes(LMImage& live, LMImage& copy, int32_t* kept = nullptr)
 {
     const int32_t code = live.routineCode();
     live.setRoutineCode(copy.routineCode());
     copy.setRoutineCode(code);
-    if (auto* note = dynamic_cast<LMNote*>(&live)) {
+    const std::optional<float> length = undoerRhythmsLength(live);
+    if (!length)
+        return;
+    if (kept != nullptr) {
+        undoerRhythmsSetLength(live, std::bit_cast<float>(*kept));
+        *kept = std::bit_cast<int32_t>(*length);
+    } else if (const std::optional<float> copied = undoerRhythmsLength(copy)) {
+        undoerRhythmsSetLength(live, *copied);
+        undoerRhythmsSetLength(copy, *length);
+    } else if (auto* note = dynamic_cast<LMNote*>(&live)) {
         note->recalcDuration();
-        // A chord lasts as long as the member given the value last, as setRhythm has it.
-        if (note->chord() != nullptr && note->chord() != note)
-            note->chord()->setQVDuration(note->noteDuration());
-    } else if (auto* rest = dynamic_cast<LMRest*>(&live))
+    } else if (auto* rest = dynamic_cast<LMRest*>(&live)) {
         rest->recalcDuration();
+    }
+    // A chord lasts as long as the member given the value last, as setRhythm has it.
+    if (auto* note = dynamic_cast<LMNote*>(&live); note != nullptr && note->chord() != nullptr && note->chord() != note)
+        note->chord()->setQVDuration(note->noteDuration());
 }
 
 }  // namespace
@@ -86,7 +119,8 @@ void undoerRhythmsHalveOrDouble(
             if (std::shared_ptr<KeptBeam> group = KeptBeam::of(*images[i]))
                 dissolved.push_back(std::move(group));
         }
-        undoerRhythmsTradeCodes(*images[i], *copies[i]);
+        std::vector<int32_t>& lengths = record.keptValues();
+        undoerRhythmsTradeCodes(*images[i], *copies[i], i < lengths.size() ? &lengths[i] : nullptr);
         if (keeps || halving)
             Editor::quickUnbeam(*images[i]);
     }

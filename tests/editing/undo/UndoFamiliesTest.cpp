@@ -3,6 +3,8 @@
 // keeps for its next run, and the kinds whose procedures change no archive.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <vector>
 
@@ -221,6 +223,38 @@ TEST(EditorRhythm, TheShortestAndLongestValuesStayButStillLeaveTheirBeam)
     Editor().doDoubleRhythm(t.score);
     EXPECT_EQ(t.chordNotes[1]->routineCode(), LMNote::quarterCode - 1);
     EXPECT_FLOAT_EQ(t.chord->noteDuration(), 2.0f) << "the chord takes its note's value";
+}
+
+// Halving keeps each note's length as it was for the undo, not as its value
+// and ratios give it again (a length entered or read may differ in its last
+// bits), and a lone note halved takes the stem of its new value at once, as
+// its undo and redo give it.
+TEST(EditorRhythm, UndoAndRedoGiveBackTheLengthsAndStemsTheValuesHad)
+{
+    UndoSampleScore s;
+    const std::shared_ptr<LMNote> note = undoCaseQuarters(s)[0];
+    note->setRoutineCode(LMNote::eighthCode + 1);
+    note->recalcDuration();
+    note->recalcStem();
+    const float sixteenthStem = note->y2() - note->y1();
+    const float readLength = std::nextafter(note->noteDuration(), 1.0f);
+    note->setQVDuration(readLength);
+    s.score.setEditList({note});
+    Editor().doHalfRhythm(s.score);
+    ASSERT_EQ(note->routineCode(), LMNote::eighthCode + 2);
+    const float halvedLength = note->noteDuration();
+    const float halvedStem = note->y2() - note->y1();
+    ASSERT_NE(halvedStem, sixteenthStem) << "a 32nd's flags take a longer stem";
+    note->recalcStem();
+    EXPECT_EQ(note->y2() - note->y1(), halvedStem) << "the command leaves the stem its new value has";
+    for (int round = 0; round < 2; ++round) {
+        s.undoer().undoLast();
+        EXPECT_EQ(note->noteDuration(), readLength) << "undo " << round;
+        EXPECT_EQ(note->y2() - note->y1(), sixteenthStem) << "undo " << round;
+        s.undoer().redoLast();
+        EXPECT_EQ(note->noteDuration(), halvedLength) << "redo " << round;
+        EXPECT_EQ(note->y2() - note->y1(), halvedStem) << "redo " << round;
+    }
 }
 
 TEST(UndoFamilies, FixedSettingsGiveEachNoteItsOwnEarlierValue)
