@@ -287,7 +287,7 @@ bool undoerMarksIsPlainNote(int32_t code)
 
 // Both tuplet levels travel: a note inside a nested tuplet gets its inner tuplet
 // back as well as its outer one. The note's ratios go with their tuplets, and
-// its duration follows them.
+// its length with them.
 void undoerMarksTuplets(const Undoer::ImageList& images, const Undoer::ImageList& copies, UndoerMarksWay way)
 {
     const std::size_t pairs = std::min(images.size(), copies.size());
@@ -316,7 +316,11 @@ void undoerMarksTuplets(const Undoer::ImageList& images, const Undoer::ImageList
         from.setDrawsTuplet2(false);
         from.setTupletValue2(1);
         from.setInTimeOf2(1);
-        live->recalcDuration();
+        // As it was, not worked out again from the ratios: a length entered
+        // in a tuplet may differ in its last bits.
+        const float length = live->noteDuration();
+        live->setQVDuration(copy->noteDuration());
+        copy->setQVDuration(length);
     }
 }
 

@@ -400,6 +400,8 @@ void undoerTogglesSlashes(const Undoer::ImageList& images, const Undoer::ImageLi
     }
 }
 
+// The dots and the lengths are traded with the copies as they were: a length
+// entered or read may differ in its last bits from the one worked out again.
 void undoerTogglesDots(const Undoer::ImageList& images, const Undoer::ImageList& copies, bool add)
 {
     for (std::size_t i = 0; i < images.size(); ++i) {
@@ -409,9 +411,11 @@ void undoerTogglesDots(const Undoer::ImageList& images, const Undoer::ImageList&
         if (auto* note = dynamic_cast<LMNote*>(images[i].get())) {
             if (auto* saved = dynamic_cast<LMNote*>(copy)) {
                 const int32_t was = note->dotted();
+                const float length = note->noteDuration();
                 note->setDotted(saved->dotted());
-                note->recalcDuration();
+                note->setQVDuration(saved->noteDuration());
                 saved->setDotted(was);
+                saved->setQVDuration(length);
             } else if (add) {
                 note->addDot();
             } else {
@@ -420,9 +424,11 @@ void undoerTogglesDots(const Undoer::ImageList& images, const Undoer::ImageList&
         } else if (auto* rest = dynamic_cast<LMRest*>(images[i].get())) {
             if (auto* saved = dynamic_cast<LMRest*>(copy)) {
                 const int32_t was = rest->dotted();
+                const float length = rest->noteDuration();
                 rest->setDotted(saved->dotted());
-                rest->recalcDuration();
+                rest->setQVDuration(saved->noteDuration());
                 saved->setDotted(was);
+                saved->setQVDuration(length);
             } else if (add) {
                 rest->addDot();
             } else {

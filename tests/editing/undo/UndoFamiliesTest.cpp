@@ -257,6 +257,41 @@ TEST(EditorRhythm, UndoAndRedoGiveBackTheLengthsAndStemsTheValuesHad)
     }
 }
 
+// The value commands' undo and redo give back each note's length as it was,
+// not as its value, dots and ratios give it again: a length entered in a
+// tuplet, or read, may differ in its last bits.
+TEST(EditorRhythm, DotsAndTupletsTakenAwayGiveBackTheLengthsAsTheyWere)
+{
+    struct Case {
+        const char* name;
+        bool inTuplet;
+        void (Editor::*command)(ScoreView&);
+    };
+    for (const Case& row : {Case {"Add Dot", false, &Editor::editAddDot},
+             Case {"Remove Dot", false, &Editor::editRemoveDot}, Case {"Remove Tuplet", true, &Editor::editRemoveTuplet}}) {
+        UndoSampleScore s;
+        const std::shared_ptr<LMNote> note = undoCaseQuarters(s)[0];
+        if (row.inTuplet) {
+            const auto quarters = undoCaseQuarters(s);
+            undoCaseTuplet(s, {quarters[0].get(), quarters[1].get()}, 3, 2, false);
+        }
+        if (row.command == &Editor::editRemoveDot)
+            note->addDot();
+        const float readLength = std::nextafter(note->noteDuration(), 8.0f);
+        note->setQVDuration(readLength);
+        s.score.setEditList({note});
+        (Editor().*row.command)(s.score);
+        const float changed = note->noteDuration();
+        ASSERT_NE(changed, readLength) << row.name;
+        for (int round = 0; round < 2; ++round) {
+            s.undoer().undoLast();
+            EXPECT_EQ(note->noteDuration(), readLength) << row.name << ", undo " << round;
+            s.undoer().redoLast();
+            EXPECT_EQ(note->noteDuration(), changed) << row.name << ", redo " << round;
+        }
+    }
+}
+
 TEST(UndoFamilies, FixedSettingsGiveEachNoteItsOwnEarlierValue)
 {
     UndoSampleScore s;
