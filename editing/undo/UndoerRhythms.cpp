@@ -52,22 +52,31 @@ void undoerRhythmsTradeCodes(LMImage& live, LMImage& copy, int32_t* kept = nullp
     const int32_t code = live.routineCode();
     live.setRoutineCode(copy.routineCode());
     copy.setRoutineCode(code);
-    const std::optional<float> length = undoerRhythmsLength(live);
-    if (!length)
+    // Asked once: a select-all trades every note of the score.
+    auto* note = dynamic_cast<LMNote*>(&live);
+    auto* rest = note == nullptr ? dynamic_cast<LMRest*>(&live) : nullptr;
+    if (note == nullptr && rest == nullptr)
         return;
+    const float length = note != nullptr ? note->noteDuration() : rest->noteDuration();
+    const auto setLength = [note, rest](float value) {
+        if (note != nullptr)
+            note->setQVDuration(value);
+        else
+            rest->setQVDuration(value);
+    };
     if (kept != nullptr) {
-        undoerRhythmsSetLength(live, std::bit_cast<float>(*kept));
-        *kept = std::bit_cast<int32_t>(*length);
+        setLength(std::bit_cast<float>(*kept));
+        *kept = std::bit_cast<int32_t>(length);
     } else if (const std::optional<float> copied = undoerRhythmsLength(copy)) {
-        undoerRhythmsSetLength(live, *copied);
-        undoerRhythmsSetLength(copy, *length);
-    } else if (auto* note = dynamic_cast<LMNote*>(&live)) {
+        setLength(*copied);
+        undoerRhythmsSetLength(copy, length);
+    } else if (note != nullptr) {
         note->recalcDuration();
-    } else if (auto* rest = dynamic_cast<LMRest*>(&live)) {
+    } else {
         rest->recalcDuration();
     }
     // A chord lasts as long as the member given the value last, as setRhythm has it.
-    if (auto* note = dynamic_cast<LMNote*>(&live); note != nullptr && note->chord() != nullptr && note->chord() != note)
+    if (note != nullptr && note->chord() != nullptr && note->chord() != note)
         note->chord()->setQVDuration(note->noteDuration());
 }
 
