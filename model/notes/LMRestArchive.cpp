@@ -155,8 +155,9 @@ void LMRest::copyDataTo(LMImage& target) const
     rest->setBeam(m_beam);
     rest->setWasInBeam(m_wasInBeam);
     rest->passFermata(m_fermata);
-    if (m_stemOn)
-        rest->toggleStems();
+    // Set, not toggled: an undo copies a kept state into the live rest, whose
+    // stem may already be on (a fresh copy gets the same either way).
+    rest->setStemOn(m_stemOn);
     rest->setForceDirection(m_forceDirection);
     rest->setIsHidden(m_isHidden);
     rest->setHasAntescofoData(m_hasAntescofoData);

@@ -54,6 +54,22 @@ TEST(LMRestDurations, EveryCodeLastsItsValue)
     }
 }
 
+// A rest's state copied into another rest gives it the stem as the state has
+// it, whatever the rest had: an undo puts kept states back into live rests.
+TEST(LMRestCopies, AStateCopiedIntoARestGivesItsStemWhateverTheRestHad)
+{
+    for (const bool kept : {false, true})
+        for (const bool had : {false, true}) {
+            auto state = LMRest::create(LMRest::quarterCode);
+            state->setStemOn(kept);
+            auto live = LMRest::create(LMRest::quarterCode);
+            live->setStemOn(had);
+            state->copyDataTo(*live);
+            EXPECT_EQ(live->stemOn(), kept) << "kept " << kept << ", had " << had;
+            EXPECT_EQ(std::static_pointer_cast<LMRest>(state->copyWithZone())->stemOn(), kept);
+        }
+}
+
 TEST(LMRestDurations, AWholeMeasureRestLastsItsMeasure)
 {
     MeterScore three(3, 4);
