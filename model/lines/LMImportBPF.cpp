@@ -209,8 +209,9 @@ void LMImportBPF::copyDataTo(LMImage& target) const
     auto* other = dynamic_cast<LMImportBPF*>(&target);
     if (other == nullptr)
         return;
-    if (m_isHidden)
-        other->toggleIsHidden();
+    // Set, not toggled: an undo copies a kept state into the live function,
+    // which may already be hidden (a fresh copy gets the same either way).
+    other->m_isHidden = m_isHidden;
     other->setBPFPath(m_path);
     other->setLost(m_lost);
     other->setRange(m_range);

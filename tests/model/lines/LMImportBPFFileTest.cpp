@@ -171,6 +171,25 @@ TEST(LMImportBPFFile, AFileMakesAFunctionThatWaitsToBePlaced)
     EXPECT_FALSE(LMImportBPF::canInitWithPasteboard());
 }
 
+// A function's state copied into another gives it the hidden flag as the state
+// has it, whatever the function had: an undo puts kept states back into live
+// functions.
+TEST(LMImportBPFFile, AStateCopiedIntoAFunctionGivesItsHiddenFlagWhateverItHad)
+{
+    for (const bool kept : {false, true})
+        for (const bool had : {false, true}) {
+            LMImportBPF state;
+            if (kept)
+                state.toggleIsHidden();
+            LMImportBPF live;
+            if (had)
+                live.toggleIsHidden();
+            state.copyDataTo(live);
+            EXPECT_EQ(live.isHidden(), kept) << "kept " << kept << ", had " << had;
+            EXPECT_EQ(state.copyWithZone()->isHidden(), kept);
+        }
+}
+
 TEST(LMImportBPFFile, TheSharedFillColours)
 {
     EXPECT_FLOAT_EQ(LMImportBPF::lightColor().red(), 0.5f);
