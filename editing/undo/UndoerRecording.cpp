@@ -101,12 +101,7 @@ void Undoer::saveValueCode(const std::shared_ptr<LMImage>& image)
     auto code = std::make_shared<LMImage>();
     code->setRoutineCode(image->routineCode());
     record->appendCopy(std::move(code));
-    float length = 0.0f;
-    if (const auto* note = dynamic_cast<const LMNote*>(image.get()))
-        length = note->noteDuration();
-    else if (const auto* rest = dynamic_cast<const LMRest*>(image.get()))
-        length = rest->noteDuration();
-    record->keptValues().push_back(std::bit_cast<int32_t>(length));
+    record->keptValues().push_back(std::bit_cast<int32_t>(BeamMember(image.get()).noteDuration()));
 }
 
 void Undoer::saveVelocities(std::span<const std::shared_ptr<LMImage>> notes)

@@ -97,10 +97,9 @@ void Undoer::repositionImagesWith(const ImageList& images, const ImageList& copi
         }
         if (UndoObjectKinds::placedByAnchors(*live)) {
             // A note or rest an arrow key nudged off its staff position by less
-            // than a step stays nudged: placed again from its staff, it goes with the
-            // staff and keeps what it stood off.
-            // (A y further off than half a step is no nudge: it disagrees with
-            // the steps, which decide.)
+            // than half a step stays nudged: placed again from its staff, it
+            // goes with the staff and keeps what it stood off. A y further off
+            // is no nudge but disagrees with the steps, which decide.
             const bool head = isAnyNoteOrRest(live->routineCode()) && !isAChord(live->routineCode());
             const float anchorWas = head ? live->yOfSteps(live->steps()) : 0.0f;
             const float halfStep = head ? 0.5f * std::fabs(live->yOfSteps(live->steps() + 1) - anchorWas) : 0.0f;

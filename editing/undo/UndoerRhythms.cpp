@@ -6,6 +6,7 @@
 #include "document/score/ImageTransfer.h"
 #include "editing/commands/KeptBeam.h"
 #include "editing/undo/Undoer.h"
+#include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
 #include "model/core/LMImage.h"
 #include "model/core/Score.h"
@@ -24,21 +25,15 @@ bool undoerRhythmsTakesCode(int32_t code)
     return (code >= 64 && code <= 73) || (code >= 80 && code <= 89) || (code >= 364 && code <= 372);
 }
 
-std::optional<float> undoerRhythmsLength(const LMImage& image)
+// A copy's note or rest, asked by type: the halving records' copies are bare
+// images holding only a value code.
+std::optional<float> undoerRhythmsCopiedLength(const LMImage& copy)
 {
-    if (const auto* note = dynamic_cast<const LMNote*>(&image))
+    if (const auto* note = dynamic_cast<const LMNote*>(&copy))
         return note->noteDuration();
-    if (const auto* rest = dynamic_cast<const LMRest*>(&image))
+    if (const auto* rest = dynamic_cast<const LMRest*>(&copy))
         return rest->noteDuration();
     return std::nullopt;
-}
-
-void undoerRhythmsSetLength(LMImage& image, float length)
-{
-    if (auto* note = dynamic_cast<LMNote*>(&image))
-        note->setQVDuration(length);
-    else if (auto* rest = dynamic_cast<LMRest*>(&image))
-        rest->setQVDuration(length);
 }
 
 // Exchanges the routine codes (value and dots follow from them) and the
@@ -52,24 +47,18 @@ void undoerRhythmsTradeCodes(LMImage& live, LMImage& copy, int32_t* kept = nullp
     const int32_t code = live.routineCode();
     live.setRoutineCode(copy.routineCode());
     copy.setRoutineCode(code);
-    // Asked once: a select-all trades every note of the score.
-    auto* note = dynamic_cast<LMNote*>(&live);
-    auto* rest = note == nullptr ? dynamic_cast<LMRest*>(&live) : nullptr;
+    const BeamMember member(&live);
+    LMNote* note = member.note();
+    LMRest* rest = member.rest();
     if (note == nullptr && rest == nullptr)
         return;
-    const float length = note != nullptr ? note->noteDuration() : rest->noteDuration();
-    const auto setLength = [note, rest](float value) {
-        if (note != nullptr)
-            note->setQVDuration(value);
-        else
-            rest->setQVDuration(value);
-    };
+    const float length = member.noteDuration();
     if (kept != nullptr) {
-        setLength(std::bit_cast<float>(*kept));
+        member.setNoteDuration(std::bit_cast<float>(*kept));
         *kept = std::bit_cast<int32_t>(length);
-    } else if (const std::optional<float> copied = undoerRhythmsLength(copy)) {
-        setLength(*copied);
-        undoerRhythmsSetLength(copy, length);
+    } else if (const std::optional<float> copied = undoerRhythmsCopiedLength(copy)) {
+        member.setNoteDuration(*copied);
+        BeamMember(&copy).setNoteDuration(length);
     } else if (note != nullptr) {
         note->recalcDuration();
     } else {

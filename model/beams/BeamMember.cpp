@@ -165,6 +165,16 @@ float BeamMember::noteDuration() const
     return m_note != nullptr ? m_note->noteDuration() : m_rest != nullptr ? m_rest->noteDuration() : m_lumoraRest != nullptr ? m_lumoraRest->noteDuration() : 0.0f;
 }
 
+void BeamMember::setNoteDuration(float duration) const
+{
+    if (m_note != nullptr)
+        m_note->setQVDuration(duration);
+    else if (m_rest != nullptr)
+        m_rest->setQVDuration(duration);
+    else if (m_lumoraRest != nullptr)
+        m_lumoraRest->setQVDuration(duration);
+}
+
 int32_t BeamMember::dotted() const
 {
     return m_note != nullptr ? m_note->dotted() : m_rest != nullptr ? m_rest->dotted() : m_lumoraRest != nullptr ? m_lumoraRest->dotted() : 0;

@@ -42,6 +42,7 @@ public:
     int32_t tuplet2() const;
     int32_t inTimeOf2() const;
     float noteDuration() const;
+    void setNoteDuration(float duration) const;
     int32_t dotted() const;
     bool stemOn() const;
 
