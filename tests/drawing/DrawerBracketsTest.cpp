@@ -1,7 +1,10 @@
 // Bracket lines, volta endings, system brackets, dividers and guides.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "drawing/Drawer.h"
 #include "platform/graphics/RecordingCanvas.h"
@@ -136,8 +139,8 @@ TEST_F(DrawerBrackets, VoltaEndings)
         ASSERT_EQ(texts.size(), 1U);
         EXPECT_EQ(texts[0].text, row.label);
         EXPECT_EQ(texts[0].at, test::drawnTexts(expected).at(0).at);
-        EXPECT_NE(test::lines(canvas).end(),
-            std::find(test::lines(canvas).begin(), test::lines(canvas).end(), "setFillColor 0 0 0 1"));
+        const std::vector<std::string> drawn = test::lines(canvas);
+        EXPECT_NE(drawn.end(), std::find(drawn.begin(), drawn.end(), "setFillColor " + toString(Color::black())));
     }
 }
 
