@@ -32,6 +32,10 @@ std::shared_ptr<LMNote> editorChordsJoiner(const LMNote& note)
         return nullptr;
     joiner->setStaffAssoc(note.staffAssoc());
     joiner->setTuningValue(note.tuningValue());
+    // A copy takes no clef, and a note without one reads its steps as treble:
+    // in any other clef the chord would sound elsewhere once its pitch is
+    // worked out again.
+    joiner->setClef(note.clef());
     joiner->setChord(nullptr);
     return joiner;
 }

@@ -429,6 +429,31 @@ TEST(EditorRhythmChords, NotesAtThreeBeatsJoinAtTheFirstOnesBeatWithTheShortestV
     EXPECT_FALSE(s.measure(0, 0).holds(*chord));
 }
 
+TEST(EditorRhythmChords, TheChordAndItsNotesKeepTheClefTheNotesHad)
+{
+    CommandsScore s;
+    const std::shared_ptr<LMNote> first = s.quarter(3.0f);
+    const std::shared_ptr<LMNote> second = s.quarter(2.0f);
+    for (const auto& note : { first, second }) {
+        note->setClef(RoutineCode::BassClef);
+        note->calcKeyNote(0);
+    }
+    s.select({ first, second });
+    s.editor.doBuildChord(s.score);
+    const auto chord = std::dynamic_pointer_cast<LMChord>(s.at(0, 0, 3.0f, RoutineCode::Chord));
+    ASSERT_TRUE(chord);
+    EXPECT_EQ(chord->clef(), RoutineCode::BassClef);
+    ASSERT_EQ(chord->noteList().size(), 2u);
+    // Each note's pitch worked out again (as an accidental's change does) is
+    // the one it had.
+    for (const auto& member : chord->noteList()) {
+        EXPECT_EQ(member->clef(), RoutineCode::BassClef);
+        const int32_t sounding = member->keyNote();
+        member->calcKeyNote(0);
+        EXPECT_EQ(member->keyNote(), sounding);
+    }
+}
+
 TEST(EditorRhythmChords, NotesOfAnotherSystemStayWhereTheyAreUnrecorded)
 {
     CommandsScore s;
