@@ -720,6 +720,16 @@ LMStaff* EditorPaste::placeCopyOnStaff(LMImage& image, int32_t measure, int32_t 
     return target;
 }
 
+void EditorPaste::orderPlacedChord(LMImage& image)
+{
+    auto* chord = isAChord(image.routineCode()) ? dynamic_cast<LMChord*>(&image) : nullptr;
+    if (chord == nullptr)
+        return;
+    const auto& notes = chord->noteList();
+    if (!std::is_sorted(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a->y1() > b->y1(); }))
+        chord->sortNotes();
+}
+
 bool EditorPaste::insertItself(const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset,
     ScoreView& score, bool registered)
 {
@@ -741,6 +751,7 @@ bool EditorPaste::insertItself(const std::shared_ptr<LMImage>& image, int32_t me
     if (isASlur(code))
         m_anchors.recalcSlurInScore(*image, score);
     image->adjustToStaff();
+    orderPlacedChord(*image);
     image->adjustToSpine();
 
     Measure* held = score.measureMaster().measureAt(image->voiceNum(), measure);

@@ -162,6 +162,11 @@ public:
     // afresh and a beam it ends lays out its stems again.
     void recalcNoteSafeOnInScore(LMNote& note, ScoreView& score);
     static void recalcRestInScore(LMImage& rest, ScoreView& score);
+    // A chord placed on its staves lists its notes highest first again: they
+    // move by their staves' distances, and a staff a lower note came from may
+    // be missing, so the copy's order may no longer hold. Its outer notes,
+    // its stem and the paste's redo read that order.
+    static void orderPlacedChord(LMImage& image);
     // The staff steps that keep a pitch under another clef.
     static int32_t calcSteps(int32_t oldClef, int32_t steps, int32_t newClef);
     // A rest on the barline lasting its whole measure becomes the whole rest.

@@ -198,6 +198,7 @@ bool EditorPaste::directInsertImageShiftAtOnInScore(const std::shared_ptr<LMImag
     if (isASlur(code))
         anchors.recalcSlurInScore(*image, score);
     image->adjustToStaff();
+    orderPlacedChord(*image);
     image->adjustToSpine();
     if (auto* text = dynamic_cast<LMText*>(image.get()))
         text->adjustNewText();

@@ -283,6 +283,28 @@ TEST(ExactPasteAt, StavesFollowTheEarliestNotesStaffAndChordsKeepTheirSpread)
     EXPECT_EQ(staffIndexOf(on, *bottom), 3);
 }
 
+TEST(ExactPasteAt, AChordsNotesAreListedHighestFirstWhereTheyLand)
+{
+    // A chord copied from two staves, its lower staff's note listed second
+    // though it has more steps; pasted on the last staff, where the lower
+    // staff has no counterpart, both notes stand on one staff.
+    PastingScore on(2);
+    auto upper = looseQuarter(5, 0.0f, 0);
+    auto lower = looseQuarter(6, 0.0f, 1);
+    upper->setSteps(2);
+    lower->setSteps(8);
+    upper->sety1(200.0f);
+    lower->sety1(100.0f);
+    auto chord = EditorPaste::buildChordFrom(upper, lower);
+    chord->setSaveStaffNum(0);
+    ASSERT_EQ(chord->noteList().front(), upper);
+    on.paste.exactPasteImagesAt({ chord }, 1, 0.0f, 1, on.score);
+    ASSERT_EQ(staffIndexOf(on, *upper), 1);
+    ASSERT_EQ(staffIndexOf(on, *lower), 1);
+    ASSERT_GT(lower->y1(), upper->y1());
+    EXPECT_EQ(chord->noteList().front(), lower);
+}
+
 TEST(ExactPasteAt, APlacePastWhatTheScoreMayGrowToIsLeftOutAndCounted)
 {
     PastingScore on;
