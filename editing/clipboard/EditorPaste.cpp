@@ -722,12 +722,8 @@ LMStaff* EditorPaste::placeCopyOnStaff(LMImage& image, int32_t measure, int32_t 
 
 void EditorPaste::orderPlacedChord(LMImage& image)
 {
-    auto* chord = isAChord(image.routineCode()) ? dynamic_cast<LMChord*>(&image) : nullptr;
-    if (chord == nullptr)
-        return;
-    const auto& notes = chord->noteList();
-    if (!std::is_sorted(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a->y1() > b->y1(); }))
-        chord->sortNotes();
+    if (auto* chord = isAChord(image.routineCode()) ? dynamic_cast<LMChord*>(&image) : nullptr)
+        chord->orderNotes();
 }
 
 bool EditorPaste::insertItself(const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset,
