@@ -88,6 +88,7 @@ float PageBuilder::addSystemOnPage(Page& page, int32_t firstMeasure, float y)
     buildStaves(y, firstMeasure, system, false);
     m_context.score.measureMaster().addPageMeasures(block.measuresPerSystem, block.numBeats, block.typeBeats,
         block.keySigTypes, block.clefTypes, firstMeasure, m_setup.cBlockEncodeNum, m_setup.cBlockEncodeDenom);
+    m_context.score.measureMaster().buildNumbersInSystem(block.measuresPerSystem, firstMeasure, system);
     system.buildSystemSpine(block.numBeats, block.typeBeats, block.barlineType);
     system.createBrace(block.braceType);
     page.resetPageMeasures();

@@ -67,13 +67,9 @@ void ScoreView::rebuildMeasureNumbersFromTo(int32_t first, int32_t last)
     const auto& infos = mInfoList();
     const int32_t from = std::max(first, 0);
     const int32_t to = std::min(last, static_cast<int32_t>(infos.size()) - 1);
-    for (int32_t m = from; m <= to; ++m) {
-        MeasureInfo& info = *infos[static_cast<std::size_t>(m)];
-        info.clearMeasureNumber();
-        if (const System* system = findSystemFromMeasure(m)) {
-            info.buildMeasureNumber(*system);
-        }
-    }
+    for (int32_t m = from; m <= to; ++m)
+        infos[static_cast<std::size_t>(m)]->clearMeasureNumber();
+    m_measureMaster->buildNumbers(last - first + 1, first);
 }
 
 void ScoreView::changePageNumbers(

@@ -426,6 +426,7 @@ float DescriptionPageBuilder::addSystemOnPageUsing(Page& page, int32_t firstMeas
         m_score.measureMaster().addPageMeasures(1, num, den, block.keySigTypes, block.clefTypes, m,
             m_description.getMeterEncodeNumForMeasure(m), m_description.getMeterEncodeDenomForMeasure(m));
     }
+    m_score.measureMaster().buildNumbersInSystem(measures, firstMeasure, system);
     buildSystemSpineStartingInWithUsing(system, firstMeasure, measures);
     system.createBrace(block.braceType);
     page.resetPageMeasures();

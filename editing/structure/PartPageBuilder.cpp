@@ -223,6 +223,7 @@ float PartPageBuilder::addSystemToPart(Page& page, int32_t firstMeasure, int32_t
     for (int32_t i = 0; i < block.stavesPerSystem; ++i)
         table.push_back(m_table.at(i));
     m_part.measureMaster().copyPageMeasures(count, measures, table, firstMeasure);
+    m_part.measureMaster().buildNumbersInSystem(count, firstMeasure, system);
 
     addSpineFromMInfo(system, measures, firstMeasure);
     system.createBrace(block.braceType);

@@ -48,7 +48,7 @@ void ScoreView::markLumoraPage(Page& page)
 {
     // A Lumora page keeps the layout its file gives it: the formatter leaves
     // its system alone, its staff is drawn by the objects read, and the file
-    // numbers its pages itself.
+    // numbers its pages itself: its one measure a page shows no number of ours.
     constexpr int32_t lumoraStaffCode = 259;
     if (!page.systemList().empty()) {
         System& system = *page.systemList().front();
@@ -58,6 +58,9 @@ void ScoreView::markLumoraPage(Page& page)
     }
     if (page.pNumber())
         page.pNumber()->setIsVisible(false);
+    const auto& infos = mInfoList();
+    for (int32_t m = std::max(page.firstMeasure(), 0); m <= page.lastMeasure() && m < static_cast<int32_t>(infos.size()); ++m)
+        infos[static_cast<std::size_t>(m)]->clearMeasureNumber();
 }
 
 void ScoreView::initSetupBlockforLM(const SetupController& dialog)

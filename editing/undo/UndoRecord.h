@@ -18,6 +18,7 @@ namespace tessarel {
 
 class Archivable;
 class KeptBeam;
+class MeasureNumber;
 class PageViewState;
 class SystemKeySig;
 
@@ -265,13 +266,15 @@ public:
         // Measures that waited past the last page when the record opened (an
         // entry or the cursor stepped over the end): a page the change added
         // shows them and gives them its own looks. Taking the page trades
-        // back the looks they had while they waited, and redo the page's.
+        // back the looks they had while they waited, number labels too, and
+        // redo the page's.
         struct WaitingLook {
             std::shared_ptr<MeasureInfo> info;
             Rect measureRect;
             bool displayKeySig = false;
             bool displayTimeSig = false;
             std::shared_ptr<SystemKeySig> keySigObj;
+            std::shared_ptr<MeasureNumber> measureNumber;
         };
         std::vector<WaitingLook> waiting;
         bool held() const { return !pageList.empty() || !infos.empty(); }

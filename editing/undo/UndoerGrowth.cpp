@@ -38,14 +38,17 @@ void undoerTradeWaitingLooks(std::vector<UndoRecord::GrownEnd::WaitingLook>& loo
         const bool keys = info.displayKeySig();
         const bool time = info.displayTimeSig();
         std::shared_ptr<SystemKeySig> signatures = info.keySigObj();
+        std::shared_ptr<MeasureNumber> number = info.measureNumber();
         info.setMeasureRect(look.measureRect);
         info.setDisplayKeySig(look.displayKeySig);
         info.setDisplayTimeSig(look.displayTimeSig);
         info.setKeySigObj(std::move(look.keySigObj));
+        info.setMeasureNumber(std::move(look.measureNumber));
         look.measureRect = rect;
         look.displayKeySig = keys;
         look.displayTimeSig = time;
         look.keySigObj = std::move(signatures);
+        look.measureNumber = std::move(number);
     }
 }
 
@@ -73,7 +76,8 @@ void Undoer::markScoreEnd(UndoRecord& record) const
     for (auto m = static_cast<std::size_t>(std::max(view->pageList().back()->lastMeasure() + 1, 0)); m < infos.size(); ++m) {
         const MeasureInfo& info = *infos[m];
         end.waiting.push_back(
-            {infos[m], info.measureRect(), info.displayKeySig(), info.displayTimeSig(), info.keySigObj()});
+            {infos[m], info.measureRect(), info.displayKeySig(), info.displayTimeSig(), info.keySigObj(),
+                info.measureNumber()});
     }
 }
 

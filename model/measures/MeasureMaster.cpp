@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -148,6 +149,39 @@ void MeasureMaster::addPageMeasures(int32_t count, int32_t numerator, int32_t de
     buildClefData(count, first, clefs);
     noteContentsChanged();
     measureLengthsChanged();
+}
+
+namespace {
+
+// The indices from first to first + count - 1 that the store holds.
+std::pair<int32_t, int32_t> measureMasterRange(int32_t count, int32_t first, int32_t measures)
+{
+    const int64_t end = std::min<int64_t>(static_cast<int64_t>(first) + count, measures);
+    return {std::max(first, 0), static_cast<int32_t>(std::max<int64_t>(end, 0))};
+}
+
+}  // namespace
+
+void MeasureMaster::buildNumbersInSystem(int32_t count, int32_t first, const System& system)
+{
+    const auto [from, end] = measureMasterRange(count, first, measureCount());
+    for (int32_t m = from; m < end; ++m)
+        m_measureInfoList[static_cast<std::size_t>(m)]->buildMeasureNumber(system);
+}
+
+void MeasureMaster::buildNumbers(int32_t count, int32_t first)
+{
+    if (m_score == nullptr)
+        return;
+    const auto [from, end] = measureMasterRange(count, first, measureCount());
+    for (int32_t m = from; m < end; ++m)
+        if (const System* system = m_score->findSystemFromMeasure(m))
+            m_measureInfoList[static_cast<std::size_t>(m)]->buildMeasureNumber(*system);
+}
+
+void MeasureMaster::buildNumbersBeginningAt(int32_t first)
+{
+    buildNumbers(measureCount() - first, first);
 }
 
 void MeasureMaster::copyPageMeasures(
@@ -384,8 +418,13 @@ void MeasureMaster::addMeasuresToLastSystem(int32_t count)
 {
     if (m_measureInfoList.empty())
         return;
+    // The measures grown join the last measure's system as far as their
+    // numbers go: a score numbering every n-th measure numbers them at once.
+    const System* system = m_score != nullptr ? m_score->findSystemFromMeasure(measureCount() - 1) : nullptr;
     for (int32_t k = 0; k < count; ++k) {
         m_measureInfoList.push_back(infoAfter(*m_measureInfoList.back()));
+        if (system != nullptr)
+            m_measureInfoList.back()->buildMeasureNumber(*system);
         appendMeasuresForInfos(measureCount() - 1, 1);
     }
     noteContentsChanged();

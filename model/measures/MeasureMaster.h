@@ -13,6 +13,7 @@ namespace tessarel {
 
 class ClassRegistry;
 class Score;
+class System;
 template <class Owner>
 class FieldTable;
 
@@ -100,6 +101,15 @@ public:
     void includeMeasureFrom(int32_t index);
     // Infos from index lower both numbers by d; every voice is renumbered from index.
     void adjustMeasuresStarting(int32_t index, int32_t amount);
+
+    // ---- Measure numbers -------------------------------------------------------------------------
+    // Each info from first to first + count - 1 builds its number label, if the
+    // score's settings give it one, on the system given or on the system that
+    // holds it (none where no system does); a count of zero or less builds none.
+    // A label already there stays unless replaced.
+    void buildNumbersInSystem(int32_t count, int32_t first, const System& system);
+    void buildNumbers(int32_t count, int32_t first);
+    void buildNumbersBeginningAt(int32_t first);
 
     // ---- Clef data ------------------------------------------------------------------------------
     void buildClefData(int32_t count, int32_t first, std::span<const std::shared_ptr<ClefType>> clefs);

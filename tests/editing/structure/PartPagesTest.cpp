@@ -7,6 +7,7 @@
 
 #include "layout/GNumArray.h"
 #include "model/measures/KeySigType.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/pages/SystemKeySig.h"
 #include "model/staves/LMStaff.h"
 #include "tests/layout/StructureScore.h"
@@ -171,6 +172,12 @@ TEST(PartPages, PartPagesCopyTheChosenStaves)
     EXPECT_EQ(first.staffList()[0]->mainString(), e.source.score.findMStringFromGNum(1));
     EXPECT_EQ(later.staffList()[0]->mainString(), "");
     EXPECT_TRUE(e.part.measureInfo(0)->displayTimeSig());
+    // Each system after the first shows its first measure's number.
+    std::vector<int32_t> numbered;
+    for (const auto& info : e.part.mInfoList())
+        if (info->measureNumber())
+            numbered.push_back(info->measureNum());
+    EXPECT_EQ(numbered, std::vector<int32_t>({2, 4, 6}));
     EXPECT_EQ(e.part.staffDataList().size(), 2u);
     EXPECT_EQ(e.part.cPage(), 0);
     EXPECT_EQ(e.part.cMeasure(), 0);

@@ -11,6 +11,7 @@
 
 #include "document/score/ScoreView.h"
 #include "interchange/musicxml/XMLConverter.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
@@ -114,6 +115,26 @@ TEST(MusicXMLPage, LetterMarginsHoldTheStaves)
                 EXPECT_LE(staff->topLine(), 792.0f - 72.0f + 0.75f);
                 EXPECT_GE(staff->bottomLine(), 72.0f - 0.75f);
             }
+}
+
+// Every system but the score's first shows its first measure's number, as
+// a new score's do.
+TEST(MusicXMLPage, EverySystemAfterTheFirstNumbersItsFirstMeasure)
+{
+    std::string error;
+    const std::unique_ptr<ScoreView> score = importText(scoreWith(letterSixPoint, 40), &error);
+    ASSERT_TRUE(score) << error;
+    std::vector<int32_t> starts;
+    for (const auto& page : score->pageList())
+        for (const auto& system : page->systemList())
+            if (system->firstMeasure() > 0)
+                starts.push_back(system->firstMeasure());
+    ASSERT_GT(starts.size(), 1u);
+    std::vector<int32_t> labelled;
+    for (const auto& info : score->mInfoList())
+        if (info->measureNumber())
+            labelled.push_back(info->measureNum());
+    EXPECT_EQ(labelled, starts);
 }
 
 // An orchestral score of 22 parts at 12-point staves on A4: its title and
