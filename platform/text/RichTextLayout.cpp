@@ -5,6 +5,7 @@
 
 #include "platform/graphics/FontManager.h"
 #include "platform/text/ClosestFont.h"
+#include "platform/text/MusicTextFont.h"
 
 namespace tessarel {
 
@@ -47,6 +48,17 @@ RichTextLayout::RichTextLayout(const RichText& text, double frameWidth, FontMana
                 placed.width = image.width;
                 runAscent = image.height;
                 runBelow = 0.0;
+            } else if (auto symbols = MusicTextFont::symbolsFor(run.style.family, run.style.size, run.text, fonts)) {
+                // The line keeps the height the text face gives it: a music
+                // face reaches far above and below its symbols.
+                if (placed.font) {
+                    runAscent = placed.font->ascent();
+                    runBelow = placed.font->descent() + placed.font->leading();
+                }
+                placed.width = symbols->font.textWidth(symbols->text);
+                placed.text = std::move(symbols->text);
+                placed.font = std::move(symbols->font);
+                placed.styledFace = true;
             } else if (placed.font) {
                 placed.width = placed.font->textWidth(run.text);
                 runAscent = placed.font->ascent();

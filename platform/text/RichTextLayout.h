@@ -19,6 +19,8 @@ class FontManager;
 class RichTextLayout {
 public:
     struct PlacedRun {
+        // The run's text; in the program's music fonts, the symbols it stands
+        // for (MusicTextFont), drawn in `font`.
         std::string text;
         TextStyle style;
         int32_t image = -1;

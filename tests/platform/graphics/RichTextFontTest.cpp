@@ -74,6 +74,47 @@ TEST(RichTextFontTest, ABoldRunIsMeasuredInItsFace)
     EXPECT_DOUBLE_EQ(layout.runs()[0].width, bold->textWidth("Allegro"));
 }
 
+// A metronome mark's note, written as a letter in the program's music font, is
+// set as the note it stands for; the rest of the mark keeps its face and the line
+// the height that face gives it.
+TEST(RichTextFontTest, AMetronomeNoteInTheMusicFontIsSetAsItsNote)
+{
+    FontManager& fonts = FontManager::shared();
+    const std::optional<Font> helvetica = fonts.fontNamed("Helvetica", 18.0);
+    if (!fonts.face("Bravura") || !helvetica)
+        GTEST_SKIP() << "Bravura or a Helvetica stand-in is not installed";
+    struct Case {
+        const char* family;
+        const char* text;
+        const char* symbols;  // none: set as written
+    };
+    const Case cases[] {
+        { "Veyrand", "q ", "\xEE\xB2\xA5 " },
+        { "Veyrand", "h", "\xEE\xB2\xA3" },
+        { "Veyrand", "w", "\xEE\xB2\xA2" },
+        { "Veyrand6", "e", "\xEE\xB2\xA7" },
+        { "Veyrand", "s.", "\xEE\xB2\xA9\xEE\xB2\xB7" },
+        // A letter that stands for no note, and a vendor's music font.
+        { "Veyrand", "qx", nullptr },
+        { "Sonata", "q", nullptr },
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(std::string(row.family) + " " + row.text);
+        RichText text;
+        text.append(row.text, styleOf(row.family, false, false, 18.0f));
+        text.append(" = 96", styleOf("Helvetica", false, false, 9.0f));
+        const RichTextLayout layout(text, 0.0, fonts);
+        ASSERT_EQ(layout.runs().size(), 2u);
+        const RichTextLayout::PlacedRun& note = layout.runs()[0];
+        const std::string setIn = row.symbols != nullptr ? "Bravura" : helvetica->face().postScriptName();
+        EXPECT_EQ(faceNameOf(note.font), setIn);
+        EXPECT_EQ(note.text, row.symbols != nullptr ? row.symbols : row.text);
+        EXPECT_DOUBLE_EQ(note.width, note.font->textWidth(note.text));
+        EXPECT_DOUBLE_EQ(layout.runs()[1].x, note.width);
+        EXPECT_DOUBLE_EQ(note.baseline, helvetica->ascent());
+    }
+}
+
 } // namespace rich_text_font_test
 } // namespace
 } // namespace tessarel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/graphics/Font.h"
+
+namespace tessarel {
+
+class FontManager;
+
+// Text set in the program's own music fonts (Veyrand, Veyrand6), which are not
+// installed as faces: their letters stand for music symbols. A metronome mark
+// writes its note as one letter in Veyrand ("q" the quarter, "h" the half, "w"
+// the whole, "e" the eighth, "s" the sixteenth), which is drawn as SMuFL's
+// metronome note of Bravura, the face the music fonts are drawn from.
+class MusicTextFont {
+public:
+    struct Symbols {
+        Font font;
+        // The run's text as the symbols' code points, in UTF-8.
+        std::string text;
+    };
+
+    // The symbols to draw a run of that family, size and text with; none when
+    // the family is not one of the program's music fonts, a character of the
+    // text stands for no symbol (the run is then set as written), or Bravura is
+    // not installed.
+    static std::optional<Symbols> symbolsFor(
+        std::string_view family, float size, std::string_view text, FontManager& fonts);
+};
+
+}  // namespace tessarel
