@@ -173,6 +173,8 @@ void Editor::performTranspose(std::span<const std::shared_ptr<LMImage>> list, in
             continue;
         LMNote* standing = note;
         if (auto* chord = dynamic_cast<LMChord*>(note->chord())) {
+            // A member moved on its own may have passed another.
+            chord->orderNotes();
             chord->recalcChord();
             standing = chord;
         }

@@ -459,6 +459,43 @@ TEST(EditorTranspose, UpAMajorThirdAndBackRestoresEveryPitchAndSpelling)
     EXPECT_EQ(s.undoer().recordAt(1).transInterval(), 24);
 }
 
+// A chord's stem and main note are read from its notes listed highest first:
+// a member transposed on its own past the others goes to the front, and undo
+// and redo give back each order with the score's bytes.
+TEST(EditorTranspose, AChordMemberMovedPastAnotherTakesItsPlaceInTheChordsOrder)
+{
+    UndoSampleScore s;
+    settleAll(s);
+    const auto order = [&s] {
+        std::vector<std::shared_ptr<LMNote>> listed(s.chord->noteList().begin(), s.chord->noteList().end());
+        return listed;
+    };
+    const auto ordered = [&s] {
+        const auto& notes = s.chord->noteList();
+        return std::is_sorted(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a->y1() > b->y1(); });
+    };
+    ASSERT_EQ(order(), (std::vector<std::shared_ptr<LMNote>> {s.chordNotes[2], s.chordNotes[1], s.chordNotes[0]}));
+    const std::vector<uint8_t> before = s.archive();
+    Editor editor;
+    // The lowest note up a major sixth, above the highest.
+    select(s, {s.chordNotes[0]});
+    editor.transposer().getTransposeText(18);
+    editor.editDoTranspose(s.score);
+    settleAll(s);
+    ASSERT_GT(s.chordNotes[0]->y1(), s.chordNotes[2]->y1());
+    EXPECT_EQ(order(), (std::vector<std::shared_ptr<LMNote>> {s.chordNotes[0], s.chordNotes[2], s.chordNotes[1]}));
+    EXPECT_TRUE(ordered());
+    const std::vector<uint8_t> after = s.archive();
+    s.undoer().undoLast();
+    settleAll(s);
+    EXPECT_TRUE(ordered());
+    EXPECT_TRUE(test::sameBytes(s.archive(), before));
+    s.undoer().redoLast();
+    settleAll(s);
+    EXPECT_TRUE(ordered());
+    EXPECT_TRUE(test::sameBytes(s.archive(), after));
+}
+
 TEST(EditorTranspose, SignsMoveByStepsAndOtherKindsStay)
 {
     UndoSampleScore s;
