@@ -64,11 +64,7 @@ void ScoreView::changeMeasureNumbersFromBeginningAt(int32_t measure, int32_t num
 
 void ScoreView::rebuildMeasureNumbersFromTo(int32_t first, int32_t last)
 {
-    const auto& infos = mInfoList();
-    const int32_t from = std::max(first, 0);
-    const int32_t to = std::min(last, static_cast<int32_t>(infos.size()) - 1);
-    for (int32_t m = from; m <= to; ++m)
-        infos[static_cast<std::size_t>(m)]->clearMeasureNumber();
+    m_measureMaster->clearNumbers(last - first + 1, first);
     m_measureMaster->buildNumbers(last - first + 1, first);
 }
 

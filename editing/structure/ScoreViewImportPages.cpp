@@ -58,9 +58,7 @@ void ScoreView::markLumoraPage(Page& page)
     }
     if (page.pNumber())
         page.pNumber()->setIsVisible(false);
-    const auto& infos = mInfoList();
-    for (int32_t m = std::max(page.firstMeasure(), 0); m <= page.lastMeasure() && m < static_cast<int32_t>(infos.size()); ++m)
-        infos[static_cast<std::size_t>(m)]->clearMeasureNumber();
+    m_measureMaster->clearNumbers(page.lastMeasure() - page.firstMeasure() + 1, page.firstMeasure());
 }
 
 void ScoreView::initSetupBlockforLM(const SetupController& dialog)

@@ -184,6 +184,13 @@ void MeasureMaster::buildNumbersBeginningAt(int32_t first)
     buildNumbers(measureCount() - first, first);
 }
 
+void MeasureMaster::clearNumbers(int32_t count, int32_t first)
+{
+    const auto [from, end] = measureMasterRange(count, first, measureCount());
+    for (int32_t m = from; m < end; ++m)
+        m_measureInfoList[static_cast<std::size_t>(m)]->clearMeasureNumber();
+}
+
 void MeasureMaster::copyPageMeasures(
     int32_t count, const InfoList& source, std::span<const int32_t> staffTable, int32_t first)
 {

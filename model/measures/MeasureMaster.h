@@ -110,6 +110,8 @@ public:
     void buildNumbersInSystem(int32_t count, int32_t first, const System& system);
     void buildNumbers(int32_t count, int32_t first);
     void buildNumbersBeginningAt(int32_t first);
+    // The labels of the infos from first to first + count - 1 are dropped.
+    void clearNumbers(int32_t count, int32_t first);
 
     // ---- Clef data ------------------------------------------------------------------------------
     void buildClefData(int32_t count, int32_t first, std::span<const std::shared_ptr<ClefType>> clefs);

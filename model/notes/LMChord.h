@@ -69,8 +69,8 @@ public:
     // Selection sort by y1, highest first; equal heads keep their order.
     void sortNotes();
     // The same order again once members moved by different amounts (a chord
-    // placed across staves), only where one now stands above one listed before
-    // it; equal heads keep their order.
+    // placed across staves, a member transposed on its own), only where one now
+    // stands above one listed before it; equal heads keep their order.
     void orderNotes();
     // The member at the stem's far end: the first with the stem up, else the last.
     LMNote* lastNote() const;

@@ -1,5 +1,7 @@
 #include "platform/text/MusicTextFont.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "platform/graphics/FontManager.h"
@@ -40,11 +42,9 @@ std::optional<MusicTextFont::Symbols> MusicTextFont::symbolsFor(
         return std::nullopt;
     std::string symbols;
     for (const char letter : text) {
-        const MusicTextSymbol* found = nullptr;
-        for (const MusicTextSymbol& symbol : musicTextSymbols)
-            if (symbol.letter == letter)
-                found = &symbol;
-        if (found == nullptr)
+        const auto* found = std::find_if(std::begin(musicTextSymbols), std::end(musicTextSymbols),
+            [letter](const MusicTextSymbol& symbol) { return symbol.letter == letter; });
+        if (found == std::end(musicTextSymbols))
             return std::nullopt;
         symbols += found->utf8;
     }

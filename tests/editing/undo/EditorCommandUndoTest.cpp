@@ -472,7 +472,8 @@ TEST(EditorTranspose, AChordMemberMovedPastAnotherTakesItsPlaceInTheChordsOrder)
     };
     const auto ordered = [&s] {
         const auto& notes = s.chord->noteList();
-        return std::is_sorted(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a->y1() > b->y1(); });
+        const auto higher = [](const auto& a, const auto& b) { return a->y1() > b->y1(); };
+        return std::is_sorted(notes.begin(), notes.end(), higher);
     };
     ASSERT_EQ(order(), (std::vector<std::shared_ptr<LMNote>> {s.chordNotes[2], s.chordNotes[1], s.chordNotes[0]}));
     const std::vector<uint8_t> before = s.archive();
