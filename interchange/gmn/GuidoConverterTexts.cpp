@@ -208,7 +208,8 @@ void GuidoConverter::addHeaderText(GuidoTag& tag, float x, float width, float he
     const std::string content = tag.getStringAt(0);
     if (content.empty() || score.pageList().empty())
         return;
-    const float top = score.pageList().front()->topMargin();
+    const Page& page = *score.pageList().front();
+    const float top = page.topMargin();
     auto text = newText(LMText::pageTextCode, x, top + 36.0f, width, score.textFont());
     (void)height;
     text->setString(content);
@@ -216,6 +217,12 @@ void GuidoConverter::addHeaderText(GuidoTag& tag, float x, float width, float he
         text->setAlignment(TextAlignment::Center);
     text->setFontSizeTo(size);
     text->resetCoords();
+    // A text too long for its place would run off the page: the title is
+    // centred between the margins instead, the composer ends at the right one.
+    const auto wide = static_cast<float>(text->bounds().width);
+    const float end = page.rightMargin();
+    if (x + wide > page.pageWidth())
+        x = std::max(page.leftMargin(), centred ? (page.leftMargin() + end - wide) / 2.0f : end - wide);
     text->setFrameOrigin(x, top + 36.0f);
     text->setSteps(16);
     const int32_t measure = std::max(0, score.findMeasureFromCoords(x, top + 36.0f));

@@ -131,6 +131,12 @@ MxmlNode MxmlNode::nextSibling(const char* name) const
     return MxmlNode(pugi::xml_node(m_node).next_sibling(name).internal_object());
 }
 
+MxmlNode MxmlNode::parent() const
+{
+    const pugi::xml_node above = pugi::xml_node(m_node).parent();
+    return above.type() == pugi::node_element ? MxmlNode(above.internal_object()) : MxmlNode();
+}
+
 long MxmlNode::childInt(const char* name, long absent) const
 {
     const pugi::xml_node found = pugi::xml_node(m_node).child(name);

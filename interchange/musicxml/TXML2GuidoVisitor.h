@@ -186,6 +186,7 @@ private:
     void visitStaffDetails(const MxmlNode& details);
     void visitCredit(const MxmlNode& credit);
     void visitCreditWords(const MxmlNode& words);
+    void visitWorkTitles(const MxmlNode& score);
 
     // ---- Notes, chords, ties, beams and tuplets (TXML2GuidoVisitorNotes.cpp) -----------------
     void visitNote(const MxmlNode& note);
@@ -233,7 +234,19 @@ private:
     // ("Moderato [1/4] = 85"), where two marks would print over each other.
     // False when the metronome gives no tempo the import writes.
     bool visitMetronome(const MxmlNode& metronome, const std::string& words = std::string());
-    void visitWords(const MxmlNode& words);
+    void visitWords(const MxmlNode& words, const MxmlNode& direction);
+    // Where words without a height of their own stand, in tenths from the
+    // top line: clear of the notes under them, and at least three spaces over
+    // the top line or four under the bottom line.
+    static constexpr double unplacedWordsAbove = 30.0;
+    double unplacedWordsHeight(const MxmlNode& direction) const;
+    // A tempo mark's text stands four spaces over the top line and reaches
+    // some four more with its note; words go a space and a half over that.
+    static constexpr double wordsOverTempo = 95.0;
+    static constexpr int wordsSpanOnsets = 3;
+    // Whether a direction or note of the current part stands on the staff
+    // being converted (a part of one staff has every element on it).
+    bool onThisStaff(const MxmlNode& element) const;
     void visitPageWords(const MxmlNode& words);
     void visitRehearsal(const MxmlNode& rehearsal);
     // tempoShown: the direction the sound belongs to wrote its metronome mark,

@@ -80,14 +80,8 @@ void TXML2GuidoVisitor::addFont(const GuidoElementPtr& tag, const MxmlNode& elem
 
 void TXML2GuidoVisitor::visitDirection(const MxmlNode& direction)
 {
-    if (fCurrentPartSummary != nullptr && fCurrentPartSummary->countStaves() >= 2) {
-        const long staff = std::clamp(direction.childInt("staff", 1), -1L, 64L);
-        int number = fCurrentPartSummary->getStaffNum(static_cast<int>(staff));
-        if (number == 0)
-            number = 1;
-        if (number != fVoiceStaff)
-            return;
-    }
+    if (!onThisStaff(direction))
+        return;
     fDirectionOffset = std::clamp(direction.childInt("offset", 0), -1000000L, 1000000L);
     // Words with a metronome mark make one tempo mark with it.
     MxmlNode metronome;
@@ -117,7 +111,7 @@ void TXML2GuidoVisitor::visitDirection(const MxmlNode& direction)
             else if (name == "metronome")
                 tempoWritten = visitMetronome(element) || tempoWritten;
             else if (name == "words")
-                visitWords(element);
+                visitWords(element, direction);
             else if (name == "rehearsal")
                 visitRehearsal(element);
         }
@@ -269,7 +263,58 @@ bool TXML2GuidoVisitor::visitMetronome(const MxmlNode& metronome, const std::str
     return true;
 }
 
-void TXML2GuidoVisitor::visitWords(const MxmlNode& words)
+bool TXML2GuidoVisitor::onThisStaff(const MxmlNode& element) const
+{
+    if (fCurrentPartSummary == nullptr || fCurrentPartSummary->countStaves() < 2)
+        return true;
+    const long staff = std::clamp(element.childInt("staff", 1), -1L, 64L);
+    const int number = fCurrentPartSummary->getStaffNum(static_cast<int>(staff));
+    return (number == 0 ? 1 : number) == fVoiceStaff;
+}
+
+double TXML2GuidoVisitor::unplacedWordsHeight(const MxmlNode& direction) const
+{
+    const bool below = direction.attribute("placement") == "below";
+    // A metronome mark at the same place stands at its own height over the
+    // staff; words above go over it.
+    bool tempo = false;
+    for (MxmlNode each = direction.parent().firstElement(); each && !(each == direction); each = each.nextElement()) {
+        if (each.isNamed("note") || each.isNamed("backup") || each.isNamed("forward"))
+            tempo = false;
+        else if (each.isNamed("direction") && onThisStaff(each))
+            for (const MxmlNode& type : each.children("direction-type"))
+                tempo = tempo || type.hasChild("metronome");
+    }
+    // Half spaces from the middle line; a note without a stem direction has
+    // its stem up below the middle line and down from it on. The words span
+    // about the first notes after them on their staff (three onsets).
+    int extent = below ? -4 : 4;
+    int onsets = 0;
+    for (MxmlNode note = direction.nextElement(); note && !note.isNamed("backup"); note = note.nextElement()) {
+        if (!note.isNamed("note") || !onThisStaff(note))
+            continue;
+        if (!note.hasChild("chord") && ++onsets > wordsSpanOnsets)
+            break;
+        const bool pitched = note.hasChild("pitch");
+        const MxmlNode pitch = pitched ? note.child("pitch") : note.child("unpitched");
+        const std::string step = pitch.childText(pitched ? "step" : "display-step");
+        const long octave = std::clamp(pitch.childInt(pitched ? "octave" : "display-octave", -1), 0L, 12L);
+        if (step.size() != 1 || step[0] < 'A' || step[0] > 'G')
+            continue;
+        const int place = static_cast<int>(7 * octave) + (step[0] - 'C' + 7) % 7 + 1 - fClefRestBase;
+        const std::string stem = note.childText("stem");
+        const bool up = stem == "up" || (stem.empty() && place < 0);
+        const bool down = stem == "down" || (stem.empty() && !up);
+        extent = below ? std::min(extent, place - (down ? 7 : 1)) : std::max(extent, place + (up ? 7 : 1));
+    }
+    // A half space is five tenths; the words keep a space and a half from
+    // what they clear, and below the staff the text's own height.
+    if (below)
+        return (extent - 4) * 5.0 - 40.0;
+    return std::max({unplacedWordsAbove, (extent - 4) * 5.0 + 15.0, tempo ? wordsOverTempo : 0.0});
+}
+
+void TXML2GuidoVisitor::visitWords(const MxmlNode& words, const MxmlNode& direction)
 {
     if (fStaffVoiceIndex != 0)
         return;
@@ -292,6 +337,13 @@ void TXML2GuidoVisitor::visitWords(const MxmlNode& words)
     if (justify == "left" || justify == "center" || justify == "right")
         tag->add(newGuidoParam("justify=\"" + justify + "\"", false));
     addPosition(tag, words);
+    // Words the file does not place stand clear of the staff on their side
+    // and of the notes under them, where the text tag's own default would
+    // set them on the top line, over the notes.
+    if (positionTenths(words, "default-y") == 0 && positionTenths(words, "relative-y") == 0) {
+        const double tenths = unplacedWordsHeight(direction);
+        tag->add(newGuidoParam("dy=\"" + std::to_string(convertTenthsToHSY(tenths)) + "hs\"", false));
+    }
     addFont(tag, words);
     add(tag);
 }

@@ -22,8 +22,11 @@ void TXML2GuidoVisitor::guidoheader(const MxmlNode& score)
     addTag("staffFormat");
     addParam(newGuidoParam(std::string("style=\"standard\""), false));
     addParam(newGuidoParam(size.str(), false));
-    for (const MxmlNode& credit : score.children("credit"))
+    const std::vector<MxmlNode> credits = score.children("credit");
+    for (const MxmlNode& credit : credits)
         visitCredit(credit);
+    if (credits.empty())
+        visitWorkTitles(score);
     if (const MxmlNode layout = defaults.child("page-layout"))
         visitPageLayout(layout);
     if (const MxmlNode layout = defaults.child("system-layout"))

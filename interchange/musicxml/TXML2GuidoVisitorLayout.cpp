@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <pugixml.hpp>
+
 namespace tessarel {
 
 namespace {
@@ -140,6 +142,54 @@ void TXML2GuidoVisitor::visitCreditWords(const MxmlNode& words)
     if (align == "center" || align == "right" || align == "left")
         fCreditJustify = align;
     visitPageWords(words);
+}
+
+// A file that sets no text on its pages gives its title and composer only as
+// the work's data, and the first page would show neither. They are set as
+// exporters set such credits: the title centred, hung from the middle of the
+// top margin, the composer against the right margin below it. Without a page layout the page is not
+// known here, and the GMN title and composer tags place them on the page the
+// score gets.
+void TXML2GuidoVisitor::visitWorkTitles(const MxmlNode& score)
+{
+    std::string title = score.childText("movement-title");
+    if (title.empty())
+        title = score.child("work").childText("work-title");
+    std::string composer;
+    for (const MxmlNode& creator : score.child("identification").children("creator"))
+        if (creator.attribute("type") == "composer" && composer.empty())
+            composer = creator.text();
+    const MxmlNode layout = score.child("defaults").child("page-layout");
+    const double width = layout.childDouble("page-width", -1);
+    const double height = layout.childDouble("page-height", -1);
+    if (width <= 0 || height <= 0) {
+        for (const auto& [tag, text] : {std::pair {"title", &title}, std::pair {"composer", &composer}})
+            if (!text->empty()) {
+                addTag(tag);
+                addParam(newGuidoParam(checkString(*text), true));
+            }
+        return;
+    }
+    const MxmlNode margins = layout.child("page-margins");
+    const double inch = 72.0 / fPointsPerTenth;
+    const double top = height - std::max(0.0, margins.childDouble("top-margin", inch)) / 2.0;
+    const double right = width - std::max(0.0, margins.childDouble("right-margin", inch));
+    pugi::xml_document made;
+    const auto credit = [&made](const std::string& text, double x, double y, const char* justify, const char* size) {
+        if (text.empty())
+            return;
+        pugi::xml_node words = made.append_child("credit").append_child("credit-words");
+        words.append_attribute("default-x") = std::lround(x);
+        words.append_attribute("default-y") = std::lround(y);
+        words.append_attribute("justify") = justify;
+        words.append_attribute("valign") = "top";
+        words.append_attribute("font-size") = size;
+        words.text().set(text.c_str());
+    };
+    credit(title, width / 2.0, top, "center", "24");
+    credit(composer, right, top - inch / 2.0, "right", "12");
+    for (const pugi::xml_node each : made.children("credit"))
+        visitCredit(MxmlNode(each.internal_object()));
 }
 
 } // namespace tessarel

@@ -92,6 +92,8 @@ TEST(GuidoTexts, TitleComposerAndMeasureTexts)
     EXPECT_EQ(pageTexts[0]->steps(), 16);
     EXPECT_EQ(pageTexts[1]->string(), "Anon");
     EXPECT_FLOAT_EQ(pageTexts[1]->lastFont().size, 12.0f);
+    EXPECT_NEAR(pageTexts[0]->bounds().x, 300.0, 0.05);
+    EXPECT_NEAR(pageTexts[1]->bounds().x, 600.0, 0.05);
 
     const auto texts = import.all<LMText>(LMText::measureTextCode);
     ASSERT_EQ(texts.size(), 2u);
@@ -100,6 +102,22 @@ TEST(GuidoTexts, TitleComposerAndMeasureTexts)
     // A beat offset moves the text in time.
     EXPECT_FLOAT_EQ(texts[1]->pasteOffset(), 3.5f);
     EXPECT_NE(texts[0]->staffAssoc(), nullptr) << "the text was placed in its measure";
+}
+
+// A title or composer too long for its place would run off the page: the
+// title is centred between the margins, the composer ends at the right one.
+TEST(GuidoTexts, ALongTitleOrComposerStaysInsideTheMargins)
+{
+    TextImport import("[ \\title<\"Sonatina in C major, Op. 36 No. 1: Allegro\"> "
+                      "\\composer<\"Muzio Clementi, arranged for two players\"> c d e f ]");
+    ASSERT_TRUE(import.score) << import.error.text();
+    const auto pageTexts = import.all<LMText>(LMText::pageTextCode);
+    ASSERT_EQ(pageTexts.size(), 2u);
+    const Page& page = *import.score->pageList().front();
+    const Rect title = pageTexts[0]->bounds();
+    const Rect composer = pageTexts[1]->bounds();
+    EXPECT_NEAR(title.x + title.width / 2.0, (page.leftMargin() + page.rightMargin()) / 2.0, 0.5);
+    EXPECT_NEAR(composer.x + composer.width, page.rightMargin(), 0.5);
 }
 
 TEST(GuidoTexts, RehearsalMarksAreCircledOrBoxed)

@@ -305,17 +305,36 @@ TEST(MusicXMLNotes, SlursLyricsAndDirections)
                          "</direction-type></direction>" +
                              direction("<words>dolce</words><metronome><beat-unit>half</beat-unit>"
                                        "<beat-unit>quarter</beat-unit></metronome>") + pitched("C", 4, 1)),
-            {"\\tempo<tempo=\"Moderato [1/4] = 85\"> \\text<\"dolce\"> c/4"}, {"\\text<\"Moderato"}},
+            {"\\tempo<tempo=\"Moderato [1/4] = 85\"> \\text<\"dolce\", dy=\"27hs\"> c/4"}, {"\\text<\"Moderato"}},
         {"words with justification, position and font, and the tremolo mark",
             inMeasure(1, direction("<words justify=\"center\" default-y=\"20\" font-weight=\"bold\">cresc. &lt;poco&gt;</words>") +
                              direction("<words>=</words>") + direction("<words>=</words>") + pitched("C", 4, 1) +
                              pitched("D", 4, 1)),
             {"\\text<\"cresc.  poco \", justify=\"center\", dy=\"12hs\", weight=\"bold\"> \\tremBegin c/4 \\tremEnd d/4"}},
+        // Three spaces over the top line at least (14 half spaces from the bottom line), a space and a half over
+        // the notes under them (the first three onsets after them) with their stems; below, four spaces under the
+        // bottom line at least.
+        {"words the file does not place clear the notes under them on their side",
+            inMeasure(1, direction("<words>ledger</words>") + pitched("C", 4, 1) + pitched("D", 4, 1) + pitched("C", 4, 1)
+                             + pitched("E", 4, 1, "<chord/>") + pitched("C", 6, 1, "<chord/>")
+                             + direction("<words>stem up</words>") + pitched("G", 5, 1, "<stem>up</stem>")
+                             + direction("<words>placed</words>") + direction("<words relative-y=\"5\">moved</words>")
+                             + pitched("C", 4, 1) + pitched("C", 4, 1) + pitched("C", 4, 1) + pitched("C", 6, 1)
+                             + "<direction placement=\"below\"><direction-type><words>stem down</words></direction-type>"
+                               "</direction>" + pitched("D", 5, 1) + "<direction placement=\"below\"><direction-type>"
+                               "<words>under</words></direction-type></direction>" + pitched("G", 4, 1)
+                             + "<backup><duration>1</duration></backup>" + pitched("C", 6, 1)),
+            {"\\text<\"ledger\", dy=\"16hs\">", "\\text<\"stem up\", dy=\"19hs\">", "\\text<\"placed\", dy=\"14hs\">",
+                "\\text<\"moved\", dy=\"9hs\">", "\\text<\"stem down\", dy=\"-9hs\">", "\\text<\"under\", dy=\"-8hs\">"}},
+        {"a note on the middle line has its stem down",
+            inMeasure(1, "<direction placement=\"below\"><direction-type><words>middle</words></direction-type>"
+                         "</direction>" + pitched("B", 4, 1)),
+            {"\\text<\"middle\", dy=\"-11hs\">"}},
         {"a sound's tempo beside words is played unseen; beside a metronome mark the mark carries it",
             inMeasure(1, direction("<words>Allegro</words>", "<sound tempo=\"132.4\"/>") +
                              direction("<metronome><beat-unit>quarter</beat-unit><per-minute>60</per-minute></metronome>",
                                  "<sound tempo=\"60\"/>") + pitched("C", 4, 1)),
-            {"\\text<\"Allegro\"> \\tempo<bpm=\"1/4=132\"> \\tempo<tempo=\"[1/4] = 60\"> c/4"},
+            {"\\text<\"Allegro\", dy=\"14hs\"> \\tempo<bpm=\"1/4=132\"> \\tempo<tempo=\"[1/4] = 60\"> c/4"},
             {"1/4=60"}},
         {"a rehearsal mark and jumps",
             inMeasure(1, direction("<rehearsal>A</rehearsal>", "<sound dalsegno=\"2\" fine=\"1\"/>") + pitched("C", 4, 1)),

@@ -210,6 +210,59 @@ TEST(MusicXMLPage, TheCreditsOfAnOrchestralScoreAreShown)
     }
 }
 
+// A file that sets no text on its pages gives its title and composer only as
+// its work's data; they are set on the first page as a credit would set them.
+TEST(MusicXMLPage, AFileWithoutCreditsShowsItsTitleAndComposer)
+{
+    const std::string work = "<work><work-title>Sonatina</work-title></work>";
+    const std::string movement = "<movement-title>Allegro</movement-title>";
+    const std::string composer = "<identification><creator type=\"lyricist\">Poet</creator><creator type=\"composer\">"
+                                 "Clementi</creator></identification>";
+    // The first system an inch and a quarter below the top margin.
+    const std::string letter = letterSixPoint.substr(0, letterSixPoint.size() - std::string("</defaults>").size())
+        + "<system-layout><top-system-distance>600</top-system-distance></system-layout></defaults>";
+    const std::string credit = "<credit page=\"1\"><credit-words default-x=\"2040\" default-y=\"5000\" justify=\"center\">"
+                               "Printed</credit-words></credit>";
+    const struct {
+        const char* name;
+        std::string header;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"the work's title and composer", work + composer + letter, {"Sonatina", "Clementi"}},
+        {"the movement's title before the work's", work + movement + letter, {"Allegro"}},
+        {"no page layout: the score's page", work + composer, {"Sonatina", "Clementi"}},
+        {"the page's own credits instead", work + composer + letter + credit, {"Printed"}},
+        {"no title or composer", "<identification><creator type=\"lyricist\">Poet</creator></identification>" + letter,
+            {}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        std::string error;
+        const std::unique_ptr<ScoreView> score = importText(scoreWith(each.header), &error);
+        ASSERT_TRUE(score) << error;
+        std::vector<std::string> texts;
+        for (const auto& title : score->titleList())
+            texts.push_back(title->string());
+        EXPECT_EQ(texts, each.texts);
+        if (texts.size() != 2 || each.texts.size() != 2)
+            continue;
+        const Page& page = *score->pageList().front();
+        const Rect title = score->titleList()[0]->bounds();
+        const Rect by = score->titleList()[1]->bounds();
+        EXPECT_GE(title.x, 0.0);
+        EXPECT_LE(by.x + by.width, page.pageWidth());
+        EXPECT_LE(title.y + title.height, page.pageHeight());
+        EXPECT_GT(std::min(title.y, by.y), page.systemList().front()->staffList().front()->topLine());
+        if (each.header.find("<defaults>") == std::string::npos)
+            continue;
+        // On the file's page, where its credits would stand.
+        EXPECT_NEAR(title.x + title.width / 2.0, page.pageWidth() / 2.0, 1.0);
+        EXPECT_NEAR(by.x + by.width, page.pageWidth() - 72.0, 1.0);
+        EXPECT_NEAR(title.y + title.height, page.pageHeight() - 36.0, 6.0);
+        EXPECT_LE(by.y + by.height, title.y);
+    }
+}
+
 // Two parts of one name are two instruments, a label each.
 TEST(MusicXMLPage, PartsOfOneNameKeepTheirLabels)
 {
