@@ -71,6 +71,11 @@ float BeamMember::beamNotePos() const
     return m_image->y1();
 }
 
+int32_t BeamMember::steps() const
+{
+    return m_chord != nullptr ? m_chord->chordSteps() : m_image->steps();
+}
+
 float BeamMember::furthestY1() const
 {
     if (m_chord != nullptr)

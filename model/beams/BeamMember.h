@@ -30,6 +30,9 @@ public:
     int32_t forceDirection() const;
     float stemPos(int32_t musicFont) const;
     float beamNotePos() const;
+    // The member's place in staff steps: a chord's is the middle of its outer
+    // notes' (its own stored steps are not kept up).
+    int32_t steps() const;
     float furthestY1() const;
     int32_t stemHeightInSteps() const;
     int32_t minimumSteps() const;

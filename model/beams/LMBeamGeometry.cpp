@@ -97,7 +97,7 @@ void LMBeam::adjustBeamAngle(std::span<LMImage* const> list, int32_t direction)
     const float staffOffset = f->staffAssoc() != nullptr && g->staffAssoc() != nullptr && space > 0.0f
         ? std::trunc((g->staffAssoc()->y1() - f->staffAssoc()->y1()) / space)
         : 0.0f;
-    const int32_t h = std::abs(g->steps() + static_cast<int32_t>(staffOffset) - f->steps());
+    const int32_t h = std::abs(last.steps() + static_cast<int32_t>(staffOffset) - first.steps());
     // A vertical group (both ends at one x) keeps its slope at 0.
     if (h >= 2 && (dx == 0.0f || std::fabs(dy) / dx < 0.1f))
         dy = 0.0f;

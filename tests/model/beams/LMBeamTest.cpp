@@ -235,6 +235,38 @@ TEST(LMBeamGeometry, SlopeComesFromTheOuterHeads)
     }
 }
 
+// A chord's place is the middle of its outer notes: a group of chords a few
+// steps apart takes its slope as a group of notes does, where chords taken at
+// step 0 kept their default stems, the beam falling with the outer notes.
+TEST(LMBeamGeometry, ChordsApartTakeTheSlopeAsNotesDo)
+{
+    BeamedStaff on;
+    const auto chord = [&on](float beat, int32_t low, int32_t high) {
+        auto made = LMChord::create();
+        made->copyDataFromImage(on.note(eighth, beat, high));
+        auto member = on.note(eighth, beat, low);
+        made->giveChordDataTo(*member);
+        made->addNoteToChord(member);
+        made->calcMainNote();
+        made->LMImage::setx1(80.0f + 40.0f * beat);
+        made->setDefaultStem();
+        return made;
+    };
+    auto first = chord(0.0f, -6, -2);
+    auto last = chord(0.5f, -2, 2);
+    ASSERT_EQ(first->direction(), 1);
+    ASSERT_EQ(last->direction(), 1);
+    const float lastDefault = last->y2();
+    ASSERT_GT(std::fabs(lastDefault - first->y2()), 3.0f);
+    LMBeam beam;
+    beam.setPointSize(24.0f);
+    const std::vector<LMImage*> list {first.get(), last.get()};
+    beam.adjustBeamAngle(list, 1);
+    // Rising four steps: the higher last chord keeps its stem, the fall is a space.
+    EXPECT_FLOAT_EQ(last->y2(), lastDefault);
+    EXPECT_FLOAT_EQ(first->y2(), last->y2() - 3.0f);
+}
+
 TEST(LMBeamGeometry, AVerticalGroupKeepsALevelBeam)
 {
     BeamedStaff on;
