@@ -2,7 +2,9 @@
 // score of a million measures (refused by its count of measures before any
 // tree is built), and bombs of about a megabyte inflating to a gigabyte, one
 // declaring its size and one lying about it. The tests check that each is
-// refused and why; the time it takes is measured here.
+// refused and why; the time it takes is measured here. Also a measure crowded
+// with directions whose words give no height, each of which looks around it
+// for a tempo mark and the notes under it: read in linear time.
 
 #include "interchange/musicxml/XMLConverter.h"
 #include "tests/interchange/musicxml/ZipBytes.h"
@@ -28,6 +30,34 @@ std::vector<std::uint8_t> millionMeasures()
     return zip_bytes::containerOf({zip_bytes::entryOf("score.xml", score, true, 6)});
 }
 
+std::vector<std::uint8_t> crowdedWords()
+{
+    std::string score = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise><part-list>"
+                        "<score-part id=\"P1\"><part-name>A</part-name></score-part></part-list><part id=\"P1\">"
+                        "<measure number=\"1\"><attributes><divisions>1</divisions></attributes>";
+    for (int words = 0; words < 50000; ++words)
+        score += "<direction><direction-type><words>w</words></direction-type></direction>\n";
+    score += "<note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration><voice>1</voice>"
+             "<type>whole</type></note></measure></part></score-partwise>\n";
+    return std::vector<std::uint8_t>(score.begin(), score.end());
+}
+
+void registerRead(const char* name, std::vector<std::uint8_t> file)
+{
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(file));
+    benchmark::RegisterBenchmark((std::string("BM_MusicXMLRead/") + name).c_str(), [bytes](benchmark::State& state) {
+        for (auto _ : state) {
+            std::string gmn;
+            std::string error;
+            if (!XMLConverter::processXML(bytes->data(), bytes->size(), &gmn, &error)) {
+                state.SkipWithError(error.c_str());
+                break;
+            }
+            benchmark::DoNotOptimize(gmn.data());
+        }
+    })->Unit(benchmark::kMillisecond);
+}
+
 void registerRefusal(const char* name, std::vector<std::uint8_t> file)
 {
     auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(file));
@@ -49,6 +79,7 @@ const bool registered = [] {
     registerRefusal("MillionMeasures", millionMeasures());
     registerRefusal("BombDeclaringItsSize", zip_bytes::containerOf({zip_bytes::bombEntry("s.xml", 1000, 1000 * mebibyte)}));
     registerRefusal("BombDeclaringLess", zip_bytes::containerOf({zip_bytes::bombEntry("s.xml", 1000, 2 * mebibyte)}));
+    registerRead("CrowdedWords", crowdedWords());
     return true;
 }();
 

@@ -10,6 +10,7 @@
 
 #include "document/score/ScoreView.h"
 #include "model/core/Utilities.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 #include "model/notes/Pitch.h"
@@ -167,7 +168,13 @@ void GuidoConverter::seqAppendNote(const GmnNoteEvent& event)
         data.tupletValue = state.currentTuplet * state.currentNestedTuplet;
         data.inTimeOf = state.currentInTimeOf * state.currentNestedInTimeOf;
     } else if (guidoPlainDenominator(event.den)) {
-        if (dots == 0) {
+        // A rest that lasts the measure ("_*3/4" in 3/4, as the MusicXML import
+        // writes a measure's rest) is the measure's rest, told by its whole
+        // length before any dots are taken out of it.
+        const MeasureInfo* first = m_score->measureInfo(0);
+        const bool measureRest = event.pitchClass == -1 && first != nullptr && data.duration > 1.0f
+            && data.duration == first->fullMeasureDur();
+        if (dots == 0 && !measureRest) {
             // A numerator of 3, 7 or 15 writes the value with its dots; 31
             // writes four, which a note holds up to the breve (31/8, as
             // MusicXML's breve with four dots comes), the longest value.

@@ -131,10 +131,12 @@ MxmlNode MxmlNode::nextSibling(const char* name) const
     return MxmlNode(pugi::xml_node(m_node).next_sibling(name).internal_object());
 }
 
-MxmlNode MxmlNode::parent() const
+MxmlNode MxmlNode::previousElement() const
 {
-    const pugi::xml_node above = pugi::xml_node(m_node).parent();
-    return above.type() == pugi::node_element ? MxmlNode(above.internal_object()) : MxmlNode();
+    pugi::xml_node node = pugi::xml_node(m_node).previous_sibling();
+    while (node && node.type() != pugi::node_element)
+        node = node.previous_sibling();
+    return MxmlNode(node.internal_object());
 }
 
 long MxmlNode::childInt(const char* name, long absent) const

@@ -47,8 +47,8 @@ public:
     MxmlNode firstElement() const;
     MxmlNode nextElement() const;
     MxmlNode nextSibling(const char* name) const;
-    // The element that holds this one; null for the document's root.
-    MxmlNode parent() const;
+    // The element's previous sibling element; null at the start.
+    MxmlNode previousElement() const;
     std::string childText(const char* name) const { return child(name).text(); }
     long childInt(const char* name, long absent = -1) const;
     double childDouble(const char* name, double absent = -1) const;

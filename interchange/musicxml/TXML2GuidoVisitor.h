@@ -244,6 +244,7 @@ private:
     // some four more with its note; words go a space and a half over that.
     static constexpr double wordsOverTempo = 95.0;
     static constexpr int wordsSpanOnsets = 3;
+    static constexpr int wordsLookAround = 64;
     // Whether a direction or note of the current part stands on the staff
     // being converted (a part of one staff has every element on it).
     bool onThisStaff(const MxmlNode& element) const;

@@ -275,13 +275,16 @@ bool TXML2GuidoVisitor::onThisStaff(const MxmlNode& element) const
 double TXML2GuidoVisitor::unplacedWordsHeight(const MxmlNode& direction) const
 {
     const bool below = direction.attribute("placement") == "below";
-    // A metronome mark at the same place stands at its own height over the
-    // staff; words above go over it.
+    // A metronome mark at the same place (since the last note) stands at its
+    // own height over the staff; words above go over it. Both looks go a
+    // bounded way, so a measure of many directions is read in linear time.
     bool tempo = false;
-    for (MxmlNode each = direction.parent().firstElement(); each && !(each == direction); each = each.nextElement()) {
+    int looked = 0;
+    for (MxmlNode each = direction.previousElement(); each && ++looked <= wordsLookAround && !tempo;
+         each = each.previousElement()) {
         if (each.isNamed("note") || each.isNamed("backup") || each.isNamed("forward"))
-            tempo = false;
-        else if (each.isNamed("direction") && onThisStaff(each))
+            break;
+        if (each.isNamed("direction") && onThisStaff(each))
             for (const MxmlNode& type : each.children("direction-type"))
                 tempo = tempo || type.hasChild("metronome");
     }
@@ -290,7 +293,9 @@ double TXML2GuidoVisitor::unplacedWordsHeight(const MxmlNode& direction) const
     // about the first notes after them on their staff (three onsets).
     int extent = below ? -4 : 4;
     int onsets = 0;
-    for (MxmlNode note = direction.nextElement(); note && !note.isNamed("backup"); note = note.nextElement()) {
+    looked = 0;
+    for (MxmlNode note = direction.nextElement(); note && !note.isNamed("backup") && ++looked <= wordsLookAround;
+         note = note.nextElement()) {
         if (!note.isNamed("note") || !onThisStaff(note))
             continue;
         if (!note.hasChild("chord") && ++onsets > wordsSpanOnsets)

@@ -209,6 +209,38 @@ TEST(GuidoImport, NumeratorsOfDottedValuesGiveTheirDots)
     }
 }
 
+// A rest as long as the measure ("_*3/4" in 3/4, as the MusicXML import writes
+// a measure's rest) is the measure's rest; other rests and notes of three
+// halves of a value keep their dot.
+TEST(GuidoImport, ARestAsLongAsTheMeasureIsTheMeasuresRest)
+{
+    const struct {
+        const char* text;
+        int32_t code;
+        int32_t dots;
+    } cases[] = {{"[ \\meter<\"3/4\"> _*3/4 ]", RoutineCode::WholeRest, 0},
+        {"[ \\meter<\"3/8\"> _*3/8 ]", RoutineCode::WholeRest, 0},
+        {"[ \\meter<\"3/4\"> _/2. c/4 ]", RoutineCode::HalfRest, 1},
+        {"[ \\meter<\"3/4\"> _*3/8 _*3/8 ]", 83 /* the quarter rest */, 1},
+        {"[ \\meter<\"3/4\"> c*3/4 ]", RoutineCode::HalfNote, 1},
+        // A measure of a quarter or less has no measure's rest.
+        {"[ \\meter<\"3/16\"> _*3/16 ]", 84 /* the eighth rest */, 1}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.text);
+        auto score = imported(row.text);
+        ASSERT_TRUE(score);
+        const Measure* first = score->measureMaster().measureAt(0, 0);
+        ASSERT_NE(first, nullptr);
+        ASSERT_FALSE(first->noteList().empty());
+        const LMImage& made = *first->noteList().front();
+        EXPECT_EQ(made.routineCode(), row.code);
+        if (const auto* rest = dynamic_cast<const LMRest*>(&made))
+            EXPECT_EQ(rest->dotted(), row.dots);
+        else if (const auto* note = dynamic_cast<const LMNote*>(&made))
+            EXPECT_EQ(note->dotted(), row.dots);
+    }
+}
+
 // Fifths of a quarter are quintuplets, 5 in 4, whatever the power of two
 // below them; an octave range of one octave down or up writes the sounding
 // note one octave away, on the steps of the written one.

@@ -326,6 +326,10 @@ TEST(MusicXMLNotes, SlursLyricsAndDirections)
                              + "<backup><duration>1</duration></backup>" + pitched("C", 6, 1)),
             {"\\text<\"ledger\", dy=\"16hs\">", "\\text<\"stem up\", dy=\"19hs\">", "\\text<\"placed\", dy=\"14hs\">",
                 "\\text<\"moved\", dy=\"9hs\">", "\\text<\"stem down\", dy=\"-9hs\">", "\\text<\"under\", dy=\"-8hs\">"}},
+        {"words after a note go over no metronome mark before it",
+            inMeasure(1, direction("<metronome><beat-unit>quarter</beat-unit><per-minute>60</per-minute></metronome>")
+                             + pitched("C", 4, 1) + direction("<words>later</words>") + pitched("C", 4, 1)),
+            {"\\text<\"later\", dy=\"14hs\">"}},
         {"a note on the middle line has its stem down",
             inMeasure(1, "<direction placement=\"below\"><direction-type><words>middle</words></direction-type>"
                          "</direction>" + pitched("B", 4, 1)),
