@@ -237,7 +237,7 @@ private:
     void visitWords(const MxmlNode& words, const MxmlNode& direction);
     // Where words without a height of their own stand, in tenths from the
     // top line: clear of the notes under them, and at least three spaces over
-    // the top line or four under the bottom line.
+    // the top line or a space and a half under the bottom line.
     static constexpr double unplacedWordsAbove = 30.0;
     double unplacedWordsHeight(const MxmlNode& direction) const;
     // A tempo mark's text stands four spaces over the top line and reaches

@@ -313,9 +313,10 @@ double TXML2GuidoVisitor::unplacedWordsHeight(const MxmlNode& direction) const
         extent = below ? std::min(extent, place - (down ? 7 : 1)) : std::max(extent, place + (up ? 7 : 1));
     }
     // A half space is five tenths; the words keep a space and a half from
-    // what they clear, and below the staff the text's own height.
+    // what they clear (the text tag sets them a space and a half lower than
+    // the tenths say, so words below hang clear by their own height).
     if (below)
-        return (extent - 4) * 5.0 - 40.0;
+        return (extent - 4) * 5.0 - 15.0;
     return std::max({unplacedWordsAbove, (extent - 4) * 5.0 + 15.0, tempo ? wordsOverTempo : 0.0});
 }
 

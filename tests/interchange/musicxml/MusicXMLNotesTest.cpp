@@ -312,8 +312,8 @@ TEST(MusicXMLNotes, SlursLyricsAndDirections)
                              pitched("D", 4, 1)),
             {"\\text<\"cresc.  poco \", justify=\"center\", dy=\"12hs\", weight=\"bold\"> \\tremBegin c/4 \\tremEnd d/4"}},
         // Three spaces over the top line at least (14 half spaces from the bottom line), a space and a half over
-        // the notes under them (the first three onsets after them) with their stems; below, four spaces under the
-        // bottom line at least.
+        // the notes under them (the first three onsets after them) with their stems; below, a space and a half
+        // under the bottom line and the notes at least.
         {"words the file does not place clear the notes under them on their side",
             inMeasure(1, direction("<words>ledger</words>") + pitched("C", 4, 1) + pitched("D", 4, 1) + pitched("C", 4, 1)
                              + pitched("E", 4, 1, "<chord/>") + pitched("C", 6, 1, "<chord/>")
@@ -325,7 +325,7 @@ TEST(MusicXMLNotes, SlursLyricsAndDirections)
                                "<words>under</words></direction-type></direction>" + pitched("G", 4, 1)
                              + "<backup><duration>1</duration></backup>" + pitched("C", 6, 1)),
             {"\\text<\"ledger\", dy=\"16hs\">", "\\text<\"stem up\", dy=\"19hs\">", "\\text<\"placed\", dy=\"14hs\">",
-                "\\text<\"moved\", dy=\"9hs\">", "\\text<\"stem down\", dy=\"-9hs\">", "\\text<\"under\", dy=\"-8hs\">"}},
+                "\\text<\"moved\", dy=\"9hs\">", "\\text<\"stem down\", dy=\"-4hs\">", "\\text<\"under\", dy=\"-3hs\">"}},
         {"words after a note go over no metronome mark before it",
             inMeasure(1, direction("<metronome><beat-unit>quarter</beat-unit><per-minute>60</per-minute></metronome>")
                              + pitched("C", 4, 1) + direction("<words>later</words>") + pitched("C", 4, 1)),
@@ -333,7 +333,7 @@ TEST(MusicXMLNotes, SlursLyricsAndDirections)
         {"a note on the middle line has its stem down",
             inMeasure(1, "<direction placement=\"below\"><direction-type><words>middle</words></direction-type>"
                          "</direction>" + pitched("B", 4, 1)),
-            {"\\text<\"middle\", dy=\"-11hs\">"}},
+            {"\\text<\"middle\", dy=\"-6hs\">"}},
         {"a sound's tempo beside words is played unseen; beside a metronome mark the mark carries it",
             inMeasure(1, direction("<words>Allegro</words>", "<sound tempo=\"132.4\"/>") +
                              direction("<metronome><beat-unit>quarter</beat-unit><per-minute>60</per-minute></metronome>",
