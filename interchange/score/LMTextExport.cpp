@@ -13,6 +13,7 @@
 #include "model/core/Score.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/staves/LMStaff.h"
+#include "platform/text/MusicTextFont.h"
 #include "platform/text/Utf8Text.h"
 
 namespace tessarel {
@@ -131,15 +132,36 @@ void LMText::writeXML(int32_t firstStaff, float position, MusicXMLWriterState& s
         std::lround(multiplier * (beatPos() - position) * static_cast<float>(kLMTextXmlDivisions)));
     const LMStaff* staff = staffAssoc();
     const int32_t globalStaff = staff != nullptr ? staff->gStaffNum() : firstStaff;
-    const TextStyle font = m_text.styleAtStart();
+    // A metronome mark's note is a letter of the program's own music font,
+    // which no other program has: it goes out as Unicode's note, and the words
+    // take the face of the mark's first other text.
+    TextStyle font = m_text.styleAtStart();
+    std::string words;
+    bool faceTaken = false;
+    for (const TextParagraph& paragraph : m_text.paragraphs()) {
+        if (&paragraph != &m_text.paragraphs().front())
+            words += '\n';
+        for (const RichTextRun& run : paragraph.runs) {
+            if (run.image >= 0) {
+                words += RichText::objectReplacement;
+            } else if (auto notes = MusicTextFont::unicodeFor(run.style.family, run.text)) {
+                words += *notes;
+            } else {
+                words += run.text;
+                if (!faceTaken)
+                    font = run.style;
+                faceTaken = true;
+            }
+        }
+    }
     const float staffTop = staff != nullptr ? staff->top() : y1();
-    const auto defaultY = static_cast<int32_t>(std::lround((font.size * 0.75f + (y1() - staffTop)) * 40.0f / 24.0f));
+    const auto defaultY = static_cast<int32_t>(
+        std::lround((m_text.styleAtStart().size * 0.75f + (y1() - staffTop)) * 40.0f / 24.0f));
     XmlWriter& xml = state.xml();
     xml.openElement("direction", {{"placement", steps() >= 5 ? "above" : "below"}});
     xml.openElement("direction-type");
     const std::string y = std::to_string(defaultY);
     const std::string size = std::to_string(font.size);
-    const std::string words = m_text.plainText();
     if (m_hasBox || m_hasCircle) {
         xml.textElement("rehearsal", words,
             {{"default-y", y}, {"font-family", font.family}, {"font-size", size},

@@ -11,21 +11,22 @@ namespace tessarel {
 namespace {
 
 // The letters metronome marks write in the music fonts, and a word space and
-// the augmentation dot beside them, with SMuFL's metronome forms (which stand
-// on the text's baseline).
+// the augmentation dot beside them: SMuFL's metronome forms (which stand on the
+// text's baseline), and Unicode's musical symbols for other programs.
 struct MusicTextSymbol {
     char letter;
-    std::string_view utf8;
+    std::string_view smufl;
+    std::string_view unicode;
 };
 
 constexpr MusicTextSymbol musicTextSymbols[] = {
-    {'q', "\xEE\xB2\xA5"},  // U+ECA5 metNoteQuarterUp
-    {'h', "\xEE\xB2\xA3"},  // U+ECA3 metNoteHalfUp
-    {'w', "\xEE\xB2\xA2"},  // U+ECA2 metNoteWhole
-    {'e', "\xEE\xB2\xA7"},  // U+ECA7 metNote8thUp
-    {'s', "\xEE\xB2\xA9"},  // U+ECA9 metNote16thUp
-    {'.', "\xEE\xB2\xB7"},  // U+ECB7 metAugmentationDot
-    {' ', " "},
+    {'q', "\xEE\xB2\xA5", "\xE2\x99\xA9"},      // metNoteQuarterUp, U+2669
+    {'h', "\xEE\xB2\xA3", "\xF0\x9D\x85\x9E"},  // metNoteHalfUp, U+1D15E
+    {'w', "\xEE\xB2\xA2", "\xF0\x9D\x85\x9D"},  // metNoteWhole, U+1D15D
+    {'e', "\xEE\xB2\xA7", "\xE2\x99\xAA"},      // metNote8thUp, U+266A
+    {'s', "\xEE\xB2\xA9", "\xF0\x9D\x85\xA1"},  // metNote16thUp, U+1D161
+    {'.', "\xEE\xB2\xB7", "."},                 // metAugmentationDot
+    {' ', " ", " "},
 };
 
 bool musicTextIsMusicFamily(std::string_view family)
@@ -33,12 +34,12 @@ bool musicTextIsMusicFamily(std::string_view family)
     return family == "Veyrand" || family == "Veyrand6";
 }
 
-}  // namespace
-
-std::optional<MusicTextFont::Symbols> MusicTextFont::symbolsFor(
-    std::string_view family, float size, std::string_view text, FontManager& fonts)
+// The run's letters through one column of the table; none when a letter
+// stands for no symbol.
+std::optional<std::string> musicTextTranslated(
+    std::string_view family, std::string_view text, std::string_view MusicTextSymbol::*column)
 {
-    if (!musicTextIsMusicFamily(family) || text.empty() || !(size > 0.0f))
+    if (!musicTextIsMusicFamily(family) || text.empty())
         return std::nullopt;
     std::string symbols;
     for (const char letter : text) {
@@ -46,12 +47,30 @@ std::optional<MusicTextFont::Symbols> MusicTextFont::symbolsFor(
             [letter](const MusicTextSymbol& symbol) { return symbol.letter == letter; });
         if (found == std::end(musicTextSymbols))
             return std::nullopt;
-        symbols += found->utf8;
+        symbols += found->*column;
     }
+    return symbols;
+}
+
+}  // namespace
+
+std::optional<MusicTextFont::Symbols> MusicTextFont::symbolsFor(
+    std::string_view family, float size, std::string_view text, FontManager& fonts)
+{
+    if (!(size > 0.0f))
+        return std::nullopt;
+    std::optional<std::string> symbols = musicTextTranslated(family, text, &MusicTextSymbol::smufl);
+    if (!symbols)
+        return std::nullopt;
     auto face = fonts.face("Bravura");
     if (!face)
         return std::nullopt;
-    return Symbols {Font(std::move(face), size), std::move(symbols)};
+    return Symbols {Font(std::move(face), size), std::move(*symbols)};
+}
+
+std::optional<std::string> MusicTextFont::unicodeFor(std::string_view family, std::string_view text)
+{
+    return musicTextTranslated(family, text, &MusicTextSymbol::unicode);
 }
 
 }  // namespace tessarel

@@ -29,6 +29,9 @@ public:
     // not installed.
     static std::optional<Symbols> symbolsFor(
         std::string_view family, float size, std::string_view text, FontManager& fonts);
+    // The run written for other programs, which have no such font: its notes
+    // as Unicode's musical symbols (U+2669 the quarter); none as above.
+    static std::optional<std::string> unicodeFor(std::string_view family, std::string_view text);
 };
 
 }  // namespace tessarel

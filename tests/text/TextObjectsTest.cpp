@@ -254,6 +254,39 @@ TEST(TextExports, TextIsEscapedInEveryFormat)
     EXPECT_EQ(split, "\"#X\", \"insert\", \"one\", \";\", \";\", \"#X\", \"insert\", \"two\", \";\", \";\"");
 }
 
+// A metronome mark's note is a letter of the program's own music font, which
+// other programs do not have: MusicXML gets Unicode's note in the face of the
+// mark's other text. A run the font's letters do not spell goes out as it is.
+TEST(TextExports, AMetronomeNoteGoesToMusicXMLAsUnicodesNote)
+{
+    const struct {
+        const char* text;
+        std::size_t noteLetters;
+        const char* words;
+        const char* family;
+    } cases[] = {
+        {"q  = 156", 1, "\xE2\x99\xA9  = 156", "Helvetica"},
+        {"h. = 40", 2, "\xF0\x9D\x85\x9E. = 40", "Helvetica"},
+        {"e = s", 1, "\xE2\x99\xAA = s", "Helvetica"},
+        {"x = 60", 1, "x = 60", "Veyrand"},
+        {"qs", 2, "\xE2\x99\xA9\xF0\x9D\x85\xA1", "Veyrand"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.text);
+        const auto text = placedText(std::make_shared<LMText>(), row.text, 0);
+        text->changeFontOnRange({"Veyrand", 18.0f}, 0, row.noteLetters);
+        // The figure in a face of its own: the words keep the first.
+        if (std::string_view(row.text).ends_with("156"))
+            text->changeFontOnRange({"Times-Roman", 12.0f}, 5, 3);
+        MusicXMLWriterState state;
+        state.reset();
+        text->writeXML(0, 0.0f, state);
+        const std::string& xml = state.xml().text();
+        EXPECT_NE(xml.find(std::string(">") + row.words + "</words>"), std::string::npos) << xml;
+        EXPECT_NE(xml.find(std::string("font-family=\"") + row.family + "\""), std::string::npos) << xml;
+    }
+}
+
 struct LumoraTextRecorder : test::LumoraSymbolRecorder {
     void writeText(const LumoraTextRecord& record, std::string_view bytes) override
     {
