@@ -171,10 +171,11 @@ void GuidoConverter::seqAppendNote(const GmnNoteEvent& event)
         // A rest that lasts the measure ("_*3/4" in 3/4, as the MusicXML import
         // writes a measure's rest) is the measure's rest, told by its whole
         // length before any dots are taken out of it.
-        const MeasureInfo* first = m_score->measureInfo(0);
-        const bool measureRest = event.pitchClass == -1 && first != nullptr && data.duration > 1.0f
-            && data.duration == first->fullMeasureDur();
-        if (dots == 0 && !measureRest) {
+        const auto measureRest = [this, &event, &data] {
+            const MeasureInfo* first = event.pitchClass == -1 ? m_score->measureInfo(0) : nullptr;
+            return first != nullptr && data.duration > 1.0f && data.duration == first->fullMeasureDur();
+        };
+        if (dots == 0 && !measureRest()) {
             // A numerator of 3, 7 or 15 writes the value with its dots; 31
             // writes four, which a note holds up to the breve (31/8, as
             // MusicXML's breve with four dots comes), the longest value.

@@ -300,8 +300,10 @@ double TXML2GuidoVisitor::unplacedWordsHeight(const MxmlNode& direction) const
             continue;
         if (!note.hasChild("chord") && ++onsets > wordsSpanOnsets)
             break;
-        const bool pitched = note.hasChild("pitch");
-        const MxmlNode pitch = pitched ? note.child("pitch") : note.child("unpitched");
+        MxmlNode pitch = note.child("pitch");
+        const bool pitched = static_cast<bool>(pitch);
+        if (!pitched)
+            pitch = note.child("unpitched");
         const std::string step = pitch.childText(pitched ? "step" : "display-step");
         const long octave = std::clamp(pitch.childInt(pitched ? "octave" : "display-octave", -1), 0L, 12L);
         if (step.size() != 1 || step[0] < 'A' || step[0] > 'G')

@@ -147,9 +147,9 @@ void TXML2GuidoVisitor::visitCreditWords(const MxmlNode& words)
 // A file that sets no text on its pages gives its title and composer only as
 // the work's data, and the first page would show neither. They are set as
 // exporters set such credits: the title centred, hung from the middle of the
-// top margin, the composer against the right margin below it. Without a page layout the page is not
-// known here, and the GMN title and composer tags place them on the page the
-// score gets.
+// top margin, the composer against the right margin below it. Without a page
+// layout the page is not known here, and the GMN title and composer tags place
+// them on the page the score gets.
 void TXML2GuidoVisitor::visitWorkTitles(const MxmlNode& score)
 {
     std::string title = score.childText("movement-title");

@@ -136,24 +136,15 @@ void LMText::writeXML(int32_t firstStaff, float position, MusicXMLWriterState& s
     // which no other program has: it goes out as Unicode's note, and the words
     // take the face of the mark's first other text.
     TextStyle font = m_text.styleAtStart();
-    std::string words;
     bool faceTaken = false;
-    for (const TextParagraph& paragraph : m_text.paragraphs()) {
-        if (&paragraph != &m_text.paragraphs().front())
-            words += '\n';
-        for (const RichTextRun& run : paragraph.runs) {
-            if (run.image >= 0) {
-                words += RichText::objectReplacement;
-            } else if (auto notes = MusicTextFont::unicodeFor(run.style.family, run.text)) {
-                words += *notes;
-            } else {
-                words += run.text;
-                if (!faceTaken)
-                    font = run.style;
-                faceTaken = true;
-            }
-        }
-    }
+    const std::string words = m_text.plainText([&font, &faceTaken](const RichTextRun& run) {
+        if (auto notes = MusicTextFont::unicodeFor(run.style.family, run.text))
+            return std::move(*notes);
+        if (!faceTaken)
+            font = run.style;
+        faceTaken = true;
+        return run.text;
+    });
     const float staffTop = staff != nullptr ? staff->top() : y1();
     const auto defaultY = static_cast<int32_t>(
         std::lround((m_text.styleAtStart().size * 0.75f + (y1() - staffTop)) * 40.0f / 24.0f));

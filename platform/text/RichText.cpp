@@ -16,18 +16,36 @@ RichText RichText::fromPlainText(std::string_view utf8, const TextStyle& style)
     return text;
 }
 
-std::string RichText::plainText() const
+namespace {
+
+template <class RunText> std::string richTextJoined(const std::vector<TextParagraph>& paragraphs, RunText runText)
 {
     std::string out;
     bool first = true;
-    for (const TextParagraph& paragraph : m_paragraphs) {
+    for (const TextParagraph& paragraph : paragraphs) {
         if (!first)
             out += '\n';
         first = false;
-        for (const RichTextRun& run : paragraph.runs)
-            out += run.image >= 0 ? std::string(objectReplacement) : run.text;
+        for (const RichTextRun& run : paragraph.runs) {
+            if (run.image >= 0)
+                out += RichText::objectReplacement;
+            else
+                out += runText(run);
+        }
     }
     return out;
+}
+
+}  // namespace
+
+std::string RichText::plainText() const
+{
+    return richTextJoined(m_paragraphs, [](const RichTextRun& run) -> const std::string& { return run.text; });
+}
+
+std::string RichText::plainText(const std::function<std::string(const RichTextRun&)>& runText) const
+{
+    return richTextJoined(m_paragraphs, runText);
 }
 
 bool RichText::empty() const

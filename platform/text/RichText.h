@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,8 @@ public:
 
     // Paragraphs joined by "\n", pictures as the object replacement character.
     std::string plainText() const;
+    // The same, each text run written as the function gives it.
+    std::string plainText(const std::function<std::string(const RichTextRun&)>& runText) const;
     bool empty() const;
     // Characters of the plain text.
     std::size_t length() const;
