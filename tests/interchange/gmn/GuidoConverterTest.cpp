@@ -234,10 +234,11 @@ TEST(GuidoImport, ARestAsLongAsTheMeasureIsTheMeasuresRest)
         ASSERT_FALSE(first->noteList().empty());
         const LMImage& made = *first->noteList().front();
         EXPECT_EQ(made.routineCode(), row.code);
-        if (const auto* rest = dynamic_cast<const LMRest*>(&made))
+        if (const auto* rest = dynamic_cast<const LMRest*>(&made)) {
             EXPECT_EQ(rest->dotted(), row.dots);
-        else if (const auto* note = dynamic_cast<const LMNote*>(&made))
+        } else if (const auto* note = dynamic_cast<const LMNote*>(&made)) {
             EXPECT_EQ(note->dotted(), row.dots);
+        }
     }
 }
 
