@@ -269,7 +269,8 @@ void EditorPaste::resetStemsFromData(const ImageList& list)
         const LMStaff* staff = note->staffAssoc();
         if (staff == nullptr)
             continue;
-        const float y = staff->bottomLine() - static_cast<float>(note->lastSteps()) * staff->staffSpace();
+        // The page's y grows upward: a positive count of steps is above the line.
+        const float y = staff->bottomLine() + static_cast<float>(note->lastSteps()) * staff->staffSpace();
         if (chord != nullptr)
             chord->sety2(y);
         else

@@ -187,7 +187,7 @@ TEST(PastedStems, AStoredStemEndsItsStepsAboveTheBottomLine)
     ASSERT_FLOAT_EQ(note->staffAssoc()->pointSize(), 24.0f);
     note->setLastSteps(12);
     EditorPaste::resetStemsFromData({ note });
-    EXPECT_FLOAT_EQ(note->y2(), note->staffAssoc()->bottomLine() - 36.0f);
+    EXPECT_FLOAT_EQ(note->y2(), note->staffAssoc()->bottomLine() + 36.0f);
 }
 
 TEST(PastedStems, NotesWithoutAStoredStemTakeTheirDefaultOne)

@@ -28,6 +28,7 @@
 #include "model/notes/LMRest.h"
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMFermata.h"
+#include "model/staves/LMStaff.h"
 #include "model/text/LMText.h"
 #include "model/lines/LMSmartSlur.h"
 #include "playback/TempoMap.h"
@@ -239,6 +240,27 @@ TEST(GuidoImport, ARestAsLongAsTheMeasureIsTheMeasuresRest)
         } else if (const auto* note = dynamic_cast<const LMNote*>(&made)) {
             EXPECT_EQ(note->dotted(), row.dots);
         }
+    }
+}
+
+// A stem position the text gives is where the stem ends, counted in steps
+// from the staff's bottom line, above it for an up stem as for a down stem.
+TEST(GuidoImport, AStemPositionIsWhereTheStemEnds)
+{
+    auto score = imported("[ \\clef<\"g2\"> \\stemsUp \\stemPos<10> a1/4 \\stemPos<10> a/8 \\stemsDown \\stemPos<-1> d2/4 "
+                          "\\stemPos<-1> d/8 ]");
+    ASSERT_TRUE(score);
+    const std::vector<Placed> placed = placedIn(*score);
+    ASSERT_EQ(placed.size(), 4u);
+    const int32_t ends[] = {10, 10, -1, -1};
+    for (std::size_t index = 0; index < placed.size(); ++index) {
+        SCOPED_TRACE(index);
+        const LMNote& note = *placed[index].note;
+        const LMStaff* staff = note.staffAssoc();
+        ASSERT_NE(staff, nullptr);
+        // The page's y grows upward.
+        EXPECT_NEAR(note.y2(), staff->bottomLine() + static_cast<float>(ends[index]) * staff->staffSpace(), 0.01f);
+        EXPECT_EQ(note.y2() > note.y1(), index < 2) << "the first two go up, the others down";
     }
 }
 
