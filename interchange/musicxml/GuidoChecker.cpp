@@ -1,6 +1,7 @@
 #include "interchange/musicxml/GuidoChecker.h"
 
 #include <iterator>
+#include <vector>
 
 namespace tessarel {
 
@@ -19,6 +20,23 @@ int guidoCheckerKind(const GuidoElement& element)
     if (element.fName == "\\repeatBegin")
         return 4;
     return 0;
+}
+
+// Whether a tag's range holds a note or chord, at any depth.
+bool guidoCheckerRangeHoldsNote(const GuidoElement& tag)
+{
+    std::vector<const GuidoElement*> pending {&tag};
+    while (!pending.empty()) {
+        const GuidoElement* element = pending.back();
+        pending.pop_back();
+        for (const GuidoElementPtr& member : element->fElements) {
+            if (member->isNote() || member->isChord())
+                return true;
+            if (member->isTag())
+                pending.push_back(member.get());
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -41,6 +59,12 @@ void GuidoChecker::scan(const GuidoElementPtr& element)
         m_stop = true;
         for (const GuidoElementPtr& member : element->fElements)
             scan(member);
+        return;
+    }
+    // A note in a tag's range (a rest under a fermata) is the voice's first
+    // note all the same: a clef after it is a change, which must stay.
+    if (element->isTag() && guidoCheckerRangeHoldsNote(*element)) {
+        m_stop = true;
         return;
     }
     const int kind = guidoCheckerKind(*element);

@@ -10,7 +10,8 @@ namespace tessarel {
 // meter and repeat-begin tags met before the voice's first note or chord are
 // brought together, in that order, where the first of them stood; later tags
 // of those kinds before that note are dropped; everything else keeps its
-// order. Tags inside other tags are not looked at.
+// order. Tags inside other tags are not looked at, but a note inside one is
+// the voice's first note.
 class GuidoChecker {
 public:
     // Applies the check to each sequence of the score chord.

@@ -164,8 +164,9 @@ TEST(GuidoChecker, LeadingClefKeyMeterAndRepeatStandTogetherInOrder)
         {"duplicates before the first note dropped", {"clef", "key", "clef", "n"},
             "[ \\clef<1> \\key<2> c/4 ]\n"},
         {"repeat begin goes last", {"repeatBegin", "meter", "n"}, "[ \\meter<2> \\repeatBegin<1> c/3 ]\n"},
-        {"a note inside a range tag does not stop the scan", {"[fermata n]", "meter", "clef", "n"},
-            "[ \\fermata( c/1) \\clef<3> \\meter<2> c/4 ]\n"},
+        // A rest under a fermata in the first measure, a clef change in the next.
+        {"a note inside a range tag stops the scan", {"clef", "[fermata n]", "clef", "n"},
+            "[ \\clef<1> \\fermata( c/2) \\clef<3> c/4 ]\n"},
         {"a chord stops the scan", {"key", "{n}", "clef"}, "[ \\key<1> { c/2 } \\clef<3> ]\n"},
         {"no tag of the kinds: unchanged", {"fermata", "n", "clef"}, "[ \\fermata<1> c/2 \\clef<3> ]\n"},
     };
