@@ -138,8 +138,10 @@ void MusicXMLScoreWriter::writePartMeasureTo(PartState& part, int32_t m)
 
     const std::string number = std::to_string(m + 1);
     const std::string widthText = std::to_string(std::max(0, width));
-    // Only an opening measure is a pickup.
-    if (m == 0 && PickupMeasure::shortfallOf(m_score) > 0.0f)
+    // Only an opening measure is a pickup; a measure left out of the numbering
+    // is one the file's readers do not count either.
+    const bool uncounted = info != nullptr && info->excluded();
+    if (uncounted || (m == 0 && PickupMeasure::shortfallOf(m_score) > 0.0f))
         xml.openElement("measure", {{"number", number}, {"implicit", "yes"}, {"width", widthText}});
     else
         xml.openElement("measure", {{"number", number}, {"width", widthText}});

@@ -9,6 +9,7 @@
 #include "document/score/ScoreView.h"
 #include "document/files/ScoreFile.h"
 #include "interchange/musicxml/MxmlDocument.h"
+#include "interchange/musicxml/MusicXMLUncountedMeasures.h"
 #include "interchange/musicxml/TXML2GuidoVisitor.h"
 #include "layout/ScoreBuilder.h"
 #include "platform/DecodeBudget.h"
@@ -33,7 +34,7 @@ bool XMLConverter::isMusicXMLPath(const std::filesystem::path& path)
 }
 
 bool XMLConverter::processXML(const std::uint8_t* data, std::size_t size, std::string* gmn, std::string* error,
-    std::vector<MusicXMLStaffSound::Staff>* sounds)
+    Extras* extras)
 {
     try {
         // A score with more measures than an import holds is refused before
@@ -64,7 +65,7 @@ bool XMLConverter::processXML(const std::uint8_t* data, std::size_t size, std::s
         // document goes.
         // (Without a thread to be had, it is read after the conversion.)
         std::future<std::vector<MusicXMLStaffSound::Staff>> staffSounds;
-        if (sounds != nullptr) {
+        if (extras != nullptr) {
             try {
                 staffSounds = std::async(
                     std::launch::async, [root = document->root()] { return MusicXMLStaffSound::read(root); });
@@ -77,8 +78,10 @@ bool XMLConverter::processXML(const std::uint8_t* data, std::size_t size, std::s
         text << score << "\n";
         if (gmn != nullptr)
             *gmn = text.str();
-        if (sounds != nullptr)
-            *sounds = staffSounds.valid() ? staffSounds.get() : MusicXMLStaffSound::read(document->root());
+        if (extras != nullptr) {
+            extras->uncountedMeasures = MusicXMLUncountedMeasures::read(document->root());
+            extras->sounds = staffSounds.valid() ? staffSounds.get() : MusicXMLStaffSound::read(document->root());
+        }
         return true;
     } catch (const MusicXMLError& failure) {
         if (error != nullptr)
@@ -97,16 +100,18 @@ std::unique_ptr<ScoreView> XMLConverter::importBytes(const std::uint8_t* data, s
     if (!MxmlDocument::isCompressed(data, size))
         LargePageHeap::populateAhead(size * xmlConverterHeldBytesPerByte);
     std::string gmn;
-    std::vector<MusicXMLStaffSound::Staff> sounds;
-    if (!processXML(data, size, &gmn, error, &sounds))
+    Extras extras;
+    if (!processXML(data, size, &gmn, error, &extras))
         return nullptr;
     GuidoConverter converter(options);
     GmnImportError failure;
     std::unique_ptr<ScoreView> score = converter.importScore(gmn, &failure, controller);
     if (!score && error != nullptr)
         *error = "the converted score: " + failure.text();
-    if (score)
-        MusicXMLStaffSound::apply(sounds, *score);
+    if (score) {
+        MusicXMLStaffSound::apply(extras.sounds, *score);
+        MusicXMLUncountedMeasures::apply(extras.uncountedMeasures, *score);
+    }
     return score;
 }
 

@@ -25,10 +25,17 @@ class XMLConverter {
 public:
     static bool isMusicXMLPath(const std::filesystem::path& path);
 
-    // The GMN text of MusicXML bytes; false with *error set. The staves'
-    // sound, which the text does not carry, goes to *sounds when asked.
+    // What the GMN text does not carry: the staves' sound and the measures the
+    // file leaves out of its numbering.
+    struct Extras {
+        std::vector<MusicXMLStaffSound::Staff> sounds;
+        std::vector<int32_t> uncountedMeasures;
+    };
+
+    // The GMN text of MusicXML bytes; false with *error set. What the text
+    // does not carry goes to *extras when asked.
     static bool processXML(const std::uint8_t* data, std::size_t size, std::string* gmn, std::string* error,
-        std::vector<MusicXMLStaffSound::Staff>* sounds = nullptr);
+        Extras* extras = nullptr);
     // A new score from MusicXML bytes; null with *error set.
     static std::unique_ptr<ScoreView> importBytes(const std::uint8_t* data, std::size_t size, std::string* error,
         const GmnImportOptions& options = {}, ProgramServices* controller = nullptr);

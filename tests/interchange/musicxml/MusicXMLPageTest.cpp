@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "document/score/ScoreView.h"
+#include "interchange/MusicXMLScoreWriter.h"
 #include "interchange/musicxml/XMLConverter.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureNumber.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
@@ -135,6 +137,58 @@ TEST(MusicXMLPage, EverySystemAfterTheFirstNumbersItsFirstMeasure)
         if (info->measureNumber())
             labelled.push_back(info->measureNum());
     EXPECT_EQ(labelled, starts);
+}
+
+// The file leaves an upbeat and the second half of a measure split at a
+// repeat out of its numbering (implicit measures); each system's number is the
+// file's number of its first measure.
+TEST(MusicXMLPage, ImplicitMeasuresAreLeftOutOfTheNumbering)
+{
+    std::string text = "<?xml version=\"1.0\"?><score-partwise version=\"3.1\">" + letterSixPoint
+        + "<part-list><score-part id=\"P1\"><part-name>Flute</part-name></score-part></part-list><part id=\"P1\">";
+    std::vector<std::string> numbers;
+    int32_t counted = 0;
+    for (int m = 0; m < 40; ++m) {
+        const bool implicit = m == 0 || m == 13;
+        numbers.push_back(std::to_string(implicit ? counted : ++counted));
+        text += "<measure number=\"" + numbers.back() + "\"" + (implicit ? " implicit=\"yes\">" : ">");
+        if (m == 0)
+            text += "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                    "<clef><sign>G</sign><line>2</line></clef></attributes>"
+                    "<note><pitch><step>G</step><octave>4</octave></pitch><duration>1</duration><type>quarter</type>"
+                    "</note>";
+        else
+            text += "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration><type>whole</type>"
+                    "</note>";
+        text += "</measure>";
+    }
+    text += "</part></score-partwise>";
+    // Our export marks them as the file did: read again, it numbers alike.
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "our export read again" : "the file");
+        std::string error;
+        std::unique_ptr<ScoreView> score = importText(text, &error);
+        ASSERT_TRUE(score) << error;
+        if (again) {
+            std::string written;
+            MusicXMLScoreWriter(*score).writeXMLData(written);
+            score = importText(written, &error);
+            ASSERT_TRUE(score) << error;
+        }
+        std::vector<std::string> shown;
+        std::vector<std::string> expected;
+        for (const auto& info : score->mInfoList()) {
+            if (info->measureNumber()) {
+                shown.push_back(info->measureNumber()->text());
+                expected.push_back(numbers.at(static_cast<std::size_t>(info->measureNum())));
+            }
+        }
+        ASSERT_GT(shown.size(), 1u);
+        EXPECT_EQ(shown, expected);
+        EXPECT_TRUE(score->measureInfo(0)->excluded());
+        EXPECT_FALSE(score->measureInfo(1)->excluded());
+        EXPECT_TRUE(score->measureInfo(13)->excluded());
+    }
 }
 
 // An orchestral score of 22 parts at 12-point staves on A4: its title and
