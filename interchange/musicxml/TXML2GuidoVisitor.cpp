@@ -251,6 +251,19 @@ void TXML2GuidoVisitor::visitMeasure(const MxmlNode& measure)
         addParam(newGuidoParam("number=" + std::to_string(number), false));
         addParam(newGuidoParam("width=\"" + std::to_string(std::lround(width)) + "hs\"", false));
     }
+    m_firstSystemClear = -1.0;
+    if (fVoiceCount == 1 && fMeasureNum == 1) {
+        // A first system that would stand among the first page's credits (a
+        // file that leaves the room above it to the program) goes down clear
+        // of them, in its print's system layout or in one of its own.
+        const MxmlNode layout = measure.child("print").child("system-layout");
+        const double given = layout.childDouble("top-system-distance", -1);
+        m_firstSystemClear = firstSystemDistanceClearOfCredits(given >= 0 ? given * fPointsPerTenth : m_topSystemDistance);
+        if (m_firstSystemClear >= 0 && !layout) {
+            addTag("systemMargins");
+            addParam(newGuidoParam("sysDist=\"" + std::to_string(std::lround(m_firstSystemClear)) + "pt\"", false));
+        }
+    }
     const std::vector<MxmlNode> elements = measure.children();
     std::vector<bool> consumed(elements.size(), false);
     bool musicBegun = false;

@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,10 @@ private:
     void visitCredit(const MxmlNode& credit);
     void visitCreditWords(const MxmlNode& words);
     void visitWorkTitles(const MxmlNode& score);
+    // The first system's distance from the page's top margin, in points, that
+    // keeps its staff clear of the first page's credits above it; -1 when the
+    // file's own distance does (or the page is not known).
+    double firstSystemDistanceClearOfCredits(double fileDistance) const;
 
     // ---- Notes, chords, ties, beams and tuplets (TXML2GuidoVisitorNotes.cpp) -----------------
     void visitNote(const MxmlNode& note);
@@ -309,6 +314,20 @@ public:
     bool fAlterOpen = false;
     TupletRecord fTuplets[4];
     long fPageNum = 1;
+    // The first page's frame and credits as the header gives them, in points
+    // from the page's bottom edge: where the first system may stand.
+    struct CreditBand {
+        double top = 0.0;
+        double bottom = 0.0;
+    };
+    std::vector<CreditBand> m_firstPageCredits;
+    std::optional<double> m_lastCreditBaseline;
+    double m_pageHeight = -1.0;
+    double m_pageTopMargin = -1.0;
+    double m_topSystemDistance = -1.0;
+    // Set at the first measure of the first voice: the first system's distance
+    // that clears the credits, which its print's system layout then writes.
+    double m_firstSystemClear = -1.0;
     std::string fCreditJustify = "left";
     bool fTrillOpen = false;
     bool fTremoloOpen = false;

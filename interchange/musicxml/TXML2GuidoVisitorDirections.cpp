@@ -383,6 +383,20 @@ void TXML2GuidoVisitor::visitPageWords(const MxmlNode& words)
     const double size = MxmlNode::toDouble(words.attribute("font-size"), 12.0);
     const std::string valign = words.attribute("valign");
     const double drop = valign == "top" ? 0.8 * size : valign == "middle" ? 0.4 * size : 0.0;
+    // Where the first page's text reaches: its first line's ascent over the
+    // baseline, its last line's descent under its own. Words without a place
+    // go a line of their size below the last (as the importer sets them).
+    if (fPageNum != 1) {
+        m_lastCreditBaseline.reset();
+    } else if (words.hasAttribute("default-y") || m_lastCreditBaseline) {
+        const double baseline = words.hasAttribute("default-y")
+            ? static_cast<double>(positionTenths(words, "default-y")) * fPointsPerTenth - drop
+            : *m_lastCreditBaseline - size;
+        const std::string text = words.text();
+        const auto lines = static_cast<double>(std::count(text.begin(), text.end(), '\n'));
+        m_firstPageCredits.push_back({baseline + 0.8 * size, baseline - 0.25 * size - lines * 1.2 * size});
+        m_lastCreditBaseline = baseline - lines * 1.2 * size;
+    }
     for (const auto& position : positions) {
         const long tenths = positionTenths(words, position.name);
         if (tenths == 0)

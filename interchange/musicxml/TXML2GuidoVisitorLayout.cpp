@@ -42,6 +42,11 @@ void TXML2GuidoVisitor::visitPageLayout(const MxmlNode& layout)
     addTag("pageFormat");
     const double width = layout.childDouble("page-width", -1);
     const double height = layout.childDouble("page-height", -1);
+    if (!fInPrint) {
+        m_pageHeight = height > 0 ? height * fPointsPerTenth : -1.0;
+        const double top = layout.child("page-margins").childDouble("top-margin", -1);
+        m_pageTopMargin = top >= 0 ? top * fPointsPerTenth : -1.0;
+    }
     if (width != -1)
         addParam(newGuidoParam(layoutParameter("w", width, fPointsPerTenth), false));
     if (height != -1)
@@ -67,15 +72,43 @@ void TXML2GuidoVisitor::visitSystemLayout(const MxmlNode& layout)
     const double right = margins.childDouble("right-margin", -1);
     const double distance = layout.childDouble("system-distance", -1);
     const double topDistance = layout.childDouble("top-system-distance", -1);
+    if (!fInPrint)
+        m_topSystemDistance = topDistance >= 0 ? topDistance * fPointsPerTenth : -1.0;
     if (left != -1)
         addParam(newGuidoParam(layoutParameter("lm", left, fPointsPerTenth), false));
     if (right != -1)
         addParam(newGuidoParam(layoutParameter("rm", right, fPointsPerTenth), false));
+    // The first system goes down clear of the credits: no system stands above
+    // it for a system distance to count from.
+    if (fInPrint && m_firstSystemClear >= 0) {
+        addParam(newGuidoParam("sysDist=\"" + std::to_string(std::lround(m_firstSystemClear)) + "pt\"", false));
+        return;
+    }
     if (distance != -1)
         addParam(newGuidoParam(layoutParameter("sysDist", distance, fPointsPerTenth), false));
     // Inside a print the top distance goes by the system distance's name.
     if (topDistance != -1)
         addParam(newGuidoParam(layoutParameter(fInPrint ? "sysDist" : "topSysDist", topDistance, fPointsPerTenth), false));
+}
+
+double TXML2GuidoVisitor::firstSystemDistanceClearOfCredits(double fileDistance) const
+{
+    if (m_pageHeight <= 0 || m_pageTopMargin < 0)
+        return -1.0;
+    // The importer counts a distance the file does not give as none.
+    const double distance = std::max(0.0, fileDistance);
+    const double staffTop = m_pageHeight - m_pageTopMargin - distance;
+    // Over the staff stand its tempo, the words above it and the slurs over
+    // its high notes: four spaces.
+    const double room = 40.0 * fPointsPerTenth;
+    double highest = staffTop;
+    for (const CreditBand& band : m_firstPageCredits)
+        if (band.bottom > m_pageHeight / 2)
+            highest = std::min(highest, band.bottom - room);
+    // A page whose credits would take more than an eighth of it keeps the
+    // file's place for the rest of its systems' sake.
+    const double lowered = std::min(staffTop - highest, m_pageHeight / 8);
+    return lowered > 0.5 ? distance + lowered : -1.0;
 }
 
 void TXML2GuidoVisitor::visitStaffLayout(const MxmlNode& layout)

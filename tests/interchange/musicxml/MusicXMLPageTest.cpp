@@ -191,6 +191,83 @@ TEST(MusicXMLPage, ImplicitMeasuresAreLeftOutOfTheNumbering)
     }
 }
 
+// A file whose first system would stand among the first page's credits (it
+// leaves the room above it to the program) has it set down clear of them, by
+// at most an eighth of the page; one already clear keeps the file's place.
+TEST(MusicXMLPage, TheFirstSystemStandsClearOfTheCreditsAboveIt)
+{
+    // Letter at six-point staves: 0.15 point a tenth, the top margin 72 points.
+    const double pageHeight = 792.0;
+    const double staffTopByFile[] = {pageHeight - 72.0 - 70 * 0.15, pageHeight - 72.0 - 600 * 0.15};
+    const std::string defaults = letterSixPoint.substr(0, letterSixPoint.size() - std::string("</defaults>").size());
+    const auto withDistance = [&defaults](int tenths) {
+        return defaults + "<system-layout><top-system-distance>" + std::to_string(tenths)
+            + "</top-system-distance></system-layout></defaults>";
+    };
+    const std::string titles =
+        "<credit page=\"1\"><credit-words default-x=\"2040\" default-y=\"4900\" font-size=\"24\" justify=\"center\" "
+        "valign=\"top\">Title</credit-words></credit><credit page=\"1\"><credit-words default-x=\"3600\" "
+        "default-y=\"4700\" font-size=\"10\" halign=\"right\" valign=\"bottom\">Composer</credit-words></credit>";
+    const std::string lowCredit = "<credit page=\"1\"><credit-words default-x=\"480\" default-y=\"3000\" "
+                                  "valign=\"top\">Low</credit-words></credit>";
+    const std::string printedDistance =
+        "<measure number=\"1\"><print><system-layout><top-system-distance>70</top-system-distance></system-layout></print>";
+    const struct {
+        const char* name;
+        std::string text;
+        double staffTop;  // where the first staff's top line stands; 0: clear of the titles
+        double nextSystemGap = 0.0;  // between the first two systems, when not 0
+    } cases[] = {
+        {"the distance of the defaults", scoreWith(withDistance(70) + titles), 0.0},
+        {"the distance of the first measure's print",
+            [&] {
+                std::string text = scoreWith(withDistance(600) + titles);
+                const std::string first = "<measure number=\"1\">";
+                text.replace(text.find(first), first.size(), printedDistance);
+                // The next system keeps the distance its own print gives.
+                const std::string fifth = "<measure number=\"5\">";
+                return text.replace(text.find(fifth), fifth.size(),
+                    fifth + "<print new-system=\"yes\"><system-layout><system-distance>200</system-distance>"
+                            "</system-layout></print>");
+            }(),
+            0.0, 200 * 0.15},
+        {"a first system below its credits", scoreWith(withDistance(600) + titles), staffTopByFile[1]},
+        {"an eighth of the page at most", scoreWith(withDistance(70) + titles + lowCredit),
+            staffTopByFile[0] - pageHeight / 8},
+        {"no credits", scoreWith(withDistance(70)), staffTopByFile[0]},
+        // Only the composer's dates, which go a line below it, reach the staff.
+        {"words without a place, a line lower",
+            scoreWith(withDistance(135)
+                + "<credit page=\"1\"><credit-words default-x=\"3600\" default-y=\"4760\" font-size=\"10\" "
+                  "halign=\"right\" valign=\"bottom\">Composer</credit-words><credit-words font-size=\"10\">"
+                  "(1864-1956)</credit-words></credit>"),
+            0.0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::string error;
+        const std::unique_ptr<ScoreView> score = importText(row.text, &error);
+        ASSERT_TRUE(score) << error;
+        const Page& page = *score->pageList().front();
+        ASSERT_FALSE(page.systemList().empty());
+        const LMStaff& staff = *page.systemList().front()->staffList().front();
+        if (row.staffTop != 0.0) {
+            EXPECT_NEAR(staff.topLine(), row.staffTop, 1.0);
+            continue;
+        }
+        ASSERT_FALSE(score->titleList().empty());
+        if (row.nextSystemGap != 0.0) {
+            ASSERT_GT(page.systemList().size(), 1u);
+            EXPECT_NEAR(page.systemList()[0]->staffList().back()->bottomLine()
+                    - page.systemList()[1]->staffList().front()->topLine(),
+                row.nextSystemGap, 0.5);
+        }
+        // Four spaces of the staff between its top line and the lowest credit.
+        for (const auto& title : score->titleList())
+            EXPECT_GE(title->bounds().y, staff.topLine() + 4 * 1.5 - 0.5) << title->string();
+    }
+}
+
 // An orchestral score of 22 parts at 12-point staves on A4: its title and
 // composer stand on the first page, above its first system, whether its top
 // staff shows or is hidden as an empty staff is.
