@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -66,6 +67,41 @@ GuidoEvent guidoEventOf(const LMImage& image)
     if (const auto* rest = dynamic_cast<const LMRest*>(&image))
         return {rest->tuplet(), rest->inTimeOf(), rest->noteDuration()};
     return {};
+}
+
+// An arpeggio was measured on the notes at its chord's time as they were
+// built: in their staff's first clef, and with the notes of other staves, whose
+// steps count from other lines. Placed, the notes took the clef in force at
+// their place (a change to the treble clef on the piano's lower staff), and the
+// line takes the steps of the notes at its time on its own staff.
+void guidoFitArpeggios(const GuidoImageList& list)
+{
+    using Place = std::pair<const LMStaff*, float>;
+    std::vector<LMGraphics*> lines;
+    for (const auto& image : list)
+        if (image->routineCode() == LMGraphics::arpeggioCode && image->staffAssoc() != nullptr)
+            lines.push_back(static_cast<LMGraphics*>(image.get()));
+    if (lines.empty())
+        return;
+    std::map<Place, std::pair<int32_t, int32_t>> ranges;
+    for (const auto& image : list) {
+        if (!isAnyNote(image->routineCode()) || image->staffAssoc() == nullptr)
+            continue;
+        const auto [at, added] = ranges.try_emplace(Place {image->staffAssoc(), image->pasteOffset()},
+            image->steps(), image->steps());
+        if (!added) {
+            at->second.first = std::min(at->second.first, image->steps());
+            at->second.second = std::max(at->second.second, image->steps());
+        }
+    }
+    for (LMGraphics* line : lines) {
+        const auto found = ranges.find(Place {line->staffAssoc(), line->pasteOffset()});
+        if (found == ranges.end())
+            continue;
+        line->setSteps(found->second.first - 1);
+        line->setSteps2(found->second.second);
+        line->adjustToStaff();
+    }
 }
 
 // Tuplets from the notes' own ratios: runs of events of one voice and measure
@@ -428,6 +464,7 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
                     chord->sortNotes();
                     chord->recalcChord();
                 }
+            guidoFitArpeggios(state.guidoList);
             if (state.stemDataSet)
                 EditorPaste::resetStemsFromData(chorded);
             else

@@ -310,6 +310,38 @@ TEST(GuidoMarks, TiesByNumberTremolosAndArpeggios)
     const auto chordNotes = arpeggio.all<LMNote>();
     EXPECT_EQ(lines[0]->steps(), chordNotes[0]->steps() - 1);
     EXPECT_EQ(lines[0]->steps2(), chordNotes[2]->steps());
+
+    // The notes of earlier voices at the same time widen it on its own staff,
+    // not from another staff, whose steps count from other lines.
+    const struct {
+        const char* text;
+        int32_t low;
+        int32_t high;
+    } across[] = {
+        {"{ [ \\staff<1> {c2, e, g} ], [ \\staff<2> \\arpeggio {d1, f} ] }", -1, 1},
+        {"{ [ \\staff<1> {c2, e, g} ], [ \\staff<1> \\arpeggio {d1, f} ] }", -1, 9},
+    };
+    for (const auto& row : across) {
+        SCOPED_TRACE(row.text);
+        MeasureImport import(row.text);
+        ASSERT_TRUE(import.score) << import.error.text();
+        const auto line = import.all<LMGraphics>(143);
+        ASSERT_EQ(line.size(), 1u);
+        EXPECT_EQ(line[0]->steps(), row.low - 1);
+        EXPECT_EQ(line[0]->steps2(), row.high);
+    }
+
+    // After a clef change the chord's notes stand where the new clef puts
+    // them, and so does the line along them.
+    MeasureImport changed("[ \\clef<\"f4\"> \\meter<\"4/4\"> c0/1 \\clef<\"g2\"> \\arpeggio {d1/4, f, a} ]");
+    ASSERT_TRUE(changed.score) << changed.error.text();
+    const auto line = changed.all<LMGraphics>(143);
+    ASSERT_EQ(line.size(), 1u);
+    ASSERT_NE(line[0]->staffAssoc(), nullptr);
+    // D4, F4 and A4 in the treble clef: a step under its bottom line to the second space.
+    EXPECT_EQ(line[0]->steps(), -2);
+    EXPECT_EQ(line[0]->steps2(), 3);
+    EXPECT_FLOAT_EQ(line[0]->y2(), line[0]->staffAssoc()->y1() + 3 * line[0]->staffAssoc()->staffSpace());
 }
 
 TEST(GuidoMarks, ASlurHoldsAtMostSixtyFourNotes)
