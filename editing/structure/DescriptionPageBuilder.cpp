@@ -17,6 +17,7 @@
 #include "model/measures/KeySigType.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/pages/LMSystemBarline.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
@@ -464,6 +465,16 @@ void DescriptionPageBuilder::buildSystemSpineStartingInWithUsing(System& system,
         }
         if (code > 0)
             spine.createBarlineWithType(top, bottom, block.barlineType, code);
+        if (i == 0 && m_description.getRepeatBeginInMeasure(m)) {
+            // A repeat that begins a system has no barline before it on the
+            // system: its sign stands after the clef and key, in room the
+            // measure makes for it, as the begin-repeat command sets it (on
+            // the measure's own barline, once that is made).
+            if (LMSystemBarline* barline = spine.barline().get(); barline != nullptr && !barline->hasBeginRepeat()) {
+                spine.shiftSpineStartBy(barline->pointSize() * 0.75f);
+                barline->setHasBeginRepeat(true);
+            }
+        }
     }
 }
 

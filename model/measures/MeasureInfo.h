@@ -334,10 +334,11 @@ public:
 
     // ---- Room taken at the measure's start (MeasureInfoSignatures.cpp) ----------------
     // A begin repeat shown at the measure's start and its width.
-    bool displayBeginRepeat() const { return m_displayBeginRepeat; }
-    void setDisplayBeginRepeat(bool shown) { m_displayBeginRepeat = shown; }
-    float beginRepeatWidth() const { return m_beginRepeatWidth; }
-    void setBeginRepeatWidth(float width) { m_beginRepeatWidth = width; }
+    // Whether the barline of the measure's spine begins a repeat (its sign
+    // stands before the measure's first beat), and the room the sign takes:
+    // three quarters of the barline's point size.
+    bool displayBeginRepeat() const;
+    float beginRepeatWidth() const;
     // The widths of the key signature, time signature and begin repeat the
     // measure shows at its start; layout puts them before the measure's music.
     float keySigWidth() const;
@@ -377,8 +378,6 @@ private:
     bool m_displayTimeSig = false;
     bool m_excluded = false;
     int32_t m_startCountAt = noCountStart;
-    bool m_displayBeginRepeat = false;
-    float m_beginRepeatWidth = 0.0f;
 };
 
 }  // namespace tessarel

@@ -175,7 +175,19 @@ float MeasureInfo::keySigWidth() const
 float MeasureInfo::signatureWidth() const
 {
     const float timeSig = m_displayTimeSig && m_timeSig ? m_timeSig->width() : 0.0f;
-    return keySigWidth() + timeSig + (m_displayBeginRepeat ? m_beginRepeatWidth : 0.0f);
+    return keySigWidth() + timeSig + (displayBeginRepeat() ? beginRepeatWidth() : 0.0f);
+}
+
+bool MeasureInfo::displayBeginRepeat() const
+{
+    const MSpine* spine = m_score != nullptr ? m_score->spineFromMeasure(m_measureNum) : nullptr;
+    return spine != nullptr && spine->barline() && spine->barline()->hasBeginRepeat();
+}
+
+float MeasureInfo::beginRepeatWidth() const
+{
+    const MSpine* spine = m_score != nullptr ? m_score->spineFromMeasure(m_measureNum) : nullptr;
+    return spine != nullptr && spine->barline() ? 0.75f * spine->barline()->pointSize() : 0.0f;
 }
 
 void MeasureInfo::linkSignatures()

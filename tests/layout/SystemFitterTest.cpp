@@ -52,8 +52,12 @@ TEST_F(SystemFitting, AJustifiedSystemStaysAsItIs)
 
 TEST_F(SystemFitting, HalfTheRoomHalvesEveryMeasureButNotItsSignatures)
 {
-    score.measureInfo(1)->setDisplayBeginRepeat(true);
-    score.measureInfo(1)->setBeginRepeatWidth(10.0f);
+    ASSERT_TRUE(spine(1).barline());
+    score.measureInfo(1)->setQVScore(&score);
+    score.measureInfo(1)->setMeasureNumOnly(1);
+    spine(1).barline()->setHasBeginRepeat(true);
+    const float repeat = score.measureInfo(1)->beginRepeatWidth();
+    ASSERT_GT(repeat, 0.0f);
     fitter.recalcAfterInsertion(*system);
     fitter.stretchMeasures(*system);
     const float start = 50.0f + system->fixedWidth();
@@ -66,7 +70,7 @@ TEST_F(SystemFitting, HalfTheRoomHalvesEveryMeasureButNotItsSignatures)
     }
     // The room before the first beat does not shrink with the beats.
     EXPECT_NEAR(spine(0).firstBeatPos(), firstBeat, spine(0).unitSize());
-    EXPECT_NEAR(spine(1).xStart() - (spine(0).xStart() + spine(0).mWidth()), 10.0f, 1e-3);
+    EXPECT_NEAR(spine(1).xStart() - (spine(0).xStart() + spine(0).mWidth()), repeat, 1e-3);
 }
 
 TEST_F(SystemFitting, MeasuresWithoutWidthKeepARatioOfOne)

@@ -299,6 +299,28 @@ TEST(DescriptionPages, KeyChangeIsShownWithADoubleBarlineAndAtLaterSystemStarts)
     EXPECT_EQ(d.score.measureInfo(4)->keySigOn(0), 0);
 }
 
+// A repeat within a system is the barline before its measure; one that begins
+// a system has none there, and its sign stands before the measure's first beat,
+// in room the measure makes after the clef.
+TEST(DescriptionPages, ARepeatBeginsWithinASystemOrAtItsStart)
+{
+    Described d(1, 12);
+    d.description.setRepeatBegin(16.0f);
+    d.description.setRepeatBegin(24.0f);
+    ASSERT_TRUE(d.build());
+    ASSERT_EQ(d.systems().size(), 3u);
+    EXPECT_EQ(d.barlineCodesBefore(6), std::vector<int32_t>({26}));
+    EXPECT_FALSE(d.score.measureInfo(6)->displayBeginRepeat());
+    const MeasureInfo& start = *d.score.measureInfo(4);
+    EXPECT_TRUE(start.displayBeginRepeat());
+    EXPECT_FALSE(d.score.measureInfo(8)->displayBeginRepeat());
+    EXPECT_EQ(d.barlineCodesBefore(4), std::vector<int32_t>({19}));
+    // The systems of measures 4 and 8 begin alike but for the repeat's room.
+    EXPECT_NEAR(d.score.spineFromMeasure(4)->xStart() - d.score.spineFromMeasure(8)->xStart(),
+        start.beginRepeatWidth(), 0.5f);
+    EXPECT_GT(start.beginRepeatWidth(), 0.0f);
+}
+
 TEST(DescriptionPages, StaffSwitchedOffTakesNoRoomUntilSwitchedOn)
 {
     Described d(3, 16);

@@ -4,6 +4,7 @@
 
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/pages/LMSystemBarline.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 #include "model/signs/LMMoveableTimeSig.h"
@@ -27,12 +28,21 @@ struct SystemGeometry : ::testing::Test, ScoreWithPage {
 
 TEST_F(SystemGeometry, WidthQueries)
 {
-    score.measureInfo(2)->setDisplayBeginRepeat(true);
-    score.measureInfo(2)->setBeginRepeatWidth(20.0f);
+    // A measure begins a repeat when its spine's barline says so; the sign
+    // takes three quarters of the barline's size.
+    ASSERT_TRUE(spine(2).barline());
+    score.measureInfo(2)->setQVScore(&score);
+    score.measureInfo(2)->setMeasureNumOnly(2);
+    EXPECT_FALSE(score.measureInfo(2)->displayBeginRepeat());
+    spine(2).barline()->setHasBeginRepeat(true);
+    const float repeat = 0.75f * spine(2).barline()->pointSize();
+    ASSERT_GT(repeat, 0.0f);
+    EXPECT_TRUE(score.measureInfo(2)->displayBeginRepeat());
+    EXPECT_FLOAT_EQ(score.measureInfo(2)->beginRepeatWidth(), repeat);
     score.setSpatialScore(true);
     // The spatial indent counts for fitting only.
-    EXPECT_FLOAT_EQ(system->fixedWidth(), 12.0f + 8.0f + 20.0f);
-    EXPECT_FLOAT_EQ(system->availableWidth(), 500.0f - 12.0f - 20.0f);
+    EXPECT_FLOAT_EQ(system->fixedWidth(), 12.0f + 8.0f + repeat);
+    EXPECT_FLOAT_EQ(system->availableWidth(), 500.0f - 12.0f - repeat);
     EXPECT_FLOAT_EQ(system->leftEdgeAfterClef(), 50.0f + 12.0f);
     EXPECT_EQ(system->leftEdge(), 50.0f);
     EXPECT_EQ(system->rightEdge(), 550.0f);
