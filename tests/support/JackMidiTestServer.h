@@ -73,15 +73,22 @@ public:
         if (program > 0)
             m_programs.push_back(program);
     }
-    // Runs a program to its end (bounded by the caller's own arguments);
-    // answers its exit status, -1 when it could not run.
-    int run(const std::vector<std::string>& arguments, const std::string& output)
+    // What run answers for a program that had to be ended at its time limit.
+    static constexpr int overran = -2;
+    // Runs a program to its end, at most the seconds given (then it is ended:
+    // libjack's close can wait for ever, jack2 issue 395); answers its exit
+    // status, -1 when it could not run or did not exit, `overran` when ended.
+    int run(const std::vector<std::string>& arguments, const std::string& output, double seconds = 120.0)
     {
         const pid_t program = spawn(arguments, output);
-        int status = 0;
-        if (program <= 0 || waitpid(program, &status, 0) != program || !WIFEXITED(status))
+        if (program <= 0)
             return -1;
-        return WEXITSTATUS(status);
+        int status = 0;
+        if (!waitFor([program, &status] { return waitpid(program, &status, WNOHANG) == program; }, seconds)) {
+            end(program);
+            return overran;
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     // Whether the server has run a cycle late (its log's "XRun", a client not
     // finished within the cycle, or a graph's "Process error"). Unrealtime on a
