@@ -259,18 +259,29 @@ void EditorPaste::resetStemsFromData(const ImageList& list)
         auto* note = dynamic_cast<LMNote*>(image.get());
         if (note == nullptr || !isAnyNote(image->routineCode()))
             continue;
-        auto* chord = isAChord(image->routineCode()) ? nullptr : dynamic_cast<LMChord*>(note->chord());
-        if (note->lastSteps() == -1) {
+        // A chord keeps no stem position of its own: the one its main note
+        // brought is the chord's, whether the list holds the chord or its notes.
+        LMChord* chord = nullptr;
+        const LMNote* carrier = note;
+        if (isAChord(image->routineCode())) {
+            chord = static_cast<LMChord*>(note);
+            if (chord->mainNote() == nullptr)
+                continue;
+            carrier = chord->mainNote().get();
+        } else {
+            chord = dynamic_cast<LMChord*>(note->chord());
+        }
+        if (carrier->lastSteps() == -1) {
             // A chord's stem is its main note's: it is reset once.
-            if (chord == nullptr || chord->mainNote().get() == note)
-                editorPasteExactDefaultStem(*note);
+            if (chord == nullptr || chord->mainNote().get() == carrier)
+                editorPasteExactDefaultStem(chord != nullptr ? *chord : *note);
             continue;
         }
         const LMStaff* staff = note->staffAssoc();
         if (staff == nullptr)
             continue;
         // The page's y grows upward: a positive count of steps is above the line.
-        const float y = staff->bottomLine() + static_cast<float>(note->lastSteps()) * staff->staffSpace();
+        const float y = staff->bottomLine() + static_cast<float>(carrier->lastSteps()) * staff->staffSpace();
         if (chord != nullptr)
             chord->sety2(y);
         else

@@ -264,6 +264,28 @@ TEST(GuidoImport, AStemPositionIsWhereTheStemEnds)
     }
 }
 
+// A chord takes its stem's end from its notes: the chord itself, listed
+// beside them with no position of its own, leaves it where they put it.
+TEST(GuidoImport, AChordsStemEndsAtTheStemPositionItsNotesGive)
+{
+    auto score = imported("[ \\clef<\"g2\"> \\stemsUp \\stemPos<11> { b&0/4, e&1/4, g/4, b&/4 } "
+                          "\\stemsDown \\stemPos<-4> { c2/4, e/4 } ]");
+    ASSERT_TRUE(score);
+    const auto& list = score->measureMaster().measureAt(0, 0)->noteList();
+    std::vector<const LMChord*> chords;
+    for (const auto& image : list)
+        if (const auto* chord = dynamic_cast<const LMChord*>(image.get()))
+            chords.push_back(chord);
+    ASSERT_EQ(chords.size(), 2u);
+    const int32_t ends[] = {11, -4};
+    for (std::size_t index = 0; index < chords.size(); ++index) {
+        SCOPED_TRACE(index);
+        const LMStaff* staff = chords[index]->staffAssoc();
+        ASSERT_NE(staff, nullptr);
+        EXPECT_NEAR(chords[index]->y2(), staff->bottomLine() + static_cast<float>(ends[index]) * staff->staffSpace(), 0.01f);
+    }
+}
+
 // Fifths of a quarter are quintuplets, 5 in 4, whatever the power of two
 // below them; an octave range of one octave down or up writes the sounding
 // note one octave away, on the steps of the written one.
