@@ -11,6 +11,7 @@ namespace tessarel {
 
 class Controller;
 class LMImage;
+class LMLyric;
 class Measure;
 class Page;
 class System;
@@ -137,6 +138,7 @@ public:
     // ---- Collisions (FormatterCollisions.cpp) --------------------------------------------------
     void checkCollisions(const LayoutContext& context, int32_t measure);
     void checkLyricCollisons(const LayoutContext& context, int32_t measure);
+    static float gapBetween(const LMLyric& before, const LMLyric& after);
     void checkLocalCollisions(const LayoutContext& context, int32_t measure);
     static int32_t firstNoteOrRest(const std::vector<std::shared_ptr<LMImage>>& list);
     static int32_t firstLyric(const std::vector<std::shared_ptr<LMImage>>& list);
@@ -163,6 +165,9 @@ public:
     // Gaps kept by the collision checks.
     static constexpr float noteGap = 2.0f;
     static constexpr float lyricGap = 4.0f;
+    // Between the syllables of one word, a share of the staff's size: a hyphen
+    // with room on either side.
+    static constexpr float hyphenRoomShare = 0.35f;
     // The least width a beat keeps when the excess is taken back.
     static constexpr float leastBeatWidth = 4.0f;
 

@@ -316,6 +316,16 @@ void Formatter::checkLocalCollisions(const LayoutContext& context, int32_t measu
     }
 }
 
+float Formatter::gapBetween(const LMLyric& before, const LMLyric& after)
+{
+    // Two syllables of one word keep room for the hyphen between them: the
+    // hyphen is left out where they stand closer than a quarter of the staff.
+    if (before.hasDash() && before.dashTo() == &after) {
+        return std::max(lyricGap, hyphenRoomShare * before.pointSize());
+    }
+    return lyricGap;
+}
+
 void Formatter::checkLyricCollisons(const LayoutContext& context, int32_t measure)
 {
     FormatterVoiceReplacing replacing(context, measure, m_fixReplacing, !m_boundsAfterRounds);
@@ -335,6 +345,7 @@ void Formatter::checkLyricCollisons(const LayoutContext& context, int32_t measur
             continue;
         }
         Rect reference = firstSyllable->getImageRect();
+        const LMLyric* before = firstSyllable;
         int32_t verse = firstSyllable->verse();
         float referencePosition = firstSyllable->beatPos();
         for (std::size_t i = static_cast<std::size_t>(first) + 1; i < list.size(); ++i) {
@@ -344,9 +355,10 @@ void Formatter::checkLyricCollisons(const LayoutContext& context, int32_t measur
             }
             const LMLyric& lyric = *syllable;
             if (lyric.verse() == verse) {
-                const float limit = formatterLimitAfter(reference, lyricGap);
+                const float limit = formatterLimitAfter(reference, gapBetween(*before, lyric));
                 const Rect rect = lyric.getImageRect();
                 reference = rect;
+                before = &lyric;
                 if (static_cast<float>(rect.x) < limit) {
                     pushApart(context, referencePosition, lyric, limit - static_cast<float>(rect.x));
                 }

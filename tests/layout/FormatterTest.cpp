@@ -466,6 +466,34 @@ TEST(FormatterCollisions, SyllablesOfOneVerseKeepFourPoints)
     EXPECT_NEAR(second->getImageRect().x - (a.x + a.width), Formatter::lyricGap, 0.1);
 }
 
+// Syllables of one word stand far enough apart for the hyphen between them
+// to be drawn; syllables of two words keep the four points.
+TEST(FormatterCollisions, SyllablesOfOneWordKeepRoomForTheirHyphen)
+{
+    for (const bool joined : {false, true}) {
+        SCOPED_TRACE(joined ? "one word" : "two words");
+        FormatterScore music;
+        auto first = std::make_shared<LMLyric>();
+        first->setLyricText("tren");
+        auto second = std::make_shared<LMLyric>();
+        second->setLyricText("nend");
+        music.place(first, 0, 1.0f);
+        music.place(second, 0, 1.125f);
+        if (joined) {
+            first->setHasDash(true);
+            first->setDashTo(second.get());
+        }
+        music.formatter.checkLyricCollisons(music.context(), 0);
+        first->adjustToSpine();
+        second->adjustToSpine();
+        const float gap = second->leftEdge() - first->rightEdge();
+        const float hyphenRoom = Formatter::hyphenRoomShare * first->pointSize();
+        ASSERT_GT(hyphenRoom, Formatter::lyricGap);
+        EXPECT_NEAR(gap, joined ? hyphenRoom : Formatter::lyricGap, 0.1);
+        EXPECT_EQ(!LMLyric::dashPositions(first->rightEdge(), second->leftEdge(), first->pointSize()).empty(), joined);
+    }
+}
+
 TEST(ScoreViewCautionaries, GraphicalBarlinesAreAddedOnce)
 {
     FormatterScore music(3, 2);
