@@ -422,7 +422,8 @@ void LMNote::drawFlags(const DrawContext& context)
     Drawer& drawer = context.drawer;
     Canvas& canvas = context.canvas;
     const float size = pointSize();
-    const int32_t count = std::clamp(routineCode() - quarterCode, 1, 5);
+    // A grace note has the flags of the note of its value.
+    const int32_t count = std::clamp(convertRoutineCodeToRegular(routineCode()) - quarterCode, 1, 5);
     const bool down = stemDown(*this);
     if (drawer.preferences().flagType == 1) {
         if (down) {

@@ -10,6 +10,7 @@
 #include "drawing/FontFinder.h"
 #include "model/beams/LMBeam.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/notes/LMGraceNote.h"
 #include "model/notes/LMNote.h"
 #include "model/pages/SystemTimeSig.h"
 #include "model/signs/LMTimeSig.h"
@@ -145,6 +146,31 @@ TEST_F(NoteDrawing, FlagsAndDotsOfEveryValue)
         made->getExtendedEraseRect();
         made->drawImage({own, drawer, everywhere, 0});
         EXPECT_EQ(countOf(own, CanvasCall::Kind::DrawGlyphs), row.glyphs);
+    }
+}
+
+// A grace note carries the flags of its value, as the note of that value does.
+TEST_F(NoteDrawing, AGraceNoteHasTheFlagsOfItsValue)
+{
+    for (const int32_t code : {68, 69, 70, 71, 72}) {
+        SCOPED_TRACE(code);
+        RecordingCanvas regular(false);
+        auto plain = note(2, code);
+        plain->getExtendedEraseRect();
+        plain->drawImage({regular, drawer, everywhere, 0});
+        RecordingCanvas small(false);
+        auto grace = LMGraceNote::create(code + RoutineCode::GraceNoteOffset);
+        grace->setQVScore(&score);
+        grace->setStaffAssoc(&staff);
+        grace->setPointSize(16.0f);
+        grace->setClef(10);
+        grace->setSteps(2);
+        grace->setY1FromSteps(2);
+        grace->setStemDirection(1);
+        grace->setDefaultStem();
+        grace->getExtendedEraseRect();
+        grace->drawImage({small, drawer, everywhere, 0});
+        EXPECT_EQ(countOf(small, CanvasCall::Kind::DrawGlyphs), countOf(regular, CanvasCall::Kind::DrawGlyphs));
     }
 }
 
