@@ -261,9 +261,10 @@ void TXML2GuidoVisitor::guidonoteRB(const MxmlNode& note)
         if (!fInGrace) {
             const GuidoElementPtr begin = GuidoElement::newTag("graceBegin");
             add(begin);
+            // A grace note the file does not slash is an appoggiatura: without
+            // the parameter the importer would slash it.
             const std::string slash = note.child("grace").attribute("slash");
-            if (slash == "yes" || slash == "no")
-                begin->add(newGuidoParam("slash=\"" + slash + "\"", false));
+            begin->add(newGuidoParam(slash == "yes" ? "slash=\"yes\"" : "slash=\"no\"", false));
             fInGrace = true;
         }
     } else if (fInGrace) {

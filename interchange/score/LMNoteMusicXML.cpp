@@ -185,7 +185,10 @@ void LMNote::buildXMLNote(
     xml.openElement("note", {{"default-x", number(tenths(x1() - measureX))}});
     // A grace note takes no time of the measure: it has no duration.
     const bool grace = isAnyGraceNote(routineCode());
-    if (grace)
+    // A grace note without the attribute reads as unslashed (an appoggiatura).
+    if (grace && hasSlash())
+        xml.emptyElement("grace", {{"slash", "yes"}});
+    else if (grace)
         xml.emptyElement("grace");
     if (chordFlag)
         xml.emptyElement("chord");

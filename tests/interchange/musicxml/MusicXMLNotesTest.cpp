@@ -179,6 +179,10 @@ TEST(MusicXMLNotes, TiesChordsBeamsTupletsGraceAndCue)
                          "<note><grace slash=\"yes\"/><pitch><step>E</step><octave>5</octave></pitch><type>eighth</type></note>" +
                              pitched("F", 5, 1, "<type>quarter</type>")),
             {"\\graceBegin<slash=\"yes\"> d2/8 e/8 \\graceEnd f/4"}},
+        {"a grace note the file does not slash is written unslashed",
+            inMeasure(1, "<note><grace/><pitch><step>D</step><octave>5</octave></pitch><type>eighth</type></note>" +
+                             pitched("F", 5, 1, "<type>quarter</type>")),
+            {"\\graceBegin<slash=\"no\"> d2/8 \\graceEnd f/4"}},
         {"cue-sized notes between cue tags",
             inMeasure(2, pitched("C", 4, 1, "<type size=\"cue\">eighth</type>") +
                              pitched("D", 4, 1, "<type size=\"cue\">eighth</type>") + pitched("E", 4, 2, "<type>quarter</type>")),
