@@ -252,6 +252,7 @@ void TXML2GuidoVisitor::visitMeasure(const MxmlNode& measure)
         addParam(newGuidoParam("width=\"" + std::to_string(std::lround(width)) + "hs\"", false));
     }
     m_firstSystemClear = -1.0;
+    m_sharedStaffStem = sharedStaffStem(measure);
     if (fVoiceCount == 1 && fMeasureNum == 1) {
         // A first system that would stand among the first page's credits (a
         // file that leaves the room above it to the program) goes down clear

@@ -199,6 +199,11 @@ private:
     void guidonoteRB(const MxmlNode& note);
     void checkstaff(long staff);
     void checkstem(const MxmlNode& note);
+    // The stem direction code (as checkstem counts them) a note of the voice
+    // takes in the measure where the file gives it none: another voice with
+    // music on the voice's staff points the voices' stems up and down by turns,
+    // the lowest-numbered up; -1 (the importer's own choice) on a staff alone.
+    int sharedStaffStem(const MxmlNode& measure);
     void writeStartTie(const MxmlNode& note);
     void writeStopTie(const MxmlNode& note);
     void visitBeams(const MxmlNode& note);
@@ -328,6 +333,8 @@ public:
     // Set at the first measure of the first voice: the first system's distance
     // that clears the credits, which its print's system layout then writes.
     double m_firstSystemClear = -1.0;
+    // sharedStaffStem of the measure being converted.
+    int m_sharedStaffStem = -1;
     std::string fCreditJustify = "left";
     bool fTrillOpen = false;
     bool fTremoloOpen = false;

@@ -407,7 +407,7 @@ void TXML2GuidoVisitor::checkstem(const MxmlNode& note)
         return;
     const MxmlNode stem = note.child("stem");
     const std::string value = stem.text();
-    const int code = !stem ? -1 : value == "down" ? 1 : value == "up" ? 2 : value == "none" ? 3 : 4;
+    const int code = !stem ? m_sharedStaffStem : value == "down" ? 1 : value == "up" ? 2 : value == "none" ? 3 : 4;
     if (code != fStemDirection && code != 4) {
         static const char* const tags[] = {"stemsAuto", "stemsDown", "stemsUp", "stemsOff"};
         addTag(tags[code == -1 ? 0 : code]);
@@ -418,6 +418,27 @@ void TXML2GuidoVisitor::checkstem(const MxmlNode& note)
         addTag("stemPos");
         addParam(newGuidoParam(std::lround(height) + 8, false));
     }
+}
+
+int TXML2GuidoVisitor::sharedStaffStem(const MxmlNode& measure)
+{
+    // The other voices with music on the staff, each once.
+    std::vector<long> others;
+    for (MxmlNode note = measure.child("note"); note; note = note.nextSibling("note")) {
+        const long voice = note.childInt("voice", -1);
+        if (voice == fTargetVoice || note.hasChild("grace") || noteStaffNumber(note) != fVoiceStaff)
+            continue;
+        // A rest the file hides holds a voice's time, not its music.
+        if (note.hasChild("rest") && note.attribute("print-object") == "no")
+            continue;
+        if (std::find(others.begin(), others.end(), voice) == others.end())
+            others.push_back(voice);
+    }
+    if (others.empty())
+        return -1;
+    // The voices by number go up, down, up, down.
+    const auto below = std::count_if(others.begin(), others.end(), [this](long voice) { return voice < fTargetVoice; });
+    return below % 2 == 0 ? 2 : 1;
 }
 
 void TXML2GuidoVisitor::writeStartTie(const MxmlNode& note)

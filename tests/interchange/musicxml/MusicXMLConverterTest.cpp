@@ -211,7 +211,7 @@ TEST(MusicXMLFrame, FillersMakeEachVoiceFillItsMeasure)
         {"a voice's first note after other voices moved the cursor gets a leading empty",
             onePart(measure(fourQuarters + voiced("C", 2, 1) + voiced("D", 2, 1) +
                             "<backup><duration>2</duration></backup>" + voiced("E", 2, 2))),
-            {"\\meter<\"4/4\"> empty/2 e/2"}},
+            {"\\meter<\"4/4\"> empty/2 \\stemsDown e/2"}},
     };
     checkCases(cases);
 }

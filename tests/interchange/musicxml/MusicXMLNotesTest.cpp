@@ -238,6 +238,66 @@ TEST(MusicXMLNotes, AChordMemberOnAnotherStaffChangesStaffInsideTheChord)
     }
 }
 
+// Two voices on one staff whose file gives no stems point them apart, the
+// lower-numbered voice up, in the measures where both have music; a voice
+// alone on its staff, or given its stems, is left as it is.
+TEST(MusicXMLNotes, TwoVoicesOnAStaffPointTheirStemsApart)
+{
+    const auto note = [](const std::string& step, int octave, long voice, long staff, const std::string& more = "") {
+        return pitched(step, octave, 2,
+            "<voice>" + std::to_string(voice) + "</voice>" + more + "<staff>" + std::to_string(staff) + "</staff>");
+    };
+    const std::string back = "<backup><duration>2</duration></backup>";
+    const std::string hiddenRest = "<note print-object=\"no\"><rest/><duration>2</duration><voice>2</voice>"
+                                   "<staff>1</staff></note>";
+    const auto twoStaves = [](const std::string& content) {
+        return "<measure number=\"1\"><attributes><divisions>1</divisions><staves>2</staves></attributes>" + content +
+               "</measure>";
+    };
+    // The text of each voice's sequence, in the order the file's voices come.
+    const auto sequences = [](const std::string& gmn) {
+        std::vector<std::string> found;
+        for (std::size_t at = gmn.find('['); at != std::string::npos; at = gmn.find('[', at + 1))
+            found.push_back(gmn.substr(at, gmn.find(']', at) - at));
+        return found;
+    };
+    const struct {
+        const char* name;
+        std::string notes;
+        std::vector<std::string> first;
+        std::vector<std::string> second;
+        std::vector<std::string> third = {};
+    } rows[] = {
+        {"two voices without stems", note("E", 5, 1, 1) + back + note("C", 4, 2, 1),
+            {"\\stemsUp e2/2"}, {"\\stemsDown c/2"}},
+        {"the lower number goes up whichever voice the file writes first", note("C", 4, 2, 1) + back + note("E", 5, 1, 1),
+            {"\\stemsUp e2/2"}, {"\\stemsDown c/2"}},
+        {"three voices go up, down and up", note("E", 5, 1, 1) + back + note("C", 4, 2, 1) + back + note("G", 4, 3, 1),
+            {"\\stemsUp e2/2"}, {"\\stemsDown c/2"}, {"\\stemsUp g/2"}},
+        {"a voice whose other voice only holds hidden rests", note("E", 5, 1, 1) + back + hiddenRest,
+            {"e2/2"}, {}},
+        {"voices on two staves", note("E", 5, 1, 1) + back + note("C", 3, 2, 2), {"e2/2"}, {"c0/2"}},
+        {"stems the file gives", note("E", 5, 1, 1, "<stem>down</stem>") + back + note("C", 4, 2, 1, "<stem>up</stem>"),
+            {"\\stemsDown e2/2"}, {"\\stemsUp c/2"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<std::string> voices = sequences(converted(twoStaves(row.notes)));
+        ASSERT_GE(voices.size(), 2u);
+        const bool apart = !row.second.empty() && row.second.front().find("stems") != std::string::npos;
+        for (const std::string& text : row.first)
+            EXPECT_NE(voices[0].find(text), std::string::npos) << voices[0];
+        for (const std::string& text : row.second)
+            EXPECT_NE(voices[1].find(text), std::string::npos) << voices[1];
+        for (const std::string& text : row.third)
+            EXPECT_NE(voices[2].find(text), std::string::npos) << voices[2];
+        if (!apart) {
+            EXPECT_EQ(voices[0].find("stemsUp"), std::string::npos) << voices[0];
+            EXPECT_EQ(voices[1].find("stemsDown"), std::string::npos) << voices[1];
+        }
+    }
+}
+
 TEST(MusicXMLNotes, SlursLyricsAndDirections)
 {
     const std::string credit = "<credit page=\"2\"><credit-words default-x=\"600\" default-y=\"1500\">Title</credit-words>"
