@@ -29,6 +29,8 @@
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMFermata.h"
 #include "model/staves/LMStaff.h"
+#include "model/pages/System.h"
+#include "model/pages/Page.h"
 #include "model/text/LMText.h"
 #include "model/lines/LMSmartSlur.h"
 #include "playback/TempoMap.h"
@@ -261,6 +263,34 @@ TEST(GuidoImport, AStemPositionIsWhereTheStemEnds)
         // The page's y grows upward.
         EXPECT_NEAR(note.y2(), staff->bottomLine() + static_cast<float>(ends[index]) * staff->staffSpace(), 0.01f);
         EXPECT_EQ(note.y2() > note.y1(), index < 2) << "the first two go up, the others down";
+    }
+}
+
+// Each sequence's label names its own staff, and its abbreviation the staff
+// on the later systems, whether or not the sequences number their staves.
+TEST(GuidoImport, EachSequencesLabelNamesItsOwnStaff)
+{
+    const char* names[] = {"Clarinet", "Violin", "Viola"};
+    const char* shorts[] = {"Cl.", "Vl.", "Va."};
+    for (const bool numbered : {false, true}) {
+        SCOPED_TRACE(numbered ? "numbered staves" : "staves in order");
+        std::string text = "{";
+        for (int i = 0; i < 3; ++i) {
+            text += std::string(i > 0 ? ", " : " ") + "[ " +
+                    (numbered ? "\\staff<" + std::to_string(i + 1) + "> " : std::string()) + "\\instr<\"" + names[i] +
+                    "\"> \\abbrev<\"" + shorts[i] + "\"> c/1 c c c c ]";
+        }
+        text += " }";
+        auto score = imported(text);
+        ASSERT_TRUE(score);
+        const auto& systems = score->pageList().front()->systemList();
+        ASSERT_GE(systems.size(), 2u) << "five measures make two systems";
+        for (std::size_t s = 0; s < 2; ++s) {
+            const auto& staves = systems[s]->staffList();
+            ASSERT_EQ(staves.size(), 3u);
+            for (std::size_t i = 0; i < staves.size(); ++i)
+                EXPECT_EQ(staves[i]->mainString(), s == 0 ? names[i] : shorts[i]) << "system " << s << ", staff " << i;
+        }
     }
 }
 
