@@ -112,6 +112,8 @@ private:
     void initializeMeasureStructure();
     void loadFinalData();
     void describeMeasures();
+    // The music a system holds where the text breaks none of its own.
+    int32_t notesPerSystem() const;
 
     // ---- Hooks (GuidoConverter.cpp) ---------------------------------------------------------
     void segmInit() override;

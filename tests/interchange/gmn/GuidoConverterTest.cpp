@@ -294,6 +294,47 @@ TEST(GuidoImport, EachSequencesLabelNamesItsOwnStaff)
     }
 }
 
+// A text that breaks no systems of its own gets four measures a system, or
+// fewer where they hold more music than a line: the busiest sequence's notes
+// and rests, quarter by quarter, a quarter without any counting as one.
+TEST(GuidoImport, SystemsHoldFourMeasuresOrALinesMusic)
+{
+    const auto measuresOfSystems = [](const ScoreView& score) {
+        std::vector<int32_t> counts;
+        for (const auto& page : score.pageList())
+            for (const auto& system : page->systemList())
+                counts.push_back(system->lastMeasure() - system->firstMeasure() + 1);
+        return counts;
+    };
+    const auto repeated = [](const std::string& measure, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += measure + " ";
+        return text;
+    };
+    const std::string sixteenths = repeated("c/16 d e f g a b c2 c1 d e f g a b c2", 1);
+    const std::string quarters = "c1/4 d e f ";
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<int32_t> expected;
+    } rows[] = {
+        {"quarters: four a system", "[ " + repeated(quarters, 6) + "]", {4, 2}},
+        {"whole rests: four a system", "[ " + repeated("_/1", 5) + "]", {4, 1}},
+        {"sixteenths: two a system", "[ " + repeated(sixteenths, 5) + "]", {2, 2, 1}},
+        {"one busy voice among quiet ones decides",
+            "{ [ " + repeated(sixteenths, 3) + "], [ " + repeated("c/1", 3) + "] }", {2, 1}},
+        {"breaks the text gives stand", "[ " + repeated(sixteenths, 3) + "\\newSystem " + repeated(sixteenths, 1) + "]",
+            {3, 1}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto score = imported(row.text);
+        ASSERT_TRUE(score);
+        EXPECT_EQ(measuresOfSystems(*score), row.expected);
+    }
+}
+
 // A chord takes its stem's end from its notes: the chord itself, listed
 // beside them with no position of its own, leaves it where they put it.
 TEST(GuidoImport, AChordsStemEndsAtTheStemPositionItsNotesGive)
