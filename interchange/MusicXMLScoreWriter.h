@@ -87,6 +87,10 @@ public:
     // notes each show the value of the whole tremolo. beatMultiplier: the
     // quarters a beat of the measure holds.
     static float noteTimeOf(const LMNote& note, float beatMultiplier);
+    // The dots of the long a note (or chord member) holds, -1 for any other
+    // note. No code holds a value above the breve: a long (four wholes) is
+    // kept as a breve that holds the long's length, dotted or not.
+    static int32_t longDotsOf(const LMNote& note);
 
     // What the writer carries through one part and through one measure of it
     // (MusicXMLScoreWriterParts.h).

@@ -19,6 +19,7 @@
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 #include "model/pages/MSpine.h"
@@ -123,12 +124,32 @@ int32_t octavesOfLine(const LMImage& image)
 
 }  // namespace
 
+int32_t MusicXMLScoreWriter::longDotsOf(const LMNote& note)
+{
+    // A chord is as long as its members, which all hold its length.
+    const LMNote* member = &note;
+    if (const auto* chord = dynamic_cast<const LMChord*>(&note))
+        member = chord->noteList().empty() ? nullptr : chord->noteList().front().get();
+    if (member == nullptr || member->routineCode() != RoutineCode::DoubleWholeNote || member->tupletImage() != nullptr)
+        return -1;
+    const LMNote* holder = member->chord() != nullptr ? member->chord() : member;
+    constexpr float longQuarters = 16.0f;
+    for (int32_t dots = 0; dots <= 3; ++dots)
+        if (holder->noteDuration() == durRound(longQuarters * multForDots(dots)))
+            return dots;
+    return -1;
+}
+
 float MusicXMLScoreWriter::noteTimeOf(const LMNote& note, float beatMultiplier)
 {
     const float written = note.getXMLNoteDuration();
     if (isAnyGraceNote(note.routineCode()))
         return written;
     const LMNote* holder = note.chord() != nullptr ? note.chord() : &note;
+    // The breve's value with its ratio gives half a long or less: the length
+    // the note holds is the long's.
+    if (longDotsOf(note) >= 0)
+        return holder->noteDuration();
     const LMNote* start = holder->startsTremoloBeam() && holder->tremoloBeamTo() ? holder
         : holder->endsTremoloBeam()                                              ? holder->tremoloBeamFrom()
                                                                                  : nullptr;

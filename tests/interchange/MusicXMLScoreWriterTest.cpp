@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "document/samples/SampleScore.h"
@@ -917,6 +918,106 @@ TEST(MusicXMLScoreWriterRoundTrip, OctaveLinesAndFingeredTremolosKeepTheirSound)
         EXPECT_EQ(exported(*again).find("<tremolo type=\"start\">") != std::string::npos,
             written.find("<tremolo type=\"start\">") != std::string::npos);
     }
+}
+
+// The note elements of a document in order, each from its start tag to its end.
+std::vector<std::string> noteElements(const std::string& text)
+{
+    std::vector<std::string> notes;
+    const std::regex start("<note[ >]");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), start); it != std::sregex_iterator(); ++it) {
+        const auto at = static_cast<std::size_t>(it->position());
+        notes.push_back(text.substr(at, text.find("</note>", at) - at));
+    }
+    return notes;
+}
+
+// The length in quarters and the dots drawn of each note of a score's first
+// voice, in order.
+std::vector<std::pair<float, int32_t>> firstVoiceLengths(const ScoreView& score)
+{
+    std::vector<std::pair<float, int32_t>> lengths;
+    const MeasureMaster& store = score.measureMaster();
+    for (int32_t m = 0; m < store.measureCount(); ++m)
+        if (const Measure* measure = store.measureAt(0, m))
+            for (const auto& image : measure->noteList()) {
+                const auto* chord = dynamic_cast<const LMChord*>(image.get());
+                const auto* note = chord != nullptr && !chord->noteList().empty()
+                    ? chord->noteList().front().get()
+                    : dynamic_cast<const LMNote*>(image.get());
+                if (note != nullptr)
+                    lengths.emplace_back(dynamic_cast<const LMNote&>(*image).noteDuration(), note->dotted());
+            }
+    return lengths;
+}
+
+// A long (four wholes) is longer than any value a note's code holds: the score
+// keeps it, dotted or not, as a breve holding the long's length, drawn with the
+// long's dots. Read from MusicXML and written back, each is a long with its
+// dots that lasts its whole length, and reads again as it was.
+TEST(MusicXMLScoreWriterRoundTrip, ANoteLongerThanABreveIsWrittenAsALong)
+{
+    const struct {
+        int32_t dots;
+        int32_t quarters;
+        bool chord;
+    } cases[] = {{0, 16, false}, {1, 24, false}, {2, 28, false}, {0, 16, true}};
+    std::string measures;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const auto note = [&](const char* step, bool inChord) {
+            std::string text = std::string("<note>") + (inChord ? "<chord/>" : "") + "<pitch><step>" + step
+                + "</step><octave>5</octave></pitch><duration>" + std::to_string(cases[k].quarters)
+                + "</duration><voice>1</voice><type>long</type>";
+            for (int32_t d = 0; d < cases[k].dots; ++d)
+                text += "<dot/>";
+            return text + "</note>";
+        };
+        measures += "<measure number=\"" + std::to_string(k + 1) + "\"><attributes>"
+            + (k == 0 ? "<divisions>1</divisions>" : "") + "<time><beats>" + std::to_string(cases[k].quarters)
+            + "</beats><beat-type>4</beat-type></time></attributes>" + note("C", false)
+            + (cases[k].chord ? note("E", true) + "<backup><duration>16</duration></backup>"
+                                      "<note><rest/><duration>16</duration><voice>2</voice><type>long</type></note>"
+                              : "")
+            + "</measure>";
+    }
+    const std::string xml = "<score-partwise><part-list><score-part id=\"P1\"><part-name>P</part-name></score-part>"
+                            "</part-list><part id=\"P1\">"
+        + measures + "</part></score-partwise>";
+    std::string error;
+    const std::unique_ptr<ScoreView> first =
+        XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), &error);
+    ASSERT_NE(first, nullptr) << error;
+    const std::vector<std::pair<float, int32_t>> lengths = firstVoiceLengths(*first);
+    ASSERT_EQ(lengths.size(), std::size(cases));
+    const std::string written = exported(*first);
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].quarters);
+        EXPECT_EQ(lengths[k], std::make_pair(static_cast<float>(cases[k].quarters), cases[k].dots));
+        const std::string duration =
+            "<duration>" + std::to_string(cases[k].quarters * MusicXMLScoreWriter::divisionsPerQuarter) + "</duration>";
+        std::vector<std::string> notes = noteElements(measureText(written, 1, static_cast<int32_t>(k) + 1));
+        ASSERT_EQ(notes.size(), cases[k].chord ? 3u : 1u) << written;
+        // The chord's second voice holds a long rest.
+        notes.resize(cases[k].chord ? 2 : 1);
+        for (const std::string& note : notes) {
+            EXPECT_NE(note.find(duration), std::string::npos) << note;
+            EXPECT_NE(note.find("<type>long</type>"), std::string::npos) << note;
+            EXPECT_EQ(occurrences(note, "<dot/>"), static_cast<std::size_t>(cases[k].dots)) << note;
+            EXPECT_EQ(note.find("<time-modification>"), std::string::npos) << note;
+        }
+        // The stream goes back by the whole long to the chord's second voice.
+        if (cases[k].chord) {
+            EXPECT_NE(measureText(written, 1, static_cast<int32_t>(k) + 1).find("<backup>\n\t\t\t\t" + duration),
+                std::string::npos)
+                << measureText(written, 1, static_cast<int32_t>(k) + 1);
+        }
+    }
+    test::expectValidMusicXml(written, "musicxml-round-trip/longs.xml");
+    const std::string music = withoutPageLayout(written);
+    const std::unique_ptr<ScoreView> again =
+        XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(music.data()), music.size(), &error);
+    ASSERT_NE(again, nullptr) << error;
+    EXPECT_EQ(firstVoiceLengths(*again), lengths);
 }
 
 
