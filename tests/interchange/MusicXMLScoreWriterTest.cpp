@@ -1020,6 +1020,106 @@ TEST(MusicXMLScoreWriterRoundTrip, ANoteLongerThanABreveIsWrittenAsALong)
     EXPECT_EQ(firstVoiceLengths(*again), lengths);
 }
 
+// The notes of a measure's text in order, each as its step (R a rest), a
+// quote for a grace note, its voice and its staff: "E:1:1 G':1:2".
+std::string noteSummary(const std::string& measure)
+{
+    const std::regex step("<step>([A-G])</step>");
+    const std::regex voice("<voice>(\\d+)</voice>");
+    const std::regex staff("<staff>(\\d+)</staff>");
+    std::string summary;
+    for (const std::string& note : noteElements(measure)) {
+        std::smatch found;
+        summary += summary.empty() ? "" : " ";
+        summary += std::regex_search(note, found, step) ? found[1].str() : std::string("R");
+        summary += note.find("<grace") != std::string::npos ? "'" : "";
+        for (const std::regex* field : {&voice, &staff}) {
+            summary += ':';
+            summary += std::regex_search(note, found, *field) ? found[1].str() : std::string("?");
+        }
+    }
+    return summary;
+}
+
+// Grace notes that change staff: the file writes them in the voice of the note
+// they lead to, on the other staff of the part; the import draws them on that
+// staff, in a voice of their own that holds nothing else. Written back, they
+// stand in the part of that note, in its voice and on their own staff, right
+// before it, or right after the last note before them when none follows
+// (after graces), where a reader joins them to it; alone in a voice, a reader
+// finds no note for them and drops them.
+TEST(MusicXMLScoreWriterRoundTrip, AGraceNoteThatChangesStaffStaysWithTheNoteItLeadsTo)
+{
+    const auto pitched = [](const char* step, int octave, int duration, const char* type, int voice, int staff) {
+        return std::string("<note>") + (duration == 0 ? "<grace/>" : "") + "<pitch><step>" + step + "</step><octave>"
+            + std::to_string(octave) + "</octave></pitch>"
+            + (duration == 0 ? "" : "<duration>" + std::to_string(duration) + "</duration>") + "<voice>"
+            + std::to_string(voice) + "</voice><type>" + type + "</type><staff>" + std::to_string(staff)
+            + "</staff></note>";
+    };
+    const auto graces = [&pitched](int voice) {
+        return pitched("G", 3, 0, "16th", voice, 2) + pitched("A", 3, 0, "16th", voice, 2);
+    };
+    const std::string twoStaves = "<staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                                  "<clef number=\"2\"><sign>F</sign><line>4</line></clef>";
+    struct Case {
+        const char* name;
+        std::string staves;
+        std::string music;
+        // The notes of the export's first measure.
+        const char* written;
+    };
+    const Case cases[] = {
+        {"before the note after them", twoStaves,
+            pitched("E", 5, 4, "half", 1, 1) + graces(1) + pitched("F", 5, 2, "quarter", 1, 1)
+                + pitched("G", 5, 2, "quarter", 1, 1),
+            "E:1:1 G':1:2 A':1:2 F:1:1 G:1:1"},
+        // As the test suite's file has it: the part declares one staff.
+        {"in a part that declares one staff", "",
+            pitched("E", 5, 4, "half", 1, 1) + graces(1) + pitched("F", 5, 4, "half", 1, 1),
+            "E:1:1 G':1:2 A':1:2 F:1:1"},
+        {"after the last note", twoStaves,
+            pitched("E", 5, 4, "half", 1, 1) + pitched("F", 5, 4, "half", 1, 1) + graces(1),
+            "E:1:1 F:1:1 G':1:2 A':1:2"},
+        // The note after them is in a voice of its own, which a rest begins.
+        {"before a note of another voice", twoStaves,
+            pitched("E", 5, 8, "whole", 1, 1)
+                + "<backup><duration>8</duration></backup><note><rest/><duration>4</duration><voice>2</voice>"
+                  "<type>half</type><staff>1</staff></note>"
+                + graces(2) + pitched("F", 4, 4, "half", 2, 1),
+            "E:1:1 R:2:1 G':2:2 A':2:2 F:2:1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml =
+            "<score-partwise><part-list><score-part id=\"P1\"><part-name>Piano</part-name></score-part></part-list>"
+            "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>2</divisions><time><beats>4</beats>"
+            "<beat-type>4</beat-type></time>"
+            + c.staves + "</attributes>" + c.music + "</measure></part></score-partwise>";
+        std::string error;
+        const std::unique_ptr<ScoreView> first =
+            XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), &error);
+        ASSERT_NE(first, nullptr) << error;
+        ASSERT_EQ(graceNotesIn(*first), 2);
+        const std::string written = exported(*first);
+        // One part of two staves.
+        EXPECT_EQ(partText(written, 2), "");
+        EXPECT_NE(measureText(written, 1, 1).find("<staves>2</staves>"), std::string::npos) << written;
+        EXPECT_EQ(noteSummary(measureText(written, 1, 1)), c.written);
+        // The voice the grace notes stood in is left empty: the stream does
+        // not go back for it.
+        if (c.music.find("<backup>") == std::string::npos) {
+            EXPECT_EQ(measureText(written, 1, 1).find("<backup>"), std::string::npos) << measureText(written, 1, 1);
+        }
+        test::expectValidMusicXml(written, std::string("musicxml-round-trip/grace-changing-staff ") + c.name + ".xml");
+        const std::string music = withoutPageLayout(written);
+        const std::unique_ptr<ScoreView> again =
+            XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(music.data()), music.size(), &error);
+        ASSERT_NE(again, nullptr) << error;
+        EXPECT_EQ(graceNotesIn(*again), 2);
+        EXPECT_EQ(soundingNotes(*again), soundingNotes(*first));
+    }
+}
 
 }  // namespace musicxml_score_writer_test
 }  // namespace
