@@ -176,6 +176,9 @@ struct GuidoImportState {
     StaffNamed highestHiddenStaff;
     // The barlines the first voice gave, by the position they end a measure at.
     std::map<float, int32_t> barlinesGiven;
+    // The titles and composers placed on the first page so far.
+    int32_t titlesPlaced = 0;
+    int32_t composersPlaced = 0;
     // Where each sequence's notes and rests begin (quarters, then the
     // sequence), a chord's once: how much music each measure holds.
     std::vector<std::pair<double, int32_t>> onsets;

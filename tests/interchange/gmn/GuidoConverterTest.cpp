@@ -335,6 +335,32 @@ TEST(GuidoImport, SystemsHoldFourMeasuresOrALinesMusic)
     }
 }
 
+// A second composer line (the opus under the composer's name) stands under
+// the first, as a second title under the first; the first of each keeps its place.
+TEST(GuidoImport, FurtherTitlesAndComposersStandALineBelow)
+{
+    auto single = imported("[ \\title<\"Sonata\"> \\composer<\"Beethoven\"> c ]");
+    auto stacked = imported("[ \\title<\"Sonata\"> \\title<\"Adagio\"> \\composer<\"Beethoven\"> "
+                            "\\composer<\"Op. 2 No. 1\"> c ]");
+    ASSERT_TRUE(single);
+    ASSERT_TRUE(stacked);
+    const auto bounds = [](const ScoreView& score, const std::string& text) {
+        for (const auto& title : score.titleList())
+            if (title->string() == text)
+                return title->bounds();
+        ADD_FAILURE() << "no " << text;
+        return Rect {};
+    };
+    for (const auto& [first, second] : {std::pair {"Sonata", "Adagio"}, std::pair {"Beethoven", "Op. 2 No. 1"}}) {
+        SCOPED_TRACE(first);
+        const Rect upper = bounds(*stacked, first);
+        const Rect lower = bounds(*stacked, second);
+        EXPECT_NEAR(upper.y, bounds(*single, first).y, 0.01);
+        // The page's y grows upward.
+        EXPECT_LE(lower.y + lower.height, upper.y);
+    }
+}
+
 // A chord takes its stem's end from its notes: the chord itself, listed
 // beside them with no position of its own, leaves it where they put it.
 TEST(GuidoImport, AChordsStemEndsAtTheStemPositionItsNotesGive)
