@@ -200,6 +200,11 @@ public:
 
     // Default stem length in points; the shortest stem in steps.
     virtual float calcDefaultStem() const;
+    // The steps past the default length that the stem of an unbeamed note of that
+    // value (a note code), stem up (direction 1) or down, runs to meet flags cut
+    // whole in that music font (SMuFL's flags of three to five strokes, by their
+    // stem anchors); none where the font stacks its flags or the value has fewer.
+    static std::optional<float> smuflFlagReachSteps(int32_t valueCode, int32_t direction, int32_t musicFont);
     virtual int32_t minimumSteps() const;
     virtual void setDefaultStem();
     void recalcStem();
