@@ -86,6 +86,10 @@ public:
 
     // ---- Code predicates ---------------------------------------------------------------------
     static bool isAnyNote(int32_t code);
+    // The staff steps an arpeggio runs between along a chord whose heads stand
+    // from step `low` to step `high`: a step under the lowest to a step over the
+    // highest, so the line spans the heads as the arpeggio command's does.
+    static std::pair<int32_t, int32_t> arpeggioSteps(int32_t low, int32_t high) { return {low - 1, high + 1}; }
     static bool isAnyRest(int32_t code);
 
     // The tempo table written into the score's tempo map: the first entry as

@@ -98,8 +98,9 @@ void guidoFitArpeggios(const GuidoImageList& list)
         const auto found = ranges.find(Place {line->staffAssoc(), line->pasteOffset()});
         if (found == ranges.end())
             continue;
-        line->setSteps(found->second.first - 1);
-        line->setSteps2(found->second.second);
+        const auto [from, to] = GuidoConverter::arpeggioSteps(found->second.first, found->second.second);
+        line->setSteps(from);
+        line->setSteps2(to);
         line->adjustToStaff();
     }
 }

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -21,6 +20,7 @@
 #include "platform/DataPaths.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/SmuflFlags.h"
+#include "tests/support/BravuraMetadata.h"
 
 namespace tessarel {
 namespace {
@@ -324,25 +324,6 @@ TEST(VeyrandSmufl, CodePointsMatchTheirSmuflNamesInBravura)
     }
 }
 
-// An anchor of a glyph in Bravura's metadata ("glyphsWithAnchors"), in staff spaces.
-std::optional<std::array<double, 2>> bravuraAnchor(const std::string& glyph, const std::string& anchor)
-{
-    std::ifstream file(dataDirectory() / "fonts" / "bravura_metadata.json");
-    const std::string json((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::size_t section = json.find("\"glyphsWithAnchors\"");
-    const std::size_t entry = json.find("\"" + glyph + "\":", section);
-    if (section == std::string::npos || entry == std::string::npos)
-        return std::nullopt;
-    const std::size_t entryEnd = json.find('}', entry);
-    const std::size_t at = json.find("\"" + anchor + "\"", entry);
-    if (at == std::string::npos || at > entryEnd)
-        return std::nullopt;
-    std::array<double, 2> point {};
-    if (std::sscanf(json.c_str() + json.find('[', at), "[ %lf , %lf", &point[0], &point[1]) != 2)
-        return std::nullopt;
-    return point;
-}
-
 // The whole flags the SMuFL fonts draw for 32nds to 128ths: each code point holds
 // the glyph of that name, and the stem reaches as far past the flag's origin as
 // the flag's anchor says (up, stemUpNW above it; down, stemDownSW below it).
@@ -372,8 +353,8 @@ TEST(SmuflFlags, CodePointsAndReachesAreBravuras)
             EXPECT_NEAR(bounds.y / unitsPerSpace, box->second[1], 0.01) << name;
             EXPECT_NEAR((bounds.y + bounds.height) / unitsPerSpace, box->second[3], 0.01) << name;
         }
-        const auto up = bravuraAnchor(row.up, "stemUpNW");
-        const auto down = bravuraAnchor(row.down, "stemDownSW");
+        const auto up = test::bravuraAnchor(row.up, "stemUpNW");
+        const auto down = test::bravuraAnchor(row.down, "stemDownSW");
         ASSERT_TRUE(up && down);
         EXPECT_NEAR(flag->upReach, (*up)[1], 1e-4);
         EXPECT_NEAR(flag->downReach, -(*down)[1], 1e-4);

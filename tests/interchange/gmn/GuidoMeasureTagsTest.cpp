@@ -307,9 +307,10 @@ TEST(GuidoMarks, TiesByNumberTremolosAndArpeggios)
     ASSERT_TRUE(arpeggio.score) << arpeggio.error.text();
     const auto lines = arpeggio.all<LMGraphics>(143);
     ASSERT_EQ(lines.size(), 1u);
+    // From a step under the lowest head to a step over the highest.
     const auto chordNotes = arpeggio.all<LMNote>();
     EXPECT_EQ(lines[0]->steps(), chordNotes[0]->steps() - 1);
-    EXPECT_EQ(lines[0]->steps2(), chordNotes[2]->steps());
+    EXPECT_EQ(lines[0]->steps2(), chordNotes[2]->steps() + 1);
 
     // The notes of earlier voices at the same time widen it on its own staff,
     // not from another staff, whose steps count from other lines.
@@ -328,7 +329,7 @@ TEST(GuidoMarks, TiesByNumberTremolosAndArpeggios)
         const auto line = import.all<LMGraphics>(143);
         ASSERT_EQ(line.size(), 1u);
         EXPECT_EQ(line[0]->steps(), row.low - 1);
-        EXPECT_EQ(line[0]->steps2(), row.high);
+        EXPECT_EQ(line[0]->steps2(), row.high + 1);
     }
 
     // After a clef change the chord's notes stand where the new clef puts
@@ -338,10 +339,11 @@ TEST(GuidoMarks, TiesByNumberTremolosAndArpeggios)
     const auto line = changed.all<LMGraphics>(143);
     ASSERT_EQ(line.size(), 1u);
     ASSERT_NE(line[0]->staffAssoc(), nullptr);
-    // D4, F4 and A4 in the treble clef: a step under its bottom line to the second space.
+    // D4, F4 and A4 in the treble clef: a step under its bottom line to the
+    // second line, a step over the second space.
     EXPECT_EQ(line[0]->steps(), -2);
-    EXPECT_EQ(line[0]->steps2(), 3);
-    EXPECT_FLOAT_EQ(line[0]->y2(), line[0]->staffAssoc()->y1() + 3 * line[0]->staffAssoc()->staffSpace());
+    EXPECT_EQ(line[0]->steps2(), 4);
+    EXPECT_FLOAT_EQ(line[0]->y2(), line[0]->staffAssoc()->y1() + 4 * line[0]->staffAssoc()->staffSpace());
 }
 
 TEST(GuidoMarks, ASlurHoldsAtMostSixtyFourNotes)
