@@ -240,6 +240,40 @@ void TXML2GuidoVisitor::startmeasure()
     fMeasurePosition = 0;
     m_measureStartDivision = fCurrentDivision;
     m_measureMeterTag.reset();
+    m_firstEvent = {};
+    m_lastEvent = {};
+}
+
+void TXML2GuidoVisitor::markEventPlace()
+{
+    m_lastEvent = {fStack.back(), fStack.back()->fElements.size()};
+    if (!m_firstEvent.sequence)
+        m_firstEvent = m_lastEvent;
+}
+
+bool TXML2GuidoVisitor::insertAtEvent(EventPlace& place, const GuidoElementPtr& element)
+{
+    if (!place.sequence || place.index > place.sequence->fElements.size())
+        return false;
+    if (!m_budget->charge(guidoBytesPerElement + element->fName.size()))
+        throw MusicXMLError(m_budget->refusal("converted GMN elements"));
+    auto& elements = place.sequence->fElements;
+    elements.insert(elements.begin() + static_cast<std::ptrdiff_t>(place.index), element);
+    for (EventPlace* other : {&m_firstEvent, &m_lastEvent}) {
+        if (other != &place && other->sequence == place.sequence && other->index >= place.index)
+            ++other->index;
+    }
+    ++place.index;
+    m_lastAdded = element;
+    return true;
+}
+
+bool TXML2GuidoVisitor::directionEndsMeasure() const
+{
+    if (fUnmeasured || fDirectionOffset != 0 || !m_lastEvent.sequence)
+        return false;
+    const TRational length = m_stretchedMeasure.getNumerator() != 0 ? m_stretchedMeasure : currentMeterLength();
+    return !(TRational(fMeasurePosition, 4 * fCurrentDivision).reduced() < length);
 }
 
 void TXML2GuidoVisitor::visitMeasure(const MxmlNode& measure)

@@ -380,6 +380,23 @@ private:
     GuidoElementPtr m_measureMeterTag;
     // The divisions in force when the measure being converted began.
     long m_measureStartDivision = 1;
+    // Where the first and the last event (note, chord or rest) of the voice's
+    // measure being converted begin in their sequence, before the tags that
+    // lead into them; empty until the measure has one.
+    struct EventPlace {
+        GuidoElementPtr sequence;
+        std::size_t index = 0;
+    };
+    EventPlace m_firstEvent;
+    EventPlace m_lastEvent;
+    void markEventPlace();
+    // Puts the element at the place in its sequence, the measure's other
+    // place kept on the event it marks; false when the place is empty.
+    bool insertAtEvent(EventPlace& place, const GuidoElementPtr& element);
+    // True when a direction of the voice stands at its measure's end, after
+    // every event of the measure (MusicXML's current position never leaves
+    // the measure: words after its last note are its own).
+    bool directionEndsMeasure() const;
     std::size_t m_partThreads = 0;
     // Octave-shift numbers whose begin was refused in this voice: their stop is skipped too.
     std::vector<long> m_refusedShifts;

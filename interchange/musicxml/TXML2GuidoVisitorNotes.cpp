@@ -113,8 +113,11 @@ void TXML2GuidoVisitor::visitNote(const MxmlNode& note)
     const bool grace = note.hasChild("grace");
     const long duration = std::max(0L, note.childInt("duration", 0));
     if (voice == fTargetVoice) {
-        if (!fInChord)
+        if (!fInChord) {
             fillToPosition(static_cast<int>(std::max(0L, voice)));
+            if (!grace)
+                markEventPlace();
+        }
         checkstaff(staff);
         guidonoteRB(note);
         if (grace)
@@ -141,6 +144,8 @@ void TXML2GuidoVisitor::visitChord(const std::vector<MxmlNode>& notes)
         return;
     }
     fillToPosition(static_cast<int>(std::max(0L, fTargetVoice)));
+    if (!grace)
+        markEventPlace();
     const GuidoElementPtr chord = GuidoElement::newChord();
     fChordFirstNote = true;
     checkstem(first);

@@ -439,6 +439,61 @@ std::string nestedAccents(int count)
     return text;
 }
 
+// Words written after a measure's last note are the measure's (MusicXML keeps
+// the current position inside it): they stand at its last event, or, placed by
+// a default-x, which counts from the measure's start, from its first; at the
+// measure's end they would stand at the next measure's start or past the final
+// barline. Words inside a measure, or after a note that leaves the measure
+// short, stay where they are written.
+TEST(MusicXMLNotes, WordsAfterTheLastNoteStayInTheirMeasure)
+{
+    const auto words = [](const std::string& text, const std::string& attributes = "") {
+        return direction("<words default-y=\"-40\"" + attributes + ">" + text + "</words>");
+    };
+    const auto tag = [](const std::string& text) { return "\\text<\"" + text + "\""; };
+    const std::string four = pitched("C", 4, 1) + pitched("D", 4, 1) + pitched("E", 4, 1) + pitched("F", 4, 1);
+    struct Row {
+        const char* name;
+        std::string measures;
+        // Each after the one before it in the text.
+        std::vector<std::string> order;
+    };
+    const Row rows[] = {
+        {"at the last note", inMeasure(1, four + words("rit."), true), {"e/4", tag("rit."), "f/4", "\\bar"}},
+        {"placed from the measure's start", inMeasure(1, four + words("Fine", " default-x=\"60\""), true),
+            {tag("Fine"), "dx=\"12hs\"", "c/4", "f/4"}},
+        {"two keep their order", inMeasure(1, four + words("one") + words("two"), true),
+            {"e/4", tag("one"), tag("two"), "f/4"}},
+        {"placed and unplaced", inMeasure(1, four + words("Fine", " default-x=\"60\"") + words("rit."), true),
+            {tag("Fine"), "c/4", "e/4", tag("rit."), "f/4"}},
+        {"before a chord", inMeasure(1, pitched("C", 4, 2) + pitched("E", 4, 2, "<chord/>") + pitched("D", 4, 2) +
+                                            pitched("F", 4, 2, "<chord/>") + words("dim."), true),
+            {"c/2", tag("dim."), "{ d/2"}},
+        {"a measure's words go to no later measure",
+            inMeasure(1, four + words("end"), true) + "<measure number=\"2\">" + four + "</measure>",
+            {tag("end"), "f/4", "\\bar", "c/4", "\\bar"}},
+        {"the second measure's own start",
+            inMeasure(1, four, true) + "<measure number=\"2\">" + four + words("Fine", " default-x=\"60\"") +
+                "</measure>",
+            {"f/4", "\\bar", tag("Fine"), "c/4", "f/4", "\\bar"}},
+        {"inside the measure", inMeasure(1, pitched("C", 4, 1) + pitched("D", 4, 1) + words("mid") +
+                                                pitched("E", 4, 1) + pitched("F", 4, 1), true),
+            {"d/4", tag("mid"), "e/4"}},
+        {"after a short measure's last note", inMeasure(1, pitched("C", 4, 1) + pitched("D", 4, 1) + words("short"), true),
+            {"d/4", tag("short")}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string gmn = converted(row.measures);
+        std::size_t at = 0;
+        for (const std::string& text : row.order) {
+            const std::size_t found = gmn.find(text, at);
+            ASSERT_NE(found, std::string::npos) << "no " << text << " after " << at << " in\n" << gmn;
+            at = found + text.size();
+        }
+    }
+}
+
 TEST(MusicXMLNotes, ArticulationsFermatasOrnamentsAndTechnicalMarks)
 {
     auto marked = [](const std::string& step, const std::string& notations, const std::string& extra = "") {
