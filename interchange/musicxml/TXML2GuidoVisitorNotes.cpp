@@ -427,6 +427,9 @@ void TXML2GuidoVisitor::checkstem(const MxmlNode& note)
 
 int TXML2GuidoVisitor::sharedStaffStem(const MxmlNode& measure)
 {
+    // A part of one voice has no other on any staff: its measures need no look.
+    if (fCurrentPartSummary == nullptr || fCurrentPartSummary->countVoices() < 2)
+        return -1;
     // The other voices with music on the staff, each once.
     std::vector<long> others;
     for (MxmlNode note = measure.child("note"); note; note = note.nextSibling("note")) {
