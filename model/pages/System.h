@@ -300,6 +300,9 @@ public:
     void repositionSignatures(bool keySignatures);
     // The time signatures of the measures that show one follow the system.
     void checkAllTimeSigs();
+    // The key signatures of the measures that show one stand after their
+    // barlines where these now are, each with the room its place gives it.
+    void keySigsFollowBarlines();
     std::shared_ptr<MSpine> removeFirstMeasureOnly();
     std::shared_ptr<MSpine> removeLastMeasureOnly();
     void insertFirstMeasureOnly(std::shared_ptr<MSpine> spine);
