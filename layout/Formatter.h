@@ -141,6 +141,9 @@ public:
 
     // ---- Collisions (FormatterCollisions.cpp) --------------------------------------------------
     void checkCollisions(const LayoutContext& context, int32_t measure);
+    // Moves the beat of a clef change right until the clef stands clear of the
+    // music before it: the rectangle of what stands at the earlier beat position.
+    void clearClefChange(const LayoutContext& context, const Rect& before, float beforePosition, const LMImage& image);
     void checkLyricCollisons(const LayoutContext& context, int32_t measure);
     static float gapBetween(const LMLyric& before, const LMLyric& after);
     void checkLocalCollisions(const LayoutContext& context, int32_t measure);
