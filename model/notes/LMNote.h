@@ -318,6 +318,11 @@ public:
     bool onLine() const { return steps() % 2 == 0; }
     float getNoteWidth() const { return 0.29f * pointSize(); }
     float leftEdge() const { return x1() - 0.15f * pointSize(); }
+    // Where its ink begins, estimated from the fields: the head's left edge, an
+    // accidental before it, ledger lines a tenth of the size beyond the head off
+    // the staff. What stands before a note (a clef change, a begin-repeat sign)
+    // keeps its distance from it.
+    virtual float inkLeft() const;
     float rightEdge() const { return x1() + 0.15f * pointSize(); }
     float top() const { return direction() == 1 ? y2() : y1(); }
     float bottom() const { return direction() == 1 ? y1() : y2(); }
