@@ -581,6 +581,7 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
     score.adjustLineOffsets();
     pastePageText();
     parseTempoStruct(state, score);
+    applyWrittenRepeats(state, score);
     return placed;
 }
 
