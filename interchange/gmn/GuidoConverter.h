@@ -90,7 +90,8 @@ public:
 
     // The tempo table written into the score's tempo map: the first entry as
     // the initial tempo, each further one at its position rounded to a whole
-    // quarter; three rows or more switch the map on.
+    // quarter, with the tempi later voices give where the first gives none;
+    // any row other than the map's default switches the map on.
     static void parseTempoStruct(const GuidoImportState& state, ScoreView& score);
     // The repeats, endings and jumps the text writes, as the score's
     // performance map, switched on, when they make the music play in another
@@ -318,6 +319,8 @@ private:
     // Records a tempo when the text is a note figure, "=" and a tempo; true when it holds "=".
     bool parseTempoInText(const std::string& text, float position);
     void buildTempoStruct(const std::string& text, float position);
+    // The entry a text such as "1/4=96" gives, none for a text that is no tempo.
+    static std::optional<GuidoImportState::TempoEntry> tempoEntryFrom(const std::string& text, float position);
     void calcArpeggio();
     // A note into the last group of a numbered tie's list; into a new group.
     void addToTie(const std::shared_ptr<LMImage>& note, int32_t list);

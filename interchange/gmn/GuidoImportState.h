@@ -176,6 +176,10 @@ struct GuidoImportState {
     StaffNamed highestHiddenStaff;
     // The barlines the first voice gave, by the position they end a measure at.
     std::map<float, int32_t> barlinesGiven;
+    // Tempi heard and not shown (a bare "bpm") that voices after the first
+    // give, as a later part's sound tempo is written: they join the table
+    // where the first voice gives none.
+    std::vector<TempoEntry> heardTempi;
     // A repeat, ending or jump as the text writes it, for the order the score
     // plays in: where it stands (quarter notes from the start, adjusted as
     // every object), whether a barline of its sequence stands just before it

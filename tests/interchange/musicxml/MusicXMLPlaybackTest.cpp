@@ -152,6 +152,30 @@ TEST(MusicXMLPlayback, RepeatsEndingsAndJumpsPlayAsWritten)
     }
 }
 
+TEST(MusicXMLPlayback, TheFilesTempoPlaysWhereNoMetronomeMarkStands)
+{
+    // 126 from the second part's first measure (a direction of words and a
+    // sound), 100 from a sound of its own at measure 3 of the first part.
+    auto score = fixture("sound-tempo.musicxml");
+    ASSERT_NE(score, nullptr);
+    const TempoMap& map = score->tempoMap();
+    EXPECT_TRUE(map.isOn());
+    ASSERT_GE(map.rows().size(), 2u);
+    EXPECT_EQ(map.rows()[0], (TempoMap::Row {1, 1.0f, 126.0f, 3}));
+    EXPECT_EQ(map.rows()[1], (TempoMap::Row {3, 1.0f, 100.0f, 3}));
+    const std::vector<std::pair<double, double>> tempi = {{0.0, 126.0}, {8.0, 100.0}};
+    Player player;
+    EXPECT_EQ(tempiIn(*playedBy(*score, player)), tempi) << "played";
+    EXPECT_EQ(tempiIn(*midiFileOf(*score)), tempi) << "as a MIDI file";
+    auto reopened = savedAndReopened(*score);
+    ASSERT_NE(reopened, nullptr);
+    Player again;
+    EXPECT_EQ(tempiIn(*playedBy(*reopened, again)), tempi) << "saved, reopened and played";
+    // The music itself plays once through: the map of measures stays off.
+    EXPECT_FALSE(score->fields().perfMapOn);
+    EXPECT_EQ(orderOf(*score), "1 2 3 4");
+}
+
 }  // namespace musicxml_playback_test
 }  // namespace
 }  // namespace tessarel
