@@ -27,18 +27,25 @@ void RepeatPlan::addEnding(int32_t first, int32_t last, std::vector<int32_t> pas
 {
     if (!inside(first))
         return;
-    last = std::clamp(last, first, measureCount() - 1);
-    // Endings follow one another: one that starts inside another cuts it short.
-    for (Ending& ending : m_endings) {
-        if (ending.first == first)
-            return;
-        if (ending.first < first && ending.last >= first)
-            ending.last = first - 1;
-    }
     std::sort(passes.begin(), passes.end());
     passes.erase(std::unique(passes.begin(), passes.end()), passes.end());
-    m_endings.push_back({first, last, std::move(passes)});
-    std::sort(m_endings.begin(), m_endings.end(), [](const Ending& a, const Ending& b) { return a.first < b.first; });
+    m_endings.push_back({first, std::clamp(last, first, measureCount() - 1), std::move(passes)});
+}
+
+std::vector<int32_t> RepeatPlan::endingStarts(std::vector<Ending>& endings) const
+{
+    endings = m_endings;
+    std::stable_sort(endings.begin(), endings.end(), [](const Ending& a, const Ending& b) { return a.first < b.first; });
+    endings.erase(std::unique(endings.begin(), endings.end(),
+                      [](const Ending& a, const Ending& b) { return a.first == b.first; }),
+        endings.end());
+    std::vector<int32_t> starts(static_cast<std::size_t>(measureCount()), -1);
+    for (std::size_t k = 0; k < endings.size(); ++k) {
+        if (k + 1 < endings.size())
+            endings[k].last = std::min(endings[k].last, endings[k + 1].first - 1);
+        starts[static_cast<std::size_t>(endings[k].first)] = static_cast<int32_t>(k);
+    }
+    return starts;
 }
 
 void RepeatPlan::addSegno(int32_t measure, int32_t name)
@@ -83,14 +90,6 @@ bool RepeatPlan::hasMarks() const
         return true;
     return std::any_of(m_measures.begin(), m_measures.end(),
         [](const Marks& marks) { return marks.repeatTimes > 0 || marks.daCapo || marks.dalSegno.given; });
-}
-
-const RepeatPlan::Ending* RepeatPlan::endingAt(int32_t measure) const
-{
-    for (const Ending& ending : m_endings)
-        if (ending.first == measure)
-            return &ending;
-    return nullptr;
 }
 
 int32_t RepeatPlan::segnoFor(int32_t from, int32_t name) const
@@ -138,8 +137,19 @@ std::vector<int32_t> RepeatPlan::playingOrder(std::size_t limit) const
     bool returning = false;
     bool jumped = false;
     std::vector<bool> taken(static_cast<std::size_t>(count), false);
-    while (m >= 0 && m < count && order.size() < limit) {
-        if (const Ending* ending = endingAt(m)) {
+    std::vector<Ending> endings;
+    const std::vector<int32_t> endingAt = endingStarts(endings);
+    // Where an ending that leads on (one that ends no repeat) closes its section.
+    std::vector<bool> closesSection(static_cast<std::size_t>(count), false);
+    for (const Ending& ending : endings)
+        if (repeatTimesAt(ending.last) == 0)
+            closesSection[static_cast<std::size_t>(ending.last)] = true;
+    // An ending passed over moves on without playing: however a damaged
+    // file chains endings and repeats, the walk ends.
+    std::size_t steps = 16 * (limit + static_cast<std::size_t>(count));
+    while (m >= 0 && m < count && order.size() < limit && steps-- > 0) {
+        if (const int32_t index = endingAt[static_cast<std::size_t>(m)]; index >= 0) {
+            const Ending* ending = &endings[static_cast<std::size_t>(index)];
             // After a jump an ending plays as on the last pass: the one that
             // leads on, not one that goes back. An ending of no number plays
             // on every pass.
@@ -177,12 +187,10 @@ std::vector<int32_t> RepeatPlan::playingOrder(std::size_t limit) const
             pass = 1;
             sectionStart = m + 1;
         }
-        // The ending that leads on closes its section.
-        for (const Ending& ending : m_endings)
-            if (ending.last == m && marks.repeatTimes == 0) {
-                pass = 1;
-                sectionStart = m + 1;
-            }
+        if (closesSection[static_cast<std::size_t>(m)]) {
+            pass = 1;
+            sectionStart = m + 1;
+        }
         if ((marks.daCapo || marks.dalSegno.given) && !taken[static_cast<std::size_t>(m)]) {
             const int32_t target = marks.daCapo ? 0 : segnoFor(m, marks.dalSegno.name);
             if (target >= 0) {

@@ -76,7 +76,10 @@ private:
     };
 
     bool inside(int32_t measure) const { return measure >= 0 && measure < measureCount(); }
-    const Ending* endingAt(int32_t measure) const;
+    // The endings as they follow one another, by the measure each starts at
+    // (-1 for none): of two starting at one measure the first given counts,
+    // and one that starts inside another cuts that one short.
+    std::vector<int32_t> endingStarts(std::vector<Ending>& endings) const;
     // The measure a jump from the measure goes to, -1 for none.
     int32_t segnoFor(int32_t from, int32_t name) const;
     int32_t codaFor(int32_t from, int32_t name) const;

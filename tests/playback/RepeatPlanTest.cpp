@@ -81,6 +81,21 @@ TEST(RepeatPlan, TheOrderAMusicianPlays)
                 p.setEndsRepeat(4);
             },
             "1 2 1 3 4 5 4 5 6"},
+        {"an ending for a pass that never comes is passed over", 4,
+            [](RepeatPlan& p) {
+                p.setStartsRepeat(0);
+                p.addEnding(1, 1, {3});
+                p.setEndsRepeat(1);
+            },
+            "1 3 4"},
+        {"of two endings at one measure the first counts; a later one cuts an earlier short", 6,
+            [](RepeatPlan& p) {
+                p.addEnding(1, 3, {1});
+                p.addEnding(1, 1, {2});
+                p.setEndsRepeat(1);
+                p.addEnding(2, 2, {2});
+            },
+            "1 2 1 3 4 5 6"},
         {"da capo al fine", 4,
             [](RepeatPlan& p) {
                 p.setFine(1);
