@@ -472,6 +472,7 @@ void GuidoConverter::seqInit()
     // A sequence shares a staff only when its own staff tag says so.
     state.voiceOnStaff = false;
     state.voiceShared = state.voicePending = false;
+    state.lastBarlineAt = -1.0f;
     initVars();
 }
 

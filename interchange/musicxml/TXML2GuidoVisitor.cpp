@@ -524,6 +524,8 @@ void TXML2GuidoVisitor::measurend(const MxmlNode& measure)
     TMeasureBarVisitor bars;
     bars.visit(measure, &TXML2GuidoVisitor::barStyleCode);
     addTag(guidobarstyle(bars.fBarStyle, fRepeatEnd));
+    if (fRepeatEnd && fRepeatTimes > 0)
+        addParam(newGuidoParam("times=" + std::to_string(fRepeatTimes), false));
     const float beatPos = measureBeatPos(m);
     if (beatPos != -1.0F) {
         // A stream's default notation at precision 8 (to_chars: the same
@@ -538,6 +540,7 @@ void TXML2GuidoVisitor::measurend(const MxmlNode& measure)
         addParam(newGuidoParam(std::move(text), false));
     }
     fRepeatEnd = false;
+    fRepeatTimes = 0;
     restoreMeterAfterStretch(m_nextMeasure);
 }
 

@@ -69,6 +69,8 @@ public:
     static std::vector<std::pair<long, long>> countableUnits(std::vector<std::pair<long, long>> pairs);
     // The measure's bar tag for a bar style (1 none ... 11 heavy-heavy).
     static std::string guidobarstyle(int barStyle, bool repeatEnd);
+    // An ending's number attribute as the passes it is for ("1, 2").
+    static std::string endingPasses(const std::string& number);
 
     // The brace structure's entry (public for the tests of its rules).
     struct BraceEntry {
@@ -344,6 +346,8 @@ public:
     long fDirectionOffset = 0;
     int fClefRestBase = 35;
     bool fRepeatEnd = false;
+    // The times a backward repeat plays its section, 0 when the file does not say.
+    long fRepeatTimes = 0;
     bool fBracketOpen = false;
     TRational fFirstMeasureDuration {0, 0};
     TRational fMeasureTime {0, 1};

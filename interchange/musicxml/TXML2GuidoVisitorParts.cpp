@@ -121,7 +121,7 @@ bool TXML2GuidoVisitor::sameStateForPart(const TXML2GuidoVisitor& other) const
            fTremoloOpen == other.fTremoloOpen && fCurrentHead == other.fCurrentHead &&
            fNoArticPending == other.fNoArticPending && fNoSymbolPending == other.fNoSymbolPending &&
            fDirectionOffset == other.fDirectionOffset && fClefRestBase == other.fClefRestBase &&
-           fRepeatEnd == other.fRepeatEnd && fBracketOpen == other.fBracketOpen &&
+           fRepeatEnd == other.fRepeatEnd && fRepeatTimes == other.fRepeatTimes && fBracketOpen == other.fBracketOpen &&
            sameRational(fFirstMeasureDuration, other.fFirstMeasureDuration) &&
            std::equal(fMeasureMeters.begin(), fMeasureMeters.end(), other.fMeasureMeters.begin(),
                other.fMeasureMeters.end(), sameRational) &&

@@ -559,22 +559,27 @@ TEST(GuidoImport, TempoTableBecomesTheTempoMap)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].measure, 2);
     EXPECT_FLOAT_EQ(rows[1].beat, 2.0f);
-    EXPECT_FALSE(score->tempoMap().isOn());
+    // A map that holds the file's tempo plays it: Play follows the map only when it is on.
+    EXPECT_TRUE(score->tempoMap().isOn());
 
     struct Row {
         std::vector<float> positions;
+        int32_t tempo;
         std::size_t rows;
         bool on;
     };
-    const Row cases[] = {{{0.0f, 8.0f, 16.0f}, 3, true}, {{0.0f, 16.0f, 8.0f}, 2, false}};
+    // The walk stops at a place before the one before it; the default map, a
+    // quarter at 120 from the start, leaves the switch as it was.
+    const Row cases[] = {{{0.0f, 8.0f, 16.0f}, 120, 3, true}, {{0.0f, 16.0f, 8.0f}, 120, 2, true},
+        {{0.0f}, 120, 1, false}, {{0.0f}, 96, 1, true}};
     for (const Row& row : cases) {
         auto fresh = imported("[ c d e f ]");
         GuidoImportState table;
         for (std::size_t i = 0; i < row.positions.size(); ++i)
-            table.tStruct[i] = {120, row.positions[i], 3};
+            table.tStruct[i] = {row.tempo, row.positions[i], 3};
         GuidoConverter::parseTempoStruct(table, *fresh);
         EXPECT_EQ(fresh->tempoMap().rows().size(), row.rows);
-        EXPECT_EQ(fresh->tempoMap().isOn(), row.on);
+        EXPECT_EQ(fresh->tempoMap().isOn(), row.on) << row.positions.size() << " at " << row.tempo;
     }
 }
 
@@ -615,6 +620,34 @@ TEST(GuidoImport, ABpmIsPlayedAndShowsOnlyTheTextBesideIt)
     ASSERT_EQ(score->textList().size(), 1u);
     // Words without a figure show as the tempo text shows them, a space after.
     EXPECT_EQ(score->textList().front()->string(), "Allegro ");
+}
+
+// A tempo a later voice plays without showing it (a later part's sound tempo
+// in a MusicXML file) counts where the first voice gives none.
+TEST(GuidoImport, ATempoHeardInALaterVoiceCountsWhereTheFirstGivesNone)
+{
+    const struct {
+        const char* text;
+        std::vector<TempoMap::Row> rows;
+    } cases[] = {
+        {"{ [ c d e f ], [ \\tempo<bpm=\"1/4=126\"> c d \\tempo<bpm=\"1/4=100\"> e f ] }",
+            {{1, 1.0f, 126.0f, 3}, {1, 3.0f, 100.0f, 3}}},
+        // The first voice's own tempo wins at its place; a second part saying
+        // the same again adds nothing.
+        {"{ [ \\tempo<\"1/4=80\"> c d e f ], [ \\tempo<bpm=\"1/4=126\"> c d \\tempo<bpm=\"1/4=80\"> e f ] }",
+            {{1, 1.0f, 80.0f, 3}}},
+        {"{ [ c d e f ], [ \\tempo<bpm=\"1/4=90\"> c d e f ], [ \\tempo<bpm=\"1/4=90\"> c d e f ] }",
+            {{1, 1.0f, 90.0f, 3}}},
+        // A tempo mark a later voice shows is the first voice's to give.
+        {"{ [ c d e f ], [ \\tempo<\"1/4=60\"> c d e f ] }", {{1, 1.0f, 120.0f, 3}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto score = imported(c.text);
+        ASSERT_TRUE(score);
+        EXPECT_EQ(score->tempoMap().rows(), c.rows);
+        EXPECT_EQ(score->tempoMap().isOn(), c.rows.size() > 1 || c.rows[0].tempo != 120.0f);
+    }
 }
 
 TEST(GuidoImport, MeterArithmetic)

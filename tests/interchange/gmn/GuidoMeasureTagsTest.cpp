@@ -19,6 +19,7 @@
 #include "model/signs/LMDynamics.h"
 #include "model/signs/LMFermata.h"
 #include "model/text/LMText.h"
+#include "playback/PerformanceMap.h"
 
 namespace tessarel {
 namespace {
@@ -241,6 +242,56 @@ TEST(GuidoMeters, Voltas)
         EXPECT_EQ(lines[0]->lineType(), row.lineType);
         EXPECT_EQ(lines[0]->steps(), 16);
         EXPECT_NEAR(lines[0]->getDeltaBeat2(), 1.9f, 1e-5f);
+    }
+}
+
+// The measures a score plays, counted from 1, through its performance map.
+std::string guidoPlayingOrder(const ScoreView& score)
+{
+    PerformanceMap map;
+    map.setControl(score.fields().perfControl);
+    map.setOn(score.fields().perfMapOn);
+    std::string text;
+    for (const int32_t m : map.readPerformanceDataFromWith(0, static_cast<int32_t>(score.mInfoList().size()))) {
+        if (m < 0)
+            break;
+        if (!text.empty())
+            text += ' ';
+        text += std::to_string(m + 1);
+    }
+    return text;
+}
+
+TEST(GuidoMeters, RepeatsEndingsAndJumpsGiveThePlayingOrder)
+{
+    // Whole notes, one a measure, unless the row says otherwise.
+    const struct {
+        const char* text;
+        const char* order;
+    } rows[] = {
+        {"[ c/1 \\repeatBegin d e \\repeatEnd f ]", "1 2 3 2 3 4"},
+        {"[ c/1 d \\repeatEnd<times=3> e ]", "1 2 1 2 1 2 3"},
+        {"[ c/1 \\repeatBegin d \\volta<\"1\">( e ) \\repeatEnd \\volta<\"2\">( f ) g ]", "1 2 3 2 4 5"},
+        {"[ c/1 \\repeatBegin d \\volta<\"1, 2\">( e ) \\repeatEnd<times=3> \\volta<\"3\">( f ) g ]",
+            "1 2 3 2 3 2 4 5"},
+        // A tag where a barline stands belongs to the measure it ends.
+        {"[ c/1 d \\fine e f \\daCapoAlFine ]", "1 2 3 4 1 2"},
+        {"[ c/1 d \\fine e f \\daCapo ]", "1 2 3 4 1 2"},
+        {"[ c/1 \\segno d \\daCoda e f \\dalSegno \\coda g a ]", "1 2 3 4 2 5 6"},
+        // Written after the barline, the D.C. belongs to the measure it begins.
+        {"[ c/1 \\bar d \\fine \\bar e \\bar \\daCapo f ]", "1 2 3 4 1 2"},
+        // The jump names its segno.
+        {"[ \\segno<id=1> c/1 \\segno<id=2> d e \\dalSegno<id=1> f ]", "1 2 3 1 2 3 4"},
+        // Barlines of another voice make no repeat; a score without repeats keeps its map off.
+        {"{ [ c/1 d e ], [ c/1 \\repeatEnd d e ] }", "1 2 3"},
+        {"[ c/1 d e \\fine ]", "1 2 3"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        MeasureImport import(row.text);
+        ASSERT_TRUE(import.score) << import.error.text();
+        EXPECT_EQ(guidoPlayingOrder(*import.score), row.order);
+        EXPECT_EQ(import.score->fields().perfMapOn, std::string(row.order).size() != 5);
     }
 }
 
