@@ -245,16 +245,28 @@ private:
     // The words of the same direction go before the figure: one tempo mark
     // ("Moderato [1/4] = 85"), where two marks would print over each other.
     // False when the metronome gives no tempo the import writes.
-    bool visitMetronome(const MxmlNode& metronome, const std::string& words = std::string());
+    bool visitMetronome(
+        const MxmlNode& metronome, const MxmlNode& direction, const std::string& words = std::string());
     void visitWords(const MxmlNode& words, const MxmlNode& direction);
     // Where words without a height of their own stand, in tenths from the
     // top line: clear of the notes under them, and at least three spaces over
     // the top line or a space and a half under the bottom line.
     static constexpr double unplacedWordsAbove = 30.0;
     double unplacedWordsHeight(const MxmlNode& direction) const;
+    // How far from the top line (tenths; from the bottom line, below it) the
+    // notes a direction stands over reach, a space and a half added: where a
+    // text without a height of its own clears them.
+    double notesClearance(const MxmlNode& direction, bool below) const;
     // A tempo mark's text stands four spaces over the top line and reaches
     // some four more with its note; words go a space and a half over that.
     static constexpr double wordsOverTempo = 95.0;
+    // The clearance a tempo mark at its own height gives (its 16 steps, as the
+    // text tag reads a height): notes reaching higher raise the mark, a space
+    // clear of them (its note's head hangs under the line), and the words over
+    // it alike. tempoRaise: by how many tenths, 0 where the notes stay under it.
+    static constexpr double tempoClearsAt = 55.0;
+    static constexpr double tempoOverNotes = 10.0;
+    double tempoRaise(const MxmlNode& direction) const;
     static constexpr int wordsSpanOnsets = 3;
     static constexpr int wordsLookAround = 64;
     // Whether a direction or note of the current part stands on the staff
