@@ -298,8 +298,8 @@ private:
     bool measureGate() const;
     // That voice in any pass.
     bool measureVoice() const;
-    // A barline tag's code and whether it starts a measure of its own; then its "beatPos".
-    void addBarlineTag(GuidoTag& tag, int32_t code, bool shortens);
+    // A barline tag's code, the end of a measure it falls inside; then its "beatPos".
+    void addBarlineTag(GuidoTag& tag, int32_t code);
     void checkBeatAdjustment(GuidoTag& tag);
     void addMeterAt(const MeterParts& parts, float position);
     // The set-up every object a tag makes gets: id, size, score, voice and

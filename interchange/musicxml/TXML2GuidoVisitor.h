@@ -148,8 +148,19 @@ private:
         TRational extent {0, 1};
     };
     MeasureTimes measureTimes(const MxmlNode& measure, long voice) const;
+    // The same from the divisions given, which the measure may change: those
+    // in force at its end are left in them.
+    static MeasureTimes measureTimesFrom(const MxmlNode& measure, long voice, long& divisions);
     // The meter in force, 4/4 when no time was given.
     TRational currentMeterLength() const;
+    // Before the parts: how far the music of any part reaches in each measure.
+    void scanMeasureExtents(const std::vector<MxmlNode>& parts);
+    // The length of the measure being converted: the meter in force; the
+    // measure's own length when its music runs past the meter; or, when the
+    // music of every part ends before the meter does (an upbeat, the part of a
+    // measure before a repeat, a measure the file leaves short), that length,
+    // so that its barline ends it there.
+    TRational measureLength() const;
     // In the score's first voice, before the measure's music: a measure whose
     // music runs past its meter is given a meter of its own length.
     void stretchOverfullMeasure(const MxmlNode& measure);
@@ -371,6 +382,10 @@ public:
     long fVoiceCount = 0;
     TRational fScorePosition {0, 1};
     std::vector<float> fMeasureBeatPos;
+    // Per measure of the score (index = measure number - 1): the furthest the
+    // music of any part reaches in it, in whole notes, 0/1 for a measure
+    // without music.
+    std::vector<TRational> m_measureExtents;
 
 private:
     DecodeBudget* m_budget;

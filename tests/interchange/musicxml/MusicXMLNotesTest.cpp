@@ -188,8 +188,8 @@ TEST(MusicXMLNotes, TiesChordsBeamsTupletsGraceAndCue)
                              pitched("D", 4, 1, "<type size=\"cue\">eighth</type>") + pitched("E", 4, 2, "<type>quarter</type>")),
             {"\\cueBegin c/8 d/8 \\cueEnd e/4"}},
         {"a cue note is written small in its time",
-            inMeasure(1, pitched("C", 4, 1, "<cue/>") + pitched("D", 4, 1), true),
-            {"\\cueBegin c/4 \\cueEnd d/4 empty/2 \\bar"}, {"empty/4", "negempty"}},
+            inMeasure(1, pitched("C", 4, 1, "<cue/>") + pitched("D", 4, 1) + pitched("E", 4, 2), true),
+            {"\\cueBegin c/4 \\cueEnd d/4 e/2 \\bar"}, {"empty", "negempty"}},
         {"stems, their position and heads",
             inMeasure(1, pitched("C", 4, 1, "<stem default-y=\"17\">up</stem><notehead>cross</notehead>") +
                              pitched("D", 4, 1, "<stem default-y=\"-35\">down</stem>") + pitched("E", 4, 1) +
@@ -468,8 +468,10 @@ std::string nestedAccents(int count)
 // the current position inside it): they stand at its last event, or, placed by
 // a default-x, which counts from the measure's start, from its first; at the
 // measure's end they would stand at the next measure's start or past the final
-// barline. Words inside a measure, or after a note that leaves the measure
-// short, stay where they are written.
+// barline. Words inside a measure, or after a note that leaves its voice
+// short of a measure another voice fills, stay where they are written; a
+// measure whose music all ends early ends there, and words after its last note
+// stand at that note as at a full measure's.
 TEST(MusicXMLNotes, WordsAfterTheLastNoteStayInTheirMeasure)
 {
     const auto words = [](const std::string& text, const std::string& attributes = "") {
@@ -504,8 +506,13 @@ TEST(MusicXMLNotes, WordsAfterTheLastNoteStayInTheirMeasure)
         {"inside the measure", inMeasure(1, pitched("C", 4, 1) + pitched("D", 4, 1) + words("mid") +
                                                 pitched("E", 4, 1) + pitched("F", 4, 1), true),
             {"d/4", tag("mid"), "e/4"}},
-        {"after a short measure's last note", inMeasure(1, pitched("C", 4, 1) + pitched("D", 4, 1) + words("short"), true),
+        {"after the last note of a voice another voice outlasts",
+            inMeasure(1, pitched("C", 4, 1, "<voice>1</voice>") + pitched("D", 4, 1, "<voice>1</voice>") +
+                             words("short") + "<backup><duration>2</duration></backup>" +
+                             pitched("G", 4, 4, "<voice>2</voice>"), true),
             {"d/4", tag("short")}},
+        {"after a short measure's last note", inMeasure(1, pitched("C", 4, 1) + pitched("D", 4, 1) + words("short"), true),
+            {"c/4", tag("short"), "d/4", "\\bar"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
