@@ -71,6 +71,7 @@ int32_t MusicXMLScoreWriter::tenths(double points)
 void MusicXMLScoreWriter::writeXMLData(std::string& text)
 {
     m_state.reset();
+    m_state.keepSyllables(m_score.lyricList());
     m_crescArray.clear();
     m_dimArray.clear();
     if (m_encodingDate.empty())

@@ -1,11 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "interchange/OpenSpanNumbers.h"
 #include "interchange/XmlWriter.h"
 
 namespace tessarel {
+
+class LMImage;
+class LMLyric;
 
 // What one MusicXML export run carries from object to object: the output with
 // its nesting depth, and the ties and slides (glissandi) whose start has been
@@ -29,6 +36,13 @@ public:
     // Slurs, keyed by their smart slur, so overlapping slurs pair by number.
     OpenSpanNumbers& slurs() { return m_slurs; }
 
+    // The score's syllables, each written once, with the first note (or chord)
+    // written at its staff, measure and beat; and which of them go on a word
+    // the syllable before began (a dash leads to them).
+    void keepSyllables(const std::vector<LMLyric*>& lyrics);
+    std::vector<const LMLyric*> takeSyllablesAt(const LMImage& note);
+    bool continuesWord(const LMLyric& lyric) const { return m_wordGoesOn.count(&lyric) != 0; }
+
 private:
     XmlWriter m_xml;
     OpenSpanNumbers m_ties {1};
@@ -36,6 +50,9 @@ private:
     OpenSpanNumbers m_slurs {1};
     float m_beatMultiplier = 1.0f;
     int32_t m_octaveShift = 0;
+    // By staff and measure, in the score's order.
+    std::map<std::pair<int32_t, int32_t>, std::vector<const LMLyric*>> m_syllables;
+    std::set<const LMLyric*> m_wordGoesOn;
 };
 
 }  // namespace tessarel

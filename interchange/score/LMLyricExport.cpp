@@ -1,5 +1,5 @@
-// What a syllable writes into the GMN, qlist and Lumora exports. MusicXML takes
-// no syllables; its writer only declares the lyric font.
+// What a syllable writes into the GMN, qlist and Lumora exports. MusicXML writes
+// syllables with the notes they are sung to (LMNote::writeLyricsTo).
 #include "model/signs/LMLyric.h"
 
 #include <string>

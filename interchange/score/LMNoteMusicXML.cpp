@@ -19,6 +19,7 @@
 #include "model/notes/Pitch.h"
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMFermata.h"
+#include "model/signs/LMLyric.h"
 #include "model/staves/LMStaff.h"
 #include "platform/graphics/MusicFontIndex.h"
 
@@ -239,7 +240,28 @@ void LMNote::buildXMLNote(
     if (m_isBeamed && m_beam)
         m_beam->writeBeamAtTo(this, state);
     writeNotationsTo(state);
+    // A grace note has no syllable: the note it leads to, at its beat, takes it.
+    // A chord's members ask for theirs in turn, and the first takes them.
+    if (!grace)
+        writeLyricsTo(state);
     xml.closeElement("note");
+}
+
+void LMNote::writeLyricsTo(MusicXMLWriterState& state) const
+{
+    const LMImage& place = m_chord != nullptr ? static_cast<const LMImage&>(*m_chord) : *this;
+    for (const LMLyric* lyric : state.takeSyllablesAt(place)) {
+        const bool goesOn = lyric->hasDash() && lyric->dashTo() != nullptr;
+        const bool wentOn = state.continuesWord(*lyric);
+        const char* syllabic = wentOn ? (goesOn ? "middle" : "end") : (goesOn ? "begin" : "single");
+        XmlWriter& xml = state.xml();
+        xml.openElement("lyric", {{"number", number(lyric->verse() + 1)}});
+        xml.textElement("syllabic", syllabic);
+        xml.textElement("text", lyric->getText());
+        if (lyric->hasUnderscore())
+            xml.emptyElement("extend");
+        xml.closeElement("lyric");
+    }
 }
 
 void LMNote::writeTieTo(MusicXMLWriterState& state) const

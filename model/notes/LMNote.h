@@ -791,6 +791,8 @@ private:
     void writeTimeModTo(MusicXMLWriterState& state) const;
     void writeNoteHeadTo(MusicXMLWriterState& state) const;
     void writeNotationsTo(MusicXMLWriterState& state) const;
+    // The syllables sung to the note (or its chord), every verse's.
+    void writeLyricsTo(MusicXMLWriterState& state) const;
     void writeTiedTo(MusicXMLWriterState& state) const;
     void writeSlideTo(MusicXMLWriterState& state) const;
     void writeTupletsTo(MusicXMLWriterState& state) const;

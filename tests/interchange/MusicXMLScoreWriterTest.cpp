@@ -38,6 +38,7 @@
 #include "model/pages/MSpine.h"
 #include "model/pages/System.h"
 #include "model/signs/LMBarline.h"
+#include "model/signs/LMLyric.h"
 #include "model/staves/LMStaff.h"
 #include "tests/support/MusicXmlSchema.h"
 
@@ -1119,6 +1120,50 @@ TEST(MusicXMLScoreWriterRoundTrip, AGraceNoteThatChangesStaffStaysWithTheNoteItL
         EXPECT_EQ(graceNotesIn(*again), 2);
         EXPECT_EQ(soundingNotes(*again), soundingNotes(*first));
     }
+}
+
+// The words of a song go out with the notes they are sung to: each syllable in
+// its verse's lyric, saying whether a word begins, goes on or ends there, a
+// held syllable with its extender; a chord's once, with its first note; none
+// with a grace note before the note it leads to. Read
+// back, the song has its syllables, words and verses again.
+TEST(MusicXMLScoreWriterRoundTrip, SyllablesAreWrittenWithTheirNotes)
+{
+    const std::unique_ptr<ScoreView> score = importedScore(
+        "[ \\meter<\"4/4\"> \\lyric<\"Hal-\"> c \\lyric<\"le-\"> d \\lyric<\"lu-\"> e \\lyric<\"ja_\"> f "
+        "g \\lyric<\"one\"> \\lyric<\"two\", verse=2> \\grace(g/16) a \\lyric<\"chord\"> {c, e} b ]");
+    ASSERT_NE(score, nullptr);
+    const std::string written = exported(*score);
+    test::expectValidMusicXml(written, "song");
+    const auto lyric = [](const char* number, const char* syllabic, const char* text, bool extend = false) {
+        return std::string("<lyric number=\"") + number + "\">\n\t\t\t\t\t<syllabic>" + syllabic
+            + "</syllabic>\n\t\t\t\t\t<text>" + text + "</text>\n" + (extend ? "\t\t\t\t\t<extend/>\n" : "")
+            + "\t\t\t\t</lyric>";
+    };
+    const std::vector<std::string> expected = {lyric("1", "begin", "Hal"), lyric("1", "middle", "le"),
+        lyric("1", "middle", "lu"), lyric("1", "end", "ja", true), "", "", lyric("1", "single", "one")
+            + "\n\t\t\t\t" + lyric("2", "single", "two"), lyric("1", "single", "chord"), "", ""};
+    const std::vector<std::string> notes = noteElements(written);
+    ASSERT_EQ(notes.size(), expected.size()) << written;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        SCOPED_TRACE("note " + std::to_string(i + 1));
+        if (expected[i].empty())
+            EXPECT_EQ(notes[i].find("<lyric"), std::string::npos) << notes[i];
+        else
+            EXPECT_NE(notes[i].find(expected[i]), std::string::npos) << notes[i];
+    }
+    std::string error;
+    const std::unique_ptr<ScoreView> again =
+        XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(written.data()), written.size(), &error);
+    ASSERT_NE(again, nullptr) << error;
+    const auto sung = [](const ScoreView& song) {
+        std::vector<std::tuple<std::string, int32_t, bool, bool>> syllables;
+        for (const LMLyric* each : song.lyricList())
+            syllables.emplace_back(each->getText(), each->verse(), each->hasDash(), each->hasUnderscore());
+        std::sort(syllables.begin(), syllables.end());
+        return syllables;
+    };
+    EXPECT_EQ(sung(*again), sung(*score));
 }
 
 }  // namespace musicxml_score_writer_test
