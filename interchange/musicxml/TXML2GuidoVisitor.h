@@ -289,7 +289,8 @@ private:
     // which carries the tempo.
     void visitSound(const MxmlNode& sound, bool tempoShown = false);
     // dx, dy (default then relative) and the direction's beat offset.
-    void addPosition(const GuidoElementPtr& tag, const MxmlNode& element);
+    // withHeight false: the horizontal places only (the caller decides the height).
+    void addPosition(const GuidoElementPtr& tag, const MxmlNode& element, bool withHeight = true);
     void addBeatOffset(const GuidoElementPtr& tag);
     void addFont(const GuidoElementPtr& tag, const MxmlNode& element);
 

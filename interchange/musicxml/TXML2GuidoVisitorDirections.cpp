@@ -41,7 +41,7 @@ void TXML2GuidoVisitor::addBeatOffset(const GuidoElementPtr& tag)
     tag->add(newGuidoParam(text.str(), false));
 }
 
-void TXML2GuidoVisitor::addPosition(const GuidoElementPtr& tag, const MxmlNode& element)
+void TXML2GuidoVisitor::addPosition(const GuidoElementPtr& tag, const MxmlNode& element, bool withHeight)
 {
     const struct {
         const char* name;
@@ -49,7 +49,7 @@ void TXML2GuidoVisitor::addPosition(const GuidoElementPtr& tag, const MxmlNode& 
     } positions[] = {{"default-x", true}, {"default-y", false}, {"relative-x", true}, {"relative-y", false}};
     for (const auto& position : positions) {
         const long tenths = positionTenths(element, position.name);
-        if (tenths == 0)
+        if (tenths == 0 || (!position.x && !withHeight))
             continue;
         tag->add(newGuidoParam(position.x ? "dx=\"" + std::to_string(convertTenthsToHSX(static_cast<double>(tenths))) + "hs\""
                                           : "dy=\"" + std::to_string(convertTenthsToHSY(static_cast<double>(tenths))) + "hs\"",
@@ -369,14 +369,15 @@ void TXML2GuidoVisitor::visitWords(const MxmlNode& words, const MxmlNode& direct
         justify = words.attribute("justify");
     if (justify == "left" || justify == "center" || justify == "right")
         tag->add(newGuidoParam("justify=\"" + justify + "\"", false));
-    addPosition(tag, words);
     // Words the file does not place stand clear of the staff on their side
     // and of the notes under them, where the text tag's own default would
-    // set them on the top line, over the notes.
-    if (positionTenths(words, "default-y") == 0 && positionTenths(words, "relative-y") == 0) {
-        const double tenths = unplacedWordsHeight(direction);
-        tag->add(newGuidoParam("dy=\"" + std::to_string(convertTenthsToHSY(tenths)) + "hs\"", false));
-    }
+    // set them on the top line, over the notes. A relative height moves them
+    // from the height given, or from that one when none is.
+    addPosition(tag, words, false);
+    const long defaultY = positionTenths(words, "default-y");
+    const double tenths = (defaultY != 0 ? static_cast<double>(defaultY) : unplacedWordsHeight(direction))
+        + static_cast<double>(positionTenths(words, "relative-y"));
+    tag->add(newGuidoParam("dy=\"" + std::to_string(convertTenthsToHSY(tenths)) + "hs\"", false));
     addFont(tag, words);
     // Words written after the measure's last note belong to that measure; at
     // its end they would stand at the next measure's start, or past the final

@@ -385,13 +385,14 @@ TEST(MusicXMLNotes, SlursLyricsAndDirections)
                              + pitched("E", 4, 1, "<chord/>") + pitched("C", 6, 1, "<chord/>")
                              + direction("<words>stem up</words>") + pitched("G", 5, 1, "<stem>up</stem>")
                              + direction("<words>placed</words>") + direction("<words relative-y=\"5\">moved</words>")
+                             + direction("<words default-y=\"20\" relative-y=\"-10\">given</words>")
                              + pitched("C", 4, 1) + pitched("C", 4, 1) + pitched("C", 4, 1) + pitched("C", 6, 1)
                              + "<direction placement=\"below\"><direction-type><words>stem down</words></direction-type>"
                                "</direction>" + pitched("D", 5, 1) + "<direction placement=\"below\"><direction-type>"
                                "<words>under</words></direction-type></direction>" + pitched("G", 4, 1)
                              + "<backup><duration>1</duration></backup>" + pitched("C", 6, 1)),
             {"\\text<\"ledger\", dy=\"16hs\">", "\\text<\"stem up\", dy=\"19hs\">", "\\text<\"placed\", dy=\"14hs\">",
-                "\\text<\"moved\", dy=\"9hs\">", "\\text<\"stem down\", dy=\"-4hs\">", "\\text<\"under\", dy=\"-3hs\">"}},
+                "\\text<\"moved\", dy=\"15hs\">", "\\text<\"given\", dy=\"10hs\">", "\\text<\"stem down\", dy=\"-4hs\">", "\\text<\"under\", dy=\"-3hs\">"}},
         // A metronome mark stands four spaces over the top line unless the notes under it, their stems and
         // beams, with a space to spare, reach higher: then it goes up by what they take more (an E5 with its
         // stem up takes just that room, an F5 a half space more), and words over it go up as far.
