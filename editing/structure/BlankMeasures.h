@@ -91,6 +91,8 @@ private:
     // Measure numbers from `first`, pedals moved; the finishing steps.
     void afterInsertion(int32_t first, int32_t count);
     void finish();
+    // Every member of a tuplet measured again under its bracket as placed now.
+    void measureBracketedMembers();
     // The records made before a change that moved measures would name the
     // wrong ones.
     void dropUndoRecords();

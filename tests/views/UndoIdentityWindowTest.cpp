@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/MeasureActions.h"
 #include "editing/undo/UndoKind.h"
 #include "interaction/tools/PageTools.h"
 #include "model/beams/BeamMember.h"
@@ -63,7 +64,10 @@ void useTool(test::SessionWindow& w, int32_t mode)
 
 // Plays steps as the random session does, one a string: "value q.", "note 5v",
 // "rest", "chord 2", "accidental #", "arrow <", "cursor m b s", "select m b s",
-// "text mode m b s [m b s] [=word]", and the Edit items by their titles.
+// "text mode m b s [m b s] [=word]", "menu Notes>Tuplets>Form Tuplet" (an
+// item of the menu bar by its path), "structure measure|before|after|delete"
+// (the Measures menu's blank measure, blank systems and Delete Measure at the
+// cursor), and the Edit items by their titles.
 void play(test::SessionWindow& w, std::initializer_list<std::string> steps)
 {
     for (const std::string& step : steps) {
@@ -112,6 +116,31 @@ void play(test::SessionWindow& w, std::initializer_list<std::string> steps)
         } else if (name == "select") {
             useTool(w, PageTools::Select);
             w.click(point());
+        } else if (name == "menu") {
+            std::string rest;
+            std::getline(in >> std::ws, rest);
+            QStringList path = QString::fromStdString(rest).split(u'>');
+            const QString title = path.takeLast();
+            bool chosen = false;
+            for (QAction* item : w.menuItems(path))
+                if (item->text() == title)
+                    chosen = w.choose(path, *item);
+            ASSERT_TRUE(chosen) << step;
+        } else if (name == "structure") {
+            std::string which;
+            in >> which;
+            Controller& controller = w.run.app.controller();
+            controller.setMainWindowScore(w.window->score());
+            MeasureActions actions(controller);
+            if (which == "measure")
+                actions.insertBlankMeasure();
+            else if (which == "before")
+                actions.insertBlankSystemBefore();
+            else if (which == "after")
+                actions.insertBlankSystemAfter();
+            else
+                actions.deleteThisMeasure([](const MeasureAlert&) { return 0; });
+            w.window->refresh();
         } else if (name == "text") {
             int32_t mode = 0;
             in >> mode;
@@ -230,11 +259,19 @@ int32_t beamMembersOutOfScore(const test::SessionWindow& w)
     return out;
 }
 
+// The first measure of the system after the one holding measure `m`.
+int32_t firstMeasureOfNextSystem(const test::SessionWindow& w, int32_t m)
+{
+    const System* system = w.score().findSystemFromMeasure(m);
+    return system != nullptr ? system->lastMeasure() + 1 : -1;
+}
+
 }  // namespace undo_identity_test
 
 using undo_identity_test::beamMembersOutOfScore;
 using undo_identity_test::chordKey;
 using undo_identity_test::expectStepUndoesAndRedoes;
+using undo_identity_test::firstMeasureOfNextSystem;
 using undo_identity_test::placeCursor;
 using undo_identity_test::play;
 using undo_identity_test::EncodeRounds;
@@ -1656,6 +1693,29 @@ TEST(UndoIdentityWindowTest, AChordFormedInABeamGroupUndoesItsMembersAreas)
     });
     play(w, {"arrow >", "insert"});
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"chord 4"}); }, "a chord formed in a beam group"), 1);
+}
+
+// A triplet on the second system, pushed down the page by a blank system put
+// in after the first: formatting measured each member where it went while
+// the bracket still stood where it was drawn before. Every member is measured
+// again once the bracket follows, so Form Tuplet on its last note (which
+// measures that note and changes nothing else) has nothing to give back.
+TEST(UndoIdentityWindowTest, ATripletABlankSystemMovesMeasuresEveryMemberUnderTheMovedBracket)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    const int32_t second = firstMeasureOfNextSystem(w, 0);
+    ASSERT_GT(second, 0);
+    play(w, {"cursor " + std::to_string(second) + " 0 4", "value e3", "note 1^", "rest", "note 3^", "cursor 0 0 4",
+                "structure after"});
+    // The new system holds the measures the second system began with.
+    const int32_t moved = firstMeasureOfNextSystem(w, second);
+    ASSERT_GT(moved, second);
+    const std::string last = "select " + std::to_string(moved) + " 0.667 6";
+    // The click's record of the handles it chose, then Form Tuplet's.
+    EXPECT_EQ(expectStepUndoesAndRedoes(
+                  w, [&w, &last] { play(w, {last, "menu Notes>Tuplets>Form Tuplet"}); }, "Form Tuplet on a moved triplet"),
+        2);
 }
 
 }  // namespace
