@@ -1718,5 +1718,18 @@ TEST(UndoIdentityWindowTest, ATripletABlankSystemMovesMeasuresEveryMemberUnderTh
         2);
 }
 
+// A half tied to a quarter, entered (both stay selected), its tie swallowed:
+// the quarter left the score, but not the selection. Delete takes only what
+// stands in the score, so its undo does not put the quarter back.
+TEST(UndoIdentityWindowTest, ADeletionAfterASwallowedTieUndoesOnlyWhatItTookOut)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 4", "value hq", "note 1^", "menu Notes>Stems, Ties and Slurs>Swallow Ties"});
+    ASSERT_EQ(test::describeVoice(w.score()), "1 @0 note 3 4\n");
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"delete"}); }, "a deletion"), 1);
+    EXPECT_EQ(test::describeVoice(w.score()), "");
+}
+
 }  // namespace
 }  // namespace tessarel
