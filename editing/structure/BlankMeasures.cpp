@@ -427,8 +427,10 @@ BlankMeasures::Deletion BlankMeasures::deleteThisMeasure()
     UndoRecord* record = undoer.undoObject();
     Taken scratch;
     Taken& taken = record != nullptr ? record->takenMeasure() : scratch;
+    KeptSystemLayout before = KeptSystemLayout::of(m_score, system);
     takeOutMeasure(m_score, m, taken);
     m_formatter.forceFormatSystem(m_context, *system);
+    taken.layout = std::move(before);
     if (m >= m_score.measureMaster().measureCount())
         m_score.setCMeasure(m_score.measureMaster().measureCount() - 1);
     finish();

@@ -182,6 +182,7 @@ void Undoer::dropRecords()
     }
     m_clearedMarks.clear();
     m_undoList.clear();
+    ++m_timesDropped;
     m_currentUndoPos = 0;
     m_fillingRecord = nullptr;
     // The brackets go where the next drawing puts them before the members

@@ -83,6 +83,10 @@ public:
     // Every record goes, done and undone: a change that moved measures without
     // a record of its own leaves the older records naming the wrong measures.
     void dropRecords();
+    // How often the list was dropped so: a record made after a drop may stand
+    // where a dropped one stood in memory, so a record's address alone does
+    // not tell whether the list still holds it.
+    int32_t timesDropped() const { return m_timesDropped; }
     // The newest record, when it only added `image` and it is still standing,
     // is undone and forgotten: the object leaves exactly as undo takes it, and
     // no record refers to it afterwards, so neither undo nor redo brings it
@@ -742,6 +746,7 @@ private:
     // could undo.
     std::vector<std::shared_ptr<LMImage>> m_retired;
     std::deque<std::unique_ptr<UndoRecord>> m_undoList;
+    int32_t m_timesDropped = 0;
     // The record the running command fills, until an undo or redo.
     UndoRecord* m_fillingRecord = nullptr;
     // Handles a clearing of the selection took while no record was being

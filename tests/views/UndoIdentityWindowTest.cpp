@@ -218,8 +218,11 @@ int32_t expectStepUndoesAndRedoes(test::SessionWindow& w, const std::function<vo
 {
     const std::vector<uint8_t> before = w.bytes();
     const UndoRecord* newest = w.newestRecord();
+    const int32_t drops = w.score().undoer().timesDropped();
     step();
-    const int32_t records = w.recordsSince(newest);
+    // A step that dropped the list (a structure command) holds only its own
+    // records, the newest before it gone.
+    const int32_t records = w.recordsSince(w.score().undoer().timesDropped() != drops ? nullptr : newest);
     const std::vector<uint8_t> edited = w.bytes();
     for (const char* const cycle : {"", " again"}) {
         for (int32_t i = 0; i < records; ++i)
@@ -1729,6 +1732,56 @@ TEST(UndoIdentityWindowTest, ADeletionAfterASwallowedTieUndoesOnlyWhatItTookOut)
     ASSERT_EQ(test::describeVoice(w.score()), "1 @0 note 3 4\n");
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"delete"}); }, "a deletion"), 1);
     EXPECT_EQ(test::describeVoice(w.score()), "");
+}
+
+// A measure deleted whole: its system is fitted to its width again and
+// formatted, its neighbours renumbered and their signs and signatures decided
+// anew. Undo puts the measure back with its system as it stood (the spacing
+// of every measure, where each object stood, the barlines, the signatures and
+// the signs its notes showed), not one fitted to the width again; redo gives
+// back the system the deletion left. Each case then undoes and redoes a later
+// step with the deletion.
+TEST(UndoIdentityWindowTest, AMeasureDeletedWholeUndoesItsSystemAsItStood)
+{
+    struct Case {
+        const char* name;
+        std::function<std::vector<std::string>(test::SessionWindow&)> steps;
+    };
+    const Case cases[] = {
+        {"measures of their own spacing",
+            [](test::SessionWindow&) {
+                return std::vector<std::string> {"cursor 0 0 4", "value q", "note 1^", "note 2^", "value e", "note 3^",
+                    "note 2v", "cursor 1 0 4", "value h", "note 3^", "cursor 2 0 4", "value s", "note 3^", "note 1^",
+                    "cursor 1 0 4"};
+            }},
+        {"a sign hidden by hand",
+            [](test::SessionWindow&) {
+                return std::vector<std::string> {"cursor 2 0 4", "value q", "note 1^", "accidental #", "note 1^",
+                    "menu Notes>Accidentals>Hide Accidental", "cursor 1 0 4"};
+            }},
+        {"a system a blank one moved down",
+            [](test::SessionWindow& w) {
+                const int32_t second = firstMeasureOfNextSystem(w, 0);
+                return std::vector<std::string> {"cursor " + std::to_string(second) + " 0 4", "value q", "note 1^",
+                    "cursor 0 0 4", "structure after", "cursor " + std::to_string(2 * second + 1) + " 0 4"};
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        for (const std::string& step : c.steps(w))
+            play(w, {step});
+        const std::vector<uint8_t> before = w.bytes();
+        EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"structure delete"}); }, c.name), 1);
+        // A later step on the system the deletion left, undone with it.
+        const UndoRecord* deletion = w.newestRecord();
+        play(w, {"cursor 0 0 4", "value e", "note 2^"});
+        ASSERT_NE(w.newestRecord(), deletion);
+        w.undo();
+        w.undo();
+        EXPECT_TRUE(w.bytes() == before) << c.name << ": undone after a later step";
+    }
 }
 
 }  // namespace
