@@ -101,6 +101,7 @@ void Editor::editDoTranspose(ScoreView& score)
         record->setTransInterval(interval);
         record->reserveImages(selection.size());
     }
+    keepChordStatesOf(selection, undoer);
     // Each object's area is marked as it is recorded, before it moves: one
     // walk rather than two.
     SpellingKeeper keeper(undoer.undoObject(), interval);
@@ -184,6 +185,30 @@ void Editor::performTranspose(std::span<const std::shared_ptr<LMImage>> list, in
     }
 }
 
+void Editor::keepChordStatesOf(std::span<const std::shared_ptr<LMImage>> list, Undoer& undoer)
+{
+    // Before any note moves: a chord's members listed one by one would be
+    // kept with some moved and their measure's signs not yet decided.
+    for (const auto& image : list) {
+        const LMNote* note = editorTransposeNoteOf(image);
+        if (note != nullptr && (note->chord() != nullptr || isAChord(note->routineCode())))
+            undoer.keepChordStateOf(image);
+    }
+}
+
+void Editor::orderChordsOf(std::span<const std::shared_ptr<LMImage>> list)
+{
+    // A member respelled or moved on its own may have passed another: once
+    // every listed note has moved, its chord stands high to low again, and its
+    // stem and main note, read from that order, are set again.
+    for (const auto& image : list) {
+        const LMNote* note = editorTransposeNoteOf(image);
+        if (auto* chord = note != nullptr ? dynamic_cast<LMChord*>(note->chord()) : nullptr; chord != nullptr)
+            if (chord->orderNotes())
+                chord->recalcChord();
+    }
+}
+
 void Editor::editEnharmonic(int32_t direction, ScoreView& score)
 {
     // Read where it stands, as the transposition reads it.
@@ -197,6 +222,7 @@ void Editor::editEnharmonic(int32_t direction, ScoreView& score)
     // Every object's area is marked; the notes alone are recorded. A note the
     // next letter that way cannot spell is left as it is, and the record keeps
     // its spelling so that undo leaves it too.
+    keepChordStatesOf(selection, undoer);
     const Transposer transposer;
     SpellingKeeper keeper(undoer.undoObject(), 2 * direction);
     const bool byMeasure = transposeByMeasure(
@@ -253,16 +279,19 @@ bool Editor::transposeByMeasure(std::span<const std::shared_ptr<LMImage>> list, 
     if (signsAndStems) {
         performTranspose(others, interval, step);
     } else {
-        AccidentalRecheck othersRecheck;
-        for (std::size_t i = 0; i < others.size(); ++i) {
-            MeasureRun::fetchAhead(others, i + editorTransposeAhead, 1);
-            if (LMNote* note = editorTransposeNoteOf(others[i])) {
-                if (step)
-                    transposeNoteOrChord(*note, &othersRecheck, step);
-                else
-                    transposeNoteOrChord(*note, interval, &othersRecheck);
+        {
+            AccidentalRecheck othersRecheck;
+            for (std::size_t i = 0; i < others.size(); ++i) {
+                MeasureRun::fetchAhead(others, i + editorTransposeAhead, 1);
+                if (LMNote* note = editorTransposeNoteOf(others[i])) {
+                    if (step)
+                        transposeNoteOrChord(*note, &othersRecheck, step);
+                    else
+                        transposeNoteOrChord(*note, interval, &othersRecheck);
+                }
             }
         }
+        orderChordsOf(others);
     }
     if (byMeasure.empty())
         return false;

@@ -172,6 +172,12 @@ public:
     // keeps the column it last stood in, which its undo gives back
     // (tradeKeptColumns).
     void keepChordColumns(const std::shared_ptr<LMImage>& image);
+    // The chord a listed note stands in (or the listed chord) with its state
+    // as it stands, for a step that moves its members' pitches: placing the
+    // chord again sets a head nudged off its place back onto it, and heads
+    // that come to stand level keep whichever order the step found; each run
+    // trades the state of its side (KeptChordState).
+    void keepChordStateOf(const std::shared_ptr<LMImage>& image);
     // The columns and shown signs the kept notes stand with now, in order.
     static std::vector<std::pair<int32_t, bool>> columnsNow(const std::vector<UndoRecord::KeptColumn>& columns);
     // Gives every kept column and shown sign back to its note and keeps the
@@ -684,7 +690,11 @@ private:
     void giveJoinedChordAreas(bool withNotes);
     // The move record's kept chord states and the chords' own change places,
     // around the restore of the moved objects.
-    void tradeKeptChordStates(const std::function<void()>& restore);
+    // With placementOnly, the members keep the pitches and signs the restore
+    // decided (a transposition's, whose own records give those back): the
+    // states give back only where the chord and its members stand, their
+    // order, stems and shifts.
+    void tradeKeptChordStates(const std::function<void()>& restore, bool placementOnly = false);
     // The kept spine beats of the record and the spines' own change places.
     // present: each kept measure's spacing as the step found it (taken before
     // its procedure ran), which the record keeps for the next run.

@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "app/MeasureActions.h"
+#include "app/NotationActions.h"
+#include "editing/commands/Transposer.h"
 #include "editing/undo/UndoKind.h"
 #include "interaction/tools/PageTools.h"
 #include "model/beams/BeamMember.h"
@@ -1782,6 +1784,65 @@ TEST(UndoIdentityWindowTest, AMeasureDeletedWholeUndoesItsSystemAsItStood)
         w.undo();
         EXPECT_TRUE(w.bytes() == before) << c.name << ": undone after a later step";
     }
+}
+
+namespace undo_identity_test {
+
+// The staff steps of the members of the chord standing first in the measure,
+// in the chord's own order (its stem and main note are read from it).
+std::vector<int32_t> chordOrder(const test::SessionWindow& w, int32_t measure)
+{
+    std::vector<int32_t> steps;
+    for (const auto& image : w.score().measureMaster().measureAt(0, measure)->noteList())
+        if (const auto* chord = dynamic_cast<const LMChord*>(image.get())) {
+            for (const auto& member : chord->noteList())
+                steps.push_back(member->steps());
+            break;
+        }
+    return steps;
+}
+
+}  // namespace undo_identity_test
+
+// A chord of B and C, its B respelled up as C flat (level with the C), then
+// one of the two at C respelled down as B sharp, past the other: the chord
+// stands high to low again (its stem and main note are read from that order),
+// and undo and redo give back the order of each side, heads standing level
+// among them.
+TEST(UndoIdentityWindowTest, AChordNoteRespelledPastAnotherKeepsTheChordInOrderThroughUndo)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 4", "value q", "note 1^", "chord 2"});
+    ASSERT_EQ(undo_identity_test::chordOrder(w, 1), (std::vector<int32_t> {5, 4}));
+    EXPECT_EQ(expectStepUndoesAndRedoes(
+                  w, [&w] { play(w, {"select 1 -0.2 4", "menu Notes>Accidentals>Respell Up"}); }, "B respelled up"),
+        2);
+    ASSERT_EQ(undo_identity_test::chordOrder(w, 1), (std::vector<int32_t> {5, 5}));
+    EXPECT_EQ(expectStepUndoesAndRedoes(
+                  w, [&w] { play(w, {"select 1 0 5", "menu Notes>Accidentals>Respell Down"}); }, "C respelled down"),
+        2);
+    const std::vector<int32_t> order = undo_identity_test::chordOrder(w, 1);
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end(), std::greater<>())) << order[0] << " " << order[1];
+}
+
+// A chord note nudged by an arrow key (it stays selected), then transposed
+// down a second: placing the chord again sets the nudged head back onto the
+// chord's place. Undo gives the chord and its members the state they had,
+// the head nudged off, and redo the state the transposition left.
+TEST(UndoIdentityWindowTest, ATransposedChordWithANudgedHeadUndoesTheChordAsItStood)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 4", "value q", "note 1^", "chord 5", "arrow <"});
+    ASSERT_EQ(test::describeVoice(w.score()), "1 @0 chord 1 4 8\n");
+    Transposer& transposer = w.run.app.controller().notationActions().transposer();
+    transposer.setTransDirection(-1);
+    transposer.setTransInterval(Transposer::transTable[4]);
+    EXPECT_EQ(expectStepUndoesAndRedoes(
+                  w, [&w] { play(w, {"menu Notes>Transpose"}); }, "a chord transposed"),
+        1);
+    EXPECT_EQ(test::describeVoice(w.score()), "1 @0 chord 1 4 7\n");
 }
 
 }  // namespace
