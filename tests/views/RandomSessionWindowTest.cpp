@@ -10,9 +10,11 @@
 // records would name moved measures): where one does, the session's start
 // moves to the score as that command found it.
 //
-// CI runs seeds 1 to 40 of six rounds, and 91, 128 and 231. TESSAREL_SESSION_SEEDS (count),
-// TESSAREL_SESSION_FIRST_SEED and TESSAREL_SESSION_ROUNDS (rounds a seed) run
-// longer sessions, as `scripts/fuzz sessions` does.
+// CI runs seeds 1 to 40 of six rounds, and 91, 128, 178, 231, 579, 637 and
+// 646. TESSAREL_SESSION_SEEDS (count), TESSAREL_SESSION_FIRST_SEED and
+// TESSAREL_SESSION_ROUNDS (rounds a seed) run longer sessions, as
+// `scripts/fuzz sessions` does. TESSAREL_SESSION_DUMP names a folder for the
+// encodings of a failed check.
 // TESSAREL_SESSION_TRACE marks in a failure's history each action that changed
 // the score without a record; TESSAREL_SESSION_STEPWISE also undoes and redoes
 // each action on its own.
@@ -435,8 +437,12 @@ TEST(RandomSessionWindowTest, UndoAndRedoOfEveryRoundGiveBackTheScoresBytes)
         // Sessions that once ended reading freed notes when the score closed: a
         // slur over a note only an undo record held (91), a tie from a note
         // whose record a structure command dropped (231); one whose redo of an
-        // added articulation measured its note otherwise than the command (128).
-        for (const uint64_t seed : {91, 128, 231})
+        // added articulation measured its note otherwise than the command (128);
+        // ones whose undo gave back areas a blank system or measure had left
+        // from before it moved a triplet (178, 637) or that the dropped records
+        // had left under a bracket reaching to a note they freed (579), and a
+        // deletion that put back notes a swallowed tie had taken out (646).
+        for (const uint64_t seed : {91, 128, 178, 231, 579, 637, 646})
             runSession(seed, rounds);
         return;
     }
