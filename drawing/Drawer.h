@@ -157,6 +157,10 @@ public:
     void placeVeyrandCharAt(
         Canvas& canvas, std::span<const GlyphNumber> glyphs, std::size_t count, float x, float y, float size);
     void placeVeyrandCharCodeAt(Canvas& canvas, int code, std::size_t count, float x, float y, float size);
+    // The glyph of a SMuFL code point in Bravura at `size`, its origin at (x, y), for
+    // the symbols the program's own fonts have no glyph of; nothing when Bravura is
+    // not installed.
+    void placeSmuflSymbolAt(Canvas& canvas, char32_t codePoint, float x, float y, float size);
     // Glyphs of the given font at its own size, without corrections.
     void placeGlyphAt(Canvas& canvas, std::span<const GlyphNumber> glyphs, std::size_t count, float x, float y,
         const DrawerFont& font);

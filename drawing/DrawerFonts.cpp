@@ -12,7 +12,6 @@ namespace tessarel {
 namespace {
 
 constexpr float kSmallestMusicFontSize = 4.0F;
-constexpr std::string_view kSmuflFamily = "Bravura";
 
 bool isProgramSymbolFont(std::string_view family)
 {

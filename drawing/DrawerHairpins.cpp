@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "drawing/DrawingPaths.h"
@@ -24,6 +25,16 @@ constexpr float kDash = 6.0F;
 constexpr float kDashStep = 10.0F;
 // A dashed line this long is no drawing anyone asked for; it stops here.
 constexpr int kMaxDashes = 100000;
+
+// Bravura's wiggle for arpeggios (wiggleArpeggiatoUp), drawn along the line's
+// length: one segment lies `kWiggleRepeat` spaces after the last (its metadata's
+// repeatOffset), and each one's ink reaches `kWiggleBefore` before its origin and
+// `kWiggleAfter` past the next's; `kWiggleHeight` across, in spaces.
+constexpr char32_t kArpeggioWiggle = U'\uEAA9';
+constexpr float kWiggleRepeat = 1.02F;
+constexpr float kWiggleBefore = 0.132F;
+constexpr float kWiggleAfter = 0.148F;
+constexpr float kWiggleHeight = 0.476F;
 
 constexpr std::int32_t kHairpinCode = 145;
 constexpr std::int32_t kOtherHairpinCode = 175;
@@ -388,6 +399,31 @@ void Drawer::PSArpeggio(Canvas& canvas, float x, float y1, float y2, float size)
         setVeyrand(size);
     else
         setMusicFont(size);
+    // The program's own fonts stand in with Bravura's glyphs, whose arpeggio
+    // segment is a whole line of five wiggles: stacked a Veyrand segment apart it
+    // ran on up to three spaces and more past the line's end. Bravura's wiggle
+    // segments join end to end instead, as many as fill the line, laid up the
+    // line's middle where the Veyrand segments stood.
+    if (m_mFont && m_mFont->glyphsStandIn()) {
+        // A line with no place on the page has nothing to fill.
+        if (!std::isfinite(y1) || !std::isfinite(y2))
+            return;
+        const float space = size / 4.0F;
+        const float length = std::fabs(y2 - y1) / space;
+        const int count = std::max(1,
+            repeatCount((length - kWiggleBefore - kWiggleAfter) / kWiggleRepeat, true, drawing_paths::maxRepeats));
+        const float ink = static_cast<float>(count) * kWiggleRepeat + kWiggleBefore + kWiggleAfter;
+        const float start = std::min(y1, y2) + (std::fabs(y2 - y1) - ink * space) / 2.0F + kWiggleBefore * space;
+        canvas.saveState();
+        // Turned a quarter up, the segment runs upward and its height lies left of
+        // its origin.
+        canvas.translate(x - 0.05F * size + kWiggleHeight * space, start);
+        canvas.rotate(std::numbers::pi / 2.0);
+        for (int k = 0; k < count; ++k)
+            placeSmuflSymbolAt(canvas, kArpeggioWiggle, static_cast<float>(k) * kWiggleRepeat * space, 0.0F, size);
+        canvas.restoreState();
+        return;
+    }
     const float step = font == MusicFontIndex::Vienna ? 0.65F * size : size / 1.9F;
     const int count = repeatCount(std::fabs(y2 - y1) / step, false, drawing_paths::maxRepeats - 1) + 1;
     const float low = std::min(y1, y2);

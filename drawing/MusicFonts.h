@@ -9,6 +9,8 @@ namespace tessarel {
 
 inline constexpr std::string_view kVeyrandFamily = "Veyrand";
 inline constexpr std::string_view kVeyrand6Family = "Veyrand6";
+// The SMuFL font the program's own fonts are drawn from.
+inline constexpr std::string_view kSmuflFamily = "Bravura";
 inline constexpr std::string_view kFallbackTextFamily = "Helvetica";
 
 bool isMusicFontIndex(int index);

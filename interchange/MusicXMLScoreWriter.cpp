@@ -1,6 +1,7 @@
 // The document frame of a MusicXML export: header, identification, defaults,
 // credits and the part list with its groups.
 #include "interchange/MusicXMLScoreWriter.h"
+#include "interchange/MusicXMLScoreWriterParts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -300,6 +301,13 @@ bool MusicXMLScoreWriter::crossesToNext(int32_t staff) const
             }
         }
     }
+    // A grace note that changes staff stands alone in a voice of the staff it
+    // is drawn on; written in the voice of the note it leads to, it needs that
+    // note's staff in its part.
+    for (int32_t m = 0; m < store.measureCount(); ++m)
+        for (const GraceLead& lead : graceLeadsIn(staff, staff + 1, m, {}))
+            if (memberStaff(lead.grace) != memberStaff(lead.note))
+                return true;
     return false;
 }
 

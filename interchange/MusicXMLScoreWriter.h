@@ -15,7 +15,8 @@ class ScoreView;
 // Writes a whole score as one MusicXML 2.0 partwise document: the header, the
 // identification, the defaults (scaling, page, system and staff layout,
 // appearance, fonts), the credits, the part list with its groups, and one part
-// per staff, or per pair of staves that a beam or slur crosses. The measure
+// per staff, or per pair of staves that a beam or slur crosses or a grace note
+// changes between. The measure
 // frame (print, attributes, barlines) and the voices of each measure, joined
 // by backup and forward, are written here; every score object writes its own
 // elements.
@@ -66,7 +67,8 @@ public:
     // A diagnostic of the groups, one line per record ("BRACE AT i is t from f
     // to l LEVEL v", "BARLINE AT i is t from f to l"); the export does not call it.
     std::string displayBraceStructure() const;
-    // Whether a beam or slur of staff s reaches a lower staff.
+    // Whether a beam or slur of staff s reaches a lower staff, or a grace note
+    // of either staff, alone in its voice, leads to a note of the other.
     bool crossesToNext(int32_t staff) const;
 
     // The sign, line and octave change (0: none written) a clef code writes;
@@ -87,11 +89,16 @@ public:
     // notes each show the value of the whole tremolo. beatMultiplier: the
     // quarters a beat of the measure holds.
     static float noteTimeOf(const LMNote& note, float beatMultiplier);
+    // The dots of the long a note (or chord member) holds, -1 for any other
+    // note. No code holds a value above the breve: a long (four wholes) is
+    // kept as a breve that holds the long's length, dotted or not.
+    static int32_t longDotsOf(const LMNote& note);
 
     // What the writer carries through one part and through one measure of it
     // (MusicXMLScoreWriterParts.h).
     struct PartState;
     struct MeasureState;
+    struct GraceLead;
 
 private:
 
@@ -145,6 +152,15 @@ private:
         float gapEnd, float beatMultiplier, std::size_t index) const;
     float transferExtraVoiceTo(PartState& part, MeasureState& state, const MeasureInfo& info, int32_t measure);
     void checkForClefsTo(PartState& part, MeasureState& state, float position);
+    // The grace notes of measure m of staves first to last that stand alone in
+    // their voice (none in the cross-staff list), each with the note of
+    // another voice it leads to.
+    std::vector<GraceLead> graceLeadsIn(
+        int32_t firstStaff, int32_t lastStaff, int32_t measure, const std::vector<LMImage*>& crossStaff) const;
+    // The grace notes that lead to a note (or follow it, after), written in
+    // its voice.
+    void writeGracesLedTo(PartState& part, const MeasureState& state, const LMImage& note, bool after,
+        int32_t voiceNumber);
     void findDecresEndingIn(int32_t measure, int32_t voice);
     // Moves the stream from P to pos by a forward or a backup; a backup raises
     // the voice number.

@@ -62,6 +62,18 @@ struct MusicXMLScoreWriter::PartState {
     std::vector<OctaveLine> octaveLines;
 };
 
+// A grace note whose voice holds no note or rest of its own in the measure
+// (the import puts a grace note that changes staff in a voice of the staff it
+// is drawn on), and the note of another voice of the part it leads to: the
+// first at or after it, or the last before it when none follows (an after
+// grace). Readers join a grace note to the next note of its voice, so it is
+// written in that note's voice, on its own staff.
+struct MusicXMLScoreWriter::GraceLead {
+    const LMImage* grace = nullptr;
+    const LMImage* note = nullptr;
+    bool after = false;
+};
+
 struct MusicXMLScoreWriter::MeasureState {
     // The clef changes of each staff of the part in this measure, and the
     // index of the next one to write (-1: the staff has none).
@@ -69,6 +81,7 @@ struct MusicXMLScoreWriter::MeasureState {
     std::array<int32_t, PartState::slots> cDataCounter {-1, -1, -1, -1};
     // The notes and rests written first, as the cross-staff voice.
     std::vector<LMImage*> crossStaff;
+    std::vector<GraceLead> graceLeads;
     float measureX = 0.0f;
     float beatMultiplier = 1.0f;
 };

@@ -19,6 +19,7 @@
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 #include "model/pages/MSpine.h"
@@ -123,12 +124,32 @@ int32_t octavesOfLine(const LMImage& image)
 
 }  // namespace
 
+int32_t MusicXMLScoreWriter::longDotsOf(const LMNote& note)
+{
+    // A chord is as long as its members, which all hold its length.
+    const LMNote* member = &note;
+    if (const auto* chord = dynamic_cast<const LMChord*>(&note))
+        member = chord->noteList().empty() ? nullptr : chord->noteList().front().get();
+    if (member == nullptr || member->routineCode() != RoutineCode::DoubleWholeNote || member->tupletImage() != nullptr)
+        return -1;
+    const LMNote* holder = member->chord() != nullptr ? member->chord() : member;
+    constexpr float longQuarters = 16.0f;
+    for (int32_t dots = 0; dots <= 3; ++dots)
+        if (holder->noteDuration() == durRound(longQuarters * multForDots(dots)))
+            return dots;
+    return -1;
+}
+
 float MusicXMLScoreWriter::noteTimeOf(const LMNote& note, float beatMultiplier)
 {
     const float written = note.getXMLNoteDuration();
     if (isAnyGraceNote(note.routineCode()))
         return written;
     const LMNote* holder = note.chord() != nullptr ? note.chord() : &note;
+    // The breve's value with its ratio gives half a long or less: the length
+    // the note holds is the long's.
+    if (longDotsOf(note) >= 0)
+        return holder->noteDuration();
     const LMNote* start = holder->startsTremoloBeam() && holder->tremoloBeamTo() ? holder
         : holder->endsTremoloBeam()                                              ? holder->tremoloBeamFrom()
                                                                                  : nullptr;
@@ -419,6 +440,67 @@ std::size_t MusicXMLScoreWriter::fillGap(const PartState& part, int32_t m, std::
     return index;
 }
 
+std::vector<MusicXMLScoreWriter::GraceLead> MusicXMLScoreWriter::graceLeadsIn(
+    int32_t firstStaff, int32_t lastStaff, int32_t m, const std::vector<LMImage*>& crossStaff) const
+{
+    std::vector<GraceLead> leads;
+    const MeasureMaster& store = m_score.measureMaster();
+    const int32_t vps = ScoreView::voicesPerStaff;
+    const int32_t firstVoice = firstStaff * vps;
+    const int32_t endVoice = std::min((lastStaff + 1) * vps, store.voiceCount());
+    const auto shown = [&store, m](int32_t voice) -> const Measure* {
+        const Measure* measure = store.measureAt(voice, m);
+        return measure != nullptr && !measure->hidden() ? measure : nullptr;
+    };
+    for (int32_t voice = firstVoice; voice < endVoice; ++voice) {
+        const Measure* measure = shown(voice);
+        if (measure == nullptr)
+            continue;
+        const Measure::ImageList& images = measure->noteList();
+        // A voice with notes or rests of its own leads its grace notes itself.
+        if (std::any_of(images.begin(), images.end(), [](const std::shared_ptr<LMImage>& image) {
+                return isAnyNoteOrRest(image->routineCode()) && !isAGraceImage(image->routineCode());
+            }))
+            continue;
+        for (const std::shared_ptr<LMImage>& grace : images) {
+            if (!isAnyGraceNote(grace->routineCode()) || listHolds(crossStaff, grace.get()))
+                continue;
+            // The first note at or after the grace note, else the last before
+            // it; of notes at one time, that of the part's earlier voice.
+            GraceLead lead {grace.get(), nullptr, false};
+            std::pair<bool, float> best {};
+            for (int32_t other = firstVoice; other < endVoice; ++other) {
+                const Measure* held = other != voice ? shown(other) : nullptr;
+                if (held == nullptr)
+                    continue;
+                for (const std::shared_ptr<LMImage>& note : held->noteList()) {
+                    const int32_t code = note->routineCode();
+                    if (!isAnyNote(code) || isAGraceImage(code))
+                        continue;
+                    const bool before = note->beatPos() < grace->beatPos();
+                    const std::pair<bool, float> rank {before, before ? -note->beatPos() : note->beatPos()};
+                    if (lead.note == nullptr || rank < best) {
+                        lead.note = note.get();
+                        lead.after = before;
+                        best = rank;
+                    }
+                }
+            }
+            if (lead.note != nullptr)
+                leads.push_back(lead);
+        }
+    }
+    return leads;
+}
+
+void MusicXMLScoreWriter::writeGracesLedTo(
+    PartState& part, const MeasureState& state, const LMImage& note, bool after, int32_t voiceNumber)
+{
+    for (const GraceLead& lead : state.graceLeads)
+        if (lead.note == &note && lead.after == after)
+            writePartNoteOrRest(part, *lead.grace, state.measureX, voiceNumber, state.beatMultiplier);
+}
+
 float MusicXMLScoreWriter::transferExtraVoiceTo(
     PartState& part, MeasureState& state, const MeasureInfo& info, int32_t measure)
 {
@@ -441,7 +523,9 @@ float MusicXMLScoreWriter::transferExtraVoiceTo(
         moveTo(position, written, voiceNumber);
         for (int32_t list = 0; list < 2; ++list)
             writeStaffKindChange(part, list, measure, position, true);
+        writeGracesLedTo(part, state, *image, false, voiceNumber);
         writePartNoteOrRest(part, *image, state.measureX, voiceNumber, state.beatMultiplier);
+        writeGracesLedTo(part, state, *image, true, voiceNumber);
         const float duration = xmlDurationOf(*image, state.beatMultiplier);
         written = position + duration;
         reached = image->beatPos() + duration / state.beatMultiplier;
@@ -466,6 +550,11 @@ void MusicXMLScoreWriter::writeNotesMultiStaffTo(PartState& part, const MeasureI
     buildCData(state, info, part);
 
     generateCrossStaffArray(part, m, state.crossStaff);
+    state.graceLeads = graceLeadsIn(f, l, m, state.crossStaff);
+    const auto led = [&state](const LMImage* image) {
+        return std::any_of(state.graceLeads.begin(), state.graceLeads.end(),
+            [image](const GraceLead& lead) { return lead.grace == image; });
+    };
     float written = state.crossStaff.empty() ? 0.0f : transferExtraVoiceTo(part, state, info, m);
     float reached = 0.0f;
     int32_t voiceNumber = 1;
@@ -482,7 +571,19 @@ void MusicXMLScoreWriter::writeNotesMultiStaffTo(PartState& part, const MeasureI
         else if (staffInPart == 2 && voiceNumber < 5)
             voiceNumber = 5;
         const Measure* measure = store.measureAt(voice, m);
-        if (measure != nullptr && !measure->hidden() && !measure->noteList().empty()) {
+        // A voice of grace notes written with the notes they lead to, with no
+        // other note or mark, is empty here.
+        const auto ledOnly = [&led](const Measure::ImageList& images) {
+            const auto writes = [&led](const std::shared_ptr<LMImage>& image) {
+                const int32_t code = image->routineCode();
+                return (isAnyNoteOrRest(code) && !led(image.get())) || isATextImage(code) || isADynamic(code)
+                    || code == LMGraphics::hairpinCode;
+            };
+            return std::any_of(images.begin(), images.end(),
+                       [&led](const std::shared_ptr<LMImage>& image) { return led(image.get()); })
+                && std::none_of(images.begin(), images.end(), writes);
+        };
+        if (measure != nullptr && !measure->hidden() && !measure->noteList().empty() && !ledOnly(measure->noteList())) {
             if (voice != firstVoice && divisionsOf(written) > 0) {
                 xml.openElement("backup");
                 xml.textElement("duration", std::to_string(divisionsOf(written)));
@@ -503,7 +604,7 @@ void MusicXMLScoreWriter::writeNotesMultiStaffTo(PartState& part, const MeasureI
                 }
             };
             for (const std::shared_ptr<LMImage>& image : measure->noteList()) {
-                if (listHolds(state.crossStaff, image.get()))
+                if (listHolds(state.crossStaff, image.get()) || led(image.get()))
                     continue;
                 const int32_t code = image->routineCode();
                 if (isAGraceImage(code)) {
@@ -517,7 +618,9 @@ void MusicXMLScoreWriter::writeNotesMultiStaffTo(PartState& part, const MeasureI
                     const float position = image->beatPos() * bm;
                     moveTo(position, written, voiceNumber);
                     writeStaffKindChange(part, staffInPart, m, position, f != l);
+                    writeGracesLedTo(part, state, *image, false, voiceNumber);
                     writePartNoteOrRest(part, *image, state.measureX, voiceNumber, bm);
+                    writeGracesLedTo(part, state, *image, true, voiceNumber);
                     const float duration = xmlDurationOf(*image, bm);
                     written = position + duration;
                     reached = image->beatPos() + duration / bm;

@@ -233,8 +233,9 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
             fitter.stretchMeasuresTo(system, lastBarline);
         }
         system.adjustImages();
-        // Stretching moved the barlines the shown time signatures stand after;
-        // they follow, as the copies in the voices just did.
+        // Stretching moved the barlines the shown signatures stand after; they
+        // follow, as the copies in the voices just did.
+        system.keySigsFollowBarlines();
         system.checkAllTimeSigs();
     };
     space();

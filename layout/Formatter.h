@@ -126,10 +126,14 @@ public:
     // ---- Signatures (FormatterSignatures.cpp) ----------------------------------------------------
     // Puts the first beat of every measure that a clef or signatures open
     // signatureGap staff spaces after them (after its widest accidental), the
-    // measure keeping its barline; re-places the system's objects and answers true when a beat moved.
+    // measure keeping its barline; in a measure that begins a repeat the sign
+    // before the first beat stands repeatGap after them. Re-places the system's
+    // objects and answers true when a beat moved.
     bool clearSignatures(const LayoutContext& context, System& system);
     // Air between the signatures and the first beat's leftmost symbol, in staff spaces.
     static constexpr float signatureGap = 1.25f;
+    // Air between the signatures (or the barline) and a begin-repeat sign after them.
+    static constexpr float repeatGap = 0.75f;
     // From the signatures to the head of a note whose tie arrives from the
     // system before, in staff spaces: half a space of air, then a tie of two
     // and a half spaces at least.
@@ -137,6 +141,9 @@ public:
 
     // ---- Collisions (FormatterCollisions.cpp) --------------------------------------------------
     void checkCollisions(const LayoutContext& context, int32_t measure);
+    // Moves the beat of a clef change right until the clef stands clear of the
+    // music before it: the rectangle of what stands at the earlier beat position.
+    void clearClefChange(const LayoutContext& context, const Rect& before, float beforePosition, const LMImage& image);
     void checkLyricCollisons(const LayoutContext& context, int32_t measure);
     static float gapBetween(const LMLyric& before, const LMLyric& after);
     void checkLocalCollisions(const LayoutContext& context, int32_t measure);

@@ -11,6 +11,8 @@
 #include "model/notes/LMNote.h"
 #include "model/pages/MSpine.h"
 #include "model/signs/LMLyric.h"
+#include "model/signs/LMMoveableClef.h"
+#include "model/staves/LMStaff.h"
 #include "settings/Preferences.h"
 
 namespace tessarel {
@@ -233,6 +235,24 @@ void Formatter::pushApart(const LayoutContext& context, float from, const LMImag
     }
 }
 
+void Formatter::clearClefChange(
+    const LayoutContext& context, const Rect& before, float beforePosition, const LMImage& image)
+{
+    // A clef change inside the measure stands before the music of its beat
+    // (drawn clear of it): its beat moves right until the clef also clears the
+    // music before it. One at the measure's end stands before the barline in
+    // the last beat's room, the beats having no point there to move.
+    const auto* clef = dynamic_cast<const LMMoveableClef*>(&image);
+    if (clef == nullptr || !(image.beatPos() > beforePosition)) {
+        return;
+    }
+    const float ps = clef->staffAssoc() != nullptr ? clef->staffAssoc()->pointSize() : clef->pointSize();
+    const float limit = formatterLimitAfter(before, LMMoveableClef::clearShare * ps);
+    if (clef->inkLeft() < limit) {
+        pushApart(context, beforePosition, image, limit - clef->inkLeft());
+    }
+}
+
 void Formatter::checkCollisions(const LayoutContext& context, int32_t measure)
 {
     const bool graphic = context.preferences.shouldCountGraphicNotes();
@@ -252,9 +272,19 @@ void Formatter::checkCollisions(const LayoutContext& context, int32_t measure)
         Rect reference = spacingRect(*list[static_cast<std::size_t>(first)]);
         float previous = list[static_cast<std::size_t>(first)]->beatPos();
         float referencePosition = previous;
+        // What stands at the beat before the reference's: a clef change filed
+        // after the notes of its own beat clears the music before that beat.
+        Rect before = reference;
+        float beforePosition = referencePosition;
         for (std::size_t i = static_cast<std::size_t>(first) + 1; i < list.size(); ++i) {
             LMImage& image = *list[i];
             const int32_t code = image.routineCode();
+            if (isAMoveableClef(code)) {
+                replacing.read(image);
+                const bool sameBeat = !(image.beatPos() > referencePosition);
+                clearClefChange(context, sameBeat ? before : reference, sameBeat ? beforePosition : referencePosition, image);
+                continue;
+            }
             if (!isAnyNoteOrRestNotWhole(code) || !(isANoteOrRestOrCypher(code) || (graphic && isAGraceImage(code)))) {
                 continue;
             }
@@ -264,6 +294,8 @@ void Formatter::checkCollisions(const LayoutContext& context, int32_t measure)
             const float limit = formatterLimitAfter(reference, noteGap);
             replacing.read(image);
             const Rect rect = spacingRect(image);
+            before = reference;
+            beforePosition = referencePosition;
             reference = rect;
             if (static_cast<float>(rect.x) < limit) {
                 pushApart(context, referencePosition, image, limit - static_cast<float>(rect.x));
@@ -295,15 +327,27 @@ void Formatter::checkLocalCollisions(const LayoutContext& context, int32_t measu
         replacing.read(*list[static_cast<std::size_t>(first)]);
         Rect reference = spacingRect(*list[static_cast<std::size_t>(first)]);
         float referencePosition = list[static_cast<std::size_t>(first)]->beatPos();
+        Rect before = reference;
+        float beforePosition = referencePosition;
         for (std::size_t i = static_cast<std::size_t>(first) + 1; i < list.size(); ++i) {
             LMImage& image = *list[i];
             const int32_t code = image.routineCode();
+            if (isAMoveableClef(code)) {
+                replacing.read(image);
+                const bool sameBeat = !(image.beatPos() > referencePosition);
+                clearClefChange(context, sameBeat ? before : reference, sameBeat ? beforePosition : referencePosition, image);
+                continue;
+            }
             if (!isAnyNoteOrRestNotWhole(code) || !(isANoteOrRest(code) || (graphic && isAnyGraceNote(code)))) {
                 continue;
             }
             const float limit = formatterLimitAfter(reference, noteGap);
             replacing.read(image);
             const Rect rect = spacingRect(image);
+            if (image.beatPos() > referencePosition) {
+                before = reference;
+                beforePosition = referencePosition;
+            }
             reference = rect;
             if (static_cast<float>(rect.x) < limit) {
                 pushApart(context, referencePosition, image, limit - static_cast<float>(rect.x));

@@ -11,6 +11,7 @@
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
+#include "model/pages/LMSystemBarline.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
@@ -19,10 +20,16 @@ namespace tessarel {
 
 namespace {
 
+// The begin-repeat sign stands three quarters of its size before the first
+// beat it opens (its thin line there, the thick line before it, the dots
+// after): its ink begins this share of the size before the beat.
+constexpr float repeatInkBefore = 1.04f;
+
 // How far right of the signatures' edge the first beat must stand for the
-// objects it holds on any staff: the gap, an accidental and the half of the
-// head left of the beat (heads are drawn centred on their x), or the room of a
-// tie arriving from the system before, which must stay long enough to read.
+// objects it holds on any staff: the gap and what of a note or chord stands
+// left of the beat (half its heads, as heads are drawn centred on their x, its
+// accidentals, ledger lines), or the room of a tie arriving from the system
+// before, which must stay long enough to read.
 float formatterFirstBeatRoom(const LayoutContext& context, int32_t measure, float space)
 {
     float room = 0.0f;
@@ -32,13 +39,13 @@ float formatterFirstBeatRoom(const LayoutContext& context, int32_t measure, floa
         if (in == nullptr)
             continue;
         for (const auto& image : in->noteList()) {
-            if (image->beatPos() != 0.0f || !isAnyNoteOrRestNotWhole(image->routineCode()))
+            const auto* arriving = dynamic_cast<const LMNote*>(image.get());
+            if (image->beatPos() != 0.0f || (arriving == nullptr && !isAnyNoteOrRestNotWhole(image->routineCode())))
                 continue;
-            const bool note = isAnyNote(image->routineCode());
-            const float head = note ? 0.15f * image->pointSize() : 0.0f;
-            const float lead = image->x1() - static_cast<float>(Formatter::spacingRect(*image).x);
-            room = std::max(room, Formatter::signatureGap * space + lead + head);
-            const auto* arriving = note ? dynamic_cast<const LMNote*>(image.get()) : nullptr;
+            const float head = arriving != nullptr ? 0.15f * image->pointSize() : 0.0f;
+            const float lead = arriving != nullptr ? image->x1() - arriving->inkLeft()
+                                                   : image->x1() - static_cast<float>(Formatter::spacingRect(*image).x);
+            room = std::max(room, Formatter::signatureGap * space + lead);
             if (arriving != nullptr && arriving->endsTie() && arriving->tiedFrom() != nullptr &&
                 context.score.findSystemFromMeasure(arriving->tiedFrom()->measureNum()) !=
                     context.score.findSystemFromMeasure(measure)) {
@@ -61,18 +68,28 @@ bool Formatter::clearSignatures(const LayoutContext& context, System& system)
     bool moved = false;
     for (int32_t m = system.firstMeasure(); m <= system.lastMeasure(); ++m) {
         const MeasureInfo* info = context.score.measureInfo(m);
+        const bool repeats = info != nullptr && info->displayBeginRepeat();
         const bool opened = m == system.firstMeasure() ||
-                            (info != nullptr && (info->displayKeySig() || info->displayTimeSig()));
+                            (info != nullptr && (info->displayKeySig() || info->displayTimeSig() || repeats));
         MSpine* spine = context.score.spineFromMeasure(m);
         if (!opened || spine == nullptr || !(spine->unitSize() > 0.0f))
             continue;
-        const float edge = system.signaturesRightEdge(m);
+        float edge = system.signaturesRightEdge(m);
+        // A repeat begun inside the system stands after the barline before it.
+        if (repeats && m > system.firstMeasure())
+            edge = std::max(edge, system.startOfMeasure(m));
         if (!(edge > system.leftEdge()))
             continue;
+        float room = formatterFirstBeatRoom(context, m, space);
+        if (repeats && spine->barline()) {
+            // The sign, drawn from the beat (further before it when the beat's
+            // music reaches back to its dots), stands clear of the signatures.
+            const LMSystemBarline& barline = *spine->barline();
+            room = std::max(room, repeatGap * space + repeatInkBefore * barline.pointSize() + barline.beginRepeatLead());
+        }
         // The first beat both ways: after the signatures and no further, the
         // rest of the measure giving or taking the difference (its barline stays).
-        const float wanted = std::clamp(edge + formatterFirstBeatRoom(context, m, space) - spine->startMeasure(), 0.0f,
-            0.5f * spine->mWidth());
+        const float wanted = std::clamp(edge + room - spine->startMeasure(), 0.0f, 0.5f * spine->mWidth());
         if (std::fabs(wanted - spine->firstBeatPos()) < 0.5f)
             continue;
         spine->stretchBeatsFrom(wanted);

@@ -256,7 +256,8 @@ void LMBarline::drawBeginRepeat(const DrawContext& context) const
         return;
     }
     const float size = pointSize();
-    const float x = spine->buttons().front()->xPos() - 0.75f * size;
+    const float x = spine->buttons().front()->xPos() - LMSystemBarline::beginRepeatBeforeBeat * size -
+                    m_systemBarline->beginRepeatLead();
     repeatStartLines(context, x, spanTop(), spanBottom(), size);
     drawRepeatDotsAt(context, x + 0.1f * size);
 }

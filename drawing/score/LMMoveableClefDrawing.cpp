@@ -164,7 +164,7 @@ void LMMoveableClef::drawPerc(Drawer&, Canvas& canvas)
     default: break;
     }
     Path path;
-    path.moveTo({x1() - 0.5f * p, y1() - a * p});
+    path.moveTo({drawnX() - 0.5f * p, y1() - a * p});
     path.relativeLineTo({0.0f, h * p});
     path.relativeMoveTo({p / 6.0f, -h * p});
     path.relativeLineTo({0.0f, h * p});
@@ -175,28 +175,28 @@ void LMMoveableClef::drawPerc2(Drawer&, Canvas& canvas)
 {
     const float ps = staffSize();
     Path box;
-    box.addRect({x1() - 0.5f * pointSize(), y1() - 0.375f * ps, 0.125f * ps, 0.75f * ps});
+    box.addRect({drawnX() - 0.5f * pointSize(), y1() - 0.375f * ps, 0.125f * ps, 0.75f * ps});
     drawing_paths::strokeWithWidth(canvas, box, 0.75);
 }
 
 void LMMoveableClef::drawMedCClef1(Drawer& drawer, Canvas& canvas)
 {
-    drawer.PSMedCClef(canvas, x1() - 0.35f * pointSize(), y1(), staffSize());
+    drawer.PSMedCClef(canvas, drawnX() - 0.35f * pointSize(), y1(), staffSize());
 }
 
 void LMMoveableClef::drawMedCClef2(Drawer& drawer, Canvas& canvas)
 {
-    drawer.PSMedCClef(canvas, x1() - 0.35f * pointSize(), y1() + 0.25f * staffSize(), staffSize());
+    drawer.PSMedCClef(canvas, drawnX() - 0.35f * pointSize(), y1() + 0.25f * staffSize(), staffSize());
 }
 
 void LMMoveableClef::drawMedFClef1(Drawer& drawer, Canvas& canvas)
 {
-    drawer.PSMedFClef(canvas, x1() - 0.35f * pointSize(), y1(), staffSize());
+    drawer.PSMedFClef(canvas, drawnX() - 0.35f * pointSize(), y1(), staffSize());
 }
 
 void LMMoveableClef::drawMedFClef2(Drawer& drawer, Canvas& canvas)
 {
-    drawer.PSMedFClef(canvas, x1() - 0.35f * pointSize(), y1() + 0.25f * staffSize(), staffSize());
+    drawer.PSMedFClef(canvas, drawnX() - 0.35f * pointSize(), y1() + 0.25f * staffSize(), staffSize());
 }
 
 void LMMoveableClef::drawStavrik(Drawer& drawer, Canvas& canvas)

@@ -28,6 +28,7 @@
 #include "model/staves/LMStaff.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/MusicFontIndex.h"
+#include "platform/graphics/SmuflFlags.h"
 #include "platform/graphics/SymbolCode.h"
 #include "settings/Preferences.h"
 
@@ -422,13 +423,27 @@ void LMNote::drawFlags(const DrawContext& context)
     Drawer& drawer = context.drawer;
     Canvas& canvas = context.canvas;
     const float size = pointSize();
-    const int32_t count = std::clamp(routineCode() - quarterCode, 1, 5);
+    // A grace note has the flags of the note of its value.
+    const int32_t count = std::clamp(convertRoutineCodeToRegular(routineCode()) - quarterCode, 1, 5);
     const bool down = stemDown(*this);
     if (drawer.preferences().flagType == 1) {
         if (down) {
             drawer.PSCorvaneFlagBelow(canvas, x1() - 0.15f * size, y2(), size, count);
         } else {
             drawer.PSCorvaneFlagAbove(canvas, x1() + 0.15f * size, y2(), size, count);
+        }
+        return;
+    }
+    // Bravura cuts these flags whole: each hangs from where a stem of the default
+    // length would end, the stem reaching on to its first stroke, and its left edge
+    // stands on the stem's, where the flag's tip caps the stem.
+    if (const SmuflFlags::LongFlag* flag = SmuflFlags::longFlag(count);
+        flag != nullptr && SmuflFlags::drawsSmuflFlags(drawer.musicFont())) {
+        const float space = size / 4.0f;
+        if (down) {
+            drawer.placeSmuflSymbolAt(canvas, flag->down, x1() - 0.15f * size, y2() + flag->downReach * space, size);
+        } else {
+            drawer.placeSmuflSymbolAt(canvas, flag->up, x1() + 0.13f * size, y2() - flag->upReach * space, size);
         }
         return;
     }

@@ -227,8 +227,8 @@ void System::drawCautionaries(Drawer& drawer, Canvas& canvas) const
     if (m_displayCautionaryKeySig && !m_hideCautionaryKeySig) {
         for (const auto& staff : m_staffList) {
             const int32_t g = staff->gStaffNum();
-            drawKeySig(drawer, canvas, finalX, staff->midLine(), last->keySigOn(g), next->keySigOn(g),
-                next->clefOnAt(g, 0.0f), staff->pointSize());
+            drawKeySig(drawer, canvas, finalX + signatures::afterBarlineShare * staff->pointSize(), staff->midLine(),
+                last->keySigOn(g), next->keySigOn(g), next->clefOnAt(g, 0.0f), staff->pointSize());
         }
     }
     if (m_displayCautionaryTimeSig && !m_hideCautionaryTimeSig) {

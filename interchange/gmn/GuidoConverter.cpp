@@ -27,6 +27,7 @@ public:
     void seqInit() override
     {
         ++sequences;
+        m_sequenceOnset = -1.0;
         if (--m_stavesLeft < 0)
             refuse("the text has more sequences than a score has staves ("
                 + std::to_string(ScoreBuilder::maxStaves) + ")");
@@ -39,7 +40,14 @@ public:
             return;
         const double length = 4.0 * static_cast<double>(event.num) / static_cast<double>(event.den)
             * (event.dots == 1 ? 1.5 : event.dots == 2 ? 1.75 : 1.0);
-        extent = std::max(extent, event.onset.quarters() + length);
+        const double at = event.onset.quarters();
+        extent = std::max(extent, at + length);
+        // "empty" is no music; a chord's members and the grace notes before a
+        // note begin where it does and count once.
+        if (event.num > 0 && event.pitchClass != -2 && at != m_sequenceOnset) {
+            m_sequenceOnset = at;
+            onsets.emplace_back(at, sequences);
+        }
     }
     void refuse(std::string what)
     {
@@ -54,6 +62,7 @@ public:
     const GmnParser* parser = nullptr;
     int32_t sequences = 0;
     double extent = 0.0;
+    std::vector<std::pair<double, int32_t>> onsets;
     bool exceeded = false;
     int64_t line = 0;
     int64_t column = 0;
@@ -62,6 +71,7 @@ public:
 private:
     int64_t m_notesLeft;
     int32_t m_stavesLeft;
+    double m_sequenceOnset = -1.0;
 };
 
 }  // namespace
@@ -196,6 +206,7 @@ std::unique_ptr<ScoreView> GuidoConverter::importScore(
     state.guidoList.clear();
     state.sequences = scan.sequences;
     state.extent = scan.extent;
+    state.onsets = std::move(scan.onsets);
     runPass(text, GmnParser::Layout);
 
     state.guidoPass = 2;
@@ -307,9 +318,16 @@ void GuidoConverter::describeMeasures()
 {
     GuidoImportState& state = *m_state;
     // Measures for the longest sequence, at least one, each as long as the
-    // meter the first pass left it; systems of four measures unless the text
-    // broke its own (the page builder fits systems to pages).
+    // meter the first pass left it; unless the text broke its own systems,
+    // each system holds four, or as much music as a line does where that is
+    // fewer (the page builder fits systems to pages).
     constexpr int32_t measuresPerSystem = 4;
+    std::sort(state.onsets.begin(), state.onsets.end());
+    const int32_t target = notesPerSystem();
+    std::vector<int32_t> bySequence;
+    std::size_t nextOnset = 0;
+    int32_t onSystem = 0;
+    int32_t measuresOnSystem = 0;
     float position = 0.0f;
     for (int32_t m = 0; m < m_budget.measures; ++m) {
         const MeasureBuilder* measure = m_scoreBuilder.findMeasureBuilderBeginningIfExists(position);
@@ -320,8 +338,34 @@ void GuidoConverter::describeMeasures()
             if (measure == nullptr)
                 break;
         }
-        if (m > 0 && m % measuresPerSystem == 0 && !state.systemBreaksGiven)
+        // The measure's music, quarter by quarter: the notes and rests of its
+        // busiest sequence, a quarter without any taking the room of one.
+        const double start = measure->beatPosStart();
+        const double end = measure->beatPosEnd();
+        int32_t held = 0;
+        for (double quarter = start; quarter < end - 1e-6; quarter += 1.0) {
+            bySequence.assign(bySequence.size(), 0);
+            int32_t busiest = 1;
+            for (; nextOnset < state.onsets.size() && state.onsets[nextOnset].first < std::min(quarter + 1.0, end) - 1e-6;
+                 ++nextOnset) {
+                const auto sequence = static_cast<std::size_t>(state.onsets[nextOnset].second);
+                if (sequence >= bySequence.size())
+                    bySequence.resize(sequence + 1, 0);
+                busiest = std::max(busiest, ++bySequence[sequence]);
+            }
+            held += busiest;
+        }
+        // Four measures a system, fewer where they hold more music than a
+        // line does: a measure that would fill the line past it begins the
+        // next system, unless it is the system's first.
+        if (!state.systemBreaksGiven && measuresOnSystem > 0
+            && (measuresOnSystem == measuresPerSystem || onSystem + held > target)) {
             m_scoreBuilder.startNewSystem(position);
+            onSystem = 0;
+            measuresOnSystem = 0;
+        }
+        onSystem += held;
+        ++measuresOnSystem;
         position = measure->beatPosEnd();
         // A measure copied from one with a barline of its own ends plainly
         // unless the text gave it a barline too.
@@ -331,6 +375,24 @@ void GuidoConverter::describeMeasures()
         if (MeasureBuilder* own = m_scoreBuilder.findMeasureBuilderBeginningIfExists(measure->beatPosStart()))
             own->setBarlineType(barline);
     }
+}
+
+int32_t GuidoConverter::notesPerSystem() const
+{
+    // As many as a line of music holds at the usual spacing: about 40 notes
+    // and rests of the busiest voice across 540 points of a 24-point staff
+    // (four measures of quarters, eighths and a few sixteenths), more on
+    // smaller staves.
+    constexpr double notesPerLine = 40.0;
+    constexpr double lineWidth = 540.0;
+    constexpr double staffSize = 24.0;
+    const PageData& page = m_scoreBuilder.pageData();
+    const double width = static_cast<double>(page.pageWidth) - page.lMargin - page.rMargin;
+    const double size = m_scoreBuilder.staffPointSize() > 0.0f ? m_scoreBuilder.staffPointSize() : staffSize;
+    const double notes = notesPerLine * width / lineWidth * staffSize / size;
+    if (!std::isfinite(notes))
+        return static_cast<int32_t>(notesPerLine);
+    return static_cast<int32_t>(std::clamp(notes, 4.0, 1.0e6));
 }
 
 void GuidoConverter::initVars()
@@ -411,6 +473,7 @@ void GuidoConverter::seqInit()
     // A sequence shares a staff only when its own staff tag says so.
     state.voiceOnStaff = false;
     state.voiceShared = state.voicePending = false;
+    state.lastBarlineAt = -1.0f;
     initVars();
 }
 

@@ -86,12 +86,21 @@ public:
 
     // ---- Code predicates ---------------------------------------------------------------------
     static bool isAnyNote(int32_t code);
+    // The staff steps an arpeggio runs between along a chord whose heads stand
+    // from step `low` to step `high`: a step under the lowest to a step over the
+    // highest, so the line spans the heads as the arpeggio command's does.
+    static std::pair<int32_t, int32_t> arpeggioSteps(int32_t low, int32_t high) { return {low - 1, high + 1}; }
     static bool isAnyRest(int32_t code);
 
     // The tempo table written into the score's tempo map: the first entry as
     // the initial tempo, each further one at its position rounded to a whole
-    // quarter; three rows or more switch the map on.
+    // quarter, with the tempi later voices give where the first gives none;
+    // any row other than the map's default switches the map on.
     static void parseTempoStruct(const GuidoImportState& state, ScoreView& score);
+    // The repeats, endings and jumps the text writes, as the score's
+    // performance map, switched on, when they make the music play in another
+    // order than once through (GuidoConverterRepeats.cpp).
+    static void applyWrittenRepeats(const GuidoImportState& state, ScoreView& score);
     // A voice alone in its measure ties away from its stems: for each staff's
     // measures where only the first or only the second voice has notes.
     static void checkVoicesInScore(ScoreView& score);
@@ -112,6 +121,8 @@ private:
     void initializeMeasureStructure();
     void loadFinalData();
     void describeMeasures();
+    // The music a system holds where the text breaks none of its own.
+    int32_t notesPerSystem() const;
 
     // ---- Hooks (GuidoConverter.cpp) ---------------------------------------------------------
     void segmInit() override;
@@ -190,6 +201,14 @@ private:
     void loadThinDoubleBarline(GuidoTag& tag);
     void loadDottedBarline(GuidoTag& tag);
     void loadVolta(GuidoTag& tag);
+    // Repeats and jumps for the playing order (GuidoConverterRepeats.cpp):
+    // a da capo, dal segno, to coda, fine, segno or coda tag; a barline of
+    // the measure voice that starts or ends a repeat; a repeat start drawn
+    // only; an ending's range.
+    void loadJump(GuidoTag& tag, GuidoImportState::RepeatMark::Kind kind);
+    void noteRepeatBarline(GuidoTag& tag, int32_t code);
+    void noteRepeatBegin(GuidoTag& tag);
+    void noteEnding(GuidoTag& tag);
     void loadSystemMargins(GuidoTag& tag);
     void loadDefaultSystemMargins(GuidoTag& tag);
     void loadStaffLayout(GuidoTag& tag);
@@ -277,6 +296,8 @@ private:
     bool layoutVoiceGate() const;
     // The same for the measures: the first voice alone gives them.
     bool measureGate() const;
+    // That voice in any pass.
+    bool measureVoice() const;
     // A barline tag's code and whether it starts a measure of its own; then its "beatPos".
     void addBarlineTag(GuidoTag& tag, int32_t code, bool shortens);
     void checkBeatAdjustment(GuidoTag& tag);
@@ -302,6 +323,8 @@ private:
     // Records a tempo when the text is a note figure, "=" and a tempo; true when it holds "=".
     bool parseTempoInText(const std::string& text, float position);
     void buildTempoStruct(const std::string& text, float position);
+    // The entry a text such as "1/4=96" gives, none for a text that is no tempo.
+    static std::optional<GuidoImportState::TempoEntry> tempoEntryFrom(const std::string& text, float position);
     void calcArpeggio();
     // A note into the last group of a numbered tie's list; into a new group.
     void addToTie(const std::shared_ptr<LMImage>& note, int32_t list);

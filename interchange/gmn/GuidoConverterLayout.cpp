@@ -318,7 +318,9 @@ void GuidoConverter::loadLabel(GuidoTag& tag)
         return;
     if (state.staffNum == -1)
         state.staffNum = state.voiceNum / 3;
-    m_scoreBuilder.passLabelForStaff(text, std::max(0, state.staffNum));
+    // The label is its sequence's staff: the staff an earlier sequence's left
+    // in force is another when this sequence names none.
+    m_scoreBuilder.passLabelForStaff(text, std::max(0, state.voiceNum) / 3);
 }
 
 void GuidoConverter::loadAbbrev(GuidoTag& tag)
@@ -331,7 +333,9 @@ void GuidoConverter::loadAbbrev(GuidoTag& tag)
         return;
     if (state.staffNum == -1)
         state.staffNum = state.voiceNum / 3;
-    m_scoreBuilder.passAbbrevForStaff(text, std::max(0, state.staffNum));
+    // The abbreviation is its sequence's staff: the staff an earlier sequence's left
+    // in force is another when this sequence names none.
+    m_scoreBuilder.passAbbrevForStaff(text, std::max(0, state.voiceNum) / 3);
 }
 
 // ---- Note heads ----------------------------------------------------------------------------------

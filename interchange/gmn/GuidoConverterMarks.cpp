@@ -170,8 +170,9 @@ void GuidoConverter::calcArpeggio()
         }
     }
     auto arpeggio = std::make_shared<LMGraphics>(143);
-    arpeggio->setSteps(low - 1);
-    arpeggio->setSteps2(high);
+    const auto [from, to] = arpeggioSteps(low, high);
+    arpeggio->setSteps(from);
+    arpeggio->setSteps2(to);
     setUpImported(arpeggio, at - state.masterBeatAdjuster);
     arpeggio->setDeltaBeat2(0.0f);
     arpeggio->setXOffset(-10.0f);

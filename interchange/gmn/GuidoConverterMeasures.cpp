@@ -159,8 +159,13 @@ std::optional<MeasureData> GuidoConverter::meterData(MeterParts parts, std::stri
 
 bool GuidoConverter::measureGate() const
 {
+    return m_state->guidoPass == 1 && measureVoice();
+}
+
+bool GuidoConverter::measureVoice() const
+{
     const GuidoImportState& state = *m_state;
-    if (state.guidoPass != 1 || state.seqNum != -1)
+    if (state.seqNum != -1)
         return false;
     // The first voice of the first staff gives the measures, whether or not a
     // staff tag named it; a cross-staff passage moves that voice.
@@ -310,8 +315,11 @@ void GuidoConverter::addBarlineTag(GuidoTag& tag, int32_t code, bool shortens)
     }
     if (m_state->guidoPass == 1 || m_state->guidoPass == 3)
         checkBeatAdjustment(tag);
-    if (m_state->guidoPass == 3)
+    if (m_state->guidoPass == 3) {
         closeTrailingGraces();
+        noteRepeatBarline(tag, code);
+        m_state->lastBarlineAt = tag.durPos();
+    }
 }
 
 void GuidoConverter::loadBarline(GuidoTag& tag) { addBarlineTag(tag, 19, false); }
@@ -330,6 +338,7 @@ void GuidoConverter::loadShortBarline(GuidoTag& tag) { addBarlineTag(tag, 31, fa
 void GuidoConverter::loadVolta(GuidoTag& tag)
 {
     GuidoImportState& state = *m_state;
+    noteEnding(tag);
     if (state.guidoPass != 3 || state.voiceNum > 0 || m_score == nullptr)
         return;
     int32_t n = -1;

@@ -11,6 +11,7 @@
 #include "document/score/ScoreView.h"
 #include "model/core/Utilities.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/notes/Durations.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 #include "model/notes/Pitch.h"
@@ -178,9 +179,13 @@ void GuidoConverter::seqAppendNote(const GmnNoteEvent& event)
         if (dots == 0 && !measureRest()) {
             // A numerator of 3, 7 or 15 writes the value with its dots; 31
             // writes four, which a note holds up to the breve (31/8, as
-            // MusicXML's breve with four dots comes), the longest value.
-            if (event.num == 3 || event.num == 7 || event.num == 15 || (event.num == 31 && event.den >= 8)) {
-                dots = event.num == 3 ? 1 : event.num == 7 ? 2 : event.num == 15 ? 3 : 4;
+            // MusicXML's breve with four dots comes), the longest value. Six
+            // wholes are a long with one dot, whose three halves of a long
+            // no fraction of one can write.
+            const bool dottedLong = event.num == 6 && event.den == 1 && event.pitchClass != -1;
+            if (event.num == 3 || event.num == 7 || event.num == 15 || (event.num == 31 && event.den >= 8)
+                || dottedLong) {
+                dots = event.num == 3 || dottedLong ? 1 : event.num == 7 ? 2 : event.num == 15 ? 3 : 4;
                 data.duration /= multForDots(dots);
             }
         }
@@ -224,7 +229,12 @@ std::shared_ptr<LMNote> GuidoConverter::buildNote(Chooser::NoteData& data, int32
     note->setTupletValue(data.tupletValue);
     note->setInTimeOf(data.inTimeOf);
     note->setDotted(dots);
-    if (dots != 0)
+    // No code is longer than the breve: a long is a breve that holds the
+    // long's length, which the breve's value would halve; its dots lengthen
+    // that length.
+    if (dots != 0 && data.duration > undottedDuration(noteValueDoubleWhole))
+        note->setQVDuration(durRound(data.duration * multForDots(dots)));
+    else if (dots != 0)
         note->recalcDuration();
     note->setPointSize(score.currentImageSize());
     note->setImageID(score.nextID());

@@ -98,8 +98,9 @@ void guidoFitArpeggios(const GuidoImageList& list)
         const auto found = ranges.find(Place {line->staffAssoc(), line->pasteOffset()});
         if (found == ranges.end())
             continue;
-        line->setSteps(found->second.first - 1);
-        line->setSteps2(found->second.second);
+        const auto [from, to] = GuidoConverter::arpeggioSteps(found->second.first, found->second.second);
+        line->setSteps(from);
+        line->setSteps2(to);
         line->adjustToStaff();
     }
 }
@@ -346,10 +347,48 @@ int32_t GuidoConverter::meterFromCode(int32_t numerators, int32_t denominators)
     return total;
 }
 
+namespace {
+
+// The first voice's tempo table, ended by its first empty entry, with the
+// tempi other voices play unseen where it has none: at a place of their own,
+// each once, and only where the tempo changes there.
+std::vector<GuidoImportState::TempoEntry> guidoTempoTable(const GuidoImportState& state)
+{
+    using Entry = GuidoImportState::TempoEntry;
+    std::vector<Entry> table;
+    for (const Entry& entry : state.tStruct) {
+        if (entry.tempo == 0)
+            break;
+        table.push_back(entry);
+    }
+    std::vector<Entry> heard = state.heardTempi;
+    std::stable_sort(heard.begin(), heard.end(), [](const Entry& a, const Entry& b) { return a.position < b.position; });
+    constexpr float samePlace = 1.0f / 64.0f;
+    std::size_t dropped = 0;
+    for (const Entry& entry : heard) {
+        const auto place = std::lower_bound(table.begin(), table.end(), entry.position - samePlace,
+            [](const Entry& held, float position) { return held.position < position; });
+        if (place != table.end() && place->position <= entry.position + samePlace)
+            continue;
+        if (place != table.begin() && std::prev(place)->tempo == entry.tempo && std::prev(place)->note == entry.note)
+            continue;
+        if (table.size() >= GuidoImportState::tempoEntries) {
+            ++dropped;
+            continue;
+        }
+        table.insert(place, entry);
+    }
+    if (dropped > 0)
+        systemLog("import: " + std::to_string(dropped) + " tempi of later voices find no room in the tempo map");
+    return table;
+}
+
+}  // namespace
+
 void GuidoConverter::parseTempoStruct(const GuidoImportState& state, ScoreView& score)
 {
-    const auto& table = state.tStruct;
-    if (table[0].tempo == 0 || table[0].position < -1.0f)
+    const std::vector<GuidoImportState::TempoEntry> table = guidoTempoTable(state);
+    if (table.empty() || table[0].position < -1.0f)
         return;
     std::vector<TempoMap::Row> rows;
     Editor editor;
@@ -368,7 +407,7 @@ void GuidoConverter::parseTempoStruct(const GuidoImportState& state, ScoreView& 
     }
     for (std::size_t i = first; i < table.size(); ++i) {
         const GuidoImportState::TempoEntry& entry = table[i];
-        if (entry.tempo == 0 || (i > 0 && entry.position < table[i - 1].position))
+        if (i > 0 && entry.position < table[i - 1].position)
             break;
         int32_t measure = 0;
         const float remainder = editor.calcNewPosApproxWith(measure, entry.position, score);
@@ -378,7 +417,9 @@ void GuidoConverter::parseTempoStruct(const GuidoImportState& state, ScoreView& 
     }
     TempoMap& map = score.tempoMap();
     map.setRows(rows);
-    if (rows.size() >= 3)
+    // A score whose file gives its tempo plays at that tempo, by Play as by
+    // its MIDI file, whatever the transport's tempo field says.
+    if (map.rows() != TempoMap().rows())
         map.setOn(true);
 }
 
@@ -581,6 +622,7 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
     score.adjustLineOffsets();
     pastePageText();
     parseTempoStruct(state, score);
+    applyWrittenRepeats(state, score);
     return placed;
 }
 

@@ -108,6 +108,7 @@ void GuidoConverter::startTag(GuidoTag& tag)
     case 82:
         if (state.guidoPass == 1)
             m_scoreBuilder.setRepeatBegin(tag.durPos());
+        noteRepeatBegin(tag);
         break;
     case 90:
     case 91: tupletBegin(tag); break;
@@ -265,6 +266,12 @@ void GuidoConverter::endTag(GuidoTag& tag)
     case 150: state.currentNoteFormat.bracket = false; break;
     case 157: loadSymbol(tag); break;
     case 163: loadDocScale(tag); break;
+    case 165: loadJump(tag, GuidoImportState::RepeatMark::DaCapo); break;
+    case 166: loadJump(tag, GuidoImportState::RepeatMark::DalSegno); break;
+    case 167: loadJump(tag, GuidoImportState::RepeatMark::ToCoda); break;
+    case 168: loadJump(tag, GuidoImportState::RepeatMark::Fine); break;
+    case 169: loadJump(tag, GuidoImportState::RepeatMark::Segno); break;
+    case 170: loadJump(tag, GuidoImportState::RepeatMark::Coda); break;
     // Read once the arguments are known: which staff, counted from the sequence's own.
     case 161: staffOnOff(tag, true); break;
     case 162: staffOnOff(tag, false); break;

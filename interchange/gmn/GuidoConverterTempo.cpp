@@ -51,16 +51,24 @@ bool GuidoConverter::parseTempoInText(const std::string& text, float position)
     return true;
 }
 
-void GuidoConverter::buildTempoStruct(const std::string& text, float position)
+std::optional<GuidoImportState::TempoEntry> GuidoConverter::tempoEntryFrom(const std::string& text, float position)
 {
-    GuidoImportState& state = *m_state;
     const std::size_t equals = text.find('=');
     if (equals == std::string::npos || text.find('=', equals + 1) != std::string::npos)
-        return;
+        return std::nullopt;
     const int32_t note = getNoteTypeFrom(text.substr(0, equals));
     const long tempo = std::strtol(text.c_str() + equals + 1, nullptr, 10);
     // A tempo no metronome shows is no tempo; the dotted half has no entry of its own.
     if (note <= 0 || tempo <= 0 || tempo > 1000)
+        return std::nullopt;
+    return GuidoImportState::TempoEntry {static_cast<int32_t>(tempo), position, note};
+}
+
+void GuidoConverter::buildTempoStruct(const std::string& text, float position)
+{
+    GuidoImportState& state = *m_state;
+    const std::optional<GuidoImportState::TempoEntry> entry = tempoEntryFrom(text, position);
+    if (!entry)
         return;
     if (state.tempoCounter > 0
         && position <= state.tStruct[static_cast<std::size_t>(state.tempoCounter - 1)].position)
@@ -70,7 +78,7 @@ void GuidoConverter::buildTempoStruct(const std::string& text, float position)
             + std::to_string(GuidoImportState::tempoEntries) + ")");
         return;
     }
-    state.tStruct[static_cast<std::size_t>(state.tempoCounter++)] = {static_cast<int32_t>(tempo), position, note};
+    state.tStruct[static_cast<std::size_t>(state.tempoCounter++)] = *entry;
 }
 
 std::pair<std::string, std::string> GuidoConverter::parseTempo(const std::string& text)
@@ -105,9 +113,17 @@ std::pair<std::string, std::string> GuidoConverter::parseTempo(const std::string
 void GuidoConverter::addTempoUsing(GuidoTag& tag)
 {
     GuidoImportState& state = *m_state;
-    // The tempo of the score is the first staff's: its first voice gives it.
-    if (state.guidoPass != 3 || state.voiceNum > 0)
+    if (state.guidoPass != 3)
         return;
+    // The tempo of the score is the first staff's: its first voice gives it.
+    // A tempo another voice plays without showing it (a later part's sound
+    // tempo) is kept aside, to count where the first voice gives none.
+    if (state.voiceNum > 0) {
+        if (tag.numArgs() == 1 && tag.getTagNameAt(0) == "bpm")
+            if (const auto entry = tempoEntryFrom(tag.getStringAt(0), tag.durPos()))
+                state.heardTempi.push_back(*entry);
+        return;
+    }
     // "bpm" gives the tempo played ("1/4=96") apart from what is shown; a tag
     // of a bpm alone is heard and not seen.
     for (int32_t i = 0; i < tag.numArgs(); ++i)

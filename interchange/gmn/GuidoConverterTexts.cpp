@@ -224,7 +224,13 @@ void GuidoConverter::addHeaderText(GuidoTag& tag, float x, float width, float he
     if (x + wide > page.pageWidth())
         x = std::max(page.leftMargin(), centred ? (page.leftMargin() + end - wide) / 2.0f : end - wide);
     text->setFrameOrigin(x, top + 36.0f);
-    text->setSteps(16);
+    // A further title or composer (an opus number under the composer's name)
+    // stands a line below the one before, not over it: the text is placed by
+    // its steps above the first staff.
+    int32_t& before = centred ? state.titlesPlaced : state.composersPlaced;
+    const float step = score.currentImageSize() / 8.0f;
+    const int32_t line = step > 0.0f ? static_cast<int32_t>(std::ceil(1.25f * size / step)) : 0;
+    text->setSteps(16 - before++ * line);
     const int32_t measure = std::max(0, score.findMeasureFromCoords(x, top + 36.0f));
     const float beat = score.getBeatPosFromXInMeasure(x, measure);
     Editor editor;

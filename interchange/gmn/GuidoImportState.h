@@ -176,6 +176,35 @@ struct GuidoImportState {
     StaffNamed highestHiddenStaff;
     // The barlines the first voice gave, by the position they end a measure at.
     std::map<float, int32_t> barlinesGiven;
+    // The titles and composers placed on the first page so far.
+    int32_t titlesPlaced = 0;
+    int32_t composersPlaced = 0;
+    // Tempi heard and not shown (a bare "bpm") that voices after the first
+    // give, as a later part's sound tempo is written: they join the table
+    // where the first voice gives none.
+    std::vector<TempoEntry> heardTempi;
+    // A repeat, ending or jump as the text writes it, for the order the score
+    // plays in: where it stands (quarter notes from the start, adjusted as
+    // every object), whether a barline of its sequence stands just before it
+    // at that place (a jump there belongs to the measure it begins, else to
+    // the one it ends), the name of a segno, coda or jump or the times a
+    // repeat plays, and an ending's end and passes.
+    struct RepeatMark {
+        enum Kind { StartRepeat, EndRepeat, Ending, Segno, Coda, Fine, DaCapo, DalSegno, ToCoda };
+        Kind kind = StartRepeat;
+        double position = 0.0;
+        bool afterBarline = false;
+        int32_t value = 0;
+        double end = 0.0;
+        std::vector<int32_t> passes;
+    };
+    std::vector<RepeatMark> repeatMarks;
+    // Where the running sequence's last barline tag stands, before its beat
+    // adjustment; -1 before the first.
+    float lastBarlineAt = -1.0f;
+    // Where each sequence's notes and rests begin (quarters, then the
+    // sequence), a chord's once: how much music each measure holds.
+    std::vector<std::pair<double, int32_t>> onsets;
 };
 
 }  // namespace tessarel

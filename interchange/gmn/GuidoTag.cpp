@@ -204,6 +204,14 @@ constexpr GuidoTagName guidoTagNames[] = {
     {"\\staffOff", 162},
     {"\\documentScale", 163},
     {"\\fermataAngled", 164},
+    {"\\daCapo", 165},
+    {"\\daCapoAlFine", 165},
+    {"\\dalSegno", 166},
+    {"\\dalSegnoAlFine", 166},
+    {"\\daCoda", 167},
+    {"\\fine", 168},
+    {"\\segno", 169},
+    {"\\coda", 170},
 };
 
 struct GuidoDynamicName {

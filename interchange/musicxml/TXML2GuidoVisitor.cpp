@@ -240,6 +240,40 @@ void TXML2GuidoVisitor::startmeasure()
     fMeasurePosition = 0;
     m_measureStartDivision = fCurrentDivision;
     m_measureMeterTag.reset();
+    m_firstEvent = {};
+    m_lastEvent = {};
+}
+
+void TXML2GuidoVisitor::markEventPlace()
+{
+    m_lastEvent = {fStack.back(), fStack.back()->fElements.size()};
+    if (!m_firstEvent.sequence)
+        m_firstEvent = m_lastEvent;
+}
+
+bool TXML2GuidoVisitor::insertAtEvent(EventPlace& place, const GuidoElementPtr& element)
+{
+    if (!place.sequence || place.index > place.sequence->fElements.size())
+        return false;
+    if (!m_budget->charge(guidoBytesPerElement + element->fName.size()))
+        throw MusicXMLError(m_budget->refusal("converted GMN elements"));
+    auto& elements = place.sequence->fElements;
+    elements.insert(elements.begin() + static_cast<std::ptrdiff_t>(place.index), element);
+    for (EventPlace* other : {&m_firstEvent, &m_lastEvent}) {
+        if (other != &place && other->sequence == place.sequence && other->index >= place.index)
+            ++other->index;
+    }
+    ++place.index;
+    m_lastAdded = element;
+    return true;
+}
+
+bool TXML2GuidoVisitor::directionEndsMeasure() const
+{
+    if (fUnmeasured || fDirectionOffset != 0 || !m_lastEvent.sequence)
+        return false;
+    const TRational length = m_stretchedMeasure.getNumerator() != 0 ? m_stretchedMeasure : currentMeterLength();
+    return !(TRational(fMeasurePosition, 4 * fCurrentDivision).reduced() < length);
 }
 
 void TXML2GuidoVisitor::visitMeasure(const MxmlNode& measure)
@@ -252,6 +286,7 @@ void TXML2GuidoVisitor::visitMeasure(const MxmlNode& measure)
         addParam(newGuidoParam("width=\"" + std::to_string(std::lround(width)) + "hs\"", false));
     }
     m_firstSystemClear = -1.0;
+    m_sharedStaffStem = sharedStaffStem(measure);
     if (fVoiceCount == 1 && fMeasureNum == 1) {
         // A first system that would stand among the first page's credits (a
         // file that leaves the room above it to the program) goes down clear
@@ -489,6 +524,8 @@ void TXML2GuidoVisitor::measurend(const MxmlNode& measure)
     TMeasureBarVisitor bars;
     bars.visit(measure, &TXML2GuidoVisitor::barStyleCode);
     addTag(guidobarstyle(bars.fBarStyle, fRepeatEnd));
+    if (fRepeatEnd && fRepeatTimes > 0)
+        addParam(newGuidoParam("times=" + std::to_string(fRepeatTimes), false));
     const float beatPos = measureBeatPos(m);
     if (beatPos != -1.0F) {
         // A stream's default notation at precision 8 (to_chars: the same
@@ -503,6 +540,7 @@ void TXML2GuidoVisitor::measurend(const MxmlNode& measure)
         addParam(newGuidoParam(std::move(text), false));
     }
     fRepeatEnd = false;
+    fRepeatTimes = 0;
     restoreMeterAfterStretch(m_nextMeasure);
 }
 

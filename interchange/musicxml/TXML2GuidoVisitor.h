@@ -69,6 +69,8 @@ public:
     static std::vector<std::pair<long, long>> countableUnits(std::vector<std::pair<long, long>> pairs);
     // The measure's bar tag for a bar style (1 none ... 11 heavy-heavy).
     static std::string guidobarstyle(int barStyle, bool repeatEnd);
+    // An ending's number attribute as the passes it is for ("1, 2").
+    static std::string endingPasses(const std::string& number);
 
     // The brace structure's entry (public for the tests of its rules).
     struct BraceEntry {
@@ -199,6 +201,11 @@ private:
     void guidonoteRB(const MxmlNode& note);
     void checkstaff(long staff);
     void checkstem(const MxmlNode& note);
+    // The stem direction code (as checkstem counts them) a note of the voice
+    // takes in the measure where the file gives it none: another voice with
+    // music on the voice's staff points the voices' stems up and down by turns,
+    // the lowest-numbered up; -1 (the importer's own choice) on a staff alone.
+    int sharedStaffStem(const MxmlNode& measure);
     void writeStartTie(const MxmlNode& note);
     void writeStopTie(const MxmlNode& note);
     void visitBeams(const MxmlNode& note);
@@ -328,6 +335,8 @@ public:
     // Set at the first measure of the first voice: the first system's distance
     // that clears the credits, which its print's system layout then writes.
     double m_firstSystemClear = -1.0;
+    // sharedStaffStem of the measure being converted.
+    int m_sharedStaffStem = -1;
     std::string fCreditJustify = "left";
     bool fTrillOpen = false;
     bool fTremoloOpen = false;
@@ -337,6 +346,8 @@ public:
     long fDirectionOffset = 0;
     int fClefRestBase = 35;
     bool fRepeatEnd = false;
+    // The times a backward repeat plays its section, 0 when the file does not say.
+    long fRepeatTimes = 0;
     bool fBracketOpen = false;
     TRational fFirstMeasureDuration {0, 0};
     TRational fMeasureTime {0, 1};
@@ -373,6 +384,23 @@ private:
     GuidoElementPtr m_measureMeterTag;
     // The divisions in force when the measure being converted began.
     long m_measureStartDivision = 1;
+    // Where the first and the last event (note, chord or rest) of the voice's
+    // measure being converted begin in their sequence, before the tags that
+    // lead into them; empty until the measure has one.
+    struct EventPlace {
+        GuidoElementPtr sequence;
+        std::size_t index = 0;
+    };
+    EventPlace m_firstEvent;
+    EventPlace m_lastEvent;
+    void markEventPlace();
+    // Puts the element at the place in its sequence, the measure's other
+    // place kept on the event it marks; false when the place is empty.
+    bool insertAtEvent(EventPlace& place, const GuidoElementPtr& element);
+    // True when a direction of the voice stands at its measure's end, after
+    // every event of the measure (MusicXML's current position never leaves
+    // the measure: words after its last note are its own).
+    bool directionEndsMeasure() const;
     std::size_t m_partThreads = 0;
     // Octave-shift numbers whose begin was refused in this voice: their stop is skipped too.
     std::vector<long> m_refusedShifts;

@@ -3,6 +3,7 @@
 #include "interchange/musicxml/TXML2GuidoVisitor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace tessarel {
@@ -205,6 +206,10 @@ int TXML2GuidoVisitor::barStyleCode(const std::string& style)
 
 std::string TXML2GuidoVisitor::guidobarstyle(int barStyle, bool repeatEnd)
 {
+    // A backward repeat is a repeat's end whatever style the file draws its
+    // barline in (or none): it is heard as one, so it is written as one.
+    if (repeatEnd)
+        return "repeatEndBar";
     switch (barStyle) {
     case 1:
         return "noBarline";
@@ -215,7 +220,7 @@ std::string TXML2GuidoVisitor::guidobarstyle(int barStyle, bool repeatEnd)
         return "thinDoubleBar";
     case 6:
     case 11:
-        return repeatEnd ? "repeatEndBar" : "doubleBar";
+        return "doubleBar";
     case 7:
         return "repeatBeginBar";
     case 8:
@@ -225,6 +230,29 @@ std::string TXML2GuidoVisitor::guidobarstyle(int barStyle, bool repeatEnd)
     default:
         return "bar";
     }
+}
+
+std::string TXML2GuidoVisitor::endingPasses(const std::string& number)
+{
+    // The passes as whole numbers joined by ", ": "1,2" and "1 2" give
+    // "1, 2"; a number the file does not give reads as the first pass.
+    std::string passes;
+    for (std::size_t i = 0; i < number.size();) {
+        if (std::isdigit(static_cast<unsigned char>(number[i])) == 0) {
+            ++i;
+            continue;
+        }
+        const std::size_t from = i;
+        while (i < number.size() && std::isdigit(static_cast<unsigned char>(number[i])) != 0)
+            ++i;
+        const long pass = MxmlNode::toInt(number.substr(from, i - from), 0);
+        if (pass < 1 || pass > 100)
+            continue;
+        if (!passes.empty())
+            passes += ", ";
+        passes += std::to_string(pass);
+    }
+    return passes.empty() ? std::string("1") : passes;
 }
 
 void TXML2GuidoVisitor::visitBarline(const MxmlNode& barline)
@@ -241,12 +269,13 @@ void TXML2GuidoVisitor::visitBarline(const MxmlNode& barline)
                 pop();
                 fInVolta = false;
             }
-            // "1, 2" endings keep their first number.
-            const long number = MxmlNode::toInt(ending.attribute("number"), 1);
+            // An ending for several passes ("1, 2") keeps them all: its
+            // bracket is drawn by the first, and each plays it.
+            const std::string passes = endingPasses(ending.attribute("number"));
             const GuidoElementPtr volta = GuidoElement::newTag("volta");
             add(volta);
-            volta->add(newGuidoParam(std::to_string(number), true));
-            volta->add(newGuidoParam(std::to_string(number) + ".", true));
+            volta->add(newGuidoParam(passes, true));
+            volta->add(newGuidoParam(passes + ".", true));
             push(volta);
             fInVolta = true;
         } else if (type == "stop" && fInVolta) {
@@ -261,8 +290,10 @@ void TXML2GuidoVisitor::visitBarline(const MxmlNode& barline)
     const MxmlNode repeat = barline.child("repeat");
     if (repeat) {
         const std::string direction = repeat.attribute("direction");
-        if (direction == "backward")
+        if (direction == "backward") {
             fRepeatEnd = true;
+            fRepeatTimes = std::clamp(MxmlNode::toInt(repeat.attribute("times"), 0), 0L, 100L);
+        }
         else if (direction == "forward")
             addTag("graphicRepeatBegin");
     }

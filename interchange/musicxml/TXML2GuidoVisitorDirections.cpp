@@ -353,6 +353,13 @@ void TXML2GuidoVisitor::visitWords(const MxmlNode& words, const MxmlNode& direct
         tag->add(newGuidoParam("dy=\"" + std::to_string(convertTenthsToHSY(tenths)) + "hs\"", false));
     }
     addFont(tag, words);
+    // Words written after the measure's last note belong to that measure; at
+    // its end they would stand at the next measure's start, or past the final
+    // barline. They stand at the last note, or, where the file places them
+    // (default-x, which MusicXML measures from the measure's start), from the
+    // measure's first event.
+    if (directionEndsMeasure() && insertAtEvent(words.hasAttribute("default-x") ? m_firstEvent : m_lastEvent, tag))
+        return;
     add(tag);
 }
 

@@ -192,6 +192,8 @@ void TXML2GuidoVisitor::visitWorkTitles(const MxmlNode& score)
     for (const MxmlNode& creator : score.child("identification").children("creator"))
         if (creator.attribute("type") == "composer" && composer.empty())
             composer = creator.text();
+    // The rights line, as exporters set it: the first, in the bottom margin.
+    const std::string rights = score.child("identification").childText("rights");
     const MxmlNode layout = score.child("defaults").child("page-layout");
     const double width = layout.childDouble("page-width", -1);
     const double height = layout.childDouble("page-height", -1);
@@ -221,6 +223,7 @@ void TXML2GuidoVisitor::visitWorkTitles(const MxmlNode& score)
     };
     credit(title, width / 2.0, top, "center", "24");
     credit(composer, right, top - inch / 2.0, "right", "12");
+    credit(rights, width / 2.0, std::max(0.0, margins.childDouble("bottom-margin", inch)) / 2.0, "center", "9");
     for (const pugi::xml_node each : made.children("credit"))
         visitCredit(MxmlNode(each.internal_object()));
 }

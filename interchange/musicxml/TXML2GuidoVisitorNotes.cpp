@@ -113,8 +113,11 @@ void TXML2GuidoVisitor::visitNote(const MxmlNode& note)
     const bool grace = note.hasChild("grace");
     const long duration = std::max(0L, note.childInt("duration", 0));
     if (voice == fTargetVoice) {
-        if (!fInChord)
+        if (!fInChord) {
             fillToPosition(static_cast<int>(std::max(0L, voice)));
+            if (!grace)
+                markEventPlace();
+        }
         checkstaff(staff);
         guidonoteRB(note);
         if (grace)
@@ -141,6 +144,8 @@ void TXML2GuidoVisitor::visitChord(const std::vector<MxmlNode>& notes)
         return;
     }
     fillToPosition(static_cast<int>(std::max(0L, fTargetVoice)));
+    if (!grace)
+        markEventPlace();
     const GuidoElementPtr chord = GuidoElement::newChord();
     fChordFirstNote = true;
     checkstem(first);
@@ -261,9 +266,10 @@ void TXML2GuidoVisitor::guidonoteRB(const MxmlNode& note)
         if (!fInGrace) {
             const GuidoElementPtr begin = GuidoElement::newTag("graceBegin");
             add(begin);
+            // A grace note the file does not slash is an appoggiatura: without
+            // the parameter the importer would slash it.
             const std::string slash = note.child("grace").attribute("slash");
-            if (slash == "yes" || slash == "no")
-                begin->add(newGuidoParam("slash=\"" + slash + "\"", false));
+            begin->add(newGuidoParam(slash == "yes" ? "slash=\"yes\"" : "slash=\"no\"", false));
             fInGrace = true;
         }
     } else if (fInGrace) {
@@ -406,7 +412,7 @@ void TXML2GuidoVisitor::checkstem(const MxmlNode& note)
         return;
     const MxmlNode stem = note.child("stem");
     const std::string value = stem.text();
-    const int code = !stem ? -1 : value == "down" ? 1 : value == "up" ? 2 : value == "none" ? 3 : 4;
+    const int code = !stem ? m_sharedStaffStem : value == "down" ? 1 : value == "up" ? 2 : value == "none" ? 3 : 4;
     if (code != fStemDirection && code != 4) {
         static const char* const tags[] = {"stemsAuto", "stemsDown", "stemsUp", "stemsOff"};
         addTag(tags[code == -1 ? 0 : code]);
@@ -417,6 +423,30 @@ void TXML2GuidoVisitor::checkstem(const MxmlNode& note)
         addTag("stemPos");
         addParam(newGuidoParam(std::lround(height) + 8, false));
     }
+}
+
+int TXML2GuidoVisitor::sharedStaffStem(const MxmlNode& measure)
+{
+    // A part of one voice has no other on any staff: its measures need no look.
+    if (fCurrentPartSummary == nullptr || fCurrentPartSummary->countVoices() < 2)
+        return -1;
+    // The other voices with music on the staff, each once.
+    std::vector<long> others;
+    for (MxmlNode note = measure.child("note"); note; note = note.nextSibling("note")) {
+        const long voice = note.childInt("voice", -1);
+        if (voice == fTargetVoice || note.hasChild("grace") || noteStaffNumber(note) != fVoiceStaff)
+            continue;
+        // A rest the file hides holds a voice's time, not its music.
+        if (note.hasChild("rest") && note.attribute("print-object") == "no")
+            continue;
+        if (std::find(others.begin(), others.end(), voice) == others.end())
+            others.push_back(voice);
+    }
+    if (others.empty())
+        return -1;
+    // The voices by number go up, down, up, down.
+    const auto below = std::count_if(others.begin(), others.end(), [this](long voice) { return voice < fTargetVoice; });
+    return below % 2 == 0 ? 2 : 1;
 }
 
 void TXML2GuidoVisitor::writeStartTie(const MxmlNode& note)

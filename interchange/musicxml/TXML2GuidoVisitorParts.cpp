@@ -102,8 +102,8 @@ bool TXML2GuidoVisitor::sameStateForPart(const TXML2GuidoVisitor& other) const
     // one begins too), what every voice sets at its start (target voice, staff
     // and the staff's voice, stem, measure number, open alter and beam, wedge,
     // refused shifts, score position) and every measure at its own (time and
-    // cursor, emptiness, divisions at its start, its meter tag, the next
-    // measure, the first system's distance). The summaries: a part reads only
+    // cursor, emptiness, divisions at its start, its meter tag, its events'
+    // places, the next measure, the first system's distance). The summaries: a part reads only
     // its own, which no other part touches. The voice count is only ever
     // compared with 1. The first page's frame and credits are the header's,
     // read only by the score's first voice.
@@ -121,7 +121,7 @@ bool TXML2GuidoVisitor::sameStateForPart(const TXML2GuidoVisitor& other) const
            fTremoloOpen == other.fTremoloOpen && fCurrentHead == other.fCurrentHead &&
            fNoArticPending == other.fNoArticPending && fNoSymbolPending == other.fNoSymbolPending &&
            fDirectionOffset == other.fDirectionOffset && fClefRestBase == other.fClefRestBase &&
-           fRepeatEnd == other.fRepeatEnd && fBracketOpen == other.fBracketOpen &&
+           fRepeatEnd == other.fRepeatEnd && fRepeatTimes == other.fRepeatTimes && fBracketOpen == other.fBracketOpen &&
            sameRational(fFirstMeasureDuration, other.fFirstMeasureDuration) &&
            std::equal(fMeasureMeters.begin(), fMeasureMeters.end(), other.fMeasureMeters.begin(),
                other.fMeasureMeters.end(), sameRational) &&

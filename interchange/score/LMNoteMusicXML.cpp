@@ -185,7 +185,10 @@ void LMNote::buildXMLNote(
     xml.openElement("note", {{"default-x", number(tenths(x1() - measureX))}});
     // A grace note takes no time of the measure: it has no duration.
     const bool grace = isAnyGraceNote(routineCode());
-    if (grace)
+    // A grace note without the attribute reads as unslashed (an appoggiatura).
+    if (grace && hasSlash())
+        xml.emptyElement("grace", {{"slash", "yes"}});
+    else if (grace)
         xml.emptyElement("grace");
     if (chordFlag)
         xml.emptyElement("chord");
@@ -212,11 +215,19 @@ void LMNote::buildXMLNote(
                                                                     : 0));
     writeTieTo(state);
     xml.textElement("voice", number(voice));
-    writeNoteTypeTo(state);
-    for (int32_t dot = 0; dot < m_dotted && dot < maxDots; ++dot)
+    // A long is kept as a breve holding its length, with a ratio that says
+    // nothing of its time: it is written as the long it is.
+    const int32_t longDots = grace ? -1 : MusicXMLScoreWriter::longDotsOf(*this);
+    if (longDots >= 0)
+        xml.textElement("type", "long");
+    else
+        writeNoteTypeTo(state);
+    const int32_t dots = longDots >= 0 ? longDots : m_dotted;
+    for (int32_t dot = 0; dot < dots && dot < maxDots; ++dot)
         xml.emptyElement("dot");
     writeAccidentalTo(state);
-    writeTimeModTo(state);
+    if (longDots < 0)
+        writeTimeModTo(state);
 
     const float top = staffAssoc() != nullptr ? staffAssoc()->topLine() : 0.0f;
     const float stemTenths = (y2() - top) * 40.0f / 24.0f;

@@ -315,7 +315,16 @@ float LMChord::staffSpaceOrFallback() const
 
 void LMChord::setChordStem(const LMNote& member)
 {
-    const float length = preferences().defaultStemLength() * staffSpaceOrFallback();
+    float steps = preferences().defaultStemLength();
+    // An unbeamed chord's flags are its main note's, cut whole in the SMuFL fonts:
+    // the stem meets them as a single note's does.
+    const LMNote& drawn = m_mainNote ? *m_mainNote : member;
+    if (!isBeamed() && drawn.beamFlag() == 0) {
+        if (const std::optional<float> reach
+            = smuflFlagReachSteps(member.routineCode(), LMNote::direction(), preferences().defaultFont()))
+            steps += *reach;
+    }
+    const float length = steps * staffSpaceOrFallback();
     float end = LMNote::direction() != -1 ? member.y1() + length : member.y1() - length;
     if (staffAssoc() != nullptr)
         end = stemEndReachingMiddleLine(LMNote::direction(), end, staffAssoc()->midLine());

@@ -188,6 +188,8 @@ public:
     float getTieStartX() const;
     float getTieEndX() const;
     Rect getImageRect() const override;
+    // The leftmost of its notes' ink.
+    float inkLeft() const override;
     // The members, the chord's articulation and fermata, and the tremolo beams
     // it starts or ends.
     Rect getEraseRect() const override;

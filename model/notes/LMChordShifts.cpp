@@ -409,6 +409,14 @@ Rect LMChord::getImageRect() const
     return bounds;
 }
 
+float LMChord::inkLeft() const
+{
+    float left = m_noteList.empty() ? LMNote::inkLeft() : m_noteList.front()->inkLeft();
+    for (const auto& member : m_noteList)
+        left = std::min(left, member->inkLeft());
+    return left;
+}
+
 namespace {
 
 Rect joined(const Rect& a, const Rect& b)

@@ -200,6 +200,11 @@ public:
 
     // Default stem length in points; the shortest stem in steps.
     virtual float calcDefaultStem() const;
+    // The steps past the default length that the stem of an unbeamed note of that
+    // value (a note code), stem up (direction 1) or down, runs to meet flags cut
+    // whole in that music font (SMuFL's flags of three to five strokes, by their
+    // stem anchors); none where the font stacks its flags or the value has fewer.
+    static std::optional<float> smuflFlagReachSteps(int32_t valueCode, int32_t direction, int32_t musicFont);
     virtual int32_t minimumSteps() const;
     virtual void setDefaultStem();
     void recalcStem();
@@ -313,6 +318,11 @@ public:
     bool onLine() const { return steps() % 2 == 0; }
     float getNoteWidth() const { return 0.29f * pointSize(); }
     float leftEdge() const { return x1() - 0.15f * pointSize(); }
+    // Where its ink begins, estimated from the fields: the head's left edge, an
+    // accidental before it, ledger lines a tenth of the size beyond the head off
+    // the staff. What stands before a note (a clef change, a begin-repeat sign)
+    // keeps its distance from it.
+    virtual float inkLeft() const;
     float rightEdge() const { return x1() + 0.15f * pointSize(); }
     float top() const { return direction() == 1 ? y2() : y1(); }
     float bottom() const { return direction() == 1 ? y1() : y2(); }

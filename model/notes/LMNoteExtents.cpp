@@ -10,6 +10,7 @@
 #include "model/beams/LMTremoloBeam.h"
 #include "model/beams/LMTuplet.h"
 #include "model/core/Score.h"
+#include "model/core/Utilities.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "model/signs/LMArticulation.h"
@@ -46,6 +47,27 @@ Rect joined(const Rect& a, const Rect& b)
 float LMNote::accidentalWidth() const
 {
     return m_accOn ? 0.125f * pointSize() * static_cast<float>(m_accPos) : 0.0f;
+}
+
+float LMNote::inkLeft() const
+{
+    const float size = pointSize();
+    const bool ledgers = m_ledgersOn && (steps() <= -2 || steps() >= 10);
+    const float head = leftEdge() - (ledgers ? 0.1f * size : 0.0f);
+    if (!m_accOn || m_isFicta) {
+        return head;
+    }
+    // Where the accidental is drawn: its column before the head, shifted as asked,
+    // further left of a whole note's wider head and of ledger lines.
+    float accidental = static_cast<float>(getImageRect().x) - 0.15f * size;
+    accidental += m_shiftFlag == -1 ? 0.28f * size : m_shiftFlag == 1 ? -0.28f * size : 0.0f;
+    if (isAWholeOrDoubleWholeNote(routineCode())) {
+        accidental -= 0.0875f * size;
+    }
+    if (ledgers) {
+        accidental -= 0.125f * size;
+    }
+    return std::min(head, accidental);
 }
 
 Rect LMNote::getImageRect() const

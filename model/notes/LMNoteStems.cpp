@@ -8,6 +8,7 @@
 #include "model/pages/MSpine.h"
 #include "model/staves/LMStaff.h"
 #include "platform/graphics/MusicFontIndex.h"
+#include "platform/graphics/SmuflFlags.h"
 #include "settings/Preferences.h"
 
 namespace tessarel {
@@ -127,9 +128,24 @@ void LMNote::changeDirection()
 
 // ---- Stem length -----------------------------------------------------------------------
 
+std::optional<float> LMNote::smuflFlagReachSteps(int32_t valueCode, int32_t direction, int32_t musicFont)
+{
+    const SmuflFlags::LongFlag* flag = SmuflFlags::longFlag(valueCode - quarterCode);
+    if (flag == nullptr || !SmuflFlags::drawsSmuflFlags(musicFont))
+        return std::nullopt;
+    // Two steps a space.
+    return 2.0f * (direction == -1 ? flag->downReach : flag->upReach);
+}
+
 float LMNote::calcDefaultStem() const
 {
     float stepsLong = preferences().defaultStemLength();
+    // A step a flag past the second is the reach of flags stacked one by one; a
+    // beamed note's stem is its beam's to set, and a note with beam flags draws none.
+    if (!m_isBeamed && m_beamFlag == 0) {
+        if (const std::optional<float> reach = smuflFlagReachSteps(routineCode(), m_direction, preferences().defaultFont()))
+            return (stepsLong + *reach) * staffStep();
+    }
     switch (routineCode()) {
     case thirtySecondCode:
         stepsLong += 1.0f;

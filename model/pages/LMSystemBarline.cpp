@@ -1,8 +1,16 @@
 #include "model/pages/LMSystemBarline.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "model/core/ArchiveContext.h"
 #include "model/core/Score.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMNote.h"
+#include "model/pages/LayoutButton.h"
+#include "model/pages/MSpine.h"
 #include "model/pages/System.h"
 #include "model/signs/LMBarline.h"
 #include "model/staves/StaffSpans.h"
@@ -17,6 +25,39 @@ void LMSystemBarline::addBarline(std::shared_ptr<LMBarline> span)
     span->setSystemBarline(this);
     span->setPointSize(pointSize());
     m_barlineList.push_back(std::move(span));
+}
+
+float LMSystemBarline::beginRepeatLead() const
+{
+    const Score* owner = score();
+    const MSpine* spine = owner != nullptr ? owner->spineFromMeasure(measureNum()) : nullptr;
+    if (spine == nullptr || spine->buttons().empty() || !spine->buttons().front()) {
+        return 0.0f;
+    }
+    // The sign spans the staves: the music of every staff at the first beat counts.
+    float left = std::numeric_limits<float>::infinity();
+    const MeasureMaster& store = owner->measureMaster();
+    for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
+        const Measure* held = store.measureAt(voice, measureNum());
+        if (held == nullptr || held->hidden()) {
+            continue;
+        }
+        for (const auto& image : held->noteList()) {
+            if (!image || image->beatPos() != 0.0f) {
+                continue;
+            }
+            if (const auto* note = dynamic_cast<const LMNote*>(image.get())) {
+                left = std::min(left, note->inkLeft());
+            }
+        }
+    }
+    if (!std::isfinite(left)) {
+        return 0.0f;
+    }
+    // The dots end a fifth of the size after the sign's thin line.
+    const float size = pointSize();
+    const float dotsEnd = spine->buttons().front()->xPos() - beginRepeatBeforeBeat * size + 0.2f * size;
+    return std::max(0.0f, dotsEnd + clearShare * size - left);
 }
 
 int32_t LMSystemBarline::barlineTypeAt(int32_t gStaffNum) const

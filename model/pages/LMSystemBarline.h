@@ -48,6 +48,14 @@ public:
 
     int32_t barlineType() const { return m_type; }
     void setBlType(int32_t style) { m_type = style; }
+    // The begin-repeat sign stands this share of its size before the first beat
+    // of the measure it opens (its thin line there, the thick line before it, the
+    // dots after), further left by beginRepeatLead when the music at that beat
+    // reaches back so far that the dots would not keep clearShare of the size
+    // from it.
+    static constexpr float beginRepeatBeforeBeat = 0.75f;
+    static constexpr float clearShare = 0.1875f;
+    float beginRepeatLead() const;
     bool hasBeginRepeat() const { return m_hasBeginRepeat; }
     void setHasBeginRepeat(bool repeat) { m_hasBeginRepeat = repeat; }
     void toggleHasBeginRepeat() { m_hasBeginRepeat = !m_hasBeginRepeat; }

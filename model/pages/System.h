@@ -224,12 +224,16 @@ public:
     void setHideCautionaryKeySig(bool hide);
     float tsWidth() const { return m_tsWidth; }
     float ksWidth() const { return m_ksWidth; }
-    // Reserve the room of a cautionary for the next measure's info; the remove
-    // members give it back. The display flags are the caller's.
+    // Reserve the room of a cautionary for the next measure's info, the final
+    // barline moving left by it; the remove members give it back. The display
+    // flags are the caller's.
     void createCautionaryTimeSigWith(const MeasureInfo& next);
     void createCautionaryKeySigWith(const MeasureInfo& next);
     void removeCautionaryTimeSig();
     void removeCautionaryKeySig();
+    // The final barline moves by dx and the last measure fits to it (the one
+    // before sharing half the move when asked and the system has it).
+    void moveFinalBarlineBy(float dx, bool withTheOneBefore);
 
     // Turn the cautionaries for the next system into movable signatures in this
     // system's last measure, one per visible staff just after the final barline.
@@ -300,6 +304,9 @@ public:
     void repositionSignatures(bool keySignatures);
     // The time signatures of the measures that show one follow the system.
     void checkAllTimeSigs();
+    // The key signatures of the measures that show one stand after their
+    // barlines where these now are, each with the room its place gives it.
+    void keySigsFollowBarlines();
     std::shared_ptr<MSpine> removeFirstMeasureOnly();
     std::shared_ptr<MSpine> removeLastMeasureOnly();
     void insertFirstMeasureOnly(std::shared_ptr<MSpine> spine);

@@ -6,6 +6,7 @@
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/pages/LMSystemBarline.h"
+#include "model/pages/LayoutButton.h"
 #include "model/pages/MSpine.h"
 #include "model/signs/LMMoveableKeySig.h"
 #include "model/signs/LMMoveableTimeSig.h"
@@ -45,11 +46,35 @@ float System::calcCustomWidth(int32_t customKey, int32_t oldKey, float size) con
     return signatures::customKeyChangeWidth(customKey, oldKey, size, m_score);
 }
 
+void System::moveFinalBarlineBy(float dx, bool withTheOneBefore)
+{
+    if (m_systemSpine.empty() || dx == 0.0f) {
+        return;
+    }
+    MSpine& last = *m_systemSpine.back();
+    LayoutButton* button = last.barlineButton();
+    if (button == nullptr) {
+        return;
+    }
+    button->setXPos(button->xPos() + dx);
+    if (withTheOneBefore && m_systemSpine.size() > 1) {
+        MSpine& before = *m_systemSpine[m_systemSpine.size() - 2];
+        if (LayoutButton* previous = before.barlineButton()) {
+            previous->setXPos(previous->xPos() + 0.5f * dx);
+            before.adjustTwoMeasures(&last);
+            return;
+        }
+    }
+    last.adjustOneMeasure();
+}
+
 void System::createCautionaryTimeSigWith(const MeasureInfo& next)
 {
     const LMStaff* first = topStaff();
     const float size = first != nullptr ? first->pointSize() : 0.0f;
     m_tsWidth = getTSWidth(next.encodeNum(), next.encodeDenom(), size);
+    // The music ends before the signature, inside the staff.
+    moveFinalBarlineBy(-m_tsWidth, false);
 }
 
 void System::createCautionaryKeySigWith(const MeasureInfo& next)
@@ -59,15 +84,22 @@ void System::createCautionaryKeySigWith(const MeasureInfo& next)
     const MeasureInfo* last = m_score != nullptr ? m_score->measureInfo(lastMeasure()) : nullptr;
     const int32_t oldKey = last != nullptr ? last->keySigOn(0) : 0;
     m_ksWidth = getKeySigWidth(oldKey, next.keySigOn(0), size);
+    // The signs stand after the final barline as a key change stands after any.
+    if (m_ksWidth > 0.0f) {
+        m_ksWidth += signatures::afterBarlineShare * size;
+    }
+    moveFinalBarlineBy(-m_ksWidth, true);
 }
 
 void System::removeCautionaryTimeSig()
 {
+    moveFinalBarlineBy(m_tsWidth, false);
     m_tsWidth = 0.0f;
 }
 
 void System::removeCautionaryKeySig()
 {
+    moveFinalBarlineBy(m_ksWidth, true);
     m_ksWidth = 0.0f;
 }
 

@@ -111,7 +111,7 @@ float System::signaturesRightEdge(int32_t measure, const LMStaff* staff) const
     if (info->displayKeySig() && info->keySigObj()) {
         for (const auto& signature : info->keySigObj()->keySigList()) {
             if (signature && counts(*signature) && signature->width() > 0.0f)
-                edge = std::max(edge, signature->x1() + signature->width());
+                edge = std::max(edge, signature->roomEnd());
         }
     }
     if (info->displayTimeSig() && info->timeSigObject()) {

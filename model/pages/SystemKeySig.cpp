@@ -125,6 +125,17 @@ void SystemKeySig::recalcKSClefs()
     }
 }
 
+void SystemKeySig::followBarline(const System& system, int32_t measure)
+{
+    LMImage* barline = system.getTSBarline(measure);
+    for (const auto& signature : m_keySigList) {
+        signature->setBarline(barline);
+        signature->setOffset();
+        signature->setx1(0.0f);
+        signature->calcWidth();
+    }
+}
+
 void SystemKeySig::adjustPositions()
 {
     for (const auto& signature : m_keySigList) {

@@ -51,6 +51,11 @@ public:
     void repositionKeySig(System& system, MSpine* spine, int32_t measure, const MeasureInfo& info);
     void recalcKSClefs();
     void adjustPositions();
+    // The signatures stand after the barline (or brace set) their measure now
+    // begins with, at the distance and with the room that place gives them:
+    // after formatting moved the barlines, and for signatures laid out before
+    // the white after the start clef was counted.
+    void followBarline(const System& system, int32_t measure);
     void resetMeasureNumbers(int32_t measure);
     // The widest visible signature; 0 when none is visible.
     float width() const;

@@ -91,6 +91,19 @@ void System::checkAllTimeSigs()
     repositionSignatures(false);
 }
 
+void System::keySigsFollowBarlines()
+{
+    if (m_score == nullptr) {
+        return;
+    }
+    for (int32_t measure = m_firstMeasure; measure <= lastMeasure(); ++measure) {
+        const MeasureInfo* info = m_score->measureInfo(measure);
+        if (info != nullptr && info->displayKeySig() && info->keySigObj()) {
+            info->keySigObj()->followBarline(*this, measure);
+        }
+    }
+}
+
 void System::repositionSignatures(bool keySignatures)
 {
     if (m_score == nullptr) {

@@ -50,16 +50,22 @@ void LMKeySig::calcWidth()
         return;
     }
     int32_t drawn = count;
+    // Naturals drawn before signs of the new key stand closer together, then
+    // a gap: the room of that gap, as a cautionary change reserves it.
+    bool gap = false;
     if (previous == m_keySig || previous == 0) {
         drawn = count;
     } else if (m_keySig == 0) {
         drawn = previousCount;
     } else if ((m_keySig < 0) != (previous < 0)) {
         drawn = count + previousCount;
+        gap = true;
     } else {
         drawn = std::max(count, previousCount);
+        gap = previousCount > count;
     }
-    m_width = share * static_cast<float>(drawn);
+    m_width = share * static_cast<float>(drawn) + (gap ? signatures::keyChangeGapShare * staffSize() : 0.0f);
+    addLead();
 }
 
 void LMKeySig::calcCustomWidth()
@@ -70,7 +76,32 @@ void LMKeySig::calcCustomWidth()
     if (previous != m_keySig) {
         m_width = share * static_cast<float>(countAccidentals(previous));
     }
-    m_width += share * static_cast<float>(countAccidentals(m_keySig));
+    const float key = share * static_cast<float>(countAccidentals(m_keySig));
+    if (m_width > 0.0f && key > 0.0f) {
+        m_width += signatures::keyChangeGapShare * staffSize();
+    }
+    m_width += key;
+    addLead();
+}
+
+void LMKeySig::addLead()
+{
+    // Signs after the start clef keep the white an engraver leaves after it, and
+    // what follows the key moves on with them; a key that draws nothing takes no room.
+    if (m_width > 0.0f) {
+        m_width += signatures::keySigLeadAfter(barline(), staffSize());
+    }
+}
+
+float LMKeySig::roomEnd() const
+{
+    // At a system's start the room begins where the clef's ends: the width
+    // counts the white after the clef (the signs' x stands past it); a key laid
+    // out before that white was counted has its signs at the room's start.
+    if (signatures::startsSystem(barline())) {
+        return barline()->x1() + signatures::clefRoomShare * staffSize() + m_width;
+    }
+    return x1() + m_width;
 }
 
 void LMKeySig::setOffset()

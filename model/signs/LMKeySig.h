@@ -39,12 +39,15 @@ public:
     // The distance after the barline, at the staff's size.
     void setOffset();
     void setWidth(float width) { m_width = width; }
-    // The room the signs take, 0.3 x the staff's size each: exactly what drawing
-    // draws (the cancelling naturals and the key), so that layout never needs a
-    // drawing pass; a hidden key signature takes none.
+    // The room the signs take, 0.3 x the staff's size each and the gap between
+    // cancelling naturals and the new key: what drawing draws, so that layout
+    // never needs a drawing pass; at a system's start also the white after the
+    // clef before them; a hidden key signature takes none.
     void calcWidth();
     // The part of calcWidth for the custom keys 8 and 9.
     void calcCustomWidth();
+    // The x where the room it takes ends (its width from where that room begins).
+    float roomEnd() const;
     // The number of signs of a key: |key| for -7..7, the entries of the score's
     // custom key signature for 8 and 9.
     virtual int32_t countAccidentals(int32_t key) const;
@@ -94,6 +97,9 @@ public:
     static void registerClass(ClassRegistry& registry);
 
 private:
+    // The white after the start clef, added to a width that draws something.
+    void addLead();
+
     bool m_visible = true;
     int32_t m_keySig = 0;
     int32_t m_clefType = 0;

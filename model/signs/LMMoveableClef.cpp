@@ -1,9 +1,16 @@
 #include "model/signs/LMMoveableClef.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "model/core/Score.h"
+#include "model/core/Utilities.h"
 #include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/pages/MSpine.h"
+#include "model/notes/LMNote.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
 #include "platform/archive/ClassRegistry.h"
@@ -60,7 +67,8 @@ Rect LMMoveableClef::getControlRect1() const
 Rect LMMoveableClef::getEraseRect() const
 {
     const float size = pointSize();
-    return {x1() - size, y1() - size, 2.0f * size, 2.0f * size};
+    const float lead = leadOverMusic();
+    return {x1() - size - lead, y1() - size, 2.0f * size + lead, 2.0f * size};
 }
 
 void LMMoveableClef::adjustToNewPoint(const Point& point)
@@ -100,7 +108,51 @@ void LMMoveableClef::adjustToStaff()
 
 float LMMoveableClef::clefX() const
 {
-    return x1() - 0.75f * pointSize();
+    return drawnX() - 0.75f * pointSize();
+}
+
+float LMMoveableClef::drawnX() const
+{
+    return x1() - leadOverMusic();
+}
+
+float LMMoveableClef::inkRight() const
+{
+    return clefX() + 0.75f * 0.7f * pointSize();
+}
+
+float LMMoveableClef::leadOverMusic() const
+{
+    const Score* owner = score();
+    const LMStaff* staff = staffAssoc();
+    if (owner == nullptr || staff == nullptr) {
+        return 0.0f;
+    }
+    float left = std::numeric_limits<float>::infinity();
+    const MeasureMaster& store = owner->measureMaster();
+    for (int32_t v = 0; v < Score::voicesPerStaff; ++v) {
+        const Measure* held = store.measureAt(staff->gStaffNum() * Score::voicesPerStaff + v, measureNum());
+        if (held == nullptr) {
+            continue;
+        }
+        for (const auto& image : held->noteList()) {
+            if (!image || image->beatPos() != beatPos()) {
+                continue;
+            }
+            if (const auto* note = dynamic_cast<const LMNote*>(image.get())) {
+                left = std::min(left, note->inkLeft());
+            } else if (isARest(image->routineCode())) {
+                left = std::min(left, static_cast<float>(image->getImageRect().x));
+            }
+        }
+    }
+    if (!std::isfinite(left)) {
+        return 0.0f;
+    }
+    // Measured from where the beat alone would draw it: an offset the clef was
+    // dragged by still moves it.
+    const float rightAtBeat = x1() - xOffset() - 0.75f * pointSize() + 0.75f * 0.7f * pointSize();
+    return std::max(0.0f, rightAtBeat - (left - clearShare * staff->pointSize()));
 }
 
 std::shared_ptr<LMImage> LMMoveableClef::copyWithZone() const

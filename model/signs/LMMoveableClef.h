@@ -61,7 +61,8 @@ public:
 
     // The handle: a square of 2/5 of the size centred where the clef is drawn.
     Rect getControlRect1() const override;
-    // 2 x p square from p left of and p below x1, y1.
+    // 2 x p square from p left of and p below x1, y1, widened left by the lead
+    // over the music.
     Rect getEraseRect() const override;
     // A small-clef record where the clef is drawn, for the clefs whose line a
     // small treble, alto, tenor or bass clef can stand on (the record moved up or
@@ -80,9 +81,23 @@ public:
     std::shared_ptr<LMImage> copyWithZone() const override;
     static void registerClass(ClassRegistry& registry);
 
+    // The white a clef change keeps from the music on either side of it, a
+    // share of its staff's size (three quarters of a space).
+    static constexpr float clearShare = 0.1875f;
+    // Where the drawn clef begins and ends, the glyph taken about 0.7 x p wide
+    // at three quarters of its size.
+    float inkLeft() const { return clefX(); }
+    float inkRight() const;
+    // How far left of where the beat puts it the clef is drawn, so that it keeps
+    // clearShare of the staff before the leftmost ink (accidentals and ledger
+    // lines included) of the notes and rests at its beat on its staff.
+    float leadOverMusic() const;
+
 private:
-    // Where the glyphs stand: 0.75 x p left of x1.
+    // Where the glyphs stand: 0.75 x p left of x1, less the lead over the music.
     float clefX() const;
+    // x1 less the lead over the music: where the forms drawn from x1 stand.
+    float drawnX() const;
     void placeAround(Drawer& drawer, Canvas& canvas, int symbol, float y);
 };
 

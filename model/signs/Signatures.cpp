@@ -14,9 +14,6 @@ namespace {
 
 constexpr int32_t firstCustomKey = 8;
 constexpr int32_t lastCustomKey = 9;
-// Distances after the system's brace set and after a system barline.
-constexpr float afterBraceSetShare = 0.75f;
-constexpr float afterBarlineShare = 0.15f;
 
 constexpr AccidentalSteps sharpTreble {4, -3, 4, -3, -3, 4, -3};
 constexpr AccidentalSteps sharpBass {2, -3, 4, -3, -3, 4, -3};
@@ -123,13 +120,22 @@ float timeSigStart(int32_t numerator, int32_t denominator)
     return numerator >= 10 || denominator >= 10 ? 10.0f : 6.0f;
 }
 
+bool startsSystem(const LMImage* barline)
+{
+    return barline != nullptr && barline->routineCode() != LMSystemBarline::systemBarlineCode;
+}
+
 float keySigOffsetAfter(const LMImage* barline, float size)
 {
     if (barline == nullptr) {
         return 0.0f;
     }
-    const bool afterBarline = barline->routineCode() == LMSystemBarline::systemBarlineCode;
-    return (afterBarline ? afterBarlineShare : afterBraceSetShare) * size;
+    return startsSystem(barline) ? (clefRoomShare + afterClefShare) * size : afterBarlineShare * size;
+}
+
+float keySigLeadAfter(const LMImage* barline, float size)
+{
+    return startsSystem(barline) ? afterClefShare * size : 0.0f;
 }
 
 float xAfter(const LMImage* barline, float offset, float x)

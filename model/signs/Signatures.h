@@ -21,6 +21,14 @@ namespace signatures {
 // Room per accidental and the gap after a key change, shares of the size.
 inline constexpr float accidentalShare = 0.3f;
 inline constexpr float keyChangeGapShare = 0.12f;
+// The room the start clef takes at a system's start, ending about where the
+// widest clef ends (the system's indent), and the white an engraver leaves
+// between the clef and a key signature after it (about a staff space, counted
+// from where the first sign's ink begins); shares of the size.
+inline constexpr float clefRoomShare = 0.75f;
+inline constexpr float afterClefShare = 0.1875f;
+// A key signature's distance after a measure's barline.
+inline constexpr float afterBarlineShare = 0.15f;
 
 // Accidentals of a key type: |key| for -7..7, the width of custom key signature
 // 1 or 2 for 8 and 9 (0 when the score has none), 0 otherwise.
@@ -49,8 +57,14 @@ const AccidentalSteps* accidentalSteps(int32_t clef, bool sharps);
 
 // A key signature's distance after what it follows: none without a barline,
 // a little after a measure's barline, more after the system's brace set, where
-// the start clef stands first.
+// the start clef stands first: the clef's room and the white after the clef.
 float keySigOffsetAfter(const LMImage* barline, float size);
+// The room a key signature takes before its first sign: that white after the
+// clef at a system's start, none elsewhere.
+float keySigLeadAfter(const LMImage* barline, float size);
+// Whether the barline a signature stands after is the system's brace set (the
+// signature stands at a system's start, after the start clef).
+bool startsSystem(const LMImage* barline);
 // x the offset after a barline (after the given x without one) and y on the staff's middle line
 // (the given y without a staff).
 float xAfter(const LMImage* barline, float offset, float x);

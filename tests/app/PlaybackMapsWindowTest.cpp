@@ -178,6 +178,48 @@ TEST(PlaybackMapsWindow, TheDrawersOpenOneAtATimeAndTheNextPerformanceHearsThem)
     EXPECT_FALSE(drawers->metronomeOutlet()->isChecked());
 }
 
+// The order an imported file's repeats make stands in the performance map,
+// switched on, for the musician to see and change: an edit there is heard.
+TEST(PlaybackMapsWindow, AnImportedScoresRepeatsStandInItsPerformanceMap)
+{
+    MapsProgram program;
+    const std::filesystem::path file
+        = std::filesystem::path(TESSAREL_TEST_FIXTURES_DIR) / "musicxml-repeats" / "endings.musicxml";
+    ScoreWindow* window = program.app.openFile(file);
+    ASSERT_NE(window, nullptr);
+    ScoreView& score = *window->score();
+    program.app.controller().setMainWindowScore(&score);
+    window->show();
+    QAction* performanceItem = windowMenuItem(*window, QStringLiteral("Performance Map"));
+    ASSERT_NE(performanceItem, nullptr);
+    performanceItem->trigger();
+    QApplication::processEvents();
+    PerformanceMapDrawerView& performance = *window->drawers()->perfMapDrawer();
+    ASSERT_TRUE(performance.isVisible());
+    EXPECT_TRUE(performance.perfMapUse()->isChecked());
+    QTableWidget& ranges = *performance.perfMapData();
+    // 1 2 3 | 1 2 | 4 5 6 | 5 6 | 5 | 7 8.
+    const char* const cells[][2] = {{"1", "3"}, {"1", "2"}, {"4", "6"}, {"5", "6"}, {"5", "5"}, {"7", "last"}, {"0", "0"}};
+    for (int row = 0; row < 7; ++row) {
+        EXPECT_EQ(ranges.item(row, 0)->text().toStdString(), cells[row][0]) << "row " << row;
+        EXPECT_EQ(ranges.item(row, 1)->text().toStdString(), cells[row][1]) << "row " << row;
+    }
+    const std::filesystem::path folder = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "panels";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(window->grab().save(QString::fromStdString((folder / "imported-performance-map.png").string())));
+
+    // The second ending played twice instead of once.
+    ranges.item(1, 1)->setText(QStringLiteral("1"));
+    ranges.item(2, 0)->setText(QStringLiteral("4"));
+    ranges.item(2, 1)->setText(QStringLiteral("4"));
+    std::vector<int32_t> order = PerformanceBuilder::performanceOrder(score, 0);
+    order.resize(6);
+    EXPECT_EQ(order, (std::vector<int32_t> {0, 1, 2, 0, 3, 4}));
+    // Switched off, the score plays once through.
+    performance.perfMapUse()->setChecked(false);
+    EXPECT_EQ(PerformanceBuilder::performanceOrder(score, 0).size(), 9u);
+}
+
 }  // namespace playback_maps_window_test
 }  // namespace
 }  // namespace tessarel

@@ -3,10 +3,14 @@
 
 #include <array>
 #include <functional>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "drawing/Drawer.h"
 #include "drawing/MusicFonts.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "tests/support/BravuraMetadata.h"
 #include "tests/support/RecordedCanvas.h"
 #include "tests/support/TestFonts.h"
 
@@ -206,14 +210,16 @@ TEST_F(DrawerHairpins, Arpeggios)
         float step;
     };
     const Row rows[] = {
-        { "Veyrand", MusicFontIndex::Veyrand, 50, 80, 24, 3, 24 / 1.9F },
-        { "either order", MusicFontIndex::Veyrand, 80, 50, 24, 3, 24 / 1.9F },
+        { "Petrucci", MusicFontIndex::Petrucci, 50, 80, 24, 3, 24 / 1.9F },
+        { "either order", MusicFontIndex::Petrucci, 80, 50, 24, 3, 24 / 1.9F },
         { "Vienna", MusicFontIndex::Vienna, 50, 80, 24, 2, 15.6F },
-        { "one glyph for no span", MusicFontIndex::Veyrand, 50, 50, 24, 1, 0 },
-        { "size 0 draws nothing", MusicFontIndex::Veyrand, 50, 80, 0, 0, 0 },
-        { "a huge span stops at 1024", MusicFontIndex::Veyrand, 0, 1e9F, 24, 1024, 24 / 1.9F },
+        { "one glyph for no span", MusicFontIndex::Petrucci, 50, 50, 24, 1, 0 },
+        { "size 0 draws nothing", MusicFontIndex::Petrucci, 50, 80, 0, 0, 0 },
+        { "a huge span stops at 1024", MusicFontIndex::Petrucci, 0, 1e9F, 24, 1024, 24 / 1.9F },
     };
-    // Vienna is seldom installed; any face stands in, as only the glyphs' places count.
+    // Fonts with arpeggio segments of their own, seldom installed; any face stands
+    // in, as only the glyphs' places count.
+    fonts.alias("Petrucci", test::kLiberationSans);
     fonts.alias("Vienna", test::kLiberationSans);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -226,9 +232,108 @@ TEST_F(DrawerHairpins, Arpeggios)
         if (row.count > 1 && row.count < 10) {
             const double lowest = glyphs[0].position.y;
             EXPECT_NEAR(glyphs[1].position.y - lowest, row.step, 1e-3);
-            if (row.font == MusicFontIndex::Veyrand) {
+            if (row.font == MusicFontIndex::Petrucci) {
                 EXPECT_NEAR(lowest, 48.8, 1e-3);
             }
+        }
+    }
+}
+
+// The ink of every glyph drawn, in page points, through the canvas's moves and turns.
+std::vector<Rect> glyphInk(const RecordingCanvas& canvas, std::vector<Point>* origins = nullptr)
+{
+    std::vector<Rect> boxes;
+    AffineTransform current = AffineTransform::identity();
+    std::vector<AffineTransform> saved;
+    for (const CanvasCall& call : canvas.calls()) {
+        switch (call.kind) {
+        case CanvasCall::Kind::SaveState:
+            saved.push_back(current);
+            break;
+        case CanvasCall::Kind::RestoreState:
+            if (!saved.empty()) {
+                current = saved.back();
+                saved.pop_back();
+            }
+            break;
+        case CanvasCall::Kind::Translate:
+            current = AffineTransform::translation(call.numbers[0], call.numbers[1]).then(current);
+            break;
+        case CanvasCall::Kind::Rotate:
+            current = AffineTransform::rotation(call.numbers[0]).then(current);
+            break;
+        case CanvasCall::Kind::DrawGlyphs:
+            for (std::size_t i = 0; call.font && i < call.glyphs.size() && i < call.positions.size(); ++i) {
+                boxes.push_back(current.apply(call.font->glyphPath(call.glyphs[i], call.positions[i]).boundingBox()));
+                if (origins != nullptr)
+                    origins->push_back(current.apply(call.positions[i]));
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return boxes;
+}
+
+// The program's own fonts, and Bravura, draw the arpeggio with Bravura's wiggle
+// segments joined end to end (a segment every repeatOffset of its metadata), as
+// many as fill the line: the wiggle runs from one end to the other, within half a
+// segment, however long the line, centred where the Veyrand segments stood.
+TEST_F(DrawerHairpins, ArpeggiosJoinBravurasWiggleFromEndToEnd)
+{
+    const auto repeat = test::bravuraAnchor("wiggleArpeggiatoUp", "repeatOffset");
+    ASSERT_TRUE(repeat);
+    struct Row {
+        const char* name;
+        float y1, y2;
+        std::size_t segments;
+    };
+    const double space = 6.0;
+    const Row rows[] = {
+        { "five spaces", 50, 80, 5 },
+        { "either order", 80, 50, 5 },
+        { "a triad's two spaces and a half", 50, 65, 2 },
+        { "one segment for no span", 50, 50, 1 },
+        { "a huge span stops at 1024", 0, 1e9F, 1024 },
+    };
+    for (const int font : { MusicFontIndex::Veyrand, MusicFontIndex::Bravura }) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + " in font " + std::to_string(font));
+            Drawer arpeggios(fonts, withFont(font));
+            arpeggios.setMusicFont(24);
+            RecordingCanvas canvas;
+            arpeggios.PSArpeggio(canvas, 10, row.y1, row.y2, 24);
+            std::vector<Point> origins;
+            const std::vector<Rect> ink = glyphInk(canvas, &origins);
+            ASSERT_EQ(ink.size(), row.segments);
+            for (std::size_t k = 1; k < origins.size() && k < 10; ++k) {
+                EXPECT_NEAR(origins[k].x, origins[0].x, 1e-3);
+                EXPECT_NEAR(origins[k].y - origins[k - 1].y, (*repeat)[0] * space, 1e-3) << "segment " << k;
+            }
+            if (row.segments >= 1024)
+                continue;
+            Rect all = ink.front();
+            for (const Rect& box : ink)
+                all = all.united(box);
+            const double low = std::min(row.y1, row.y2);
+            const double high = std::max(row.y1, row.y2);
+            const double slack = row.segments == 1 ? 1.5 * space : 0.26 * (*repeat)[0] * space;
+            EXPECT_NEAR(all.minY(), low, slack);
+            EXPECT_NEAR(all.maxY(), high, slack);
+            EXPECT_NEAR(all.minY() - low, high - all.maxY(), 1e-3) << "the wiggle stands off the line's middle";
+            // Across, where the Veyrand segment stood: from a fifth of a space
+            // left of x, a little under half a space wide.
+            EXPECT_NEAR(all.minX(), 10 - 1.2, 0.05 * space);
+            EXPECT_NEAR(all.width, 0.48 * space, 0.05 * space);
+        }
+        // A line whose end has no place on the page draws nothing.
+        for (const float end : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() }) {
+            Drawer arpeggios(fonts, withFont(font));
+            arpeggios.setMusicFont(24);
+            RecordingCanvas canvas;
+            arpeggios.PSArpeggio(canvas, 10, 50, end, 24);
+            EXPECT_TRUE(glyphInk(canvas).empty()) << end;
         }
     }
 }

@@ -2,6 +2,7 @@
 // that draw the program's own fonts.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,8 @@
 #include "drawing/glyphtables/VeyrandSmufl.h"
 #include "platform/DataPaths.h"
 #include "platform/graphics/FontManager.h"
+#include "platform/graphics/SmuflFlags.h"
+#include "tests/support/BravuraMetadata.h"
 
 namespace tessarel {
 namespace {
@@ -319,6 +322,49 @@ TEST(VeyrandSmufl, CodePointsMatchTheirSmuflNamesInBravura)
         EXPECT_NEAR((bounds.x + bounds.width) / unitsPerSpace, box->second[2], 0.01);
         EXPECT_NEAR((bounds.y + bounds.height) / unitsPerSpace, box->second[3], 0.01);
     }
+}
+
+// The whole flags the SMuFL fonts draw for 32nds to 128ths: each code point holds
+// the glyph of that name, and the stem reaches as far past the flag's origin as
+// the flag's anchor says (up, stemUpNW above it; down, stemDownSW below it).
+TEST(SmuflFlags, CodePointsAndReachesAreBravuras)
+{
+    const auto face = FontManager::shared().face("Bravura");
+    ASSERT_TRUE(face);
+    const auto boxes = bravuraBoxes();
+    const double unitsPerSpace = face->unitsPerEm() / 4.0;
+    struct Row {
+        int flags;
+        const char* up;
+        const char* down;
+    };
+    const Row rows[] = {{3, "flag32ndUp", "flag32ndDown"}, {4, "flag64thUp", "flag64thDown"},
+        {5, "flag128thUp", "flag128thDown"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.up);
+        const SmuflFlags::LongFlag* flag = SmuflFlags::longFlag(row.flags);
+        ASSERT_NE(flag, nullptr);
+        for (const auto& [codePoint, name] : {std::pair {flag->up, row.up}, std::pair {flag->down, row.down}}) {
+            const GlyphId glyph = face->glyphForName(glyphNameForCodePoint(codePoint));
+            ASSERT_NE(glyph, 0);
+            const auto box = boxes.find(name);
+            ASSERT_NE(box, boxes.end());
+            const Rect bounds = face->outline(glyph).boundingBox();
+            EXPECT_NEAR(bounds.y / unitsPerSpace, box->second[1], 0.01) << name;
+            EXPECT_NEAR((bounds.y + bounds.height) / unitsPerSpace, box->second[3], 0.01) << name;
+        }
+        const auto up = test::bravuraAnchor(row.up, "stemUpNW");
+        const auto down = test::bravuraAnchor(row.down, "stemDownSW");
+        ASSERT_TRUE(up && down);
+        EXPECT_NEAR(flag->upReach, (*up)[1], 1e-4);
+        EXPECT_NEAR(flag->downReach, -(*down)[1], 1e-4);
+    }
+    EXPECT_EQ(SmuflFlags::longFlag(2), nullptr);
+    EXPECT_EQ(SmuflFlags::longFlag(6), nullptr);
+    for (int font = 0; font < MusicFontIndex::Count; ++font)
+        EXPECT_EQ(SmuflFlags::drawsSmuflFlags(font),
+            font == MusicFontIndex::Veyrand || font == MusicFontIndex::Veyrand6 || font == MusicFontIndex::Bravura)
+            << font;
 }
 
 TEST(VeyrandSmufl, GlyphNamesOfCodePoints)

@@ -459,7 +459,8 @@ std::vector<Cell> lineCells()
         d.PSArpeggio(c, x + 30, y, y + 24, kSize);
         for (float step : { 3.0F, 12.0F, 21.0F })
             head(d, c, x + 40, y + step);
-        d.PSArpeggio(c, x + 70, y - 6, y + 9, kSize);
+        // Along its heads, from a half space under the lowest to one over the highest.
+        d.PSArpeggio(c, x + 70, y - 9, y + 12, kSize);
         for (float step : { -6.0F, 3.0F, 9.0F })
             head(d, c, x + 80, y + step);
     });

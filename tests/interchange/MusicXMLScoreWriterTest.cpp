@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "document/samples/SampleScore.h"
@@ -919,6 +920,206 @@ TEST(MusicXMLScoreWriterRoundTrip, OctaveLinesAndFingeredTremolosKeepTheirSound)
     }
 }
 
+// The note elements of a document in order, each from its start tag to its end.
+std::vector<std::string> noteElements(const std::string& text)
+{
+    std::vector<std::string> notes;
+    const std::regex start("<note[ >]");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), start); it != std::sregex_iterator(); ++it) {
+        const auto at = static_cast<std::size_t>(it->position());
+        notes.push_back(text.substr(at, text.find("</note>", at) - at));
+    }
+    return notes;
+}
+
+// The length in quarters and the dots drawn of each note of a score's first
+// voice, in order.
+std::vector<std::pair<float, int32_t>> firstVoiceLengths(const ScoreView& score)
+{
+    std::vector<std::pair<float, int32_t>> lengths;
+    const MeasureMaster& store = score.measureMaster();
+    for (int32_t m = 0; m < store.measureCount(); ++m)
+        if (const Measure* measure = store.measureAt(0, m))
+            for (const auto& image : measure->noteList()) {
+                const auto* chord = dynamic_cast<const LMChord*>(image.get());
+                const auto* note = chord != nullptr && !chord->noteList().empty()
+                    ? chord->noteList().front().get()
+                    : dynamic_cast<const LMNote*>(image.get());
+                if (note != nullptr)
+                    lengths.emplace_back(dynamic_cast<const LMNote&>(*image).noteDuration(), note->dotted());
+            }
+    return lengths;
+}
+
+// A long (four wholes) is longer than any value a note's code holds: the score
+// keeps it, dotted or not, as a breve holding the long's length, drawn with the
+// long's dots. Read from MusicXML and written back, each is a long with its
+// dots that lasts its whole length, and reads again as it was.
+TEST(MusicXMLScoreWriterRoundTrip, ANoteLongerThanABreveIsWrittenAsALong)
+{
+    const struct {
+        int32_t dots;
+        int32_t quarters;
+        bool chord;
+    } cases[] = {{0, 16, false}, {1, 24, false}, {2, 28, false}, {0, 16, true}};
+    std::string measures;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const auto note = [&](const char* step, bool inChord) {
+            std::string text = std::string("<note>") + (inChord ? "<chord/>" : "") + "<pitch><step>" + step
+                + "</step><octave>5</octave></pitch><duration>" + std::to_string(cases[k].quarters)
+                + "</duration><voice>1</voice><type>long</type>";
+            for (int32_t d = 0; d < cases[k].dots; ++d)
+                text += "<dot/>";
+            return text + "</note>";
+        };
+        measures += "<measure number=\"" + std::to_string(k + 1) + "\"><attributes>"
+            + (k == 0 ? "<divisions>1</divisions>" : "") + "<time><beats>" + std::to_string(cases[k].quarters)
+            + "</beats><beat-type>4</beat-type></time></attributes>" + note("C", false)
+            + (cases[k].chord ? note("E", true) + "<backup><duration>16</duration></backup>"
+                                      "<note><rest/><duration>16</duration><voice>2</voice><type>long</type></note>"
+                              : "")
+            + "</measure>";
+    }
+    const std::string xml = "<score-partwise><part-list><score-part id=\"P1\"><part-name>P</part-name></score-part>"
+                            "</part-list><part id=\"P1\">"
+        + measures + "</part></score-partwise>";
+    std::string error;
+    const std::unique_ptr<ScoreView> first =
+        XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), &error);
+    ASSERT_NE(first, nullptr) << error;
+    const std::vector<std::pair<float, int32_t>> lengths = firstVoiceLengths(*first);
+    ASSERT_EQ(lengths.size(), std::size(cases));
+    const std::string written = exported(*first);
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].quarters);
+        EXPECT_EQ(lengths[k], std::make_pair(static_cast<float>(cases[k].quarters), cases[k].dots));
+        const std::string duration =
+            "<duration>" + std::to_string(cases[k].quarters * MusicXMLScoreWriter::divisionsPerQuarter) + "</duration>";
+        std::vector<std::string> notes = noteElements(measureText(written, 1, static_cast<int32_t>(k) + 1));
+        ASSERT_EQ(notes.size(), cases[k].chord ? 3u : 1u) << written;
+        // The chord's second voice holds a long rest.
+        notes.resize(cases[k].chord ? 2 : 1);
+        for (const std::string& note : notes) {
+            EXPECT_NE(note.find(duration), std::string::npos) << note;
+            EXPECT_NE(note.find("<type>long</type>"), std::string::npos) << note;
+            EXPECT_EQ(occurrences(note, "<dot/>"), static_cast<std::size_t>(cases[k].dots)) << note;
+            EXPECT_EQ(note.find("<time-modification>"), std::string::npos) << note;
+        }
+        // The stream goes back by the whole long to the chord's second voice.
+        if (cases[k].chord) {
+            EXPECT_NE(measureText(written, 1, static_cast<int32_t>(k) + 1).find("<backup>\n\t\t\t\t" + duration),
+                std::string::npos)
+                << measureText(written, 1, static_cast<int32_t>(k) + 1);
+        }
+    }
+    test::expectValidMusicXml(written, "musicxml-round-trip/longs.xml");
+    const std::string music = withoutPageLayout(written);
+    const std::unique_ptr<ScoreView> again =
+        XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(music.data()), music.size(), &error);
+    ASSERT_NE(again, nullptr) << error;
+    EXPECT_EQ(firstVoiceLengths(*again), lengths);
+}
+
+// The notes of a measure's text in order, each as its step (R a rest), a
+// quote for a grace note, its voice and its staff: "E:1:1 G':1:2".
+std::string noteSummary(const std::string& measure)
+{
+    const std::regex step("<step>([A-G])</step>");
+    const std::regex voice("<voice>(\\d+)</voice>");
+    const std::regex staff("<staff>(\\d+)</staff>");
+    std::string summary;
+    for (const std::string& note : noteElements(measure)) {
+        std::smatch found;
+        summary += summary.empty() ? "" : " ";
+        summary += std::regex_search(note, found, step) ? found[1].str() : std::string("R");
+        summary += note.find("<grace") != std::string::npos ? "'" : "";
+        for (const std::regex* field : {&voice, &staff}) {
+            summary += ':';
+            summary += std::regex_search(note, found, *field) ? found[1].str() : std::string("?");
+        }
+    }
+    return summary;
+}
+
+// Grace notes that change staff: the file writes them in the voice of the note
+// they lead to, on the other staff of the part; the import draws them on that
+// staff, in a voice of their own that holds nothing else. Written back, they
+// stand in the part of that note, in its voice and on their own staff, right
+// before it, or right after the last note before them when none follows
+// (after graces), where a reader joins them to it; alone in a voice, a reader
+// finds no note for them and drops them.
+TEST(MusicXMLScoreWriterRoundTrip, AGraceNoteThatChangesStaffStaysWithTheNoteItLeadsTo)
+{
+    const auto pitched = [](const char* step, int octave, int duration, const char* type, int voice, int staff) {
+        return std::string("<note>") + (duration == 0 ? "<grace/>" : "") + "<pitch><step>" + step + "</step><octave>"
+            + std::to_string(octave) + "</octave></pitch>"
+            + (duration == 0 ? "" : "<duration>" + std::to_string(duration) + "</duration>") + "<voice>"
+            + std::to_string(voice) + "</voice><type>" + type + "</type><staff>" + std::to_string(staff)
+            + "</staff></note>";
+    };
+    const auto graces = [&pitched](int voice) {
+        return pitched("G", 3, 0, "16th", voice, 2) + pitched("A", 3, 0, "16th", voice, 2);
+    };
+    const std::string twoStaves = "<staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                                  "<clef number=\"2\"><sign>F</sign><line>4</line></clef>";
+    struct Case {
+        const char* name;
+        std::string staves;
+        std::string music;
+        // The notes of the export's first measure.
+        const char* written;
+    };
+    const Case cases[] = {
+        {"before the note after them", twoStaves,
+            pitched("E", 5, 4, "half", 1, 1) + graces(1) + pitched("F", 5, 2, "quarter", 1, 1)
+                + pitched("G", 5, 2, "quarter", 1, 1),
+            "E:1:1 G':1:2 A':1:2 F:1:1 G:1:1"},
+        // As the test suite's file has it: the part declares one staff.
+        {"in a part that declares one staff", "",
+            pitched("E", 5, 4, "half", 1, 1) + graces(1) + pitched("F", 5, 4, "half", 1, 1),
+            "E:1:1 G':1:2 A':1:2 F:1:1"},
+        {"after the last note", twoStaves,
+            pitched("E", 5, 4, "half", 1, 1) + pitched("F", 5, 4, "half", 1, 1) + graces(1),
+            "E:1:1 F:1:1 G':1:2 A':1:2"},
+        // The note after them is in a voice of its own, which a rest begins.
+        {"before a note of another voice", twoStaves,
+            pitched("E", 5, 8, "whole", 1, 1)
+                + "<backup><duration>8</duration></backup><note><rest/><duration>4</duration><voice>2</voice>"
+                  "<type>half</type><staff>1</staff></note>"
+                + graces(2) + pitched("F", 4, 4, "half", 2, 1),
+            "E:1:1 R:2:1 G':2:2 A':2:2 F:2:1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml =
+            "<score-partwise><part-list><score-part id=\"P1\"><part-name>Piano</part-name></score-part></part-list>"
+            "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>2</divisions><time><beats>4</beats>"
+            "<beat-type>4</beat-type></time>"
+            + c.staves + "</attributes>" + c.music + "</measure></part></score-partwise>";
+        std::string error;
+        const std::unique_ptr<ScoreView> first =
+            XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), &error);
+        ASSERT_NE(first, nullptr) << error;
+        ASSERT_EQ(graceNotesIn(*first), 2);
+        const std::string written = exported(*first);
+        // One part of two staves.
+        EXPECT_EQ(partText(written, 2), "");
+        EXPECT_NE(measureText(written, 1, 1).find("<staves>2</staves>"), std::string::npos) << written;
+        EXPECT_EQ(noteSummary(measureText(written, 1, 1)), c.written);
+        // The voice the grace notes stood in is left empty: the stream does
+        // not go back for it.
+        if (c.music.find("<backup>") == std::string::npos) {
+            EXPECT_EQ(measureText(written, 1, 1).find("<backup>"), std::string::npos) << measureText(written, 1, 1);
+        }
+        test::expectValidMusicXml(written, std::string("musicxml-round-trip/grace-changing-staff ") + c.name + ".xml");
+        const std::string music = withoutPageLayout(written);
+        const std::unique_ptr<ScoreView> again =
+            XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(music.data()), music.size(), &error);
+        ASSERT_NE(again, nullptr) << error;
+        EXPECT_EQ(graceNotesIn(*again), 2);
+        EXPECT_EQ(soundingNotes(*again), soundingNotes(*first));
+    }
+}
 
 }  // namespace musicxml_score_writer_test
 }  // namespace

@@ -29,6 +29,8 @@
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMFermata.h"
 #include "model/staves/LMStaff.h"
+#include "model/pages/System.h"
+#include "model/pages/Page.h"
 #include "model/text/LMText.h"
 #include "model/lines/LMSmartSlur.h"
 #include "playback/TempoMap.h"
@@ -264,6 +266,101 @@ TEST(GuidoImport, AStemPositionIsWhereTheStemEnds)
     }
 }
 
+// Each sequence's label names its own staff, and its abbreviation the staff
+// on the later systems, whether or not the sequences number their staves.
+TEST(GuidoImport, EachSequencesLabelNamesItsOwnStaff)
+{
+    const char* names[] = {"Clarinet", "Violin", "Viola"};
+    const char* shorts[] = {"Cl.", "Vl.", "Va."};
+    for (const bool numbered : {false, true}) {
+        SCOPED_TRACE(numbered ? "numbered staves" : "staves in order");
+        std::string text = "{";
+        for (int i = 0; i < 3; ++i) {
+            text += std::string(i > 0 ? ", " : " ") + "[ " +
+                    (numbered ? "\\staff<" + std::to_string(i + 1) + "> " : std::string()) + "\\instr<\"" + names[i] +
+                    "\"> \\abbrev<\"" + shorts[i] + "\"> c/1 c c c c ]";
+        }
+        text += " }";
+        auto score = imported(text);
+        ASSERT_TRUE(score);
+        const auto& systems = score->pageList().front()->systemList();
+        ASSERT_GE(systems.size(), 2u) << "five measures make two systems";
+        for (std::size_t s = 0; s < 2; ++s) {
+            const auto& staves = systems[s]->staffList();
+            ASSERT_EQ(staves.size(), 3u);
+            for (std::size_t i = 0; i < staves.size(); ++i)
+                EXPECT_EQ(staves[i]->mainString(), s == 0 ? names[i] : shorts[i]) << "system " << s << ", staff " << i;
+        }
+    }
+}
+
+// A text that breaks no systems of its own gets four measures a system, or
+// fewer where they hold more music than a line: the busiest sequence's notes
+// and rests, quarter by quarter, a quarter without any counting as one.
+TEST(GuidoImport, SystemsHoldFourMeasuresOrALinesMusic)
+{
+    const auto measuresOfSystems = [](const ScoreView& score) {
+        std::vector<int32_t> counts;
+        for (const auto& page : score.pageList())
+            for (const auto& system : page->systemList())
+                counts.push_back(system->lastMeasure() - system->firstMeasure() + 1);
+        return counts;
+    };
+    const auto repeated = [](const std::string& measure, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += measure + " ";
+        return text;
+    };
+    const std::string sixteenths = repeated("c/16 d e f g a b c2 c1 d e f g a b c2", 1);
+    const std::string quarters = "c1/4 d e f ";
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<int32_t> expected;
+    } rows[] = {
+        {"quarters: four a system", "[ " + repeated(quarters, 6) + "]", {4, 2}},
+        {"whole rests: four a system", "[ " + repeated("_/1", 5) + "]", {4, 1}},
+        {"sixteenths: two a system", "[ " + repeated(sixteenths, 5) + "]", {2, 2, 1}},
+        {"one busy voice among quiet ones decides",
+            "{ [ " + repeated(sixteenths, 3) + "], [ " + repeated("c/1", 3) + "] }", {2, 1}},
+        {"breaks the text gives stand", "[ " + repeated(sixteenths, 3) + "\\newSystem " + repeated(sixteenths, 1) + "]",
+            {3, 1}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto score = imported(row.text);
+        ASSERT_TRUE(score);
+        EXPECT_EQ(measuresOfSystems(*score), row.expected);
+    }
+}
+
+// A second composer line (the opus under the composer's name) stands under
+// the first, as a second title under the first; the first of each keeps its place.
+TEST(GuidoImport, FurtherTitlesAndComposersStandALineBelow)
+{
+    auto single = imported("[ \\title<\"Sonata\"> \\composer<\"Beethoven\"> c ]");
+    auto stacked = imported("[ \\title<\"Sonata\"> \\title<\"Adagio\"> \\composer<\"Beethoven\"> "
+                            "\\composer<\"Op. 2 No. 1\"> c ]");
+    ASSERT_TRUE(single);
+    ASSERT_TRUE(stacked);
+    const auto bounds = [](const ScoreView& score, const std::string& text) {
+        for (const auto& title : score.titleList())
+            if (title->string() == text)
+                return title->bounds();
+        ADD_FAILURE() << "no " << text;
+        return Rect {};
+    };
+    for (const auto& [first, second] : {std::pair {"Sonata", "Adagio"}, std::pair {"Beethoven", "Op. 2 No. 1"}}) {
+        SCOPED_TRACE(first);
+        const Rect upper = bounds(*stacked, first);
+        const Rect lower = bounds(*stacked, second);
+        EXPECT_NEAR(upper.y, bounds(*single, first).y, 0.01);
+        // The page's y grows upward.
+        EXPECT_LE(lower.y + lower.height, upper.y);
+    }
+}
+
 // A chord takes its stem's end from its notes: the chord itself, listed
 // beside them with no position of its own, leaves it where they put it.
 TEST(GuidoImport, AChordsStemEndsAtTheStemPositionItsNotesGive)
@@ -462,22 +559,27 @@ TEST(GuidoImport, TempoTableBecomesTheTempoMap)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].measure, 2);
     EXPECT_FLOAT_EQ(rows[1].beat, 2.0f);
-    EXPECT_FALSE(score->tempoMap().isOn());
+    // A map that holds the file's tempo plays it: Play follows the map only when it is on.
+    EXPECT_TRUE(score->tempoMap().isOn());
 
     struct Row {
         std::vector<float> positions;
+        int32_t tempo;
         std::size_t rows;
         bool on;
     };
-    const Row cases[] = {{{0.0f, 8.0f, 16.0f}, 3, true}, {{0.0f, 16.0f, 8.0f}, 2, false}};
+    // The walk stops at a place before the one before it; the default map, a
+    // quarter at 120 from the start, leaves the switch as it was.
+    const Row cases[] = {{{0.0f, 8.0f, 16.0f}, 120, 3, true}, {{0.0f, 16.0f, 8.0f}, 120, 2, true},
+        {{0.0f}, 120, 1, false}, {{0.0f}, 96, 1, true}};
     for (const Row& row : cases) {
         auto fresh = imported("[ c d e f ]");
         GuidoImportState table;
         for (std::size_t i = 0; i < row.positions.size(); ++i)
-            table.tStruct[i] = {120, row.positions[i], 3};
+            table.tStruct[i] = {row.tempo, row.positions[i], 3};
         GuidoConverter::parseTempoStruct(table, *fresh);
         EXPECT_EQ(fresh->tempoMap().rows().size(), row.rows);
-        EXPECT_EQ(fresh->tempoMap().isOn(), row.on);
+        EXPECT_EQ(fresh->tempoMap().isOn(), row.on) << row.positions.size() << " at " << row.tempo;
     }
 }
 
@@ -518,6 +620,34 @@ TEST(GuidoImport, ABpmIsPlayedAndShowsOnlyTheTextBesideIt)
     ASSERT_EQ(score->textList().size(), 1u);
     // Words without a figure show as the tempo text shows them, a space after.
     EXPECT_EQ(score->textList().front()->string(), "Allegro ");
+}
+
+// A tempo a later voice plays without showing it (a later part's sound tempo
+// in a MusicXML file) counts where the first voice gives none.
+TEST(GuidoImport, ATempoHeardInALaterVoiceCountsWhereTheFirstGivesNone)
+{
+    const struct {
+        const char* text;
+        std::vector<TempoMap::Row> rows;
+    } cases[] = {
+        {"{ [ c d e f ], [ \\tempo<bpm=\"1/4=126\"> c d \\tempo<bpm=\"1/4=100\"> e f ] }",
+            {{1, 1.0f, 126.0f, 3}, {1, 3.0f, 100.0f, 3}}},
+        // The first voice's own tempo wins at its place; a second part saying
+        // the same again adds nothing.
+        {"{ [ \\tempo<\"1/4=80\"> c d e f ], [ \\tempo<bpm=\"1/4=126\"> c d \\tempo<bpm=\"1/4=80\"> e f ] }",
+            {{1, 1.0f, 80.0f, 3}}},
+        {"{ [ c d e f ], [ \\tempo<bpm=\"1/4=90\"> c d e f ], [ \\tempo<bpm=\"1/4=90\"> c d e f ] }",
+            {{1, 1.0f, 90.0f, 3}}},
+        // A tempo mark a later voice shows is the first voice's to give.
+        {"{ [ c d e f ], [ \\tempo<\"1/4=60\"> c d e f ] }", {{1, 1.0f, 120.0f, 3}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto score = imported(c.text);
+        ASSERT_TRUE(score);
+        EXPECT_EQ(score->tempoMap().rows(), c.rows);
+        EXPECT_EQ(score->tempoMap().isOn(), c.rows.size() > 1 || c.rows[0].tempo != 120.0f);
+    }
 }
 
 TEST(GuidoImport, MeterArithmetic)

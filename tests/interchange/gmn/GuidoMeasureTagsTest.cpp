@@ -19,6 +19,7 @@
 #include "model/signs/LMDynamics.h"
 #include "model/signs/LMFermata.h"
 #include "model/text/LMText.h"
+#include "playback/PerformanceMap.h"
 
 namespace tessarel {
 namespace {
@@ -244,6 +245,56 @@ TEST(GuidoMeters, Voltas)
     }
 }
 
+// The measures a score plays, counted from 1, through its performance map.
+std::string guidoPlayingOrder(const ScoreView& score)
+{
+    PerformanceMap map;
+    map.setControl(score.fields().perfControl);
+    map.setOn(score.fields().perfMapOn);
+    std::string text;
+    for (const int32_t m : map.readPerformanceDataFromWith(0, static_cast<int32_t>(score.mInfoList().size()))) {
+        if (m < 0)
+            break;
+        if (!text.empty())
+            text += ' ';
+        text += std::to_string(m + 1);
+    }
+    return text;
+}
+
+TEST(GuidoMeters, RepeatsEndingsAndJumpsGiveThePlayingOrder)
+{
+    // Whole notes, one a measure, unless the row says otherwise.
+    const struct {
+        const char* text;
+        const char* order;
+    } rows[] = {
+        {"[ c/1 \\repeatBegin d e \\repeatEnd f ]", "1 2 3 2 3 4"},
+        {"[ c/1 d \\repeatEnd<times=3> e ]", "1 2 1 2 1 2 3"},
+        {"[ c/1 \\repeatBegin d \\volta<\"1\">( e ) \\repeatEnd \\volta<\"2\">( f ) g ]", "1 2 3 2 4 5"},
+        {"[ c/1 \\repeatBegin d \\volta<\"1, 2\">( e ) \\repeatEnd<times=3> \\volta<\"3\">( f ) g ]",
+            "1 2 3 2 3 2 4 5"},
+        // A tag where a barline stands belongs to the measure it ends.
+        {"[ c/1 d \\fine e f \\daCapoAlFine ]", "1 2 3 4 1 2"},
+        {"[ c/1 d \\fine e f \\daCapo ]", "1 2 3 4 1 2"},
+        {"[ c/1 \\segno d \\daCoda e f \\dalSegno \\coda g a ]", "1 2 3 4 2 5 6"},
+        // Written after the barline, the D.C. belongs to the measure it begins.
+        {"[ c/1 \\bar d \\fine \\bar e \\bar \\daCapo f ]", "1 2 3 4 1 2"},
+        // The jump names its segno.
+        {"[ \\segno<id=1> c/1 \\segno<id=2> d e \\dalSegno<id=1> f ]", "1 2 3 1 2 3 4"},
+        // Barlines of another voice make no repeat; a score without repeats keeps its map off.
+        {"{ [ c/1 d e ], [ c/1 \\repeatEnd d e ] }", "1 2 3"},
+        {"[ c/1 d e \\fine ]", "1 2 3"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        MeasureImport import(row.text);
+        ASSERT_TRUE(import.score) << import.error.text();
+        EXPECT_EQ(guidoPlayingOrder(*import.score), row.order);
+        EXPECT_EQ(import.score->fields().perfMapOn, std::string(row.order).size() != 5);
+    }
+}
+
 TEST(GuidoMarks, ArticulationsAndSignsInForce)
 {
     struct Row {
@@ -307,9 +358,10 @@ TEST(GuidoMarks, TiesByNumberTremolosAndArpeggios)
     ASSERT_TRUE(arpeggio.score) << arpeggio.error.text();
     const auto lines = arpeggio.all<LMGraphics>(143);
     ASSERT_EQ(lines.size(), 1u);
+    // From a step under the lowest head to a step over the highest.
     const auto chordNotes = arpeggio.all<LMNote>();
     EXPECT_EQ(lines[0]->steps(), chordNotes[0]->steps() - 1);
-    EXPECT_EQ(lines[0]->steps2(), chordNotes[2]->steps());
+    EXPECT_EQ(lines[0]->steps2(), chordNotes[2]->steps() + 1);
 
     // The notes of earlier voices at the same time widen it on its own staff,
     // not from another staff, whose steps count from other lines.
@@ -328,7 +380,7 @@ TEST(GuidoMarks, TiesByNumberTremolosAndArpeggios)
         const auto line = import.all<LMGraphics>(143);
         ASSERT_EQ(line.size(), 1u);
         EXPECT_EQ(line[0]->steps(), row.low - 1);
-        EXPECT_EQ(line[0]->steps2(), row.high);
+        EXPECT_EQ(line[0]->steps2(), row.high + 1);
     }
 
     // After a clef change the chord's notes stand where the new clef puts
@@ -338,10 +390,11 @@ TEST(GuidoMarks, TiesByNumberTremolosAndArpeggios)
     const auto line = changed.all<LMGraphics>(143);
     ASSERT_EQ(line.size(), 1u);
     ASSERT_NE(line[0]->staffAssoc(), nullptr);
-    // D4, F4 and A4 in the treble clef: a step under its bottom line to the second space.
+    // D4, F4 and A4 in the treble clef: a step under its bottom line to the
+    // second line, a step over the second space.
     EXPECT_EQ(line[0]->steps(), -2);
-    EXPECT_EQ(line[0]->steps2(), 3);
-    EXPECT_FLOAT_EQ(line[0]->y2(), line[0]->staffAssoc()->y1() + 3 * line[0]->staffAssoc()->staffSpace());
+    EXPECT_EQ(line[0]->steps2(), 4);
+    EXPECT_FLOAT_EQ(line[0]->y2(), line[0]->staffAssoc()->y1() + 4 * line[0]->staffAssoc()->staffSpace());
 }
 
 TEST(GuidoMarks, ASlurHoldsAtMostSixtyFourNotes)

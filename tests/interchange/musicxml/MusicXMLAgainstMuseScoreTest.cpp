@@ -163,11 +163,6 @@ const KnownDifference knownDifferences[] = {
     // keeps them on the first.
     {"24e-GraceNote-StaffChange.xml", RightReading::import,
         "the grace notes stand on staff 2 as the file says; MuseScore keeps them on the part's one declared staff"},
-    // Our limitation, not MuseScore's: measure 5's C5 is a long with two
-    // dots, 28 quarters, and the longest note a score holds is a breve with
-    // two dots, 14.
-    {"03ab-Rhythm-Durations.xml", RightReading::museScore,
-        "a long with two dots (28 quarters) is longer than the longest note a score holds (14 quarters)"},
     // Measure 2 holds four quarters under <time-modification> 4:2, each of
     // <duration> 42 at 84 divisions: "the duration in divisions" makes each
     // half a quarter, as the notes' onsets 2, 2.5, 3 and 3.5 in MuseScore's

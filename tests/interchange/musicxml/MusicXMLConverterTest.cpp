@@ -211,7 +211,7 @@ TEST(MusicXMLFrame, FillersMakeEachVoiceFillItsMeasure)
         {"a voice's first note after other voices moved the cursor gets a leading empty",
             onePart(measure(fourQuarters + voiced("C", 2, 1) + voiced("D", 2, 1) +
                             "<backup><duration>2</duration></backup>" + voiced("E", 2, 2))),
-            {"\\meter<\"4/4\"> empty/2 e/2"}},
+            {"\\meter<\"4/4\"> empty/2 \\stemsDown e/2"}},
     };
     checkCases(cases);
 }
@@ -274,6 +274,15 @@ TEST(MusicXMLAttributes, ClefsKeysMetersBarlinesAndEndings)
             onePart(measure(fourFour + fourQ + "<barline location=\"right\"><bar-style>light-heavy</bar-style>"
                                                "<repeat direction=\"backward\"/></barline>")),
             {"f/4 \\repeatEndBar<beatPos=\"4\">"}},
+        // A backward repeat is a repeat's end whatever its barline's style,
+        // and says how many times its section plays.
+        {"a backward repeat without a bar style",
+            onePart(measure(fourFour + fourQ + "<barline location=\"right\"><repeat direction=\"backward\" times=\"3\"/></barline>")),
+            {"f/4 \\repeatEndBar<times=3, beatPos=\"4\">"}},
+        {"an ending for several passes keeps them all",
+            onePart(measure(fourFour + "<barline location=\"left\"><ending number=\"1,2\" type=\"start\"/></barline>" +
+                            fourQ + "<barline location=\"right\"><ending number=\"1,2\" type=\"stop\"/></barline>")),
+            {"\\volta<\"1, 2\", \"1, 2.\">( c/4"}},
         {"light-heavy without a repeat",
             onePart(measure(fourFour + fourQ + "<barline><bar-style>light-heavy</bar-style></barline>")),
             {"\\doubleBar<"}, {"repeatEndBar"}},
@@ -493,12 +502,19 @@ TEST(MusicXMLTextRules, TenthsMetersAndBarStyles)
         int style;
         bool repeat;
         const char* tag;
-    } bars[] = {{1, false, "noBarline"}, {2, true, "bar"}, {3, false, "dottedBar"}, {4, false, "bar"},
+    } bars[] = {{1, false, "noBarline"}, {2, true, "repeatEndBar"}, {2, false, "bar"}, {1, true, "repeatEndBar"}, {3, false, "dottedBar"}, {4, false, "bar"},
         {5, false, "thinDoubleBar"}, {6, false, "doubleBar"}, {6, true, "repeatEndBar"}, {7, false, "repeatBeginBar"},
         {8, false, "tickBarline"}, {9, false, "shortBarline"}, {10, false, "dottedBar"}, {11, true, "repeatEndBar"},
         {99, false, "bar"}};
     for (const auto& row : bars)
         EXPECT_EQ(TXML2GuidoVisitor::guidobarstyle(row.style, row.repeat), row.tag) << row.style;
+    const struct {
+        const char* number;
+        const char* passes;
+    } endings[] = {{"1", "1"}, {"1, 2", "1, 2"}, {"1,2", "1, 2"}, {"1 2 3", "1, 2, 3"}, {"2.", "2"}, {"", "1"},
+        {"none", "1"}, {"0", "1"}, {"99999999999", "1"}};
+    for (const auto& row : endings)
+        EXPECT_EQ(TXML2GuidoVisitor::endingPasses(row.number), row.passes) << row.number;
     const struct {
         double millimeters;
         double tenths;

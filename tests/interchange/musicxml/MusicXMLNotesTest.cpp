@@ -179,6 +179,10 @@ TEST(MusicXMLNotes, TiesChordsBeamsTupletsGraceAndCue)
                          "<note><grace slash=\"yes\"/><pitch><step>E</step><octave>5</octave></pitch><type>eighth</type></note>" +
                              pitched("F", 5, 1, "<type>quarter</type>")),
             {"\\graceBegin<slash=\"yes\"> d2/8 e/8 \\graceEnd f/4"}},
+        {"a grace note the file does not slash is written unslashed",
+            inMeasure(1, "<note><grace/><pitch><step>D</step><octave>5</octave></pitch><type>eighth</type></note>" +
+                             pitched("F", 5, 1, "<type>quarter</type>")),
+            {"\\graceBegin<slash=\"no\"> d2/8 \\graceEnd f/4"}},
         {"cue-sized notes between cue tags",
             inMeasure(2, pitched("C", 4, 1, "<type size=\"cue\">eighth</type>") +
                              pitched("D", 4, 1, "<type size=\"cue\">eighth</type>") + pitched("E", 4, 2, "<type>quarter</type>")),
@@ -231,6 +235,66 @@ TEST(MusicXMLNotes, AChordMemberOnAnotherStaffChangesStaffInsideTheChord)
         const std::string gmn = converted(twoStaves(row.notes));
         EXPECT_NE(gmn.find(row.expected), std::string::npos) << gmn;
         EXPECT_EQ(gmn.find("crossStaff<1> c"), std::string::npos) << "the first note stays where the voice is";
+    }
+}
+
+// Two voices on one staff whose file gives no stems point them apart, the
+// lower-numbered voice up, in the measures where both have music; a voice
+// alone on its staff, or given its stems, is left as it is.
+TEST(MusicXMLNotes, TwoVoicesOnAStaffPointTheirStemsApart)
+{
+    const auto note = [](const std::string& step, int octave, long voice, long staff, const std::string& more = "") {
+        return pitched(step, octave, 2,
+            "<voice>" + std::to_string(voice) + "</voice>" + more + "<staff>" + std::to_string(staff) + "</staff>");
+    };
+    const std::string back = "<backup><duration>2</duration></backup>";
+    const std::string hiddenRest = "<note print-object=\"no\"><rest/><duration>2</duration><voice>2</voice>"
+                                   "<staff>1</staff></note>";
+    const auto twoStaves = [](const std::string& content) {
+        return "<measure number=\"1\"><attributes><divisions>1</divisions><staves>2</staves></attributes>" + content +
+               "</measure>";
+    };
+    // The text of each voice's sequence, in the order the file's voices come.
+    const auto sequences = [](const std::string& gmn) {
+        std::vector<std::string> found;
+        for (std::size_t at = gmn.find('['); at != std::string::npos; at = gmn.find('[', at + 1))
+            found.push_back(gmn.substr(at, gmn.find(']', at) - at));
+        return found;
+    };
+    const struct {
+        const char* name;
+        std::string notes;
+        std::vector<std::string> first;
+        std::vector<std::string> second;
+        std::vector<std::string> third = {};
+    } rows[] = {
+        {"two voices without stems", note("E", 5, 1, 1) + back + note("C", 4, 2, 1),
+            {"\\stemsUp e2/2"}, {"\\stemsDown c/2"}},
+        {"the lower number goes up whichever voice the file writes first", note("C", 4, 2, 1) + back + note("E", 5, 1, 1),
+            {"\\stemsUp e2/2"}, {"\\stemsDown c/2"}},
+        {"three voices go up, down and up", note("E", 5, 1, 1) + back + note("C", 4, 2, 1) + back + note("G", 4, 3, 1),
+            {"\\stemsUp e2/2"}, {"\\stemsDown c/2"}, {"\\stemsUp g/2"}},
+        {"a voice whose other voice only holds hidden rests", note("E", 5, 1, 1) + back + hiddenRest,
+            {"e2/2"}, {}},
+        {"voices on two staves", note("E", 5, 1, 1) + back + note("C", 3, 2, 2), {"e2/2"}, {"c0/2"}},
+        {"stems the file gives", note("E", 5, 1, 1, "<stem>down</stem>") + back + note("C", 4, 2, 1, "<stem>up</stem>"),
+            {"\\stemsDown e2/2"}, {"\\stemsUp c/2"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<std::string> voices = sequences(converted(twoStaves(row.notes)));
+        ASSERT_GE(voices.size(), 2u);
+        const bool apart = !row.second.empty() && row.second.front().find("stems") != std::string::npos;
+        for (const std::string& text : row.first)
+            EXPECT_NE(voices[0].find(text), std::string::npos) << voices[0];
+        for (const std::string& text : row.second)
+            EXPECT_NE(voices[1].find(text), std::string::npos) << voices[1];
+        for (const std::string& text : row.third)
+            EXPECT_NE(voices[2].find(text), std::string::npos) << voices[2];
+        if (!apart) {
+            EXPECT_EQ(voices[0].find("stemsUp"), std::string::npos) << voices[0];
+            EXPECT_EQ(voices[1].find("stemsDown"), std::string::npos) << voices[1];
+        }
     }
 }
 
@@ -373,6 +437,61 @@ std::string nestedAccents(int count)
     for (int mark = 0; mark < count; ++mark)
         text += "\\accent( ";
     return text;
+}
+
+// Words written after a measure's last note are the measure's (MusicXML keeps
+// the current position inside it): they stand at its last event, or, placed by
+// a default-x, which counts from the measure's start, from its first; at the
+// measure's end they would stand at the next measure's start or past the final
+// barline. Words inside a measure, or after a note that leaves the measure
+// short, stay where they are written.
+TEST(MusicXMLNotes, WordsAfterTheLastNoteStayInTheirMeasure)
+{
+    const auto words = [](const std::string& text, const std::string& attributes = "") {
+        return direction("<words default-y=\"-40\"" + attributes + ">" + text + "</words>");
+    };
+    const auto tag = [](const std::string& text) { return "\\text<\"" + text + "\""; };
+    const std::string four = pitched("C", 4, 1) + pitched("D", 4, 1) + pitched("E", 4, 1) + pitched("F", 4, 1);
+    struct Row {
+        const char* name;
+        std::string measures;
+        // Each after the one before it in the text.
+        std::vector<std::string> order;
+    };
+    const Row rows[] = {
+        {"at the last note", inMeasure(1, four + words("rit."), true), {"e/4", tag("rit."), "f/4", "\\bar"}},
+        {"placed from the measure's start", inMeasure(1, four + words("Fine", " default-x=\"60\""), true),
+            {tag("Fine"), "dx=\"12hs\"", "c/4", "f/4"}},
+        {"two keep their order", inMeasure(1, four + words("one") + words("two"), true),
+            {"e/4", tag("one"), tag("two"), "f/4"}},
+        {"placed and unplaced", inMeasure(1, four + words("Fine", " default-x=\"60\"") + words("rit."), true),
+            {tag("Fine"), "c/4", "e/4", tag("rit."), "f/4"}},
+        {"before a chord", inMeasure(1, pitched("C", 4, 2) + pitched("E", 4, 2, "<chord/>") + pitched("D", 4, 2) +
+                                            pitched("F", 4, 2, "<chord/>") + words("dim."), true),
+            {"c/2", tag("dim."), "{ d/2"}},
+        {"a measure's words go to no later measure",
+            inMeasure(1, four + words("end"), true) + "<measure number=\"2\">" + four + "</measure>",
+            {tag("end"), "f/4", "\\bar", "c/4", "\\bar"}},
+        {"the second measure's own start",
+            inMeasure(1, four, true) + "<measure number=\"2\">" + four + words("Fine", " default-x=\"60\"") +
+                "</measure>",
+            {"f/4", "\\bar", tag("Fine"), "c/4", "f/4", "\\bar"}},
+        {"inside the measure", inMeasure(1, pitched("C", 4, 1) + pitched("D", 4, 1) + words("mid") +
+                                                pitched("E", 4, 1) + pitched("F", 4, 1), true),
+            {"d/4", tag("mid"), "e/4"}},
+        {"after a short measure's last note", inMeasure(1, pitched("C", 4, 1) + pitched("D", 4, 1) + words("short"), true),
+            {"d/4", tag("short")}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string gmn = converted(row.measures);
+        std::size_t at = 0;
+        for (const std::string& text : row.order) {
+            const std::size_t found = gmn.find(text, at);
+            ASSERT_NE(found, std::string::npos) << "no " << text << " after " << at << " in\n" << gmn;
+            at = found + text.size();
+        }
+    }
 }
 
 TEST(MusicXMLNotes, ArticulationsFermatasOrnamentsAndTechnicalMarks)

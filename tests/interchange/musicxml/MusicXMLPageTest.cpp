@@ -365,6 +365,8 @@ TEST(MusicXMLPage, AFileWithoutCreditsShowsItsTitleAndComposer)
         {"the page's own credits instead", work + composer + letter + credit, {"Printed"}},
         {"no title or composer", "<identification><creator type=\"lyricist\">Poet</creator></identification>" + letter,
             {}},
+        {"the rights line", "<identification><rights>Copyright 2010</rights></identification>" + letter,
+            {"Copyright 2010"}},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
@@ -375,6 +377,14 @@ TEST(MusicXMLPage, AFileWithoutCreditsShowsItsTitleAndComposer)
         for (const auto& title : score->titleList())
             texts.push_back(title->string());
         EXPECT_EQ(texts, each.texts);
+        if (texts.size() == 1 && texts.front().starts_with("Copyright")) {
+            // Centred in the bottom margin.
+            const Page& page = *score->pageList().front();
+            const Rect rights = score->titleList()[0]->bounds();
+            EXPECT_NEAR(rights.x + rights.width / 2.0, page.pageWidth() / 2.0, 1.0);
+            EXPECT_GT(rights.y, 0.0);
+            EXPECT_LT(rights.y + rights.height, 72.0);
+        }
         if (texts.size() != 2 || each.texts.size() != 2)
             continue;
         const Page& page = *score->pageList().front();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "model/notes/LMNote.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "platform/graphics/SmuflFlags.h"
 #include "tests/support/LMNoteTestSupport.h"
 
 namespace tessarel {
@@ -30,6 +32,7 @@ constexpr double kSpace = 6.0;
 // as the box of its ink (a stroked path widened by half its line width).
 struct NoteInk {
     std::vector<Rect> glyphs;
+    std::vector<Point> origins;
     std::vector<Rect> paths;
 };
 
@@ -104,8 +107,10 @@ NoteInk inkOfNote(const RecordingCanvas& canvas)
         case CanvasCall::Kind::DrawGlyphs:
             for (std::size_t i = 0; call.font && i < call.glyphs.size() && i < call.positions.size(); ++i) {
                 const Rect box = call.font->glyphPath(call.glyphs[i], call.positions[i]).boundingBox();
-                if (!box.isEmpty())
+                if (!box.isEmpty()) {
                     ink.glyphs.push_back(box);
+                    ink.origins.push_back(call.positions[i]);
+                }
             }
             break;
         default:
@@ -154,6 +159,8 @@ protected:
 };
 
 // Eighth to 128th, each stem up (a note low on the staff) and down (high on it).
+// Both fonts draw Bravura's flags: from the thirty-second on, the flag cut whole
+// for the value, its stroke nearest the head as far from it as a sixteenth's.
 TEST_P(FlagAndLedgerPlacement, FlagsHangFromTheirStemsEnd)
 {
     struct Value {
@@ -164,6 +171,7 @@ TEST_P(FlagAndLedgerPlacement, FlagsHangFromTheirStemsEnd)
         {LMNote::sixtyFourthCode, 4}, {LMNote::hundredTwentyEighthCode, 5}};
     for (const int32_t steps : {2, 6}) {
         double previousReach = 0.0;
+        double sixteenthClearance = 0.0;
         for (const Value& value : values) {
             SCOPED_TRACE("code " + std::to_string(value.code) + " at step " + std::to_string(steps));
             auto note = this->note(steps, value.code);
@@ -178,6 +186,9 @@ TEST_P(FlagAndLedgerPlacement, FlagsHangFromTheirStemsEnd)
                 [](const Rect& a, const Rect& b) { return a.height < b.height; });
             const std::vector<Rect> flags(ink.glyphs.begin() + 1, ink.glyphs.end());
             const double end = up ? stem.maxY() : stem.minY();
+            // Bravura cuts its whole flags with the stem's rounded tip, which stands
+            // past the point the stem reaches (a fifth of a space and a little more).
+            const double tip = value.flags > 2 ? 0.25 * kSpace : 0.0;
             double nearest = up ? -1e9 : 1e9;
             double reach = 0.0;
             for (const Rect& flag : flags) {
@@ -185,26 +196,43 @@ TEST_P(FlagAndLedgerPlacement, FlagsHangFromTheirStemsEnd)
                 EXPECT_LE(flag.minX(), stem.maxX() + 0.25) << "a flag stands off its stem";
                 EXPECT_GE(flag.minX(), stem.minX() - 0.25) << "a flag stands left of its stem";
                 EXPECT_GT(flag.maxX(), stem.maxX() + 0.5 * kSpace);
-                // Nothing of a flag passes the stem's end, and flags stay off the head.
+                // Nothing of a flag passes the stem's end but a tip, and flags stay
+                // off the head.
                 if (up) {
-                    EXPECT_LE(flag.maxY(), end + 0.25) << "a flag rises past its stem";
+                    EXPECT_LE(flag.maxY(), end + tip + 0.25) << "a flag rises past its stem";
                     nearest = std::max(nearest, flag.maxY());
                     reach = std::max(reach, end - flag.minY());
                 } else {
-                    EXPECT_GE(flag.minY(), end - 0.25) << "a flag drops past its stem";
+                    EXPECT_GE(flag.minY(), end - tip - 0.25) << "a flag drops past its stem";
                     nearest = std::min(nearest, flag.minY());
                     reach = std::max(reach, flag.maxY() - end);
                 }
             }
-            // The outermost flag meets the stem's end.
-            EXPECT_NEAR(nearest, end, 0.1 * kSpace);
+            // The outermost flag meets the stem's end (its tip standing past it).
+            const double past = up ? nearest - end : end - nearest;
+            EXPECT_GE(past, -0.1 * kSpace);
+            EXPECT_LE(past, tip + 0.1 * kSpace);
             // A flag hangs toward the head, by at least a space and a half.
             EXPECT_GT(reach, 1.5 * kSpace);
-            // From the thirty-second on, each further flag lengthens the stack by
-            // close to half a space or more (a sixteenth's two flags are cut as
-            // long as an eighth's one).
+            // Between the head's centre and the flags' stroke nearest to it.
+            const double clearance = std::abs(end - note->y1()) - reach;
+            if (value.flags == 2)
+                sixteenthClearance = clearance;
             if (value.flags > 2) {
-                EXPECT_GT(reach, previousReach + 0.4 * kSpace) << "flags pile on each other";
+                // The flag cut for the value, hung by its stem anchor at the stem's end.
+                const SmuflFlags::LongFlag* cut = SmuflFlags::longFlag(value.flags);
+                ASSERT_NE(cut, nullptr);
+                ASSERT_EQ(flags.size(), 1u) << "the flag is stacked, not cut whole";
+                // SMuFL sets a flag's left edge on the stem's, where its tip caps it.
+                const Point origin = ink.origins[1];
+                const double stemEnd = note->y2();
+                EXPECT_NEAR(
+                    origin.y, up ? stemEnd - cut->upReach * kSpace : stemEnd + cut->downReach * kSpace, 0.02 * kSpace);
+                EXPECT_NEAR(origin.x, stem.minX(), 0.02 * kSpace);
+                // Each further flag lengthens the stack, and none comes nearer the
+                // head than a sixteenth's.
+                EXPECT_GT(reach, previousReach + 0.3 * kSpace) << "flags pile on each other";
+                EXPECT_GT(clearance, sixteenthClearance - 0.05 * kSpace) << "the flags run into the head";
             }
             previousReach = reach;
         }

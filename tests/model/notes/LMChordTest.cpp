@@ -19,12 +19,13 @@ namespace {
 // Chords on the 24-point staff of NoteOnStaff (bottom line at 100, one step 3
 // points, middle line 112), built as the measure builds them.
 struct ChordOnStaff : NoteOnStaff {
-    std::shared_ptr<LMChord> chord(const std::vector<int32_t>& steps, int32_t forced = 0)
+    std::shared_ptr<LMChord> chord(
+        const std::vector<int32_t>& steps, int32_t forced = 0, int32_t code = LMNote::quarterCode)
     {
         auto made = LMChord::create();
-        made->copyDataFromImage(note(steps.front()));
+        made->copyDataFromImage(note(steps.front(), code));
         for (std::size_t i = 1; i < steps.size(); ++i) {
-            auto member = note(steps[i]);
+            auto member = note(steps[i], code);
             made->giveChordDataTo(*member);
             made->addNoteToChord(member);
         }
@@ -90,6 +91,29 @@ TEST(LMChord, StemsReachTheMiddleLine)
     auto low = on.chord({-8, -6});
     ASSERT_EQ(low->direction(), 1);
     EXPECT_FLOAT_EQ(low->y2(), 112.0f);
+}
+
+// In the program's own font, drawn from Bravura, an unbeamed chord of 64ths has
+// Bravura's whole flag: its stem runs past the default 7 steps by the flag's
+// anchor (1.172 spaces up, 1.244 down), as a single note's does. A beamed chord's
+// stem is its beam's to set.
+TEST(LMChord, AnUnbeamedChordsStemMeetsItsFlag)
+{
+    ChordOnStaff on;
+    auto up = on.chord({0, 2}, 0, LMNote::sixtyFourthCode);
+    ASSERT_EQ(up->direction(), 1);
+    EXPECT_NEAR(up->y2(), on.yOfSteps(2) + 21.0f + 6.0f * 1.172f, 1e-4f);
+    auto down = on.chord({6, 8}, 0, LMNote::sixtyFourthCode);
+    ASSERT_EQ(down->direction(), -1);
+    EXPECT_NEAR(down->y2(), on.yOfSteps(6) - 21.0f - 6.0f * 1.244f, 1e-4f);
+    for (const auto& member : down->noteList())
+        EXPECT_FLOAT_EQ(member->y2(), down->y2());
+
+    up->setIsBeamed(true);
+    up->setDefaultStem();
+    EXPECT_FLOAT_EQ(up->y2(), on.yOfSteps(2) + 21.0f);
+    auto quarters = on.chord({0, 2});
+    EXPECT_FLOAT_EQ(quarters->y2(), on.yOfSteps(2) + 21.0f);
 }
 
 TEST(LMChord, TieDirectionsSplitTheMembers)

@@ -10,6 +10,7 @@
 #include "drawing/FontFinder.h"
 #include "model/beams/LMBeam.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/notes/LMGraceNote.h"
 #include "model/notes/LMNote.h"
 #include "model/pages/SystemTimeSig.h"
 #include "model/signs/LMTimeSig.h"
@@ -129,14 +130,15 @@ TEST_F(NoteDrawing, LedgerLinesStartOneLineBelowTheStaff)
 
 TEST_F(NoteDrawing, FlagsAndDotsOfEveryValue)
 {
-    // Eighth: one flag glyph; thirty-second: flag and one extension; dotted notes
-    // add one glyph per dot, four at most whatever the count says.
+    // Eighth: one flag glyph; the program's own font, drawn from Bravura, cuts the
+    // flags of a thirty-second and shorter whole, one glyph too; dotted notes add
+    // one glyph per dot, four at most whatever the count says.
     struct Case {
         int32_t code;
         int32_t dots;
         int glyphs;
     };
-    for (const Case& row : {Case {68, 0, 2}, Case {70, 0, 3}, Case {71, 0, 4}, Case {67, 2, 3}, Case {65, 1, 2},
+    for (const Case& row : {Case {68, 0, 2}, Case {70, 0, 2}, Case {71, 0, 2}, Case {67, 2, 3}, Case {65, 1, 2},
              Case {67, std::numeric_limits<int32_t>::max(), 5}}) {
         SCOPED_TRACE(row.code);
         RecordingCanvas own(false);
@@ -145,6 +147,41 @@ TEST_F(NoteDrawing, FlagsAndDotsOfEveryValue)
         made->getExtendedEraseRect();
         made->drawImage({own, drawer, everywhere, 0});
         EXPECT_EQ(countOf(own, CanvasCall::Kind::DrawGlyphs), row.glyphs);
+    }
+}
+
+// A grace note carries the flags of its value, as the note of that value does:
+// the same glyphs (a whole flag stands for three strokes and more, so the count
+// of glyphs alone would not tell a 128th's from an eighth's).
+TEST_F(NoteDrawing, AGraceNoteHasTheFlagsOfItsValue)
+{
+    const auto glyphsOf = [](const RecordingCanvas& canvas) {
+        std::vector<GlyphId> glyphs;
+        for (const CanvasCall& call : canvas.calls())
+            if (call.kind == CanvasCall::Kind::DrawGlyphs)
+                glyphs.insert(glyphs.end(), call.glyphs.begin(), call.glyphs.end());
+        return glyphs;
+    };
+    for (const int32_t code : {68, 69, 70, 71, 72}) {
+        SCOPED_TRACE(code);
+        RecordingCanvas regular(false);
+        auto plain = note(2, code);
+        plain->getExtendedEraseRect();
+        plain->drawImage({regular, drawer, everywhere, 0});
+        RecordingCanvas small(false);
+        auto grace = LMGraceNote::create(code + RoutineCode::GraceNoteOffset);
+        grace->setQVScore(&score);
+        grace->setStaffAssoc(&staff);
+        grace->setPointSize(16.0f);
+        grace->setClef(10);
+        grace->setSteps(2);
+        grace->setY1FromSteps(2);
+        grace->setStemDirection(1);
+        grace->setDefaultStem();
+        grace->getExtendedEraseRect();
+        grace->drawImage({small, drawer, everywhere, 0});
+        EXPECT_EQ(countOf(small, CanvasCall::Kind::DrawGlyphs), countOf(regular, CanvasCall::Kind::DrawGlyphs));
+        EXPECT_EQ(glyphsOf(small), glyphsOf(regular));
     }
 }
 

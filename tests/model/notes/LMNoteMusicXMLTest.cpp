@@ -59,6 +59,22 @@ TEST(LMNoteMusicXML, MiddleCQuarterElement)
     EXPECT_EQ(state.xml().depth(), 0);
 }
 
+// A slashed grace note says so; an unslashed one is a bare grace element,
+// which readers take as an appoggiatura.
+TEST(LMNoteMusicXML, AGraceNoteCarriesItsSlash)
+{
+    for (const bool slashed : {false, true}) {
+        SCOPED_TRACE(slashed);
+        NoteOnStaff on;
+        auto note = on.note(middleCSteps, RoutineCode::GraceEighthNote);
+        note->calcKeyNote(0);
+        note->setHasSlash(slashed);
+        MusicXMLWriterState state;
+        const std::string element = elementOf(*note, state);
+        EXPECT_NE(element.find(slashed ? "<grace slash=\"yes\"/>" : "<grace/>"), std::string::npos) << element;
+    }
+}
+
 TEST(LMNoteMusicXML, PitchDurationAndTimeModification)
 {
     NoteOnStaff on;

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "model/notes/Pitch.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "platform/graphics/MusicFontIndex.h"
+#include "platform/DefaultsStore.h"
+#include "settings/Preferences.h"
 #include "tests/support/LMNoteTestSupport.h"
 
 using namespace tessarel::test;
@@ -60,9 +65,21 @@ TEST(LMNoteStems, DefaultStemsReachTheMiddleLine)
     EXPECT_FLOAT_EQ(low->y2(), 112.0f);
 }
 
+// The music font as a run of the program starts with it, from the stored preferences.
+void chooseMusicFont(NoteOnStaff& on, int32_t font)
+{
+    DefaultsStore store;
+    store.setInteger("DefaultFont", font);
+    Preferences& preferences = on.controller.getPreferences();
+    preferences.loadFrom(store);
+    ASSERT_EQ(preferences.defaultFont(), font);
+}
+
+// In a font that stacks its flags one by one, a step a flag past the second.
 TEST(LMNoteStems, ShortValuesHaveLongerStems)
 {
     NoteOnStaff on;
+    chooseMusicFont(on, MusicFontIndex::Sonata);
     struct Row {
         int32_t code;
         float extraPoints;
@@ -89,6 +106,48 @@ TEST(LMNoteStems, ShortValuesHaveLongerStems)
     EXPECT_EQ(on.note(4)->minimumSteps(), 4);
     on.controller.getPreferences().setStemLength(9);
     EXPECT_EQ(on.note(4)->minimumSteps(), 7);
+}
+
+// Bravura cuts the flags of three strokes and more whole; the stem runs past its
+// default length to the flag's anchor (stemUpNW, stemDownSW in Bravura's metadata,
+// in spaces of two steps, three points each on this staff). The program's own
+// fonts are drawn from Bravura. Beamed stems are their beam's, and a chord's stem
+// meets its flags as a single note's does.
+TEST(LMNoteStems, StemsOfShortValuesMeetBravurasFlags)
+{
+    struct Row {
+        int32_t code;
+        float up;
+        float down;
+    };
+    const Row rows[] = {
+        {RoutineCode::SixteenthNote, 0.0f, 0.0f},
+        {LMNote::thirtySecondCode, 0.376f, 0.448f},
+        {LMNote::sixtyFourthCode, 1.172f, 1.244f},
+        {LMNote::hundredTwentyEighthCode, 1.9f, 2.076f},
+    };
+    for (const int32_t font : {MusicFontIndex::Veyrand, MusicFontIndex::Veyrand6, MusicFontIndex::Bravura}) {
+        NoteOnStaff on;
+        chooseMusicFont(on, font);
+        for (const Row& row : rows) {
+            SCOPED_TRACE("font " + std::to_string(font) + " code " + std::to_string(row.code));
+            // Step 2 has its stem up, step 6 down; neither stem reaches the middle line.
+            auto up = on.note(2, row.code);
+            auto down = on.note(6, row.code);
+            ASSERT_EQ(up->direction(), 1);
+            ASSERT_EQ(down->direction(), -1);
+            EXPECT_NEAR(up->y2() - up->y1(), 21.0f + 6.0f * row.up, 1e-4f);
+            EXPECT_NEAR(down->y1() - down->y2(), 21.0f + 6.0f * row.down, 1e-4f);
+
+            const float stacked = 3.0f * static_cast<float>(std::max(0, row.code - RoutineCode::SixteenthNote));
+            up->setIsBeamed(true);
+            up->setDefaultStem();
+            EXPECT_NEAR(up->y2() - up->y1(), 21.0f + stacked, 1e-4f) << "a beamed stem";
+            down->setBeamFlag(1);
+            down->setDefaultStem();
+            EXPECT_NEAR(down->y1() - down->y2(), 21.0f + stacked, 1e-4f) << "a stem with beam flags";
+        }
+    }
 }
 
 TEST(LMNoteStems, StemEndSetsTheDirection)

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "model/measures/CustomKeySig.h"
+#include "model/measures/KeySigType.h"
 #include "model/measures/Measure.h"
 #include "model/pages/LMSystemBarline.h"
+#include "model/pages/LayoutButton.h"
 #include "model/pages/MSpine.h"
 #include "model/signs/LMMoveableKeySig.h"
 #include "model/signs/LMMoveableTimeSig.h"
@@ -85,9 +87,10 @@ TEST(SystemCautionaries, RoomIsReservedAndGivenBack)
     next.changeKeySigType(1);
     next.setEncode(3, 4);
 
+    // The room of the change and, before it, the distance a key keeps after a barline.
     system->createCautionaryKeySigWith(next);
     system->setDisplayCautionaryKeySig(true);
-    EXPECT_FLOAT_EQ(system->ksWidth(), 3 * 0.3f * size + 0.12f * size);
+    EXPECT_FLOAT_EQ(system->ksWidth(), 3 * 0.3f * size + 0.12f * size + 0.15f * size);
     system->createCautionaryTimeSigWith(next);
     system->setDisplayCautionaryTimeSig(true);
     EXPECT_FLOAT_EQ(system->tsWidth(), 0.5f * size);
@@ -100,6 +103,46 @@ TEST(SystemCautionaries, RoomIsReservedAndGivenBack)
     system->setHideCautionaryTimeSig(true);
     EXPECT_EQ(system->tsWidth(), 0.0f);
     EXPECT_FALSE(system->displayCautionaryTimeSig());
+}
+
+// The music ends before the cautionaries, inside the staff: the final barline
+// moves left by their room (the barline before it by half the key's), and back
+// when they go.
+TEST(SystemCautionaries, TheFinalBarlineMovesLeftByTheirRoom)
+{
+    ScoreWithPage laid;
+    addMeasureInfos(laid.score, 4);
+    SystemShape shape;
+    shape.pointSize = size;
+    System& system = addLaidOutSystem(*laid.page, laid.score, shape);
+    for (const auto& info : laid.score.measureMaster().measureInfoList())
+        info->keySigTypeList()->push_back(std::make_shared<KeySigType>(0));
+    laid.score.measureInfo(2)->changeKeySigType(3);
+    MeasureInfo& next = *laid.score.measureInfo(3);
+    next.changeKeySigType(1);
+    next.setEncode(3, 4);
+    const auto barlineOf = [&](std::size_t index) { return system.systemSpine()[index]->barlineButton()->xPos(); };
+    ASSERT_NE(system.systemSpine().back()->barlineButton(), nullptr);
+    const float final = barlineOf(2);
+    const float before = barlineOf(1);
+    const float first = barlineOf(0);
+
+    system.createCautionaryKeySigWith(next);
+    const float key = system.ksWidth();
+    ASSERT_GT(key, 0.0f);
+    EXPECT_NEAR(barlineOf(2), final - key, 1e-3);
+    EXPECT_NEAR(barlineOf(1), before - 0.5f * key, 1e-3);
+    EXPECT_NEAR(system.systemSpine().back()->barline()->x1(), final - key, 1e-3);
+    system.createCautionaryTimeSigWith(next);
+    EXPECT_NEAR(barlineOf(2), final - key - 0.5f * size, 1e-3);
+    EXPECT_NEAR(barlineOf(1), before - 0.5f * key, 1e-3);
+    EXPECT_NEAR(barlineOf(0), first, 1e-3);
+
+    system.removeCautionaryKeySig();
+    EXPECT_NEAR(barlineOf(2), final - 0.5f * size, 1e-3);
+    EXPECT_NEAR(barlineOf(1), before, 1e-3);
+    system.removeCautionaryTimeSig();
+    EXPECT_NEAR(barlineOf(2), final, 1e-3);
 }
 
 }  // namespace

@@ -136,7 +136,8 @@ TEST_F(CautionaryDrawing, SystemDrawsWhatItsFlagsAskFor)
     RecordingCanvas drawn;
     shown->drawCautionaries(drawer, drawn);
     RecordingCanvas expected;
-    shown->drawKeySig(drawer, expected, 300.0f, staff.midLine(), 2, 1, 10, size);
+    // After the final barline as a key change stands after any barline.
+    shown->drawKeySig(drawer, expected, 300.0f + 0.15f * size, staff.midLine(), 2, 1, 10, size);
     EXPECT_EQ(test::drawnGlyphs(drawn).size(), 2u);
     expectSame(test::drawnGlyphs(drawn), test::drawnGlyphs(expected));
 

@@ -175,7 +175,8 @@ TEST(SignatureOffsets, KeyAndTimeSignaturesAfterTheirBarline)
         Follows follows;
         float share;
     };
-    for (const KeyCase& row : {KeyCase {Nothing, 0.0f}, KeyCase {Brace, 0.75f}, KeyCase {Barline, 0.15f}}) {
+    // After the brace set the start clef's room and the white after the clef.
+    for (const KeyCase& row : {KeyCase {Nothing, 0.0f}, KeyCase {Brace, 0.75f + 0.1875f}, KeyCase {Barline, 0.15f}}) {
         SCOPED_TRACE(row.follows);
         LMKeySig key;
         key.setPointSize(p);
@@ -226,6 +227,60 @@ TEST(SignatureOffsets, KeyAndTimeSignaturesAfterTheirBarline)
     time.setBarline(&barline);
     time.setOffset(system.get());
     EXPECT_FLOAT_EQ(time.offset(), 0.3f * p + ps / 12.0f + info.keySigWidth());
+}
+
+// After the start clef a key signature takes the white after the clef with its
+// signs: its signs stand that much further on, and what follows it moves by as
+// much, its room ending where its signs end. After a barline it takes its signs
+// alone. A key laid out before that white was counted (its signs at the clef's
+// room) keeps its room ending where its own signs end.
+TEST(SignatureOffsets, AKeyAfterTheStartClefTakesTheWhiteAfterTheClef)
+{
+    ScoreFixture fixture {1, 3};
+    const auto system = fixture.addSystem({0}, 0, 3);
+    const float ps = system->topStaff()->pointSize();
+    LMSystemBrace brace;
+    brace.setCoords(x0, y0, x0, y0);
+    LMSystemBarline barline;
+    barline.setCoords(x0, y0, x0, y0);
+    const float signs = 3 * 0.3f * ps;
+    struct Case {
+        const char* what;
+        LMImage* follows;
+        float offset;
+        float width;
+    };
+    for (const Case& row : {Case {"after the brace set", &brace, (0.75f + 0.1875f) * ps, signs + 0.1875f * ps},
+             Case {"after a barline", &barline, 0.15f * ps, signs}}) {
+        SCOPED_TRACE(row.what);
+        LMKeySig key;
+        key.setPointSize(ps);
+        key.setStaffAssocOnly(system->topStaff());
+        key.setKeySig(3);
+        key.setBarline(row.follows);
+        key.setOffset();
+        key.setx1(0.0f);
+        key.calcWidth();
+        EXPECT_FLOAT_EQ(key.x1(), x0 + row.offset);
+        EXPECT_FLOAT_EQ(key.width(), row.width);
+        EXPECT_FLOAT_EQ(key.roomEnd(), key.x1() + signs);
+    }
+    // None drawn, no room, the white included.
+    LMKeySig none;
+    none.setPointSize(ps);
+    none.setStaffAssocOnly(system->topStaff());
+    none.setBarline(&brace);
+    none.calcWidth();
+    EXPECT_EQ(none.width(), 0.0f);
+    // As an older layout left it: the signs at the clef's room, the width theirs alone.
+    LMKeySig laidOut;
+    laidOut.setPointSize(ps);
+    laidOut.setStaffAssocOnly(system->topStaff());
+    laidOut.setKeySig(3);
+    laidOut.setBarline(&brace);
+    laidOut.setWidth(signs);
+    laidOut.setCoords(x0 + 0.75f * ps, y0, x0 + 0.75f * ps, y0);
+    EXPECT_FLOAT_EQ(laidOut.roomEnd(), laidOut.x1() + signs);
 }
 
 // Signatures after a barline stay there and on the staff's middle line

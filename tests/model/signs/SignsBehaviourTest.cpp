@@ -68,6 +68,8 @@ TEST_F(KeyDrawing, ChangesOfKeyCancelWithNaturalsAndTheWidthIsKnownBeforeDrawing
         bool useNaturals;
         std::vector<Placed> drawn;
         float widthShares;
+        // The gap between cancelling naturals and the new key counts in the width.
+        bool gap = false;
     };
     // After n naturals the key starts at x + n x 0.27 ps + 0.12 ps (+ 0.1 ps for its first sign).
     const auto after = [](int n) { return 100.0f + static_cast<float>(n) * 0.27f * size + 0.12f * size + 0.1f * size; };
@@ -75,11 +77,11 @@ TEST_F(KeyDrawing, ChangesOfKeyCancelWithNaturalsAndTheWidthIsKnownBeforeDrawing
         {"3 flats to 2 sharps", -3, 2, true,
             {{natural, 102.4f, 50.0f}, {natural, 109.6f, 50.0f + 3 * s}, {natural, 116.8f, 50.0f - s},
                 {sharp, after(3), 50.0f + 4 * s}, {sharp, after(3) + 7.2f, 50.0f + s}},
-            5},
+            5, true},
         {"4 sharps to 2 sharps", 4, 2, true,
             {{natural, 102.4f, 50.0f + 5 * s}, {natural, 109.6f, 50.0f + 2 * s}, {sharp, after(2), 50.0f + 4 * s},
                 {sharp, after(2) + 7.2f, 50.0f + s}},
-            4},
+            4, true},
         {"3 sharps to none", 3, 0, true,
             {{natural, 102.4f, 50.0f + 4 * s}, {natural, 109.6f, 50.0f + s}, {natural, 116.8f, 50.0f + 5 * s}}, 3},
         {"1 flat to 3 flats", -1, -3, true,
@@ -89,7 +91,7 @@ TEST_F(KeyDrawing, ChangesOfKeyCancelWithNaturalsAndTheWidthIsKnownBeforeDrawing
         {"none to 2 flats", 0, -2, true, {{flat, 102.4f, 50.0f}, {flat, 109.6f, 50.0f + 3 * s}}, 2},
         {"none to 2 sharps", 0, 2, true, {{sharp, 102.4f, 50.0f + 4 * s}, {sharp, 109.6f, 50.0f + s}}, 2},
         {"3 flats to 1 flat", -3, -1, true,
-            {{natural, 102.4f, 50.0f + 3 * s}, {natural, 109.6f, 50.0f - s}, {flat, after(2), 50.0f}}, 3},
+            {{natural, 102.4f, 50.0f + 3 * s}, {natural, 109.6f, 50.0f - s}, {flat, after(2), 50.0f}}, 3, true},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);
@@ -109,7 +111,7 @@ TEST_F(KeyDrawing, ChangesOfKeyCancelWithNaturalsAndTheWidthIsKnownBeforeDrawing
         signature.setUseNaturals(row.useNaturals);
         signature.setCoords(100.0f, 50.0f, 100.0f, 50.0f);
         signature.calcWidth();
-        EXPECT_FLOAT_EQ(signature.width(), row.widthShares * 0.3f * size);
+        EXPECT_FLOAT_EQ(signature.width(), row.widthShares * 0.3f * size + (row.gap ? 0.12f * size : 0.0f));
         signature.getExtendedEraseRect();
         RecordingCanvas canvas;
         const DrawContext context {canvas, drawer, {0, 0, 1000, 1000}};
@@ -123,7 +125,7 @@ TEST_F(KeyDrawing, ChangesOfKeyCancelWithNaturalsAndTheWidthIsKnownBeforeDrawing
             EXPECT_NEAR(drawn[i].position.y, expected[i].position.y, 1e-3) << i;
         }
         // Drawing leaves the width layout reserved as it was.
-        EXPECT_FLOAT_EQ(signature.width(), row.widthShares * 0.3f * size);
+        EXPECT_FLOAT_EQ(signature.width(), row.widthShares * 0.3f * size + (row.gap ? 0.12f * size : 0.0f));
     }
 }
 
@@ -147,18 +149,19 @@ TEST_F(KeyDrawing, TheWidthAroundACustomKeyCountsEverySignDrawn)
         bool useNaturals;
         int32_t measure;
         float widthShares;
+        bool gap;
     };
     const std::vector<Case> cases = {
-        {"custom to 2 sharps", 8, 2, true, 1, 5},
-        {"custom to 2 flats", 8, -2, true, 1, 5},
-        {"custom to none", 8, 0, true, 1, 3},
-        {"2 sharps to custom", 2, 8, true, 1, 5},
-        {"custom to the same custom", 8, 8, true, 1, 3},
-        {"first custom to second", 8, 9, true, 1, 5},
-        {"second custom to 4 flats", 9, -4, true, 1, 6},
-        {"custom to 2 sharps, naturals off", 8, 2, false, 1, 2},
-        {"2 sharps to second custom, naturals off", 2, 9, false, 1, 2},
-        {"custom in measure 0", 8, 8, true, 0, 3},
+        {"custom to 2 sharps", 8, 2, true, 1, 5, true},
+        {"custom to 2 flats", 8, -2, true, 1, 5, true},
+        {"custom to none", 8, 0, true, 1, 3, false},
+        {"2 sharps to custom", 2, 8, true, 1, 5, true},
+        {"custom to the same custom", 8, 8, true, 1, 3, false},
+        {"first custom to second", 8, 9, true, 1, 5, true},
+        {"second custom to 4 flats", 9, -4, true, 1, 6, true},
+        {"custom to 2 sharps, naturals off", 8, 2, false, 1, 2, false},
+        {"2 sharps to second custom, naturals off", 2, 9, false, 1, 2, false},
+        {"custom in measure 0", 8, 8, true, 0, 3, false},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);
@@ -178,7 +181,7 @@ TEST_F(KeyDrawing, TheWidthAroundACustomKeyCountsEverySignDrawn)
         signature.setUseNaturals(row.useNaturals);
         signature.setCoords(100.0f, 50.0f, 100.0f, 50.0f);
         signature.calcWidth();
-        EXPECT_FLOAT_EQ(signature.width(), row.widthShares * 0.3f * size);
+        EXPECT_FLOAT_EQ(signature.width(), row.widthShares * 0.3f * size + (row.gap ? 0.12f * size : 0.0f));
     }
 }
 
