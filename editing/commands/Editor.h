@@ -261,10 +261,6 @@ public:
     // Needs none of the panel's state.
     static void performTranspose(
         std::span<const std::shared_ptr<LMImage>> list, int32_t interval, const NoteStep& step = {});
-    // The chords the listed notes stand in (or the listed chords), each with
-    // its state kept in the record just opened: a step moving members' pitches
-    // places and orders them again, and each run gives back its side's state.
-    static void keepChordStatesOf(std::span<const std::shared_ptr<LMImage>> list, Undoer& undoer);
     // The chords of the listed notes back in their high-to-low order where a
     // member moved past another, each placed again.
     static void orderChordsOf(std::span<const std::shared_ptr<LMImage>> list);

@@ -101,14 +101,17 @@ void Editor::editDoTranspose(ScoreView& score)
         record->setTransInterval(interval);
         record->reserveImages(selection.size());
     }
-    keepChordStatesOf(selection, undoer);
     // Each object's area is marked as it is recorded, before it moves: one
-    // walk rather than two.
+    // walk rather than two. A chord a listed note stands in is kept in that
+    // walk too, before any of its members moves, as no chord moves with a
+    // measure's run (MeasureRun): a walk of its own cost a select-all of lone
+    // notes a pass over every note.
     SpellingKeeper keeper(undoer.undoObject(), interval);
     const bool byMeasure = transposeByMeasure(
         selection, interval, true, score, [&score, &undoer, &keeper](const std::shared_ptr<LMImage>& image, bool later) {
             score.setNeedsDisplayInRect(image->imageBounds());
             const bool listedNow = undoer.addNextImage(image);
+            undoer.keepChordStateOf(image);
             undoer.keepChordColumns(image);
             keeper.listed(*image, listedNow, later);
         });
@@ -185,17 +188,6 @@ void Editor::performTranspose(std::span<const std::shared_ptr<LMImage>> list, in
     }
 }
 
-void Editor::keepChordStatesOf(std::span<const std::shared_ptr<LMImage>> list, Undoer& undoer)
-{
-    // Before any note moves: a chord's members listed one by one would be
-    // kept with some moved and their measure's signs not yet decided.
-    for (const auto& image : list) {
-        const LMNote* note = editorTransposeNoteOf(image);
-        if (note != nullptr && (note->chord() != nullptr || isAChord(note->routineCode())))
-            undoer.keepChordStateOf(image);
-    }
-}
-
 void Editor::orderChordsOf(std::span<const std::shared_ptr<LMImage>> list)
 {
     // A member respelled or moved on its own may have passed another: once
@@ -221,8 +213,8 @@ void Editor::editEnharmonic(int32_t direction, ScoreView& score)
     }
     // Every object's area is marked; the notes alone are recorded. A note the
     // next letter that way cannot spell is left as it is, and the record keeps
-    // its spelling so that undo leaves it too.
-    keepChordStatesOf(selection, undoer);
+    // its spelling so that undo leaves it too. Chords are kept in the walk, as
+    // the transposition keeps them.
     const Transposer transposer;
     SpellingKeeper keeper(undoer.undoObject(), 2 * direction);
     const bool byMeasure = transposeByMeasure(
@@ -231,6 +223,7 @@ void Editor::editEnharmonic(int32_t direction, ScoreView& score)
             score.setNeedsDisplayInRect(image->imageBounds());
             if (isAnyNote(image->routineCode())) {
                 const bool listedNow = undoer.addNextImage(image);
+                undoer.keepChordStateOf(image);
                 undoer.keepChordColumns(image);
                 keeper.listed(*image, listedNow, later);
             }

@@ -870,9 +870,12 @@ void Undoer::tradeKeptChordStates(const std::function<void()>& restore, bool pla
     for (const auto& entry : kept)
         present.push_back(chordStateOf(*entry.chord));
     restore();
+    // One list for every chord's members: a select-all of chords gives back
+    // one state a chord.
+    std::vector<std::pair<LMNote*, UndoerMemberPitch>> pitches;
     for (std::size_t i = 0; i < kept.size(); ++i) {
         LMChord& chord = *kept[i].chord;
-        std::vector<std::pair<LMNote*, UndoerMemberPitch>> pitches;
+        pitches.clear();
         if (placementOnly)
             for (const auto& member : chord.noteList())
                 pitches.emplace_back(member.get(), UndoerMemberPitch::of(*member));

@@ -451,7 +451,12 @@ void Undoer::keepChordStateOf(const std::shared_ptr<LMImage>& image)
     if (!image || !isAnyNote(image->routineCode()))
         return;
     auto* note = static_cast<LMNote*>(image.get());
-    auto* chord = dynamic_cast<LMChord*>(isAChord(image->routineCode()) ? note : note->chord());
+    LMNote* holder = isAChord(image->routineCode()) ? note : note->chord();
+    // A lone note is passed over at once: the step's walk asks for every
+    // listed note, and a select-all lists every note of the score.
+    if (holder == nullptr)
+        return;
+    auto* chord = dynamic_cast<LMChord*>(holder);
     UndoRecord* record = chord != nullptr ? undoObject() : nullptr;
     if (record == nullptr)
         return;
