@@ -1845,5 +1845,26 @@ TEST(UndoIdentityWindowTest, ATransposedChordWithANudgedHeadUndoesTheChordAsItSt
     EXPECT_EQ(test::describeVoice(w.score()), "1 @0 chord 1 4 7\n");
 }
 
+// A chord note nudged by an arrow key (it stays selected), then respelled up
+// or down: the respelling places the head again, and only the chord's state
+// kept before it moved gives back the chord and its members as they stood,
+// the head nudged off; redo gives the state the respelling left.
+TEST(UndoIdentityWindowTest, ARespelledChordWithANudgedHeadUndoesTheChordAsItStood)
+{
+    // The C respelled: up as D double flat, down as B sharp (level with the B).
+    const std::pair<const char*, const char*> rows[] {
+        {"menu Notes>Accidentals>Respell Up", "1 @0 chord 1 4 6\n"},
+        {"menu Notes>Accidentals>Respell Down", "1 @0 chord 1 4 4\n"},
+    };
+    for (const auto& [menu, respelled] : rows) {
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        play(w, {"cursor 1 0 4", "value q", "note 1^", "chord 2", "arrow <"});
+        ASSERT_EQ(test::describeVoice(w.score()), "1 @0 chord 1 4 5\n");
+        EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w, menu = menu] { play(w, {menu}); }, menu), 1);
+        EXPECT_EQ(test::describeVoice(w.score()), respelled) << menu;
+    }
+}
+
 }  // namespace
 }  // namespace tessarel
