@@ -94,6 +94,14 @@ void ImageTransfer::reinstateImagesAtPlaces(Score& score, const ImageList& image
     }
 }
 
+bool ImageTransfer::standsInScore(const Score& score, const LMImage& image)
+{
+    if (const auto* note = dynamic_cast<const LMNote*>(&image))
+        return imageTransferIsInScore(score, *note);
+    const Measure* measure = imageTransferMeasureOf(score, image);
+    return measure != nullptr && measure->holds(image);
+}
+
 int32_t ImageTransfer::placeInMeasure(const Score& score, const LMImage& image)
 {
     const Measure* measure = imageTransferMeasureOf(score, image);

@@ -32,6 +32,9 @@ public:
     // at the place it held there (-1: none kept); back to front, so that
     // places kept as the objects left, one after another, hold again.
     static void reinstateImagesAtPlaces(Score& score, const ImageList& images, const std::vector<int32_t>& places);
+    // Whether the object stands in the score: in the list of its voice and
+    // measure, or as a member of a chord that list holds.
+    static bool standsInScore(const Score& score, const LMImage& image);
     // Where the object stands in its measure's list; -1 when it is not there.
     static int32_t placeInMeasure(const Score& score, const LMImage& image);
     // After an undone creation: the same as reinstating.

@@ -294,8 +294,11 @@ void EditorClipboard::removeSelection(ScoreView& score, int32_t kind, bool write
     }
     ImageList removed;
     removed.reserve(selection.size());
+    // A selection may still list objects a command took out of the score (the
+    // later notes of a swallowed tie): removing them again would record them,
+    // and its undo would put them into the score.
     for (const auto& image : wholeChords(selection))
-        if (image->routineCode() != RoutineCode::Tuplet)
+        if (image->routineCode() != RoutineCode::Tuplet && ImageTransfer::standsInScore(score, *image))
             removed.push_back(image);
     score.undoer().recordRemovedImages(kind, removed);
     // The record keeps the spacing of the notes' measures; a cut may also take

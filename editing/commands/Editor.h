@@ -261,6 +261,9 @@ public:
     // Needs none of the panel's state.
     static void performTranspose(
         std::span<const std::shared_ptr<LMImage>> list, int32_t interval, const NoteStep& step = {});
+    // The chords of the listed notes back in their high-to-low order where a
+    // member moved past another, each placed again.
+    static void orderChordsOf(std::span<const std::shared_ptr<LMImage>> list);
     // One note, or a chord's notes, moved by a spelled interval.
     // With a recheck, the note's measure may decide its accidentals later
     // (AccidentalRecheck).

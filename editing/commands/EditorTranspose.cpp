@@ -102,12 +102,16 @@ void Editor::editDoTranspose(ScoreView& score)
         record->reserveImages(selection.size());
     }
     // Each object's area is marked as it is recorded, before it moves: one
-    // walk rather than two.
+    // walk rather than two. A chord a listed note stands in is kept in that
+    // walk too, before any of its members moves, as no chord moves with a
+    // measure's run (MeasureRun): a walk of its own cost a select-all of lone
+    // notes a pass over every note.
     SpellingKeeper keeper(undoer.undoObject(), interval);
     const bool byMeasure = transposeByMeasure(
         selection, interval, true, score, [&score, &undoer, &keeper](const std::shared_ptr<LMImage>& image, bool later) {
             score.setNeedsDisplayInRect(image->imageBounds());
             const bool listedNow = undoer.addNextImage(image);
+            undoer.keepChordStateOf(image);
             undoer.keepChordColumns(image);
             keeper.listed(*image, listedNow, later);
         });
@@ -184,6 +188,19 @@ void Editor::performTranspose(std::span<const std::shared_ptr<LMImage>> list, in
     }
 }
 
+void Editor::orderChordsOf(std::span<const std::shared_ptr<LMImage>> list)
+{
+    // A member respelled or moved on its own may have passed another: once
+    // every listed note has moved, its chord stands high to low again, and its
+    // stem and main note, read from that order, are set again.
+    for (const auto& image : list) {
+        const LMNote* note = editorTransposeNoteOf(image);
+        if (auto* chord = note != nullptr ? dynamic_cast<LMChord*>(note->chord()) : nullptr; chord != nullptr)
+            if (chord->orderNotes())
+                chord->recalcChord();
+    }
+}
+
 void Editor::editEnharmonic(int32_t direction, ScoreView& score)
 {
     // Read where it stands, as the transposition reads it.
@@ -196,7 +213,8 @@ void Editor::editEnharmonic(int32_t direction, ScoreView& score)
     }
     // Every object's area is marked; the notes alone are recorded. A note the
     // next letter that way cannot spell is left as it is, and the record keeps
-    // its spelling so that undo leaves it too.
+    // its spelling so that undo leaves it too. Chords are kept in the walk, as
+    // the transposition keeps them.
     const Transposer transposer;
     SpellingKeeper keeper(undoer.undoObject(), 2 * direction);
     const bool byMeasure = transposeByMeasure(
@@ -205,6 +223,7 @@ void Editor::editEnharmonic(int32_t direction, ScoreView& score)
             score.setNeedsDisplayInRect(image->imageBounds());
             if (isAnyNote(image->routineCode())) {
                 const bool listedNow = undoer.addNextImage(image);
+                undoer.keepChordStateOf(image);
                 undoer.keepChordColumns(image);
                 keeper.listed(*image, listedNow, later);
             }
@@ -253,16 +272,19 @@ bool Editor::transposeByMeasure(std::span<const std::shared_ptr<LMImage>> list, 
     if (signsAndStems) {
         performTranspose(others, interval, step);
     } else {
-        AccidentalRecheck othersRecheck;
-        for (std::size_t i = 0; i < others.size(); ++i) {
-            MeasureRun::fetchAhead(others, i + editorTransposeAhead, 1);
-            if (LMNote* note = editorTransposeNoteOf(others[i])) {
-                if (step)
-                    transposeNoteOrChord(*note, &othersRecheck, step);
-                else
-                    transposeNoteOrChord(*note, interval, &othersRecheck);
+        {
+            AccidentalRecheck othersRecheck;
+            for (std::size_t i = 0; i < others.size(); ++i) {
+                MeasureRun::fetchAhead(others, i + editorTransposeAhead, 1);
+                if (LMNote* note = editorTransposeNoteOf(others[i])) {
+                    if (step)
+                        transposeNoteOrChord(*note, &othersRecheck, step);
+                    else
+                        transposeNoteOrChord(*note, interval, &othersRecheck);
+                }
             }
         }
+        orderChordsOf(others);
     }
     if (byMeasure.empty())
         return false;

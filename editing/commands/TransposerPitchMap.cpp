@@ -215,6 +215,9 @@ bool Transposer::doPitchMap(std::string_view from, std::string_view to, const Di
             continue;
         LMImage* standing = note;
         if (auto* chord = dynamic_cast<LMChord*>(note->chord())) {
+            // A member mapped on its own may have passed another: the chord
+            // stands high to low again once every listed note has moved.
+            chord->orderNotes();
             chord->recalcChord();
             standing = chord;
         }

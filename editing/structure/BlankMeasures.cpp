@@ -11,6 +11,9 @@
 #include "layout/SignatureBuilder.h"
 #include "layout/SystemFitter.h"
 #include "layout/VerticalSpacer.h"
+#include "model/beams/LMTuplet.h"
+#include "model/beams/TupletMember.h"
+#include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/MSpine.h"
@@ -56,8 +59,40 @@ void BlankMeasures::afterInsertion(int32_t first, int32_t count)
     m_score.rebuildMeasureNumbersFromTo(first, m_score.measureMaster().measureCount() - 1);
     m_score.incrementPedalsAfterBy(first, count);
     dropUndoRecords();
+    measureBracketedMembers();
     m_score.markChanged();
     finish();
+}
+
+void BlankMeasures::measureBracketedMembers()
+{
+    // Formatting measured each event where it went while its bracket still
+    // stood where it was last drawn, and measured again only the event drawing
+    // it: the next command to measure another member would give it an area the
+    // insertion never had, and that command's undo could not take it back.
+    std::vector<std::shared_ptr<LMTuplet>> brackets;
+    const MeasureMaster& store = m_score.measureMaster();
+    for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
+        for (int32_t m = 0; m < store.measureCount(); ++m) {
+            const Measure* measure = store.measureAt(voice, m);
+            if (measure == nullptr)
+                continue;
+            for (const auto& entry : measure->noteList()) {
+                const TupletMember member(entry.get());
+                for (int32_t level = 1; member.isUsable() && level <= 2; ++level)
+                    if (member.drawsTuplet(level) && member.tupletImage(level))
+                        brackets.push_back(member.tupletImage(level));
+            }
+        }
+    }
+    for (const auto& bracket : brackets)
+        bracket->getExtendedEraseRect();
+    for (const auto& bracket : brackets)
+        for (LMImage* member : bracket->noteList())
+            if (member != nullptr)
+                member->getExtendedEraseRect();
+    for (const auto& bracket : brackets)
+        bracket->getExtendedEraseRect();
 }
 
 void BlankMeasures::finish()
@@ -235,6 +270,7 @@ std::optional<std::string> BlankMeasures::insertBlankPageWith(int32_t systems, i
     m_score.incrementPedalsAfterBy(firstInserted, t);
     m_formatter.formatAllPages(m_context);
     dropUndoRecords();
+    measureBracketedMembers();
     m_score.markChanged();
     finish();
     return std::nullopt;
@@ -391,8 +427,10 @@ BlankMeasures::Deletion BlankMeasures::deleteThisMeasure()
     UndoRecord* record = undoer.undoObject();
     Taken scratch;
     Taken& taken = record != nullptr ? record->takenMeasure() : scratch;
+    KeptSystemLayout before = KeptSystemLayout::of(m_score, system);
     takeOutMeasure(m_score, m, taken);
     m_formatter.forceFormatSystem(m_context, *system);
+    taken.layout = std::move(before);
     if (m >= m_score.measureMaster().measureCount())
         m_score.setCMeasure(m_score.measureMaster().measureCount() - 1);
     finish();

@@ -21,7 +21,9 @@ class System;
 // numbers and pedal lines follow, and the cursor is placed again.
 //
 // Undo: a measure deleted is one undo step holding the measure with all it
-// held, so undo gives it back with its music. The insertions make no step of
+// held, so undo gives it back with its music, and its system as it stood
+// (KeptSystemLayout): fitted to its width again with the measure back, the
+// system would space its measures otherwise. The insertions make no step of
 // their own; as they move every later measure, the undo records made before
 // them would name the wrong measures, so those records are dropped (the undo
 // list starts afresh) rather than ever putting an object into a measure it was
@@ -91,6 +93,8 @@ private:
     // Measure numbers from `first`, pedals moved; the finishing steps.
     void afterInsertion(int32_t first, int32_t count);
     void finish();
+    // Every member of a tuplet measured again under its bracket as placed now.
+    void measureBracketedMembers();
     // The records made before a change that moved measures would name the
     // wrong ones.
     void dropUndoRecords();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editing/undo/IdentitySet.h"
+#include "editing/undo/KeptSystemLayout.h"
 #include "layout/PageMarginAdjuster.h"
 #include "model/core/ModelFwd.h"
 #include "model/pages/MSpine.h"
@@ -293,6 +294,10 @@ public:
         bool firstOfSystem = false;
         // Whether the measure is out of the score now.
         bool out = false;
+        // Its system's layout on the other side: as it stood before the
+        // deletion while the measure is out, as the deletion left it while
+        // it is back.
+        KeptSystemLayout layout;
     };
     TakenMeasure& takenMeasure() { return m_takenMeasure; }
 

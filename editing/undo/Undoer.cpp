@@ -65,6 +65,26 @@ bool undoerStandsInScore(const Score& score, const LMImage& image, const LMNote*
     return measure->holds(image);
 }
 
+// The beams and tuplets that list the object (the note it is, if any).
+void undoerGroupsListing(
+    const LMImage& image, const LMNote* note, std::vector<std::shared_ptr<NoteGroup>>& groups)
+{
+    const auto add = [&image, &groups](const std::shared_ptr<NoteGroup>& group) {
+        if (group && std::ranges::find(group->noteList(), &image) != group->noteList().end()
+            && std::ranges::find(groups, group) == groups.end())
+            groups.push_back(group);
+    };
+    if (note != nullptr) {
+        add(note->beam());
+        add(note->tupletImage());
+        add(note->tupletImage2());
+    } else if (const auto* rest = dynamic_cast<const LMRest*>(&image)) {
+        add(rest->beam());
+        add(rest->tupletImage());
+        add(rest->tupletImage2());
+    }
+}
+
 }  // namespace
 
 Undoer::Undoer(Score* score, ProgramServices* controller) : m_score(score), m_controller(controller) {}
@@ -145,10 +165,40 @@ Undoer::ScoreEndHold::~ScoreEndHold()
 
 void Undoer::dropRecords()
 {
+    // The objects out of the score that only the records hold die with them
+    // and leave the groups that still list them: a bracket's end passes to a
+    // member left, whose area took in the bracket reaching to the one gone.
+    std::vector<std::shared_ptr<NoteGroup>> losing;
+    for (const auto& record : m_undoList) {
+        for (const UndoRecord::ImageList* list : {&record->imageList(), &record->removedList()}) {
+            for (const auto& image : *list) {
+                if (!image)
+                    continue;
+                const LMNote* note = undoerNoteOf(*image);
+                if (m_score == nullptr || !undoerStandsInScore(*m_score, *image, note))
+                    undoerGroupsListing(*image, note, losing);
+            }
+        }
+    }
     m_clearedMarks.clear();
     m_undoList.clear();
+    ++m_timesDropped;
     m_currentUndoPos = 0;
     m_fillingRecord = nullptr;
+    // The brackets go where the next drawing puts them before the members
+    // left are measured with them, and their own areas last, as formatting
+    // measures them.
+    const auto measureBrackets = [&losing] {
+        for (const auto& group : losing)
+            if (auto* tuplet = dynamic_cast<LMTuplet*>(group.get()); tuplet != nullptr && !tuplet->noteList().empty())
+                tuplet->getExtendedEraseRect();
+    };
+    measureBrackets();
+    for (const auto& group : losing)
+        for (LMImage* member : group->noteList())
+            if (member != nullptr)
+                member->getExtendedEraseRect();
+    measureBrackets();
     setControls(false, false);
 }
 

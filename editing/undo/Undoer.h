@@ -83,6 +83,10 @@ public:
     // Every record goes, done and undone: a change that moved measures without
     // a record of its own leaves the older records naming the wrong measures.
     void dropRecords();
+    // How often the list was dropped so: a record made after a drop may stand
+    // where a dropped one stood in memory, so a record's address alone does
+    // not tell whether the list still holds it.
+    int32_t timesDropped() const { return m_timesDropped; }
     // The newest record, when it only added `image` and it is still standing,
     // is undone and forgotten: the object leaves exactly as undo takes it, and
     // no record refers to it afterwards, so neither undo nor redo brings it
@@ -168,6 +172,12 @@ public:
     // keeps the column it last stood in, which its undo gives back
     // (tradeKeptColumns).
     void keepChordColumns(const std::shared_ptr<LMImage>& image);
+    // The chord a listed note stands in (or the listed chord) with its state
+    // as it stands, for a step that moves its members' pitches: placing the
+    // chord again sets a head nudged off its place back onto it, and heads
+    // that come to stand level keep whichever order the step found; each run
+    // trades the state of its side (KeptChordState).
+    void keepChordStateOf(const std::shared_ptr<LMImage>& image);
     // The columns and shown signs the kept notes stand with now, in order.
     static std::vector<std::pair<int32_t, bool>> columnsNow(const std::vector<UndoRecord::KeptColumn>& columns);
     // Gives every kept column and shown sign back to its note and keeps the
@@ -680,7 +690,11 @@ private:
     void giveJoinedChordAreas(bool withNotes);
     // The move record's kept chord states and the chords' own change places,
     // around the restore of the moved objects.
-    void tradeKeptChordStates(const std::function<void()>& restore);
+    // With placementOnly, the members keep the pitches and signs the restore
+    // decided (a transposition's, whose own records give those back): the
+    // states give back only where the chord and its members stand, their
+    // order, stems and shifts.
+    void tradeKeptChordStates(const std::function<void()>& restore, bool placementOnly = false);
     // The kept spine beats of the record and the spines' own change places.
     // present: each kept measure's spacing as the step found it (taken before
     // its procedure ran), which the record keeps for the next run.
@@ -742,6 +756,7 @@ private:
     // could undo.
     std::vector<std::shared_ptr<LMImage>> m_retired;
     std::deque<std::unique_ptr<UndoRecord>> m_undoList;
+    int32_t m_timesDropped = 0;
     // The record the running command fills, until an undo or redo.
     UndoRecord* m_fillingRecord = nullptr;
     // Handles a clearing of the selection took while no record was being

@@ -825,7 +825,39 @@ bool Undoer::redoCutProc(const ImageList& images, const ImageList& copies)
     });
 }
 
-void Undoer::tradeKeptChordStates(const std::function<void()>& restore)
+namespace {
+
+// A chord member's pitch and sign as a step decided them: what a state given
+// back for the chord's placement leaves as it finds it.
+struct UndoerMemberPitch {
+    int32_t steps = 0;
+    int32_t keyNote = 0;
+    int32_t accidental = 0;
+    bool accOn = false;
+    int32_t accPos = 0;
+    bool accForce = false;
+    float y1 = 0.0f;
+
+    static UndoerMemberPitch of(const LMNote& note)
+    {
+        return {note.steps(), note.keyNote(), note.accidental(), note.accOn(), note.accPos(), note.accForce(),
+            note.y1()};
+    }
+    void giveTo(LMNote& note) const
+    {
+        note.setSteps(steps);
+        note.setKeyNote(keyNote);
+        note.setAccidental(accidental);
+        note.setAccOn(accOn);
+        note.setAccPos(accPos);
+        note.setAccForce(accForce);
+        note.LMImage::sety1(y1);
+    }
+};
+
+}  // namespace
+
+void Undoer::tradeKeptChordStates(const std::function<void()>& restore, bool placementOnly)
 {
     UndoRecord* record = undoObject();
     if (record == nullptr || record->keptChordStates().empty()) {
@@ -838,9 +870,24 @@ void Undoer::tradeKeptChordStates(const std::function<void()>& restore)
     for (const auto& entry : kept)
         present.push_back(chordStateOf(*entry.chord));
     restore();
+    // One list for every chord's members: a select-all of chords gives back
+    // one state a chord.
+    std::vector<std::pair<LMNote*, UndoerMemberPitch>> pitches;
     for (std::size_t i = 0; i < kept.size(); ++i) {
-        giveChordState(*kept[i].chord, kept[i].state);
+        LMChord& chord = *kept[i].chord;
+        pitches.clear();
+        if (placementOnly)
+            for (const auto& member : chord.noteList())
+                pitches.emplace_back(member.get(), UndoerMemberPitch::of(*member));
+        giveChordState(chord, kept[i].state);
         kept[i].state = std::move(present[i]);
+        if (!placementOnly)
+            continue;
+        for (const auto& [member, pitch] : pitches)
+            pitch.giveTo(*member);
+        // Measured with the signs the step decided (the first undo decides
+        // those still following the key), as the step measures its notes.
+        chord.getExtendedEraseRect();
     }
 }
 

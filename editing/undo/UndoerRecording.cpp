@@ -446,6 +446,28 @@ void Undoer::keepMovedChordState(UndoRecord& record, LMChord& chord)
         record.keepChordState({std::static_pointer_cast<LMChord>(chord.shared_from_this()), chordStateOf(chord)});
 }
 
+void Undoer::keepChordStateOf(const std::shared_ptr<LMImage>& image)
+{
+    if (!image || !isAnyNote(image->routineCode()))
+        return;
+    auto* note = static_cast<LMNote*>(image.get());
+    LMNote* holder = isAChord(image->routineCode()) ? note : note->chord();
+    // A lone note is passed over at once: the step's walk asks for every
+    // listed note, and a select-all lists every note of the score.
+    if (holder == nullptr)
+        return;
+    auto* chord = dynamic_cast<LMChord*>(holder);
+    UndoRecord* record = chord != nullptr ? undoObject() : nullptr;
+    if (record == nullptr)
+        return;
+    // A chord's members are listed one after another: the chord is kept once.
+    // One listed apart again is kept twice, with the same state both times.
+    auto& kept = record->keptChordStates();
+    if (!kept.empty() && kept.back().chord.get() == chord)
+        return;
+    record->keepChordState({std::static_pointer_cast<LMChord>(chord->shared_from_this()), chordStateOf(*chord)});
+}
+
 void Undoer::copyImage(const std::shared_ptr<LMImage>& image)
 {
     emptyCopyList();
@@ -728,6 +750,18 @@ void Undoer::giveChordState(LMChord& chord, const UndoRecord::ChordState& state)
         const auto* savedNote = dynamic_cast<const LMNote*>(saved.get());
         if (savedNote != nullptr && chord.hasMember(*member))
             member->setTieDirection(savedNote->tieDirection());
+    }
+    // The members in the order the state had: heads that stood level keep
+    // no order of their own (ordering a chord again keeps whichever it
+    // finds), and the stem and the main note are read from it.
+    if (state.members.size() == chord.noteList().size()) {
+        LMChord::NoteList order;
+        order.reserve(state.members.size());
+        for (const auto& [member, saved] : state.members)
+            if (chord.hasMember(*member))
+                order.push_back(member);
+        if (order.size() == chord.noteList().size())
+            chord.setNoteList(std::move(order));
     }
     // The main note is the member the given direction names, as when the
     // state was taken: the chord's place follows it when it is placed again.

@@ -439,11 +439,17 @@ bool Undoer::runTransposeInFrame(
     std::vector<std::pair<int32_t, bool>> found;
     if (record != nullptr)
         found = columnsNow(record->keptColumns());
-    const bool byMeasure = Editor::transposeByMeasure(images, interval, signsAndStems, score,
-        [&score](const std::shared_ptr<LMImage>& image, bool) { score.setNeedsDisplayInRect(image->imageBounds()); },
-        step);
-    if (record != nullptr)
-        giveKeptColumns(record->keptColumns(), found);
+    bool byMeasure = false;
+    // The chords whose members move take the state of this side back once
+    // they are placed and ordered again and their signs stand in their
+    // columns: where they stand, their order, stems and shifts.
+    tradeKeptChordStates([&] {
+        byMeasure = Editor::transposeByMeasure(images, interval, signsAndStems, score,
+            [&score](const std::shared_ptr<LMImage>& image, bool) { score.setNeedsDisplayInRect(image->imageBounds()); },
+            step);
+        if (record != nullptr)
+            giveKeptColumns(record->keptColumns(), found);
+    }, true);
     if (!byMeasure)
         setEraseRectInScore(images);
     return true;

@@ -212,11 +212,13 @@ void LMChord::sortNotes()
     }
 }
 
-void LMChord::orderNotes()
+bool LMChord::orderNotes()
 {
     const auto higher = [](const auto& a, const auto& b) { return a->y1() > b->y1(); };
-    if (!std::is_sorted(m_noteList.begin(), m_noteList.end(), higher))
-        std::stable_sort(m_noteList.begin(), m_noteList.end(), higher);
+    if (std::is_sorted(m_noteList.begin(), m_noteList.end(), higher))
+        return false;
+    std::stable_sort(m_noteList.begin(), m_noteList.end(), higher);
+    return true;
 }
 
 LMNote* LMChord::lastNote() const

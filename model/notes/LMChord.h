@@ -70,8 +70,9 @@ public:
     void sortNotes();
     // The same order again once members moved by different amounts (a chord
     // placed across staves, a member transposed on its own), only where one now
-    // stands above one listed before it; equal heads keep their order.
-    void orderNotes();
+    // stands above one listed before it; equal heads keep their order. True
+    // when the order changed.
+    bool orderNotes();
     // The member at the stem's far end: the first with the stem up, else the last.
     LMNote* lastNote() const;
     bool isAWholeNote() const;

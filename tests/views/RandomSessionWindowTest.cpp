@@ -10,9 +10,11 @@
 // records would name moved measures): where one does, the session's start
 // moves to the score as that command found it.
 //
-// CI runs seeds 1 to 40 of six rounds, and 91, 128 and 231. TESSAREL_SESSION_SEEDS (count),
-// TESSAREL_SESSION_FIRST_SEED and TESSAREL_SESSION_ROUNDS (rounds a seed) run
-// longer sessions, as `scripts/fuzz sessions` does.
+// CI runs seeds 1 to 40 of six rounds, and 91, 128, 178, 231, 579, 637 and
+// 646. TESSAREL_SESSION_SEEDS (count), TESSAREL_SESSION_FIRST_SEED and
+// TESSAREL_SESSION_ROUNDS (rounds a seed) run longer sessions, as
+// `scripts/fuzz sessions` does. TESSAREL_SESSION_DUMP names a folder for the
+// encodings of a failed check.
 // TESSAREL_SESSION_TRACE marks in a failure's history each action that changed
 // the score without a record; TESSAREL_SESSION_STEPWISE also undoes and redoes
 // each action on its own.
@@ -94,17 +96,6 @@ Point randomPoint(test::SessionWindow& w, SessionRandom& random, std::ostream& l
     const float steps = static_cast<float>(random.below(24) - 6);
     log << "(m" << measure << " b" << beat << " s" << steps << ")";
     return w.pointAt(measure, beat, steps);
-}
-
-// Delete Measure, whose undo does not give back the score's bytes. Sessions
-// draw it only with TESSAREL_SESSION_KNOWN_FAULTS set, so that the others'
-// faults show; it is to leave this list when its undo is mended.
-bool knownUndoFault(const QString& title)
-{
-    if (std::getenv("TESSAREL_SESSION_KNOWN_FAULTS") != nullptr)
-        return false;
-    static const QStringList titles {QStringLiteral("Delete Measure")};
-    return titles.contains(title);
 }
 
 const std::vector<SessionAction>& sessionActions()
@@ -219,9 +210,7 @@ const std::vector<SessionAction>& sessionActions()
                 }
                 QAction* item = items[static_cast<std::size_t>(random.below(static_cast<int32_t>(items.size())))];
                 log << item->text().toStdString();
-                if (knownUndoFault(item->text()))
-                    log << "(skipped)";
-                else if (!w.choose(family, *item))
+                if (!w.choose(family, *item))
                     log << "(off)";
             },
             12},
@@ -262,12 +251,7 @@ const std::vector<SessionAction>& sessionActions()
                 case 0: actions.insertBlankMeasure(); break;
                 case 1: actions.insertBlankSystemBefore(); break;
                 case 2: actions.insertBlankSystemAfter(); break;
-                default:
-                    if (knownUndoFault(QStringLiteral("Delete Measure")))
-                        log << "(skipped)";
-                    else
-                        actions.deleteThisMeasure([](const MeasureAlert&) { return 0; });
-                    break;
+                default: actions.deleteThisMeasure([](const MeasureAlert&) { return 0; }); break;
                 }
                 w.window->refresh();
             },
@@ -383,13 +367,16 @@ bool runSession(uint64_t seed, int32_t rounds)
             const SessionAction& action = sessionDraw(random);
             done << " " << action.name << ":";
             const UndoRecord* newestBefore = w.newestRecord();
+            const int32_t dropsBefore = w.score().undoer().timesDropped();
             const std::vector<uint8_t> bytesBefore =
                 tracing || action.dropsRecords ? w.bytes() : std::vector<uint8_t> {};
             action.run(w, random, done);
             done << w.kindsSince(newestBefore);
             // A structure command on a list with no record left cannot be seen
             // to drop it: the list then holds only what it recorded either way.
-            if (!w.holds(newestBefore) || (action.dropsRecords && newestBefore == nullptr)) {
+            // A record it makes may stand where a dropped one stood in memory.
+            if (!w.holds(newestBefore) || w.score().undoer().timesDropped() != dropsBefore
+                || (action.dropsRecords && newestBefore == nullptr)) {
                 if (!action.dropsRecords) {
                     ADD_FAILURE() << "seed " << seed << ": " << action.name << " dropped the undo records\n"
                                   << history.str() << "round " << round << ":" << done.str();
@@ -399,6 +386,12 @@ bool runSession(uint64_t seed, int32_t rounds)
                 // undoing that gives back the score as the command found it.
                 done << "(dropped)";
                 const int32_t left = w.recordsSince(nullptr);
+                // Stepwise, what the command recorded itself (a measure deleted)
+                // is undone and redone on its own as well.
+                if (stepwise && left > 0
+                    && !sessionUndoAndRedo(w, left, bytesBefore, w.bytes(), "the last action",
+                        history.str() + "round " + std::to_string(round) + ":" + done.str()))
+                    return false;
                 start = left > 0 ? bytesBefore : w.bytes();
                 startNewest = nullptr;
                 sinceStart = left;
@@ -444,8 +437,12 @@ TEST(RandomSessionWindowTest, UndoAndRedoOfEveryRoundGiveBackTheScoresBytes)
         // Sessions that once ended reading freed notes when the score closed: a
         // slur over a note only an undo record held (91), a tie from a note
         // whose record a structure command dropped (231); one whose redo of an
-        // added articulation measured its note otherwise than the command (128).
-        for (const uint64_t seed : {91, 128, 231})
+        // added articulation measured its note otherwise than the command (128);
+        // ones whose undo gave back areas a blank system or measure had left
+        // from before it moved a triplet (178, 637) or that the dropped records
+        // had left under a bracket reaching to a note they freed (579), and a
+        // deletion that put back notes a swallowed tie had taken out (646).
+        for (const uint64_t seed : {91, 128, 178, 231, 579, 637, 646})
             runSession(seed, rounds);
         return;
     }

@@ -21,6 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/MeasureActions.h"
+#include "app/NotationActions.h"
+#include "editing/commands/Transposer.h"
 #include "editing/undo/UndoKind.h"
 #include "interaction/tools/PageTools.h"
 #include "model/beams/BeamMember.h"
@@ -63,7 +66,10 @@ void useTool(test::SessionWindow& w, int32_t mode)
 
 // Plays steps as the random session does, one a string: "value q.", "note 5v",
 // "rest", "chord 2", "accidental #", "arrow <", "cursor m b s", "select m b s",
-// "text mode m b s [m b s] [=word]", and the Edit items by their titles.
+// "text mode m b s [m b s] [=word]", "menu Notes>Tuplets>Form Tuplet" (an
+// item of the menu bar by its path), "structure measure|before|after|delete"
+// (the Measures menu's blank measure, blank systems and Delete Measure at the
+// cursor), and the Edit items by their titles.
 void play(test::SessionWindow& w, std::initializer_list<std::string> steps)
 {
     for (const std::string& step : steps) {
@@ -112,6 +118,31 @@ void play(test::SessionWindow& w, std::initializer_list<std::string> steps)
         } else if (name == "select") {
             useTool(w, PageTools::Select);
             w.click(point());
+        } else if (name == "menu") {
+            std::string rest;
+            std::getline(in >> std::ws, rest);
+            QStringList path = QString::fromStdString(rest).split(u'>');
+            const QString title = path.takeLast();
+            bool chosen = false;
+            for (QAction* item : w.menuItems(path))
+                if (item->text() == title)
+                    chosen = w.choose(path, *item);
+            ASSERT_TRUE(chosen) << step;
+        } else if (name == "structure") {
+            std::string which;
+            in >> which;
+            Controller& controller = w.run.app.controller();
+            controller.setMainWindowScore(w.window->score());
+            MeasureActions actions(controller);
+            if (which == "measure")
+                actions.insertBlankMeasure();
+            else if (which == "before")
+                actions.insertBlankSystemBefore();
+            else if (which == "after")
+                actions.insertBlankSystemAfter();
+            else
+                actions.deleteThisMeasure([](const MeasureAlert&) { return 0; });
+            w.window->refresh();
         } else if (name == "text") {
             int32_t mode = 0;
             in >> mode;
@@ -189,8 +220,11 @@ int32_t expectStepUndoesAndRedoes(test::SessionWindow& w, const std::function<vo
 {
     const std::vector<uint8_t> before = w.bytes();
     const UndoRecord* newest = w.newestRecord();
+    const int32_t drops = w.score().undoer().timesDropped();
     step();
-    const int32_t records = w.recordsSince(newest);
+    // A step that dropped the list (a structure command) holds only its own
+    // records, the newest before it gone.
+    const int32_t records = w.recordsSince(w.score().undoer().timesDropped() != drops ? nullptr : newest);
     const std::vector<uint8_t> edited = w.bytes();
     for (const char* const cycle : {"", " again"}) {
         for (int32_t i = 0; i < records; ++i)
@@ -230,11 +264,19 @@ int32_t beamMembersOutOfScore(const test::SessionWindow& w)
     return out;
 }
 
+// The first measure of the system after the one holding measure `m`.
+int32_t firstMeasureOfNextSystem(const test::SessionWindow& w, int32_t m)
+{
+    const System* system = w.score().findSystemFromMeasure(m);
+    return system != nullptr ? system->lastMeasure() + 1 : -1;
+}
+
 }  // namespace undo_identity_test
 
 using undo_identity_test::beamMembersOutOfScore;
 using undo_identity_test::chordKey;
 using undo_identity_test::expectStepUndoesAndRedoes;
+using undo_identity_test::firstMeasureOfNextSystem;
 using undo_identity_test::placeCursor;
 using undo_identity_test::play;
 using undo_identity_test::EncodeRounds;
@@ -1656,6 +1698,172 @@ TEST(UndoIdentityWindowTest, AChordFormedInABeamGroupUndoesItsMembersAreas)
     });
     play(w, {"arrow >", "insert"});
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"chord 4"}); }, "a chord formed in a beam group"), 1);
+}
+
+// A triplet on the second system, pushed down the page by a blank system put
+// in after the first: formatting measured each member where it went while
+// the bracket still stood where it was drawn before. Every member is measured
+// again once the bracket follows, so Form Tuplet on its last note (which
+// measures that note and changes nothing else) has nothing to give back.
+TEST(UndoIdentityWindowTest, ATripletABlankSystemMovesMeasuresEveryMemberUnderTheMovedBracket)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    const int32_t second = firstMeasureOfNextSystem(w, 0);
+    ASSERT_GT(second, 0);
+    play(w, {"cursor " + std::to_string(second) + " 0 4", "value e3", "note 1^", "rest", "note 3^", "cursor 0 0 4",
+                "structure after"});
+    // The new system holds the measures the second system began with.
+    const int32_t moved = firstMeasureOfNextSystem(w, second);
+    ASSERT_GT(moved, second);
+    const std::string last = "select " + std::to_string(moved) + " 0.667 6";
+    // The click's record of the handles it chose, then Form Tuplet's.
+    EXPECT_EQ(expectStepUndoesAndRedoes(
+                  w, [&w, &last] { play(w, {last, "menu Notes>Tuplets>Form Tuplet"}); }, "Form Tuplet on a moved triplet"),
+        2);
+}
+
+// A half tied to a quarter, entered (both stay selected), its tie swallowed:
+// the quarter left the score, but not the selection. Delete takes only what
+// stands in the score, so its undo does not put the quarter back.
+TEST(UndoIdentityWindowTest, ADeletionAfterASwallowedTieUndoesOnlyWhatItTookOut)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 4", "value hq", "note 1^", "menu Notes>Stems, Ties and Slurs>Swallow Ties"});
+    ASSERT_EQ(test::describeVoice(w.score()), "1 @0 note 3 4\n");
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"delete"}); }, "a deletion"), 1);
+    EXPECT_EQ(test::describeVoice(w.score()), "");
+}
+
+// A measure deleted whole: its system is fitted to its width again and
+// formatted, its neighbours renumbered and their signs and signatures decided
+// anew. Undo puts the measure back with its system as it stood (the spacing
+// of every measure, where each object stood, the barlines, the signatures and
+// the signs its notes showed), not one fitted to the width again; redo gives
+// back the system the deletion left. Each case then undoes and redoes a later
+// step with the deletion.
+TEST(UndoIdentityWindowTest, AMeasureDeletedWholeUndoesItsSystemAsItStood)
+{
+    struct Case {
+        const char* name;
+        std::function<std::vector<std::string>(test::SessionWindow&)> steps;
+    };
+    const Case cases[] = {
+        {"measures of their own spacing",
+            [](test::SessionWindow&) {
+                return std::vector<std::string> {"cursor 0 0 4", "value q", "note 1^", "note 2^", "value e", "note 3^",
+                    "note 2v", "cursor 1 0 4", "value h", "note 3^", "cursor 2 0 4", "value s", "note 3^", "note 1^",
+                    "cursor 1 0 4"};
+            }},
+        {"a sign hidden by hand",
+            [](test::SessionWindow&) {
+                return std::vector<std::string> {"cursor 2 0 4", "value q", "note 1^", "accidental #", "note 1^",
+                    "menu Notes>Accidentals>Hide Accidental", "cursor 1 0 4"};
+            }},
+        {"a system a blank one moved down",
+            [](test::SessionWindow& w) {
+                const int32_t second = firstMeasureOfNextSystem(w, 0);
+                return std::vector<std::string> {"cursor " + std::to_string(second) + " 0 4", "value q", "note 1^",
+                    "cursor 0 0 4", "structure after", "cursor " + std::to_string(2 * second + 1) + " 0 4"};
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        for (const std::string& step : c.steps(w))
+            play(w, {step});
+        const std::vector<uint8_t> before = w.bytes();
+        EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"structure delete"}); }, c.name), 1);
+        // A later step on the system the deletion left, undone with it.
+        const UndoRecord* deletion = w.newestRecord();
+        play(w, {"cursor 0 0 4", "value e", "note 2^"});
+        ASSERT_NE(w.newestRecord(), deletion);
+        w.undo();
+        w.undo();
+        EXPECT_TRUE(w.bytes() == before) << c.name << ": undone after a later step";
+    }
+}
+
+namespace undo_identity_test {
+
+// The staff steps of the members of the chord standing first in the measure,
+// in the chord's own order (its stem and main note are read from it).
+std::vector<int32_t> chordOrder(const test::SessionWindow& w, int32_t measure)
+{
+    std::vector<int32_t> steps;
+    for (const auto& image : w.score().measureMaster().measureAt(0, measure)->noteList())
+        if (const auto* chord = dynamic_cast<const LMChord*>(image.get())) {
+            for (const auto& member : chord->noteList())
+                steps.push_back(member->steps());
+            break;
+        }
+    return steps;
+}
+
+}  // namespace undo_identity_test
+
+// A chord of B and C, its B respelled up as C flat (level with the C), then
+// one of the two at C respelled down as B sharp, past the other: the chord
+// stands high to low again (its stem and main note are read from that order),
+// and undo and redo give back the order of each side, heads standing level
+// among them.
+TEST(UndoIdentityWindowTest, AChordNoteRespelledPastAnotherKeepsTheChordInOrderThroughUndo)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 4", "value q", "note 1^", "chord 2"});
+    ASSERT_EQ(undo_identity_test::chordOrder(w, 1), (std::vector<int32_t> {5, 4}));
+    EXPECT_EQ(expectStepUndoesAndRedoes(
+                  w, [&w] { play(w, {"select 1 -0.2 4", "menu Notes>Accidentals>Respell Up"}); }, "B respelled up"),
+        2);
+    ASSERT_EQ(undo_identity_test::chordOrder(w, 1), (std::vector<int32_t> {5, 5}));
+    EXPECT_EQ(expectStepUndoesAndRedoes(
+                  w, [&w] { play(w, {"select 1 0 5", "menu Notes>Accidentals>Respell Down"}); }, "C respelled down"),
+        2);
+    const std::vector<int32_t> order = undo_identity_test::chordOrder(w, 1);
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end(), std::greater<>())) << order[0] << " " << order[1];
+}
+
+// A chord note nudged by an arrow key (it stays selected), then transposed
+// down a second: placing the chord again sets the nudged head back onto the
+// chord's place. Undo gives the chord and its members the state they had,
+// the head nudged off, and redo the state the transposition left.
+TEST(UndoIdentityWindowTest, ATransposedChordWithANudgedHeadUndoesTheChordAsItStood)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 4", "value q", "note 1^", "chord 5", "arrow <"});
+    ASSERT_EQ(test::describeVoice(w.score()), "1 @0 chord 1 4 8\n");
+    Transposer& transposer = w.run.app.controller().notationActions().transposer();
+    transposer.setTransDirection(-1);
+    transposer.setTransInterval(Transposer::transTable[4]);
+    EXPECT_EQ(expectStepUndoesAndRedoes(
+                  w, [&w] { play(w, {"menu Notes>Transpose"}); }, "a chord transposed"),
+        1);
+    EXPECT_EQ(test::describeVoice(w.score()), "1 @0 chord 1 4 7\n");
+}
+
+// A chord note nudged by an arrow key (it stays selected), then respelled up
+// or down: the respelling places the head again, and only the chord's state
+// kept before it moved gives back the chord and its members as they stood,
+// the head nudged off; redo gives the state the respelling left.
+TEST(UndoIdentityWindowTest, ARespelledChordWithANudgedHeadUndoesTheChordAsItStood)
+{
+    // The C respelled: up as D double flat, down as B sharp (level with the B).
+    const std::pair<const char*, const char*> rows[] {
+        {"menu Notes>Accidentals>Respell Up", "1 @0 chord 1 4 6\n"},
+        {"menu Notes>Accidentals>Respell Down", "1 @0 chord 1 4 4\n"},
+    };
+    for (const auto& [menu, respelled] : rows) {
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        play(w, {"cursor 1 0 4", "value q", "note 1^", "chord 2", "arrow <"});
+        ASSERT_EQ(test::describeVoice(w.score()), "1 @0 chord 1 4 5\n");
+        EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w, menu = menu] { play(w, {menu}); }, menu), 1);
+        EXPECT_EQ(test::describeVoice(w.score()), respelled) << menu;
+    }
 }
 
 }  // namespace

@@ -533,9 +533,13 @@ void changeListWide(CrowdedMeasures& made, const std::vector<std::shared_ptr<LMI
     if (row.transposition) {
         Editor::performTranspose(list, interval, move);
     } else {
-        AccidentalRecheck recheck;
-        for (const auto& image : list)
-            Editor::transposeNoteOrChord(static_cast<LMNote&>(*image), &recheck, move);
+        {
+            AccidentalRecheck recheck;
+            for (const auto& image : list)
+                Editor::transposeNoteOrChord(static_cast<LMNote&>(*image), &recheck, move);
+        }
+        // A chord member respelled past another: the chord in order again.
+        Editor::orderChordsOf(list);
     }
     if (command)
         for (auto& [note, spelling] : respelled.after)

@@ -529,6 +529,40 @@ TEST_P(SpecialNotationUndo, UndoGivesBackTheBytesBeforeAndRedoTheBytesAfter)
 INSTANTIATE_TEST_SUITE_P(Commands, SpecialNotationUndo, testing::ValuesIn(specialCases()),
     [](const testing::TestParamInfo<SpecialCase>& info) { return std::string(info.param.name); });
 
+// The chord's lowest note mapped up past the one above it: the chord stands
+// high to low again (its stem and main note are read from that order), and
+// undo and redo give back each side's order and state.
+TEST(SpecialPitchMap, AChordMemberMappedPastAnotherLeavesTheChordInOrder)
+{
+    SpecialScore t;
+    const auto order = [&t] {
+        std::vector<int32_t> steps;
+        for (const auto& member : t.s.chord->noteList())
+            steps.push_back(member->steps());
+        return steps;
+    };
+    ASSERT_EQ(order(), (std::vector<int32_t> {4, 2, 0}));
+    const auto& lowest = t.s.chordNotes[0];
+    ASSERT_EQ(lowest->keyNote() % 12, 4);
+    t.s.settle();
+    const std::vector<uint8_t> before = t.s.archive();
+    Transposer::DirectionRow directions {};
+    directions.fill(0);
+    ASSERT_TRUE(Transposer().doPitchMap("4", "9", directions, {lowest}, t.s.score));
+    ASSERT_EQ(lowest->steps(), 3) << "E up a fourth is A";
+    EXPECT_EQ(order(), (std::vector<int32_t> {4, 3, 2}));
+    t.s.settle();
+    const std::vector<uint8_t> after = t.s.archive();
+    for (int round = 0; round < 2; ++round) {
+        t.s.undoer().undoLast();
+        t.s.settle();
+        EXPECT_TRUE(test::sameBytes(t.s.archive(), before)) << "undo " << round;
+        t.s.undoer().redoLast();
+        t.s.settle();
+        EXPECT_TRUE(test::sameBytes(t.s.archive(), after)) << "redo " << round;
+    }
+}
+
 // A natural is code 0 shown: the move record's exchange must carry the shown
 // flag of a note it did not move, or the redo hides the natural again.
 TEST(SpecialPitchMap, RedoShowsTheNaturalTheMapShowedOnANeighbour)

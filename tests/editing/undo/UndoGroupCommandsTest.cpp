@@ -12,6 +12,7 @@
 #include "drawing/FontFinder.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "document/score/ImageTransfer.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoKind.h"
 #include "model/beams/LMTuplet.h"
@@ -337,6 +338,44 @@ TEST(UndoGroupRecords, MergeKeepsLengthsNotCopies)
     EXPECT_TRUE(record.copyList().empty());
     EXPECT_EQ(record.imageList().size(), 3u);
     EXPECT_EQ(record.keptLengths().size(), 3u);
+}
+
+// A triplet of quarters whose last note a deletion took out: the bracket
+// still lists it while the deletion's record holds it. Dropping every record
+// lets the note go, and the bracket then ends at the members left; each of
+// them holds the area it has under the bracket as the next drawing places it,
+// so the next command measuring one changes nothing its undo must give back.
+TEST(UndoGroupRecords, DroppedRecordsLeaveATripletsOtherMembersMeasuredUnderItsBracket)
+{
+    GroupScore g;
+    for (std::size_t i = 0; i < 3; ++i) {
+        g.quarters[i]->setTupletValue(3);
+        g.quarters[i]->setInTimeOf(2);
+    }
+    g.select({g.quarters[0], g.quarters[1], g.quarters[2]});
+    g.editor.editFormTuplet(g.s.score);
+    const std::shared_ptr<LMTuplet> tuplet = g.quarters[0]->tupletImage();
+    ASSERT_TRUE(tuplet);
+    // The last note lives on in the deletion's record alone.
+    const std::weak_ptr<LMNote> gone = g.quarters[2];
+    {
+        const std::vector<std::shared_ptr<LMImage>> removed {g.quarters[2]};
+        g.s.undoer().recordRemovedImages(UndoKind::deleteImages, removed);
+        ImageTransfer::extractImages(g.s.score, removed);
+    }
+    g.quarters.erase(g.quarters.begin() + 2);
+    g.s.score.setEditList({});
+    ASSERT_EQ(tuplet->noteList().size(), 3u);
+
+    g.s.undoer().dropRecords();
+    ASSERT_TRUE(gone.expired());
+    ASSERT_EQ(tuplet->noteList().size(), 2u);
+    std::vector<Rect> held;
+    for (const LMImage* member : tuplet->noteList())
+        held.push_back(member->imageBounds());
+    tuplet->placeEnds();
+    for (std::size_t i = 0; i < held.size(); ++i)
+        EXPECT_EQ(tuplet->noteList()[i]->getExtendedEraseRect(), held[i]) << "member " << i;
 }
 
 TEST_P(UndoGroupCommands, TheRedrawCoversEveryMarkThatChanged)
