@@ -678,7 +678,10 @@ constexpr std::array<float, kOffsetColumns> withBravura(float value, float bravu
 constexpr float kFlushFlag = 19.2F;
 constexpr float kFlushShort = 1.2F;
 
-constexpr std::array<float, kOffsetColumns> kFlagUpX = { 7, 7, 7.5F, 7, 6.5F, 6.5F, 7, 7.2F, 7, 7, 7.2F };
+// Bravura's up flags have their left edge on the stem's (SMuFL's stem anchors'
+// x is 0): the up stem ends 0.15 of the size right of the head's centre, 0.02 wide.
+constexpr float kSmuflFlagUpX = 6.72F;
+constexpr std::array<float, kOffsetColumns> kFlagUpX = { 7, 7, 7.5F, 7, 6.5F, 6.5F, 7, 7.2F, 7, 7, kSmuflFlagUpX };
 
 const OffsetRow kOffsetRows[] = {
     { F::CGSharp, 0, 'x', { -1, -1, -2, -1, -1, -1, -1, -1, -1, -2, -1 } },

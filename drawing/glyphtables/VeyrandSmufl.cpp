@@ -16,11 +16,12 @@ constexpr float kSpace = 0.25F;
 // they name (G on the second line, C on the middle, F on the fourth).
 // Veyrand's main flags are placed 0.8 of the staff height beyond their stem's end
 // (the down flags 0.2 back again, as Veyrand lowers them) and 0.15 left of the
-// head's centre; SMuFL's hang from the stem's end, at the stem's right edge when
-// up and on the stem when down. The extension flags are stacked by the drawing code
-// from where a main flag would begin 0.05 short of the stem's end: they move with
-// the main flag, so the stack starts flush with the stem's end.
-constexpr float kStemSide = 0.3F;
+// head's centre; SMuFL's hang from the stem's end with their left edge on the
+// stem's (the stem anchors' x is 0, up and down): an up stem stands 0.15 right of
+// the head's centre and is 0.02 wide. The extension flags are stacked by the
+// drawing code from where a main flag would begin 0.05 short of the stem's end:
+// they move with the main flag, so the stack starts flush with the stem's end.
+constexpr float kStemSide = 0.28F;
 constexpr float kFlagPlacement = 0.8F;
 constexpr float kStackShort = 0.05F;
 constexpr float kLoweredFlag = 0.2F;

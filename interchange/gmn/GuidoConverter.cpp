@@ -442,10 +442,11 @@ void GuidoConverter::describeMeasures()
 
 int32_t GuidoConverter::notesPerSystem() const
 {
-    // As many as a line of music holds at the usual spacing: about 32 notes
-    // and rests of the busiest voice across 540 points of a 24-point staff,
-    // more on smaller staves.
-    constexpr double notesPerLine = 32.0;
+    // As many as a line of music holds at the usual spacing: about 40 notes
+    // and rests of the busiest voice across 540 points of a 24-point staff
+    // (four measures of quarters, eighths and a few sixteenths), more on
+    // smaller staves.
+    constexpr double notesPerLine = 40.0;
     constexpr double lineWidth = 540.0;
     constexpr double staffSize = 24.0;
     const PageData& page = m_scoreBuilder.pageData();

@@ -218,17 +218,18 @@ TEST_P(FlagAndLedgerPlacement, FlagsHangFromTheirStemsEnd)
             const double clearance = std::abs(end - note->y1()) - reach;
             if (value.flags == 2)
                 sixteenthClearance = clearance;
+            // SMuFL sets a flag's left edge on the stem's (its stem anchors' x is 0),
+            // up or down: a flag drawn from the stem's right edge stands off it.
+            const Point origin = ink.origins[1];
+            EXPECT_NEAR(origin.x, stem.minX(), 0.02 * kSpace);
             if (value.flags > 2) {
                 // The flag cut for the value, hung by its stem anchor at the stem's end.
                 const SmuflFlags::LongFlag* cut = SmuflFlags::longFlag(value.flags);
                 ASSERT_NE(cut, nullptr);
                 ASSERT_EQ(flags.size(), 1u) << "the flag is stacked, not cut whole";
-                // SMuFL sets a flag's left edge on the stem's, where its tip caps it.
-                const Point origin = ink.origins[1];
                 const double stemEnd = note->y2();
                 EXPECT_NEAR(
                     origin.y, up ? stemEnd - cut->upReach * kSpace : stemEnd + cut->downReach * kSpace, 0.02 * kSpace);
-                EXPECT_NEAR(origin.x, stem.minX(), 0.02 * kSpace);
                 // Each further flag lengthens the stack, and none comes nearer the
                 // head than a sixteenth's.
                 EXPECT_GT(reach, previousReach + 0.3 * kSpace) << "flags pile on each other";
