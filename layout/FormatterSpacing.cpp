@@ -319,9 +319,10 @@ void Formatter::keepMinimums(std::vector<float>& widths, const std::vector<float
     }
     // Beats held at their minimum give up nothing, so the others' share shrinks
     // with every beat held, and a beat once short stays short: each round
-    // holds the beats the share leaves short, until it holds no more.
+    // holds the beats the share leaves short, until it holds no more (each
+    // round holds one more at least: no more rounds than beats).
     double scale = room / sum;
-    for (std::size_t held = 0;;) {
+    for (std::size_t held = 0, round = 0; round <= count; ++round) {
         double heldRoom = 0.0;
         double free = 0.0;
         std::size_t holding = 0;
