@@ -126,6 +126,8 @@ private:
     // ---- Parts and measures (MusicXMLScoreWriterMeasures.cpp) ---------------------------
     void writeParts();
     void writePartMeasureTo(PartState& part, int32_t measure);
+    // The first measure is shorter than the next, which shows no meter of its own.
+    bool opensWithUpbeat() const;
     void buildStaffTypeStructure(PartState& part);
     void checkPrintDataTo(const PartState& part, int32_t measure);
     void writeStaffLayouts(const PartState& part, const System* system);

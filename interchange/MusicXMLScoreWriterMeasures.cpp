@@ -9,7 +9,6 @@
 #include <cstdio>
 
 #include "document/score/ScoreView.h"
-#include "document/playback/PickupMeasure.h"
 #include "document/playback/StaffRouting.h"
 #include "model/core/Utilities.h"
 #include "model/measures/KeySigType.h"
@@ -127,6 +126,16 @@ void MusicXMLScoreWriter::buildStaffTypeStructure(PartState& part)
     }
 }
 
+bool MusicXMLScoreWriter::opensWithUpbeat() const
+{
+    const MeasureInfo* first = m_score.measureInfo(0);
+    const MeasureInfo* next = m_score.measureInfo(1);
+    // Less than a 128th of a quarter is the rounding of placed beats.
+    constexpr float slack = 1.0f / 128.0f;
+    return first != nullptr && next != nullptr && !next->displayTimeSig() &&
+           first->fullMeasureDur() < next->fullMeasureDur() - slack;
+}
+
 void MusicXMLScoreWriter::writePartMeasureTo(PartState& part, int32_t m)
 {
     XmlWriter& xml = m_state.xml();
@@ -138,10 +147,13 @@ void MusicXMLScoreWriter::writePartMeasureTo(PartState& part, int32_t m)
 
     const std::string number = std::to_string(m + 1);
     const std::string widthText = std::to_string(std::max(0, width));
-    // Only an opening measure is a pickup; a measure left out of the numbering
-    // is one the file's readers do not count either.
-    const bool uncounted = info != nullptr && info->excluded();
-    if (uncounted || (m == 0 && PickupMeasure::shortfallOf(m_score) > 0.0f))
+    // A measure left out of the numbering (an upbeat the score does not
+    // count) is one the file's readers do not count either; its length is its
+    // music's, as the score holds it. So is an opening measure shorter than
+    // the meter its time signature shows, which the next measure fills: an
+    // upbeat, whoever left its number in.
+    const bool uncounted = (info != nullptr && info->excluded()) || (m == 0 && opensWithUpbeat());
+    if (uncounted)
         xml.openElement("measure", {{"number", number}, {"implicit", "yes"}, {"width", widthText}});
     else
         xml.openElement("measure", {{"number", number}, {"width", widthText}});

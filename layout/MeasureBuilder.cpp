@@ -1,5 +1,6 @@
 #include "layout/MeasureBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/measures/ClefData.h"
@@ -62,8 +63,10 @@ void MeasureBuilder::reduceMeterBy(float r)
     if (!(remaining > 0.0f) || m_meterDenom <= 0)
         return;
     // The smallest denominator, from the meter's own upwards, that expresses the
-    // remaining length exactly: 4/4 less 1 is 3/4, less 1.5 is 5/8, less 0.25 15/16.
-    for (int32_t denom = m_meterDenom; denom <= m_meterDenom * 64; denom *= 2) {
+    // remaining length exactly: 4/4 less 1 is 3/4, less 1.5 is 5/8, less 0.25
+    // 15/16. A measure's beats are 32nds at the shortest, so a length finer
+    // than those keeps the meter.
+    for (int32_t denom = m_meterDenom; denom <= std::max(m_meterDenom, 32); denom *= 2) {
         const float num = remaining * static_cast<float>(denom) / 4.0f;
         if (std::abs(num - std::round(num)) < 1e-4f) {
             m_partialNum = static_cast<int32_t>(std::lround(num));

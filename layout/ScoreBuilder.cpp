@@ -202,13 +202,24 @@ void ScoreBuilder::checkForShortMeasure(float position)
 {
     if (!acceptPosition(position, "short measure"))
         return;
+    // A barline this close to a measure's end or start stands on it: what is
+    // left is the rounding of a text's durations.
+    constexpr float onTheBoundary = 1.0f / 1024.0f;
     for (size_t i = 0; i < m_measureArray.size(); ++i) {
         MeasureBuilder& measure = *m_measureArray[i];
-        if (!(measure.beatPosStart() < position && position < measure.beatPosEnd()) || measure.isIncomplete())
+        if (!(measure.beatPosStart() + onTheBoundary < position && position < measure.beatPosEnd() - onTheBoundary)
+            || measure.isIncomplete())
             continue;
-        measure.setIsIncomplete(true);
         const float rest = measure.measureDuration() - (position - measure.beatPosStart());
+        measure.setIsIncomplete(true);
         measure.reduceMeterBy(rest);
+        // A length no meter of the score counts (a third of a beat) leaves the
+        // measure whole rather than ending it anywhere but at the barline.
+        if (std::abs(measure.beatPosEnd() - position) > onTheBoundary) {
+            measure.setIsIncomplete(false);
+            measure.setPartialNumDenom(0, 0);
+            return;
+        }
         if (i + 1 == m_measureArray.size()) {
             if (m_measureArray.size() >= size_t(maxMeasures)) {
                 systemLog("layout description: short measure at the last of " + std::to_string(maxMeasures) +

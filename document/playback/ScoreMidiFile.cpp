@@ -10,7 +10,6 @@
 
 #include "devices/DLSController.h"
 #include "document/score/ScoreView.h"
-#include "document/playback/PickupMeasure.h"
 #include "document/playback/StaffRouting.h"
 #include "document/playback/PerformanceBuilder.h"
 #include "document/playback/Player.h"
@@ -29,20 +28,6 @@ namespace {
 constexpr int32_t percussionChannel = 10;
 constexpr int32_t percussionClef = 17;
 constexpr int32_t otherPercussionClef = 328;
-
-// An upbeat takes only its own time: everything after it comes earlier by
-// what the measure lacks, so the first full measure starts on its downbeat.
-void closePickupGap(const ScoreView& score, RBScore& performance)
-{
-    const float missing = PickupMeasure::shortfallOf(score);
-    if (missing <= 0.0f)
-        return;
-    const double end = static_cast<double>(PickupMeasure::nominalLengthOf(score) - missing);
-    for (const std::shared_ptr<RBPart>& part : performance.parts())
-        for (const std::shared_ptr<RBNote>& event : part->notes())
-            if (event->timeTag() > end)
-                event->setTimeTag(std::max(end, event->timeTag() - static_cast<double>(missing)));
-}
 
 bool isPercussionStaff(const ScoreView& score, int32_t staff)
 {
@@ -260,8 +245,6 @@ std::shared_ptr<RBScore> ScoreMidiFile::performForFile(ScoreView& score, int32_t
         const TempoMapForFile tempi(score);
         performance = perform(score, startMeasure);
     }
-    if (startMeasure == 0)
-        closePickupGap(score, *performance);
     movePitchedStavesOffDrums(score, *performance);
     separateUnisons(*performance);
     return performance;

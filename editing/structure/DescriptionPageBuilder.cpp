@@ -304,16 +304,26 @@ void DescriptionPageBuilder::showKey(int32_t key, int32_t measure)
 void DescriptionPageBuilder::layMeters(int32_t bound)
 {
     const SignatureBuilder signatures(m_context);
-    int32_t pn = 0;
-    int32_t pd = 0;
+    // A measure cut short counts common and cut time as 4/4 and 2/2, which
+    // is no new meter: the symbol changes only where the meter counted or the
+    // meter shown does.
+    const auto counted = [](int32_t n, int32_t d) {
+        if (n == MeasureInfo::commonTimeCode && d == MeasureInfo::commonTimeCode)
+            return std::pair<int32_t, int32_t> {4, 4};
+        if (n == MeasureInfo::cutTimeCode && d == MeasureInfo::cutTimeCode)
+            return std::pair<int32_t, int32_t> {2, 2};
+        return std::pair<int32_t, int32_t> {n, d};
+    };
+    std::pair<int32_t, int32_t> previous {0, 0};
+    std::pair<int32_t, int32_t> previousShown {0, 0};
     for (int32_t j = 0; j < bound; ++j) {
-        const int32_t n = m_description.getMeterNumForMeasure(j);
-        const int32_t d = m_description.getMeterDenomForMeasure(j);
-        if (n != pn || d != pd) {
+        const auto meter = counted(m_description.getMeterNumForMeasure(j), m_description.getMeterDenomForMeasure(j));
+        const std::pair<int32_t, int32_t> shown {
+            m_description.getMeterEncodeNumForMeasure(j), m_description.getMeterEncodeDenomForMeasure(j)};
+        if (j == 0 || meter != previous || shown != previousShown)
             signatures.buildTimeSigOn(j);
-            pn = n;
-            pd = d;
-        }
+        previous = meter;
+        previousShown = shown;
     }
 }
 

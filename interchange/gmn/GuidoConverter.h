@@ -298,8 +298,8 @@ private:
     bool measureGate() const;
     // That voice in any pass.
     bool measureVoice() const;
-    // A barline tag's code and whether it starts a measure of its own; then its "beatPos".
-    void addBarlineTag(GuidoTag& tag, int32_t code, bool shortens);
+    // A barline tag's code, the end of a measure it falls inside; then its "beatPos".
+    void addBarlineTag(GuidoTag& tag, int32_t code);
     void checkBeatAdjustment(GuidoTag& tag);
     void addMeterAt(const MeterParts& parts, float position);
     // The set-up every object a tag makes gets: id, size, score, voice and
@@ -318,7 +318,14 @@ private:
     void pastePageText();
     void addHeaderText(GuidoTag& tag, float x, float width, float height, float size, bool centred);
     // The figure, when there is one, is the character at figureAt.
-    void addTempoText(const std::string& content, bool figure, float position, std::size_t figureAt = 0);
+    // steps: its height over the staff's bottom line in half spaces; a tag's
+    // dy (in half spaces, read as a text tag reads it) sets it apart from the
+    // default.
+    void addTempoText(const std::string& content, bool figure, float position, std::size_t figureAt = 0,
+        int32_t steps = tempoTextSteps);
+    static constexpr int32_t tempoTextSteps = 16;
+    // A text tag's dy in half spaces stands its text this many steps lower.
+    static constexpr int32_t textStepsBelowDy = 3;
     bool checkSibeliusDynamic(const LabelFont& font, const GuidoTag& tag, const std::string& text);
     // Records a tempo when the text is a note figure, "=" and a tempo; true when it holds "=".
     bool parseTempoInText(const std::string& text, float position);

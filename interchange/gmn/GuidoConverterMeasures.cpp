@@ -301,7 +301,7 @@ void GuidoConverter::checkBeatAdjustment(GuidoTag& tag)
         state.masterBeatAdjuster = guidoRoundFive(static_cast<double>(beatPos) - tag.durPos());
 }
 
-void GuidoConverter::addBarlineTag(GuidoTag& tag, int32_t code, bool shortens)
+void GuidoConverter::addBarlineTag(GuidoTag& tag, int32_t code)
 {
     if (measureGate()) {
         if ((code == 19) && tag.durPos() < 0.0f) {
@@ -309,8 +309,10 @@ void GuidoConverter::addBarlineTag(GuidoTag& tag, int32_t code, bool shortens)
         } else {
             m_scoreBuilder.addBarlineAt(code, tag.durPos());
             m_state->barlinesGiven[tag.durPos()] = code;
-            if (shortens)
-                m_scoreBuilder.checkForShortMeasure(tag.durPos());
+            // A barline the text writes before its meter's measure is full
+            // ends the measure there, whatever its kind: an upbeat, the part
+            // of a measure before a repeat, a measure the text leaves short.
+            m_scoreBuilder.checkForShortMeasure(tag.durPos());
         }
     }
     if (m_state->guidoPass == 1 || m_state->guidoPass == 3)
@@ -322,16 +324,16 @@ void GuidoConverter::addBarlineTag(GuidoTag& tag, int32_t code, bool shortens)
     }
 }
 
-void GuidoConverter::loadBarline(GuidoTag& tag) { addBarlineTag(tag, 19, false); }
-void GuidoConverter::loadDBarline(GuidoTag& tag) { addBarlineTag(tag, 24, false); }
-void GuidoConverter::loadThinDoubleBarline(GuidoTag& tag) { addBarlineTag(tag, 25, false); }
-void GuidoConverter::loadDottedBarline(GuidoTag& tag) { addBarlineTag(tag, 22, false); }
-void GuidoConverter::loadRBBarline(GuidoTag& tag) { addBarlineTag(tag, 26, true); }
-void GuidoConverter::loadREBarline(GuidoTag& tag) { addBarlineTag(tag, 27, false); }
-void GuidoConverter::loadRBothBarline(GuidoTag& tag) { addBarlineTag(tag, 29, false); }
-void GuidoConverter::loadNoBarline(GuidoTag& tag) { addBarlineTag(tag, 28, false); }
-void GuidoConverter::loadTickBarline(GuidoTag& tag) { addBarlineTag(tag, 31, false); }
-void GuidoConverter::loadShortBarline(GuidoTag& tag) { addBarlineTag(tag, 31, false); }
+void GuidoConverter::loadBarline(GuidoTag& tag) { addBarlineTag(tag, 19); }
+void GuidoConverter::loadDBarline(GuidoTag& tag) { addBarlineTag(tag, 24); }
+void GuidoConverter::loadThinDoubleBarline(GuidoTag& tag) { addBarlineTag(tag, 25); }
+void GuidoConverter::loadDottedBarline(GuidoTag& tag) { addBarlineTag(tag, 22); }
+void GuidoConverter::loadRBBarline(GuidoTag& tag) { addBarlineTag(tag, 26); }
+void GuidoConverter::loadREBarline(GuidoTag& tag) { addBarlineTag(tag, 27); }
+void GuidoConverter::loadRBothBarline(GuidoTag& tag) { addBarlineTag(tag, 29); }
+void GuidoConverter::loadNoBarline(GuidoTag& tag) { addBarlineTag(tag, 28); }
+void GuidoConverter::loadTickBarline(GuidoTag& tag) { addBarlineTag(tag, 31); }
+void GuidoConverter::loadShortBarline(GuidoTag& tag) { addBarlineTag(tag, 31); }
 
 // ---- Volta brackets ------------------------------------------------------------------------------
 

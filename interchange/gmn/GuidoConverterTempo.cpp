@@ -142,7 +142,12 @@ void GuidoConverter::addTempoUsing(GuidoTag& tag)
     const std::string text = whole.substr(words.size());
     const bool figure = parseTempoInText(text, tag.durPos());
     const auto [note, rest] = parseTempo(text);
-    addTempoText(words + note + rest, figure, tag.durPos(), words.size());
+    // A height the tag gives (a converter's, clearing the notes under the mark)
+    // is read as a text tag's; without one the mark stands at its own height.
+    int32_t dx = 0;
+    int32_t dy = tempoTextSteps + textStepsBelowDy;
+    getOffsets(tag, dx, dy);
+    addTempoText(words + note + rest, figure, tag.durPos(), words.size(), dy - textStepsBelowDy);
 }
 
 // ---- Dynamics ------------------------------------------------------------------------------------

@@ -178,7 +178,8 @@ std::shared_ptr<LMText> GuidoConverter::newText(int32_t code, float x, float y, 
     return text;
 }
 
-void GuidoConverter::addTempoText(const std::string& content, bool figure, float position, std::size_t figureAt)
+void GuidoConverter::addTempoText(
+    const std::string& content, bool figure, float position, std::size_t figureAt, int32_t steps)
 {
     ScoreView& score = *m_score;
     // 18 points over the program's 24-point staff, in proportion over others.
@@ -190,7 +191,7 @@ void GuidoConverter::addTempoText(const std::string& content, bool figure, float
     if (figure && figureAt < content.size())
         text->changeFontOnRange({"Veyrand", size}, figureAt, 1);
     text->resetCoords();
-    text->setSteps(16);
+    text->setSteps(steps);
     setUpImported(text, position);
     text->setVoiceNum(0);
     text->setSaveStaffNum(0);
@@ -297,7 +298,7 @@ void GuidoConverter::addTextUsing(GuidoTag& tag)
     if (content.empty())
         return;
     auto text = newText(LMText::measureTextCode, 10000.0f, 10000.0f, 100.0f, font);
-    text->setSteps(dy - 3);
+    text->setSteps(dy - textStepsBelowDy);
     text->setXOffset(beatOffset != 0.0f ? 0.0f : static_cast<float>(dx) * score.currentImageSize() * 0.125f);
     if (parseTempoInText(content, tag.durPos() + beatOffset)) {
         // A tempo text: its note figure shows as the music font's note.

@@ -126,6 +126,7 @@ void TXML2GuidoVisitor::visitScore(const MxmlNode& score)
     fStack.clear();
     fStack.push_back(GuidoElement::newChord());
     const std::vector<MxmlNode> parts = score.children("part");
+    scanMeasureExtents(parts);
     const std::size_t threads = parts.size() > 2 ? partThreadCount(m_partThreads, parts.size() - 1) : 1;
     if (threads > 1 && partsConvertApart(parts)) {
         visitPart(parts.front());
@@ -272,8 +273,7 @@ bool TXML2GuidoVisitor::directionEndsMeasure() const
 {
     if (fUnmeasured || fDirectionOffset != 0 || !m_lastEvent.sequence)
         return false;
-    const TRational length = m_stretchedMeasure.getNumerator() != 0 ? m_stretchedMeasure : currentMeterLength();
-    return !(TRational(fMeasurePosition, 4 * fCurrentDivision).reduced() < length);
+    return !(TRational(fMeasurePosition, 4 * fCurrentDivision).reduced() < measureLength());
 }
 
 void TXML2GuidoVisitor::visitMeasure(const MxmlNode& measure)
@@ -350,9 +350,14 @@ void TXML2GuidoVisitor::visitMeasure(const MxmlNode& measure)
 
 TXML2GuidoVisitor::MeasureTimes TXML2GuidoVisitor::measureTimes(const MxmlNode& measure, long voice) const
 {
+    long divisions = m_measureStartDivision;
+    return measureTimesFrom(measure, voice, divisions);
+}
+
+TXML2GuidoVisitor::MeasureTimes TXML2GuidoVisitor::measureTimesFrom(const MxmlNode& measure, long voice, long& divisions)
+{
     MeasureTimes times;
     TRational cursor(0, 1);
-    long divisions = m_measureStartDivision;
     for (MxmlNode element = measure.firstElement(); element; element = element.nextElement()) {
         if (element.isNamed("attributes")) {
             const long changed = element.childInt("divisions", -1);
@@ -381,6 +386,43 @@ TXML2GuidoVisitor::MeasureTimes TXML2GuidoVisitor::measureTimes(const MxmlNode& 
 TRational TXML2GuidoVisitor::currentMeterLength() const
 {
     return fCurrentMeter.getNumerator() == 0 ? TRational(1, 1) : fCurrentMeter.reduced();
+}
+
+void TXML2GuidoVisitor::scanMeasureExtents(const std::vector<MxmlNode>& parts)
+{
+    m_measureExtents.clear();
+    // The divisions carry on from part to part, as the conversion reads them.
+    long divisions = fCurrentDivision;
+    for (const MxmlNode& part : parts) {
+        std::size_t index = 0;
+        for (MxmlNode measure = part.firstElement(); measure; measure = measure.nextElement()) {
+            if (!measure.isNamed("measure"))
+                continue;
+            const TRational extent = measureTimesFrom(measure, noVoice, divisions).extent;
+            if (m_measureExtents.size() <= index)
+                m_measureExtents.resize(index + 1, TRational(0, 1));
+            if (m_measureExtents[index] < extent)
+                m_measureExtents[index] = extent;
+            ++index;
+        }
+    }
+}
+
+TRational TXML2GuidoVisitor::measureLength() const
+{
+    if (m_stretchedMeasure.getNumerator() != 0)
+        return m_stretchedMeasure;
+    const TRational meter = currentMeterLength();
+    if (fMeasureNum < 1 || static_cast<std::size_t>(fMeasureNum) > m_measureExtents.size())
+        return meter;
+    const TRational extent = m_measureExtents[static_cast<std::size_t>(fMeasureNum - 1)];
+    // A measure without music takes its meter's time. A measure's beats are
+    // 32nds at the shortest, so a length they do not count (a part of a
+    // triplet, what rounding leaves) fills its measure as before.
+    const bool counted = extent.getDenominator() > 0 && (extent.getNumerator() * 32) % extent.getDenominator() == 0;
+    if (extent.getNumerator() <= 0 || !counted || !(extent < meter))
+        return meter;
+    return extent;
 }
 
 namespace {
@@ -468,7 +510,7 @@ void TXML2GuidoVisitor::measurend(const MxmlNode& measure)
     // changes its divisions still adds up. A part that never gives a time
     // counts in the meter's default, 4/4, as the GMN reader does.
     const TRational g = measureTimes(measure, fTargetVoice == 0 ? -1 : fTargetVoice).voice;
-    const TRational h = m_stretchedMeasure.getNumerator() != 0 ? m_stretchedMeasure : currentMeterLength();
+    const TRational h = measureLength();
     if (fVoiceCount == 1) {
         if (fMeasureMeters.size() < static_cast<std::size_t>(m)) {
             fMeasureMeters.resize(static_cast<std::size_t>(m), TRational(0, 1));

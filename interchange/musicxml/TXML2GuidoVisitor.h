@@ -148,8 +148,19 @@ private:
         TRational extent {0, 1};
     };
     MeasureTimes measureTimes(const MxmlNode& measure, long voice) const;
+    // The same from the divisions given, which the measure may change: those
+    // in force at its end are left in them.
+    static MeasureTimes measureTimesFrom(const MxmlNode& measure, long voice, long& divisions);
     // The meter in force, 4/4 when no time was given.
     TRational currentMeterLength() const;
+    // Before the parts: how far the music of any part reaches in each measure.
+    void scanMeasureExtents(const std::vector<MxmlNode>& parts);
+    // The length of the measure being converted: the meter in force; the
+    // measure's own length when its music runs past the meter; or, when the
+    // music of every part ends before the meter does (an upbeat, the part of a
+    // measure before a repeat, a measure the file leaves short), that length,
+    // so that its barline ends it there.
+    TRational measureLength() const;
     // In the score's first voice, before the measure's music: a measure whose
     // music runs past its meter is given a meter of its own length.
     void stretchOverfullMeasure(const MxmlNode& measure);
@@ -245,16 +256,28 @@ private:
     // The words of the same direction go before the figure: one tempo mark
     // ("Moderato [1/4] = 85"), where two marks would print over each other.
     // False when the metronome gives no tempo the import writes.
-    bool visitMetronome(const MxmlNode& metronome, const std::string& words = std::string());
+    bool visitMetronome(
+        const MxmlNode& metronome, const MxmlNode& direction, const std::string& words = std::string());
     void visitWords(const MxmlNode& words, const MxmlNode& direction);
     // Where words without a height of their own stand, in tenths from the
     // top line: clear of the notes under them, and at least three spaces over
     // the top line or a space and a half under the bottom line.
     static constexpr double unplacedWordsAbove = 30.0;
     double unplacedWordsHeight(const MxmlNode& direction) const;
+    // How far from the top line (tenths; from the bottom line, below it) the
+    // notes a direction stands over reach, a space and a half added: where a
+    // text without a height of its own clears them.
+    double notesClearance(const MxmlNode& direction, bool below) const;
     // A tempo mark's text stands four spaces over the top line and reaches
     // some four more with its note; words go a space and a half over that.
     static constexpr double wordsOverTempo = 95.0;
+    // The clearance a tempo mark at its own height gives (its 16 steps, as the
+    // text tag reads a height): notes reaching higher raise the mark, a space
+    // clear of them (its note's head hangs under the line), and the words over
+    // it alike. tempoRaise: by how many tenths, 0 where the notes stay under it.
+    static constexpr double tempoClearsAt = 55.0;
+    static constexpr double tempoOverNotes = 10.0;
+    double tempoRaise(const MxmlNode& direction) const;
     static constexpr int wordsSpanOnsets = 3;
     static constexpr int wordsLookAround = 64;
     // Whether a direction or note of the current part stands on the staff
@@ -359,6 +382,10 @@ public:
     long fVoiceCount = 0;
     TRational fScorePosition {0, 1};
     std::vector<float> fMeasureBeatPos;
+    // Per measure of the score (index = measure number - 1): the furthest the
+    // music of any part reaches in it, in whole notes, 0/1 for a measure
+    // without music.
+    std::vector<TRational> m_measureExtents;
 
 private:
     DecodeBudget* m_budget;

@@ -93,7 +93,7 @@ void TXML2GuidoVisitor::visitDirection(const MxmlNode& direction)
             else if (element.name() == "words" && !checkString(element.text()).empty() && element.text() != "=")
                 tempoWords += (tempoWords.empty() ? "" : " ") + checkString(element.text());
         }
-    bool tempoWritten = metronome && !tempoWords.empty() && visitMetronome(metronome, tempoWords);
+    bool tempoWritten = metronome && !tempoWords.empty() && visitMetronome(metronome, direction, tempoWords);
     const bool wordsTaken = tempoWritten;
     for (const MxmlNode& type : direction.children("direction-type")) {
         for (const MxmlNode& element : type.children()) {
@@ -109,7 +109,7 @@ void TXML2GuidoVisitor::visitDirection(const MxmlNode& direction)
             else if (name == "bracket")
                 visitBracket(element);
             else if (name == "metronome")
-                tempoWritten = visitMetronome(element) || tempoWritten;
+                tempoWritten = visitMetronome(element, direction) || tempoWritten;
             else if (name == "words")
                 visitWords(element, direction);
             else if (name == "rehearsal")
@@ -237,7 +237,8 @@ void TXML2GuidoVisitor::visitBracket(const MxmlNode& bracket)
     add(tag);
 }
 
-bool TXML2GuidoVisitor::visitMetronome(const MxmlNode& metronome, const std::string& words)
+bool TXML2GuidoVisitor::visitMetronome(
+    const MxmlNode& metronome, const MxmlNode& direction, const std::string& words)
 {
     if (fStaffVoiceIndex != 0 || metronome.children("beat-unit").size() != 1)
         return false;
@@ -260,6 +261,14 @@ bool TXML2GuidoVisitor::visitMetronome(const MxmlNode& metronome, const std::str
     addTag("tempo");
     const std::string prefix = words.empty() ? std::string() : words + " ";
     addParam(newGuidoParam("tempo=\"" + prefix + "[" + value.toString() + "] = " + perMinute + "\"", false));
+    // A mark the file does not place stands at its own height over the staff,
+    // or over the notes under it where they reach higher (high notes, their
+    // stems and beams would run through it).
+    if (positionTenths(metronome, "default-y") == 0 && positionTenths(metronome, "relative-y") == 0
+        && direction.attribute("placement") != "below") {
+        if (const double raise = tempoRaise(direction); raise > 0.0)
+            addParam(newGuidoParam("dy=\"" + std::to_string(convertTenthsToHSY(tempoClearsAt + raise)) + "hs\"", false));
+    }
     return true;
 }
 
@@ -276,8 +285,9 @@ double TXML2GuidoVisitor::unplacedWordsHeight(const MxmlNode& direction) const
 {
     const bool below = direction.attribute("placement") == "below";
     // A metronome mark at the same place (since the last note) stands at its
-    // own height over the staff; words above go over it. Both looks go a
-    // bounded way, so a measure of many directions is read in linear time.
+    // own height over the staff, or over the notes under it; words above go
+    // over it. Both looks go a bounded way, so a measure of many directions
+    // is read in linear time.
     bool tempo = false;
     int looked = 0;
     for (MxmlNode each = direction.previousElement(); each && ++looked <= wordsLookAround && !tempo;
@@ -288,12 +298,25 @@ double TXML2GuidoVisitor::unplacedWordsHeight(const MxmlNode& direction) const
             for (const MxmlNode& type : each.children("direction-type"))
                 tempo = tempo || type.hasChild("metronome");
     }
+    const double clear = notesClearance(direction, below);
+    if (below)
+        return clear;
+    return std::max({unplacedWordsAbove, clear, tempo ? wordsOverTempo + tempoRaise(direction) : 0.0});
+}
+
+double TXML2GuidoVisitor::tempoRaise(const MxmlNode& direction) const
+{
+    return std::max(0.0, notesClearance(direction, false) + tempoOverNotes - tempoClearsAt);
+}
+
+double TXML2GuidoVisitor::notesClearance(const MxmlNode& direction, bool below) const
+{
     // Half spaces from the middle line; a note without a stem direction has
-    // its stem up below the middle line and down from it on. The words span
-    // about the first notes after them on their staff (three onsets).
+    // its stem up below the middle line and down from it on. The direction
+    // spans about the first notes after it on its staff (three onsets).
     int extent = below ? -4 : 4;
     int onsets = 0;
-    looked = 0;
+    int looked = 0;
     for (MxmlNode note = direction.nextElement(); note && !note.isNamed("backup") && ++looked <= wordsLookAround;
          note = note.nextElement()) {
         if (!note.isNamed("note") || !onThisStaff(note))
@@ -310,16 +333,18 @@ double TXML2GuidoVisitor::unplacedWordsHeight(const MxmlNode& direction) const
             continue;
         const int place = static_cast<int>(7 * octave) + (step[0] - 'C' + 7) % 7 + 1 - fClefRestBase;
         const std::string stem = note.childText("stem");
-        const bool up = stem == "up" || (stem.empty() && place < 0);
+        bool up = stem == "up" || (stem.empty() && place < 0);
+        // Voices sharing the staff point their stems apart (the voice being
+        // converted as its measure decided, the others the other way).
+        if (stem.empty() && m_sharedStaffStem > 0)
+            up = (note.childInt("voice", -1) == fTargetVoice) == (m_sharedStaffStem == 2);
         const bool down = stem == "down" || (stem.empty() && !up);
         extent = below ? std::min(extent, place - (down ? 7 : 1)) : std::max(extent, place + (up ? 7 : 1));
     }
-    // A half space is five tenths; the words keep a space and a half from
-    // what they clear (the text tag sets them a space and a half lower than
-    // the tenths say, so words below hang clear by their own height).
-    if (below)
-        return (extent - 4) * 5.0 - 15.0;
-    return std::max({unplacedWordsAbove, (extent - 4) * 5.0 + 15.0, tempo ? wordsOverTempo : 0.0});
+    // A half space is five tenths; a text keeps a space and a half from what
+    // it clears (the text tag sets it a space and a half lower than the tenths
+    // say, so words below hang clear by their own height).
+    return below ? (extent - 4) * 5.0 - 15.0 : (extent - 4) * 5.0 + 15.0;
 }
 
 void TXML2GuidoVisitor::visitWords(const MxmlNode& words, const MxmlNode& direction)

@@ -106,7 +106,8 @@ bool TXML2GuidoVisitor::sameStateForPart(const TXML2GuidoVisitor& other) const
     // places, the next measure, the first system's distance). The summaries: a part reads only
     // its own, which no other part touches. The voice count is only ever
     // compared with 1. The first page's frame and credits are the header's,
-    // read only by the score's first voice.
+    // read only by the score's first voice. The measures' extents are the
+    // score's, found before any part and never changed.
     const auto firstVoiceSeen = [](long count) { return std::min(count, 1L); };
     return fStack.size() == other.fStack.size() && fCurrentDivision == other.fCurrentDivision &&
            fHeaderPending == other.fHeaderPending && fNotationPhase == other.fNotationPhase &&
@@ -160,6 +161,7 @@ void TXML2GuidoVisitor::visitPartsAfterFirst(const std::vector<MxmlNode>& parts,
     // their comparisons more time, than converting one part after another.
     const std::size_t copyBytes = sizeof(TXML2GuidoVisitor) +
                                   fMeasureMeters.size() * (sizeof(TRational) + sizeof(float)) +
+                                  m_measureExtents.size() * sizeof(TRational) +
                                   (m_braces[0].size() + m_braces[1].size() + m_braces[2].size()) * sizeof(BraceEntry) +
                                   (m_tiedTo.size() + m_tiedFrom.size() + m_warnings.size()) * 64 +
                                   count * partSummaryCopyBytes;

@@ -191,7 +191,12 @@ void System::changeMSpine(int32_t measure, int32_t numerator, int32_t denominato
         return;
     }
     spine->setSystemBarline(old->barline());
-    spine->setBeats(old->beats());
+    // A beat's offsets count units of its own spine, whose number the count of
+    // beats decides: the old beats stand where they stood only in a spine of
+    // as many (another count put the first beat of a one-eighth upbeat cut
+    // from 6/8 near its barline).
+    if (old->numBeats() == spine->numBeats())
+        spine->setBeats(old->beats());
     old->removeButtons();
     spine->addButtonsToView();
     m_systemSpine[static_cast<std::size_t>(measure - m_firstMeasure)] = std::move(spine);

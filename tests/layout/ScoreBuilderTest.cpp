@@ -112,6 +112,32 @@ TEST_F(Description, ShortMeasureMovesLaterMeasuresBack)
     EXPECT_EQ(starts(builder), (std::vector<float>{0.0f, 4.0f, 5.0f}));
 }
 
+// A barline a text's rounding puts a hair from a measure's boundary stands on
+// it, and one at a length no meter counts (a third of a beat, a 64th) leaves
+// its measure whole: the measures after it keep their places.
+TEST_F(Description, ShortMeasureOnlyWhereAMeterCountsTheLength)
+{
+    struct Case {
+        const char* name;
+        float barline;
+    };
+    const Case cases[] = {
+        {"a hair after the start", 4.0f + 1.0f / 2048.0f},
+        {"a hair before the end", 8.0f - 1.0f / 2048.0f},
+        {"a third of a beat in", 4.0f + 1.0f / 3.0f},
+        {"a 64th before the end", 8.0f - 1.0f / 16.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScoreBuilder description;
+        description.initSystemData();
+        description.replicateMeasuresTo(8.0f);
+        description.checkForShortMeasure(c.barline);
+        EXPECT_FALSE(description.isPartialMeasureAt(1));
+        EXPECT_EQ(starts(description), (std::vector<float>{0.0f, 4.0f, 8.0f}));
+    }
+}
+
 TEST_F(Description, PagesAndSystemsCountTheirMeasures)
 {
     builder.startNewSystem(16.0f);

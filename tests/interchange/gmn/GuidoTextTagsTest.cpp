@@ -166,6 +166,29 @@ TEST(GuidoTexts, EntitiesAreDecodedWholeAndOnce)
     EXPECT_FALSE(GuidoConverter::isASmallNumber("1a"));
 }
 
+// A tempo mark stands at its own height over the staff; a height the tag gives
+// (a converter's, clearing high notes) is read as a text tag's, three steps
+// under its half spaces.
+TEST(GuidoTempo, AGivenHeightPlacesTheMark)
+{
+    const struct {
+        const char* text;
+        int32_t steps;
+    } rows[] = {
+        {"[ \\tempo<\"1/4=120\"> c ]", 16},
+        {"[ \\tempo<\"1/4=120\", dy=\"24hs\"> c ]", 21},
+        {"[ \\tempo<\"1/4=120\", dy=\"10hs\"> c ]", 7},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        TextImport import(row.text);
+        ASSERT_TRUE(import.score) << import.error.text();
+        const auto texts = import.all<LMText>(LMText::measureTextCode);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0]->steps(), row.steps);
+    }
+}
+
 TEST(GuidoTempo, TheTableTakesOnlyNoteFigures)
 {
     struct Row {

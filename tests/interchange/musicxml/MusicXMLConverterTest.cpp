@@ -163,9 +163,26 @@ TEST(MusicXMLFrame, FillersMakeEachVoiceFillItsMeasure)
     const std::string fourQuarters = "<attributes><divisions>1</divisions><time><beats>4</beats>"
                                      "<beat-type>4</beat-type></time></attributes>";
     std::vector<Case> cases = {
-        {"three quarters in 4/4 get an empty quarter before the bar",
-            onePart(measure(fourQuarters + voiced("C", 1, 1) + voiced("D", 1, 1) + voiced("E", 1, 1))),
+        {"three quarters in 4/4 beside a whole note get an empty quarter before the bar",
+            onePart(measure(fourQuarters + voiced("C", 1, 1) + voiced("D", 1, 1) + voiced("E", 1, 1) +
+                            "<backup><duration>3</duration></backup>" + voiced("G", 4, 2))),
             {"e/4 empty/4 \\bar<beatPos=\"4\">"}},
+        // An upbeat, or a measure the file leaves short: its bar ends it, and
+        // the bars after it count from there.
+        {"a measure whose every voice ends early is as long as its music",
+            onePart(measure(fourQuarters + voiced("C", 1, 1) + voiced("D", 1, 1) + voiced("E", 1, 1)) +
+                    measure(voiced("F", 4, 1), 2)),
+            {"e/4 \\bar<beatPos=\"3\">", "f/1 \\bar<beatPos=\"7\">"}, {"empty"}},
+        {"a later voice and a later part fill to the short measure's end",
+            score({PartSpec {measure(fourQuarters + voiced("C", 1, 1) + "<backup><duration>1</duration></backup>" +
+                                     voiced("E", 1, 2))},
+                PartSpec {measure(fourQuarters + "<forward><duration>1</duration><voice>1</voice></forward>")}}),
+            {"c/4 \\bar<beatPos=\"1\">", "e/4 \\bar<beatPos=\"1\">", "empty/4 \\bar<beatPos=\"1\">"},
+            {"empty*3/4", "empty/2"}},
+        {"a length that is no whole number of 32nds fills its measure",
+            onePart(measure("<attributes><divisions>3</divisions><time><beats>4</beats><beat-type>4</beat-type>"
+                            "</time></attributes>" + voiced("C", 1, 1))),
+            {"\\bar<beatPos=\"4\">"}},
         {"five quarters in 4/4 make a measure of 5/4, and 4/4 comes back after it",
             onePart(measure(fourQuarters + voiced("C", 1, 1) + voiced("D", 1, 1) + voiced("E", 1, 1) +
                             voiced("F", 1, 1) + voiced("G", 1, 1)) +
@@ -203,7 +220,8 @@ TEST(MusicXMLFrame, FillersMakeEachVoiceFillItsMeasure)
             {"empty/1 \\bar<beatPos=\"8\">"}},
         // The meter's default, as MuseScore reads such a file too.
         {"without a time signature: bars and fillers of 4/4",
-            onePart(measure("<attributes><divisions>1</divisions></attributes>" + voiced("C", 1, 1))),
+            onePart(measure("<attributes><divisions>1</divisions></attributes>" + voiced("C", 1, 1) +
+                            "<backup><duration>1</duration></backup>" + voiced("G", 4, 2))),
             {"c/4 empty*3/4 \\bar<beatPos=\"4\">"}, {"\\meter"}},
         {"a forward of the voice is an empty",
             onePart(measure(fourQuarters + voiced("C", 2, 1) + "<forward><duration>2</duration><voice>1</voice></forward>")),
@@ -543,8 +561,8 @@ TEST(MusicXMLTextRules, NumbersCommentsTiesAndBeatPositionsReadInPlace)
             onePart(measure(fourFour + "<note><pitch><step>C</step><octave>4</octave></pitch><duration> 2.0 "
                                        "</duration><type>half</type></note><!-- a comment -->"
                                        "<?an instruction?>" +
-                            note("D", 4, 1, "quarter"))),
-            {"c/2 d/4 empty/4 \\bar<beatPos=\"4\">"}},
+                            note("D", 4, 1, "quarter") + note("E", 4, 1, "quarter"))),
+            {"c/2 d/4 e/4 \\bar<beatPos=\"4\">"}},
         {"bars of 3/8 stand between quarters",
             onePart(measure(threeEight + note("C", 4, 3, "quarter"), 1) +
                     measure(note("D", 4, 3, "quarter"), 2) + measure(note("E", 4, 3, "quarter"), 3)),

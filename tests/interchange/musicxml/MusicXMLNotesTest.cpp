@@ -188,8 +188,8 @@ TEST(MusicXMLNotes, TiesChordsBeamsTupletsGraceAndCue)
                              pitched("D", 4, 1, "<type size=\"cue\">eighth</type>") + pitched("E", 4, 2, "<type>quarter</type>")),
             {"\\cueBegin c/8 d/8 \\cueEnd e/4"}},
         {"a cue note is written small in its time",
-            inMeasure(1, pitched("C", 4, 1, "<cue/>") + pitched("D", 4, 1), true),
-            {"\\cueBegin c/4 \\cueEnd d/4 empty/2 \\bar"}, {"empty/4", "negempty"}},
+            inMeasure(1, pitched("C", 4, 1, "<cue/>") + pitched("D", 4, 1) + pitched("E", 4, 2), true),
+            {"\\cueBegin c/4 \\cueEnd d/4 e/2 \\bar"}, {"empty", "negempty"}},
         {"stems, their position and heads",
             inMeasure(1, pitched("C", 4, 1, "<stem default-y=\"17\">up</stem><notehead>cross</notehead>") +
                              pitched("D", 4, 1, "<stem default-y=\"-35\">down</stem>") + pitched("E", 4, 1) +
@@ -300,6 +300,8 @@ TEST(MusicXMLNotes, TwoVoicesOnAStaffPointTheirStemsApart)
 
 TEST(MusicXMLNotes, SlursLyricsAndDirections)
 {
+    // A note low enough that no mark over it is raised.
+    const std::string low = pitched("C", 4, 1);
     const std::string credit = "<credit page=\"2\"><credit-words default-x=\"600\" default-y=\"1500\">Title</credit-words>"
                                "<credit-words justify=\"right\">Sub</credit-words><credit-words>Third</credit-words></credit>"
                                "<credit><credit-words>Again</credit-words></credit>";
@@ -390,6 +392,29 @@ TEST(MusicXMLNotes, SlursLyricsAndDirections)
                              + "<backup><duration>1</duration></backup>" + pitched("C", 6, 1)),
             {"\\text<\"ledger\", dy=\"16hs\">", "\\text<\"stem up\", dy=\"19hs\">", "\\text<\"placed\", dy=\"14hs\">",
                 "\\text<\"moved\", dy=\"9hs\">", "\\text<\"stem down\", dy=\"-4hs\">", "\\text<\"under\", dy=\"-3hs\">"}},
+        // A metronome mark stands four spaces over the top line unless the notes under it, their stems and
+        // beams, with a space to spare, reach higher: then it goes up by what they take more (an E5 with its
+        // stem up takes just that room, an F5 a half space more), and words over it go up as far.
+        {"a metronome mark the file does not place clears the notes under it, and words over it go higher",
+            inMeasure(1, direction("<metronome><beat-unit>quarter</beat-unit><per-minute>61</per-minute></metronome>")
+                             + direction("<words>over</words>") + pitched("C", 6, 1, "<stem>up</stem>") + low + low
+                             + direction("<metronome><beat-unit>quarter</beat-unit><per-minute>62</per-minute></metronome>")
+                             + pitched("E", 5, 1, "<stem>up</stem>") + low + low
+                             + direction("<metronome><beat-unit>quarter</beat-unit><per-minute>63</per-minute></metronome>")
+                             + pitched("F", 5, 1, "<stem>up</stem>") + low + low
+                             + direction("<metronome default-y=\"20\"><beat-unit>quarter</beat-unit>"
+                                         "<per-minute>64</per-minute></metronome>")
+                             + pitched("C", 6, 1, "<stem>up</stem>")),
+            {"\\tempo<tempo=\"[1/4] = 61\", dy=\"24hs\"> \\text<\"over\", dy=\"32hs\">",
+                "\\tempo<tempo=\"[1/4] = 62\"> \\stemsUp e2/4",
+                "\\tempo<tempo=\"[1/4] = 63\", dy=\"20hs\">", "\\tempo<tempo=\"[1/4] = 64\"> \\stemsUp c3/4"}},
+        // The first voice of a staff it shares points its stems up: a high note of it without a stem of its own
+        // reaches up by its stem, not by its head alone.
+        {"a metronome mark clears a high note of the staff's upper voice",
+            inMeasure(1, direction("<metronome><beat-unit>quarter</beat-unit><per-minute>60</per-minute></metronome>")
+                             + pitched("D", 6, 4, "<voice>1</voice>") + "<backup><duration>4</duration></backup>"
+                             + pitched("C", 4, 4, "<voice>2</voice>")),
+            {"\\tempo<tempo=\"[1/4] = 60\", dy=\"25hs\">"}},
         {"words after a note go over no metronome mark before it",
             inMeasure(1, direction("<metronome><beat-unit>quarter</beat-unit><per-minute>60</per-minute></metronome>")
                              + pitched("C", 4, 1) + direction("<words>later</words>") + pitched("C", 4, 1)),
@@ -443,8 +468,10 @@ std::string nestedAccents(int count)
 // the current position inside it): they stand at its last event, or, placed by
 // a default-x, which counts from the measure's start, from its first; at the
 // measure's end they would stand at the next measure's start or past the final
-// barline. Words inside a measure, or after a note that leaves the measure
-// short, stay where they are written.
+// barline. Words inside a measure, or after a note that leaves its voice
+// short of a measure another voice fills, stay where they are written; a
+// measure whose music all ends early ends there, and words after its last note
+// stand at that note as at a full measure's.
 TEST(MusicXMLNotes, WordsAfterTheLastNoteStayInTheirMeasure)
 {
     const auto words = [](const std::string& text, const std::string& attributes = "") {
@@ -479,8 +506,13 @@ TEST(MusicXMLNotes, WordsAfterTheLastNoteStayInTheirMeasure)
         {"inside the measure", inMeasure(1, pitched("C", 4, 1) + pitched("D", 4, 1) + words("mid") +
                                                 pitched("E", 4, 1) + pitched("F", 4, 1), true),
             {"d/4", tag("mid"), "e/4"}},
-        {"after a short measure's last note", inMeasure(1, pitched("C", 4, 1) + pitched("D", 4, 1) + words("short"), true),
+        {"after the last note of a voice another voice outlasts",
+            inMeasure(1, pitched("C", 4, 1, "<voice>1</voice>") + pitched("D", 4, 1, "<voice>1</voice>") +
+                             words("short") + "<backup><duration>2</duration></backup>" +
+                             pitched("G", 4, 4, "<voice>2</voice>"), true),
             {"d/4", tag("short")}},
+        {"after a short measure's last note", inMeasure(1, pitched("C", 4, 1) + pitched("D", 4, 1) + words("short"), true),
+            {"c/4", tag("short"), "d/4", "\\bar"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
