@@ -9,6 +9,7 @@
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
 #include "model/core/ImagePrefetch.h"
+#include "model/core/Utilities.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
@@ -16,6 +17,7 @@
 #include "model/pages/Page.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
 #include "settings/Preferences.h"
 
 namespace tessarel {
@@ -214,6 +216,11 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
     for (const auto& spine : system.systemSpine())
         spine->beginSpacing();
     const float lastBarline = system.lastBarline();
+    m_sung = false;
+    const LMStaff* top = system.topStaff();
+    m_lineEnd = pipeline.justify == Justify::ToFullWidth && top != nullptr
+                    ? top->x2() - (system.tsWidth() + system.ksWidth())
+                    : lastBarline;
     const SystemFitter fitter(context);
     const auto space = [&] {
         if (pipeline.spacing == Spacing::System) {
@@ -254,6 +261,8 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
     const bool lyrics = pipeline.spacing == Spacing::System && context.preferences.shouldFormatLyrics();
     m_boundsAfterRounds = true;
     m_roundsFirstMeasure = system.firstMeasure();
+    m_roundsLastMeasure = system.lastMeasure();
+    m_lastMeasureBeforeFixes.reset();
     for (int32_t round = 0; round < collisionRounds && (notes || lyrics); ++round) {
         m_fixes = 0;
         m_columnPlaced.assign(static_cast<std::size_t>(std::max(system.mInSystem(), 0)), false);
@@ -275,6 +284,17 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
     }
     m_boundsAfterRounds = false;
     m_columnPlaced.clear();
+    // The fixes keep each measure's barline by taking room from every beat of
+    // it, the last ones too: in a line fuller than its room they can push the
+    // music of the system's last measure past its end. That measure then keeps
+    // the spacing it had before them.
+    if (m_lastMeasureBeforeFixes) {
+        MSpine* last = context.score.spineFromMeasure(m_roundsLastMeasure);
+        if (last != nullptr && farthestReach(*last, m_reaches) > std::max(m_reachBeforeFixes, 0.0f) + 0.25f)
+            last->reinstateSpacing(std::move(*m_lastMeasureBeforeFixes));
+        m_lastMeasureBeforeFixes.reset();
+    }
+    m_roundsLastMeasure = -1;
     if (pipeline.redraw == Redraw::Refresh) {
         refreshSystem(context, system);
     } else {
@@ -292,6 +312,37 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
     placeNoteGroups(context, system);
     for (const auto& spine : system.systemSpine())
         spine->endSpacing();
+    m_lineEnd = -1.0f;
+}
+
+void Formatter::reachesOf(const LayoutContext& context, const MSpine& spine, std::vector<Reach>& reaches)
+{
+    reaches.clear();
+    const int32_t measure = spine.measureNum();
+    for (const auto& voice : context.score.voices()) {
+        const auto m = static_cast<std::size_t>(measure);
+        if (measure < 0 || m >= voice.size() || !voice[m] || voice[m]->hidden())
+            continue;
+        for (const auto& image : voice[m]->noteList()) {
+            const int32_t code = image->routineCode();
+            const bool drawsOnLine = (isANoteOrRestOrCypher(code) && isAnyNoteOrRestNotWhole(code)) || isALyric(code);
+            const float position = image->beatPos();
+            if (!drawsOnLine || !(position >= 0.0f) || position > static_cast<float>(spine.numBeats()))
+                continue;
+            const Rect rect = isALyric(code) ? image->getImageRect() : spacingRect(*image);
+            const float anchor = spine.staffX1() + spine.getBeatPos(position);
+            reaches.push_back({position, static_cast<float>(rect.x + rect.width) - anchor});
+        }
+    }
+}
+
+float Formatter::farthestReach(const MSpine& spine, const std::vector<Reach>& reaches)
+{
+    const float barline = spine.endMeasure();
+    float farthest = -1.0e9f;
+    for (const Reach& reach : reaches)
+        farthest = std::max(farthest, spine.staffX1() + spine.getBeatPos(reach.position) + reach.right - barline);
+    return farthest;
 }
 
 void Formatter::setColumnPlaced(int32_t measure, bool placed)

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "layout/LayoutContext.h"
+#include "model/pages/MSpine.h"
 #include "platform/graphics/Geometry.h"
 
 namespace tessarel {
@@ -117,6 +119,12 @@ public:
     // file being read is measured by it.
     static void placeNoteGroups(const LayoutContext& context, const System& system);
     static void justifyWidths(std::vector<float>& widths, const std::vector<float>& minimums, float available);
+    // After the justification: when a beat would end below its minimum once the
+    // widths are stretched to the available width, every such beat is held at
+    // its minimum and the others share what is left in proportion to their
+    // widths; widths that keep their minimums stay as they are. Minimums that
+    // add up to more than the room are all scaled down alike.
+    static void keepMinimums(std::vector<float>& widths, const std::vector<float>& minimums, float available);
 
     // What the last system count left (for checks and the layout queries).
     const std::vector<float>& globalBeatDistanceArray() const { return m_globalBeatDistanceArray; }
@@ -190,6 +198,16 @@ private:
         Redraw redraw = Redraw::Refresh;
     };
     void formatSystem(const LayoutContext& context, System& system, const Pipeline& pipeline);
+    // What an object of a measure draws right of the x its beat position
+    // stands at: the measure may move its beats, the objects keep their reach.
+    struct Reach {
+        float position = 0.0f;
+        float right = 0.0f;
+    };
+    static void reachesOf(const LayoutContext& context, const MSpine& spine, std::vector<Reach>& reaches);
+    // How far the farthest of them ends past the measure's barline (below 0
+    // when all end before it).
+    static float farthestReach(const MSpine& spine, const std::vector<Reach>& reaches);
     // The redraw of the system formatters. Whether several pages show side by
     // side or the system is on the current page only chose between two names
     // of one operation (refreshSingleSystem did the same), so the formatter
@@ -198,7 +216,25 @@ private:
     // Moves an object dx further from the reference position before it in its
     // measure (the fix, topped up for what the barline's keeping took back).
     void pushApart(const LayoutContext& context, float from, const LMImage& image, float dx);
+    // The same between two beat positions of a measure: the later one moves.
+    void pushApart(const LayoutContext& context, int32_t measure, float from, float to, float dx);
+    // The syllable each verse was last compared with in the lyric check.
+    struct VerseReference {
+        int32_t verse = 0;
+        Rect rect;
+        const LMLyric* lyric = nullptr;
+        int32_t measure = 0;
+        float position = 0.0f;
+    };
+    std::vector<VerseReference> m_verseReferences;
     static constexpr int32_t collisionRounds = 6;
+    // Within the rounds: the system's last measure, its spacing before the
+    // first fix in it, how far its music reached past the barline then, and
+    // what its objects draw right of their beat positions.
+    int32_t m_roundsLastMeasure = -1;
+    std::optional<MSpine::Spacing> m_lastMeasureBeforeFixes;
+    float m_reachBeforeFixes = 0.0f;
+    std::vector<Reach> m_reaches;
     // Fixes made by the current round of collision checks.
     int32_t m_fixes = 0;
     FixReplacing m_fixReplacing = FixReplacing::VoiceThenColumn;
@@ -220,8 +256,27 @@ private:
     // object starting with the one before.
     void countVoices(const LayoutContext& context, int32_t measure, int32_t beats, bool firstOnly);
     int32_t onsetTotal(int32_t beats) const;
+    // Raises the system's minimum beat widths to the room its syllables take:
+    // each verse of a voice is a line of its own, its syllables kept apart from
+    // the next one sung (across barlines too) and the last one inside the
+    // system's last barline.
+    void countSyllables(const LayoutContext& context, const System& system);
+    // Raises the minimums of the system's last beats so that the last note or
+    // rest of every voice ends inside the system's last barline.
+    void countLastOnsets(const LayoutContext& context, const System& system);
+    // Raises the minimums of the beats between two system beat positions so
+    // that the room between them holds the given points.
+    void keepRoomBetween(float room, float from, float to);
     static float compressionOf(const LayoutContext& context);
     static bool isRigid(const LayoutContext& context);
+
+    // The room the system's beats have once it is stretched: to the x the
+    // pipeline stretches it to (the full width outside a pipeline), less the
+    // signatures and the room before every measure's first beat, which the
+    // stretch keeps.
+    float beatRoomOf(const System& system) const;
+    // Where the pipeline formatting a system stretches it; below 0 outside one.
+    float m_lineEnd = -1.0f;
 
     Controller* m_controller = nullptr;
     int32_t m_sysWrapType = 0;
@@ -242,6 +297,12 @@ private:
     std::vector<float> m_minDistArray;
     std::vector<float> m_calcArray;
     std::vector<float> m_beatDistanceArray;
+    // The verses of the voice being counted.
+    std::vector<int32_t> m_verses;
+    // Whether the measures counted so far hold a syllable, and whether the
+    // system being formatted does (its syllables were given room).
+    bool m_syllablesSeen = false;
+    bool m_sung = false;
 };
 
 }  // namespace tessarel

@@ -205,18 +205,32 @@ void Formatter::fixCollisionOfBy(const LayoutContext& context, const LMImage& im
 
 void Formatter::pushApart(const LayoutContext& context, float from, const LMImage& image, float dx)
 {
-    MSpine* spine = context.score.spineFromMeasure(image.measureNum());
+    pushApart(context, image.measureNum(), from, image.beatPos(), dx);
+}
+
+void Formatter::pushApart(const LayoutContext& context, int32_t measure, float from, float to, float dx)
+{
+    MSpine* spine = context.score.spineFromMeasure(measure);
     if (spine == nullptr) {
         return;
     }
-    const float to = image.beatPos();
     const auto distance = [&] { return spine->getBeatPos(to) - spine->getBeatPos(from); };
+    const auto fix = [&](float by) {
+        spine->createBeatPoint(to);
+        spine->changeLocalBeatPoint(to, by);
+    };
+    if (m_sung && m_boundsAfterRounds && measure == m_roundsLastMeasure && !m_lastMeasureBeforeFixes) {
+        // Kept in case the fixes push the system's end (see formatSystem).
+        reachesOf(context, *spine, m_reaches);
+        m_reachBeforeFixes = farthestReach(*spine, m_reaches);
+        m_lastMeasureBeforeFixes = spine->spacing();
+    }
     const float before = distance();
     const float wanted = before + dx;
     // A fix moves the measure's beats and the start of the next measure.
-    setColumnPlaced(image.measureNum(), false);
-    setColumnPlaced(image.measureNum() + 1, false);
-    formatterFixOn(*spine, image, dx);
+    setColumnPlaced(measure, false);
+    setColumnPlaced(measure + 1, false);
+    fix(dx);
     // The measure keeps its barline, so every beat gives up a share of the room,
     // the one between the two objects too: top up what that share took.
     // (The distance is measured again only after a fix has moved the beats.)
@@ -226,7 +240,7 @@ void Formatter::pushApart(const LayoutContext& context, float from, const LMImag
         if (!(missing > 0.02f)) {
             break;
         }
-        formatterFixOn(*spine, image, missing);
+        fix(missing);
         now = distance();
     }
     // An object that cannot move (at the first beat) does not ask for another round.
@@ -373,42 +387,73 @@ float Formatter::gapBetween(const LMLyric& before, const LMLyric& after)
 void Formatter::checkLyricCollisons(const LayoutContext& context, int32_t measure)
 {
     FormatterVoiceReplacing replacing(context, measure, m_fixReplacing, !m_boundsAfterRounds);
+    const MSpine* spine = context.score.spineFromMeasure(measure);
+    const MSpine* previousSpine = measure > 0 ? context.score.spineFromMeasure(measure - 1) : nullptr;
+    // The measure before, when it stands on the same system: its last syllable
+    // of each verse is sung just before this measure's first.
+    const bool afterOnSystem = spine != nullptr && previousSpine != nullptr && spine->system() != nullptr &&
+                               previousSpine->system() == spine->system();
+    const auto syllableAt = [](const std::shared_ptr<LMImage>& image) {
+        return isALyric(image->routineCode()) ? dynamic_cast<const LMLyric*>(image.get()) : nullptr;
+    };
     for (const auto& voice : context.score.voices()) {
         Measure* in = formatterMeasureOf(voice, measure);
-        if (in == nullptr || in->noteList().size() < 2) {
-            continue;
-        }
-        const auto& list = in->noteList();
-        const int32_t first = firstLyric(list);
-        if (first < 0) {
+        if (in == nullptr || in->noteList().empty() || firstLyric(in->noteList()) < 0) {
             continue;
         }
         replacing.walk(*in);
-        const auto* firstSyllable = dynamic_cast<const LMLyric*>(list[static_cast<std::size_t>(first)].get());
-        if (firstSyllable == nullptr) {
-            continue;
+        // Each verse is a line of its own: a syllable keeps its distance from the
+        // one before it in its verse, whatever the other verses put between them.
+        m_verseReferences.clear();
+        const auto referenceOf = [&](int32_t verse) -> VerseReference* {
+            for (VerseReference& reference : m_verseReferences) {
+                if (reference.verse == verse) {
+                    return &reference;
+                }
+            }
+            return nullptr;
+        };
+        const auto keep = [&](const LMLyric& lyric, int32_t at) {
+            const VerseReference made {lyric.verse(), lyric.getImageRect(), &lyric, at, lyric.beatPos()};
+            if (VerseReference* reference = referenceOf(lyric.verse())) {
+                *reference = made;
+            } else {
+                m_verseReferences.push_back(made);
+            }
+        };
+        if (const Measure* before = afterOnSystem ? formatterMeasureOf(voice, measure - 1) : nullptr;
+            before != nullptr && !before->hidden()) {
+            for (const auto& image : before->noteList()) {
+                if (const LMLyric* lyric = syllableAt(image)) {
+                    keep(*lyric, measure - 1);
+                }
+            }
         }
-        Rect reference = firstSyllable->getImageRect();
-        const LMLyric* before = firstSyllable;
-        int32_t verse = firstSyllable->verse();
-        float referencePosition = firstSyllable->beatPos();
-        for (std::size_t i = static_cast<std::size_t>(first) + 1; i < list.size(); ++i) {
-            const auto* syllable = isALyric(list[i]->routineCode()) ? dynamic_cast<const LMLyric*>(list[i].get()) : nullptr;
+        for (const auto& image : in->noteList()) {
+            const LMLyric* syllable = syllableAt(image);
             if (syllable == nullptr) {
                 continue;
             }
             const LMLyric& lyric = *syllable;
-            if (lyric.verse() == verse) {
-                const float limit = formatterLimitAfter(reference, gapBetween(*before, lyric));
+            if (const VerseReference* reference = referenceOf(lyric.verse())) {
+                const float limit = formatterLimitAfter(reference->rect, gapBetween(*reference->lyric, lyric));
                 const Rect rect = lyric.getImageRect();
-                reference = rect;
-                before = &lyric;
                 if (static_cast<float>(rect.x) < limit) {
-                    pushApart(context, referencePosition, lyric, limit - static_cast<float>(rect.x));
+                    const float dx = limit - static_cast<float>(rect.x);
+                    if (reference->measure == measure) {
+                        pushApart(context, reference->position, lyric, dx);
+                    } else if (lyric.beatPos() > 0.0f) {
+                        pushApart(context, 0.0f, lyric, dx);
+                    } else if (previousSpine != nullptr) {
+                        // Nothing moves the first beat of a measure: the syllable
+                        // before the barline makes the room, its measure's last
+                        // beat growing, the barline kept.
+                        pushApart(context, measure - 1, reference->position,
+                            static_cast<float>(previousSpine->numBeats()), dx);
+                    }
                 }
-                referencePosition = lyric.beatPos();
             }
-            verse = lyric.verse();
+            keep(lyric, measure);
         }
     }
 }

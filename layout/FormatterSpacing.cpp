@@ -13,6 +13,8 @@
 #include "model/notes/LMNote.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/System.h"
+#include "model/signs/LMLyric.h"
+#include "model/staves/LMStaff.h"
 #include "settings/Preferences.h"
 
 namespace tessarel {
@@ -87,6 +89,7 @@ void Formatter::countVoices(const LayoutContext& context, int32_t measure, int32
         for (const auto& image : voice[static_cast<std::size_t>(measure)]->noteList()) {
             const int32_t code = image->routineCode();
             if (!(isANoteOrRestOrCypher(code) || (graphic && isAnyNoteOrRestOrCypher(code)))) {
+                m_syllablesSeen = m_syllablesSeen || isALyric(code);
                 continue;
             }
             const float position = image->beatPos();
@@ -279,6 +282,83 @@ void Formatter::justifyWidths(std::vector<float>& widths, const std::vector<floa
     }
 }
 
+void Formatter::keepMinimums(std::vector<float>& widths, const std::vector<float>& minimums, float available)
+{
+    const std::size_t count = std::min(widths.size(), minimums.size());
+    if (count == 0 || !(available > 0.0f)) {
+        return;
+    }
+    const std::span<float> w(widths.data(), count);
+    const std::span<const float> least(minimums.data(), count);
+    double sum = 0.0;
+    double leastSum = 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+        sum += static_cast<double>(w[i]);
+        leastSum += static_cast<double>(std::max(least[i], 0.0f));
+    }
+    if (!(sum > 0.0)) {
+        return;
+    }
+    // The stretch to the line scales every width alike (within rounding).
+    const double room = static_cast<double>(available);
+    const auto isShort = [&](std::size_t i, double scale) {
+        return static_cast<double>(w[i]) * scale < static_cast<double>(least[i]) - 0.01;
+    };
+    bool anyShort = false;
+    for (std::size_t i = 0; i < count && !anyShort; ++i) {
+        anyShort = isShort(i, room / sum);
+    }
+    if (!anyShort) {
+        return;
+    }
+    if (leastSum >= room) {
+        for (std::size_t i = 0; i < count; ++i) {
+            w[i] = static_cast<float>(static_cast<double>(std::max(least[i], 0.0f)) * room / leastSum);
+        }
+        return;
+    }
+    // Beats held at their minimum give up nothing, so the others' share shrinks
+    // with every beat held, and a beat once short stays short: each round
+    // holds the beats the share leaves short, until it holds no more (each
+    // round holds one more at least: no more rounds than beats).
+    double scale = room / sum;
+    for (std::size_t held = 0, round = 0; round <= count; ++round) {
+        double heldRoom = 0.0;
+        double free = 0.0;
+        std::size_t holding = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (isShort(i, scale)) {
+                heldRoom += static_cast<double>(least[i]);
+                ++holding;
+            } else {
+                free += static_cast<double>(w[i]);
+            }
+        }
+        if (holding == held) {
+            break;
+        }
+        held = holding;
+        scale = free > 0.0 ? (room - heldRoom) / free : 0.0;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        w[i] = isShort(i, scale) ? least[i] : static_cast<float>(static_cast<double>(w[i]) * scale);
+    }
+}
+
+float Formatter::beatRoomOf(const System& system) const
+{
+    const LMStaff* top = system.topStaff();
+    if (top == nullptr) {
+        return 0.0f;
+    }
+    const float end = m_lineEnd >= 0.0f ? m_lineEnd : top->x2() - (system.tsWidth() + system.ksWidth());
+    float room = end - top->x1() - system.fixedWidth();
+    for (const auto& spine : system.systemSpine()) {
+        room -= spine->firstBeatPos();
+    }
+    return room;
+}
+
 void Formatter::countSystemDensity(const LayoutContext& context, System& system)
 {
     const float available = system.availableWidth();
@@ -293,6 +373,7 @@ void Formatter::countSystemDensity(const LayoutContext& context, System& system)
     }
     m_globalBeatDistanceArray.clear();
     m_globalMinDistanceArray.clear();
+    m_syllablesSeen = false;
     int32_t p = 0;
     for (int32_t m = system.firstMeasure(); m <= system.lastMeasure(); ++m) {
         countNotesStartingAt(context, m, p);
@@ -307,7 +388,134 @@ void Formatter::countSystemDensity(const LayoutContext& context, System& system)
     if (p == 0) {
         return;
     }
+    // Only sung text needs the room counted past the notes: a system without a
+    // syllable is spaced by its notes alone, as it always was.
+    m_sung = m_syllablesSeen;
+    if (!m_sung) {
+        justifyWidths(m_globalBeatDistanceArray, m_globalMinDistanceArray, available);
+        return;
+    }
+    countSyllables(context, system);
+    countLastOnsets(context, system);
     justifyWidths(m_globalBeatDistanceArray, m_globalMinDistanceArray, available);
+    keepMinimums(m_globalBeatDistanceArray, m_globalMinDistanceArray, beatRoomOf(system));
+}
+
+void Formatter::keepRoomBetween(float room, float from, float to)
+{
+    if (!(room > 0.0f) || !(to > from)) {
+        return;
+    }
+    // Inside a beat the spine places positions in proportion to it: every beat
+    // the room spans needs the room's share of a whole beat, whatever else it holds.
+    const float perBeat = room / (to - from);
+    const auto beats = static_cast<int32_t>(m_globalMinDistanceArray.size());
+    for (auto k = static_cast<int32_t>(from); k < beats && static_cast<float>(k) < to; ++k) {
+        float& least = m_globalMinDistanceArray[static_cast<std::size_t>(k)];
+        least = std::max(least, perBeat);
+    }
+}
+
+void Formatter::countSyllables(const LayoutContext& context, const System& system)
+{
+    const std::size_t beats = m_globalMinDistanceArray.size();
+    const int32_t measures = system.lastMeasure() - system.firstMeasure() + 1;
+    if (beats == 0 || measures <= 0 || m_measureIndexArray.size() < static_cast<std::size_t>(measures) + 1) {
+        return;
+    }
+    const auto each = [&](const std::vector<std::shared_ptr<Measure>>& voice, auto&& visit) {
+        for (int32_t i = 0; i < measures; ++i) {
+            const auto m = static_cast<std::size_t>(system.firstMeasure() + i);
+            if (m >= voice.size() || !voice[m] || voice[m]->hidden()) {
+                continue;
+            }
+            const int32_t base = m_measureIndexArray[static_cast<std::size_t>(i)];
+            const int32_t count = m_measureIndexArray[static_cast<std::size_t>(i) + 1] - base;
+            for (const auto& image : voice[m]->noteList()) {
+                if (!isALyric(image->routineCode())) {
+                    continue;
+                }
+                const auto* lyric = dynamic_cast<const LMLyric*>(image.get());
+                if (lyric != nullptr && formatterBeatOf(lyric->beatPos(), count) >= 0) {
+                    visit(*lyric, i, static_cast<float>(base) + lyric->beatPos());
+                }
+            }
+        }
+    };
+    for (const auto& voice : context.score.voices()) {
+        m_verses.clear();
+        each(voice, [&](const LMLyric& lyric, int32_t, float) {
+            if (std::find(m_verses.begin(), m_verses.end(), lyric.verse()) == m_verses.end()) {
+                m_verses.push_back(lyric.verse());
+            }
+        });
+        for (const int32_t verse : m_verses) {
+            const LMLyric* previous = nullptr;
+            int32_t previousMeasure = 0;
+            float previousAt = 0.0f;
+            // From a syllable's spacing point to its right and left ends.
+            const auto right = [](const LMLyric& s) { return s.sWidth() / 2.0f + s.xOffset(); };
+            const auto left = [](const LMLyric& s) { return s.sWidth() / 2.0f - s.xOffset(); };
+            each(voice, [&](const LMLyric& lyric, int32_t measure, float at) {
+                if (lyric.verse() != verse) {
+                    return;
+                }
+                if (previous != nullptr) {
+                    float room = right(*previous) + gapBetween(*previous, lyric) + left(lyric);
+                    // The room before the first beat of every measure between them
+                    // is there already.
+                    for (int32_t k = previousMeasure + 1; k <= measure; ++k) {
+                        if (const MSpine* spine = context.score.spineFromMeasure(system.firstMeasure() + k)) {
+                            room -= spine->firstBeatPos();
+                        }
+                    }
+                    keepRoomBetween(room, previousAt, at);
+                }
+                previous = &lyric;
+                previousMeasure = measure;
+                previousAt = at;
+            });
+            if (previous != nullptr) {
+                // The last one ends inside the system, some air before its barline.
+                keepRoomBetween(right(*previous) + lyricGap / 2.0f, previousAt, static_cast<float>(beats));
+            }
+        }
+    }
+}
+
+void Formatter::countLastOnsets(const LayoutContext& context, const System& system)
+{
+    const int32_t last = system.lastMeasure();
+    const int32_t index = last - system.firstMeasure();
+    const MSpine* spine = context.score.spineFromMeasure(last);
+    if (spine == nullptr || index < 0 || static_cast<std::size_t>(index) + 1 >= m_measureIndexArray.size()) {
+        return;
+    }
+    const int32_t base = m_measureIndexArray[static_cast<std::size_t>(index)];
+    const int32_t beats = m_measureIndexArray[static_cast<std::size_t>(index) + 1] - base;
+    const float lineEnd = static_cast<float>(m_globalMinDistanceArray.size());
+    for (const auto& voice : context.score.voices()) {
+        const auto m = static_cast<std::size_t>(last);
+        if (m >= voice.size() || !voice[m] || voice[m]->hidden()) {
+            continue;
+        }
+        const LMImage* lastOnset = nullptr;
+        for (const auto& image : voice[m]->noteList()) {
+            const int32_t code = image->routineCode();
+            if (isANoteOrRestOrCypher(code) && isAnyNoteOrRestNotWhole(code) &&
+                formatterBeatOf(image->beatPos(), beats) >= 0 &&
+                (lastOnset == nullptr || image->beatPos() >= lastOnset->beatPos())) {
+                lastOnset = image.get();
+            }
+        }
+        if (lastOnset != nullptr) {
+            // From where its beat position stands to the right end of what it draws.
+            const Rect rect = spacingRect(*lastOnset);
+            const float anchor = spine->staffX1() + spine->getBeatPos(lastOnset->beatPos());
+            const float right = static_cast<float>(rect.x + rect.width) - anchor;
+            keepRoomBetween(right + noteGap, static_cast<float>(base) + lastOnset->beatPos(), lineEnd);
+        }
+    }
 }
 
 void Formatter::formatAllBeatsUsingIndex(const LayoutContext& context, int32_t measure, int32_t index)

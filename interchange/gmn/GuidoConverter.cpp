@@ -10,8 +10,11 @@
 
 #include "document/score/ScoreView.h"
 #include "interchange/gmn/GuidoFontChooser.h"
+#include "layout/Formatter.h"
 #include "layout/MeasureBuilder.h"
+#include "model/signs/LMLyric.h"
 #include "platform/Pasteboard.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 
@@ -49,6 +52,23 @@ public:
             onsets.emplace_back(at, sequences);
         }
     }
+    // A syllable's tag: where it stands, in which sequence and verse, its text.
+    void tagStart(std::string_view name, int64_t, int64_t number, const GmnFraction& start) override
+    {
+        m_syllableTag = name == "\\lyric" || name == "\\lyrics" ? number : -1;
+        m_tagStart = start.quarters();
+    }
+    void tagAdd(int64_t number, const GmnTagArguments& arguments) override
+    {
+        if (number != m_syllableTag || arguments.type(1) != 's' || arguments.text(1) == nullptr)
+            return;
+        m_syllableTag = -1;
+        int64_t verse = 0;
+        for (int32_t i = 2; i <= arguments.count(); ++i)
+            if (const std::string* name = arguments.name(i); name != nullptr && *name == "verse")
+                verse = arguments.integer(i);
+        syllables.push_back({m_tagStart, sequences, verse, *arguments.text(1)});
+    }
     void refuse(std::string what)
     {
         if (!exceeded && parser != nullptr) {
@@ -63,6 +83,7 @@ public:
     int32_t sequences = 0;
     double extent = 0.0;
     std::vector<std::pair<double, int32_t>> onsets;
+    std::vector<GuidoImportState::Syllable> syllables;
     bool exceeded = false;
     int64_t line = 0;
     int64_t column = 0;
@@ -72,6 +93,8 @@ private:
     int64_t m_notesLeft;
     int32_t m_stavesLeft;
     double m_sequenceOnset = -1.0;
+    int64_t m_syllableTag = -1;
+    double m_tagStart = 0.0;
 };
 
 }  // namespace
@@ -207,6 +230,7 @@ std::unique_ptr<ScoreView> GuidoConverter::importScore(
     state.sequences = scan.sequences;
     state.extent = scan.extent;
     state.onsets = std::move(scan.onsets);
+    state.syllables = std::move(scan.syllables);
     runPass(text, GmnParser::Layout);
 
     state.guidoPass = 2;
@@ -323,7 +347,23 @@ void GuidoConverter::describeMeasures()
     // fewer (the page builder fits systems to pages).
     constexpr int32_t measuresPerSystem = 4;
     std::sort(state.onsets.begin(), state.onsets.end());
+    std::stable_sort(state.syllables.begin(), state.syllables.end(),
+        [](const GuidoImportState::Syllable& a, const GuidoImportState::Syllable& b) { return a.at < b.at; });
     const int32_t target = notesPerSystem();
+    // Sung text takes room of its own, which the notes do not tell: a
+    // measure's fullest line of syllables, each with the air the formatter
+    // keeps after it, and the room before the measure's first beat. A measure
+    // whose syllables would fill the line past the room after the signatures
+    // begins the next system too.
+    const Preferences defaults;
+    const LabelFont syllableFont {defaults.lyricFontName(), defaults.lyricFontSize()};
+    const double staffSize = m_scoreBuilder.staffPointSize() > 0.0f ? m_scoreBuilder.staffPointSize() : 24.0;
+    const PageData& page = m_scoreBuilder.pageData();
+    const double sungLine = static_cast<double>(page.pageWidth) - page.lMargin - page.rMargin - 4.0 * staffSize;
+    const double beforeFirstBeat = static_cast<double>(defaults.firstBeatDistance()) * staffSize * 1.25;
+    std::vector<std::pair<std::pair<int32_t, int64_t>, double>> lines;
+    std::size_t nextSyllable = 0;
+    double sungOnSystem = 0.0;
     std::vector<int32_t> bySequence;
     std::size_t nextOnset = 0;
     int32_t onSystem = 0;
@@ -355,16 +395,39 @@ void GuidoConverter::describeMeasures()
             }
             held += busiest;
         }
+        lines.clear();
+        for (; nextSyllable < state.syllables.size() && state.syllables[nextSyllable].at < end - 1e-6; ++nextSyllable) {
+            const GuidoImportState::Syllable& syllable = state.syllables[nextSyllable];
+            if (syllable.at < start - 1e-6)
+                continue;
+            std::string_view text = syllable.text;
+            while (!text.empty() && (text.back() == '-' || text.back() == '_'))
+                text.remove_suffix(1);
+            const double room = static_cast<double>(LMLyric::drawnWidthOf(text, syllableFont)) + Formatter::lyricGap;
+            const std::pair<int32_t, int64_t> line {syllable.sequence, syllable.verse};
+            auto at = std::find_if(lines.begin(), lines.end(), [&](const auto& entry) { return entry.first == line; });
+            if (at == lines.end())
+                lines.emplace_back(line, room);
+            else
+                at->second += room;
+        }
+        double sung = 0.0;
+        for (const auto& entry : lines)
+            sung = std::max(sung, entry.second);
+        if (sung > 0.0)
+            sung += beforeFirstBeat;
         // Four measures a system, fewer where they hold more music than a
         // line does: a measure that would fill the line past it begins the
         // next system, unless it is the system's first.
         if (!state.systemBreaksGiven && measuresOnSystem > 0
-            && (measuresOnSystem == measuresPerSystem || onSystem + held > target)) {
+            && (measuresOnSystem == measuresPerSystem || onSystem + held > target || sungOnSystem + sung > sungLine)) {
             m_scoreBuilder.startNewSystem(position);
             onSystem = 0;
             measuresOnSystem = 0;
+            sungOnSystem = 0.0;
         }
         onSystem += held;
+        sungOnSystem += sung;
         ++measuresOnSystem;
         position = measure->beatPosEnd();
         // A measure copied from one with a barline of its own ends plainly

@@ -205,6 +205,15 @@ struct GuidoImportState {
     // Where each sequence's notes and rests begin (quarters, then the
     // sequence), a chord's once: how much music each measure holds.
     std::vector<std::pair<double, int32_t>> onsets;
+    // Where each sequence's syllables stand (quarters), in which verse, and
+    // their text: how much sung text each measure holds.
+    struct Syllable {
+        double at = 0.0;
+        int32_t sequence = 0;
+        int64_t verse = 0;
+        std::string text;
+    };
+    std::vector<Syllable> syllables;
 };
 
 }  // namespace tessarel

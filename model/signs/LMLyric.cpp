@@ -15,6 +15,9 @@
 #include "platform/archive/Coder.h"
 #include "platform/archive/FieldTable.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/FontManager.h"
+#include "platform/text/ClosestFont.h"
+#include "platform/text/StringMetrics.h"
 #include "settings/Preferences.h"
 
 namespace tessarel {
@@ -72,9 +75,21 @@ void LMLyric::setLyricText(std::string_view text)
 
 void LMLyric::calcStringWidth()
 {
-    // No face is loaded in the model; the drawing service measures the same way
-    // when the family is missing.
-    m_sWidth = estimatedTextWidth(m_text, m_font.size);
+    // The spacing keeps syllables apart by this width: it must be the drawn one.
+    m_sWidth = drawnWidthOf(m_text, m_font);
+}
+
+float LMLyric::drawnWidthOf(std::string_view text, const LabelFont& font)
+{
+    // As the drawing service chooses the face; without any font installed it
+    // measures by the estimate too.
+    FontManager& fonts = FontManager::shared();
+    std::optional<Font> drawn;
+    if (auto face = fonts.face(font.name); face != nullptr && font.size > 0.0f)
+        drawn.emplace(std::move(face), font.size);
+    else
+        drawn = findClosestFontSize(fonts, font.name, font.size);
+    return drawn ? widthOfString(*drawn, text) : estimatedTextWidth(text, font.size);
 }
 
 void LMLyric::setLyricFont(const LabelFont& font)

@@ -78,6 +78,9 @@ public:
     void setLyricText(std::string_view text);
     // sWidth from the text in the font.
     void calcStringWidth();
+    // The width a syllable's text takes as the page draws it in that font: in
+    // the family's own regular face, else its closest installed stand-in.
+    static float drawnWidthOf(std::string_view text, const LabelFont& font);
     void setLyricFont(const LabelFont& font);
     // The font becomes the same family at half the size.
     void setPointSize(float size) override;

@@ -222,6 +222,42 @@ TEST(FormatterSpacing, JustifyRaisesMinimumsAndTakesTheExcessByClass)
     }
 }
 
+// After the justification a system with syllables holds every beat that the
+// stretch to the line would leave short at its minimum; the others share what
+// is left in proportion to their widths. The widths are what the stretch to a
+// line of 100 scales.
+TEST(FormatterSpacing, KeptMinimumsSurviveTheStretch)
+{
+    struct Case {
+        const char* what;
+        std::vector<float> widths;
+        std::vector<float> minimums;
+        std::vector<float> expected;
+    };
+    const Case cases[] = {
+        {"none short: left as they are", {20, 20, 20, 20}, {5, 5, 5, 5}, {20, 20, 20, 20}},
+        {"one short: held, the others share the rest", {20, 20, 20, 20}, {60, 5, 12, 3},
+            {60.0f, 13.333f, 13.333f, 13.333f}},
+        // At 25 each, the first two are short; held at 30, they leave 40 to the
+        // others, whose share of 20 each the third does not need more than.
+        {"two short", {10, 10, 10, 10}, {30, 30, 0, 0}, {30, 30, 20, 20}},
+        // Held at 40, the first leaves 60 to three: 20 each falls below the
+        // second's 22, which is held in the next round.
+        {"a beat held makes another short", {10, 10, 10, 10}, {40, 22, 0, 0}, {40, 22, 19, 19}},
+        {"minimums past the line: all scaled alike", {20, 20, 20, 20}, {60, 50, 0, 0},
+            {54.545f, 45.455f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> widths = c.widths;
+        Formatter::keepMinimums(widths, c.minimums, 100.0f);
+        ASSERT_EQ(widths.size(), c.expected.size());
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            EXPECT_NEAR(widths[i], c.expected[i], 2e-3f) << i;
+        }
+    }
+}
+
 // Positions from imports or the network outside the measure are left out of the
 // tables, which hold exactly the measure's beats; long meters get long tables.
 TEST(FormatterSpacing, TablesAreSizedToTheMeasure)
@@ -445,25 +481,48 @@ TEST(FormatterCollisions, SyllablesOfOneVerseKeepFourPoints)
         lyric->setLyricText(text);
         return music.place(lyric, 0, beat);
     };
-    {
-        // A syllable of verse 2 between two of verse 1: the two are not compared.
+    // Each verse is a line of its own: a syllable of verse 2 sung between two
+    // of verse 1 does not keep them from being compared.
+    for (const bool otherVerseBetween : {false, true}) {
+        SCOPED_TRACE(otherVerseBetween ? "verse 2 between" : "alone");
         FormatterScore music;
-        makeLyric(music, 1.0f, 1, "Hallelujah");
-        makeLyric(music, 1.25f, 2, "x");
-        makeLyric(music, 1.5f, 1, "la");
-        const std::vector<float> before = music.buttons(0);
+        auto first = makeLyric(music, 1.0f, 1, "Hallelujah");
+        if (otherVerseBetween) {
+            makeLyric(music, 1.125f, 2, "x");
+        }
+        auto second = makeLyric(music, 1.25f, 1, "la");
+        ASSERT_LT(second->getImageRect().x, first->getImageRect().x + first->getImageRect().width);
         music.formatter.checkLyricCollisons(music.context(), 0);
-        EXPECT_EQ(music.buttons(0), before);
+        first->adjustToSpine();
+        second->adjustToSpine();
+        const Rect a = first->getImageRect();
+        EXPECT_NEAR(second->getImageRect().x - (a.x + a.width), Formatter::lyricGap, 0.1);
     }
-    FormatterScore music;
-    auto first = makeLyric(music, 1.0f, 1, "Hallelujah");
-    auto second = makeLyric(music, 1.25f, 1, "la");
-    ASSERT_LT(second->getImageRect().x, first->getImageRect().x + first->getImageRect().width);
-    music.formatter.checkLyricCollisons(music.context(), 0);
-    first->adjustToSpine();
-    second->adjustToSpine();
-    const Rect a = first->getImageRect();
-    EXPECT_NEAR(second->getImageRect().x - (a.x + a.width), Formatter::lyricGap, 0.1);
+}
+
+// The last syllable of a measure is sung just before the first of the next:
+// when they run into each other across the barline, the measure before makes
+// the room (its last beat grows; nothing moves a measure's first beat) and
+// keeps its barline.
+TEST(FormatterCollisions, SyllablesKeepFourPointsAcrossABarline)
+{
+    FormatterScore music(2);
+    const auto makeLyric = [&](int32_t measure, float beat, const char* text) {
+        auto lyric = std::make_shared<LMLyric>();
+        lyric->setLyricVerse(1);
+        lyric->setLyricText(text);
+        return music.place(lyric, measure, beat);
+    };
+    auto before = makeLyric(0, 3.75f, "Hallelujah");
+    auto after = makeLyric(1, 0.0f, "la");
+    ASSERT_LT(after->getImageRect().x, before->getImageRect().x + before->getImageRect().width);
+    const float barline = music.score.spineFromMeasure(0)->endMeasure();
+    music.formatter.checkLyricCollisons(music.context(), 1);
+    before->adjustToSpine();
+    after->adjustToSpine();
+    const Rect a = before->getImageRect();
+    EXPECT_NEAR(after->getImageRect().x - (a.x + a.width), Formatter::lyricGap, 0.1);
+    EXPECT_FLOAT_EQ(music.score.spineFromMeasure(0)->endMeasure(), barline);
 }
 
 // Syllables of one word stand far enough apart for the hyphen between them
