@@ -171,19 +171,27 @@ void Undoer::keepColumnsAround(
         keepColumnsOf(*record, *measure);
 }
 
-void Undoer::keepChordColumns(const std::shared_ptr<LMImage>& image)
+namespace {
+
+// The chord a listed note stands in, or the listed chord; none for a lone
+// note. Most listed notes stand alone: they are passed over before the
+// record is asked for, as a select-all command lists every note of the score.
+LMChord* undoerListedChordOf(const std::shared_ptr<LMImage>& image)
 {
     if (!image || !isAnyNote(image->routineCode()))
-        return;
+        return nullptr;
     auto* note = static_cast<LMNote*>(image.get());
     LMNote* holder = isAChord(image->routineCode()) ? note : note->chord();
-    // Most listed notes stand alone: they are passed over before the record is
-    // asked for, as a select-all command lists every note of the score.
-    if (holder == nullptr)
-        return;
-    UndoRecord* record = undoObject();
-    auto* chord = dynamic_cast<LMChord*>(holder);
-    if (record == nullptr || chord == nullptr)
+    return holder != nullptr ? dynamic_cast<LMChord*>(holder) : nullptr;
+}
+
+}  // namespace
+
+void Undoer::keepChordColumns(const std::shared_ptr<LMImage>& image)
+{
+    LMChord* chord = undoerListedChordOf(image);
+    UndoRecord* record = chord != nullptr ? undoObject() : nullptr;
+    if (record == nullptr)
         return;
     // A chord's members are listed one after another: the run is kept once.
     auto& columns = record->keptColumns();
@@ -448,15 +456,7 @@ void Undoer::keepMovedChordState(UndoRecord& record, LMChord& chord)
 
 void Undoer::keepChordStateOf(const std::shared_ptr<LMImage>& image)
 {
-    if (!image || !isAnyNote(image->routineCode()))
-        return;
-    auto* note = static_cast<LMNote*>(image.get());
-    LMNote* holder = isAChord(image->routineCode()) ? note : note->chord();
-    // A lone note is passed over at once: the step's walk asks for every
-    // listed note, and a select-all lists every note of the score.
-    if (holder == nullptr)
-        return;
-    auto* chord = dynamic_cast<LMChord*>(holder);
+    LMChord* chord = undoerListedChordOf(image);
     UndoRecord* record = chord != nullptr ? undoObject() : nullptr;
     if (record == nullptr)
         return;

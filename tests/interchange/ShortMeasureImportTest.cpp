@@ -33,6 +33,7 @@
 #include "playback/RBNote.h"
 #include "playback/RBPart.h"
 #include "playback/RBScore.h"
+#include "tests/support/PlayedScore.h"
 
 namespace tessarel {
 namespace {
@@ -112,24 +113,8 @@ std::string musicXmlOf(const ScoreView& score)
     return text;
 }
 
-std::shared_ptr<RBScore> playedBy(ScoreView& score, Player& player)
-{
-    PerformanceBuilder::Options options;
-    options.shouldPlayMax = false;
-    PerformanceBuilder::createAllVoicesFromWithDelay(score, player, 0, 0.0f, options);
-    return player.getScore();
-}
-
-std::unique_ptr<RBScore> midiFileOf(ScoreView& score)
-{
-    const std::vector<std::uint8_t> bytes = ScoreMidiFile::encode(score);
-    auto read = std::make_unique<RBScore>();
-    RBMidiFileReader reader;
-    reader.setScore(read.get());
-    reader.readMidiFile(bytes);
-    EXPECT_EQ(reader.problem(), "");
-    return read;
-}
+using test::midiFileOf;
+using test::playedBy;
 
 struct ShortMeasureCase {
     const char* file;

@@ -183,15 +183,32 @@ TEST(FormatterSpacing, ShownSharpOnTheBeatTakesItsRoomFromTheBeatBefore)
     EXPECT_NEAR(least[3], static_cast<float>(offBeat->imageWidth()), 1e-4f);
 }
 
+// Beat widths and their minimums, and the widths a step over a line of 100
+// leaves them.
+struct WidthsCase {
+    const char* what;
+    std::vector<float> widths;
+    std::vector<float> minimums;
+    std::vector<float> expected;
+};
+
+template <std::size_t N, typename Step> void checkWidths(const WidthsCase (&cases)[N], Step step)
+{
+    for (const WidthsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> widths = c.widths;
+        step(widths, c.minimums, 100.0f);
+        ASSERT_EQ(widths.size(), c.expected.size());
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            EXPECT_NEAR(widths[i], c.expected[i], 2e-3f) << i;
+            EXPECT_GE(widths[i], 0.0f);
+        }
+    }
+}
+
 TEST(FormatterSpacing, JustifyRaisesMinimumsAndTakesTheExcessByClass)
 {
-    struct Case {
-        const char* what;
-        std::vector<float> widths;
-        std::vector<float> minimums;
-        std::vector<float> expected;
-    };
-    const Case cases[] = {
+    const WidthsCase cases[] = {
         {"classes untouched, A, C, B", {20, 20, 20, 20}, {60, 5, 12, 3}, {44.444f, 13.269f, 15.019f, 4.0f}},
         // The share of the two B beats (28.3 each) is within 4 of their 22.7:
         // width - share would be -0.6; the least width holds.
@@ -210,16 +227,7 @@ TEST(FormatterSpacing, JustifyRaisesMinimumsAndTakesTheExcessByClass)
         {"A only", {20, 20, 20, 20}, {30, 6, 6, 6}, {28.571f, 22.143f, 22.143f, 22.143f}},
         {"C only", {20, 20, 20, 20}, {30, 12, 12, 12}, {28.571f, 22.143f, 22.143f, 22.143f}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<float> widths = c.widths;
-        Formatter::justifyWidths(widths, c.minimums, 100.0f);
-        ASSERT_EQ(widths.size(), c.expected.size());
-        for (std::size_t i = 0; i < widths.size(); ++i) {
-            EXPECT_NEAR(widths[i], c.expected[i], 2e-3f) << i;
-            EXPECT_GE(widths[i], 0.0f);
-        }
-    }
+    checkWidths(cases, Formatter::justifyWidths);
 }
 
 // After the justification a system with syllables holds every beat that the
@@ -228,13 +236,7 @@ TEST(FormatterSpacing, JustifyRaisesMinimumsAndTakesTheExcessByClass)
 // line of 100 scales.
 TEST(FormatterSpacing, KeptMinimumsSurviveTheStretch)
 {
-    struct Case {
-        const char* what;
-        std::vector<float> widths;
-        std::vector<float> minimums;
-        std::vector<float> expected;
-    };
-    const Case cases[] = {
+    const WidthsCase cases[] = {
         {"none short: left as they are", {20, 20, 20, 20}, {5, 5, 5, 5}, {20, 20, 20, 20}},
         {"one short: held, the others share the rest", {20, 20, 20, 20}, {60, 5, 12, 3},
             {60.0f, 13.333f, 13.333f, 13.333f}},
@@ -247,15 +249,7 @@ TEST(FormatterSpacing, KeptMinimumsSurviveTheStretch)
         {"minimums past the line: all scaled alike", {20, 20, 20, 20}, {60, 50, 0, 0},
             {54.545f, 45.455f, 0.0f, 0.0f}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<float> widths = c.widths;
-        Formatter::keepMinimums(widths, c.minimums, 100.0f);
-        ASSERT_EQ(widths.size(), c.expected.size());
-        for (std::size_t i = 0; i < widths.size(); ++i) {
-            EXPECT_NEAR(widths[i], c.expected[i], 2e-3f) << i;
-        }
-    }
+    checkWidths(cases, Formatter::keepMinimums);
 }
 
 // Positions from imports or the network outside the measure are left out of the

@@ -24,6 +24,7 @@
 #include "playback/RBNote.h"
 #include "playback/RBPart.h"
 #include "playback/RBScore.h"
+#include "tests/support/PlayedScore.h"
 #include "playback/TempoMap.h"
 
 namespace tessarel {
@@ -85,26 +86,8 @@ std::string heardIn(const RBScore& performance)
     return measureText(measures);
 }
 
-// What Play builds (the transport's tempo field left to the score) and what
-// the MIDI file holds, read back by the program's own reader.
-std::shared_ptr<RBScore> playedBy(ScoreView& score, Player& player)
-{
-    PerformanceBuilder::Options options;
-    options.shouldPlayMax = false;
-    PerformanceBuilder::createAllVoicesFromWithDelay(score, player, 0, 0.0f, options);
-    return player.getScore();
-}
-
-std::unique_ptr<RBScore> midiFileOf(ScoreView& score)
-{
-    const std::vector<std::uint8_t> bytes = ScoreMidiFile::encode(score);
-    auto read = std::make_unique<RBScore>();
-    RBMidiFileReader reader;
-    reader.setScore(read.get());
-    reader.readMidiFile(bytes);
-    EXPECT_EQ(reader.problem(), "");
-    return read;
-}
+using test::midiFileOf;
+using test::playedBy;
 
 // Tempo changes (beat, quarters a minute), a repeated value dropped.
 std::vector<std::pair<double, double>> tempiIn(const RBScore& performance)
