@@ -72,8 +72,20 @@ bool Formatter::clearSignatures(const LayoutContext& context, System& system)
         const bool opened = m == system.firstMeasure() ||
                             (info != nullptr && (info->displayKeySig() || info->displayTimeSig() || repeats));
         MSpine* spine = context.score.spineFromMeasure(m);
-        if (!opened || spine == nullptr || !(spine->unitSize() > 0.0f))
+        if (spine == nullptr || !(spine->unitSize() > 0.0f))
             continue;
+        if (!opened) {
+            // A measure that opened a system keeps the first beat it had after
+            // the signatures there when it moves on into a system: closer to
+            // its barline than the default, its first notes would stand on it.
+            const float standard = spine->defaultIndentDistance();
+            if (spine->firstBeatPos() < standard - 0.5f && standard < 0.5f * spine->mWidth()) {
+                spine->stretchBeatsFrom(standard);
+                spine->setAllBeats();
+                moved = true;
+            }
+            continue;
+        }
         float edge = system.signaturesRightEdge(m);
         // A repeat begun inside the system stands after the barline before it.
         if (repeats && m > system.firstMeasure())

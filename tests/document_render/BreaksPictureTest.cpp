@@ -14,6 +14,10 @@
 #include "drawing/FontFinder.h"
 #include "drawing/MusicFonts.h"
 #include "editing/structure/SystemBreaker.h"
+#include "model/core/Utilities.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/pages/MSpine.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/qt/QtImageCanvas.h"
 #include "tests/layout/StructureScore.h"
@@ -46,6 +50,16 @@ TEST(BreaksPicture, ThreeMeasuresASystem)
     s.cursorAt(0);
     ASSERT_TRUE(SystemBreaker(s.formatter(), s.score).formatMeasuresInSystem(2, 3));
     ASSERT_EQ(s.score.pageList().size(), 2u);
+    // Each measure's notes stand after its barline, however the measure moved:
+    // one that opened a system before stands in the middle of one now.
+    for (int32_t m = 0; m < 12; ++m) {
+        const MSpine* spine = s.score.spineFromMeasure(m);
+        ASSERT_NE(spine, nullptr);
+        for (const auto& image : s.score.measureMaster().measureAt(0, m)->noteList())
+            if (isAnyNote(image->routineCode()))
+                EXPECT_GT(image->x1(), spine->startMeasure() + 0.5f * spine->defaultIndentDistance())
+                    << "measure " << m << ": a note stands on its barline";
+    }
 
     test::expectPageMatchesGolden(*s.score.pageList()[0], "measures-per-system.png");
 }
