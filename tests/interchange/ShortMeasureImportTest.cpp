@@ -50,14 +50,7 @@ std::unique_ptr<ScoreView> fixture(const std::string& name)
     return score;
 }
 
-std::unique_ptr<ScoreView> savedAndReopened(ScoreView& score)
-{
-    const std::vector<uint8_t> bytes = ScoreFile::encode(score, ScoreFile::Kind::Typed);
-    std::string error;
-    auto reopened = ScoreFile::decode(bytes, &error);
-    EXPECT_NE(reopened, nullptr) << error;
-    return reopened;
-}
+using test::savedAndReopened;
 
 // The measures' lengths in quarters, "1 3 3 3".
 std::string lengthsOf(const ScoreView& score)

@@ -2,13 +2,16 @@
 
 // What a score plays, as tests read it: what Play builds (the transport's
 // tempo field left to the score) and what the MIDI file holds, read back by
-// the program's own reader.
+// the program's own reader; and the score saved and opened again, to play
+// what a reopened score plays.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "document/files/ScoreFile.h"
 #include "document/playback/PerformanceBuilder.h"
 #include "document/playback/Player.h"
 #include "document/playback/ScoreMidiFile.h"
@@ -35,6 +38,15 @@ inline std::unique_ptr<RBScore> midiFileOf(ScoreView& score)
     reader.readMidiFile(bytes);
     EXPECT_EQ(reader.problem(), "");
     return read;
+}
+
+inline std::unique_ptr<ScoreView> savedAndReopened(ScoreView& score)
+{
+    const std::vector<std::uint8_t> bytes = ScoreFile::encode(score, ScoreFile::Kind::Typed);
+    std::string error;
+    auto reopened = ScoreFile::decode(bytes, &error);
+    EXPECT_NE(reopened, nullptr) << error;
+    return reopened;
 }
 
 }  // namespace tessarel::test

@@ -42,14 +42,7 @@ std::unique_ptr<ScoreView> fixture(const char* name)
     return score;
 }
 
-std::unique_ptr<ScoreView> savedAndReopened(ScoreView& score)
-{
-    const std::vector<uint8_t> bytes = ScoreFile::encode(score, ScoreFile::Kind::Typed);
-    std::string error;
-    auto reopened = ScoreFile::decode(bytes, &error);
-    EXPECT_NE(reopened, nullptr) << error;
-    return reopened;
-}
+using test::savedAndReopened;
 
 std::string measureText(const std::vector<int32_t>& measures)
 {
