@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "document/score/ScoreView.h"
+#include "interchange/gmn/GmnLyricSplitter.h"
 #include "interchange/gmn/GuidoFontChooser.h"
 #include "layout/Formatter.h"
 #include "layout/MeasureBuilder.h"
@@ -51,6 +52,10 @@ public:
             m_sequenceOnset = at;
             onsets.emplace_back(at, sequences);
         }
+        if (event.num > 0 && event.pitchClass != -1)
+            for (OpenLyrics& open : m_openLyrics)
+                if (open.onsets.empty() || open.onsets.back() != at)
+                    open.onsets.push_back(at);
     }
     // A syllable's tag: where it stands, in which sequence and verse, its text.
     void tagStart(std::string_view name, int64_t, int64_t number, const GmnFraction& start) override
@@ -67,7 +72,24 @@ public:
         for (int32_t i = 2; i <= arguments.count(); ++i)
             if (const std::string* name = arguments.name(i); name != nullptr && *name == "verse")
                 verse = arguments.integer(i);
-        syllables.push_back({m_tagStart, sequences, verse, *arguments.text(1)});
+        m_openLyrics.push_back({number, m_tagStart, verse, *arguments.text(1), {}});
+    }
+    // A range's syllables stand under its notes in turn, a tag without notes
+    // is one syllable where it stands.
+    void tagEnd(int64_t number, const GmnFraction&, const GmnFraction&) override
+    {
+        const auto open = std::find_if(m_openLyrics.begin(), m_openLyrics.end(),
+            [number](const OpenLyrics& lyrics) { return lyrics.number == number; });
+        if (open == m_openLyrics.end())
+            return;
+        if (open->onsets.empty())
+            syllables.push_back({open->start, sequences, open->verse, open->text});
+        else
+            for (GmnLyricSplitter::Syllable& syllable : GmnLyricSplitter::split(open->text))
+                if (static_cast<std::size_t>(syllable.note) < open->onsets.size())
+                    syllables.push_back({open->onsets[static_cast<std::size_t>(syllable.note)], sequences,
+                        open->verse, std::move(syllable.text)});
+        m_openLyrics.erase(open);
     }
     void refuse(std::string what)
     {
@@ -95,6 +117,14 @@ private:
     double m_sequenceOnset = -1.0;
     int64_t m_syllableTag = -1;
     double m_tagStart = 0.0;
+    struct OpenLyrics {
+        int64_t number = 0;
+        double start = 0.0;
+        int64_t verse = 0;
+        std::string text;
+        std::vector<double> onsets;
+    };
+    std::vector<OpenLyrics> m_openLyrics;
 };
 
 }  // namespace

@@ -191,6 +191,8 @@ private:
     void startTie(GuidoTag& tag);
     void endTie(GuidoTag& tag);
     void addLyricUsing(GuidoTag& tag);
+    void addSyllable(const std::string& text, float position, int32_t verse);
+    void noteLyricEvent(float onset);
     void addFigureBassUsing(GuidoTag& tag);
     void loadPageFormat(GuidoTag& tag);
     void loadNewPage(GuidoTag& tag);

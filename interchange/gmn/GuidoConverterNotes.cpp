@@ -154,6 +154,10 @@ void GuidoConverter::seqAppendNote(const GmnNoteEvent& event)
     GuidoImportState& state = *m_state;
     if (m_score == nullptr || state.guidoPass != 3)
         return;
+    // Sung text goes under notes and chords, and under "empty" where a verse
+    // has only its rhythm; rests and grace notes sing none.
+    if (event.den > 0 && event.num > 0 && event.pitchClass != -1 && !state.isGraceNote)
+        noteLyricEvent(static_cast<float>(event.onset.quarters()));
     // A length no note can have (a zero or negative denominator, or none at
     // all) and "empty" build nothing.
     if (event.den <= 0 || event.num <= 0 || event.pitchClass == -2)

@@ -11,6 +11,7 @@
 #include "document/score/ScoreView.h"
 #include "drawing/FontFinder.h"
 #include "editing/commands/Editor.h"
+#include "interchange/gmn/GmnLyricSplitter.h"
 #include "interchange/gmn/GuidoFontChooser.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
@@ -515,24 +516,55 @@ void GuidoConverter::pastePageText()
 void GuidoConverter::addLyricUsing(GuidoTag& tag)
 {
     GuidoImportState& state = *m_state;
+    std::vector<float> onsets;
+    if (auto found = state.lyricRangeOnsets.find(tag.tagID()); found != state.lyricRangeOnsets.end()) {
+        onsets = std::move(found->second);
+        state.lyricRangeOnsets.erase(found);
+    }
     if (state.guidoPass != 3 || m_score == nullptr || tag.getArgTypeAt(0) != 's')
         return;
-    ScoreView& score = *m_score;
     const std::string& content = tag.getStringAt(0);
     if (content.empty())
         return;
     // A verse number counts from 1; verses beyond the ones a score keeps apart
     // stand on the last of them.
-    int32_t verse = 0;
+    int32_t verse = -1;
     for (int32_t i = 1; i < tag.numArgs(); ++i)
         if (tag.getTagNameAt(i) == "verse")
             verse = std::clamp(guidoArgAsInt(tag, i) - 1, 0, maxImportedVerse);
+    // A tag without notes of its own is one syllable where it stands.
+    if (onsets.empty()) {
+        addSyllable(content, tag.durPos(), std::max(verse, 0));
+        return;
+    }
+    // A range sung over notes an earlier range of the staff sang is the verse
+    // below the lowest of those, unless the tag names its verse.
+    const float start = tag.durPos() + state.masterBeatAdjuster;
+    const float end = std::max(tag.durPos2() + state.masterBeatAdjuster, start);
+    std::vector<GuidoImportState::LyricSpan>& spans = state.lyricSpans[importVoice() / ScoreView::voicesPerStaff];
+    if (verse < 0) {
+        verse = 0;
+        for (const GuidoImportState::LyricSpan& span : spans)
+            if (span.start < end && start < span.end)
+                verse = std::max(verse, std::min(span.verse + 1, maxImportedVerse));
+    }
+    spans.push_back({start, end, verse});
+    // Syllables beyond the range's notes have no note to stand under.
+    for (const GmnLyricSplitter::Syllable& syllable : GmnLyricSplitter::split(content))
+        if (static_cast<std::size_t>(syllable.note) < onsets.size())
+            addSyllable(syllable.text, onsets[static_cast<std::size_t>(syllable.note)], verse);
+}
+
+void GuidoConverter::addSyllable(const std::string& text, float position, int32_t verse)
+{
+    GuidoImportState& state = *m_state;
+    ScoreView& score = *m_score;
     auto lyric = std::make_shared<LMLyric>();
     lyric->setLyricVerse(verse);
     lyric->setLyricFont(score.lyricFont());
-    lyric->setLyricText(content);
+    lyric->setLyricText(text);
     lyric->setSteps(-4);
-    setUpImported(lyric, tag.durPos());
+    setUpImported(lyric, position);
     const int32_t voice = importVoice();
     lyric->setVoiceNum(voice - voice % ScoreView::voicesPerStaff);
     score.addLyric(*lyric);
@@ -543,8 +575,21 @@ void GuidoConverter::addLyricUsing(GuidoTag& tag)
             waiting->setSave(distance, 0.0f);
         pending.reset();
     }
-    if (content.back() == '-')
+    if (text.back() == '-')
         pending = lyric;
+}
+
+void GuidoConverter::noteLyricEvent(float onset)
+{
+    // A chord's members begin together and count as one note.
+    GuidoImportState& state = *m_state;
+    for (const auto& open : state.tagList) {
+        if (open->tagType() != 55)
+            continue;
+        std::vector<float>& onsets = state.lyricRangeOnsets[open->tagID()];
+        if (onsets.empty() || onsets.back() != onset)
+            onsets.push_back(onset);
+    }
 }
 
 }  // namespace tessarel

@@ -95,6 +95,17 @@ struct GuidoImportState {
     // Per verse, the syllable whose word goes on: the next syllable of its
     // verse gives it the room its dash spans.
     std::map<int32_t, std::shared_ptr<LMImage>> prevDash;
+    // By the tag number of each open lyrics range, where the notes and chords
+    // it has met so far begin: its syllables go under them in turn.
+    std::map<int32_t, std::vector<float>> lyricRangeOnsets;
+    // Per staff, the lyrics ranges read so far: a range over notes an earlier
+    // one sang is the verse after it.
+    struct LyricSpan {
+        float start = 0.0f;
+        float end = 0.0f;
+        int32_t verse = 0;
+    };
+    std::map<int32_t, std::vector<LyricSpan>> lyricSpans;
 
     int32_t gatherNotesForSlur = 0;
     int32_t gatherNotesForBeam = 0;

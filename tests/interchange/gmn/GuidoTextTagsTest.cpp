@@ -294,6 +294,98 @@ TEST(GuidoTexts, LyricsCarryTheirHyphens)
     EXPECT_NE(lyrics[2]->staffAssoc(), nullptr);
 }
 
+// What one lyrics range sings: each syllable's text, where it stands (in
+// quarters), its verse, and whether a hyphen or an extender follows it.
+struct SungSyllable {
+    std::string text;
+    float at;
+    int32_t verse;
+    bool dash;
+    bool extender;
+};
+
+TEST(GuidoTexts, LyricsRangesSingOneSyllableANote)
+{
+    struct Row {
+        const char* what;
+        const char* gmn;
+        std::vector<SungSyllable> sung;
+    };
+    const Row rows[] = {
+        {"words split at spaces", "[ \\lyrics<\"do re mi\">(c d e) ]",
+            {{"do", 0, 0, false, false}, {"re", 1, 0, false, false}, {"mi", 2, 0, false, false}}},
+        {"a hyphen ends a syllable whose word goes on", "[ \\lyrics<\"Hal-le-lu\">(c d/2 e/4) ]",
+            {{"Hal", 0, 0, true, false}, {"le", 1, 0, true, false}, {"lu", 3, 0, false, false}}},
+        {"each hyphen passes a note", "[ \\lyrics<\"tra---gen\">(c d e f) ]",
+            {{"tra", 0, 0, true, false}, {"gen", 3, 0, false, false}}},
+        {"an underscore holds the syllable over the next note", "[ \\lyrics<\"dich_ un\">(c d e) ]",
+            {{"dich", 0, 0, false, true}, {"un", 2, 0, false, false}}},
+        {"a tilde sings two words on one note", "[ \\lyrics<\"You~can go\">(c d) ]",
+            {{"You can", 0, 0, false, false}, {"go", 1, 0, false, false}}},
+        {"rests sing nothing", "[ \\lyrics<\"a b c\">(c _ d _/8 _/8 e) ]",
+            {{"a", 0, 0, false, false}, {"b", 2, 0, false, false}, {"c", 4, 0, false, false}}},
+        {"a chord is one note", "[ \\lyrics<\"this is\">({c, e, g} d) ]",
+            {{"this", 0, 0, false, false}, {"is", 1, 0, false, false}}},
+        {"syllables beyond the notes are dropped", "[ \\lyrics<\"one two three\">(c d) ]",
+            {{"one", 0, 0, false, false}, {"two", 1, 0, false, false}}},
+        {"notes beyond the syllables sing none", "[ \\lyrics<\"one\">(c d e) f ]", {{"one", 0, 0, false, false}}},
+        {"the range starts where it stands", "[ c d \\lyrics<\"la la\">(e f) ]",
+            {{"la", 2, 0, false, false}, {"la", 3, 0, false, false}}},
+        {"a second range over the same notes is verse 2",
+            "{ [ \\lyrics<\"one two\">(c d) ], [ \\staff<1> \\lyrics<\"three four\">(empty empty) ] }",
+            {{"one", 0, 0, false, false}, {"two", 1, 0, false, false}, {"three", 0, 1, false, false},
+                {"four", 1, 1, false, false}}},
+        {"ranges one after another are one verse", "[ \\lyrics<\"a b\">(c d) \\lyrics<\"c d\">(e f) ]",
+            {{"a", 0, 0, false, false}, {"b", 1, 0, false, false}, {"c", 2, 0, false, false},
+                {"d", 3, 0, false, false}}},
+        {"a verse the tag names wins", "[ \\lyrics<\"a b\", verse=3>(c d) ]",
+            {{"a", 0, 2, false, false}, {"b", 1, 2, false, false}}},
+        {"a lyric tag without notes stays one syllable", "[ \\lyric<\"a b\"> c d ]", {{"a b", 0, 0, false, false}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TextImport import(row.gmn);
+        ASSERT_TRUE(import.score) << import.error.text();
+        std::vector<SungSyllable> sung;
+        for (const LMLyric* lyric : import.all<LMLyric>())
+            sung.push_back({lyric->getText(), lyric->pasteOffset(), lyric->verse(), lyric->hasDash(),
+                lyric->hasUnderscore()});
+        ASSERT_EQ(sung.size(), row.sung.size());
+        for (std::size_t i = 0; i < sung.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(sung[i].text, row.sung[i].text);
+            EXPECT_FLOAT_EQ(sung[i].at, row.sung[i].at);
+            EXPECT_EQ(sung[i].verse, row.sung[i].verse);
+            EXPECT_EQ(sung[i].dash, row.sung[i].dash);
+            EXPECT_EQ(sung[i].extender, row.sung[i].extender);
+        }
+        // The room the layout keeps for sung text is counted at the same notes.
+        std::vector<double> counted;
+        std::vector<double> expected;
+        for (const auto& syllable : import.converter.state().syllables)
+            counted.push_back(syllable.at);
+        for (const SungSyllable& syllable : row.sung)
+            expected.push_back(syllable.at);
+        std::sort(counted.begin(), counted.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(counted, expected);
+    }
+}
+
+TEST(GuidoTexts, ARangesHyphenReachesItsNextSyllable)
+{
+    // "tra---gen": the hyphen spans the two notes without a syllable.
+    TextImport import("[ \\lyrics<\"ge-tra---gen\">(c d e f g) ]");
+    ASSERT_TRUE(import.score) << import.error.text();
+    const auto lyrics = import.all<LMLyric>();
+    ASSERT_EQ(lyrics.size(), 3u);
+    EXPECT_FLOAT_EQ(lyrics[0]->dashSave(), 1.0f);
+    EXPECT_FLOAT_EQ(lyrics[1]->dashSave(), 3.0f);
+    EXPECT_FLOAT_EQ(lyrics[2]->dashSave(), 0.0f);
+    for (const LMLyric* lyric : lyrics)
+        EXPECT_NE(lyric->staffAssoc(), nullptr) << lyric->getText();
+}
+
 TEST(GuidoTexts, PageTextsStandWhereTheySay)
 {
     TextImport import("[ \\pageText<\"Score\", xpos=40, ypos=280, justify=\"center\"> "
