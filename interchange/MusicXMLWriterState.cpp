@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
-#include "model/staves/LMStaff.h"
 #include "model/signs/LMLyric.h"
+#include "model/staves/LMStaff.h"
 
 namespace tessarel {
 

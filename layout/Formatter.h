@@ -135,8 +135,9 @@ public:
     // Puts the first beat of every measure that a clef or signatures open
     // signatureGap staff spaces after them (after its widest accidental), the
     // measure keeping its barline; in a measure that begins a repeat the sign
-    // before the first beat stands repeatGap after them. Re-places the system's
-    // objects and answers true when a beat moved.
+    // before the first beat stands repeatGap after them; a measure that opens
+    // no system gets back the usual room a first beat closer to its barline
+    // lacks. Re-places the system's objects and answers true when a beat moved.
     bool clearSignatures(const LayoutContext& context, System& system);
     // Air between the signatures and the first beat's leftmost symbol, in staff spaces.
     static constexpr float signatureGap = 1.25f;

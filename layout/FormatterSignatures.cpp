@@ -3,6 +3,7 @@
 // engraver's distance after them, its accidentals included, on every staff.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "layout/Formatter.h"
 #include "model/core/LMImage.h"
@@ -56,6 +57,44 @@ float formatterFirstBeatRoom(const LayoutContext& context, int32_t measure, floa
     return room;
 }
 
+
+// The first beat of a measure a clef, signatures or a begin repeat open: after
+// them and no further, the rest of the measure giving or taking the difference
+// (its barline stays); none where it stands there already.
+std::optional<float> firstBeatAfterSignatures(
+    const LayoutContext& context, const System& system, int32_t m, const MSpine& spine, bool repeats, float space)
+{
+    float edge = system.signaturesRightEdge(m);
+    // A repeat begun inside the system stands after the barline before it.
+    if (repeats && m > system.firstMeasure())
+        edge = std::max(edge, system.startOfMeasure(m));
+    if (!(edge > system.leftEdge()))
+        return std::nullopt;
+    float room = formatterFirstBeatRoom(context, m, space);
+    if (repeats && spine.barline()) {
+        // The sign, drawn from the beat (further before it when the beat's
+        // music reaches back to its dots), stands clear of the signatures.
+        const LMSystemBarline& barline = *spine.barline();
+        room = std::max(room, Formatter::repeatGap * space + repeatInkBefore * barline.pointSize()
+                                  + barline.beginRepeatLead());
+    }
+    const float wanted = std::clamp(edge + room - spine.startMeasure(), 0.0f, 0.5f * spine.mWidth());
+    if (std::fabs(wanted - spine.firstBeatPos()) < 0.5f)
+        return std::nullopt;
+    return wanted;
+}
+
+// A measure that opened a system keeps the first beat it had after the
+// signatures there when it moves on into a system: closer to its barline than
+// the usual room, its first notes would stand on it.
+std::optional<float> firstBeatMovedOn(const MSpine& spine)
+{
+    const float standard = spine.defaultIndentDistance();
+    if (spine.firstBeatPos() < standard - 0.5f && standard < 0.5f * spine.mWidth())
+        return standard;
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool Formatter::clearSignatures(const LayoutContext& context, System& system)
@@ -74,38 +113,11 @@ bool Formatter::clearSignatures(const LayoutContext& context, System& system)
         MSpine* spine = context.score.spineFromMeasure(m);
         if (spine == nullptr || !(spine->unitSize() > 0.0f))
             continue;
-        if (!opened) {
-            // A measure that opened a system keeps the first beat it had after
-            // the signatures there when it moves on into a system: closer to
-            // its barline than the default, its first notes would stand on it.
-            const float standard = spine->defaultIndentDistance();
-            if (spine->firstBeatPos() < standard - 0.5f && standard < 0.5f * spine->mWidth()) {
-                spine->stretchBeatsFrom(standard);
-                spine->setAllBeats();
-                moved = true;
-            }
+        const std::optional<float> wanted = opened ? firstBeatAfterSignatures(context, system, m, *spine, repeats, space)
+                                                   : firstBeatMovedOn(*spine);
+        if (!wanted)
             continue;
-        }
-        float edge = system.signaturesRightEdge(m);
-        // A repeat begun inside the system stands after the barline before it.
-        if (repeats && m > system.firstMeasure())
-            edge = std::max(edge, system.startOfMeasure(m));
-        if (!(edge > system.leftEdge()))
-            continue;
-        float room = formatterFirstBeatRoom(context, m, space);
-        if (repeats && spine->barline()) {
-            // The sign, drawn from the beat (further before it when the beat's
-            // music reaches back to its dots), stands clear of the signatures.
-            const LMSystemBarline& barline = *spine->barline();
-            room = std::max(room, repeatGap * space + repeatInkBefore * barline.pointSize() + barline.beginRepeatLead());
-        }
-        // The first beat both ways: after the signatures and no further, the
-        // rest of the measure giving or taking the difference (its barline stays).
-        const float wanted = std::clamp(edge + room - spine->startMeasure(), 0.0f, 0.5f * spine->mWidth());
-        if (std::fabs(wanted - spine->firstBeatPos()) < 0.5f)
-            continue;
-        spine->stretchBeatsFrom(wanted);
-
+        spine->stretchBeatsFrom(*wanted);
         spine->setAllBeats();
         moved = true;
     }
