@@ -55,10 +55,12 @@ TEST(BreaksPicture, ThreeMeasuresASystem)
     for (int32_t m = 0; m < 12; ++m) {
         const MSpine* spine = s.score.spineFromMeasure(m);
         ASSERT_NE(spine, nullptr);
-        for (const auto& image : s.score.measureMaster().measureAt(0, m)->noteList())
-            if (isAnyNote(image->routineCode()))
+        for (const auto& image : s.score.measureMaster().measureAt(0, m)->noteList()) {
+            if (isAnyNote(image->routineCode())) {
                 EXPECT_GT(image->x1(), spine->startMeasure() + 0.5f * spine->defaultIndentDistance())
                     << "measure " << m << ": a note stands on its barline";
+            }
+        }
     }
 
     test::expectPageMatchesGolden(*s.score.pageList()[0], "measures-per-system.png");
