@@ -33,11 +33,18 @@ std::optional<QGuiApplication>& toolQtApplication()
 // ended first left the tool to crash in the object's end). The first picture may
 // be met on one of the PDF writer's threads, drawing a page: the object is then
 // made, and later ended, on a thread of its own that waits between the two.
+// That thread must outlive the process's exit handlers too: the image format and
+// platform plugins Qt loaded there are ended by Qt's own statics at exit, and each
+// lets go of the thread's data as it ends; a thread gone by then has freed that
+// data, and the release wrote into freed memory (the heap was found corrupt at
+// exit, now and then). So once the object has ended, the thread stays, parked,
+// until the process ends.
 struct ToolQtOwner {
     std::mutex mutex;
     std::condition_variable changed;
     bool made = false;
     bool ending = false;
+    bool ended = false;
     std::thread thread;
 };
 
@@ -80,6 +87,11 @@ void toolQtStart()
         owner.changed.notify_all();
         owner.changed.wait(held, [&owner] { return owner.ending; });
         toolQtApplication().reset();
+        owner.ended = true;
+        owner.changed.notify_all();
+        held.unlock();
+        for (;;)
+            ::pause();
     });
     owner.changed.wait(lock, [&owner] { return owner.made; });
 }
@@ -114,9 +126,12 @@ void toolQtFinish()
         owner.ending = true;
     }
     owner.changed.notify_all();
-    owner.thread.join();
+    std::unique_lock lock(owner.mutex);
+    owner.changed.wait(lock, [&owner] { return owner.ended; });
+    owner.thread.detach();
     owner.made = false;
     owner.ending = false;
+    owner.ended = false;
 }
 
 const ToolQtCalls toolQtCalls {toolQtPictureReader, toolQtWritePage, toolQtFinish};
