@@ -97,14 +97,7 @@ std::shared_ptr<LMTuplet> Editor::buildTupletFromData(
     tuplet->setStartNote(tuplet->noteList().front());
     tuplet->setEndNote(tuplet->noteList().back());
     tuplet->setTupletValues(data.tupletValue(), data.inTimeOf());
-    if (data.hasBracket() != 0)
-        tuplet->setHasBracket(data.hasBracket() == 2);
-    if (data.hasRatio() != 0)
-        tuplet->setShowRatio(data.hasRatio() == 2);
-    if (data.aboveOrBelow() == 1)
-        tuplet->setTupletDirection(1);
-    else if (data.aboveOrBelow() == 2)
-        tuplet->setTupletDirection(-1);
+    tuplet->takeLookOf(data);
     tuplet->setVoiceNum(first->voiceNum());
     tuplet->setMeasureNum(first->measureNum());
     tuplet->setBeatPos(first->beatPos());

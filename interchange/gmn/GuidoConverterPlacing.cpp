@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -21,7 +22,9 @@
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"
 #include "layout/ObjectReplacer.h"
+#include "model/beams/LMTuplet.h"
 #include "model/beams/TupletData.h"
+#include "model/beams/TupletMember.h"
 #include "model/core/Utilities.h"
 #include "model/lines/LMGraphics.h"
 #include "model/notes/LMChord.h"
@@ -145,10 +148,34 @@ void guidoFormTupletsOnBeat(const GuidoImageList& placed, Editor& editor)
     close();
 }
 
+// The ratio a described group takes. A tag that gave no ratio (GUIDO's
+// \tuplet<"-3-">(c/12 d e) writes it in the durations) leaves the group the
+// ratio of its first event, so the durations stay as written; on notes written
+// without one, the number the format shows over as many (three quarters marked
+// 3); with neither, no tuplet: a bracket marked 1 is nothing anyone wrote. An
+// inner tuplet's notes carry both levels' ratio in one, which is not its own.
+std::optional<TupletData> guidoDescribedTuplet(
+    const TupletData& description, int32_t shown, const LMImage& first, bool nested)
+{
+    if (description.tupletValue() != 1 || description.inTimeOf() != 1)
+        return description;
+    const GuidoEvent own = guidoEventOf(first);
+    if (!nested && own.tuplet > 1 && own.inTimeOf >= 1)
+        return TupletData(own.tuplet, own.inTimeOf, description.hasBracket(), description.hasRatio(), description.dy1(),
+            description.dy2(), description.aboveOrBelow());
+    if (shown > 1)
+        return TupletData(shown, shown, description.hasBracket(), 1, description.dy1(), description.dy2(),
+            description.aboveOrBelow());
+    return std::nullopt;
+}
+
 // Groups paired in order with the descriptions the tuplet tags gave; a group
-// without one gets none.
+// without one gets none. Bare only: the notes' own ratios placed the tuplets
+// already; a group they made a tuplet of takes only its description's look, and
+// a group of notes written without a ratio its described number.
 void guidoForceTuplets(const std::vector<GuidoImageList>& groups, const std::vector<TupletData>& descriptions,
-    const std::unordered_map<const LMImage*, std::shared_ptr<LMImage>>& chords, Editor& editor, bool nested)
+    const std::vector<int32_t>& shown, const std::unordered_map<const LMImage*, std::shared_ptr<LMImage>>& chords,
+    Editor& editor, bool nested, bool bareOnly = false)
 {
     if (groups.size() != descriptions.size())
         systemLog(nested ? "The nested tuplet data is not aligned properly" : "The tuplet data is not aligned properly");
@@ -156,13 +183,27 @@ void guidoForceTuplets(const std::vector<GuidoImageList>& groups, const std::vec
         const GuidoImageList members = placedGroup(groups[k], chords);
         if (members.size() < 2)
             continue;
+        if (bareOnly) {
+            // The notes' ratios made its tuplet: it takes the look described.
+            if (const auto& made = TupletMember(members.front().get()).tupletImage(1)) {
+                if (k < descriptions.size())
+                    made->takeLookOf(descriptions[k]);
+                continue;
+            }
+            if (guidoEventOf(*members.front()).tuplet > 1)
+                continue;
+        }
+        const std::optional<TupletData> data
+            = guidoDescribedTuplet(descriptions[k], k < shown.size() ? shown[k] : 0, *members.front(), nested);
+        if (!data)
+            continue;
         std::vector<LMImage*> events;
         for (const auto& image : members)
             events.push_back(image.get());
         if (nested)
-            editor.forceNestedTupletDataOn(descriptions[k], events);
+            editor.forceNestedTupletDataOn(*data, events);
         else
-            editor.forceTupletDataOn(descriptions[k], events);
+            editor.forceTupletDataOn(*data, events);
     }
 }
 
@@ -541,9 +582,14 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
             // both levels, so no run of equal ratios fills the outer span.
             if (state.tupletList.size() <= 1 && state.nestedTupletList.empty()) {
                 guidoFormTupletsOnBeat(chorded, editor);
+                // The one described group, when its notes carry no ratio of their
+                // own: the number its format shows (three quarters marked 3).
+                guidoForceTuplets(state.tupletList, state.tupletDataList, state.tupletShownList, chords, editor, false,
+                    true);
             } else {
-                guidoForceTuplets(state.tupletList, state.tupletDataList, chords, editor, false);
-                guidoForceTuplets(state.nestedTupletList, state.nestedTupletDataList, chords, editor, true);
+                guidoForceTuplets(state.tupletList, state.tupletDataList, state.tupletShownList, chords, editor, false);
+                guidoForceTuplets(
+                    state.nestedTupletList, state.nestedTupletDataList, state.nestedTupletShownList, chords, editor, true);
             }
             for (std::size_t k = 0; k < state.slurList.size(); ++k) {
                 const GuidoImageList members = placedGroup(state.slurList[k], chords);
@@ -584,8 +630,10 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
                 line->calcDefaultMid();
     state.tupletList.clear();
     state.tupletDataList.clear();
+    state.tupletShownList.clear();
     state.nestedTupletList.clear();
     state.nestedTupletDataList.clear();
+    state.nestedTupletShownList.clear();
     state.slurDataList.clear();
     for (auto& groups : state.glissList)
         groups.clear();

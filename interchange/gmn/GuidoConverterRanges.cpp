@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
 #include "document/score/ScoreView.h"
 #include "model/lines/LMGraphics.h"
@@ -45,6 +47,42 @@ void guidoReadHook(const std::string& word, int32_t& hook)
         hook = 3;
     else if (word == "arrow")
         hook = 4;
+}
+
+// A tuplet tag's format, as GUIDO writes it: the number shown, "3" or "5:4",
+// between dashes when a bracket goes with it ("-3-", "-5:4-"). Nothing when the
+// text is not such a format.
+struct GuidoTupletFormat {
+    int32_t shown = 0;
+    int32_t over = 0;
+    bool bracket = false;
+};
+
+std::optional<GuidoTupletFormat> guidoTupletFormat(std::string_view text)
+{
+    GuidoTupletFormat format;
+    if (text.size() >= 2 && text.front() == '-' && text.back() == '-') {
+        format.bracket = true;
+        text = text.substr(1, text.size() - 2);
+    }
+    const auto number = [&text](int32_t& value) {
+        std::size_t digits = 0;
+        value = 0;
+        while (digits < text.size() && digits < 3 && text[digits] >= '0' && text[digits] <= '9')
+            value = value * 10 + (text[digits++] - '0');
+        text.remove_prefix(digits);
+        return digits > 0 && value >= 1 && value <= 64;
+    };
+    if (!number(format.shown))
+        return std::nullopt;
+    if (!text.empty() && text.front() == ':') {
+        text.remove_prefix(1);
+        if (!number(format.over))
+            return std::nullopt;
+    }
+    if (!text.empty())
+        return std::nullopt;
+    return format;
 }
 
 }  // namespace
@@ -397,6 +435,7 @@ void GuidoConverter::addTupletUsing(GuidoTag& tag)
     float dy2 = 0.0f;
     int32_t inTimeOf = 1;
     int32_t tuplet = 1;
+    int32_t shown = 0;
     const auto onOff = [&tag](int32_t i, int32_t& value) {
         if (tag.getArgTypeAt(i) == 'i')
             value = tag.getIntAt(i) != 0 ? 2 : 1;
@@ -423,11 +462,30 @@ void GuidoConverter::addTupletUsing(GuidoTag& tag)
             else if (tag.getStringAt(i) == "ratio")
                 ratio = 2;
         }
+        // GUIDO's own format, named or first: the number to show, and whether a
+        // bracket and the ratio go with it. It describes only: the notes keep the
+        // durations they were written with.
+        if ((name == "format" || (name.empty() && i == 0)) && tag.getArgTypeAt(i) == 's') {
+            if (const auto format = guidoTupletFormat(tag.getStringAt(i))) {
+                shown = format->shown;
+                bracket = format->bracket ? 2 : 1;
+                if (format->over > 0)
+                    ratio = 2;
+            }
+        }
+        if (name.empty() && tag.getArgTypeAt(i) == 's') {
+            if (tag.getStringAt(i) == "below")
+                position = 2;
+            else if (tag.getStringAt(i) == "above")
+                position = 1;
+        }
         if (name == "dy1")
             dy1 = extractPosFrom(tag, i);
         if (name == "dy2")
             dy2 = extractPosFrom(tag, i);
-        if (name != "format" && name != "dy1" && name != "dy2" && tag.getArgTypeAt(i) == 'i') {
+        // Only a number written without a name is a count: a named one
+        // (lineThickness=10) describes something else.
+        if (name.empty() && tag.getArgTypeAt(i) == 'i') {
             if (i == 0)
                 inTimeOf = tag.getIntAt(i);
             else if (i == 1)
@@ -442,10 +500,12 @@ void GuidoConverter::addTupletUsing(GuidoTag& tag)
         state.currentTuplet = tuplet;
         state.currentInTimeOf = inTimeOf;
         state.tupletDataList.push_back(data);
+        state.tupletShownList.push_back(shown);
     } else {
         state.currentNestedTuplet = tuplet;
         state.currentNestedInTimeOf = inTimeOf;
         state.nestedTupletDataList.push_back(data);
+        state.nestedTupletShownList.push_back(shown);
     }
 }
 

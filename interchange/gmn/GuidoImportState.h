@@ -51,6 +51,9 @@ struct GuidoImportState {
     std::vector<TupletData> tupletDataList;
     std::vector<Group> nestedTupletList;
     std::vector<TupletData> nestedTupletDataList;
+    // Beside each description, the number its format shows ("-3-"), 0 for none.
+    std::vector<int32_t> tupletShownList;
+    std::vector<int32_t> nestedTupletShownList;
     std::vector<Group> tremoloList;
     std::vector<int32_t> tremoloNumberList;
     ImageList graceList;

@@ -12,6 +12,7 @@
 
 namespace tessarel {
 
+class TupletData;
 template <class Owner>
 class FieldTable;
 class LumoraRecordWriter;
@@ -117,6 +118,10 @@ public:
     void checkNoteOverlaps();
     void straightenTuplet();
     void flipTuplet();
+    // The look a description asks for: the bracket and the ratio where it gives
+    // them, and its side, kept as a flipped tuplet's is (the layout would choose
+    // it again from the stems).
+    void takeLookOf(const TupletData& data);
     void adjustToNewPoint(const Point& point) override;
     void adjustToNewPoint2(const Point& point);
     Rect getEraseRect() const override;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "model/beams/LMBeam.h"
+#include "model/beams/TupletData.h"
 #include "model/beams/TupletMember.h"
 #include "model/core/Utilities.h"
 
@@ -225,6 +226,18 @@ void LMTuplet::flipTuplet()
     m_forceDirection = m_direction;
     m_yOffset1 = -m_yOffset1;
     m_yOffset2 = -m_yOffset2;
+}
+
+void LMTuplet::takeLookOf(const TupletData& data)
+{
+    if (data.hasBracket() != 0)
+        setHasBracket(data.hasBracket() == 2);
+    if (data.hasRatio() != 0)
+        setShowRatio(data.hasRatio() == 2);
+    if (data.aboveOrBelow() == 1 || data.aboveOrBelow() == 2) {
+        m_direction = data.aboveOrBelow() == 1 ? 1 : -1;
+        m_forceDirection = m_direction;
+    }
 }
 
 void LMTuplet::setInnerTupletLocation()

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
 #include "document/score/ScoreView.h"
 #include "model/beams/LMTremoloBeam.h"
+#include "model/beams/LMTuplet.h"
 #include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
@@ -19,6 +21,7 @@
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 #include "model/signs/LMDynamics.h"
+#include "tests/support/RecordedPages.h"
 
 namespace tessarel {
 namespace {
@@ -337,6 +340,90 @@ TEST(GuidoRanges, TupletsGlissandiAndTremolos)
         ASSERT_EQ(trem.size(), 2u);
         ASSERT_NE(trem[0]->tremoloBeam(), nullptr);
         EXPECT_EQ(trem[0]->tremoloBeam()->numBeams(), row.strokes);
+    }
+}
+
+// GUIDO's tuplet formats only describe: the number shown, a bracket with the
+// dashes, the ratio with a colon. The notes keep their written durations, a
+// triplet's in the time of two, and notes written without a ratio take the
+// shown number over as many; a range naming no number on such notes is no tuplet.
+TEST(GuidoRanges, TupletFormatsShowTheirNumberOverTheWrittenDurations)
+{
+    struct Row {
+        const char* text;
+        float duration;
+        int32_t value;
+        int32_t inTime;
+        bool bracket;
+        bool ratio;
+        int32_t direction;
+    };
+    const Row rows[] = {
+        {"[ \\tuplet<\"-3-\">(c/12 d e) \\tuplet<\"-3-\">(f/12 g a) ]", 1.0f / 3.0f, 3, 2, true, false, 0},
+        {"[ \\tuplet<\"3\">(c/12 d e) \\tuplet<\"3\">(f/12 g a) ]", 1.0f / 3.0f, 3, 2, false, false, 0},
+        {"[ \\tuplet<format=\"-3-\", dy1=4>(c/12 d e) \\tuplet<format=\"-3-\">(f/12 g a) ]", 1.0f / 3.0f, 3, 2, true,
+            false, 0},
+        {"[ \\tuplet<\"-5:4-\", \"below\">(c/20 d e f g) \\tuplet<\"-5:4-\">(c/20 d e f g) ]", 0.2f, 5, 4, true, true,
+            -1},
+        {"[ \\tuplet<\"-3-\", position=\"above\">(c3/12 d e) \\tuplet<\"-3-\">(f/12 g a) ]", 1.0f / 3.0f, 3, 2,
+            true, false, 1},
+        {"[ \\tuplet<\"-3-\">(a a a) \\tuplet<\"-3-\">(a a a) ]", 1.0f, 3, 3, true, false, 0},
+        // Alone in the music as well, where the notes' ratios make the tuplets.
+        {"[ \\tuplet<\"-3-\">(a a a) ]", 1.0f, 3, 3, true, false, 0},
+        {"[ \\tuplet<\"-3-\">(c/12 d e) ]", 1.0f / 3.0f, 3, 2, true, false, 0},
+        {"[ \\tuplet<\"5\", \"below\">(c/20 d e f g) ]", 0.2f, 5, 4, false, false, -1},
+        // A named number is not a count.
+        {"[ \\tuplet<\"-3-\", lineThickness=10, textSize=2>(a a a) ]", 1.0f, 3, 3, true, false, 0},
+        {"[ \\tuplet(c d e) \\tuplet(f g a) ]", 1.0f, 0, 0, false, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        Import import(row.text);
+        ASSERT_TRUE(import.score) << import.error.text();
+        const std::vector<const LMNote*> notes = notesOfVoice(*import.score, 0);
+        ASSERT_FALSE(notes.empty());
+        for (const LMNote* note : notes)
+            EXPECT_NEAR(note->noteDuration(), row.duration, 1e-4);
+        const LMTuplet* tuplet = notes.front()->tupletImage().get();
+        if (row.value == 0) {
+            EXPECT_EQ(tuplet, nullptr);
+            continue;
+        }
+        ASSERT_NE(tuplet, nullptr);
+        EXPECT_EQ(tuplet->tupletValue(), row.value);
+        EXPECT_EQ(tuplet->inTimeOf(), row.inTime);
+        EXPECT_EQ(tuplet->hasBracket(), row.bracket);
+        EXPECT_EQ(tuplet->showRatio(), row.ratio);
+        if (row.direction != 0)
+            EXPECT_EQ(tuplet->direction(), row.direction);
+    }
+}
+
+// A tuplet that begins with a chord is drawn, as one that begins with a note.
+TEST(GuidoRanges, ATupletBeginningWithAChordIsDrawn)
+{
+    Import import("[ \\meter<\"2/4\"> \\tuplet<\"-3-\">({c/12, e, g} d/12 e) \\tuplet<\"-3-\">(f/12 g a) ]");
+    ASSERT_TRUE(import.score) << import.error.text();
+    const std::vector<const LMNote*> notes = notesOfVoice(*import.score, 0);
+    ASSERT_EQ(notes.size(), 8u);
+    const std::vector<CanvasCall> page = test::recordedPages(*import.score);
+    for (const LMNote* first : {notes[0], notes[5]}) {
+        ASSERT_NE(first->tupletImage(), nullptr);
+        const std::vector<CanvasCall> own = [&] {
+            FontFinder fonts {FontManager::shared()};
+            DrawingPreferences preferences;
+            preferences.defaultFont = MusicFontIndex::Bravura;
+            Drawer drawer {fonts, preferences};
+            drawer.newLoadFontGlyphs(MusicFontIndex::Bravura);
+            RecordingCanvas canvas;
+            const Page& drawn = *import.score->pageList().front();
+            first->tupletImage()->drawImage({canvas, drawer, {0, 0, drawn.pageWidth(), drawn.pageHeight()}, 0});
+            return canvas.calls();
+        }();
+        const auto number = std::find_if(own.begin(), own.end(),
+            [](const CanvasCall& call) { return call.kind == CanvasCall::Kind::DrawGlyphs; });
+        ASSERT_NE(number, own.end()) << "the tuplet draws its number";
+        EXPECT_EQ(std::count(page.begin(), page.end(), *number), 1) << "the tuplet's number on the page";
     }
 }
 
