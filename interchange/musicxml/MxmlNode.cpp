@@ -160,7 +160,7 @@ void MxmlNode::firstChildren(const char* const* names, MxmlNode* found, std::siz
             continue;
         // A name asked twice is found at its first place both times.
         for (std::size_t k = 0; k < count; ++k) {
-            if (!found[k] && std::strcmp(name, names[k]) == 0) {
+            if (!found[k] && names[k][0] == name[0] && std::strcmp(name, names[k]) == 0) {
                 found[k] = MxmlNode(node.internal_object());
                 --missing;
             }
