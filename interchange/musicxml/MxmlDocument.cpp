@@ -84,6 +84,27 @@ bool bytesMeasuresWithin(std::string_view text, std::size_t limit)
     return true;
 }
 
+// The elements below a node and whether one stands deeper than a document
+// may nest them (the node's children are at depth 2, as the document's
+// element is at 1).
+class MxmlElementCounter final : public pugi::xml_tree_walker {
+public:
+    std::size_t count = 0;
+    bool tooDeep = false;
+
+    bool for_each(pugi::xml_node& node) override
+    {
+        if (node.type() != pugi::node_element)
+            return true;
+        ++count;
+        if (depth() + 2 > MxmlDocument::maximumDepth) {
+            tooDeep = true;
+            return false;
+        }
+        return true;
+    }
+};
+
 } // namespace
 
 struct MxmlDocument::Parsed {
@@ -239,9 +260,19 @@ void MxmlDocument::parse(const std::uint8_t* data, std::size_t size, DecodeBudge
         throw MusicXMLError(mxmlPlace(data, size, result.offset) + ": " + result.description());
     if (!m_parsed->document.document_element())
         throw MusicXMLError("the file holds no XML element");
-    // Depth and size, walked without recursion so a deep file cannot exhaust the stack.
+    // Depth and size, walked without recursion so a deep file cannot exhaust
+    // the stack. Below an element with children the library walks its tree
+    // itself, a call for each node where the walk by hand made five or six.
     std::size_t count = 0;
-    pugi::xml_node node = m_parsed->document.document_element();
+    pugi::xml_node top = m_parsed->document.document_element();
+    if (top.first_child()) {
+        MxmlElementCounter counter;
+        top.traverse(counter);
+        if (counter.tooDeep)
+            throw MusicXMLError("elements are nested more than " + std::to_string(maximumDepth) + " deep");
+        count = counter.count + 1;
+    }
+    pugi::xml_node node = top.first_child() ? pugi::xml_node() : top;
     int depth = 1;
     while (node) {
         if (node.type() == pugi::node_element) {
@@ -257,7 +288,7 @@ void MxmlDocument::parse(const std::uint8_t* data, std::size_t size, DecodeBudge
         while (node && !node.next_sibling()) {
             node = node.parent();
             --depth;
-            if (node == m_parsed->document.document_element() || depth <= 0) {
+            if (node == top || depth <= 0) {
                 node = pugi::xml_node();
                 break;
             }

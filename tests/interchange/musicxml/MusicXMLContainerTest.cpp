@@ -314,6 +314,48 @@ TEST(MusicXMLContainer, MeasuresAreCountedBeforeAnyTreeIsBuilt)
     EXPECT_FALSE(within(scoreOfMeasures(ScoreBuilder::maxMeasures + 1), ScoreBuilder::maxMeasures));
 }
 
+// A document's elements are counted and its depth held to the most a document
+// may nest, at the edge: the document's element is at depth 1; text, an element
+// without children and the document's element alone count as elements do.
+TEST(MusicXMLContainer, ElementsAreCountedAndNestedToTheMostAtTheEdge)
+{
+    const auto nested = [](int depth, const std::string& inner) {
+        std::string xml;
+        for (int level = 1; level <= depth; ++level)
+            xml += "<e" + std::to_string(level) + ">";
+        xml += inner;
+        for (int level = depth; level >= 1; --level)
+            xml += "</e" + std::to_string(level) + ">";
+        return xml;
+    };
+    struct Case {
+        std::string xml;
+        std::size_t elements;  // 0: refused as nested too deep
+    };
+    const Case cases[] = {
+        {"<score-partwise/>", 1},
+        {"<score-partwise>text</score-partwise>", 1},
+        {"<a><b>x</b>y<c/><d><e/><e/></d></a>", 6},
+        {nested(MxmlDocument::maximumDepth, ""), static_cast<std::size_t>(MxmlDocument::maximumDepth)},
+        {nested(MxmlDocument::maximumDepth, "text"), static_cast<std::size_t>(MxmlDocument::maximumDepth)},
+        {nested(MxmlDocument::maximumDepth - 1, "<x/><y>t</y>"), static_cast<std::size_t>(MxmlDocument::maximumDepth + 1)},
+        {nested(MxmlDocument::maximumDepth, "<x/>"), 0},
+        {nested(MxmlDocument::maximumDepth + 1, ""), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml.substr(0, 60));
+        DecodeBudget budget = DecodeBudget::forDocument(c.xml.size());
+        const auto read = [&] {
+            return MxmlDocument::read(reinterpret_cast<const std::uint8_t*>(c.xml.data()), c.xml.size(), budget);
+        };
+        if (c.elements == 0) {
+            EXPECT_THROW(read(), MusicXMLError);
+        } else {
+            EXPECT_EQ(read()->elementCount(), c.elements);
+        }
+    }
+}
+
 // The one-walk look-up a note's reads use finds what a look-up by each name
 // finds: the first child of the name, none where it is missing, text and
 // comments passed over, a repeated name taken at its first.
