@@ -312,13 +312,17 @@ void EditorPaste::recreateTupletsSameScore(const ImageList& list)
 
 void EditorPaste::reconnectSlurs(const ImageList& list)
 {
-    const auto table = editorPasteIdTable(list);
+    // The table of ids is made at the first slur: most of a large import's
+    // objects are notes, and many scores have no smart slur at all.
+    std::optional<std::unordered_map<int32_t, std::size_t>> table;
     for (const auto& image : list) {
         auto* slur = dynamic_cast<LMSmartSlur*>(image.get());
         if (slur == nullptr)
             continue;
+        if (!table)
+            table = editorPasteIdTable(list);
         ImageList members;
-        for (LMImage* note : editorPasteMembers(slur->saveNotes(), table, list, SIZE_MAX))
+        for (LMImage* note : editorPasteMembers(slur->saveNotes(), *table, list, SIZE_MAX))
             members.push_back(note->shared_from_this());
         slur->rebuildNoteListIncludingChordsFrom(members);
     }

@@ -133,8 +133,7 @@ void UndoRecord::reserveImages(std::size_t count)
 
 bool UndoRecord::keepsSpine(int32_t measure) const
 {
-    return std::any_of(m_keptSpines.begin(), m_keptSpines.end(),
-        [measure](const KeptSpine& kept) { return kept.measure == measure; });
+    return m_keptSpineMeasures.contains(measure);
 }
 
 bool UndoRecord::addImageOnce(const std::shared_ptr<LMImage>& image)

@@ -206,7 +206,11 @@ public:
     };
     std::vector<KeptSpine>& keptSpines() { return m_keptSpines; }
     bool keepsSpine(int32_t measure) const;
-    void keepSpine(KeptSpine spine) { m_keptSpines.push_back(std::move(spine)); }
+    void keepSpine(KeptSpine spine)
+    {
+        m_keptSpineMeasures.insert(spine.measure);
+        m_keptSpines.push_back(std::move(spine));
+    }
 
     // The vertical layout of a page (by its index in the score) as a top or
     // bottom margin drag found it, for the dragged page and each later one
@@ -510,6 +514,8 @@ private:
     std::vector<JoinedChord> m_joinedChords;
     std::vector<KeptChordState> m_keptChordStates;
     std::vector<KeptSpine> m_keptSpines;
+    // The measures of the kept spines, asked for each object a paste places.
+    std::set<int32_t> m_keptSpineMeasures;
     std::vector<KeptPageLayout> m_keptPageLayouts;
     std::vector<KeptPageHandle> m_keptPageHandles;
     std::vector<KeptOrder> m_keptOrders;

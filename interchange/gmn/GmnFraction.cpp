@@ -1,6 +1,8 @@
 #include "interchange/gmn/GmnFraction.h"
 
+#include <cstdint>
 #include <numeric>
+#include <utility>
 
 namespace tessarel {
 
@@ -14,6 +16,25 @@ bool gmnAbsolute(int64_t& value)
     if (value < 0)
         value = -value;
     return true;
+}
+
+// The greatest common divisor of two positive values, by halving (Stein's):
+// the fractions of every note's onset and duration are reduced over and over
+// in each reading pass, where the divisions of Euclid's way were a tenth of
+// the parse.
+int64_t gmnPositiveGcd(int64_t a, int64_t b)
+{
+    auto x = static_cast<uint64_t>(a);
+    auto y = static_cast<uint64_t>(b);
+    const int shift = __builtin_ctzll(x | y);
+    x >>= __builtin_ctzll(x);
+    do {
+        y >>= __builtin_ctzll(y);
+        if (x > y)
+            std::swap(x, y);
+        y -= x;
+    } while (y != 0);
+    return static_cast<int64_t>(x << shift);
 }
 
 }  // namespace
@@ -35,7 +56,7 @@ void GmnFraction::normalize()
         den = 1;
         return;
     }
-    const int64_t divisor = std::gcd(num, den);
+    const int64_t divisor = gmnPositiveGcd(num, den);
     num /= divisor;
     den /= divisor;
 }
@@ -50,7 +71,7 @@ bool GmnFraction::add(const GmnFraction& other)
             return false;
     } else {
         // Over the least common multiple, so exact sums stay small.
-        const int64_t divisor = std::gcd(den, other.den);
+        const int64_t divisor = den > 0 && other.den > 0 ? gmnPositiveGcd(den, other.den) : std::gcd(den, other.den);
         int64_t left = 0;
         int64_t right = 0;
         if (__builtin_mul_overflow(num, other.den / divisor, &left)

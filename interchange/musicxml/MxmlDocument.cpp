@@ -40,6 +40,71 @@ std::string mxmlPlace(const std::uint8_t* data, std::size_t size, std::ptrdiff_t
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// The count of measuresWithin over UTF-8 (or any single-byte text), where
+// the library's searches find the next markup character: the scan is on the
+// way of every import, ahead of the parse.
+bool bytesMeasuresWithin(std::string_view text, std::size_t limit)
+{
+    const std::size_t size = text.size();
+    const auto startsWith = [&](std::size_t i, std::string_view start) {
+        return size - i >= start.size() && text.compare(i, start.size(), start) == 0;
+    };
+    const auto after = [&](std::size_t i, std::string_view end) {
+        const std::size_t found = text.find(end, i);
+        return found == std::string_view::npos ? size : found + end.size();
+    };
+    // A name ends where a tag's name does; "part-list" is not "part".
+    const auto isTag = [&](std::size_t i, std::string_view name) {
+        if (!startsWith(i, name))
+            return false;
+        const std::size_t end = i + name.size();
+        if (end == size)
+            return true;
+        const char next = text[end];
+        return next == '>' || next == '/' || next == ' ' || next == '\t' || next == '\n' || next == '\r';
+    };
+    std::size_t measures = 0;
+    for (std::size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i)) {
+        if (startsWith(i, "<!--")) {
+            i = after(i + 4, "-->");
+        } else if (startsWith(i, "<![CDATA[")) {
+            i = after(i + 9, "]]>");
+        } else if (startsWith(i, "<?")) {
+            i = after(i + 2, "?>");
+        } else if (startsWith(i, "<!")) {
+            i = after(i + 2, ">");
+        } else {
+            if (isTag(i + 1, "part"))
+                measures = 0;
+            else if (isTag(i + 1, "measure") && ++measures > limit)
+                return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+// The elements below a node and whether one stands deeper than a document
+// may nest them (the node's children are at depth 2, as the document's
+// element is at 1).
+class MxmlElementCounter final : public pugi::xml_tree_walker {
+public:
+    std::size_t count = 0;
+    bool tooDeep = false;
+
+    bool for_each(pugi::xml_node& node) override
+    {
+        if (node.type() != pugi::node_element)
+            return true;
+        ++count;
+        if (depth() + 2 > MxmlDocument::maximumDepth) {
+            tooDeep = true;
+            return false;
+        }
+        return true;
+    }
+};
+
 } // namespace
 
 struct MxmlDocument::Parsed {
@@ -63,12 +128,13 @@ bool MxmlDocument::measuresWithin(const std::uint8_t* data, std::size_t size, st
 {
     const bool little = size >= 2 && data[0] == 0xFF && data[1] == 0xFE;
     const bool big = size >= 2 && data[0] == 0xFE && data[1] == 0xFF;
-    const std::size_t width = little || big ? 2 : 1;
+    if (!little && !big)
+        return bytesMeasuresWithin(std::string_view(reinterpret_cast<const char*>(data), size), limit);
+    const std::size_t width = 2;
     const std::size_t units = size / width;
-    // Markup is ASCII: a UTF-16 unit outside it is no markup character.
+    // UTF-16, either byte order. Markup is ASCII: a unit outside it is no
+    // markup character.
     const auto at = [&](std::size_t i) -> unsigned {
-        if (width == 1)
-            return data[i];
         const unsigned low = little ? data[2 * i] : data[2 * i + 1];
         const unsigned high = little ? data[2 * i + 1] : data[2 * i];
         return high == 0 ? low : 0x100;
@@ -194,9 +260,19 @@ void MxmlDocument::parse(const std::uint8_t* data, std::size_t size, DecodeBudge
         throw MusicXMLError(mxmlPlace(data, size, result.offset) + ": " + result.description());
     if (!m_parsed->document.document_element())
         throw MusicXMLError("the file holds no XML element");
-    // Depth and size, walked without recursion so a deep file cannot exhaust the stack.
+    // Depth and size, walked without recursion so a deep file cannot exhaust
+    // the stack. Below an element with children the library walks its tree
+    // itself, a call for each node where the walk by hand made five or six.
     std::size_t count = 0;
-    pugi::xml_node node = m_parsed->document.document_element();
+    pugi::xml_node top = m_parsed->document.document_element();
+    if (top.first_child()) {
+        MxmlElementCounter counter;
+        top.traverse(counter);
+        if (counter.tooDeep)
+            throw MusicXMLError("elements are nested more than " + std::to_string(maximumDepth) + " deep");
+        count = counter.count + 1;
+    }
+    pugi::xml_node node = top.first_child() ? pugi::xml_node() : top;
     int depth = 1;
     while (node) {
         if (node.type() == pugi::node_element) {
@@ -212,7 +288,7 @@ void MxmlDocument::parse(const std::uint8_t* data, std::size_t size, DecodeBudge
         while (node && !node.next_sibling()) {
             node = node.parent();
             --depth;
-            if (node == m_parsed->document.document_element() || depth <= 0) {
+            if (node == top || depth <= 0) {
                 node = pugi::xml_node();
                 break;
             }

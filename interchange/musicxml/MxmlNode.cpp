@@ -145,6 +145,29 @@ long MxmlNode::childInt(const char* name, long absent) const
     return found ? mxmlToInt(found.child_value(), absent) : absent;
 }
 
+long MxmlNode::intValue(long absent) const
+{
+    return m_node != nullptr ? mxmlToInt(pugi::xml_node(m_node).child_value(), absent) : absent;
+}
+
+void MxmlNode::firstChildren(const char* const* names, MxmlNode* found, std::size_t count) const
+{
+    std::size_t missing = count;
+    for (pugi::xml_node node = pugi::xml_node(m_node).first_child(); node && missing > 0; node = node.next_sibling()) {
+        // Any node with a name, as pugixml's child(name) takes it.
+        const char* name = node.name();
+        if (*name == '\0')
+            continue;
+        // A name asked twice is found at its first place both times.
+        for (std::size_t k = 0; k < count; ++k) {
+            if (!found[k] && names[k][0] == name[0] && std::strcmp(name, names[k]) == 0) {
+                found[k] = MxmlNode(node.internal_object());
+                --missing;
+            }
+        }
+    }
+}
+
 double MxmlNode::childDouble(const char* name, double absent) const
 {
     const pugi::xml_node found = pugi::xml_node(m_node).child(name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,8 +51,21 @@ public:
     MxmlNode nextSibling(const char* name) const;
     // The element's previous sibling element; null at the start.
     MxmlNode previousElement() const;
+    // The first child of each name, as child(name) finds it, in one walk over
+    // the children: the handlers that read a note's several children would
+    // otherwise walk them once for each.
+    template <std::size_t N>
+    std::array<MxmlNode, N> children(const std::array<const char*, N>& names) const
+    {
+        std::array<MxmlNode, N> found {};
+        firstChildren(names.data(), found.data(), N);
+        return found;
+    }
     std::string childText(const char* name) const { return child(name).text(); }
     long childInt(const char* name, long absent = -1) const;
+    // The element's own value read as childInt reads a child's: what
+    // parent.childInt(name, absent) gives for the node parent.child(name).
+    long intValue(long absent = -1) const;
     double childDouble(const char* name, double absent = -1) const;
 
     // Text read as a whole number or decimal, with the same bounds.
@@ -58,6 +73,8 @@ public:
     static double toDouble(const std::string& text, double absent);
 
 private:
+    void firstChildren(const char* const* names, MxmlNode* found, std::size_t count) const;
+
     pugi::xml_node_struct* m_node = nullptr;
 };
 

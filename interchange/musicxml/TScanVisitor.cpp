@@ -17,12 +17,13 @@ void TScanVisitor::scan(const MxmlNode& score)
                  attributes = attributes.nextSibling("attributes"))
                 declared = std::max(declared, std::min(attributes.childInt("staves", 0), long {maximumStaffNumber}));
             for (MxmlNode note = measure.child("note"); note; note = note.nextSibling("note")) {
-                const long voice = note.childInt("voice", -1);
-                const long staff = note.childInt("staff", -1);
+                const auto [voiceNode, staffNode, grace] = note.children<3>({"voice", "staff", "grace"});
+                const long voice = voiceNode.intValue(-1);
+                const long staff = staffNode.intValue(-1);
                 if (staff > maximumStaffNumber || staff < -1)
                     throw MusicXMLError("part \"" + id + "\": staff " + std::to_string(staff) +
                                         " is beyond the staves a part may have");
-                if (note.hasChild("grace"))
+                if (grace)
                     summary.addStaff(static_cast<int>(staff), m_staffCounter);
                 else
                     summary.addNote(static_cast<int>(voice), static_cast<int>(staff), m_staffCounter);

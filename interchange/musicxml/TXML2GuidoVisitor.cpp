@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <future>
 #include <sstream>
+#include <system_error>
 
 #include "interchange/musicxml/GuidoChecker.h"
 #include "platform/DecodeBudget.h"
@@ -122,11 +124,22 @@ void TXML2GuidoVisitor::fillToPosition(int voice)
 void TXML2GuidoVisitor::visitScore(const MxmlNode& score)
 {
     m_score = score;
-    fScanVisitor.scan(score);
+    // The part summaries and the measures' extents are two walks over the
+    // whole document that read nothing of each other: the summaries are
+    // taken on a thread beside the extents (on this one when no thread is to
+    // be had), and a staff number they refuse is raised here as before.
+    std::future<void> summaries;
+    try {
+        summaries = std::async(std::launch::async, [this, score] { fScanVisitor.scan(score); });
+    } catch (const std::system_error&) {
+        fScanVisitor.scan(score);
+    }
     fStack.clear();
     fStack.push_back(GuidoElement::newChord());
     const std::vector<MxmlNode> parts = score.children("part");
     scanMeasureExtents(parts);
+    if (summaries.valid())
+        summaries.get();
     const std::size_t threads = parts.size() > 2 ? partThreadCount(m_partThreads, parts.size() - 1) : 1;
     if (threads > 1 && partsConvertApart(parts)) {
         visitPart(parts.front());
@@ -365,19 +378,19 @@ TXML2GuidoVisitor::MeasureTimes TXML2GuidoVisitor::measureTimesFrom(const MxmlNo
                 divisions = std::clamp(changed, 1L, 1000000L);
             continue;
         }
-        const TRational length(std::max(0L, element.childInt("duration", 0)), 4 * divisions);
+        const auto [duration, chord, grace, voiceNode] = element.children<4>({"duration", "chord", "grace", "voice"});
+        const TRational length(std::max(0L, duration.intValue(0)), 4 * divisions);
         if (element.isNamed("backup")) {
             cursor = cursor < length ? TRational(0, 1) : (cursor - length).reduced();
             continue;
         }
-        const bool counted = element.isNamed("forward") || (element.isNamed("note") && !element.hasChild("chord") &&
-                                                                !element.hasChild("grace"));
+        const bool counted = element.isNamed("forward") || (element.isNamed("note") && !chord && !grace);
         if (!counted)
             continue;
         cursor = (cursor + length).reduced();
         if (times.extent < cursor)
             times.extent = cursor;
-        if (element.childInt("voice", -1) == voice)
+        if (voiceNode.intValue(-1) == voice)
             times.voice = (times.voice + length).reduced();
     }
     return times;

@@ -182,14 +182,17 @@ void TXML2GuidoVisitor::visitChord(const std::vector<MxmlNode>& notes)
 
 void TXML2GuidoVisitor::guidonoteRB(const MxmlNode& note)
 {
-    const bool rest = note.hasChild("rest");
-    const bool grace = note.hasChild("grace");
+    // The note's children it reads, found in one walk.
+    const auto [restElement, graceElement, pitch, unpitched, timeModification, typeElement, durationElement,
+        voiceElement, cue, head] = note.children<10>({"rest", "grace", "pitch", "unpitched", "time-modification",
+        "type", "duration", "voice", "cue", "notehead"});
+    const bool rest = static_cast<bool>(restElement);
+    const bool grace = static_cast<bool>(graceElement);
     std::string name;
     std::string accidental;
     int octave = 0;
     double microtone = 0;
     if (rest) {
-        const MxmlNode restElement = note.child("rest");
         if (note.attribute("print-object") == "no") {
             name = "empty";
         } else {
@@ -215,8 +218,6 @@ void TXML2GuidoVisitor::guidonoteRB(const MxmlNode& note)
             writeStartTie(note);
         for (const MxmlNode& lyric : note.children("lyric"))
             visitLyric(lyric);
-        const MxmlNode pitch = note.child("pitch");
-        const MxmlNode unpitched = note.child("unpitched");
         const std::string step = pitch ? pitch.childText("step") : unpitched.childText("display-step");
         const long octaveNumber = pitch ? pitch.childInt("octave", 4) : unpitched.childInt("display-octave", 4);
         if (step.size() == 1 && step[0] >= 'A' && step[0] <= 'G')
@@ -233,7 +234,6 @@ void TXML2GuidoVisitor::guidonoteRB(const MxmlNode& note)
         }
     }
     // The written duration.
-    const MxmlNode timeModification = note.child("time-modification");
     long actual = timeModification ? timeModification.childInt("actual-notes", 1) : 1;
     long normal = timeModification ? timeModification.childInt("normal-notes", 1) : 1;
     // A ratio without counts is no ratio.
@@ -243,8 +243,8 @@ void TXML2GuidoVisitor::guidonoteRB(const MxmlNode& note)
     }
     actual = std::min(actual, 1000L);
     normal = std::min(normal, 1000L);
-    const TRational type = noteTypeValue(note.childText("type"));
-    const long duration = std::max(0L, note.childInt("duration", 0));
+    const TRational type = noteTypeValue(typeElement.text());
+    const long duration = std::max(0L, durationElement.intValue(0));
     GuidoNoteDuration length;
     TRational value;
     if (grace) {
@@ -268,7 +268,7 @@ void TXML2GuidoVisitor::guidonoteRB(const MxmlNode& note)
             add(begin);
             // A grace note the file does not slash is an appoggiatura: without
             // the parameter the importer would slash it.
-            const std::string slash = note.child("grace").attribute("slash");
+            const std::string slash = graceElement.attribute("slash");
             begin->add(newGuidoParam(slash == "yes" ? "slash=\"yes\"" : "slash=\"no\"", false));
             fInGrace = true;
         }
@@ -276,14 +276,14 @@ void TXML2GuidoVisitor::guidonoteRB(const MxmlNode& note)
         addTag("graceEnd");
         fInGrace = false;
     }
-    const long voice = note.childInt("voice", -1);
+    const long voice = voiceElement.intValue(-1);
     const int slot = static_cast<int>(voice == -1 ? 0 : voice);
     checkstem(note);
     fNotationPhase = 0;
     fOpenNoteTags = 0;
     // A cue note is written small, as a note of cue size: it is music the
     // file places (an entry to follow, an ossia), not a silence.
-    const std::string size = note.hasChild("cue") ? "cue" : note.child("type").attribute("size");
+    const std::string size = cue ? "cue" : typeElement.attribute("size");
     if (size == "cue" && !fInCue) {
         addTag("cueBegin");
         fInCue = true;
@@ -292,7 +292,6 @@ void TXML2GuidoVisitor::guidonoteRB(const MxmlNode& note)
         fInCue = false;
     }
     // The head.
-    const MxmlNode head = note.child("notehead");
     if (head) {
         if (head.attribute("parentheses") == "yes") {
             addTag("bracketBegin");
@@ -475,7 +474,9 @@ void TXML2GuidoVisitor::writeStopTie(const MxmlNode& note)
 
 void TXML2GuidoVisitor::visitBeams(const MxmlNode& note)
 {
-    for (const MxmlNode& beam : note.children("beam")) {
+    // Walked in place: a note's beams and notations are read twice, around
+    // the note, for every note of the score.
+    for (MxmlNode beam = note.child("beam"); beam; beam = beam.nextSibling("beam")) {
         const std::string type = beam.text();
         const int number = static_cast<int>(beam.intAttribute("number", 1));
         if (type == "begin" && fNotationPhase == 0 && !fInBeam && !fInChord) {
@@ -491,12 +492,11 @@ void TXML2GuidoVisitor::visitBeams(const MxmlNode& note)
 
 void TXML2GuidoVisitor::visitNotations(const MxmlNode& note)
 {
-    for (const MxmlNode& notations : note.children("notations")) {
-        for (const MxmlNode& element : notations.children()) {
-            const std::string name = element.name();
-            if (name == "tuplet")
+    for (MxmlNode notations = note.child("notations"); notations; notations = notations.nextSibling("notations")) {
+        for (MxmlNode element = notations.firstElement(); element; element = element.nextElement()) {
+            if (element.isNamed("tuplet"))
                 visitTuplet(element);
-            else if (name == "slur")
+            else if (element.isNamed("slur"))
                 visitSlur(element);
             else
                 visitMark(element);

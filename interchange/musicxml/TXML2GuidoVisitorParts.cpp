@@ -48,9 +48,11 @@ struct TXML2GuidoVisitor::PartRun {
 
 namespace {
 
-// At most four: the conversions walk the parsed document and wait on memory
-// more than on the processor; more threads were not found to gain.
-constexpr std::size_t partThreadsAtMost = 4;
+// At most eight: the conversions walk the parsed document and wait on memory
+// more than on the processor, so each thread past the first gains less (on
+// 15 cores with a third of them busy, the 80 x 200 score's conversion took
+// 170-174 ms on four, 118-123 on eight, for the same processor time).
+constexpr std::size_t partThreadsAtMost = 8;
 
 // The most the copies of the converter for the parts' conversions take, and
 // what one part's summary takes at a guess (a few voices and staves).

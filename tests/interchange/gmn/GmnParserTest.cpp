@@ -279,6 +279,36 @@ TEST(GmnFraction, SumsStayInLowestTermsAndRefuseOverflow)
     EXPECT_EQ(zero, (GmnFraction {1, 4}));
 }
 
+TEST(GmnFraction, FractionsComeToTheirLowestTerms)
+{
+    struct Case {
+        GmnFraction given;
+        GmnFraction lowest;
+    };
+    constexpr int64_t power40 = int64_t {1} << 40;
+    const Case cases[] = {
+        {{6, 4}, {3, 2}},
+        {{12, 18}, {2, 3}},
+        {{-15, -25}, {3, 5}},
+        {{7, 1}, {7, 1}},
+        {{1, 7}, {1, 7}},
+        {{48, 64}, {3, 4}},
+        {{0, 5}, {0, 1}},
+        {{30030, 4641}, {110, 17}},
+        {{3 * power40, 9 * (int64_t {1} << 20)}, {int64_t {1} << 20, 3}},
+        {{INT64_MAX, INT64_MAX}, {1, 1}},
+        {{INT64_MAX - 1, 2}, {INT64_MAX / 2, 1}},
+        // The one value without an absolute value is halved first.
+        {{INT64_MIN, 4}, {int64_t {1} << 61, 1}},
+        {{5, 0}, {5, 0}},
+    };
+    for (const Case& c : cases) {
+        GmnFraction value = c.given;
+        value.normalize();
+        EXPECT_EQ(value, c.lowest) << c.given.num << "/" << c.given.den;
+    }
+}
+
 }  // namespace gmn_parser_test
 }  // namespace
 }  // namespace tessarel

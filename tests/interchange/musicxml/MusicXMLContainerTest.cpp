@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "document/score/ScoreView.h"
 #include "interchange/musicxml/MxmlDocument.h"
+#include "interchange/musicxml/MxmlNode.h"
 #include "interchange/musicxml/TRational.h"
 #include "layout/ScoreBuilder.h"
 #include "platform/DecodeBudget.h"
@@ -310,6 +312,73 @@ TEST(MusicXMLContainer, MeasuresAreCountedBeforeAnyTreeIsBuilt)
     EXPECT_LT(inflated, 2 * tooMany + (std::size_t {64} << 10));
     EXPECT_TRUE(within(scoreOfMeasures(ScoreBuilder::maxMeasures), ScoreBuilder::maxMeasures));
     EXPECT_FALSE(within(scoreOfMeasures(ScoreBuilder::maxMeasures + 1), ScoreBuilder::maxMeasures));
+}
+
+// A document's elements are counted and its depth held to the most a document
+// may nest, at the edge: the document's element is at depth 1; text, an element
+// without children and the document's element alone count as elements do.
+TEST(MusicXMLContainer, ElementsAreCountedAndNestedToTheMostAtTheEdge)
+{
+    const auto nested = [](int depth, const std::string& inner) {
+        std::string xml;
+        for (int level = 1; level <= depth; ++level)
+            xml += "<e" + std::to_string(level) + ">";
+        xml += inner;
+        for (int level = depth; level >= 1; --level)
+            xml += "</e" + std::to_string(level) + ">";
+        return xml;
+    };
+    struct Case {
+        std::string xml;
+        std::size_t elements;  // 0: refused as nested too deep
+    };
+    const Case cases[] = {
+        {"<score-partwise/>", 1},
+        {"<score-partwise>text</score-partwise>", 1},
+        {"<a><b>x</b>y<c/><d><e/><e/></d></a>", 6},
+        {nested(MxmlDocument::maximumDepth, ""), static_cast<std::size_t>(MxmlDocument::maximumDepth)},
+        {nested(MxmlDocument::maximumDepth, "text"), static_cast<std::size_t>(MxmlDocument::maximumDepth)},
+        {nested(MxmlDocument::maximumDepth - 1, "<x/><y>t</y>"), static_cast<std::size_t>(MxmlDocument::maximumDepth + 1)},
+        {nested(MxmlDocument::maximumDepth, "<x/>"), 0},
+        {nested(MxmlDocument::maximumDepth + 1, ""), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml.substr(0, 60));
+        DecodeBudget budget = DecodeBudget::forDocument(c.xml.size());
+        const auto read = [&] {
+            return MxmlDocument::read(reinterpret_cast<const std::uint8_t*>(c.xml.data()), c.xml.size(), budget);
+        };
+        if (c.elements == 0) {
+            EXPECT_THROW(read(), MusicXMLError);
+        } else {
+            EXPECT_EQ(read()->elementCount(), c.elements);
+        }
+    }
+}
+
+// The one-walk look-up a note's reads use finds what a look-up by each name
+// finds: the first child of the name, none where it is missing, text and
+// comments passed over, a repeated name taken at its first.
+TEST(MusicXMLContainer, ChildrenFoundInOneWalkAreThoseFoundOneByOne)
+{
+    const std::string xml = "<note>text<!-- voice --><grace/><voice> 2 </voice><duration>3.0</duration>"
+                            "<voice>5</voice><staff>x</staff></note>";
+    DecodeBudget budget = DecodeBudget::forDocument(xml.size());
+    const std::unique_ptr<MxmlDocument> document =
+        MxmlDocument::read(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), budget);
+    const MxmlNode note = document->root();
+    const std::array<const char*, 6> names {"voice", "duration", "chord", "grace", "staff", "voice"};
+    const auto found = note.children<6>(names);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        EXPECT_TRUE(found[k] == note.child(names[k])) << names[k];
+        EXPECT_EQ(found[k].intValue(-7), note.childInt(names[k], -7)) << names[k];
+    }
+    // The same name asked twice is found at its first place both times.
+    EXPECT_EQ(found[5].intValue(), 2);
+    EXPECT_EQ(found[0].intValue(), 2);
+    EXPECT_EQ(found[1].intValue(), 3);
+    EXPECT_FALSE(found[2]);
+    EXPECT_EQ(found[4].intValue(-1), -1);
 }
 
 } // namespace musicxml_container_test
