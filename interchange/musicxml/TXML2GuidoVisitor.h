@@ -83,7 +83,8 @@ public:
     };
     struct TupletRecord {
         int fState = 0;
-        bool fBracket = false;
+        // The file's bracket attribute: 0 not given, 1 "no", 2 "yes".
+        int fBracket = 0;
         int fPlacement = 0;
         int fShowNumber = -1;
         int fActual = -1;

@@ -555,7 +555,8 @@ void TXML2GuidoVisitor::visitTuplet(const MxmlNode& tuplet)
             const std::string show = tuplet.attribute("show-number");
             const std::string placement = tuplet.attribute("placement");
             record.fState = 1;
-            record.fBracket = tuplet.attribute("bracket") == "yes";
+            const std::string bracket = tuplet.attribute("bracket");
+            record.fBracket = bracket == "yes" ? 2 : bracket == "no" ? 1 : 0;
             record.fShowNumber = show == "actual" ? 1 : show == "both" ? 2 : show == "none" ? 3 : -1;
             record.fPlacement = placement == "above" ? 1 : placement == "below" ? 2 : 0;
             record.fActual = static_cast<int>(std::clamp(actualCount, -1L, 1000L));
@@ -595,8 +596,11 @@ void TXML2GuidoVisitor::writeTupletBegins(long actual, long normal)
             tag->add(newGuidoParam(std::string("position=\"below\""), false));
         else if (record.fPlacement == 1)
             tag->add(newGuidoParam(std::string("position=\"above\""), false));
-        if (record.fBracket)
+        // A bracket the file turns off stays off: unsaid, the tuplet's own default.
+        if (record.fBracket == 2)
             tag->add(newGuidoParam(std::string("bracket=\"on\""), false));
+        else if (record.fBracket == 1)
+            tag->add(newGuidoParam(std::string("bracket=\"off\""), false));
         tag->add(newGuidoParam(std::string(record.fShowNumber == 2 ? "ratio=\"on\"" : "ratio=\"off\""), false));
         record.fState = 3;
         record.fOpen = true;

@@ -157,6 +157,10 @@ TEST(MusicXMLNotes, TiesChordsBeamsTupletsGraceAndCue)
                                  "<notations><tuplet type=\"start\" bracket=\"yes\" show-number=\"both\" "
                                  "placement=\"above\"/></notations>")),
             {"\\tupletBegin:1<2, 3, position=\"above\", bracket=\"on\", ratio=\"on\">"}},
+        {"a tuplet the file draws without a bracket",
+            inMeasure(6, pitched("C", 4, 2,
+                             "<type>eighth</type>" + triplet + "<notations><tuplet type=\"start\" bracket=\"no\"/></notations>")),
+            {"\\tupletBegin:1<2, 3, bracket=\"off\", ratio=\"off\">"}},
         {"a bracket showing 7:5 over triplets times its notes as triplets",
             inMeasure(6, pitched("C", 4, 2,
                              "<type>eighth</type>" + triplet +
