@@ -220,9 +220,20 @@ bool threadHeapOnLargePages(std::size_t bytes, bool populate)
     // own to give) has its large pages there already.
     const bool inReserve = start >= largePageHeapHead.load() && start < largePageHeapLast.load();
     const bool asking = !inReserve && ::madvise(reinterpret_cast<void*>(from), asked, MADV_HUGEPAGE) == 0;
-    // Refused by an older kernel: the pages then come on first touch.
-    if (asking && populate)
-        (void)::madvise(reinterpret_cast<void*>(from), asked, MADV_POPULATE_WRITE);
+    // Made ready by a write to each large page of the block, which is this
+    // thread's until it is freed below: a fault holds only that mapping's own
+    // lock, where MADV_POPULATE_WRITE holds the process's map for as long as it
+    // clears (a 26 MB share some 25 ms on a virtual machine whose host backs
+    // each page on its first touch), and every other thread's mapping of a
+    // stack or heap meanwhile waits behind it: the other decoding threads'
+    // starts, one after another. Where the system has no large page to give,
+    // a write readies only its own ordinary page and the rest come on first
+    // touch, as they would unprepared.
+    if (asking && populate) {
+        auto* const bytesAt = static_cast<volatile unsigned char*>(block);
+        for (std::uintptr_t at = from; at < from + asked; at += largePage)
+            bytesAt[at - start] = 0;
+    }
     // Back to the heap's top, which then starts where the block did.
     std::free(block);
     if (!asking)

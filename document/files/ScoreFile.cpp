@@ -78,6 +78,10 @@ constexpr std::size_t scoreFileArchivedPerHeldObject = 3;
 // What a score's objects take in memory for each byte of its score file, a little
 // under what large scores measure (about 6.5; an exchange file's about 1.65).
 constexpr std::size_t scoreFileObjectBytesPerTypedByte = 6;
+// An exchange file decoded ahead: the bytes of its file for each byte the
+// decoding thread builds itself (the reader's tables, the score's root and the
+// lists' last items).
+constexpr std::size_t scoreFileKeyedBytesPerOwnByte = 4;
 // What writing a score holds at most for each measure of a voice and each object
 // in one (the bytes or lists, their values and the objects made only to be
 // written), a little under what large scores measure (about 360 for a score
@@ -204,7 +208,12 @@ std::vector<uint8_t> ScoreFile::encode(ScoreView& score, Kind kind)
     return scoreFileWriteTyped(score, {});
 }
 
-std::unique_ptr<ScoreView> ScoreFile::decode(std::span<const uint8_t> bytes, std::string* error, ProgramServices* controller)
+namespace {
+
+// The score in the bytes; with readyMemory, the objects about to be built have
+// their memory made ready beside the decoding.
+std::unique_ptr<ScoreView> scoreFileDecode(std::span<const uint8_t> bytes, std::string* error,
+                                           ProgramServices* controller, bool readyMemory)
 {
     const bool keyed = bytes.size() >= 8 && std::memcmp(bytes.data(), "bplist00", 8) == 0;
     ScoreFileActivity activity(controller, ReadingScore);
@@ -215,6 +224,15 @@ std::unique_ptr<ScoreView> ScoreFile::decode(std::span<const uint8_t> bytes, std
             // The property list's check, a pass over every byte, runs beside the decoding.
             KeyedUnarchiver reader(bytes, documentRegistry(), DecodeBudget::forDocument(bytes.size()),
                                    KeyedUnarchiver::Checking::Beside);
+            // A large file's lists are decoded by threads that build their items
+            // in heaps of their own, each made ready as it starts: this thread
+            // builds its tables and the rest, some 18 MB of the 80 x 200 score's
+            // 64 MB (a quarter of the bytes), not the 100 MB of the whole. Made
+            // ready whole, the pages cleared for nothing held the process's map
+            // while the workers' stacks and heaps waited to be mapped.
+            if (readyMemory)
+                LargePageHeap::populateAhead(reader.mayDecodeAhead() ? bytes.size() / scoreFileKeyedBytesPerOwnByte
+                                                                     : bytes.size() / 5 * 8);
             try {
                 score = scoreFileTakeRoot(reader.decodeRootObject());
             } catch (...) {
@@ -228,17 +246,24 @@ std::unique_ptr<ScoreView> ScoreFile::decode(std::span<const uint8_t> bytes, std
         }
     } catch (const ArchiveError& failure) {
         if (error != nullptr)
-            *error = std::string(couldNotOpen) + " " + (keyed ? "The exchange file" : "The score file") +
+            *error = std::string(ScoreFile::couldNotOpen) + " " + (keyed ? "The exchange file" : "The score file") +
                      " cannot be read: " + failure.what();
         return nullptr;
     }
     if (!score) {
         if (error != nullptr)
-            *error = std::string(couldNotOpen) + " The file holds no score.";
+            *error = std::string(ScoreFile::couldNotOpen) + " The file holds no score.";
         return nullptr;
     }
     score->setController(controller);
     return score;
+}
+
+}  // namespace
+
+std::unique_ptr<ScoreView> ScoreFile::decode(std::span<const uint8_t> bytes, std::string* error, ProgramServices* controller)
+{
+    return scoreFileDecode(bytes, error, controller, false);
 }
 
 bool ScoreFile::save(ScoreView& score, const std::filesystem::path& path, std::string* error)
@@ -391,8 +416,10 @@ std::unique_ptr<ScoreView> ScoreFile::open(const std::filesystem::path& path, st
     // each byte of their file) have their memory made ready beside the reading.
     const std::span<const uint8_t> bytes = file.bytes();
     const bool keyed = bytes.size() >= 8 && std::memcmp(bytes.data(), "bplist00", 8) == 0;
-    LargePageHeap::populateAhead(keyed ? bytes.size() / 5 * 8 : bytes.size() * scoreFileObjectBytesPerTypedByte);
-    auto score = decode(bytes, error, controller);
+    // An exchange file's are made ready once its reader knows who builds them.
+    if (!keyed)
+        LargePageHeap::populateAhead(bytes.size() * scoreFileObjectBytesPerTypedByte);
+    auto score = scoreFileDecode(bytes, error, controller, true);
     if (score && score->scoreName().empty())
         score->setScoreName(path.string());
     if (score)

@@ -907,7 +907,19 @@ constexpr unsigned mostWorkers = 4;
 // What stops a worker short: no fault of the file's, never caught as one.
 struct PartStopped {};
 
+// How many threads decode items ahead beside the decoding thread.
+unsigned aheadWorkers()
+{
+    const unsigned processors = std::thread::hardware_concurrency();
+    return std::min(processors > 1 ? processors - 1 : 0, mostWorkers);
+}
+
 } // namespace
+
+bool KeyedUnarchiver::mayDecodeAhead() const
+{
+    return !m_worker && m_objectCount >= aheadThreshold() && aheadWorkers() > 0;
+}
 
 std::uint64_t KeyedUnarchiver::aheadThreshold()
 {
@@ -1091,8 +1103,7 @@ void KeyedUnarchiver::decodeItemsAhead(std::span<const KeyPath> paths, const Dec
 {
     if (m_worker || m_ahead || m_frames.empty() || m_objectCount < aheadThreshold())
         return;
-    const unsigned processors = std::thread::hardware_concurrency();
-    const unsigned workers = std::min(processors > 1 ? processors - 1 : 0, mostWorkers);
+    const unsigned workers = aheadWorkers();
     if (workers == 0)
         return;
     // Each list's items but its last (whose end is not known), all lists' in

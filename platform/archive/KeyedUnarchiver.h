@@ -88,6 +88,11 @@ public:
                           const std::function<bool()>& asRead) override;
     static constexpr std::uint64_t defaultAheadThreshold = 50000;
     static std::uint64_t aheadThreshold();
+    // Whether decodeItemsAhead would hand items to other threads, as far as the
+    // archive's size and the processors tell (the lists' items may still keep
+    // them here): those threads then build most of the objects, in heaps of
+    // their own.
+    bool mayDecodeAhead() const;
     // For tests: 0 decodes ahead whatever the archive's size.
     static void setAheadThreshold(std::uint64_t objects);
     // The items taken as decoded ahead so far.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -103,8 +104,9 @@ public:
         {
             WorkersDone& done = workersDone();
             std::unique_lock<std::mutex> lock(done.mutex);
+            // Bounded: a reading that starts no worker then fails its count, not the run.
             if (done.awaited)
-                done.changed.wait(lock, [&done] { return done.count > 0; });
+                done.changed.wait_for(lock, std::chrono::seconds(20), [&done] { return done.count > 0; });
         }
         m_items = coder.decodeObjectForKey("items");
         m_tail = coder.decodeObjectForKey("tail");
@@ -183,15 +185,18 @@ struct Reading {
     std::uint64_t spent = 0;
     std::uint64_t peak = 0;
     std::size_t taken = 0;
+    // What the reader said before reading: that it may decode ahead.
+    bool mayAhead = false;
 };
 
 // awaitWorker: the items are all taken by workers (a whole archive's, read ahead).
 // elsewhere: the decoding thread never reads as the workers did.
+// aheadFrom: the archive's objects from which it is decoded ahead.
 Reading read(std::span<const std::uint8_t> bytes, bool ahead, std::uint64_t budgetBytes, bool awaitWorker = false,
-             bool elsewhere = false)
+             bool elsewhere = false, std::uint64_t aheadFrom = 0)
 {
     const ClassRegistry registry = aheadRegistry();
-    KeyedUnarchiver::setAheadThreshold(ahead ? 0 : ~std::uint64_t {0});
+    KeyedUnarchiver::setAheadThreshold(ahead ? aheadFrom : ~std::uint64_t {0});
     {
         WorkersDone& done = workersDone();
         const std::lock_guard<std::mutex> lock(done.mutex);
@@ -202,6 +207,7 @@ Reading read(std::span<const std::uint8_t> bytes, bool ahead, std::uint64_t budg
     Reading reading;
     try {
         KeyedUnarchiver reader(bytes, registry, DecodeBudget(budgetBytes));
+        reading.mayAhead = reader.mayDecodeAhead();
         try {
             const ArchivablePtr root = reader.decodeRootObject();
             for (const ArchivablePtr& object : reader.decodedObjects()) {
@@ -307,6 +313,35 @@ TEST(DecodedAhead, ItemsDecodedAheadGiveWhatOneThreadGivesWhateverTheyReferTo)
 }
 
 // Every byte changed in turn (two ways): the same fault or the same graph.
+// Before anything is read the reader tells whether its items may go to
+// workers (the memory made ready for the decoding thread goes by it): as the
+// decoding then does, from the threshold's count of objects on, and only with
+// a processor for a worker.
+TEST(DecodedAhead, TheReaderTellsAheadOfTheDecodingWhetherItemsGoToWorkers)
+{
+    const std::vector<std::uint8_t> bytes = archive(shapes[0]);
+    const std::uint64_t roomy = DecodeBudget::ceilingBytes / DecodeBudget::sizeMultiple;
+    const bool workers = std::thread::hardware_concurrency() > 1;
+    bool told = false;
+    bool refused = false;
+    for (std::uint64_t from = 0; from < 1000 && !refused; ++from) {
+        SCOPED_TRACE("from " + std::to_string(from) + " objects");
+        const Reading reading = read(bytes, true, roomy, false, false, from);
+        ASSERT_EQ(reading.fault, "");
+        if (reading.mayAhead) {
+            // Waiting for a worker to run out of items: none is left here by chance.
+            ASSERT_GT(read(bytes, true, roomy, true, false, from).taken, 0u);
+            told = true;
+        } else {
+            EXPECT_EQ(reading.taken, 0u);
+            refused = true;
+        }
+    }
+    EXPECT_EQ(told, workers);
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(read(bytes, false, roomy).mayAhead);
+}
+
 TEST(DecodedAhead, DamagedArchivesFailOrReadAsOneThreadReadsThem)
 {
     for (const std::size_t shapeIndex : {std::size_t {2}, std::size_t {4}}) {

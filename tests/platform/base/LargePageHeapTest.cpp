@@ -418,6 +418,35 @@ TEST(LargePageHeap, AThreadsLargerShareIsPreparedAsFarAsItsHeapGoes)
     EXPECT_NE(flags.find(" hg"), std::string::npos) << flags;
 }
 
+// A decoding thread's share is made ready as it is prepared (written a large
+// page at a time, not through the process's map): its pages are there before
+// the thread builds in them. mincore asks without touching them.
+TEST(LargePageHeap, AThreadsPreparedShareIsThereBeforeItsObjects)
+{
+    if (!LargePageHeap::prepare(std::size_t {64} << 20))
+        GTEST_SKIP() << "no reserve here (a sanitizer's allocator, or no large pages)";
+    constexpr std::size_t share = std::size_t {8} << 20;
+    constexpr std::size_t looked = std::size_t {4} << 20;
+    bool prepared = false;
+    bool asked = false;
+    std::ptrdiff_t missing = -1;
+    std::thread([&] {
+        auto first = std::make_unique<char[]>(64);
+        prepared = LargePageHeap::prepareThreadHeap(share);
+        // The objects built next, from the heap's top where the share begins.
+        void* objects = std::malloc(share - (std::size_t {2} << 20));
+        const auto page = static_cast<std::uintptr_t>(::getpagesize());
+        const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(objects) + page - 1) & ~(page - 1);
+        std::vector<unsigned char> resident(looked / page);
+        asked = ::mincore(reinterpret_cast<void*>(from), looked, resident.data()) == 0;
+        missing = std::count_if(resident.begin(), resident.end(), [](unsigned char state) { return (state & 1) == 0; });
+        std::free(objects);
+    }).join();
+    ASSERT_TRUE(prepared);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(missing, 0);
+}
+
 TEST(LargePageHeap, AReserveSmallerThanTwoLargePagesOrOverAGigabyteIsRefused)
 {
     EXPECT_FALSE(LargePageHeap::prepare(0));
