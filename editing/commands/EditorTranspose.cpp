@@ -247,6 +247,15 @@ struct EditorTransposeRun {
 // read on this thread to record them are still in the cache when the slices
 // change them.
 constexpr std::size_t editorTransposeBatchNotes = 4096;
+// The entries of a batch's slice where it has many: more slices than
+// threads, so that a thread the machine keeps waiting holds up few notes.
+constexpr std::size_t editorTransposeSliceNotes = 256;
+
+// How many slices a batch of `entries` is cut into, when it is cut at all.
+std::size_t editorTransposeSlices(std::size_t entries)
+{
+    return std::max(MeasureWorkers::slicesFor(entries), entries / editorTransposeSliceNotes);
+}
 
 // Whether a measure comes after another in the order of voices, then
 // measures: a batch whose measures keep that order holds each measure once.
@@ -280,7 +289,7 @@ public:
             const std::size_t end = std::min(list.size(), at + editorTransposeBatchNotes);
             m_readFirst = at;
             m_read.assign(end - at, nullptr);
-            const std::size_t slices = MeasureWorkers::slicesFor(end - at);
+            const std::size_t slices = editorTransposeSlices(end - at);
             MeasureWorkers::run(slices, [&](std::size_t slice) {
                 const std::size_t from = at + (end - at) * slice / slices;
                 const std::size_t to = at + (end - at) * (slice + 1) / slices;
@@ -409,8 +418,9 @@ bool Editor::transposeByMeasure(std::span<const std::shared_ptr<LMImage>> list, 
         const std::size_t slices = MeasureWorkers::slicesFor(std::min(list.size() - i, editorTransposeBatchNotes));
         const Measure* measure = slices > 1 ? batch.measureAt(list, i) : MeasureRun::at(list, i);
         if (measure != nullptr && slices > 1) {
+            const std::size_t batchFirst = i;
             i = batch.take(list, i, mark, byMeasure);
-            batch.change(list, slices, change);
+            batch.change(list, editorTransposeSlices(i - batchFirst), change);
             batch.markAll(score);
             continue;
         }

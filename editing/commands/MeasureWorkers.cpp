@@ -66,26 +66,38 @@ std::size_t MeasureWorkers::slicesFor(std::size_t items)
 
 void MeasureWorkers::run(std::size_t slices, const std::function<void(std::size_t slice)>& work)
 {
-    if (slices <= 1) {
-        if (slices == 1)
-            work(0);
+    const std::size_t threads = std::min(slices, threadCount());
+    if (threads <= 1) {
+        for (std::size_t slice = 0; slice < slices; ++slice)
+            work(slice);
         return;
     }
     WorkPool& pool = measureWorkersPool();
-    // Ended slices are counted; the pool asks the test under its lock each
+    // Each thread takes the next slice not yet taken, the caller's too: a
+    // thread the machine keeps waiting holds up only the slice it is on.
+    // Ended helpers are counted; the pool asks the test under its lock each
     // time a task ends, so the slices' writes are seen once it holds.
-    auto ended = std::make_shared<std::atomic<std::size_t>>(0);
-    for (std::size_t slice = 1; slice < slices; ++slice)
-        pool.submit([&work, slice, ended](int) {
+    struct Shared {
+        std::atomic<std::size_t> next {0};
+        std::atomic<std::size_t> ended {0};
+    };
+    auto shared = std::make_shared<Shared>();
+    const auto take = [&work, slices](Shared& state) {
+        for (std::size_t slice = state.next.fetch_add(1, std::memory_order_relaxed); slice < slices;
+             slice = state.next.fetch_add(1, std::memory_order_relaxed))
             work(slice);
-            ended->fetch_add(1, std::memory_order_release);
+    };
+    for (std::size_t helper = 1; helper < threads; ++helper)
+        pool.submit([take, shared](int) {
+            take(*shared);
+            shared->ended.fetch_add(1, std::memory_order_release);
         }, true);
-    // The other slices hold `work`: they end before it goes, whatever the first does.
+    // The helpers hold `work`: they end before it goes, whatever the caller's share does.
     const auto waitForAll = [&] {
-        pool.waitUntil([&] { return ended->load(std::memory_order_acquire) == slices - 1; });
+        pool.waitUntil([&] { return shared->ended.load(std::memory_order_acquire) == threads - 1; });
     };
     try {
-        work(0);
+        take(*shared);
     } catch (...) {
         waitForAll();
         throw;

@@ -16,8 +16,9 @@ public:
     // How many slices a list of `items` may be cut into: one while the list is
     // too small to pay for waking a thread.
     static std::size_t slicesFor(std::size_t items);
-    // Runs work(0) ... work(slices - 1), the first on this thread, and returns
-    // once all have ended.
+    // Runs work(0) ... work(slices - 1) on up to threadCount() threads, this
+    // one among them, each thread taking the next slice not yet taken, and
+    // returns once all have ended. Which thread runs a slice must not matter.
     static void run(std::size_t slices, const std::function<void(std::size_t slice)>& work);
     // The most slices a list is cut into (1: all on the caller's thread).
     static std::size_t threadCount();
