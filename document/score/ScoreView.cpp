@@ -1,4 +1,5 @@
 #include "document/score/ScoreView.h"
+#include "document/score/RedrawCapture.h"
 
 #include "model/beams/BeamMember.h"
 
@@ -479,6 +480,10 @@ void ScoreView::setNeedsDisplayInRect(const Rect& rect)
 {
     if (rect.isEmpty())
         return;
+    if (std::vector<RedrawCapture::Mark>* kept = RedrawCapture::onThisThread()) {
+        kept->push_back({this, rect});
+        return;
+    }
     if (m_pendingRedraw.isEmpty()) {
         m_pendingRedraw = rect;
         return;

@@ -251,7 +251,8 @@ public:
     // Whether the score shows its on-page layout buttons and reminders.
     bool shouldDrawButtons() const override { return m_drawButtons; }
     // The union of the rectangles marked since the page views last drew; the page
-    // views take it (and clear it) before their drawing pass.
+    // views take it (and clear it) before their drawing pass. On a thread
+    // keeping its marks (RedrawCapture) the mark is kept there instead.
     void setNeedsDisplayInRect(const Rect& rect) override;
     // Told on to the program running the score.
     void flashError() const override

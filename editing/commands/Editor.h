@@ -276,16 +276,17 @@ public:
     // a respelling (notes only) of a list, as the commands and their undo run
     // it. A measure the list holds whole (MeasureRun) takes every step at once
     // while its notes are in the cache: each object marked where it stood
-    // (`mark`, which also records it), changed, the measure decided, its
-    // groups' stems set and its areas measured and marked, before the next
-    // measure is read. The rest of the list takes the same steps list-wide
+    // (its bounds, then `mark`, which records it), changed, the measure
+    // decided, its groups' stems set and its areas measured and marked, before
+    // the next measure is read; measures gone whole one after another change
+    // side by side (MeasureWorkers), the marks and `mark` kept in list order. The rest of the list takes the same steps list-wide
     // after, marked as it is met. Returns false when no measure went whole:
     // then the list's areas are left to the caller, as the list-wide way left them.
     // `step`, when given, changes each note instead of the plain move (a
     // transposition's signs still move by the interval's steps).
-    // `mark` is told of each object before it moves, and whether it moves only
-    // after the walk has told of every object (`later`: the objects outside
-    // measures gone whole) rather than at once.
+    // `mark` is told of each object before it moves, on the caller's thread,
+    // and whether it moves only after the walk has told of every object
+    // (`later`: the objects outside measures gone whole) rather than at once.
     using ListingMark = std::function<void(const std::shared_ptr<LMImage>&, bool later)>;
     static bool transposeByMeasure(std::span<const std::shared_ptr<LMImage>> list, int32_t interval,
         bool signsAndStems, Score& score, const ListingMark& mark, const NoteStep& step = {});

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "document/score/RedrawCapture.h"
 #include "document/score/ScoreView.h"
 #include "editing/commands/AccidentalRecheck.h"
 #include "editing/commands/Editor.h"
 #include "editing/commands/ExtendedAreas.h"
 #include "editing/commands/MeasureRun.h"
+#include "editing/commands/MeasureWorkers.h"
 #include "editing/undo/SpellingKeeper.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
@@ -108,8 +110,7 @@ void Editor::editDoTranspose(ScoreView& score)
     // notes a pass over every note.
     SpellingKeeper keeper(undoer.undoObject(), interval);
     const bool byMeasure = transposeByMeasure(
-        selection, interval, true, score, [&score, &undoer, &keeper](const std::shared_ptr<LMImage>& image, bool later) {
-            score.setNeedsDisplayInRect(image->imageBounds());
+        selection, interval, true, score, [&undoer, &keeper](const std::shared_ptr<LMImage>& image, bool later) {
             const bool listedNow = undoer.addNextImage(image);
             undoer.keepChordStateOf(image);
             undoer.keepChordColumns(image);
@@ -219,8 +220,7 @@ void Editor::editEnharmonic(int32_t direction, ScoreView& score)
     SpellingKeeper keeper(undoer.undoObject(), 2 * direction);
     const bool byMeasure = transposeByMeasure(
         selection, 2 * direction, false, score,
-        [&score, &undoer, &keeper](const std::shared_ptr<LMImage>& image, bool later) {
-            score.setNeedsDisplayInRect(image->imageBounds());
+        [&undoer, &keeper](const std::shared_ptr<LMImage>& image, bool later) {
             if (isAnyNote(image->routineCode())) {
                 const bool listedNow = undoer.addNextImage(image);
                 undoer.keepChordStateOf(image);
@@ -235,28 +235,172 @@ void Editor::editEnharmonic(int32_t direction, ScoreView& score)
     editorTransposeRedraw(byMeasure, selection, score);
 }
 
+namespace {
+
+// One measure's whole list in a walk's list (MeasureRun): its first entry and size.
+struct EditorTransposeRun {
+    std::size_t first = 0;
+    std::size_t size = 0;
+};
+
+// The most entries a batch of measures starts in: small enough that the notes
+// read on this thread to record them are still in the cache when the slices
+// change them.
+constexpr std::size_t editorTransposeBatchNotes = 4096;
+// The entries of a batch's slice where it has many: more slices than
+// threads, so that a thread the machine keeps waiting holds up few notes.
+constexpr std::size_t editorTransposeSliceNotes = 256;
+
+// How many slices a batch of `entries` is cut into, when it is cut at all.
+std::size_t editorTransposeSlices(std::size_t entries)
+{
+    return std::max(MeasureWorkers::slicesFor(entries), entries / editorTransposeSliceNotes);
+}
+
+// Whether a measure comes after another in the order of voices, then
+// measures: a batch whose measures keep that order holds each measure once.
+bool editorTransposeComesAfter(const Measure& measure, const Measure* before)
+{
+    if (before == nullptr)
+        return true;
+    if (measure.voiceNum() != before->voiceNum())
+        return measure.voiceNum() > before->voiceNum();
+    return measure.measureNum() > before->measureNum();
+}
+
+// Measures gone whole one after another, each once, changing side by side.
+// Nothing of one reaches another (MeasureRun), so each slice's changes read
+// and write only its own measures; what must come in list order (the record,
+// the redraw marks) is done on the caller's thread, before and after: every
+// object is marked where it stood and told to the walk's `mark` first, the
+// slices keep their own marks (RedrawCapture), and the marks are then made
+// measure by measure, as one walk after another makes them.
+class EditorTransposeBatch {
+public:
+    // The measure going whole at entry `at` (MeasureRun::at), read side by
+    // side for the entries from there on, a batch's length at a time: the
+    // answer reads most of a note and changes nothing. Nothing a walk's
+    // changes or records touch is read for it (which notes a measure, a beam,
+    // a tie or a chord holds), so an answer read before the measures ahead
+    // changed is the one the walk would read at the entry.
+    const Measure* measureAt(std::span<const std::shared_ptr<LMImage>> list, std::size_t at)
+    {
+        if (at < m_readFirst || at >= m_readFirst + m_read.size()) {
+            const std::size_t end = std::min(list.size(), at + editorTransposeBatchNotes);
+            m_readFirst = at;
+            m_read.assign(end - at, nullptr);
+            const std::size_t slices = editorTransposeSlices(end - at);
+            MeasureWorkers::run(slices, [&](std::size_t slice) {
+                const std::size_t from = at + (end - at) * slice / slices;
+                const std::size_t to = at + (end - at) * (slice + 1) / slices;
+                for (std::size_t i = from; i < to; ++i)
+                    m_read[i - at] = MeasureRun::at(list, i);
+            });
+        }
+        return m_read[at - m_readFirst];
+    }
+
+    // Takes the measures from `first` on (one goes whole there), recording
+    // each, as far as the entries read: returns where the batch ends.
+    std::size_t take(std::span<const std::shared_ptr<LMImage>> list, std::size_t first,
+        const Editor::ListingMark& mark, std::vector<const Measure*>& byMeasure)
+    {
+        m_runs.clear();
+        m_before.clear();
+        m_first = first;
+        std::size_t i = first;
+        const Measure* last = nullptr;
+        const std::size_t end = m_readFirst + m_read.size();
+        while (i < end && m_read[i - m_readFirst] != nullptr
+            && editorTransposeComesAfter(*m_read[i - m_readFirst], last)) {
+            const Measure* measure = m_read[i - m_readFirst];
+            // Every entry of a run is a lone note of the measure (MeasureRun).
+            const std::size_t size = measure->noteList().size();
+            MeasureRun::fetchAhead(list, i + size, size);
+            for (const auto& image : list.subspan(i, size)) {
+                m_before.push_back(image->imageBounds());
+                mark(image, false);
+            }
+            m_runs.push_back({i, size});
+            byMeasure.push_back(measure);
+            last = measure;
+            i += size;
+        }
+        return i;
+    }
+
+    // Each slice of the measures taken through `change` (a measure's list,
+    // the slice's recheck and room for its groups), keeping its marks.
+    template <class Change>
+    void change(std::span<const std::shared_ptr<LMImage>> list, std::size_t slices, const Change& change)
+    {
+        slices = std::min(slices, m_runs.size());
+        m_slices.resize(slices);
+        MeasureWorkers::run(slices, [&](std::size_t slice) {
+            Slice& mine = m_slices[slice];
+            mine.marks.clear();
+            mine.ends.clear();
+            const RedrawCapture capture(mine.marks);
+            AccidentalRecheck recheck;
+            std::vector<const LMBeam*> groups;
+            const std::size_t from = m_runs.size() * slice / slices;
+            const std::size_t to = m_runs.size() * (slice + 1) / slices;
+            for (std::size_t r = from; r < to; ++r) {
+                if (r + 1 < to)
+                    MeasureRun::fetchAhead(list, m_runs[r + 1].first, m_runs[r + 1].size);
+                change(list.subspan(m_runs[r].first, m_runs[r].size), recheck, groups);
+                mine.ends.push_back(mine.marks.size());
+            }
+        });
+    }
+
+    // The marks, measure by measure: where its notes stood, then what its change marked.
+    void markAll(Score& score) const
+    {
+        const std::size_t slices = m_slices.size();
+        for (std::size_t slice = 0; slice < slices; ++slice) {
+            const Slice& mine = m_slices[slice];
+            const std::size_t from = m_runs.size() * slice / slices;
+            std::size_t begin = 0;
+            for (std::size_t k = 0; k < mine.ends.size(); ++k) {
+                const EditorTransposeRun& run = m_runs[from + k];
+                for (std::size_t n = run.first; n < run.first + run.size; ++n)
+                    score.setNeedsDisplayInRect(m_before[n - m_first]);
+                RedrawCapture::replay(std::span(mine.marks).subspan(begin, mine.ends[k] - begin));
+                begin = mine.ends[k];
+            }
+        }
+    }
+
+private:
+    struct Slice {
+        std::vector<RedrawCapture::Mark> marks;
+        // Where each measure's marks end.
+        std::vector<std::size_t> ends;
+    };
+
+    std::size_t m_first = 0;
+    // What measureAt() read, from entry m_readFirst on.
+    std::size_t m_readFirst = 0;
+    std::vector<const Measure*> m_read;
+    std::vector<EditorTransposeRun> m_runs;
+    std::vector<Rect> m_before;
+    std::vector<Slice> m_slices;
+};
+
+}  // namespace
+
 bool Editor::transposeByMeasure(std::span<const std::shared_ptr<LMImage>> list, int32_t interval, bool signsAndStems,
     Score& score, const ListingMark& mark, const NoteStep& step)
 {
     const Transposer transposer;
-    AccidentalRecheck recheck;
     std::vector<const Measure*> byMeasure;
     std::vector<const LMBeam*> groups;
     ImageList others;
-    for (std::size_t i = 0; i < list.size();) {
-        const Measure* measure = MeasureRun::at(list, i);
-        if (measure == nullptr) {
-            MeasureRun::fetchAhead(list, i + editorTransposeAhead, 1);
-            if (list[i])
-                mark(list[i], true);
-            others.push_back(list[i++]);
-            continue;
-        }
-        // Every entry of a run is a lone note of the measure (MeasureRun).
-        const auto run = list.subspan(i, measure->noteList().size());
-        MeasureRun::fetchAhead(list, i + run.size(), run.size());
-        for (const auto& image : run)
-            mark(image, false);
+    // One measure's steps: its notes changed, the measure decided, its stems
+    // set and its areas marked.
+    const auto change = [&](std::span<const std::shared_ptr<LMImage>> run, AccidentalRecheck& recheck,
+                            std::vector<const LMBeam*>& set) {
         if (step) {
             for (const auto& image : run)
                 step(static_cast<LMNote&>(*image), &recheck);
@@ -265,7 +409,38 @@ bool Editor::transposeByMeasure(std::span<const std::shared_ptr<LMImage>> list, 
                 transposer.transposeByInterval(static_cast<LMNote&>(*image), interval, &recheck);
         }
         recheck.finish();
-        editorTransposeFinishMeasure(run, signsAndStems, score, groups);
+        editorTransposeFinishMeasure(run, signsAndStems, score, set);
+    };
+    AccidentalRecheck recheck;
+    EditorTransposeBatch batch;
+    for (std::size_t i = 0; i < list.size();) {
+        // A large list's measures gone whole change side by side, a batch at a time.
+        const std::size_t slices = MeasureWorkers::slicesFor(std::min(list.size() - i, editorTransposeBatchNotes));
+        const Measure* measure = slices > 1 ? batch.measureAt(list, i) : MeasureRun::at(list, i);
+        if (measure != nullptr && slices > 1) {
+            const std::size_t batchFirst = i;
+            i = batch.take(list, i, mark, byMeasure);
+            batch.change(list, editorTransposeSlices(i - batchFirst), change);
+            batch.markAll(score);
+            continue;
+        }
+        if (measure == nullptr) {
+            MeasureRun::fetchAhead(list, i + editorTransposeAhead, 1);
+            if (list[i]) {
+                score.setNeedsDisplayInRect(list[i]->imageBounds());
+                mark(list[i], true);
+            }
+            others.push_back(list[i++]);
+            continue;
+        }
+        // Every entry of a run is a lone note of the measure (MeasureRun).
+        const auto run = list.subspan(i, measure->noteList().size());
+        MeasureRun::fetchAhead(list, i + run.size(), run.size());
+        for (const auto& image : run) {
+            score.setNeedsDisplayInRect(image->imageBounds());
+            mark(image, false);
+        }
+        change(run, recheck, groups);
         byMeasure.push_back(measure);
         i += run.size();
     }

@@ -445,8 +445,7 @@ bool Undoer::runTransposeInFrame(
     // columns: where they stand, their order, stems and shifts.
     tradeKeptChordStates([&] {
         byMeasure = Editor::transposeByMeasure(images, interval, signsAndStems, score,
-            [&score](const std::shared_ptr<LMImage>& image, bool) { score.setNeedsDisplayInRect(image->imageBounds()); },
-            step);
+            [](const std::shared_ptr<LMImage>&, bool) {}, step);
         if (record != nullptr)
             giveKeptColumns(record->keptColumns(), found);
     }, true);

@@ -18,10 +18,12 @@
 
 #include "../../support/LMNoteTestSupport.h"
 #include "app/Controller.h"
+#include "document/score/RedrawCapture.h"
 #include "document/score/ScoreView.h"
 #include "editing/commands/AccidentalRecheck.h"
 #include "editing/commands/Editor.h"
 #include "editing/commands/MeasureRun.h"
+#include "editing/commands/MeasureWorkers.h"
 #include "editing/commands/Transposer.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/LMBeam.h"
@@ -640,6 +642,124 @@ TEST(TransposeByMeasure, LeavesWhatTheListWideWalksLeft)
                 after.giveBack();
                 EXPECT_EQ(placedNotes(byMeasure), placedNotes(listWide)) << "redo";
                 expectSameRepaint(byMeasure, listWide, "redo");
+            }
+        }
+    }
+}
+
+// Every note's head and stem ends, its bounds and each beam's ends, to the
+// last bit, beside what placedNotes shows.
+std::vector<double> placedBits(const CrowdedMeasures& made)
+{
+    std::vector<double> bits;
+    for (const auto& note : made.notes) {
+        const Rect area = note->imageBounds();
+        bits.insert(bits.end(), {note->y1(), note->y2(), area.x, area.y, area.width, area.height});
+        if (note->beam() && note->isFirstNote())
+            bits.insert(bits.end(), {note->beam()->startY(), note->beam()->endY()});
+    }
+    return bits;
+}
+
+// How many threads the measure walks use, and the fewest notes each takes,
+// given back afterwards.
+struct MeasureThreads {
+    MeasureThreads(std::size_t threads, std::size_t smallest)
+    {
+        MeasureWorkers::setThreadCount(threads);
+        MeasureWorkers::setSmallestSlice(smallest);
+    }
+    ~MeasureThreads()
+    {
+        MeasureWorkers::setThreadCount(threadsBefore);
+        MeasureWorkers::setSmallestSlice(smallestBefore);
+    }
+    MeasureThreads(const MeasureThreads&) = delete;
+    MeasureThreads& operator=(const MeasureThreads&) = delete;
+
+    std::size_t threadsBefore = MeasureWorkers::threadCount();
+    std::size_t smallestBefore = MeasureWorkers::smallestSlice();
+};
+
+// Measures gone whole change side by side in a large list (MeasureWorkers),
+// while the record and the marks are kept in list order on the caller's
+// thread: the command, its undo and redo leave every note, beam and the
+// pending repaint area to the bit what one thread walking measure after
+// measure leaves, on every crowding and on a list holding every measure
+// whole twice (each listing a batch of its own, the second moving the notes
+// again). Lowered to a note a slice, the fixture's lists take four threads.
+TEST(TransposeByMeasure, MeasuresSideBySideLeaveWhatOneThreadLeaves)
+{
+    const ListWideCase rows[] {{"TransposeUpMajorThird", 24, true}, {"TransposeDownMinorSecond", -7, true},
+        {"RespellUp", 2, false}, {"RespellDown", -2, false}};
+    for (int32_t crowding = 0; crowding <= static_cast<int32_t>(Crowding::beamedListedTwice); ++crowding) {
+        for (const int32_t listing : {0, 1, 2}) {
+            for (const ListWideCase& row : rows) {
+                SCOPED_TRACE(row.name + " crowding " + std::to_string(crowding) + " listing " + std::to_string(listing));
+                CrowdedMeasures alone(static_cast<Crowding>(crowding));
+                CrowdedMeasures sideBySide(static_cast<Crowding>(crowding));
+                const auto listOf = [listing](const CrowdedMeasures& made) {
+                    std::vector<std::shared_ptr<LMImage>> list = made.chosen(listing == 1);
+                    if (listing == 2) {
+                        const std::vector<std::shared_ptr<LMImage>> again = list;
+                        list.insert(list.end(), again.begin(), again.end());
+                    }
+                    return list;
+                };
+                const auto command = [&row](Editor& editor, ScoreView& score) {
+                    if (row.transposition) {
+                        editor.transposer().setTransInterval(std::abs(row.interval));
+                        editor.transposer().setTransDirection(row.interval < 0 ? -1 : 1);
+                        editor.editDoTranspose(score);
+                    } else {
+                        editor.editEnharmonic(row.interval / 2, score);
+                    }
+                };
+                alone.score.takePendingRedraw();
+                sideBySide.score.takePendingRedraw();
+                // The marks each makes on this thread are kept: the same
+                // rectangles, and the same pending area. Where every measure
+                // goes whole they come in one order; elsewhere the list-wide
+                // walks meet measures in the order of their addresses, which
+                // two fixtures do not share.
+                const auto toCrowding = static_cast<Crowding>(crowding);
+                const bool whole = listing != 1
+                    && (toCrowding == Crowding::untied || toCrowding == Crowding::beamedInMeasures
+                        || toCrowding == Crowding::measuresBackwards);
+                const auto rects = [](const std::vector<RedrawCapture::Mark>& marks, bool inOrder) {
+                    std::vector<Rect> found;
+                    for (const RedrawCapture::Mark& mark : marks)
+                        found.push_back(mark.rect);
+                    if (!inOrder)
+                        std::sort(found.begin(), found.end(), [](const Rect& a, const Rect& b) {
+                            return std::tie(a.x, a.y, a.width, a.height) < std::tie(b.x, b.y, b.width, b.height);
+                        });
+                    return found;
+                };
+                const auto step = [&](const char* name, const std::function<void(CrowdedMeasures&)>& run) {
+                    std::vector<RedrawCapture::Mark> aloneMarks;
+                    std::vector<RedrawCapture::Mark> sideBySideMarks;
+                    {
+                        const MeasureThreads one(1, 512);
+                        const RedrawCapture kept(aloneMarks);
+                        run(alone);
+                    }
+                    {
+                        const MeasureThreads four(4, 1);
+                        const RedrawCapture kept(sideBySideMarks);
+                        run(sideBySide);
+                    }
+                    EXPECT_EQ(placedNotes(sideBySide), placedNotes(alone)) << name;
+                    EXPECT_EQ(placedBits(sideBySide), placedBits(alone)) << name;
+                    EXPECT_EQ(rects(sideBySideMarks, whole), rects(aloneMarks, whole)) << name;
+                    RedrawCapture::replay(aloneMarks);
+                    RedrawCapture::replay(sideBySideMarks);
+                    EXPECT_EQ(sideBySide.score.takePendingRedraw(), alone.score.takePendingRedraw()) << name;
+                };
+                step("command", [&](CrowdedMeasures& made) { selectAndRun(made, listOf(made), command); });
+                step("undo", [](CrowdedMeasures& made) { made.score.undoer().undoLast(); });
+                step("redo", [](CrowdedMeasures& made) { made.score.undoer().redoLast(); });
+                step("undo again", [](CrowdedMeasures& made) { made.score.undoer().undoLast(); });
             }
         }
     }

@@ -1,0 +1,108 @@
+#include "editing/commands/MeasureWorkers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "platform/WorkPool.h"
+
+namespace tessarel {
+
+namespace {
+
+// Four threads at most: the walks are bound by memory, which a few threads
+// already keep busy, and the machine is the user's.
+constexpr std::size_t measureWorkersMost = 4;
+// A slice smaller than this costs more to hand over than it saves.
+constexpr std::size_t measureWorkersSliceItems = 512;
+
+std::atomic<std::size_t>& measureWorkersSlice()
+{
+    static std::atomic<std::size_t> items {measureWorkersSliceItems};
+    return items;
+}
+
+std::atomic<std::size_t>& measureWorkersCount()
+{
+    static std::atomic<std::size_t> count {
+        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, measureWorkersMost)};
+    return count;
+}
+
+WorkPool& measureWorkersPool()
+{
+    // The pool's threads sleep until a command wakes them; made on first use.
+    static WorkPool pool(static_cast<int>(measureWorkersMost - 1));
+    return pool;
+}
+
+}  // namespace
+
+std::size_t MeasureWorkers::threadCount()
+{
+    return measureWorkersCount().load(std::memory_order_relaxed);
+}
+
+void MeasureWorkers::setThreadCount(std::size_t count)
+{
+    measureWorkersCount().store(std::clamp<std::size_t>(count, 1, measureWorkersMost), std::memory_order_relaxed);
+}
+
+std::size_t MeasureWorkers::smallestSlice()
+{
+    return measureWorkersSlice().load(std::memory_order_relaxed);
+}
+
+void MeasureWorkers::setSmallestSlice(std::size_t items)
+{
+    measureWorkersSlice().store(std::max<std::size_t>(items, 1), std::memory_order_relaxed);
+}
+
+std::size_t MeasureWorkers::slicesFor(std::size_t items)
+{
+    return std::clamp<std::size_t>(items / smallestSlice(), 1, threadCount());
+}
+
+void MeasureWorkers::run(std::size_t slices, const std::function<void(std::size_t slice)>& work)
+{
+    const std::size_t threads = std::min(slices, threadCount());
+    if (threads <= 1) {
+        for (std::size_t slice = 0; slice < slices; ++slice)
+            work(slice);
+        return;
+    }
+    WorkPool& pool = measureWorkersPool();
+    // Each thread takes the next slice not yet taken, the caller's too: a
+    // thread the machine keeps waiting holds up only the slice it is on.
+    // Ended helpers are counted; the pool asks the test under its lock each
+    // time a task ends, so the slices' writes are seen once it holds.
+    struct Shared {
+        std::atomic<std::size_t> next {0};
+        std::atomic<std::size_t> ended {0};
+    };
+    auto shared = std::make_shared<Shared>();
+    const auto take = [&work, slices](Shared& state) {
+        for (std::size_t slice = state.next.fetch_add(1, std::memory_order_relaxed); slice < slices;
+             slice = state.next.fetch_add(1, std::memory_order_relaxed))
+            work(slice);
+    };
+    for (std::size_t helper = 1; helper < threads; ++helper)
+        pool.submit([take, shared](int) {
+            take(*shared);
+            shared->ended.fetch_add(1, std::memory_order_release);
+        }, true);
+    // The helpers hold `work`: they end before it goes, whatever the caller's share does.
+    const auto waitForAll = [&] {
+        pool.waitUntil([&] { return shared->ended.load(std::memory_order_acquire) == threads - 1; });
+    };
+    try {
+        take(*shared);
+    } catch (...) {
+        waitForAll();
+        throw;
+    }
+    waitForAll();
+}
+
+}  // namespace tessarel

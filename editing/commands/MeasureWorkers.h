@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace tessarel {
+
+// A few threads that share a command's work on measures that nothing joins
+// (MeasureRun): each measure's change reads and writes only its own notes,
+// beams and decisions, so slices of them may change side by side. Whatever
+// must come in list order (the record, the redraw marks) the caller does on
+// its own thread before and after. The results do not depend on the number of
+// threads: each slice takes its measures in order, as one thread would.
+class MeasureWorkers {
+public:
+    // How many slices a list of `items` may be cut into: one while the list is
+    // too small to pay for waking a thread.
+    static std::size_t slicesFor(std::size_t items);
+    // Runs work(0) ... work(slices - 1) on up to threadCount() threads, this
+    // one among them, each thread taking the next slice not yet taken, and
+    // returns once all have ended. Which thread runs a slice must not matter.
+    static void run(std::size_t slices, const std::function<void(std::size_t slice)>& work);
+    // The most slices a list is cut into (1: all on the caller's thread).
+    static std::size_t threadCount();
+    static void setThreadCount(std::size_t count);
+    // The fewest items a slice takes (512 unless set; at least 1).
+    static std::size_t smallestSlice();
+    static void setSmallestSlice(std::size_t items);
+};
+
+}  // namespace tessarel
