@@ -40,39 +40,90 @@ std::string mxmlPlace(const std::uint8_t* data, std::size_t size, std::ptrdiff_t
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// The count of measuresWithin over UTF-8 (or any single-byte text), where
-// the library's searches find the next markup character: the scan is on the
-// way of every import, ahead of the parse.
-bool bytesMeasuresWithin(std::string_view text, std::size_t limit)
+// The text measuresWithin reads, by unit: UTF-8 (or any single-byte text),
+// where the library's searches find the next markup character (the scan is on
+// the way of every import, ahead of the parse), and UTF-16 of either byte order,
+// whose units outside ASCII are no markup character.
+struct MxmlByteUnits {
+    std::string_view text;
+
+    std::size_t size() const { return text.size(); }
+    unsigned at(std::size_t i) const { return static_cast<unsigned char>(text[i]); }
+    bool startsWith(std::size_t i, std::string_view start) const
+    {
+        return size() - i >= start.size() && text.compare(i, start.size(), start) == 0;
+    }
+    std::size_t after(std::size_t i, std::string_view end) const
+    {
+        const std::size_t found = text.find(end, i);
+        return found == std::string_view::npos ? size() : found + end.size();
+    }
+    std::size_t nextMarkup(std::size_t i) const
+    {
+        const std::size_t found = text.find('<', i);
+        return found == std::string_view::npos ? size() : found;
+    }
+};
+
+struct MxmlWideUnits {
+    const std::uint8_t* data;
+    std::size_t units;
+    bool little;
+
+    std::size_t size() const { return units; }
+    unsigned at(std::size_t i) const
+    {
+        const unsigned low = little ? data[2 * i] : data[2 * i + 1];
+        const unsigned high = little ? data[2 * i + 1] : data[2 * i];
+        return high == 0 ? low : 0x100;
+    }
+    bool startsWith(std::size_t i, std::string_view text) const
+    {
+        if (units - i < text.size())
+            return false;
+        for (std::size_t k = 0; k < text.size(); ++k)
+            if (at(i + k) != static_cast<unsigned char>(text[k]))
+                return false;
+        return true;
+    }
+    std::size_t after(std::size_t i, std::string_view end) const
+    {
+        while (i < units && !startsWith(i, end))
+            ++i;
+        return i < units ? i + end.size() : units;
+    }
+    std::size_t nextMarkup(std::size_t i) const
+    {
+        while (i < units && at(i) != '<')
+            ++i;
+        return i;
+    }
+};
+
+template <class Units>
+bool mxmlMeasuresWithin(const Units& text, std::size_t limit)
 {
     const std::size_t size = text.size();
-    const auto startsWith = [&](std::size_t i, std::string_view start) {
-        return size - i >= start.size() && text.compare(i, start.size(), start) == 0;
-    };
-    const auto after = [&](std::size_t i, std::string_view end) {
-        const std::size_t found = text.find(end, i);
-        return found == std::string_view::npos ? size : found + end.size();
-    };
     // A name ends where a tag's name does; "part-list" is not "part".
     const auto isTag = [&](std::size_t i, std::string_view name) {
-        if (!startsWith(i, name))
+        if (!text.startsWith(i, name))
             return false;
         const std::size_t end = i + name.size();
         if (end == size)
             return true;
-        const char next = text[end];
+        const unsigned next = text.at(end);
         return next == '>' || next == '/' || next == ' ' || next == '\t' || next == '\n' || next == '\r';
     };
     std::size_t measures = 0;
-    for (std::size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i)) {
-        if (startsWith(i, "<!--")) {
-            i = after(i + 4, "-->");
-        } else if (startsWith(i, "<![CDATA[")) {
-            i = after(i + 9, "]]>");
-        } else if (startsWith(i, "<?")) {
-            i = after(i + 2, "?>");
-        } else if (startsWith(i, "<!")) {
-            i = after(i + 2, ">");
+    for (std::size_t i = text.nextMarkup(0); i < size; i = text.nextMarkup(i)) {
+        if (text.startsWith(i, "<!--")) {
+            i = text.after(i + 4, "-->");
+        } else if (text.startsWith(i, "<![CDATA[")) {
+            i = text.after(i + 9, "]]>");
+        } else if (text.startsWith(i, "<?")) {
+            i = text.after(i + 2, "?>");
+        } else if (text.startsWith(i, "<!")) {
+            i = text.after(i + 2, ">");
         } else {
             if (isTag(i + 1, "part"))
                 measures = 0;
@@ -129,60 +180,8 @@ bool MxmlDocument::measuresWithin(const std::uint8_t* data, std::size_t size, st
     const bool little = size >= 2 && data[0] == 0xFF && data[1] == 0xFE;
     const bool big = size >= 2 && data[0] == 0xFE && data[1] == 0xFF;
     if (!little && !big)
-        return bytesMeasuresWithin(std::string_view(reinterpret_cast<const char*>(data), size), limit);
-    const std::size_t width = 2;
-    const std::size_t units = size / width;
-    // UTF-16, either byte order. Markup is ASCII: a unit outside it is no
-    // markup character.
-    const auto at = [&](std::size_t i) -> unsigned {
-        const unsigned low = little ? data[2 * i] : data[2 * i + 1];
-        const unsigned high = little ? data[2 * i + 1] : data[2 * i];
-        return high == 0 ? low : 0x100;
-    };
-    const auto startsWith = [&](std::size_t i, std::string_view text) {
-        if (units - i < text.size())
-            return false;
-        for (std::size_t k = 0; k < text.size(); ++k)
-            if (at(i + k) != static_cast<unsigned char>(text[k]))
-                return false;
-        return true;
-    };
-    const auto after = [&](std::size_t i, std::string_view end) {
-        while (i < units && !startsWith(i, end))
-            ++i;
-        return i < units ? i + end.size() : units;
-    };
-    // A name ends where a tag's name does; "part-list" is not "part".
-    const auto isTag = [&](std::size_t i, std::string_view name) {
-        if (!startsWith(i, name))
-            return false;
-        const std::size_t end = i + name.size();
-        if (end == units)
-            return true;
-        const unsigned next = at(end);
-        return next == '>' || next == '/' || next == ' ' || next == '\t' || next == '\n' || next == '\r';
-    };
-    std::size_t measures = 0;
-    for (std::size_t i = 0; i < units;) {
-        if (at(i) != '<') {
-            ++i;
-        } else if (startsWith(i, "<!--")) {
-            i = after(i + 4, "-->");
-        } else if (startsWith(i, "<![CDATA[")) {
-            i = after(i + 9, "]]>");
-        } else if (startsWith(i, "<?")) {
-            i = after(i + 2, "?>");
-        } else if (startsWith(i, "<!")) {
-            i = after(i + 2, ">");
-        } else {
-            if (isTag(i + 1, "part"))
-                measures = 0;
-            else if (isTag(i + 1, "measure") && ++measures > limit)
-                return false;
-            ++i;
-        }
-    }
-    return true;
+        return mxmlMeasuresWithin(MxmlByteUnits {std::string_view(reinterpret_cast<const char*>(data), size)}, limit);
+    return mxmlMeasuresWithin(MxmlWideUnits {data, size / 2, little}, limit);
 }
 
 std::unique_ptr<MxmlDocument> MxmlDocument::read(const std::uint8_t* data, std::size_t size, DecodeBudget& budget)

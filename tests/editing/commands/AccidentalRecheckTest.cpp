@@ -484,6 +484,19 @@ struct ListWideCase {
     bool transposition;
 };
 
+// The row's command, as the menu gives it: a transposition by its interval
+// and direction, or a respelling by a step up or down.
+void runListWideCase(const ListWideCase& row, Editor& editor, ScoreView& score)
+{
+    if (row.transposition) {
+        editor.transposer().setTransInterval(std::abs(row.interval));
+        editor.transposer().setTransDirection(row.interval < 0 ? -1 : 1);
+        editor.editDoTranspose(score);
+    } else {
+        editor.editEnharmonic(row.interval / 2, score);
+    }
+}
+
 struct KeptSpelling {
     Transposer::Spelling spelling;
     bool stepBack = false;
@@ -613,15 +626,8 @@ TEST(TransposeByMeasure, LeavesWhatTheListWideWalksLeft)
                 const std::vector<std::shared_ptr<LMImage>> wideList = listWide.chosen(everyOther);
                 byMeasure.score.takePendingRedraw();
                 listWide.score.takePendingRedraw();
-                selectAndRun(byMeasure, list, [&row](Editor& editor, ScoreView& score) {
-                    if (row.transposition) {
-                        editor.transposer().setTransInterval(std::abs(row.interval));
-                        editor.transposer().setTransDirection(row.interval < 0 ? -1 : 1);
-                        editor.editDoTranspose(score);
-                    } else {
-                        editor.editEnharmonic(row.interval / 2, score);
-                    }
-                });
+                selectAndRun(byMeasure, list,
+                    [&row](Editor& editor, ScoreView& score) { runListWideCase(row, editor, score); });
                 const ChordColumns before(listWide);
                 Respelled respelled;
                 changeListWide(listWide, wideList, row, 1, respelled);
@@ -706,15 +712,8 @@ TEST(TransposeByMeasure, MeasuresSideBySideLeaveWhatOneThreadLeaves)
                     }
                     return list;
                 };
-                const auto command = [&row](Editor& editor, ScoreView& score) {
-                    if (row.transposition) {
-                        editor.transposer().setTransInterval(std::abs(row.interval));
-                        editor.transposer().setTransDirection(row.interval < 0 ? -1 : 1);
-                        editor.editDoTranspose(score);
-                    } else {
-                        editor.editEnharmonic(row.interval / 2, score);
-                    }
-                };
+                const auto command
+                    = [&row](Editor& editor, ScoreView& score) { runListWideCase(row, editor, score); };
                 alone.score.takePendingRedraw();
                 sideBySide.score.takePendingRedraw();
                 // The marks each makes on this thread are kept: the same

@@ -22,6 +22,7 @@
 #include "model/notes/LMRest.h"
 #include "model/signs/LMDynamics.h"
 #include "tests/support/RecordedPages.h"
+#include "tests/support/SignInk.h"
 
 namespace tessarel {
 namespace {
@@ -410,14 +411,10 @@ TEST(GuidoRanges, ATupletBeginningWithAChordIsDrawn)
     for (const LMNote* first : {notes[0], notes[5]}) {
         ASSERT_NE(first->tupletImage(), nullptr);
         const std::vector<CanvasCall> own = [&] {
-            FontFinder fonts {FontManager::shared()};
-            DrawingPreferences preferences;
-            preferences.defaultFont = MusicFontIndex::Bravura;
-            Drawer drawer {fonts, preferences};
-            drawer.newLoadFontGlyphs(MusicFontIndex::Bravura);
+            test::InkDrawer ink;
             RecordingCanvas canvas;
             const Page& drawn = *import.score->pageList().front();
-            first->tupletImage()->drawImage({canvas, drawer, {0, 0, drawn.pageWidth(), drawn.pageHeight()}, 0});
+            first->tupletImage()->drawImage({canvas, ink.drawer(), {0, 0, drawn.pageWidth(), drawn.pageHeight()}, 0});
             return canvas.calls();
         }();
         const auto number = std::find_if(own.begin(), own.end(),
