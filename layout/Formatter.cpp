@@ -239,7 +239,15 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
         } else {
             fitter.stretchMeasuresTo(system, lastBarline);
         }
-        system.adjustImages();
+        // A refresh ends the pass with every object's full spine adjustment,
+        // which measures the notes' bounds again from the places they then
+        // hold, and nothing before it reads those bounds: here the notes are
+        // only placed.
+        if (pipeline.redraw == Redraw::Refresh) {
+            system.placeImages();
+        } else {
+            system.adjustImages();
+        }
         // Stretching moved the barlines the shown signatures stand after; they
         // follow, as the copies in the voices just did.
         system.keySigsFollowBarlines();

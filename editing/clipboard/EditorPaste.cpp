@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <optional>
+#include <typeinfo>
 #include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
@@ -750,19 +751,31 @@ bool EditorPaste::insertItself(const std::shared_ptr<LMImage>& image, int32_t me
         m_anchors.recalcGraphicInScore(*image, score);
     if (isASlur(code))
         m_anchors.recalcSlurInScore(*image, score);
-    image->adjustToStaff();
-    orderPlacedChord(*image);
-    image->adjustToSpine();
-
     Measure* held = score.measureMaster().measureAt(image->voiceNum(), measure);
+    const std::shared_ptr<LMImage> there = held != nullptr && isAnyNote(code) && !isAnyGraceNote(code)
+                                               ? held->checkForChord(image->beatPos())
+                                               : nullptr;
+    // A plain note of no chord that the measure takes as a new entry has its
+    // bounds measured there (Measure::insertImageAtPlace) before anything reads
+    // them: the staff's and the spine's measures before that one are only
+    // overwritten, so the note is only placed here.
+    const bool measuredOnEntry = placedNote != nullptr && typeid(*image) == typeid(LMNote) && isAnyNote(code)
+                                 && !isAnyGraceNote(code) && placedNote->chord() == nullptr && held != nullptr
+                                 && !there && !held->holds(*image);
+    if (measuredOnEntry) {
+        placedNote->setY1FromSteps(placedNote->steps());
+        placedNote->placeOnSpine();
+    } else {
+        image->adjustToStaff();
+        orderPlacedChord(*image);
+        image->adjustToSpine();
+    }
     if (held == nullptr)
         return false;
     // A note is neither a text nor a function: the type tests are spared for
     // the many notes of a large paste.
     if (placedNote == nullptr)
         editorPasteReanchor(*image, score);
-    const std::shared_ptr<LMImage> there
-        = isAnyNote(code) && !isAnyGraceNote(code) ? held->checkForChord(image->beatPos()) : nullptr;
     if (there && isAnyNote(there->routineCode())) {
         // Onto a note or chord of the same voice and beat: the pasted notes
         // join it, as notes of one place join on paste.
