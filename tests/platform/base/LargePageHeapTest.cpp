@@ -24,6 +24,15 @@
 namespace tessarel {
 namespace {
 
+// The cores this process may run on: a machine's online cores, or fewer where
+// a container's or a launcher's set narrows them (one core leaves no other for
+// a thread to keep to, and its threads share the allocator's few arenas).
+int largePageHeapAllowedCoreCount()
+{
+    cpu_set_t allowed;
+    return ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+}
+
 // One mapping of the process, as its own account (/proc/self/smaps) gives it.
 struct LargePageHeapMapping {
     std::uintptr_t low = 0;
@@ -246,7 +255,7 @@ std::set<int> largePageHeapAllowedCores(const std::string& thread)
 TEST(LargePageHeap, PopulatingThreadsKeepOffTheCallersCore)
 {
     LargePageHeap::prepare(std::size_t {64} << 20);
-    if (::sysconf(_SC_NPROCESSORS_ONLN) < 2)
+    if (largePageHeapAllowedCoreCount() < 2)
         GTEST_SKIP() << "one core only";
     const std::set<std::string> before = largePageHeapOtherThreads();
     const int core = ::sched_getcpu();
@@ -301,7 +310,7 @@ TEST(LargePageHeap, AThreadStartedAheadTakesTheNextCallsPages)
         if (before.count(thread) == 0 && thread != ahead)
             ++started;
     EXPECT_LE(started, 2u) << "the thread started ahead was not counted among the call's";
-    if (::sysconf(_SC_NPROCESSORS_ONLN) >= 2 && ::sched_getcpu() == core) {
+    if (largePageHeapAllowedCoreCount() >= 2 && ::sched_getcpu() == core) {
         const std::set<int> cores = largePageHeapAllowedCores(ahead);
         EXPECT_EQ(cores.count(core), 0u) << "the thread may run on the caller's core " << core;
     }
@@ -425,6 +434,8 @@ TEST(LargePageHeap, AThreadsPreparedShareIsThereBeforeItsObjects)
 {
     if (!LargePageHeap::prepare(std::size_t {64} << 20))
         GTEST_SKIP() << "no reserve here (a sanitizer's allocator, or no large pages)";
+    if (largePageHeapAllowedCoreCount() < 2)
+        GTEST_SKIP() << "one core only: a new thread may build in another thread's heap";
     constexpr std::size_t share = std::size_t {8} << 20;
     constexpr std::size_t looked = std::size_t {4} << 20;
     bool prepared = false;
