@@ -21,13 +21,14 @@ void LMChord::drawImage(const DrawContext& context)
     }
     // A tuplet that begins on the chord is the chord's to draw: its members
     // share the bracket but none is told to draw it.
-    const auto drawnByMain = [this](bool draws, const std::shared_ptr<LMTuplet>& tuplet) {
-        return m_mainNote && draws && tuplet && (tuplet == m_mainNote->tupletImage() || tuplet == m_mainNote->tupletImage2())
-            && (tuplet == m_mainNote->tupletImage() ? m_mainNote->drawsTuplet() : m_mainNote->drawsTuplet2());
+    const auto mainDraws = [this](const std::shared_ptr<LMTuplet>& tuplet) {
+        return m_mainNote
+            && ((m_mainNote->drawsTuplet() && m_mainNote->tupletImage() == tuplet)
+                || (m_mainNote->drawsTuplet2() && m_mainNote->tupletImage2() == tuplet));
     };
-    if (drawsTuplet() && tupletImage() && !drawnByMain(drawsTuplet(), tupletImage()))
+    if (drawsTuplet() && tupletImage() && !mainDraws(tupletImage()))
         tupletImage()->drawImage(context);
-    if (drawsTuplet2() && tupletImage2() && !drawnByMain(drawsTuplet2(), tupletImage2()))
+    if (drawsTuplet2() && tupletImage2() && !mainDraws(tupletImage2()))
         tupletImage2()->drawImage(context);
     // Signs given to the chord as a whole (one articulation, one fermata chain)
     // belong to no member, so no member draws them.

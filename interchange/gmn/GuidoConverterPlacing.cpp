@@ -186,8 +186,7 @@ void guidoForceTuplets(const std::vector<GuidoImageList>& groups, const std::vec
         if (bareOnly) {
             // The notes' ratios made its tuplet: it takes the look described.
             if (const auto& made = TupletMember(members.front().get()).tupletImage(1)) {
-                if (k < descriptions.size())
-                    made->takeLookOf(descriptions[k]);
+                made->takeLookOf(descriptions[k]);
                 continue;
             }
             if (guidoEventOf(*members.front()).tuplet > 1)
