@@ -395,8 +395,9 @@ TEST(GuidoRanges, TupletFormatsShowTheirNumberOverTheWrittenDurations)
         EXPECT_EQ(tuplet->inTimeOf(), row.inTime);
         EXPECT_EQ(tuplet->hasBracket(), row.bracket);
         EXPECT_EQ(tuplet->showRatio(), row.ratio);
-        if (row.direction != 0)
+        if (row.direction != 0) {
             EXPECT_EQ(tuplet->direction(), row.direction);
+        }
     }
 }
 
