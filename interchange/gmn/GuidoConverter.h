@@ -319,6 +319,9 @@ private:
     // The page texts placed once the pages are formatted: measure, staff and beat under each.
     void pastePageText();
     void addHeaderText(GuidoTag& tag, float x, float width, float height, float size, bool centred);
+    void stackHeaderTexts(const Page& page, float y);
+    float headerPosition(float x, float y);
+    void settleHeaderTexts();
     // The figure, when there is one, is the character at figureAt.
     // steps: its height over the staff's bottom line in half spaces; a tag's
     // dy (in half spaces, read as a text tag reads it) sets it apart from the

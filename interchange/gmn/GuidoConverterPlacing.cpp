@@ -668,6 +668,7 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
     formatter.formatAllPages(LayoutContext::of(score));
     score.adjustLineOffsets();
     pastePageText();
+    settleHeaderTexts();
     parseTempoStruct(state, score);
     applyWrittenRepeats(state, score);
     return placed;

@@ -201,6 +201,16 @@ void GuidoConverter::addTempoText(
 
 // ---- Title and composer --------------------------------------------------------------------------
 
+namespace {
+
+// Where a title of this width starts when centred between the page's margins.
+float guidoCentredX(const Page& page, float wide)
+{
+    return std::max(page.leftMargin(), (page.leftMargin() + page.rightMargin() - wide) / 2.0f);
+}
+
+}  // namespace
+
 void GuidoConverter::addHeaderText(GuidoTag& tag, float x, float width, float height, float size, bool centred)
 {
     GuidoImportState& state = *m_state;
@@ -223,22 +233,93 @@ void GuidoConverter::addHeaderText(GuidoTag& tag, float x, float width, float he
     // centred between the margins instead, the composer ends at the right one.
     const auto wide = static_cast<float>(text->bounds().width);
     const float end = page.rightMargin();
-    if (x + wide > page.pageWidth())
-        x = std::max(page.leftMargin(), centred ? (page.leftMargin() + end - wide) / 2.0f : end - wide);
+    const bool moved = x + wide > page.pageWidth();
+    if (moved)
+        x = centred ? guidoCentredX(page, wide) : std::max(page.leftMargin(), end - wide);
     text->setFrameOrigin(x, top + 36.0f);
-    // A further title or composer (an opus number under the composer's name)
-    // stands a line below the one before, not over it: the text is placed by
-    // its steps above the first staff.
-    int32_t& before = centred ? state.titlesPlaced : state.composersPlaced;
     const float step = score.currentImageSize() / 8.0f;
     const int32_t line = step > 0.0f ? static_cast<int32_t>(std::ceil(1.25f * size / step)) : 0;
-    text->setSteps(16 - before++ * line);
-    const int32_t measure = std::max(0, score.findMeasureFromCoords(x, top + 36.0f));
+    setUpImported(text, headerPosition(x, top + 36.0f));
+    (centred ? state.titlesPlaced : state.composersPlaced).push_back({text, line, moved, x});
+    stackHeaderTexts(page, top + 36.0f);
+    score.addTitleText(*text);
+}
+
+float GuidoConverter::headerPosition(float x, float y)
+{
+    ScoreView& score = *m_score;
+    const int32_t measure = std::max(0, score.findMeasureFromCoords(x, y));
     const float beat = score.getBeatPosFromXInMeasure(x, measure);
     Editor editor;
     const float position = editor.calcDurFromToInScore(0, 0.0f, measure, beat, score);
-    setUpImported(text, std::isfinite(position) ? position : 0.0f);
-    score.addTitleText(*text);
+    return std::isfinite(position) ? position : 0.0f;
+}
+
+void GuidoConverter::stackHeaderTexts(const Page& page, float y)
+{
+    // Each column (titles centred, composers at the right) stacks upward from
+    // 16 steps over the first staff, its last text lowest: a subtitle or an
+    // opus number stands under the line before it, and no header runs down
+    // into the staff. Titles that would cross a composer's line stand above
+    // the composers' column.
+    GuidoImportState& state = *m_state;
+    // Once one title had to be centred between the margins, the others line
+    // up on the same centre rather than starting at their usual place.
+    const auto moved = [](const auto& line) { return line.moved; };
+    if (std::any_of(state.titlesPlaced.begin(), state.titlesPlaced.end(), moved)) {
+        for (auto& title : state.titlesPlaced) {
+            if (title.moved)
+                continue;
+            const float x = guidoCentredX(page, static_cast<float>(title.text->bounds().width));
+            title.text->setFrameOrigin(x, y);
+            title.x = x;
+            // A header text is placed by the time its place falls at.
+            title.text->setPasteOffset(headerPosition(x, y) + state.masterBeatAdjuster);
+            title.text->setBeatPos(title.text->pasteOffset());
+            title.moved = true;
+        }
+    }
+    const auto stack = [](std::vector<GuidoImportState::HeaderLine>& column, int32_t base) {
+        int32_t steps = base;
+        for (auto it = column.rbegin(); it != column.rend(); ++it) {
+            it->text->setSteps(steps);
+            steps += it->steps;
+        }
+        return steps - base;
+    };
+    const int32_t composers = stack(state.composersPlaced, 16);
+    const auto crosses = [&](const GuidoImportState::HeaderLine& title) {
+        const Rect own = title.text->bounds();
+        return std::any_of(state.composersPlaced.begin(), state.composersPlaced.end(), [&](const auto& composer) {
+            const Rect other = composer.text->bounds();
+            return own.x < other.x + other.width && other.x < own.x + own.width;
+        });
+    };
+    const bool above = std::any_of(state.titlesPlaced.begin(), state.titlesPlaced.end(), crosses);
+    stack(state.titlesPlaced, above ? 16 + composers : 16);
+}
+
+void GuidoConverter::settleHeaderTexts()
+{
+    // The paste places a header text by the time its place falls at, on the
+    // pages as they stood before the layout: a centred title or a composer
+    // ending at the margin would drift with the measures. Each is put back
+    // where its column says, on the first page as laid out.
+    GuidoImportState& state = *m_state;
+    if (m_score == nullptr || m_score->pageList().empty())
+        return;
+    const Page& page = *m_score->pageList().front();
+    const auto put = [](LMText& text, float x) {
+        text.setFrameOrigin(x, static_cast<float>(text.bounds().y));
+    };
+    for (const auto& title : state.titlesPlaced) {
+        const auto wide = static_cast<float>(title.text->bounds().width);
+        put(*title.text, title.moved ? guidoCentredX(page, wide) : title.x);
+    }
+    for (const auto& composer : state.composersPlaced) {
+        const auto wide = static_cast<float>(composer.text->bounds().width);
+        put(*composer.text, composer.moved ? std::max(page.leftMargin(), page.rightMargin() - wide) : composer.x);
+    }
 }
 
 void GuidoConverter::addTitleUsing(GuidoTag& tag)

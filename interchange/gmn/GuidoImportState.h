@@ -14,6 +14,8 @@
 
 namespace tessarel {
 
+class LMText;
+
 // Everything one GMN import keeps between the parser's hooks: the objects it
 // made, the open tags, the note groups its range tags gather, the tempo table
 // and the values open tags set for the notes that follow. One is made, clear,
@@ -190,9 +192,17 @@ struct GuidoImportState {
     StaffNamed highestHiddenStaff;
     // The barlines the first voice gave, by the position they end a measure at.
     std::map<float, int32_t> barlinesGiven;
-    // The titles and composers placed on the first page so far.
-    int32_t titlesPlaced = 0;
-    int32_t composersPlaced = 0;
+    // The titles and composers placed on the first page so far, in the
+    // order met, each with the staff steps its line takes and whether it
+    // was moved inside the margins.
+    struct HeaderLine {
+        std::shared_ptr<LMText> text;
+        int32_t steps = 0;
+        bool moved = false;
+        float x = 0.0f;
+    };
+    std::vector<HeaderLine> titlesPlaced;
+    std::vector<HeaderLine> composersPlaced;
     // Tempi heard and not shown (a bare "bpm") that voices after the first
     // give, as a later part's sound tempo is written: they join the table
     // where the first voice gives none.

@@ -336,14 +336,24 @@ TEST(GuidoImport, SystemsHoldFourMeasuresOrALinesMusic)
 }
 
 // A second composer line (the opus under the composer's name) stands under
-// the first, as a second title under the first; the first of each keeps its place.
-TEST(GuidoImport, FurtherTitlesAndComposersStandALineBelow)
+// the first, as a subtitle under the title: each column's last line stands
+// where a single one does and the lines before it rise above, so that none
+// reaches down into the staff. A title that would cross the composer's line
+// stands above the composers.
+TEST(GuidoImport, FurtherTitlesAndComposersStandAboveTheLastLine)
 {
     auto single = imported("[ \\title<\"Sonata\"> \\composer<\"Beethoven\"> c ]");
     auto stacked = imported("[ \\title<\"Sonata\"> \\title<\"Adagio\"> \\composer<\"Beethoven\"> "
                             "\\composer<\"Op. 2 No. 1\"> c ]");
+    auto crossing = imported("[ \\title<\"Sonata for violoncello\"> \\composer<\"Ludwig van Beethoven\"> c ]");
+    // The part's name sets the music in: the long line's centred place lies
+    // left of the first note, where no time of the music falls.
+    auto centred = imported("[ \\pageFormat<\"A4\", tm=6cm> \\instr<\"Violoncello\"> \\title<\"Sonata\"> "
+                            "\\title<\"for violoncello and pianoforte in A major, Op. 69\"> c ]");
     ASSERT_TRUE(single);
     ASSERT_TRUE(stacked);
+    ASSERT_TRUE(crossing);
+    ASSERT_TRUE(centred);
     const auto bounds = [](const ScoreView& score, const std::string& text) {
         for (const auto& title : score.titleList())
             if (title->string() == text)
@@ -355,9 +365,23 @@ TEST(GuidoImport, FurtherTitlesAndComposersStandALineBelow)
         SCOPED_TRACE(first);
         const Rect upper = bounds(*stacked, first);
         const Rect lower = bounds(*stacked, second);
-        EXPECT_NEAR(upper.y, bounds(*single, first).y, 0.01);
+        EXPECT_NEAR(lower.y, bounds(*single, first).y, 0.01);
         // The page's y grows upward.
         EXPECT_LE(lower.y + lower.height, upper.y);
+    }
+    // Side by side, the single title and composer share a line.
+    EXPECT_NEAR(bounds(*single, "Sonata").y, bounds(*single, "Beethoven").y, 1.0);
+    const Rect title = bounds(*crossing, "Sonata for violoncello");
+    const Rect composer = bounds(*crossing, "Ludwig van Beethoven");
+    ASSERT_LT(title.x, composer.x + composer.width);
+    ASSERT_LT(composer.x, title.x + title.width);
+    EXPECT_LE(composer.y + composer.height, title.y);
+    // A subtitle too long for the title's place is centred between the
+    // margins, and the title above it lines up on the same centre.
+    const Page& page = *centred->pageList().front();
+    for (const char* text : {"Sonata", "for violoncello and pianoforte in A major, Op. 69"}) {
+        const Rect line = bounds(*centred, text);
+        EXPECT_NEAR(line.x + line.width / 2.0, (page.leftMargin() + page.rightMargin()) / 2.0, 0.5) << text;
     }
 }
 
