@@ -83,10 +83,14 @@ void GuidoConverter::buildTempoStruct(const std::string& text, float position)
 
 std::pair<std::string, std::string> GuidoConverter::parseTempo(const std::string& text)
 {
+    // The spaces are taken out to read a note figure ("1 / 4"); words that
+    // are no figure keep theirs ("Allegro molto" stays two words), and words
+    // alone take no space after them.
     const std::size_t equals = text.find('=');
-    std::string note = text.substr(0, equals);
+    const std::string written = text.substr(0, equals);
+    std::string note = written;
     note.erase(std::remove(note.begin(), note.end(), ' '), note.end());
-    const std::string rest = equals == std::string::npos ? std::string(" ") : " " + text.substr(equals);
+    const std::string rest = equals == std::string::npos ? std::string() : " " + text.substr(equals);
     static const struct {
         const char* figures[5];
         const char* shown;
@@ -106,8 +110,9 @@ std::pair<std::string, std::string> GuidoConverter::parseTempo(const std::string
     for (const auto& row : table)
         for (const char* figure : row.figures)
             if (figure != nullptr && note == figure)
-                return {row.shown, rest};
-    return {note, rest};
+                return {row.shown, equals == std::string::npos ? std::string(" ") : rest};
+    const std::size_t end = written.find_last_not_of(' ');
+    return {end == std::string::npos ? std::string() : written.substr(0, end + 1), rest};
 }
 
 void GuidoConverter::addTempoUsing(GuidoTag& tag)

@@ -229,11 +229,12 @@ void GuidoConverter::addHeaderText(GuidoTag& tag, float x, float width, float he
         text->setAlignment(TextAlignment::Center);
     text->setFontSizeTo(size);
     text->resetCoords();
-    // A text too long for its place would run off the page: the title is
-    // centred between the margins instead, the composer ends at the right one.
+    // A text too long for its place would run past the right margin: the
+    // title is centred between the margins instead, the composer ends at the
+    // right one.
     const auto wide = static_cast<float>(text->bounds().width);
     const float end = page.rightMargin();
-    const bool moved = x + wide > page.pageWidth();
+    const bool moved = x + wide > end;
     if (moved)
         x = centred ? guidoCentredX(page, wide) : std::max(page.leftMargin(), end - wide);
     text->setFrameOrigin(x, top + 36.0f);

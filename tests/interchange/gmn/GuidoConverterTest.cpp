@@ -642,8 +642,8 @@ TEST(GuidoImport, ABpmIsPlayedAndShowsOnlyTheTextBesideIt)
     EXPECT_FLOAT_EQ(rows[1].tempo, 96.0f);
     EXPECT_FLOAT_EQ(rows[1].beat, 3.0f);
     ASSERT_EQ(score->textList().size(), 1u);
-    // Words without a figure show as the tempo text shows them, a space after.
-    EXPECT_EQ(score->textList().front()->string(), "Allegro ");
+    // Words without a figure show as written.
+    EXPECT_EQ(score->textList().front()->string(), "Allegro");
 }
 
 // A tempo a later voice plays without showing it (a later part's sound tempo

@@ -93,7 +93,10 @@ TEST(GuidoTexts, TitleComposerAndMeasureTexts)
     EXPECT_EQ(pageTexts[1]->string(), "Anon");
     EXPECT_FLOAT_EQ(pageTexts[1]->lastFont().size, 12.0f);
     EXPECT_NEAR(pageTexts[0]->bounds().x, 300.0, 0.05);
-    EXPECT_NEAR(pageTexts[1]->bounds().x, 600.0, 0.05);
+    // The composer starts at its place unless it would pass the right margin.
+    const Page& page = *import.score->pageList().front();
+    const Rect composer = pageTexts[1]->bounds();
+    EXPECT_NEAR(composer.x, std::min(600.0, page.rightMargin() - composer.width), 0.05);
 
     const auto texts = import.all<LMText>(LMText::measureTextCode);
     ASSERT_EQ(texts.size(), 2u);
@@ -199,7 +202,9 @@ TEST(GuidoTempo, TheTableTakesOnlyNoteFigures)
     const Row rows[] = {
         {"[ \\tempo<\"1/4=120\"> c ]", {{120, 0.0f, 3}}, "q  =120"},
         {"[ \\tempo<\"[1/4.] = 60\"> c ]", {{60, 0.0f, 2}}, "q .  = 60"},
-        {"[ \\tempo<\"Allegro molto\"> c ]", {}, "Allegromolto "},
+        // Words keep their spaces; only a note figure loses its own.
+        {"[ \\tempo<\"Allegro molto\"> c ]", {}, "Allegro molto"},
+        {"[ \\tempo<\"Andante = 72\"> c ]", {}, "Andante = 72"},
         {"[ \\tempo<\"h.=40\"> c ]", {}, "h. =40"},
         {"[ c \\tempo<\"q = 96\"> d \\tempo<\"e = 200\"> e ]", {{96, 1.0f, 3}, {200, 2.0f, 5}}, nullptr},
         // A measure text that says something else before "=" records nothing.
