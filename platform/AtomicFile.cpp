@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string_view>
 #include <system_error>
@@ -148,6 +150,16 @@ std::size_t AtomicFile::removeStaleTemporaries(const std::filesystem::path& dest
     return removed;
 }
 
+// The thread of flushWhileWriting and what it is told: how much was written,
+// and when to stop.
+struct AtomicFile::Flusher {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::uint64_t written = 0;
+    bool stopping = false;
+    std::thread thread;
+};
+
 AtomicFile::AtomicFile(std::filesystem::path target)
     : m_target(std::move(target))
 {
@@ -156,6 +168,63 @@ AtomicFile::AtomicFile(std::filesystem::path target)
 AtomicFile::~AtomicFile()
 {
     discard();
+}
+
+void AtomicFile::flushWhileWriting(std::uint64_t everyBytes)
+{
+    if (!isOpen() || failed() || m_flusher || everyBytes == 0)
+        return;
+    // The same file opened again, not a copy of the descriptor: a failure to put
+    // the bytes on the disk is told to each open file once, so the commit's
+    // flush still sees one that this thread's met first.
+    const std::string self = "/proc/self/fd/" + std::to_string(m_descriptor);
+    const int descriptor = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    struct stat held {};
+    struct stat opened {};
+    if (::fstat(m_descriptor, &held) != 0 || ::fstat(descriptor, &opened) != 0 || held.st_dev != opened.st_dev ||
+        held.st_ino != opened.st_ino) {
+        ::close(descriptor);
+        return;
+    }
+    auto flusher = std::make_unique<Flusher>();
+    Flusher& state = *flusher;
+    try {
+        flusher->thread = std::thread([&state, descriptor, everyBytes] {
+            std::uint64_t flushed = 0;
+            std::unique_lock lock(state.mutex);
+            for (;;) {
+                state.wake.wait(lock, [&] { return state.stopping || state.written - flushed >= everyBytes; });
+                if (state.stopping)
+                    break;
+                const std::uint64_t upTo = state.written;
+                lock.unlock();
+                ::fdatasync(descriptor);
+                lock.lock();
+                flushed = upTo;
+            }
+            ::close(descriptor);
+        });
+    } catch (const std::system_error&) {
+        // Without a thread the commit flushes the whole file, as before.
+        ::close(descriptor);
+        return;
+    }
+    m_flusher = std::move(flusher);
+}
+
+void AtomicFile::stopFlushing()
+{
+    if (!m_flusher)
+        return;
+    {
+        std::lock_guard lock(m_flusher->mutex);
+        m_flusher->stopping = true;
+    }
+    m_flusher->wake.notify_one();
+    m_flusher->thread.join();
+    m_flusher.reset();
 }
 
 bool AtomicFile::fail(int errorNumber, const char* detail)
@@ -251,6 +320,13 @@ bool AtomicFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> byt
     // These bytes alone: the other threads start their own.
     if (!bytes.empty())
         ::sync_file_range(m_descriptor, static_cast<off_t>(offset), static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
+    if (m_flusher) {
+        {
+            std::lock_guard lock(m_flusher->mutex);
+            m_flusher->written += bytes.size();
+        }
+        m_flusher->wake.notify_one();
+    }
     return true;
 }
 
@@ -318,6 +394,9 @@ bool AtomicFile::commit()
         return true;
     if (!isOpen() && !failed())
         fail(EBADF, "the file is not open");
+    // Its flush under way is done first: the commit's then waits for what
+    // came after it alone.
+    stopFlushing();
     if (failed()) {
         discard();
         return false;
@@ -390,6 +469,7 @@ bool AtomicFile::commit()
 
 void AtomicFile::discard()
 {
+    stopFlushing();
     closeDescriptor();
     if (!m_committed && !m_temporary.empty()) {
         ::unlink(m_temporary.c_str());

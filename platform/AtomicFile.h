@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <sys/types.h>
@@ -54,6 +55,14 @@ public:
     // error() at the first failure of any of them, after which every write and
     // the commit fail.
     bool writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+    // Has a thread of its own flush to the disk what writeAt wrote whenever
+    // about everyBytes more were written, until the commit or discard: a virtual
+    // disk whose host keeps written bytes in its own cache until told to flush
+    // takes about a millisecond a megabyte to flush, so a large file's flush
+    // then runs while the rest is written, and the commit's waits only for the
+    // last bytes. Advice, as startWriteback(): through a descriptor of its own,
+    // so that a failure is still the commit's to report. Call once, after open().
+    void flushWhileWriting(std::uint64_t everyBytes);
     // Moves where the next write goes (for writers that go back to fill in a
     // header); false with error() on failure, as a failed write.
     bool seek(std::uint64_t offset);
@@ -101,6 +110,8 @@ private:
     // past them) when given.
     bool writeAll(const std::uint8_t* bytes, std::size_t size, std::uint64_t* at);
     void closeDescriptor();
+    // Ends flushWhileWriting's thread once its flush under way is done.
+    void stopFlushing();
 
     std::filesystem::path m_target;
     std::filesystem::path m_destination;
@@ -113,6 +124,8 @@ private:
     bool m_committed = false;
     // Set once, by the first failure (writeAt's threads may meet one each).
     std::atomic<int> m_errorNumber {0};
+    struct Flusher;
+    std::unique_ptr<Flusher> m_flusher;
     std::string m_error;
 };
 

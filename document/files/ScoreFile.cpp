@@ -97,6 +97,18 @@ constexpr std::size_t scoreFileKeyedBytesPerHeldObject = 768;
 // tables).
 constexpr std::size_t scoreFileTypedPieceBytes = std::size_t {512} << 10;
 
+// An exchange file's bytes are flushed to the disk beside its writing each time
+// about this many more were written (see AtomicFile::flushWhileWriting): the
+// 80 x 200 grid's 64 MB took the commit's flush 50-85 ms after the writing,
+// 4-16 MB a flush gave the same whole save.
+constexpr std::uint64_t scoreFileKeyedFlushBytes = std::uint64_t {8} << 20;
+
+// Each thread writing an exchange file's bytes hands them to the file in pieces
+// of this size, each made again in the memory of the last: a piece is fresh
+// memory the thread clears once (eight threads' pieces of 4 MB were half the
+// file), and the writing's start waits for its thread's first.
+constexpr std::size_t scoreFileKeyedPieceBytes = std::size_t {1} << 20;
+
 // From this many measures of voices and objects in them (the 80 x 200 grid
 // holds 128,000), an exchange file's lists are encoded in slices side by side;
 // a smaller score's encoding costs little beside the threads' starts.
@@ -288,10 +300,13 @@ bool ScoreFile::save(ScoreView& score, const std::filesystem::path& path, std::s
             scoreFileWriteKeyed(score, [&](KeyedArchiver& archiver) {
                 if (!file.open())
                     return;
-                size = archiver.finishEncoding([&file](std::uint64_t at, std::span<const std::uint8_t> bytes) {
-                    if (at + bytes.size() <= DecodeBudget::largestDocumentBytes)
-                        file.writeAt(at, bytes);
-                });
+                file.flushWhileWriting(scoreFileKeyedFlushBytes);
+                size = archiver.finishEncoding(
+                    [&file](std::uint64_t at, std::span<const std::uint8_t> bytes) {
+                        if (at + bytes.size() <= DecodeBudget::largestDocumentBytes)
+                            file.writeAt(at, bytes);
+                    },
+                    scoreFileKeyedPieceBytes);
             });
             if (const std::string refusal = reopenRefusal(size); !refusal.empty())
                 return refuse(refusal);

@@ -372,10 +372,11 @@ private:
     // file's size. Every object's size is known first (in eight parts taken by
     // the threads, an eighth of the objects each), so every object's place and
     // the offset table are too: the parts then write the objects, an eighth of
-    // the bytes each, and the table's entries straight into the file's bytes,
-    // which are made once and neither joined nor copied. Each part hands its
-    // bytes to place about chunkBytes at a time as it writes them, the table
-    // and the trailer are handed once all are written. Only the list, the
+    // the bytes each, and the table's entries straight into their places (the
+    // file's bytes when written whole, made once and neither joined nor
+    // copied). Each part hands its bytes to place about chunkBytes at a time
+    // as it writes them, from a piece of its own; the table and the trailer
+    // are handed once all are written. Only the list, the
     // numbers and the keys' bytes (all made before) are shared, and only read.
     std::uint64_t emitSideBySide(std::size_t chunkBytes, const Placer* place, std::vector<std::uint8_t>* whole)
     {
@@ -423,8 +424,12 @@ private:
         // The objects each thread writes, about an eighth of the bytes, and where they begin.
         std::size_t sliceFirst[sideBySideParts + 1] = {};
         std::uint64_t sliceAt[sideBySideParts + 1] = {8};
-        std::unique_ptr<std::uint8_t[]> pieces;
+        // Written whole, the file's bytes; handed to place, the offset table and
+        // the trailer alone, as the objects go from each thread's own piece.
+        std::unique_ptr<std::uint8_t[]> tableAndTrailer;
         std::uint8_t* file = nullptr;
+        std::uint8_t* table = nullptr;
+        const std::uint8_t header[] = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
         // Once every object is measured: the places of the parts, the slices and the file.
         const auto lay = [&] {
             for (std::size_t k = 0; k < sideBySideParts; ++k)
@@ -441,40 +446,46 @@ private:
             if (whole != nullptr) {
                 whole->resize(fileBytes);
                 file = whole->data();
+                std::memcpy(file, header, sizeof header);
+                table = file + tableAt;
             } else {
-                pieces = std::make_unique_for_overwrite<std::uint8_t[]>(fileBytes);
-                file = pieces.get();
+                tableAndTrailer = std::make_unique_for_overwrite<std::uint8_t[]>(fileBytes - tableAt);
+                table = tableAndTrailer.get();
             }
-            const std::uint8_t header[] = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
-            std::memcpy(file, header, sizeof header);
             return true;
         };
         const auto write = [&](std::size_t k) {
             const std::size_t first = sliceFirst[k];
             const std::size_t end = sliceFirst[k + 1];
             std::size_t part = partOf(first);
+            // Written whole, the objects go through a small batch that stays in
+            // the cache, copied to their place. Handed to place, the batch is the
+            // piece handed, about chunkBytes, made again in the same memory: the
+            // file's bytes were made whole first (64 MB for the 80 x 200 grid's
+            // exchange file, memory the process cleared for every save), only to
+            // be handed on from there.
+            const std::size_t batchBytes =
+                place != nullptr ? std::max(chunkBytes, sideBySideBatchBytes) : sideBySideBatchBytes;
             std::vector<std::uint8_t> batch;
-            batch.reserve(sideBySideBatchBytes + 64);
+            batch.reserve(batchBytes + 64);
             std::uint64_t batchAt = sliceAt[k];
+            // The first thread's bytes take the header with them.
+            if (place != nullptr && k == 0) {
+                batch.insert(batch.end(), std::begin(header), std::end(header));
+                batchAt = 0;
+            }
             const std::uint64_t endAt = sliceAt[k + 1];
-            std::uint8_t* entry = file + tableAt + first * static_cast<std::uint64_t>(offsetWidth);
-            // Where this thread's bytes not yet handed begin: the first
-            // thread's take the header with them.
-            std::uint64_t handedTo = k == 0 ? 0 : sliceAt[k];
-            // least is never 0: nothing is handed that is empty.
-            const auto handOn = [&](std::uint64_t least) {
-                if (place != nullptr && batchAt - handedTo >= least) {
-                    (*place)(handedTo, std::span<const std::uint8_t>(file + handedTo, static_cast<std::size_t>(batchAt - handedTo)));
-                    handedTo = batchAt;
-                }
-            };
+            std::uint8_t* entry = table + first * static_cast<std::uint64_t>(offsetWidth);
+            // Nothing is handed that is empty.
             const auto flush = [&] {
                 if (batchAt + batch.size() > endAt)
                     throw ArchiveError("an object of a property list longer than it was measured");
-                std::memcpy(file + batchAt, batch.data(), batch.size());
+                if (place == nullptr)
+                    std::memcpy(file + batchAt, batch.data(), batch.size());
+                else if (!batch.empty())
+                    (*place)(batchAt, batch);
                 batchAt += batch.size();
                 batch.clear();
-                handOn(chunkBytes);
             };
             for (std::size_t i = first; i < end; ++i) {
                 while (part + 1 < sideBySideParts && partFirst(part + 1) <= i)
@@ -485,13 +496,12 @@ private:
                 for (int shift = 8 * (offsetWidth - 1); shift >= 0; shift -= 8)
                     *entry++ = static_cast<std::uint8_t>(at >> shift);
                 writeObject(batch, m_order[i]);
-                if (batch.size() >= sideBySideBatchBytes)
+                if (batch.size() >= batchBytes)
                     flush();
             }
             flush();
             if (batchAt != endAt)
                 throw ArchiveError("an object of a property list not the length it was measured");
-            handOn(1);
         };
         // The objects measured, then written, by the same threads.
         SideBySide::inPhases(
@@ -510,9 +520,9 @@ private:
         bplistWriterBigEndian(trailer, count, 8);
         bplistWriterBigEndian(trailer, 0, 8);
         bplistWriterBigEndian(trailer, tableAt, 8);
-        std::memcpy(file + fileBytes - 32, trailer.data(), 32);
-        if (place != nullptr && fileBytes > tableAt)
-            (*place)(tableAt, std::span<const std::uint8_t>(file + tableAt, static_cast<std::size_t>(fileBytes - tableAt)));
+        std::memcpy(table + (fileBytes - tableAt) - 32, trailer.data(), 32);
+        if (place != nullptr)
+            (*place)(tableAt, std::span<const std::uint8_t>(table, static_cast<std::size_t>(fileBytes - tableAt)));
         return fileBytes;
     }
 

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -276,6 +277,94 @@ TEST_F(AtomicFileTest, PartsWrittenAtTheirPlacesFromSeveralThreadsMakeTheFile)
     ASSERT_TRUE(writing.commit()) << writing.error();
     const std::string written = read(file);
     EXPECT_TRUE(Bytes(written.begin(), written.end()) == expected);
+}
+
+// Parts written at their places from several threads while a thread of the
+// file's flushes them beside (a flush every 64 KB: many while they are written)
+// make the file; the commit, or a discard, ends that thread and lets go of its
+// descriptor, and a discard leaves the old file and no temporary one.
+TEST_F(AtomicFileTest, PartsFlushedBesideTheirWritingMakeTheFile)
+{
+    const fs::path file = m_folder / "score.tes";
+    Bytes expected(1 << 20);
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        expected[k] = static_cast<std::uint8_t>(k * 31 + k / 1021);
+    // The descriptors of this process on the folder's files, removed or not.
+    const auto held = [&] {
+        std::size_t count = 0;
+        for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code failed;
+            if (fs::read_symlink(entry.path(), failed).string().starts_with(m_folder.string()) && !failed)
+                ++count;
+        }
+        return count;
+    };
+    for (const bool committed : {true, false}) {
+        SCOPED_TRACE(committed ? "committed" : "discarded");
+        put(file, "old");
+        {
+            AtomicFile writing(file);
+            ASSERT_TRUE(writing.open());
+            writing.flushWhileWriting(std::uint64_t {1} << 16);
+            std::vector<std::thread> threads;
+            std::atomic<bool> allWritten = true;
+            for (std::size_t part = 0; part < 4; ++part) {
+                threads.emplace_back([&, part] {
+                    for (std::size_t at = expected.size() * part / 4; at < expected.size() * (part + 1) / 4; at += 8192)
+                        if (!writing.writeAt(at, std::span(expected).subspan(at, 8192)))
+                            allWritten = false;
+                });
+            }
+            for (std::thread& thread : threads)
+                thread.join();
+            EXPECT_TRUE(allWritten.load());
+            if (committed) {
+                ASSERT_TRUE(writing.commit()) << writing.error();
+            } else {
+                writing.discard();
+            }
+            EXPECT_EQ(held(), 0u) << "a descriptor of the file was kept";
+        }
+        const std::string written = read(file);
+        if (committed) {
+            EXPECT_TRUE(Bytes(written.begin(), written.end()) == expected);
+        } else {
+            EXPECT_EQ(written, "old");
+        }
+        EXPECT_EQ(names(), std::vector<std::string> {"score.tes"});
+    }
+}
+
+// The flushes beside the writing run while it goes on, not at the commit: a
+// save killed at one (in a child, which then waits before its commit) leaves
+// the old file whole, and the next save removes what it left.
+TEST_F(AtomicFileTest, AFlushBesideTheWritingRunsBeforeTheCommit)
+{
+    const fs::path file = m_folder / "score.tes";
+    put(file, "old");
+    const testing::ResourceProbe::Result killed = testing::ResourceProbe::run([&] {
+        if (!testing::SystemCallTrap::killAt({SYS_fdatasync}))
+            throw std::runtime_error("no system call filter");
+        const Bytes piece(1 << 18, 'n');
+        AtomicFile dying(file);
+        if (!dying.open())
+            throw std::runtime_error(dying.error());
+        dying.flushWhileWriting(std::uint64_t {1} << 18);
+        for (std::uint64_t at = 0; at < 4 * piece.size(); at += piece.size())
+            dying.writeAt(at, piece);
+        std::this_thread::sleep_for(std::chrono::seconds(20));
+        dying.commit();
+        throw std::runtime_error("no flush ran before the commit");
+    });
+    if (killed.error == "no system call filter")
+        GTEST_SKIP() << "this system has no system call filters for a child process";
+    EXPECT_EQ(killed.error, "");
+    EXPECT_NE(killed.crash, "");
+    EXPECT_EQ(names().size(), 2u) << "the killed save left no temporary file";
+    EXPECT_EQ(read(file), "old");
+    ASSERT_TRUE(AtomicFile::writeFile(file, bytesOf("new")));
+    EXPECT_EQ(read(file), "new");
+    EXPECT_EQ(names(), std::vector<std::string> {"score.tes"});
 }
 
 // A disk that fills part-way (here a file-size limit, in a child process): the
