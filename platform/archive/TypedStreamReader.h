@@ -84,8 +84,10 @@ public:
     // would be without threads, faults included. See Coder.
     void decodeNestedItemsAhead(std::size_t depth, const DecodingScope& within,
                                 const std::function<bool()>& asRead) override;
-    // Whether decodeNestedItemsAhead would hand items to other threads.
+    // Whether decodeNestedItemsAhead would hand items to other threads: for a
+    // reader's stream, or before any reader, for a stream of that many bytes.
     bool mayDecodeAhead() const;
+    static bool mayDecodeAheadFor(std::size_t bytes);
     // Items decoded ahead and taken in their places (for tests).
     std::size_t itemsTakenAhead() const { return m_itemsTaken; }
     // Stops the threads decoding ahead and lets go of what was not taken.

@@ -736,14 +736,27 @@ TypedStreamReader::~TypedStreamReader()
 
 bool TypedStreamReader::mayDecodeAhead() const
 {
-    return !m_worker && m_data.size() / bytesPerObjectEstimate >= aheadThreshold() && typedAheadWorkers() > 0;
+    return !m_worker && mayDecodeAheadFor(m_data.size());
+}
+
+bool TypedStreamReader::mayDecodeAheadFor(std::size_t bytes)
+{
+    return bytes / bytesPerObjectEstimate >= aheadThreshold() && typedAheadWorkers() > 0;
 }
 
 void TypedStreamReader::decodeNestedItemsAhead(std::size_t depth, const DecodingScope& within,
                                                const std::function<bool()>& asRead)
 {
-    if (m_ahead || !mayDecodeAhead())
+    if (!mayDecodeAhead())
         return;
+    // One scan at a time: a later one once the reading has passed all the
+    // earlier one published.
+    if (m_ahead) {
+        const std::size_t known = m_ahead->published.load(std::memory_order_acquire);
+        if ((known & Ahead::scanOver) == 0 || m_aheadNext < (known & ~Ahead::scanOver))
+            return;
+        finishAhead();
+    }
     const unsigned workers = typedAheadWorkers();
     // Every object takes three bytes or more.
     const std::size_t itemBytes = std::max<std::size_t>(typedAheadItemBytes.load(std::memory_order_relaxed), 3);
