@@ -209,6 +209,17 @@ void expectSame(const Reading& ahead, const Reading& alone)
     EXPECT_EQ(ahead.spent, alone.spent);
 }
 
+// Makes the chain under an item depth nodes long.
+void deepen(Graph& graph, std::size_t item, std::size_t depth)
+{
+    auto* last = static_cast<TypedAheadNode*>(graph.children[item].get());
+    for (std::size_t d = 2; d < depth; ++d) {
+        if (last->m_child == nullptr)
+            last->m_child = node(static_cast<std::int32_t>(item * 10000 + 5000 + d));
+        last = static_cast<TypedAheadNode*>(last->m_child.get());
+    }
+}
+
 // Eight items; the first names the node's class and type strings for the
 // first time, which the scan leaves to the decoding thread.
 struct Shape {
@@ -219,6 +230,8 @@ struct Shape {
     // The items taken as decoded ahead: those that refer to no object before
     // them (an object is written whole where it is first met).
     std::size_t taken;
+    // Whether the one decoding thread refuses it.
+    bool fails = false;
 };
 
 const Shape shapes[] = {
@@ -247,7 +260,11 @@ const Shape shapes[] = {
     // Nested as deep as the reader allows, counting the holder and the list:
     // a worker starts shallower, and its item is taken only where it fits.
     {"an item as deep as allowed", 997, [](Graph&) {}, 7},
-    {"an item nested too deeply", 998, [](Graph&) {}, 0},
+    {"an item nested too deeply", 998, [](Graph&) {}, 0, true},
+    // The same for one item after others the workers took: its fault is the
+    // reading's only where it is taken in its place.
+    {"a later item as deep as allowed", 3, [](Graph& g) { deepen(g, 5, 998); }, 7},
+    {"a later item nested too deeply", 3, [](Graph& g) { deepen(g, 5, 999); }, 0, true},
 };
 
 std::vector<std::uint8_t> archive(const Shape& shape, std::size_t items = 8)
@@ -267,6 +284,7 @@ TEST(TypedStreamDecodedAhead, ItemsDecodedAheadGiveWhatOneThreadGivesWhateverThe
         const std::vector<std::uint8_t> bytes = archive(shape);
         const Reading alone = read(bytes, false, roomy);
         const Reading ahead = read(bytes, true, roomy);
+        EXPECT_EQ(alone.fault.empty(), !shape.fails) << alone.fault;
         expectSame(ahead, alone);
         EXPECT_EQ(alone.taken, 0u);
         if (workers) {
