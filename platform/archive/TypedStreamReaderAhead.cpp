@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <system_error>
 
 namespace tessarel {
@@ -305,12 +306,17 @@ private:
             return -1;
         if (value != tagNew) {
             const std::size_t index = reference(value, m_entries);
+            // Every object names its class, most by one of a few references.
+            KnownClass& known = m_knownClasses[index % m_knownClasses.size()];
+            if (known.entry == index)
+                return known.index;
             const auto named = std::lower_bound(m_tables.namedAt.begin(), m_tables.namedAt.end(), index);
             if (named == m_tables.namedAt.end() || *named != index)
                 stopPart();
             const ShadowEntry& entry = m_tables.named[static_cast<std::size_t>(named - m_tables.namedAt.begin())];
             if (entry.kind != EntryKind::Class)
                 stopPart();
+            known = {index, entry.index};
             return entry.index;
         }
         const std::size_t firstNew = m_entries;
@@ -674,6 +680,12 @@ private:
     std::vector<std::unique_ptr<Program>> m_programs;
     // By class index.
     std::vector<std::unique_ptr<Template>> m_templates;
+    // Class entries met before (an entry's kind never changes), by their places.
+    struct KnownClass {
+        std::size_t entry = std::numeric_limits<std::size_t>::max();
+        std::int32_t index = -1;
+    };
+    std::array<KnownClass, 64> m_knownClasses {};
 };
 
 void TypedStreamReader::Ahead::work(const TypedStreamReader& owner)
