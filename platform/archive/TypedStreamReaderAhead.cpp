@@ -32,10 +32,13 @@ std::atomic<bool> typedAheadWaits {false};
 // A class whose first object takes more steps than this gets no template.
 constexpr std::size_t mostTemplateSteps = 4096;
 
+// How many threads decode items beside the decoding thread and the scan, a
+// processor each: none on a machine of two, where they would take turns with
+// the decoding thread.
 unsigned typedAheadWorkers()
 {
     const unsigned processors = std::thread::hardware_concurrency();
-    return std::min(processors > 1 ? processors - 1 : 0, mostAheadWorkers);
+    return std::min(processors > 2 ? processors - 2 : 0, mostAheadWorkers);
 }
 
 } // namespace

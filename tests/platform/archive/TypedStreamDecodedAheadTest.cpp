@@ -278,7 +278,8 @@ const std::uint64_t roomy = DecodeBudget::ceilingBytes / DecodeBudget::sizeMulti
 
 TEST(TypedStreamDecodedAhead, ItemsDecodedAheadGiveWhatOneThreadGivesWhateverTheyReferTo)
 {
-    const bool workers = std::thread::hardware_concurrency() > 1;
+    // A worker beside the decoding thread and the scan.
+    const bool workers = std::thread::hardware_concurrency() > 2;
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
         const std::vector<std::uint8_t> bytes = archive(shape);
@@ -316,7 +317,7 @@ TEST(TypedStreamDecodedAhead, DamagedStreamsFailOrReadAsOneThreadReadsThem)
                 taken += ahead.taken;
             }
         }
-        if (std::thread::hardware_concurrency() > 1) {
+        if (std::thread::hardware_concurrency() > 2) {
             EXPECT_GT(taken, 0u);
         }
     }
