@@ -78,6 +78,9 @@ constexpr std::size_t scoreFileArchivedPerHeldObject = 3;
 // What a score's objects take in memory for each byte of its score file, a little
 // under what large scores measure (about 6.5; an exchange file's about 1.65).
 constexpr std::size_t scoreFileObjectBytesPerTypedByte = 6;
+// The same for what the decoding thread builds itself while the voices are
+// decoded on other threads (its tables, the measure infos, pages and links).
+constexpr std::size_t scoreFileOwnObjectBytesPerTypedByte = 1;
 // An exchange file decoded ahead: the bytes of its file for each byte the
 // decoding thread builds itself (the reader's tables, the score's root and the
 // lists' last items).
@@ -432,8 +435,12 @@ std::unique_ptr<ScoreView> ScoreFile::open(const std::filesystem::path& path, st
     const std::span<const uint8_t> bytes = file.bytes();
     const bool keyed = bytes.size() >= 8 && std::memcmp(bytes.data(), "bplist00", 8) == 0;
     // An exchange file's are made ready once its reader knows who builds them.
+    // A large score file's voices are built by threads in heaps of their own,
+    // each made ready as it starts: this thread builds the rest.
     if (!keyed)
-        LargePageHeap::populateAhead(bytes.size() * scoreFileObjectBytesPerTypedByte);
+        LargePageHeap::populateAhead(TypedStreamReader::mayDecodeAheadFor(bytes.size())
+                                         ? bytes.size() * scoreFileOwnObjectBytesPerTypedByte
+                                         : bytes.size() * scoreFileObjectBytesPerTypedByte);
     auto score = scoreFileDecode(bytes, error, controller, true);
     if (score && score->scoreName().empty())
         score->setScoreName(path.string());

@@ -4,15 +4,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "document/files/ArchivedPrintInfo.h"
 #include "document/score/ScoreView.h"
 #include "document/files/ScoreViewArchiveSupport.h"
+#include "model/core/ArchiveContext.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/CustomKeySig.h"
 #include "model/measures/KeySigType.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
+#include "model/signs/LMFermata.h"
 #include "model/staves/CustomStaff.h"
 #include "model/staves/StaffData.h"
 #include "model/text/LMText.h"
@@ -27,6 +30,26 @@
 namespace tessarel {
 
 namespace {
+
+// Advice that the next object's items depth down may be decoded on other
+// threads, each reading in the context this file is read in, and taken only
+// where this thread still reads in it, outside any chain of signs (whose
+// length so far bounds the chains read inside it).
+void scoreViewDecodeItemsAhead(Coder& coder, std::size_t depth)
+{
+    const ArchiveContext context = ArchiveContext::current();
+    coder.decodeNestedItemsAhead(
+        depth,
+        [context](const std::function<void()>& decode) {
+            ArchiveContextScope scope(context);
+            decode();
+        },
+        [context] {
+            const ArchiveContext& now = ArchiveContext::current();
+            return now.activity == context.activity && now.readVersion == context.readVersion &&
+                   now.importFromIPad == context.importFromIPad && !LMFermata::readingChain();
+        });
+}
 
 // Versions in which value groups first took their present form.
 enum ScoreViewVersion : int32_t {
@@ -532,6 +555,9 @@ void ScoreViewArchive::decodeTyped(Coder& coder, ScoreView& score, int32_t versi
     else
         score.setSetupFont(std::nullopt);
     item.at("mM");
+    // A large file's voices (the store's lists' items: each a list of measures),
+    // most of its objects, may be decoded meanwhile on other threads.
+    scoreViewDecodeItemsAhead(coder, 2);
     auto store = coder.decodeObjectOfClass<MeasureMaster>();
     // A score without a store keeps the empty one it was made with.
     if (store)
@@ -545,6 +571,8 @@ void ScoreViewArchive::decodeTyped(Coder& coder, ScoreView& score, int32_t versi
     // texts too, by the measures that hold them).
     f.bpfList.clear();
     item.at("pageList");
+    // And its pages (each holding its systems and their staves).
+    scoreViewDecodeItemsAhead(coder, 1);
     for (auto& page : scoreArchiveObjects<Page>(coder.decodeObject(), "pageList"))
         score.addPage(std::move(page));
     item.at("headerList");

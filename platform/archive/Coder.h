@@ -162,6 +162,14 @@ public:
                                   const std::function<bool()>& /*asRead*/)
     {
     }
+    // The same advice for a sequential reader, given just before an object is
+    // decoded: the objects `depth` objects down from it (its own values' objects
+    // are one down) are items that may be decoded meanwhile on other threads,
+    // on the same terms. The default does nothing.
+    virtual void decodeNestedItemsAhead(std::size_t /*depth*/, const DecodingScope& /*within*/,
+                                        const std::function<bool()>& /*asRead*/)
+    {
+    }
     // One group of scalars whose type string has one code per value: going out,
     // valueAt(i, value) sets the i-th value's real (codes 'f' and 'd') or integer
     // (the others); coming in, store(i, value) takes it from there. The record classes' field

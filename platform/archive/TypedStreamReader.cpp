@@ -1,6 +1,7 @@
 #include "platform/archive/TypedStreamReader.h"
 
 #include "platform/HeapBulkRelease.h"
+#include "platform/archive/TypedStreamReaderAhead.h"
 #include "platform/PrintableText.h"
 #include "platform/archive/GenericObject.h"
 
@@ -15,33 +16,13 @@ namespace tessarel {
 
 namespace {
 
-// Objects nested deeper than this are refused before they exhaust the stack.
-constexpr int maximumDepth = 1000;
-// Class chains (counted through their superclasses) longer than this are not
-// real class hierarchies.
-constexpr int maximumClassDepth = 256;
 // What one decoded object is charged to the budget: an estimate of a model object
 // with its shared-pointer block and its places in the reader's tables.
 constexpr std::size_t objectCost = 256;
-// The file bytes a large score spends on each object it holds, a little under
-// what such files measure (about 63). The object table is made that large at
-// the start: grown by doubling, its last step held the old and the new table at
-// once, a third of what opening a large score held beyond the score itself.
-constexpr std::size_t bytesPerObjectEstimate = 56;
 
 // From this many entries a table is let go of with the allocator's quick lists
 // off (see HeapBulkRelease): a large score's, not an undo step's.
 constexpr std::size_t bulkReleaseEntries = std::size_t {1} << 16;
-
-constexpr std::int8_t tagInt2 = -127;
-constexpr std::int8_t tagInt4 = -126;
-constexpr std::int8_t tagReal = -125;
-constexpr std::int8_t tagNew = -124;
-constexpr std::int8_t tagNil = -123;
-constexpr std::int8_t tagEnd = -122;
-constexpr std::int8_t tagInt8 = -121;
-
-bool isTag(std::int8_t head) { return head <= -111; }
 
 std::string hexByte(std::int8_t head)
 {
@@ -99,11 +80,13 @@ ArchivablePtr TypedStreamReader::unarchiveObjectWithData(std::span<const std::ui
     ArchivablePtr root;
     try {
         root = reader.decodeObject();
+        reader.finishAhead();
         if (!reader.atEnd())
             reader.fail("data after the root object");
     } catch (...) {
         // An object referring to itself would keep the half-read graph alive after
         // the reader has gone.
+        reader.finishAhead();
         reader.releaseDecodedObjects();
         throw;
     }
@@ -224,6 +207,9 @@ std::int32_t TypedStreamReader::readSharedStringAfter(std::int8_t head, std::siz
     if (head == tagNil)
         return -1;
     if (head == tagNew) {
+        // A worker's item names no string the scan did not find before it.
+        if (m_worker)
+            stopPart();
         std::size_t at = m_position;
         std::string text = readUnsharedStringAfter(readHead(), at);
         charge(sizeof(std::string) + text.size(), 1, "bytes of strings", at);
@@ -297,6 +283,10 @@ void TypedStreamReader::beginDecodeStableGroup(std::string_view expectedTypes)
 
 const Coder::AnyGroupTypes& TypedStreamReader::beginDecodeAnyGroup()
 {
+    // Its parsed strings are charged once, in the decoding thread's table: a
+    // worker's item holding such a group is read in its place.
+    if (m_worker)
+        stopPart();
     // A long type string named again by a one-byte reference in every group is
     // parsed once, not once per group.
     std::int32_t index = readGroupTypes();
@@ -364,29 +354,6 @@ void TypedStreamReader::getScalarGroup(std::string_view stableTypes, ScalarValue
 }
 
 namespace {
-
-// Fixed widths read whole and turned round when the file's order is not the
-// machine's, rather than a byte at a time.
-std::uint16_t raw16(const std::uint8_t* at, bool swapped)
-{
-    std::uint16_t value;
-    std::memcpy(&value, at, sizeof value);
-    return swapped ? __builtin_bswap16(value) : value;
-}
-
-std::uint32_t raw32(const std::uint8_t* at, bool swapped)
-{
-    std::uint32_t value;
-    std::memcpy(&value, at, sizeof value);
-    return swapped ? __builtin_bswap32(value) : value;
-}
-
-std::uint64_t raw64(const std::uint8_t* at, bool swapped)
-{
-    std::uint64_t value;
-    std::memcpy(&value, at, sizeof value);
-    return swapped ? __builtin_bswap64(value) : value;
-}
 
 // The bytes a value of a run may take at most (a double's tag and its eight).
 constexpr std::size_t mostValueBytes = 9;
@@ -629,7 +596,14 @@ std::optional<std::string> TypedStreamReader::getString(char code)
         m_entries.push_back(std::move(entry));
         return copyOf(index);
     }
-    std::size_t index = tableIndex(readIntegerAfter(head, at), m_entries.size(), "object table", at);
+    std::size_t index = tableIndex(readIntegerAfter(head, at), m_entryBase + m_entries.size(), "object table", at);
+    if (index < m_entryBase) {
+        const ShadowEntry& before = shadowEntry(index);
+        if (before.kind != EntryKind::CString)
+            stopPart();
+        return copyOf(before.index);
+    }
+    index -= m_entryBase;
     if (m_entries[index].kind != EntryKind::CString)
         fail("reference to object-table entry " + std::to_string(index) + ", which is not a C string", at);
     return copyOf(m_entries[index].index);
@@ -654,7 +628,15 @@ std::int32_t TypedStreamReader::readClassIndexAfter(std::int8_t head, std::size_
 
 std::int32_t TypedStreamReader::readClassReferenceAfter(std::int8_t head, std::size_t headOffset)
 {
-    std::size_t index = tableIndex(readIntegerAfter(head, headOffset), m_entries.size(), "object table", headOffset);
+    std::size_t index =
+        tableIndex(readIntegerAfter(head, headOffset), m_entryBase + m_entries.size(), "object table", headOffset);
+    if (index < m_entryBase) {
+        const ShadowEntry& before = shadowEntry(index);
+        if (before.kind != EntryKind::Class)
+            stopPart();
+        return before.index;
+    }
+    index -= m_entryBase;
     const Entry& entry = m_entries[index];
     if (entry.kind != EntryKind::Class)
         fail("reference to object-table entry " + std::to_string(index) + ", which is not a class", headOffset);
@@ -665,6 +647,9 @@ std::int32_t TypedStreamReader::readClassReferenceAfter(std::int8_t head, std::s
 
 std::int32_t TypedStreamReader::readNewClassesAfter(std::int8_t head, std::size_t headOffset)
 {
+    // A worker's item names no class the scan did not find before it.
+    if (m_worker)
+        stopPart();
     std::vector<std::size_t> chain;
     while (head == tagNew) {
         std::size_t nameAt = m_position;
@@ -724,15 +709,24 @@ ArchivablePtr TypedStreamReader::getObject()
     if (head == tagNil)
         return nullptr;
     if (head != tagNew) {
-        std::size_t index = tableIndex(readIntegerAfter(head, at), m_entries.size(), "object table", at);
+        std::size_t index = tableIndex(readIntegerAfter(head, at), m_entryBase + m_entries.size(), "object table", at);
+        // An object before a worker's item is the decoding thread's.
+        if (index < m_entryBase)
+            stopPart();
+        index -= m_entryBase;
         const Entry& entry = m_entries[index];
         if (entry.kind != EntryKind::Object || !entry.object)
             fail("reference to object-table entry " + std::to_string(index) + ", which is not an object", at);
         return entry.object;
     }
 
+    if (m_ahead) {
+        if (ArchivablePtr taken = takeAhead(at))
+            return taken;
+    }
     if (m_depth >= maximumDepth)
         fail("objects nested too deeply", at);
+    m_deepest = std::max(m_deepest, m_depth);
     charge(1, objectCost, "objects", at);
     std::size_t index = m_entries.size();
     m_entries.push_back(Entry{});
@@ -750,8 +744,13 @@ ArchivablePtr TypedStreamReader::getObject()
         known.factoryKnown = true;
     }
     ArchivablePtr object = known.factory ? (*known.factory)() : nullptr;
-    if (!object)
+    if (!object) {
+        // A generic object keeps its class's description, which a worker's
+        // scan made apart from the decoding thread's.
+        if (m_worker)
+            stopPart();
         object = std::make_shared<GenericObject>(known.description);
+    }
     m_entries[index].object = object;
     m_entries[index].complete = true;
 

@@ -6,7 +6,9 @@
 #include "platform/archive/ObjCType.h"
 
 #include <cstdint>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -35,6 +37,10 @@ public:
                                                  const ClassRegistry& registry = ClassRegistry::shared());
     static ArchivablePtr unarchiveObjectWithData(std::span<const std::uint8_t> data, const ClassRegistry& registry,
                                                  const DecodeBudget& budget);
+    TypedStreamReader(const TypedStreamReader&) = delete;
+    TypedStreamReader& operator=(const TypedStreamReader&) = delete;
+    // Stops the threads decoding ahead, if any.
+    ~TypedStreamReader() override;
 
     bool atEnd() const { return m_position >= m_data.size(); }
     std::size_t position() const { return m_position; }
@@ -56,6 +62,36 @@ public:
     bool atEndOfObject() override;
     void checkElementCount(std::size_t count, std::string_view elementType) override;
     void chargeDecodedMemory(std::size_t count, std::size_t bytesEach, std::string_view what) override;
+
+    // A large stream's items (a score's voices) are decoded side by side past
+    // this many objects, as the stream's size estimates them (tests lower it).
+    static constexpr std::uint64_t defaultAheadThreshold = 50000;
+    static std::uint64_t aheadThreshold();
+    static void setAheadThreshold(std::uint64_t objects);
+    // Items of fewer bytes than this are left to the decoding thread: their
+    // handing over would cost more than their decoding.
+    static constexpr std::size_t defaultAheadItemBytes = 2048;
+    static void setAheadItemBytes(std::size_t bytes);
+    // Tests: the decoding thread waits at each item for the scan and a worker,
+    // so none is left to it by chance.
+    static void setAheadWaitsForWorkers(bool waits);
+    // Scans the next object's bytes (a pass that skips values without building
+    // anything) for the objects depth down from it, and has up to four threads
+    // decode those items while this one reads on; each is taken in its place
+    // only where this thread reaches it in the very state the scan found there
+    // (the tables' sizes, the classes and C strings the item names, the
+    // budget left, the nesting) and asRead agrees, else decoded there as it
+    // would be without threads, faults included. See Coder.
+    void decodeNestedItemsAhead(std::size_t depth, const DecodingScope& within,
+                                const std::function<bool()>& asRead) override;
+    // Whether decodeNestedItemsAhead would hand items to other threads: for a
+    // reader's stream, or before any reader, for a stream of that many bytes.
+    bool mayDecodeAhead() const;
+    static bool mayDecodeAheadFor(std::size_t bytes);
+    // Items decoded ahead and taken in their places (for tests).
+    std::size_t itemsTakenAhead() const { return m_itemsTaken; }
+    // Stops the threads decoding ahead and lets go of what was not taken.
+    void finishAhead();
 
 protected:
     void beginDecodeGroup(std::string_view expectedTypes) override;
@@ -79,6 +115,46 @@ protected:
     void getByteRun(std::span<std::uint8_t> bytes) override;
 
 private:
+    // The stream's tags: heads of -111 and below; a head above is its own integer.
+    static constexpr std::int8_t tagInt2 = -127;
+    static constexpr std::int8_t tagInt4 = -126;
+    static constexpr std::int8_t tagReal = -125;
+    static constexpr std::int8_t tagNew = -124;
+    static constexpr std::int8_t tagNil = -123;
+    static constexpr std::int8_t tagEnd = -122;
+    static constexpr std::int8_t tagInt8 = -121;
+    static constexpr bool isTag(std::int8_t head) { return head <= -111; }
+    // Objects nested deeper than this are refused before they exhaust the stack.
+    static constexpr int maximumDepth = 1000;
+    // Class chains (counted through their superclasses) longer than this are not
+    // real class hierarchies.
+    static constexpr int maximumClassDepth = 256;
+    // The file bytes a large score spends on each object it holds, a little under
+    // what such files measure (about 63). The object table is made that large at
+    // the start: grown by doubling, its last step held the old and the new table at
+    // once, a third of what opening a large score held beyond the score itself.
+    static constexpr std::size_t bytesPerObjectEstimate = 56;
+    // Fixed widths read whole and turned round when the file's order is not the
+    // machine's, rather than a byte at a time.
+    static std::uint16_t raw16(const std::uint8_t* at, bool swapped)
+    {
+        std::uint16_t value;
+        std::memcpy(&value, at, sizeof value);
+        return swapped ? __builtin_bswap16(value) : value;
+    }
+    static std::uint32_t raw32(const std::uint8_t* at, bool swapped)
+    {
+        std::uint32_t value;
+        std::memcpy(&value, at, sizeof value);
+        return swapped ? __builtin_bswap32(value) : value;
+    }
+    static std::uint64_t raw64(const std::uint8_t* at, bool swapped)
+    {
+        std::uint64_t value;
+        std::memcpy(&value, at, sizeof value);
+        return swapped ? __builtin_bswap64(value) : value;
+    }
+
     enum class EntryKind : std::uint8_t { Object, Class, CString };
     // One for each object, class and C string of a file, in 24 bytes: a large
     // score's table holds some 300,000, memory a fresh process has cleared for
@@ -98,6 +174,32 @@ private:
         bool factoryKnown = false;
         const ClassRegistry::Factory* factory = nullptr;
     };
+
+    struct AheadPart;
+    struct Tables;
+    class Ahead;
+    struct ScanStopped {};
+    class Scan;
+    // An entry before a worker's item, as the scan found it.
+    struct ShadowEntry {
+        std::int32_t index = -1;
+        EntryKind kind = EntryKind::Object;
+    };
+    struct WorkerTag {};
+    // A reader that decodes items of owner's stream on another thread.
+    TypedStreamReader(const TypedStreamReader& owner, const DecodeBudget& budget, WorkerTag);
+    // Decodes the part's item; true when it was read whole, with nothing the
+    // decoding thread would read otherwise.
+    bool decodePart(AheadPart& part);
+    [[noreturn]] static void stopPart() { throw ScanStopped {}; }
+    // The item decoded ahead that starts at the object head at (its tag read),
+    // or null to read it here.
+    ArchivablePtr takeAhead(std::size_t at);
+    void dropPart(AheadPart& part);
+    // A worker's view of a class or C string entry before its item (an object
+    // there stops it), noted so the decoding thread can check its own entry is
+    // the same.
+    const ShadowEntry& shadowEntry(std::size_t index);
 
     [[noreturn]] void fail(const std::string& message, std::size_t offset) const;
     [[noreturn]] void fail(const std::string& message) const { fail(message, m_position); }
@@ -210,6 +312,19 @@ private:
     int m_depth = 0;
     std::size_t m_groupStart = 0;
     DecodeBudget m_budget;
+    // A worker's: its item's first entry in the whole table (the entries before
+    // it are the shadow's), the deepest nesting it checked, the shadow entries
+    // it named.
+    bool m_worker = false;
+    std::size_t m_entryBase = 0;
+    int m_deepest = 0;
+    const Tables* m_tables = nullptr;
+    std::vector<std::uint32_t> m_consulted;
+    // The decoding thread's: the items decoded ahead, the next one met, and how
+    // many were taken. Last, so its threads stop before the rest goes.
+    std::size_t m_aheadNext = 0;
+    std::size_t m_itemsTaken = 0;
+    std::unique_ptr<Ahead> m_ahead;
 };
 
 } // namespace tessarel

@@ -1,0 +1,349 @@
+// A typed stream's items decoded ahead on other threads (found by a scan that
+// skips the values) give what the one decoding thread gives: the same objects
+// in the same order, the same links, the same budget spent and the same fault,
+// whatever the items share or refer to, whole or damaged.
+#include "platform/DecodeBudget.h"
+#include "platform/archive/ArchiveError.h"
+#include "platform/archive/ArchivedArray.h"
+#include "platform/archive/ClassRegistry.h"
+#include "platform/archive/TypedStreamReader.h"
+#include "platform/archive/TypedStreamWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace tessarel {
+// Apart from the keyed archive's tests, which a unity build may join to these.
+namespace typed_ahead {
+namespace {
+
+// A node of the graphs below: a value, a name, a child it holds and a link to
+// any object. It notes the link's value as it stands when the node is read, so
+// a link read before its object is finished reads differently.
+class TypedAheadNode : public Archivable {
+public:
+    std::string_view archiveClassName() const override { return "TypedAheadNode"; }
+    void encodeWithCoder(Coder& coder) override
+    {
+        coder.encodeValuesOfObjCTypes("ifc", m_value, m_real, m_flag);
+        coder.encodeValuesOfObjCTypes("*", m_name);
+        coder.encodeObject(m_child);
+        coder.encodeObject(m_link);
+    }
+    void initWithCoder(Coder& coder) override
+    {
+        coder.decodeValuesOfObjCTypes("ifc", m_value, m_real, m_flag);
+        coder.decodeValuesOfObjCTypes("*", m_name);
+        m_child = coder.decodeObject();
+        m_link = coder.decodeObject();
+        const auto* linked = dynamic_cast<const TypedAheadNode*>(m_link.get());
+        m_seen = linked != nullptr ? linked->m_value : -1;
+    }
+    void releaseReferences() override
+    {
+        m_child.reset();
+        m_link.reset();
+    }
+
+    std::int32_t m_value = 0;
+    float m_real = 0.5F;
+    std::int8_t m_flag = 1;
+    std::string m_name = "node";
+    std::int32_t m_seen = 0;
+    ArchivablePtr m_child;
+    ArchivablePtr m_link;
+};
+
+// The decoding thread answers that it reads in another state than the workers.
+bool readsElsewhere = false;
+
+// The root: a list of items it asks to have decoded ahead, then an object after them.
+class TypedAheadHolder : public Archivable {
+public:
+    std::string_view archiveClassName() const override { return "TypedAheadHolder"; }
+    void encodeWithCoder(Coder& coder) override
+    {
+        coder.encodeObject(m_items);
+        coder.encodeObject(m_tail);
+    }
+    void initWithCoder(Coder& coder) override
+    {
+        coder.decodeNestedItemsAhead(
+            1, [](const std::function<void()>& decode) { decode(); }, [] { return !readsElsewhere; });
+        m_items = coder.decodeObject();
+        m_tail = coder.decodeObject();
+    }
+    void releaseReferences() override
+    {
+        m_items.reset();
+        m_tail.reset();
+    }
+
+    ArchivablePtr m_items;
+    ArchivablePtr m_tail;
+};
+
+ClassRegistry aheadRegistry()
+{
+    ClassRegistry registry;
+    registry.registerClass<TypedAheadNode>("TypedAheadNode", 0, "NSObject");
+    registry.registerClass<TypedAheadHolder>("TypedAheadHolder", 0, "NSObject");
+    return registry;
+}
+
+std::shared_ptr<TypedAheadNode> node(std::int32_t value, ArchivablePtr child = nullptr)
+{
+    auto made = std::make_shared<TypedAheadNode>();
+    made->m_value = value;
+    // Whole values, reals and wide integers: every form a number takes.
+    made->m_real = value % 3 == 0 ? static_cast<float>(value) : static_cast<float>(value) / 4;
+    made->m_child = std::move(child);
+    return made;
+}
+
+// A holder of count items, each a node holding a chain of depth nodes.
+struct Graph {
+    std::shared_ptr<TypedAheadHolder> holder = std::make_shared<TypedAheadHolder>();
+    std::vector<std::shared_ptr<TypedAheadNode>> items;
+    std::vector<std::shared_ptr<TypedAheadNode>> children;
+
+    Graph(std::size_t count, std::size_t depth)
+    {
+        std::vector<ArchivablePtr> list;
+        for (std::size_t i = 0; i < count; ++i) {
+            ArchivablePtr chain;
+            std::shared_ptr<TypedAheadNode> first;
+            for (std::size_t d = 0; d < depth; ++d) {
+                first = node(static_cast<std::int32_t>(i * 10000 + d + 1), chain);
+                chain = first;
+            }
+            children.push_back(first);
+            items.push_back(node(static_cast<std::int32_t>(i * 10000), chain));
+            list.push_back(items.back());
+        }
+        holder->m_items = std::make_shared<ArchivedArray>(std::move(list), "NSMutableArray");
+        holder->m_tail = node(-7);
+    }
+    ~Graph()
+    {
+        for (const auto& item : items)
+            for (ArchivablePtr at = item; at != nullptr;) {
+                auto* current = static_cast<TypedAheadNode*>(at.get());
+                ArchivablePtr next = current->m_child;
+                current->releaseReferences();
+                at = next;
+            }
+        holder->releaseReferences();
+    }
+    Graph(const Graph&) = delete;
+    Graph& operator=(const Graph&) = delete;
+};
+
+// What one reading gives: its fault, or the objects in table order and the
+// graph written again; what it charged and how many items were taken as
+// decoded ahead.
+struct Reading {
+    std::string fault;
+    std::vector<std::string> objects;
+    std::vector<std::uint8_t> again;
+    std::uint64_t spent = 0;
+    std::size_t taken = 0;
+};
+
+// waits: the decoding thread waits for the scan and a worker at each item, so
+// which items are taken depends on the stream alone.
+Reading read(std::span<const std::uint8_t> bytes, bool ahead, std::uint64_t budgetBytes, bool waits = true,
+             bool elsewhere = false)
+{
+    const ClassRegistry registry = aheadRegistry();
+    TypedStreamReader::setAheadThreshold(ahead ? 0 : ~std::uint64_t {0});
+    TypedStreamReader::setAheadItemBytes(0);
+    TypedStreamReader::setAheadWaitsForWorkers(waits);
+    readsElsewhere = elsewhere;
+    Reading reading;
+    try {
+        TypedStreamReader reader(bytes, registry, DecodeBudget(budgetBytes));
+        try {
+            const ArchivablePtr root = reader.decodeObject();
+            reader.finishAhead();
+            for (const ArchivablePtr& object : reader.decodedObjects()) {
+                std::string text(object->archiveClassName());
+                if (const auto* read = dynamic_cast<const TypedAheadNode*>(object.get()))
+                    text += " " + std::to_string(read->m_value) + " " + std::to_string(read->m_seen) + " " +
+                            read->m_name;
+                reading.objects.push_back(text);
+            }
+            reading.again = TypedStreamWriter::archivedDataWithRootObject(root, registry);
+            reading.spent = reader.decodeBudget().spent();
+            reading.taken = reader.itemsTakenAhead();
+        } catch (...) {
+            reader.finishAhead();
+            reader.releaseDecodedObjects();
+            throw;
+        }
+        reader.releaseDecodedObjects();
+    } catch (const ArchiveError& error) {
+        reading.fault = error.what();
+    }
+    TypedStreamReader::setAheadThreshold(TypedStreamReader::defaultAheadThreshold);
+    TypedStreamReader::setAheadItemBytes(TypedStreamReader::defaultAheadItemBytes);
+    TypedStreamReader::setAheadWaitsForWorkers(false);
+    readsElsewhere = false;
+    return reading;
+}
+
+void expectSame(const Reading& ahead, const Reading& alone)
+{
+    EXPECT_EQ(ahead.fault, alone.fault);
+    EXPECT_EQ(ahead.objects, alone.objects);
+    EXPECT_EQ(ahead.again, alone.again);
+    EXPECT_EQ(ahead.spent, alone.spent);
+}
+
+// Makes the chain under an item depth nodes long.
+void deepen(Graph& graph, std::size_t item, std::size_t depth)
+{
+    auto* last = static_cast<TypedAheadNode*>(graph.children[item].get());
+    for (std::size_t d = 2; d < depth; ++d) {
+        if (last->m_child == nullptr)
+            last->m_child = node(static_cast<std::int32_t>(item * 10000 + 5000 + d));
+        last = static_cast<TypedAheadNode*>(last->m_child.get());
+    }
+}
+
+// Eight items; the first names the node's class and type strings for the
+// first time, which the scan leaves to the decoding thread.
+struct Shape {
+    const char* name;
+    std::size_t depth;
+    // Links the graph's nodes (none: items apart).
+    std::function<void(Graph&)> link;
+    // The items taken as decoded ahead: those that refer to no object before
+    // them (an object is written whole where it is first met).
+    std::size_t taken;
+    // Whether the one decoding thread refuses it.
+    bool fails = false;
+};
+
+const Shape shapes[] = {
+    {"items apart", 3, [](Graph&) {}, 7},
+    {"a link back to its own item", 3, [](Graph& g) { g.children[2]->m_link = g.items[2]; }, 7},
+    // Written in the second item, named again by the fifth.
+    {"an object two items share", 3,
+     [](Graph& g) {
+         auto shared = node(555);
+         g.children[1]->m_link = shared;
+         g.children[4]->m_link = shared;
+     },
+     6},
+    {"a link to a later item's child", 3, [](Graph& g) { g.children[1]->m_link = g.children[4]; }, 6},
+    {"a link to an earlier item's child", 3, [](Graph& g) { g.children[5]->m_link = g.children[1]; }, 6},
+    // The next item is written inside this one: the list names it by a reference.
+    {"a link to the next item", 3, [](Graph& g) { g.items[2]->m_link = g.items[3]; }, 6},
+    {"a link to the holder", 3, [](Graph& g) { g.children[3]->m_link = g.holder; }, 6},
+    {"a link to the object after the items", 3, [](Graph& g) { g.children[3]->m_link = g.holder->m_tail; }, 7},
+    {"every item linked to the one before", 3,
+     [](Graph& g) {
+         for (std::size_t i = 1; i < g.items.size(); ++i)
+             g.children[i]->m_link = g.items[i - 1];
+     },
+     0},
+    // Nested as deep as the reader allows, counting the holder and the list:
+    // a worker starts shallower, and its item is taken only where it fits.
+    {"an item as deep as allowed", 997, [](Graph&) {}, 7},
+    {"an item nested too deeply", 998, [](Graph&) {}, 0, true},
+    // The same for one item after others the workers took: its fault is the
+    // reading's only where it is taken in its place.
+    {"a later item as deep as allowed", 3, [](Graph& g) { deepen(g, 5, 998); }, 7},
+    {"a later item nested too deeply", 3, [](Graph& g) { deepen(g, 5, 999); }, 0, true},
+};
+
+std::vector<std::uint8_t> archive(const Shape& shape, std::size_t items = 8)
+{
+    Graph graph(items, shape.depth);
+    shape.link(graph);
+    return TypedStreamWriter::archivedDataWithRootObject(graph.holder, aheadRegistry());
+}
+
+const std::uint64_t roomy = DecodeBudget::ceilingBytes / DecodeBudget::sizeMultiple;
+
+TEST(TypedStreamDecodedAhead, ItemsDecodedAheadGiveWhatOneThreadGivesWhateverTheyReferTo)
+{
+    // A worker beside the decoding thread and the scan.
+    const bool workers = std::thread::hardware_concurrency() > 2;
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const std::vector<std::uint8_t> bytes = archive(shape);
+        const Reading alone = read(bytes, false, roomy);
+        const Reading ahead = read(bytes, true, roomy);
+        EXPECT_EQ(alone.fault.empty(), !shape.fails) << alone.fault;
+        expectSame(ahead, alone);
+        EXPECT_EQ(alone.taken, 0u);
+        if (workers) {
+            EXPECT_EQ(ahead.taken, shape.taken);
+        }
+        // Without waiting, the decoding thread takes what is ready and reads the rest.
+        expectSame(read(bytes, true, roomy, false), alone);
+        const Reading elsewhere = read(bytes, true, roomy, true, true);
+        expectSame(elsewhere, alone);
+        EXPECT_EQ(elsewhere.taken, 0u);
+    }
+}
+
+// Every byte changed in turn (two ways): the same fault or the same graph.
+TEST(TypedStreamDecodedAhead, DamagedStreamsFailOrReadAsOneThreadReadsThem)
+{
+    for (const std::size_t shapeIndex : {std::size_t {0}, std::size_t {2}}) {
+        const Shape& shape = shapes[shapeIndex];
+        SCOPED_TRACE(shape.name);
+        const std::vector<std::uint8_t> whole = archive(shape, 6);
+        std::size_t taken = 0;
+        for (std::size_t at = 0; at < whole.size(); ++at) {
+            for (const std::uint8_t change : {std::uint8_t {0x01}, std::uint8_t {0x90}}) {
+                std::vector<std::uint8_t> bytes = whole;
+                bytes[at] ^= change;
+                SCOPED_TRACE("byte " + std::to_string(at) + " ^ " + std::to_string(change));
+                const Reading ahead = read(bytes, true, bytes.size());
+                expectSame(ahead, read(bytes, false, bytes.size()));
+                taken += ahead.taken;
+            }
+        }
+        if (std::thread::hardware_concurrency() > 2) {
+            EXPECT_GT(taken, 0u);
+        }
+    }
+}
+
+// A budget running out anywhere: inside an item a worker decoded with room to
+// spare, between items, after them.
+TEST(TypedStreamDecodedAhead, ABudgetRunningOutStopsWhereOneThreadStops)
+{
+    const Shape deep {"items apart", 300, [](Graph&) {}, 15};
+    const std::vector<std::uint8_t> bytes = archive(deep, 16);
+    const Reading whole = read(bytes, false, roomy);
+    ASSERT_TRUE(whole.fault.empty()) << whole.fault;
+    const std::uint64_t lowest = DecodeBudget::floorBytes;
+    ASSERT_GT(whole.spent, lowest);
+    std::size_t refused = 0;
+    for (std::uint64_t limit = lowest; limit <= whole.spent + lowest / 16; limit += lowest / 64) {
+        const std::uint64_t size = limit / DecodeBudget::sizeMultiple;
+        SCOPED_TRACE("a budget of " + std::to_string(DecodeBudget(size).limit()));
+        const Reading alone = read(bytes, false, size);
+        expectSame(read(bytes, true, size), alone);
+        refused += alone.fault.empty() ? 0 : 1;
+    }
+    EXPECT_GT(refused, 0u);
+}
+
+}  // namespace
+}  // namespace typed_ahead
+}  // namespace tessarel
