@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
 #include "document/files/ArchivedPrintInfo.h"
 #include "document/score/ScoreView.h"
@@ -15,7 +14,6 @@
 #include "model/measures/KeySigType.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
-#include "model/signs/LMFermata.h"
 #include "model/staves/CustomStaff.h"
 #include "model/staves/StaffData.h"
 #include "model/text/LMText.h"
@@ -32,23 +30,11 @@ namespace tessarel {
 namespace {
 
 // Advice that the next object's items depth down may be decoded on other
-// threads, each reading in the context this file is read in, and taken only
-// where this thread still reads in it, outside any chain of signs (whose
-// length so far bounds the chains read inside it).
+// threads, on the terms every score reader gives them.
 void scoreViewDecodeItemsAhead(Coder& coder, std::size_t depth)
 {
-    const ArchiveContext context = ArchiveContext::current();
-    coder.decodeNestedItemsAhead(
-        depth,
-        [context](const std::function<void()>& decode) {
-            ArchiveContextScope scope(context);
-            decode();
-        },
-        [context] {
-            const ArchiveContext& now = ArchiveContext::current();
-            return now.activity == context.activity && now.readVersion == context.readVersion &&
-                   now.importFromIPad == context.importFromIPad && !LMFermata::readingChain();
-        });
+    const ScoreArchiveAheadTerms terms = scoreArchiveAheadTerms();
+    coder.decodeNestedItemsAhead(depth, terms.within, terms.asRead);
 }
 
 // Versions in which value groups first took their present form.

@@ -1,11 +1,27 @@
 #include "document/files/ScoreViewArchiveSupport.h"
 
 #include "layout/ScoreSetup.h"
+#include "model/core/ArchiveContext.h"
+#include "model/signs/LMFermata.h"
 #include "playback/TempoMap.h"
 #include "platform/archive/ArchivedString.h"
 #include "platform/archive/ArchivedValue.h"
 
 namespace tessarel {
+
+ScoreArchiveAheadTerms scoreArchiveAheadTerms()
+{
+    const ArchiveContext context = ArchiveContext::current();
+    return {[context](const std::function<void()>& decode) {
+                ArchiveContextScope scope(context);
+                decode();
+            },
+        [context] {
+            const ArchiveContext& now = ArchiveContext::current();
+            return now.activity == context.activity && now.readVersion == context.readVersion &&
+                   now.importFromIPad == context.importFromIPad && !LMFermata::readingChain();
+        }};
+}
 
 std::shared_ptr<ArchivedFont> scoreArchiveFont(const LabelFont& font)
 {

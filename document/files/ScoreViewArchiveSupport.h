@@ -4,6 +4,7 @@
 // strings and fonts into archived objects and back, checking what they read.
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -16,12 +17,23 @@
 #include "platform/archive/ArchivedArray.h"
 #include "platform/archive/ArchivedFont.h"
 #include "platform/archive/ArchiveGeometry.h"
+#include "platform/archive/Coder.h"
 #include "platform/graphics/Geometry.h"
 
 namespace tessarel {
 
 class ScoreSetup;
 class TempoMap;
+
+// What a score's reader gives the threads that decode its items ahead: each
+// reads in the context this file is read in, and an item is taken only where
+// this thread still reads in that context, outside any chain of signs (whose
+// length so far bounds the chains read inside it).
+struct ScoreArchiveAheadTerms {
+    Coder::DecodingScope within;
+    std::function<bool()> asRead;
+};
+ScoreArchiveAheadTerms scoreArchiveAheadTerms();
 
 // The field being read, named in errors.
 class ScoreArchiveItem {

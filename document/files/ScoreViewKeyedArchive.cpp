@@ -7,13 +7,12 @@
 
 #include "document/score/ScoreView.h"
 #include "document/files/ScoreViewArchive.h"
-#include "model/core/ArchiveContext.h"
+#include "document/files/ScoreViewArchiveSupport.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/CustomKeySig.h"
 #include "model/measures/KeySigType.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
-#include "model/signs/LMFermata.h"
 #include "model/staves/CustomStaff.h"
 #include "model/staves/StaffData.h"
 #include "model/text/LMText.h"
@@ -296,20 +295,8 @@ void ScoreViewArchive::decodeKeyed(Coder& coder, ScoreView& score, int32_t versi
     static constexpr std::string_view voices[] = {"mM", "voiceList"};
     static constexpr std::string_view pages[] = {"pageList"};
     static constexpr Coder::KeyPath lists[] = {infos, voices, pages};
-    // Taken only where this thread still reads in that context, outside any
-    // chain of signs (whose length so far bounds the chains read inside it).
-    const ArchiveContext context = ArchiveContext::current();
-    coder.decodeItemsAhead(
-        lists,
-        [context](const std::function<void()>& decode) {
-            ArchiveContextScope scope(context);
-            decode();
-        },
-        [context] {
-            const ArchiveContext& now = ArchiveContext::current();
-            return now.activity == context.activity && now.readVersion == context.readVersion &&
-                   now.importFromIPad == context.importFromIPad && !LMFermata::readingChain();
-        });
+    const ScoreArchiveAheadTerms terms = scoreArchiveAheadTerms();
+    coder.decodeItemsAhead(lists, terms.within, terms.asRead);
 
     item.at("docRect");
     score.setScoreFrame(scoreArchiveRect(keyedScoreReadRect(coder, "docRect")));
