@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +34,7 @@
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
+#include "model/notes/NoteCast.h"
 #include "platform/Pasteboard.h"
 #include "platform/SystemLog.h"
 
@@ -61,6 +63,11 @@ struct GuidoEvent {
 
 GuidoEvent guidoEventOf(const LMImage& image)
 {
+    // Most events are plain notes: they are not asked for the other kinds.
+    if (typeid(image) == typeid(LMNote)) {
+        const auto& note = static_cast<const LMNote&>(image);
+        return {note.tuplet(), note.inTimeOf(), note.noteDuration()};
+    }
     if (const auto* chord = dynamic_cast<const LMChord*>(&image); chord != nullptr && !chord->noteList().empty()) {
         const LMNote& first = *chord->noteList().front();
         return {first.tuplet(), first.inTimeOf(), first.noteDuration()};
@@ -536,7 +543,7 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
             std::unordered_map<const LMImage*, std::shared_ptr<LMImage>> chords;
             std::vector<LMChord*> chordsInOrder;
             for (const auto& image : chorded)
-                if (auto* chord = dynamic_cast<LMChord*>(image.get()); chord != nullptr) {
+                if (auto* chord = kindCast<LMChord>(image.get()); chord != nullptr) {
                     chords.emplace(image.get(), image);
                     chordsInOrder.push_back(chord);
                 }
