@@ -869,7 +869,7 @@ EditorPaste::Outcome EditorPaste::placeList(
 std::size_t EditorPaste::countSoundFilesToLocate(const ImageList& list)
 {
     return static_cast<std::size_t>(std::count_if(list.begin(), list.end(), [](const std::shared_ptr<LMImage>& image) {
-        const auto* sound = dynamic_cast<const LMImportSound*>(image.get());
+        const auto* sound = kindCast<LMImportSound>(image.get());
         return sound != nullptr && sound->needsLocating() && sound->score() != nullptr;
     }));
 }

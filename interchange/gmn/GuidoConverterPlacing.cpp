@@ -473,7 +473,7 @@ void GuidoConverter::parseTempoStruct(const GuidoImportState& state, ScoreView& 
 void GuidoConverter::checkSingleVoice(Measure& measure)
 {
     for (const auto& image : measure.noteList()) {
-        auto* note = dynamic_cast<LMNote*>(image.get());
+        auto* note = image ? noteCast(*image) : nullptr;
         if (note == nullptr || !isAnyNote(note->routineCode()) || note->chord() != nullptr || !note->tiedTo())
             continue;
         if (note->direction() == note->tieDirection())
@@ -650,10 +650,15 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
     state.pendingGraces.clear();
     // Accidentals show against the key and the measure's earlier notes only
     // once the notes stand in their measures.
+    // The list runs measure by measure in each part: a measure just added is
+    // not looked up again for its every object.
     std::set<int32_t> measures;
+    std::optional<int32_t> lastAdded;
     for (const auto& image : state.guidoList)
-        if (image && image->staffAssoc() != nullptr)
-            measures.insert(image->measureNum());
+        if (image && image->staffAssoc() != nullptr && image->measureNum() != lastAdded) {
+            lastAdded = image->measureNum();
+            measures.insert(*lastAdded);
+        }
     const ObjectReplacer replacer(LayoutContext::of(score));
     for (const int32_t measure : measures)
         replacer.recalcAccidentalsInMeasure(measure);
