@@ -470,7 +470,8 @@ bool EditorPaste::checkForExistingChord(
 
 void EditorPaste::buildChords(const ImageList& input, ImageList& output)
 {
-    PlaceTable places;
+    std::pmr::monotonic_buffer_resource arena;
+    PlaceTable places(&arena);
     places.reserve(input.size());
     for (const auto& image : input) {
         if (!image)
