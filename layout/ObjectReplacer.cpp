@@ -10,6 +10,7 @@
 #include "model/measures/MeasureInfo.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
+#include "model/notes/NoteCast.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
@@ -149,12 +150,12 @@ void ObjectReplacer::recalcAccidentalsInMeasure(int32_t measure) const
     if (info == nullptr)
         return;
     objectReplacerEachObject(m_context.score, measure, [info](LMImage& image) {
-        auto* note = dynamic_cast<LMNote*>(&image);
+        auto* note = noteCast(image);
         if (note == nullptr || note->staffAssoc() == nullptr)
             return;
         const int32_t keySig = info->keySigOn(note->staffAssoc()->gStaffNum());
         // A chord's own reckoning takes each member's sign and sets them side by side.
-        if (auto* chord = dynamic_cast<LMChord*>(note))
+        if (auto* chord = kindCast<LMChord>(note))
             chord->calcAccidental(keySig, note->measureCheck());
         else
             note->calcAccidental(keySig, note->measureCheck());

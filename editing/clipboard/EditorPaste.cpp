@@ -34,6 +34,7 @@
 #include "model/notes/LMChord.h"
 #include "model/notes/LMGraceChord.h"
 #include "model/notes/LMNote.h"
+#include "model/notes/NoteCast.h"
 #include "model/notes/LMRest.h"
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMFermata.h"
@@ -317,7 +318,7 @@ void EditorPaste::reconnectSlurs(const ImageList& list)
     // objects are notes, and many scores have no smart slur at all.
     std::optional<std::unordered_map<int32_t, std::size_t>> table;
     for (const auto& image : list) {
-        auto* slur = dynamic_cast<LMSmartSlur*>(image.get());
+        auto* slur = kindCast<LMSmartSlur>(image.get());
         if (slur == nullptr)
             continue;
         if (!table)
@@ -469,12 +470,14 @@ bool EditorPaste::checkForExistingChord(
 
 void EditorPaste::buildChords(const ImageList& input, ImageList& output)
 {
-    PlaceTable places;
+    std::pmr::monotonic_buffer_resource arena;
+    PlaceTable places(&arena);
     places.reserve(input.size());
     for (const auto& image : input) {
         if (!image)
             continue;
-        auto note = std::dynamic_pointer_cast<LMNote>(image);
+        LMNote* asNote = noteCast(*image);
+        const std::shared_ptr<LMNote> note = asNote != nullptr ? std::shared_ptr<LMNote>(image, asNote) : nullptr;
         if (note && checkForExistingChord(note, output, places))
             continue;
         if (note && isAnyNote(image->routineCode()))
@@ -604,7 +607,7 @@ void EditorPaste::recalcPlacedNote(LMNote& note, ScoreView& score, bool reentere
         one.accidentalFromKeyNum();
     };
     const bool placed = note.staffAssoc() != nullptr && info != nullptr;
-    if (auto* chord = dynamic_cast<LMChord*>(&note); chord != nullptr && isAChord(note.routineCode())) {
+    if (auto* chord = kindCast<LMChord>(&note); chord != nullptr && isAChord(note.routineCode())) {
         for (const auto& member : chord->noteList())
             recalcOne(*member);
         if (reentered) {
@@ -742,7 +745,7 @@ bool EditorPaste::insertItself(const std::shared_ptr<LMImage>& image, int32_t me
         return false;
     const int32_t code = image->routineCode();
     auto* chord = isAChord(code) ? dynamic_cast<LMChord*>(image.get()) : nullptr;
-    auto* placedNote = dynamic_cast<LMNote*>(image.get());
+    auto* placedNote = noteCast(*image);
     if (placedNote != nullptr && isAnyNote(code))
         recalcNoteOnInScore(*placedNote, score);
     else if (isAnyRest(code))
@@ -809,7 +812,12 @@ bool EditorPaste::insertItself(const std::shared_ptr<LMImage>& image, int32_t me
         }
         return true;
     }
-    held->addAnyImage(image);
+    // A note that found no chord on its beat above enters as itself: the measure
+    // need not look for one again.
+    if (measuredOnEntry)
+        held->addNote(image);
+    else
+        held->addAnyImage(image);
     if (registered)
         editorPasteRegister(score, image);
     return true;
@@ -862,7 +870,7 @@ EditorPaste::Outcome EditorPaste::placeList(
 std::size_t EditorPaste::countSoundFilesToLocate(const ImageList& list)
 {
     return static_cast<std::size_t>(std::count_if(list.begin(), list.end(), [](const std::shared_ptr<LMImage>& image) {
-        const auto* sound = dynamic_cast<const LMImportSound*>(image.get());
+        const auto* sound = kindCast<LMImportSound>(image.get());
         return sound != nullptr && sound->needsLocating() && sound->score() != nullptr;
     }));
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory_resource>
 #include <memory>
 #include <span>
 #include <string>
@@ -76,7 +77,9 @@ public:
         std::size_t operator()(const Place& place) const;
     };
     // The output index of the note or chord standing at each place.
-    using PlaceTable = std::unordered_map<Place, std::size_t, PlaceHash>;
+    // One entry an object of a large import: the entries come from one arena
+    // for the table's life instead of one allocation each.
+    using PlaceTable = std::pmr::unordered_map<Place, std::size_t, PlaceHash>;
     static Place placeOf(const LMImage& image);
     // How many sound-file boxes of the list are in a score with their file
     // still to be asked for.

@@ -22,6 +22,7 @@
 #include "model/measures/MeasureInfo.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
+#include "model/notes/NoteCast.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
 #include "model/text/LMText.h"
@@ -102,7 +103,7 @@ EditorPaste::Outcome EditorPaste::placeExactly(
     }
     checkLyrics(list, score);
     for (const auto& image : list)
-        if (auto* slur = dynamic_cast<LMSmartSlur*>(image.get()); slur != nullptr && slur->noteList().size() > 1)
+        if (auto* slur = kindCast<LMSmartSlur>(image.get()); slur != nullptr && slur->noteList().size() > 1)
             slur->calcCoords();
     if (outcome.leftOut > 0)
         systemLog(std::to_string(outcome.leftOut)
@@ -249,7 +250,7 @@ LMNote* EditorPaste::findTrueLastNote(const ImageList& list)
 void EditorPaste::resetStems(const ImageList& list)
 {
     for (const auto& image : list)
-        if (auto* note = dynamic_cast<LMNote*>(image.get()); note != nullptr && isAnyNote(image->routineCode()))
+        if (auto* note = image ? noteCast(*image) : nullptr; note != nullptr && isAnyNote(image->routineCode()))
             editorPasteExactDefaultStem(*note);
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +34,7 @@
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
+#include "model/notes/NoteCast.h"
 #include "platform/Pasteboard.h"
 #include "platform/SystemLog.h"
 
@@ -61,6 +63,11 @@ struct GuidoEvent {
 
 GuidoEvent guidoEventOf(const LMImage& image)
 {
+    // Most events are plain notes: they are not asked for the other kinds.
+    if (typeid(image) == typeid(LMNote)) {
+        const auto& note = static_cast<const LMNote&>(image);
+        return {note.tuplet(), note.inTimeOf(), note.noteDuration()};
+    }
     if (const auto* chord = dynamic_cast<const LMChord*>(&image); chord != nullptr && !chord->noteList().empty()) {
         const LMNote& first = *chord->noteList().front();
         return {first.tuplet(), first.inTimeOf(), first.noteDuration()};
@@ -466,7 +473,7 @@ void GuidoConverter::parseTempoStruct(const GuidoImportState& state, ScoreView& 
 void GuidoConverter::checkSingleVoice(Measure& measure)
 {
     for (const auto& image : measure.noteList()) {
-        auto* note = dynamic_cast<LMNote*>(image.get());
+        auto* note = image ? noteCast(*image) : nullptr;
         if (note == nullptr || !isAnyNote(note->routineCode()) || note->chord() != nullptr || !note->tiedTo())
             continue;
         if (note->direction() == note->tieDirection())
@@ -536,7 +543,7 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
             std::unordered_map<const LMImage*, std::shared_ptr<LMImage>> chords;
             std::vector<LMChord*> chordsInOrder;
             for (const auto& image : chorded)
-                if (auto* chord = dynamic_cast<LMChord*>(image.get()); chord != nullptr) {
+                if (auto* chord = kindCast<LMChord>(image.get()); chord != nullptr) {
                     chords.emplace(image.get(), image);
                     chordsInOrder.push_back(chord);
                 }
@@ -643,10 +650,15 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
     state.pendingGraces.clear();
     // Accidentals show against the key and the measure's earlier notes only
     // once the notes stand in their measures.
+    // The list runs measure by measure in each part: a measure just added is
+    // not looked up again for its every object.
     std::set<int32_t> measures;
+    std::optional<int32_t> lastAdded;
     for (const auto& image : state.guidoList)
-        if (image && image->staffAssoc() != nullptr)
-            measures.insert(image->measureNum());
+        if (image && image->staffAssoc() != nullptr && image->measureNum() != lastAdded) {
+            lastAdded = image->measureNum();
+            measures.insert(*lastAdded);
+        }
     const ObjectReplacer replacer(LayoutContext::of(score));
     for (const int32_t measure : measures)
         replacer.recalcAccidentalsInMeasure(measure);

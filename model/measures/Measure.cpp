@@ -27,7 +27,7 @@ namespace {
 
 LMNote* asNote(LMImage& image)
 {
-    return dynamic_cast<LMNote*>(&image);
+    return noteCast(image);
 }
 
 // A removed note lets its fermata, underscores and ties go.
@@ -114,10 +114,10 @@ int32_t Measure::placeOf(const LMImage& image) const
     return found == m_noteList.end() ? -1 : static_cast<int32_t>(found - m_noteList.begin());
 }
 
-void Measure::insertImageAtPlace(const std::shared_ptr<LMImage>& image, std::optional<std::size_t> index)
+bool Measure::insertImageAtPlace(const std::shared_ptr<LMImage>& image, std::optional<std::size_t> index)
 {
     if (!image)
-        return;
+        return false;
     const int32_t code = image->routineCode();
     if (isANoteOrRestOrLyric(code) && m_score != nullptr) {
         if (MSpine* spine = m_score->spineFromMeasure(image->measureNum())) {
@@ -132,7 +132,7 @@ void Measure::insertImageAtPlace(const std::shared_ptr<LMImage>& image, std::opt
         }
     }
     if (holds(*image))
-        return;
+        return false;
     const float beat = image->beatPos();
     const auto place = index
         ? m_noteList.begin() + static_cast<std::ptrdiff_t>(std::min(*index, m_noteList.size()))
@@ -141,6 +141,7 @@ void Measure::insertImageAtPlace(const std::shared_ptr<LMImage>& image, std::opt
     m_noteList.insert(place, image);
     image->getExtendedEraseRect();
     listChanged();
+    return true;
 }
 
 void Measure::addImage(const std::shared_ptr<LMImage>& image)
@@ -172,8 +173,15 @@ std::shared_ptr<LMImage> Measure::addNote(const std::shared_ptr<LMImage>& note)
     if (!note)
         return note;
     removeRests(*note);
-    insertImage(note);
-    widenInfoRect(*note);
+    const bool entered = insertImageAtPlace(note, std::nullopt);
+    // A plain note of no chord or beam keeps its erase rectangle as its bounds,
+    // measured as it entered: the measure's rectangle takes it from there.
+    const LMImage& added = *note;
+    if (entered && m_mInfo != nullptr && typeid(added) == typeid(LMNote)
+        && static_cast<const LMNote&>(added).chord() == nullptr && !static_cast<const LMNote&>(added).beam())
+        m_mInfo->adjustMeasureRectTo(added.imageBounds());
+    else
+        widenInfoRect(*note);
     return note;
 }
 

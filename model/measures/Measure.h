@@ -216,8 +216,9 @@ private:
     // it (nullptr when neither holds it); an emptied chord leaves the list when
     // dropEmptyChord is set.
     std::shared_ptr<LMImage> takeFromListOrChord(const LMImage& image, bool dropEmptyChord);
-    // At the index given, or before every object already on its beat.
-    void insertImageAtPlace(const std::shared_ptr<LMImage>& image, std::optional<std::size_t> index);
+    // At the index given, or before every object already on its beat. Answers
+    // whether the object entered the list (it is then measured).
+    bool insertImageAtPlace(const std::shared_ptr<LMImage>& image, std::optional<std::size_t> index);
     void listChanged() const;
     void widenInfoRect(const LMImage& image) const;
     void placeChordAt(const std::shared_ptr<LMImage>& previous, const std::shared_ptr<LMChord>& chord);

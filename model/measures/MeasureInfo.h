@@ -127,6 +127,8 @@ public:
     // Widens the rectangle to the object's erase rectangle unless it holds it
     // already; no object or an empty erase rectangle changes nothing.
     void adjustMeasureRect(const LMImage* image);
+    // The same with the object's erase rectangle measured already.
+    void adjustMeasureRectTo(const Rect& erase);
     // (MeasureInfoRect.cpp) The rectangle from the layout alone: the measure's
     // width on its spine (from the key signature it shows), from below the
     // system's lowest buttons to 33 points above its staff's top line; empty

@@ -53,7 +53,11 @@ void MeasureInfo::adjustMeasureRect(const LMImage* image)
 {
     if (image == nullptr)
         return;
-    const Rect erase = image->getEraseRect();
+    adjustMeasureRectTo(image->getEraseRect());
+}
+
+void MeasureInfo::adjustMeasureRectTo(const Rect& erase)
+{
     if (erase.isEmpty())
         return;
     const bool inside = erase.x >= m_measureRect.x && erase.y >= m_measureRect.y

@@ -1,15 +1,20 @@
 // A copied note set onto a staff of another clef, as the two pastes adapt it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../entry/EntryTestScore.h"
 #include "../../support/MemoryPasteboard.h"
 #include "ClipboardScore.h"
+#include "PastingScore.h"
 #include "editing/commands/Editor.h"
 #include "editing/clipboard/EditorPaste.h"
 #include "../entry/EntryTestScore.h"
 #include "../../support/MemoryPasteboard.h"
 #include "model/core/Utilities.h"
+#include "model/notes/LMGraceNote.h"
 #include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
 #include "model/staves/LMStaff.h"
 
 namespace tessarel::test {
@@ -60,6 +65,31 @@ TEST(PlacedNote, BothPastesKeepThePitchUnderTheNewClefOnlyReenteringStartsFlagsA
 
 // The staff steps that keep a pitch from one clef to another, counted from
 // each staff's bottom line.
+// A note placed on a rest's beat takes the rest's place; a grace note takes no
+// time there and leaves the rest standing.
+TEST(PlacedNote, ANotePlacedOnARestsBeatReplacesItAGraceNoteLeavesIt)
+{
+    for (const bool grace : {false, true}) {
+        SCOPED_TRACE(grace ? "grace note" : "note");
+        PastingScore on(1);
+        auto rest = LMRest::create(83);
+        rest->setPointSize(24.0f);
+        ASSERT_TRUE(on.paste.directInsertImageAtOnInScore(rest, 1, 0, 1.0f, on.score));
+        std::shared_ptr<LMNote> note;
+        if (grace)
+            note = LMGraceNote::create(RoutineCode::GraceEighthNote);
+        else
+            note = LMNote::create(RoutineCode::QuarterNote);
+        note->setPointSize(24.0f);
+        note->setClef(RoutineCode::TrebleClef);
+        note->setSteps(4);
+        ASSERT_TRUE(on.paste.directInsertImageAtOnInScore(note, 1, 0, 1.0f, on.score));
+        const auto& list = on.score.measureMaster().measureAt(0, 1)->noteList();
+        EXPECT_NE(std::find(list.begin(), list.end(), note), list.end());
+        EXPECT_EQ(std::find(list.begin(), list.end(), rest) != list.end(), grace);
+    }
+}
+
 TEST(PlacedNote, StepsKeepThePitchUnderEveryPairOfClefs)
 {
     struct Case {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/beams/LMBeam.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMGraceNote.h"
@@ -61,6 +62,35 @@ TEST(Measure, NewObjectsGoBeforeThoseOnTheirBeat)
     on.measure->insertImage(last);
     on.measure->insertImage(second);
     EXPECT_EQ(on.measure->noteList(), (Measure::ImageList {second, first, later, last}));
+}
+
+// The measure's rectangle takes what a note entering it covers: its erase
+// rectangle, whether the note keeps that as its bounds (a plain note) or keeps
+// its group's (a beamed note); a note the measure holds already is measured
+// where it stands now, not where its bounds were last measured.
+TEST(Measure, ANoteAddedWidensTheMeasureToItsEraseRectangle)
+{
+    enum class Kind { plain, beamed, heldAndMoved };
+    for (const Kind kind : {Kind::plain, Kind::beamed, Kind::heldAndMoved}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        MeasureOnStaff on;
+        const Rect start {0.0, 0.0, 1.0, 1.0};
+        on.info.setMeasureRect(start);
+        auto note = on.noteAt(1.0f);
+        note->setx1(80.0f);
+        if (kind == Kind::beamed)
+            note->setBeam(std::make_shared<LMBeam>());
+        if (kind == Kind::heldAndMoved) {
+            on.measure->addNote(note);
+            note->setx1(300.0f);
+            on.info.setMeasureRect(start);
+        }
+        on.measure->addNote(note);
+        EXPECT_EQ(on.info.measureRect(), start.united(note->getEraseRect()));
+        if (kind == Kind::plain) {
+            EXPECT_EQ(note->imageBounds(), note->getEraseRect());
+        }
+    }
 }
 
 TEST(Measure, ANoteOnTheBeatOfANoteMakesAChordInItsPlace)
