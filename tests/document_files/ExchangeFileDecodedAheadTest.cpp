@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/files/ScoreFile.h"
+#include "tests/document_files/DecodedAheadSamples.h"
 #include "document/samples/SampleScore.h"
 #include "document/score/ScoreView.h"
 #include "platform/archive/KeyedUnarchiver.h"
@@ -41,20 +42,9 @@ void expectSame(const std::vector<std::uint8_t>& bytes)
     EXPECT_EQ(ahead.savedAgain, alone.savedAgain);
 }
 
-struct Sample {
-    const char* name;
-    std::unique_ptr<ScoreView> (*build)();
-};
-
-const Sample samples[] = {
-    {"the sample score", [] { return SampleScore::build(); }},
-    {"the special notation", [] { return SampleScore::buildSpecial(); }},
-    {"a grid of 4 staves", [] { return SampleScore::buildLarge(4, 6); }},
-};
-
 TEST(ExchangeFileDecodedAhead, VoicesDecodedAheadOpenAsOneThreadOpensThem)
 {
-    for (const Sample& sample : samples) {
+    for (const test::DecodedAheadSample& sample : test::decodedAheadSamples) {
         SCOPED_TRACE(sample.name);
         const std::unique_ptr<ScoreView> score = sample.build();
         const std::vector<std::uint8_t> bytes = ScoreFile::encode(*score, ScoreFile::Kind::Keyed);
