@@ -188,17 +188,8 @@ void Editor::replaceImageInScore(
     // In place, so that exchanging back restores the measure's order exactly;
     // adding by time would also merge the note with a note or rest on its beat.
     if (Measure* measure = score.measureMaster().measureAt(oldObject->voiceNum(), oldObject->measureNum())) {
-        Measure::ImageList list = measure->noteList();
-        const auto at = std::find(list.begin(), list.end(), oldObject);
-        if (at != list.end()) {
-            if (std::find(list.begin(), list.end(), newObject) == list.end())
-                *at = newObject;
-            else
-                list.erase(at);
-            measure->setNoteList(std::move(list));
-        } else if (!measure->holds(*newObject)) {
+        if (!measure->replaceEntry(*oldObject, newObject) && !measure->holds(*newObject))
             measure->addImage(newObject);
-        }
     }
     editorNotesAndRestsReleaseTies(*oldObject);
     editorNotesAndRestsRestoreTies(*newObject);

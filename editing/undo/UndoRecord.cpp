@@ -19,8 +19,18 @@ std::atomic<uint64_t> undoRecordMarking {0};
 
 }  // namespace
 
+void UndoRecord::makeImageSet() const
+{
+    m_imageSetDue = false;
+    m_imageSet.clear();
+    m_imageSet.reserve(m_imageList.size());
+    for (const auto& image : m_imageList)
+        m_imageSet.insert(image.get());
+}
+
 bool UndoRecord::marksImages() const
 {
+    settleImageSet();
     if (!m_marking)
         return false;
     if (undoRecordMarking.load(std::memory_order_relaxed) == m_mark)
@@ -41,6 +51,7 @@ void UndoRecord::keepImageSet() const
 
 void UndoRecord::listed(LMImage& image)
 {
+    settleImageSet();
     if (m_imageList.empty() && m_imageSet.size() == 0) {
         // An empty list marks: nothing it listed before can carry the new mark.
         m_marking = true;
@@ -99,6 +110,7 @@ void UndoRecord::appendCopy(std::shared_ptr<LMImage> copy)
 void UndoRecord::replaceImageList(ImageList images)
 {
     m_marking = false;
+    m_imageSetDue = false;
     m_imageSet.clear();
     for (const auto& image : images)
         m_imageSet.insert(image.get());
@@ -114,6 +126,17 @@ void UndoRecord::replaceCopyList(ImageList copies)
             m_copySet.insert(copy.get());
     }
     m_copyList = std::move(copies);
+}
+
+void UndoRecord::exchangeImageAndCopyLists()
+{
+    m_imageList.swap(m_copyList);
+    m_marking = false;
+    m_imageSetDue = true;
+    m_imagesMayRepeat = true;
+    // The copies' table is made again from the list on the next once-rule.
+    m_copySet.clear();
+    m_copySetKept = false;
 }
 
 void UndoRecord::reserve(std::size_t count)
@@ -184,6 +207,7 @@ void UndoRecord::emptyImageList()
 {
     m_imageList.clear();
     m_imagesMayRepeat = false;
+    m_imageSetDue = false;
     m_imageSet.clear();
     m_marking = false;
 }

@@ -73,6 +73,10 @@ public:
     // score in place of the old ones, and the replaced ones as the copies.
     void replaceImageList(ImageList images);
     void replaceCopyList(ImageList copies);
+    // Both at once where the objects now in the score are the copies and the
+    // replaced ones the objects: the two lists trade places, as the two calls
+    // above would leave them.
+    void exchangeImageAndCopyLists();
     void emptyImageList();
     void emptyCopyList();
     void emptyRemovedList();
@@ -545,8 +549,18 @@ private:
     bool marksImages() const;
     void keepImageSet() const;
     void listed(LMImage& image);
+    // A list installed whole (an exchange of the lists) has its table made
+    // when the once-rule is first asked, not at once: an undo and redo ask
+    // nothing of it.
+    void settleImageSet() const
+    {
+        if (m_imageSetDue)
+            makeImageSet();
+    }
+    void makeImageSet() const;
     mutable IdentitySet m_imageSet;
     mutable bool m_marking = false;
+    mutable bool m_imageSetDue = false;
     bool m_imagesMayRepeat = false;
     uint64_t m_mark = 0;
     // Only the replaced-object saver asks copies for the once-rule: the set is

@@ -335,6 +335,11 @@ bool Undoer::exchangeImagesProc(const ImageList& images, const ImageList& copies
             if (images[i] && copies[i])
                 Editor::replaceImageInScore(images[i], copies[i], *m_score);
         }
+        // The record's own lists trade places; lists from elsewhere are copied in.
+        if (&images == &record->imageList() && &copies == &record->copyList()) {
+            record->exchangeImageAndCopyLists();
+            return;
+        }
         ImageList inScore = copies;
         ImageList replaced = images;
         record->replaceImageList(std::move(inScore));
