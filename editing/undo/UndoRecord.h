@@ -69,6 +69,9 @@ public:
     void reserve(std::size_t count);
     // Room for a selection's worth of objects kept with values, not copies.
     void reserveImages(std::size_t count);
+    // Room in the copies' once-rule for that many more (a conversion's
+    // replaced objects, each asked for once).
+    void reserveCopySet(std::size_t count);
     // Procedures that replace objects (conversions) install the objects now in the
     // score in place of the old ones, and the replaced ones as the copies.
     void replaceImageList(ImageList images);
@@ -386,6 +389,11 @@ public:
     // copies (a velocity ramp over a whole score); each run trades them with
     // the objects' own.
     std::vector<int32_t>& keptValues() { return m_keptValues; }
+    // The routine codes of the first listed objects, for a rhythm change that
+    // keeps them as values instead of a bare copy an object (a select-all's
+    // 64,000 objects made, met at random and freed); each run trades them with
+    // the objects' own. The copies then stand for the objects after those.
+    std::vector<int32_t>& keptCodes() { return m_keptCodes; }
     // The accidental columns and shown signs of the notes in the measures of
     // an accidental change: a sign set or taken back there shows or hides
     // their accidentals, and a hidden one keeps the column it last stood in.
@@ -530,6 +538,7 @@ private:
     TakenMeasure m_takenMeasure;
     ClefChange m_clefChange;
     std::vector<int32_t> m_keptValues;
+    std::vector<int32_t> m_keptCodes;
     std::vector<KeptColumn> m_keptColumns;
     std::vector<float> m_keptSizes;
     std::vector<KeptStem> m_keptStems;
