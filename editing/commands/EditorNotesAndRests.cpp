@@ -235,8 +235,11 @@ void editorNotesAndRestsConvert(ScoreView& score, Make&& make)
     undoer.setQVScore(&score);
     undoer.emptyCopyList();
     UndoRecord* record = undoer.undoObject();
-    if (record != nullptr)
+    if (record != nullptr) {
         record->setExchangesImages(true);
+        record->reserve(selection.size());
+        record->reserveCopySet(selection.size());
+    }
     Editor::ImageList made;
     made.reserve(selection.size());
     std::unordered_set<const LMImage*> chordsDone;
@@ -260,9 +263,7 @@ void editorNotesAndRestsConvert(ScoreView& score, Make&& make)
         undoer.saveImageAndPrevious(other, old);
         made.push_back(other);
     }
-    Editor::ImageList redrawn = selection;
-    redrawn.insert(redrawn.end(), made.begin(), made.end());
-    Editor::setRedrawMeasuresInScore(redrawn, score);
+    Editor::setRedrawMeasuresInScore(selection, made, score);
 }
 
 }  // namespace

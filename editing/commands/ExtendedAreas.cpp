@@ -22,6 +22,15 @@ Rect ExtendedAreas::groupOf(const LMBeam& beam)
 Rect ExtendedAreas::of(LMImage& image)
 {
     const int32_t code = image.routineCode();
+    if (isAnyNote(code)) {
+        // A chord object measures itself otherwise, and a chord's note measures its chord.
+        auto& note = static_cast<LMNote&>(image);
+        if (isAChord(code) || note.chord() != nullptr || !note.beam())
+            return image.getExtendedEraseRect();
+        const Rect area = groupOf(*note.beam()).insetBy(-4.0, -4.0);
+        note.setImageBounds(area);
+        return area;
+    }
     // A plain rest in a beam measures its group, as a note does, without the
     // note's margin; a grace rest measures itself otherwise.
     if (isARest(code) && typeid(image) == typeid(LMRest)) {
@@ -32,15 +41,7 @@ Rect ExtendedAreas::of(LMImage& image)
         rest.setImageBounds(group);
         return group;
     }
-    // A chord object measures itself otherwise, and a chord's note measures its chord.
-    if (!isAnyNote(code) || isAChord(code))
-        return image.getExtendedEraseRect();
-    auto& note = static_cast<LMNote&>(image);
-    if (note.chord() != nullptr || !note.beam())
-        return image.getExtendedEraseRect();
-    const Rect area = groupOf(*note.beam()).insetBy(-4.0, -4.0);
-    note.setImageBounds(area);
-    return area;
+    return image.getExtendedEraseRect();
 }
 
 }  // namespace tessarel

@@ -30,7 +30,6 @@ void UndoRecord::makeImageSet() const
 
 bool UndoRecord::marksImages() const
 {
-    settleImageSet();
     if (!m_marking)
         return false;
     if (undoRecordMarking.load(std::memory_order_relaxed) == m_mark)
@@ -66,6 +65,7 @@ void UndoRecord::listed(LMImage& image)
 
 bool UndoRecord::holdsImage(const LMImage& image) const
 {
+    settleImageSet();
     if (marksImages())
         return image.listMark() == m_mark;
     return m_imageSet.contains(&image);
@@ -149,9 +149,20 @@ void UndoRecord::reserve(std::size_t count)
 void UndoRecord::reserveImages(std::size_t count)
 {
     // An empty list will mark its objects and needs no table.
+    settleImageSet();
     if (!m_imageList.empty() && !marksImages())
         m_imageSet.reserve(m_imageSet.size() + count);
     m_imageList.reserve(m_imageList.size() + count);
+}
+
+void UndoRecord::reserveCopySet(std::size_t count)
+{
+    if (!m_copySetKept) {
+        for (const auto& kept : m_copyList)
+            m_copySet.insert(kept.get());
+        m_copySetKept = true;
+    }
+    m_copySet.reserve(m_copySet.size() + count);
 }
 
 bool UndoRecord::keepsSpine(int32_t measure) const
