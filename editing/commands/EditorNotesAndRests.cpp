@@ -64,7 +64,10 @@ void editorNotesAndRestsTieCarriers(LMImage& object, Visit&& visit)
                 visit(*member);
         return;
     }
-    // Every object of a note's code is a note; the type is asked of the rest.
+    // Every object of a note's code is a note, and a rest confirmed by its
+    // type is none; the type is asked of the others.
+    if (isAnyRest(code) && dynamic_cast<LMRest*>(&object) != nullptr)
+        return;
     if (auto* note = isAnyNote(code) ? static_cast<LMNote*>(&object) : dynamic_cast<LMNote*>(&object))
         visit(*note);
 }
@@ -243,7 +246,12 @@ void editorNotesAndRestsConvert(ScoreView& score, Make&& make)
     Editor::ImageList made;
     made.reserve(selection.size());
     std::unordered_set<const LMImage*> chordsDone;
-    for (const auto& image : selection) {
+    for (std::size_t i = 0; i < selection.size(); ++i) {
+        const std::shared_ptr<LMImage>& image = selection[i];
+        // The once-rule's place for an object a few entries ahead is asked
+        // for: a select-all's places in the copies' table are met at random.
+        if (record != nullptr && i + 8 < selection.size() && selection[i + 8])
+            record->prefetchCopySlot(selection[i + 8].get());
         if (!image)
             continue;
         std::shared_ptr<LMImage> old = image;

@@ -72,6 +72,8 @@ public:
     // Room in the copies' once-rule for that many more (a conversion's
     // replaced objects, each asked for once).
     void reserveCopySet(std::size_t count);
+    // Asks for the copies' once-rule place of the object ahead of its turn.
+    void prefetchCopySlot(const LMImage* copy) const { m_copySet.prefetch(copy); }
     // Procedures that replace objects (conversions) install the objects now in the
     // score in place of the old ones, and the replaced ones as the copies.
     void replaceImageList(ImageList images);
