@@ -5,12 +5,27 @@
 
 #include "editing/commands/KeptBeam.h"
 
+#include "model/core/ImagePrefetch.h"
 #include "model/core/LMImage.h"
 #include "model/notes/LMChord.h"
 
 namespace tessarel {
 
 namespace {
+
+// Lets a list's objects go first to last, as clearing it does, with the
+// counts of those a few entries ahead asked for: a select-all's record lets
+// go of 64,000 objects far apart in memory.
+void undoRecordLetGo(UndoRecord::ImageList& list)
+{
+    constexpr std::size_t ahead = 8;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i + ahead < list.size())
+            prefetchImageCount(list[i + ahead].get());
+        list[i].reset();
+    }
+    list.clear();
+}
 
 // Marks are never reused: a record that starts marking again takes a new one.
 std::atomic<uint64_t> undoRecordLastMark {0};
@@ -216,7 +231,7 @@ bool UndoRecord::addStructureOnce(const std::shared_ptr<Archivable>& object)
 
 void UndoRecord::emptyImageList()
 {
-    m_imageList.clear();
+    undoRecordLetGo(m_imageList);
     m_imagesMayRepeat = false;
     m_imageSetDue = false;
     m_imageSet.clear();
@@ -225,14 +240,14 @@ void UndoRecord::emptyImageList()
 
 void UndoRecord::emptyCopyList()
 {
-    m_copyList.clear();
+    undoRecordLetGo(m_copyList);
     m_copySet.clear();
     m_copySetKept = false;
 }
 
 void UndoRecord::emptyRemovedList()
 {
-    m_removedList.clear();
+    undoRecordLetGo(m_removedList);
     m_removedPlaces.clear();
     m_removedSet.clear();
 }
