@@ -476,12 +476,23 @@ int32_t ScoreView::getBarlineTypeAt(int32_t group) const
 
 namespace tessarel {
 
+namespace {
+
+// Out of line, so the mark made at once (nearly every mark) pays no frame for
+// the list's growth.
+[[gnu::noinline]] void scoreViewKeepMark(std::vector<RedrawCapture::Mark>& kept, ScoreView* view, const Rect& rect)
+{
+    kept.push_back({view, rect});
+}
+
+}  // namespace
+
 void ScoreView::setNeedsDisplayInRect(const Rect& rect)
 {
     if (rect.isEmpty())
         return;
     if (std::vector<RedrawCapture::Mark>* kept = RedrawCapture::onThisThread()) {
-        kept->push_back({this, rect});
+        scoreViewKeepMark(*kept, this, rect);
         return;
     }
     if (m_pendingRedraw.isEmpty()) {

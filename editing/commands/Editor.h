@@ -125,6 +125,10 @@ public:
     // changed and for the OpenMusic link. A lone header text refreshes the whole
     // page instead.
     static void setRedrawMeasuresInScore(const ImageList& list, ScoreView& score);
+    // The same for the objects of one list followed by another's, as one list.
+    static void setRedrawMeasuresInScore(
+        std::span<const std::shared_ptr<LMImage>> first, std::span<const std::shared_ptr<LMImage>> then,
+        ScoreView& score);
     // Re-lays out the system that holds the beam's first member.
     static void redrawBeam(const LMBeam* beam, ScoreView& score);
     // One stem handle per chord and per beam is dragged: later notes whose

@@ -49,8 +49,12 @@ void editorDurationsChange(Editor& editor, ScoreView& score, int32_t kind, Chang
     Undoer& undoer = score.undoer();
     undoer.setUndoType(kind);
     undoer.emptyCopyList();
-    if (UndoRecord* record = undoer.undoObject())
-        record->reserve(selection.size());
+    if (UndoRecord* record = undoer.undoObject()) {
+        // Values, not copies: each object's code and length.
+        record->reserveImages(selection.size());
+        record->keptCodes().reserve(selection.size());
+        record->keptValues().reserve(selection.size());
+    }
     std::vector<std::shared_ptr<KeptBeam>> kept;
     // By measure: beaming by beats groups within a measure, so a group finds
     // its old beam among the few its own measure dissolved, not among every

@@ -64,7 +64,10 @@ void editorNotesAndRestsTieCarriers(LMImage& object, Visit&& visit)
                 visit(*member);
         return;
     }
-    // Every object of a note's code is a note; the type is asked of the rest.
+    // Every object of a note's code is a note, and a rest confirmed by its
+    // type is none; the type is asked of the others.
+    if (isAnyRest(code) && dynamic_cast<LMRest*>(&object) != nullptr)
+        return;
     if (auto* note = isAnyNote(code) ? static_cast<LMNote*>(&object) : dynamic_cast<LMNote*>(&object))
         visit(*note);
 }
@@ -188,17 +191,8 @@ void Editor::replaceImageInScore(
     // In place, so that exchanging back restores the measure's order exactly;
     // adding by time would also merge the note with a note or rest on its beat.
     if (Measure* measure = score.measureMaster().measureAt(oldObject->voiceNum(), oldObject->measureNum())) {
-        Measure::ImageList list = measure->noteList();
-        const auto at = std::find(list.begin(), list.end(), oldObject);
-        if (at != list.end()) {
-            if (std::find(list.begin(), list.end(), newObject) == list.end())
-                *at = newObject;
-            else
-                list.erase(at);
-            measure->setNoteList(std::move(list));
-        } else if (!measure->holds(*newObject)) {
+        if (!measure->replaceEntry(*oldObject, newObject) && !measure->holds(*newObject))
             measure->addImage(newObject);
-        }
     }
     editorNotesAndRestsReleaseTies(*oldObject);
     editorNotesAndRestsRestoreTies(*newObject);
@@ -244,12 +238,20 @@ void editorNotesAndRestsConvert(ScoreView& score, Make&& make)
     undoer.setQVScore(&score);
     undoer.emptyCopyList();
     UndoRecord* record = undoer.undoObject();
-    if (record != nullptr)
+    if (record != nullptr) {
         record->setExchangesImages(true);
+        record->reserve(selection.size());
+        record->reserveCopySet(selection.size());
+    }
     Editor::ImageList made;
     made.reserve(selection.size());
     std::unordered_set<const LMImage*> chordsDone;
-    for (const auto& image : selection) {
+    for (std::size_t i = 0; i < selection.size(); ++i) {
+        const std::shared_ptr<LMImage>& image = selection[i];
+        // The once-rule's place for an object a few entries ahead is asked
+        // for: a select-all's places in the copies' table are met at random.
+        if (record != nullptr && i + 8 < selection.size() && selection[i + 8])
+            record->prefetchCopySlot(selection[i + 8].get());
         if (!image)
             continue;
         std::shared_ptr<LMImage> old = image;
@@ -269,9 +271,7 @@ void editorNotesAndRestsConvert(ScoreView& score, Make&& make)
         undoer.saveImageAndPrevious(other, old);
         made.push_back(other);
     }
-    Editor::ImageList redrawn = selection;
-    redrawn.insert(redrawn.end(), made.begin(), made.end());
-    Editor::setRedrawMeasuresInScore(redrawn, score);
+    Editor::setRedrawMeasuresInScore(selection, made, score);
 }
 
 }  // namespace

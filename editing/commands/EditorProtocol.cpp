@@ -47,20 +47,31 @@ void Editor::setEraseRectInScore(const ImageList& list, ScoreView& score)
 
 void Editor::setRedrawMeasuresInScore(const ImageList& list, ScoreView& score)
 {
+    setRedrawMeasuresInScore(list, {}, score);
+}
+
+void Editor::setRedrawMeasuresInScore(std::span<const std::shared_ptr<LMImage>> first,
+    std::span<const std::shared_ptr<LMImage>> then, ScoreView& score)
+{
     score.setOMDirty(true);
     score.setDirty(true);
-    if (list.size() == 1 && list.front() && list.front()->routineCode() == LMText::headerTextCode) {
-        // A header text repeats on every page: the whole page is redrawn.
-        score.clearCache();
-        score.flushCache();
-        return;
+    if (first.size() + then.size() == 1) {
+        const std::shared_ptr<LMImage>& only = first.empty() ? then.front() : first.front();
+        if (only && only->routineCode() == LMText::headerTextCode) {
+            // A header text repeats on every page: the whole page is redrawn.
+            score.clearCache();
+            score.flushCache();
+            return;
+        }
     }
     ExtendedAreas areas;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        // The notes a few entries ahead are asked for: a large list's misses overlap.
-        MeasureRun::fetchAhead(list, i + 8, 1);
-        if (list[i])
-            score.setNeedsDisplayInRect(areas.of(*list[i]));
+    for (const std::span<const std::shared_ptr<LMImage>> list : {first, then}) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            // The notes a few entries ahead are asked for: a large list's misses overlap.
+            MeasureRun::fetchAhead(list, i + 8, 1);
+            if (list[i])
+                score.setNeedsDisplayInRect(areas.of(*list[i]));
+        }
     }
 }
 

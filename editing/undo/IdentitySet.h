@@ -13,6 +13,8 @@ public:
     // True when the address was not in the set yet.
     bool insert(const void* address) { return m_addresses.insert(address, 0); }
     bool contains(const void* address) const { return m_addresses.contains(address); }
+    // Asks for the address's place ahead of its look-up.
+    void prefetch(const void* address) const { m_addresses.prefetch(address); }
     void reserve(std::size_t count) { m_addresses.reserve(count); }
     void clear() { m_addresses.clear(); }
     std::size_t size() const { return m_addresses.size(); }

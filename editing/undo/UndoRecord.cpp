@@ -5,6 +5,7 @@
 
 #include "editing/commands/KeptBeam.h"
 
+#include "model/core/ImagePrefetch.h"
 #include "model/core/LMImage.h"
 #include "model/notes/LMChord.h"
 
@@ -12,12 +13,35 @@ namespace tessarel {
 
 namespace {
 
+// Lets a list's objects go first to last, as clearing it does, with the
+// counts of those a few entries ahead asked for: a select-all's record lets
+// go of 64,000 objects far apart in memory.
+void undoRecordLetGo(UndoRecord::ImageList& list)
+{
+    constexpr std::size_t ahead = 8;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i + ahead < list.size())
+            prefetchImageCount(list[i + ahead].get());
+        list[i].reset();
+    }
+    list.clear();
+}
+
 // Marks are never reused: a record that starts marking again takes a new one.
 std::atomic<uint64_t> undoRecordLastMark {0};
 // The mark of the record that marked objects last.
 std::atomic<uint64_t> undoRecordMarking {0};
 
 }  // namespace
+
+void UndoRecord::makeImageSet() const
+{
+    m_imageSetDue = false;
+    m_imageSet.clear();
+    m_imageSet.reserve(m_imageList.size());
+    for (const auto& image : m_imageList)
+        m_imageSet.insert(image.get());
+}
 
 bool UndoRecord::marksImages() const
 {
@@ -41,6 +65,7 @@ void UndoRecord::keepImageSet() const
 
 void UndoRecord::listed(LMImage& image)
 {
+    settleImageSet();
     if (m_imageList.empty() && m_imageSet.size() == 0) {
         // An empty list marks: nothing it listed before can carry the new mark.
         m_marking = true;
@@ -55,6 +80,7 @@ void UndoRecord::listed(LMImage& image)
 
 bool UndoRecord::holdsImage(const LMImage& image) const
 {
+    settleImageSet();
     if (marksImages())
         return image.listMark() == m_mark;
     return m_imageSet.contains(&image);
@@ -99,6 +125,7 @@ void UndoRecord::appendCopy(std::shared_ptr<LMImage> copy)
 void UndoRecord::replaceImageList(ImageList images)
 {
     m_marking = false;
+    m_imageSetDue = false;
     m_imageSet.clear();
     for (const auto& image : images)
         m_imageSet.insert(image.get());
@@ -116,6 +143,17 @@ void UndoRecord::replaceCopyList(ImageList copies)
     m_copyList = std::move(copies);
 }
 
+void UndoRecord::exchangeImageAndCopyLists()
+{
+    m_imageList.swap(m_copyList);
+    m_marking = false;
+    m_imageSetDue = true;
+    m_imagesMayRepeat = true;
+    // The copies' table is made again from the list on the next once-rule.
+    m_copySet.clear();
+    m_copySetKept = false;
+}
+
 void UndoRecord::reserve(std::size_t count)
 {
     m_imageList.reserve(m_imageList.size() + count);
@@ -126,9 +164,20 @@ void UndoRecord::reserve(std::size_t count)
 void UndoRecord::reserveImages(std::size_t count)
 {
     // An empty list will mark its objects and needs no table.
+    settleImageSet();
     if (!m_imageList.empty() && !marksImages())
         m_imageSet.reserve(m_imageSet.size() + count);
     m_imageList.reserve(m_imageList.size() + count);
+}
+
+void UndoRecord::reserveCopySet(std::size_t count)
+{
+    if (!m_copySetKept) {
+        for (const auto& kept : m_copyList)
+            m_copySet.insert(kept.get());
+        m_copySetKept = true;
+    }
+    m_copySet.reserve(m_copySet.size() + count);
 }
 
 bool UndoRecord::keepsSpine(int32_t measure) const
@@ -182,22 +231,23 @@ bool UndoRecord::addStructureOnce(const std::shared_ptr<Archivable>& object)
 
 void UndoRecord::emptyImageList()
 {
-    m_imageList.clear();
+    undoRecordLetGo(m_imageList);
     m_imagesMayRepeat = false;
+    m_imageSetDue = false;
     m_imageSet.clear();
     m_marking = false;
 }
 
 void UndoRecord::emptyCopyList()
 {
-    m_copyList.clear();
+    undoRecordLetGo(m_copyList);
     m_copySet.clear();
     m_copySetKept = false;
 }
 
 void UndoRecord::emptyRemovedList()
 {
-    m_removedList.clear();
+    undoRecordLetGo(m_removedList);
     m_removedPlaces.clear();
     m_removedSet.clear();
 }

@@ -69,10 +69,19 @@ public:
     void reserve(std::size_t count);
     // Room for a selection's worth of objects kept with values, not copies.
     void reserveImages(std::size_t count);
+    // Room in the copies' once-rule for that many more (a conversion's
+    // replaced objects, each asked for once).
+    void reserveCopySet(std::size_t count);
+    // Asks for the copies' once-rule place of the object ahead of its turn.
+    void prefetchCopySlot(const LMImage* copy) const { m_copySet.prefetch(copy); }
     // Procedures that replace objects (conversions) install the objects now in the
     // score in place of the old ones, and the replaced ones as the copies.
     void replaceImageList(ImageList images);
     void replaceCopyList(ImageList copies);
+    // Both at once where the objects now in the score are the copies and the
+    // replaced ones the objects: the two lists trade places, as the two calls
+    // above would leave them.
+    void exchangeImageAndCopyLists();
     void emptyImageList();
     void emptyCopyList();
     void emptyRemovedList();
@@ -382,6 +391,11 @@ public:
     // copies (a velocity ramp over a whole score); each run trades them with
     // the objects' own.
     std::vector<int32_t>& keptValues() { return m_keptValues; }
+    // The routine codes of the first listed objects, for a rhythm change that
+    // keeps them as values instead of a bare copy an object (a select-all's
+    // 64,000 objects made, met at random and freed); each run trades them with
+    // the objects' own. The copies then stand for the objects after those.
+    std::vector<int32_t>& keptCodes() { return m_keptCodes; }
     // The accidental columns and shown signs of the notes in the measures of
     // an accidental change: a sign set or taken back there shows or hides
     // their accidentals, and a hidden one keeps the column it last stood in.
@@ -526,6 +540,7 @@ private:
     TakenMeasure m_takenMeasure;
     ClefChange m_clefChange;
     std::vector<int32_t> m_keptValues;
+    std::vector<int32_t> m_keptCodes;
     std::vector<KeptColumn> m_keptColumns;
     std::vector<float> m_keptSizes;
     std::vector<KeptStem> m_keptStems;
@@ -545,8 +560,18 @@ private:
     bool marksImages() const;
     void keepImageSet() const;
     void listed(LMImage& image);
+    // A list installed whole (an exchange of the lists) has its table made
+    // when the once-rule is first asked, not at once: an undo and redo ask
+    // nothing of it.
+    void settleImageSet() const
+    {
+        if (m_imageSetDue)
+            makeImageSet();
+    }
+    void makeImageSet() const;
     mutable IdentitySet m_imageSet;
     mutable bool m_marking = false;
+    mutable bool m_imageSetDue = false;
     bool m_imagesMayRepeat = false;
     uint64_t m_mark = 0;
     // Only the replaced-object saver asks copies for the once-rule: the set is

@@ -643,7 +643,8 @@ private:
     void saveCopyOnce(UndoRecord& record, const std::shared_ptr<LMImage>& image, bool withStaff);
     static void keepColumnsOf(UndoRecord& record, const Measure& measure);
     // The areas the objects cover, marked for the next drawing pass.
-    void setEraseRectInScore(const ImageList& images) const;
+    // With `measures`, also gathers the measures the objects stand in.
+    void setEraseRectInScore(const ImageList& images, std::set<int32_t>* measures = nullptr) const;
     // The areas the objects hold, marked as they stand, not measured again:
     // a rest an entry replaced goes out and comes back with the area it stood
     // with, where a measure would take the brackets and spacing as the step's

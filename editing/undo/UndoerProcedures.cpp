@@ -518,15 +518,24 @@ void Undoer::tradeKeptBeamStates(UndoRecord& record, std::vector<KeptBeamPresent
     }
 }
 
-void Undoer::setEraseRectInScore(const ImageList& images) const
+void Undoer::setEraseRectInScore(const ImageList& images, std::set<int32_t>* measures) const
 {
-    if (m_score == nullptr)
+    if (m_score == nullptr && measures == nullptr)
         return;
     ExtendedAreas areas;
+    int32_t lastMeasure = 0;
     for (std::size_t i = 0; i < images.size(); ++i) {
         // The notes a few entries ahead are asked for: a large list's misses overlap.
         MeasureRun::fetchAhead(images, i + 8, 1);
-        if (images[i])
+        if (!images[i])
+            continue;
+        if (measures != nullptr) {
+            const int32_t measure = images[i]->measureNum();
+            if (measures->empty() || measure != lastMeasure)
+                measures->insert(measure);
+            lastMeasure = measure;
+        }
+        if (m_score != nullptr)
             m_score->setNeedsDisplayInRect(areas.of(*images[i]));
     }
 }

@@ -96,11 +96,21 @@ void Undoer::saveList(std::span<const std::shared_ptr<LMImage>> images)
 void Undoer::saveValueCode(const std::shared_ptr<LMImage>& image)
 {
     UndoRecord* record = undoObject();
-    if (record == nullptr || !image || !record->addImageOnce(image))
+    if (record == nullptr || !image)
         return;
-    auto code = std::make_shared<LMImage>();
-    code->setRoutineCode(image->routineCode());
-    record->appendCopy(std::move(code));
+    // Kept codes stand for the first objects only: an object listed before
+    // without one (an earlier saver's) keeps a bare copy, as it did.
+    if (record->keptCodes().size() != record->imageList().size() || !record->copyList().empty()) {
+        if (!record->addImageOnce(image))
+            return;
+        auto code = std::make_shared<LMImage>();
+        code->setRoutineCode(image->routineCode());
+        record->appendCopy(std::move(code));
+    } else {
+        if (!record->addImageOnce(image))
+            return;
+        record->keptCodes().push_back(image->routineCode());
+    }
     record->keptValues().push_back(std::bit_cast<int32_t>(BeamMember(image.get()).noteDuration()));
 }
 

@@ -36,29 +36,28 @@ std::optional<float> undoerRhythmsCopiedLength(const LMImage& copy)
     return std::nullopt;
 }
 
-// Exchanges the routine codes (value and dots follow from them) and the
-// lengths: with `kept`, the length the record kept for the live object (its
-// bits); else the copy's, when the copy is a whole note or rest; else the live
-// object counts its length again. The lengths are traded as they were, not
+// The lengths that go with a trade of routine codes: with `kept`, the length
+// the record kept for the live object (its bits); else the copy's, when there
+// is a copy and it is a whole note or rest; else the live object counts its
+// length again. The lengths are traded as they were, not
 // worked out again, since a length entered or read may differ in its last bits
 // from the one its value and ratios give.
-void undoerRhythmsTradeCodes(LMImage& live, LMImage& copy, int32_t* kept = nullptr)
+void undoerRhythmsTradeLength(LMImage& live, LMImage* copy, int32_t* kept)
 {
-    const int32_t code = live.routineCode();
-    live.setRoutineCode(copy.routineCode());
-    copy.setRoutineCode(code);
     const BeamMember member(&live);
     LMNote* note = member.note();
     LMRest* rest = member.rest();
     if (note == nullptr && rest == nullptr)
         return;
     const float length = member.noteDuration();
+    const std::optional<float> copied = kept == nullptr && copy != nullptr ? undoerRhythmsCopiedLength(*copy)
+                                                                           : std::nullopt;
     if (kept != nullptr) {
         member.setNoteDuration(std::bit_cast<float>(*kept));
         *kept = std::bit_cast<int32_t>(length);
-    } else if (const std::optional<float> copied = undoerRhythmsCopiedLength(copy)) {
+    } else if (copied) {
         member.setNoteDuration(*copied);
-        BeamMember(&copy).setNoteDuration(length);
+        BeamMember(copy).setNoteDuration(length);
     } else if (note != nullptr) {
         note->recalcDuration();
     } else {
@@ -67,6 +66,24 @@ void undoerRhythmsTradeCodes(LMImage& live, LMImage& copy, int32_t* kept = nullp
     // A chord lasts as long as the member given the value last, as setRhythm has it.
     if (note != nullptr && note->chord() != nullptr && note->chord() != note)
         note->chord()->setQVDuration(note->noteDuration());
+}
+
+// Exchanges the routine codes (value and dots follow from them) and the lengths.
+void undoerRhythmsTradeCodes(LMImage& live, LMImage& copy, int32_t* kept = nullptr)
+{
+    const int32_t code = live.routineCode();
+    live.setRoutineCode(copy.routineCode());
+    copy.setRoutineCode(code);
+    undoerRhythmsTradeLength(live, &copy, kept);
+}
+
+// The same with the code the record kept for the object instead of a copy.
+void undoerRhythmsTradeKeptCode(LMImage& live, int32_t& keptCode, int32_t* kept)
+{
+    const int32_t code = live.routineCode();
+    live.setRoutineCode(keptCode);
+    keptCode = code;
+    undoerRhythmsTradeLength(live, nullptr, kept);
 }
 
 }  // namespace
@@ -109,16 +126,24 @@ void undoerRhythmsHalveOrDouble(
     const bool keeps = record.keepsBeams();
     const std::vector<std::shared_ptr<KeptBeam>> kept = record.keptBeams();
     std::vector<std::shared_ptr<KeptBeam>> dissolved;
-    const std::size_t pairs = std::min(images.size(), copies.size());
+    // The first objects trade with the codes kept for them, the rest with the copies.
+    std::vector<int32_t>& codes = record.keptCodes();
+    const std::size_t coded = std::min(images.size(), codes.size());
+    const std::size_t pairs = coded + std::min(images.size() - coded, copies.size());
+    std::vector<int32_t>& lengths = record.keptValues();
     for (std::size_t i = 0; i < pairs; ++i) {
-        if (!images[i] || !copies[i] || !isAnyNoteOrRest(images[i]->routineCode()))
+        LMImage* copy = i < coded ? nullptr : copies[i - coded].get();
+        if (!images[i] || (i >= coded && copy == nullptr) || !isAnyNoteOrRest(images[i]->routineCode()))
             continue;
         if (keeps) {
             if (std::shared_ptr<KeptBeam> group = KeptBeam::of(*images[i]))
                 dissolved.push_back(std::move(group));
         }
-        std::vector<int32_t>& lengths = record.keptValues();
-        undoerRhythmsTradeCodes(*images[i], *copies[i], i < lengths.size() ? &lengths[i] : nullptr);
+        int32_t* length = i < lengths.size() ? &lengths[i] : nullptr;
+        if (i < coded)
+            undoerRhythmsTradeKeptCode(*images[i], codes[i], length);
+        else
+            undoerRhythmsTradeCodes(*images[i], *copy, length);
         if (keeps || halving)
             Editor::quickUnbeam(*images[i]);
     }
@@ -334,6 +359,11 @@ bool Undoer::exchangeImagesProc(const ImageList& images, const ImageList& copies
         for (std::size_t i = pairs; i-- > 0;) {
             if (images[i] && copies[i])
                 Editor::replaceImageInScore(images[i], copies[i], *m_score);
+        }
+        // The record's own lists trade places; lists from elsewhere are copied in.
+        if (&images == &record->imageList() && &copies == &record->copyList()) {
+            record->exchangeImageAndCopyLists();
+            return;
         }
         ImageList inScore = copies;
         ImageList replaced = images;

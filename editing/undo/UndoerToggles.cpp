@@ -113,12 +113,10 @@ bool Undoer::runEditFrame(const ImageList& images, const std::function<void()>& 
 
 void Undoer::redrawImages(const ImageList& images) const
 {
+    // The measures are gathered in the walk that marks the areas: a large
+    // list's objects are each met once, most of them in a run of one measure.
     std::set<int32_t> measures;
-    for (const auto& image : images) {
-        if (image)
-            measures.insert(image->measureNum());
-    }
-    setEraseRectInScore(images);
+    setEraseRectInScore(images, &measures);
     setRedrawMeasuresInScore(measures);
 }
 

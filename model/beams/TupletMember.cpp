@@ -34,9 +34,17 @@ TupletMember::TupletMember(LMImage* image) : m_image(image)
     // As for a beam's member: a note that is no chord is told by its code alone
     // (every object of a note's code is a note), without the type queries a
     // select-all's conversion asks some ten times a note.
-    if (const int32_t code = image->routineCode(); isAnyNote(code) && !isAChord(code)) {
+    const int32_t code = image->routineCode();
+    if (isAnyNote(code) && !isAChord(code)) {
         m_note = static_cast<LMNote*>(image);
         return;
+    }
+    // A rest's code tells the family and the cast confirms it, before the
+    // query for a note, which a rest fails only after walking its classes.
+    if (isAnyRest(code)) {
+        m_rest = dynamic_cast<LMRest*>(image);
+        if (m_rest != nullptr)
+            return;
     }
     m_note = dynamic_cast<LMNote*>(image);
     // A chord is a note: only a note can be one.

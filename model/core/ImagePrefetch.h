@@ -40,6 +40,15 @@ inline void prefetchImageHead(const void* image)
     __builtin_prefetch(at + head - 1);
 }
 
+// Asks, to be written, for the count a shared owner keeps just before an
+// object made with it: a large list let go takes each object's count in turn,
+// a miss each otherwise.
+inline void prefetchImageCount(const void* image)
+{
+    if (image != nullptr)
+        __builtin_prefetch(static_cast<const char*>(image) - 8, 1);
+}
+
 // The object a few entries ahead of a walk's index: far enough for memory to
 // answer before the walk gets there, near enough to stay in the cache.
 template <class T>

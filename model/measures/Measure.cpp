@@ -114,6 +114,20 @@ int32_t Measure::placeOf(const LMImage& image) const
     return found == m_noteList.end() ? -1 : static_cast<int32_t>(found - m_noteList.begin());
 }
 
+bool Measure::replaceEntry(const LMImage& old, const std::shared_ptr<LMImage>& replacement)
+{
+    const auto at = std::find_if(
+        m_noteList.begin(), m_noteList.end(), [&old](const auto& entry) { return entry.get() == &old; });
+    if (at == m_noteList.end())
+        return false;
+    if (replacement && holds(*replacement))
+        m_noteList.erase(at);
+    else
+        *at = replacement;
+    listChanged();
+    return true;
+}
+
 bool Measure::insertImageAtPlace(const std::shared_ptr<LMImage>& image, std::optional<std::size_t> index)
 {
     if (!image)

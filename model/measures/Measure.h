@@ -72,6 +72,10 @@ public:
     void addImageAtPlace(const std::shared_ptr<LMImage>& image, std::size_t place);
     // Where the object stands in the list; -1 when the list does not hold it.
     int32_t placeOf(const LMImage& image) const;
+    // The entry that is `old` gives its place to `replacement`, or leaves when
+    // the list holds the replacement already; false (nothing changed) when the
+    // list does not hold `old`.
+    bool replaceEntry(const LMImage& old, const std::shared_ptr<LMImage>& replacement);
     void addImageAt(const std::shared_ptr<LMImage>& image, float beatPosition);
     std::shared_ptr<LMImage> addRest(const std::shared_ptr<LMImage>& rest);
     // Rests standing exactly on the note's beat leave.

@@ -139,11 +139,12 @@ std::optional<float> LMNote::smuflFlagReachSteps(int32_t valueCode, int32_t dire
 
 float LMNote::calcDefaultStem() const
 {
-    float stepsLong = preferences().defaultStemLength();
+    const Preferences& settings = preferences();
+    float stepsLong = settings.defaultStemLength();
     // A step a flag past the second is the reach of flags stacked one by one; a
     // beamed note's stem is its beam's to set, and a note with beam flags draws none.
     if (!m_isBeamed && m_beamFlag == 0) {
-        if (const std::optional<float> reach = smuflFlagReachSteps(routineCode(), m_direction, preferences().defaultFont()))
+        if (const std::optional<float> reach = smuflFlagReachSteps(routineCode(), m_direction, settings.defaultFont()))
             return (stepsLong + *reach) * staffStep();
     }
     switch (routineCode()) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editing/commands/Editor.h"
+#include "editing/commands/ExtendedAreas.h"
 #include "editing/undo/UndoRecord.h"
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
@@ -565,6 +566,51 @@ TEST(EditorRhythmRests, ABeamedEighthTurnedIntoARestStaysInItsBeam)
     EXPECT_TRUE(s.measure(0, 0).holds(*old)) << "undo brings back the very note";
     EXPECT_EQ(s.beam->noteList()[1], old.get());
     EXPECT_TRUE(old->isBeamed());
+}
+
+// The undo of a rhythm change measures again every measure its objects stand
+// in, whatever their order: areas left stale in both are found again.
+TEST(EditorRhythmRests, AHalvingsUndoMeasuresEveryMeasureItsObjectsStandIn)
+{
+    CommandsScore s;
+    s.select({ s.half(), s.quarter(3.0f) });
+    s.editor.doHalfRhythm(s.score);
+    for (const int32_t measure : { 0, 2 })
+        s.score.measureInfo(measure)->setMeasureRect(Rect { -900.0, -900.0, 1.0, 1.0 });
+    s.undoer().undoLast();
+    for (const int32_t measure : { 0, 2 }) {
+        MeasureInfo* info = s.score.measureInfo(measure);
+        const Rect left = info->measureRect();
+        info->recalcMeasureRect();
+        EXPECT_EQ(info->measureRect(), left) << measure;
+    }
+}
+
+// Over a list, a beamed rest's area is its group's, shared with the members
+// before it and what it measures alone; each run of the conversion's record
+// leaves its once-rule knowing the objects now in the score.
+TEST(EditorRhythmRests, ABeamedRestMeasuresItsGroupAndEachRunsRecordKnowsItsObjects)
+{
+    CommandsScore s;
+    const std::shared_ptr<LMNote> old = s.run[1];
+    s.select({ old });
+    s.editor.editConvertNotes(s.score);
+    const auto rest = std::dynamic_pointer_cast<LMRest>(s.at(0, 0, 0.5f, LMRest::eighthCode));
+    ASSERT_TRUE(rest);
+    ExtendedAreas areas;
+    for (const std::shared_ptr<LMImage>& member : ImageList { s.run[0], rest, s.run[2], rest }) {
+        const Rect shared = areas.of(*member);
+        EXPECT_EQ(member->imageBounds(), shared) << member->routineCode();
+        EXPECT_EQ(member->getExtendedEraseRect(), shared) << member->routineCode();
+    }
+    const UndoRecord& record = s.undoer().recordAt(0);
+    EXPECT_TRUE(record.holdsImage(*rest));
+    s.undoer().undoLast();
+    EXPECT_TRUE(record.holdsImage(*old)) << "the note back in the score";
+    EXPECT_FALSE(record.holdsImage(*rest));
+    s.undoer().redoLast();
+    EXPECT_TRUE(record.holdsImage(*rest));
+    EXPECT_FALSE(record.holdsImage(*old));
 }
 
 // The partner left in the score holds no tie to a note that is not there, and

@@ -253,6 +253,26 @@ TEST(Measure, ANoteTakesThePlaceOfARestOnItsBeat)
     EXPECT_TRUE(on.measure->holds(*otherRest));
 }
 
+// An entry given up in place: the replacement takes its place in the list, or
+// the entry only leaves when the list holds the replacement already, or
+// nothing changes when the list does not hold the entry.
+TEST(Measure, AnEntryGivesItsPlaceToItsReplacementOrLeavesWhenTheListHoldsIt)
+{
+    MeasureOnStaff on;
+    auto first = on.imageAt(1.0f, 101);
+    auto second = on.imageAt(2.0f, 101);
+    auto third = on.imageAt(3.0f, 101);
+    auto outside = on.imageAt(2.0f, 101);
+    for (const auto& image : {first, second, third})
+        on.measure->insertImage(image);
+    EXPECT_TRUE(on.measure->replaceEntry(*second, outside));
+    EXPECT_EQ(on.measure->noteList(), (Measure::ImageList {first, outside, third}));
+    EXPECT_TRUE(on.measure->replaceEntry(*first, third));
+    EXPECT_EQ(on.measure->noteList(), (Measure::ImageList {outside, third}));
+    EXPECT_FALSE(on.measure->replaceEntry(*second, first));
+    EXPECT_EQ(on.measure->noteList(), (Measure::ImageList {outside, third}));
+}
+
 // Three notes tied one to the next: first -> middle -> last.
 struct TiedNotes : MeasureOnStaff {
     TiedNotes()
