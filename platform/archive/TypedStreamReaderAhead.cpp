@@ -207,17 +207,7 @@ private:
                 ++i;
                 continue;
             }
-            if (kind != 0 && at < size) {
-                const std::uint8_t bytes = scalarBytes[kind][data[at]];
-                if (bytes != 0 && bytes <= size - at) {
-                    at += bytes;
-                    ++i;
-                    continue;
-                }
-            }
-            m_at = at;
-            step(known.steps[i], level);
-            at = m_at;
+            passStep(known.steps[i], kind, at, level);
             ++i;
         }
         m_at = at;
@@ -498,6 +488,21 @@ private:
         const std::uint64_t flipped = bytes ^ (ones * 0x80);
         return (flipped - ones * 0x12) & ~flipped & (ones * 0x80);
     }
+    // One step at `at`: a scalar whose head gives its width is passed here,
+    // anything else by step().
+    void passStep(const Step& one, std::uint8_t kind, std::size_t& at, std::size_t level)
+    {
+        if (kind != 0 && at < m_size) {
+            const std::uint8_t bytes = scalarBytes[kind][m_data[at]];
+            if (bytes != 0 && bytes <= m_size - at) {
+                at += bytes;
+                return;
+            }
+        }
+        m_at = at;
+        step(one, level);
+        at = m_at;
+    }
     void values(const Program& program, std::size_t level)
     {
         const std::size_t count = program.steps.size();
@@ -522,17 +527,7 @@ private:
                     continue;
             }
             const std::uint8_t kind = kinds[i];
-            if (kind != 0 && at < size) {
-                const std::uint8_t bytes = scalarBytes[kind][data[at]];
-                if (bytes != 0 && bytes <= size - at) {
-                    at += bytes;
-                    ++i;
-                    continue;
-                }
-            }
-            m_at = at;
-            step(program.steps[i], level);
-            at = m_at;
+            passStep(program.steps[i], kind, at, level);
             ++i;
         }
         m_at = at;

@@ -3,6 +3,7 @@
 // the same budget spent and the same fault, whatever the items share or
 // refer to, whole or damaged.
 #include "platform/DecodeBudget.h"
+#include "tests/platform/archive/AheadGraph.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/ArchivedArray.h"
 #include "platform/archive/ClassRegistry.h"
@@ -138,41 +139,8 @@ std::shared_ptr<AheadNode> node(std::int32_t value, ArchivablePtr child = nullpt
 }
 
 // A holder of count items, each a node holding a chain of depth nodes.
-struct Graph {
-    std::shared_ptr<AheadHolder> holder = std::make_shared<AheadHolder>();
-    std::vector<std::shared_ptr<AheadNode>> items;
-    std::vector<std::shared_ptr<AheadNode>> children;
-
-    Graph(std::size_t count, std::size_t depth)
-    {
-        std::vector<ArchivablePtr> list;
-        for (std::size_t i = 0; i < count; ++i) {
-            ArchivablePtr chain;
-            std::shared_ptr<AheadNode> first;
-            for (std::size_t d = 0; d < depth; ++d) {
-                first = node(static_cast<std::int32_t>(i * 10000 + d + 1), chain);
-                chain = first;
-            }
-            children.push_back(first);
-            items.push_back(node(static_cast<std::int32_t>(i * 10000), chain));
-            list.push_back(items.back());
-        }
-        holder->m_items = std::make_shared<ArchivedArray>(std::move(list), "NSMutableArray");
-        holder->m_tail = node(-7);
-    }
-    ~Graph()
-    {
-        for (const auto& item : items)
-            for (ArchivablePtr at = item; at != nullptr;) {
-                auto* current = static_cast<AheadNode*>(at.get());
-                ArchivablePtr next = current->m_child;
-                current->releaseReferences();
-                at = next;
-            }
-        holder->releaseReferences();
-    }
-    Graph(const Graph&) = delete;
-    Graph& operator=(const Graph&) = delete;
+struct Graph : test::AheadGraph<AheadNode, AheadHolder> {
+    Graph(std::size_t count, std::size_t depth) : AheadGraph(count, depth, node) {}
 };
 
 // What one reading gives: its fault, or the objects in the order they were
