@@ -76,20 +76,11 @@ TEST(ScoreFileDecodedAhead, DamagedScoreFilesFailOrOpenAsOneThreadOpensThem)
 {
     const std::unique_ptr<ScoreView> score = SampleScore::buildLarge(2, 3);
     const std::vector<std::uint8_t> whole = ScoreFile::encode(*score, ScoreFile::Kind::Typed);
-    std::size_t failed = 0;
-    for (std::size_t at = 0; at < whole.size(); at += 97) {
-        for (const std::uint8_t change : {std::uint8_t {0x01}, std::uint8_t {0x90}}) {
-            std::vector<std::uint8_t> bytes = whole;
-            bytes[at] ^= change;
-            SCOPED_TRACE("byte " + std::to_string(at) + " ^ " + std::to_string(change));
-            const Opened alone = open(bytes, false);
-            const Opened ahead = open(bytes, true);
-            EXPECT_EQ(ahead.error, alone.error);
-            EXPECT_EQ(ahead.savedAgain, alone.savedAgain);
-            EXPECT_EQ(ahead.savedKeyed, alone.savedKeyed);
-            failed += alone.error.empty() ? 0 : 1;
-        }
-    }
+    const std::size_t failed = test::openDamagedCopies(whole, 97, open, [](const Opened& alone, const Opened& ahead) {
+        EXPECT_EQ(ahead.error, alone.error);
+        EXPECT_EQ(ahead.savedAgain, alone.savedAgain);
+        EXPECT_EQ(ahead.savedKeyed, alone.savedKeyed);
+    });
     EXPECT_GT(failed, 0u);
 }
 

@@ -544,13 +544,19 @@ TEST(EditorRhythmRests, ValueCodesPairNotesWithRestsAndLeaveTheUnpaired)
         EXPECT_EQ(Editor::calcNoteType(unpaired), 0) << unpaired;
 }
 
+// The beamed run's second eighth, selected alone and turned into a rest: the rest there.
+std::shared_ptr<LMRest> secondEighthTurnedIntoARest(CommandsScore& s)
+{
+    s.select({ s.run[1] });
+    s.editor.editConvertNotes(s.score);
+    return std::dynamic_pointer_cast<LMRest>(s.at(0, 0, 0.5f, LMRest::eighthCode));
+}
+
 TEST(EditorRhythmRests, ABeamedEighthTurnedIntoARestStaysInItsBeam)
 {
     CommandsScore s;
     const std::shared_ptr<LMNote> old = s.run[1];
-    s.select({ old });
-    s.editor.editConvertNotes(s.score);
-    const auto rest = std::dynamic_pointer_cast<LMRest>(s.at(0, 0, 0.5f, LMRest::eighthCode));
+    const std::shared_ptr<LMRest> rest = secondEighthTurnedIntoARest(s);
     ASSERT_TRUE(rest);
     EXPECT_EQ(rest->beam(), s.beam);
     EXPECT_TRUE(rest->isBeamed());
@@ -593,9 +599,7 @@ TEST(EditorRhythmRests, ABeamedRestMeasuresItsGroupAndEachRunsRecordKnowsItsObje
 {
     CommandsScore s;
     const std::shared_ptr<LMNote> old = s.run[1];
-    s.select({ old });
-    s.editor.editConvertNotes(s.score);
-    const auto rest = std::dynamic_pointer_cast<LMRest>(s.at(0, 0, 0.5f, LMRest::eighthCode));
+    const std::shared_ptr<LMRest> rest = secondEighthTurnedIntoARest(s);
     ASSERT_TRUE(rest);
     ExtendedAreas areas;
     for (const std::shared_ptr<LMImage>& member : ImageList { s.run[0], rest, s.run[2], rest }) {
