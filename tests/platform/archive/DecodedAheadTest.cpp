@@ -212,67 +212,29 @@ void expectSame(const Reading& ahead, const Reading& alone)
     EXPECT_LE(ahead.peak, alone.peak + 64);
 }
 
-// Eight items: the first seven are decoded ahead (the last one's end is not known).
-struct Shape {
-    const char* name;
-    std::size_t depth;
-    // Links the graph's nodes (none: items apart).
-    std::function<void(Graph&)> link;
-    // The items taken as decoded ahead: those whose graph stays within their
-    // uids, up to the next item's (an object is numbered where it is first met).
-    std::size_t taken;
-};
+using test::AheadShape;
 
-const Shape shapes[] = {
-    {"items apart", 3, [](Graph&) {}, 7},
-    {"a link back to its own item", 3, [](Graph& g) { g.children[2]->m_link = g.items[2]; }, 7},
-    // Numbered in the first item, reached by the second.
-    {"an object two items share", 3,
-     [](Graph& g) {
-         auto shared = node(555);
-         g.children[1]->m_link = shared;
-         g.children[4]->m_link = shared;
-     },
-     6},
-    {"a link to a later item's child", 3, [](Graph& g) { g.children[1]->m_link = g.children[4]; }, 6},
-    {"a link to an earlier item's child", 3, [](Graph& g) { g.children[5]->m_link = g.children[1]; }, 6},
-    // The next item is numbered inside this one's graph: its own part is taken
-    // where this item, decoded in its place, reaches it.
-    {"a link to the next item", 3, [](Graph& g) { g.items[2]->m_link = g.items[3]; }, 6},
-    {"a link to the holder", 3, [](Graph& g) { g.children[3]->m_link = g.holder; }, 6},
-    {"a link to the object after the items", 3, [](Graph& g) { g.children[3]->m_link = g.holder->m_tail; }, 7},
-    {"every item linked to the one before", 3,
-     [](Graph& g) {
-         for (std::size_t i = 1; i < g.items.size(); ++i)
-             g.children[i]->m_link = g.items[i - 1];
-     },
-     1},
-    // Nested as deep as the reader allows, counting the holder's frames: a
-    // worker starts shallower, and its item is taken only where it fits.
-    {"an item as deep as allowed", 997, [](Graph&) {}, 7},
-    {"an item nested too deeply", 998, [](Graph&) {}, 0},
-};
-
-std::vector<std::uint8_t> archive(const Shape& shape, std::size_t items = 8)
+std::vector<std::uint8_t> archive(const AheadShape& shape, std::size_t items = 8)
 {
     Graph graph(items, shape.depth);
-    shape.link(graph);
+    graph.link(shape);
     return KeyedArchiver::archivedDataWithRootObject(graph.holder, aheadRegistry());
 }
 
 TEST(DecodedAhead, ItemsDecodedAheadGiveWhatOneThreadGivesWhateverTheyReferTo)
 {
-    for (const Shape& shape : shapes) {
+    for (const AheadShape& shape : test::aheadShapes) {
         SCOPED_TRACE(shape.name);
         const std::vector<std::uint8_t> bytes = archive(shape);
         const std::uint64_t roomy = DecodeBudget::ceilingBytes / DecodeBudget::sizeMultiple;
         const Reading alone = read(bytes, false, roomy);
         const bool workers = std::thread::hardware_concurrency() > 1;
         const Reading ahead = read(bytes, true, roomy, workers);
+        EXPECT_EQ(alone.fault.empty(), !shape.fails) << alone.fault;
         expectSame(ahead, alone);
         EXPECT_EQ(alone.taken, 0u);
         if (workers) {
-            EXPECT_EQ(ahead.taken, shape.taken);
+            EXPECT_EQ(ahead.taken, shape.keyedTaken);
         }
         const Reading elsewhere = read(bytes, true, roomy, workers, true);
         expectSame(elsewhere, alone);
@@ -287,7 +249,7 @@ TEST(DecodedAhead, ItemsDecodedAheadGiveWhatOneThreadGivesWhateverTheyReferTo)
 // a processor for a worker.
 TEST(DecodedAhead, TheReaderTellsAheadOfTheDecodingWhetherItemsGoToWorkers)
 {
-    const std::vector<std::uint8_t> bytes = archive(shapes[0]);
+    const std::vector<std::uint8_t> bytes = archive(test::aheadShapes[0]);
     const std::uint64_t roomy = DecodeBudget::ceilingBytes / DecodeBudget::sizeMultiple;
     const bool workers = std::thread::hardware_concurrency() > 1;
     bool told = false;
@@ -313,7 +275,7 @@ TEST(DecodedAhead, TheReaderTellsAheadOfTheDecodingWhetherItemsGoToWorkers)
 TEST(DecodedAhead, DamagedArchivesFailOrReadAsOneThreadReadsThem)
 {
     for (const std::size_t shapeIndex : {std::size_t {2}, std::size_t {4}}) {
-        const Shape& shape = shapes[shapeIndex];
+        const AheadShape& shape = test::aheadShapes[shapeIndex];
         SCOPED_TRACE(shape.name);
         const std::vector<std::uint8_t> whole = archive(shape);
         for (std::size_t at = 0; at < whole.size(); ++at) {
@@ -332,7 +294,7 @@ TEST(DecodedAhead, DamagedArchivesFailOrReadAsOneThreadReadsThem)
 // smallest budget there is.
 TEST(DecodedAhead, ABudgetRunningOutStopsWhereOneThreadStops)
 {
-    const Shape deep {"items apart", 300, [](Graph&) {}, 15};
+    const AheadShape deep {"items apart", 300, test::AheadLink::apart, 15, 15};
     const std::vector<std::uint8_t> bytes = archive(deep, 16);
     const Reading roomy = read(bytes, false, DecodeBudget::ceilingBytes / DecodeBudget::sizeMultiple);
     ASSERT_TRUE(roomy.fault.empty()) << roomy.fault;

@@ -177,68 +177,12 @@ void expectSame(const Reading& ahead, const Reading& alone)
     EXPECT_EQ(ahead.spent, alone.spent);
 }
 
-// Makes the chain under an item depth nodes long.
-void deepen(Graph& graph, std::size_t item, std::size_t depth)
-{
-    auto* last = static_cast<TypedAheadNode*>(graph.children[item].get());
-    for (std::size_t d = 2; d < depth; ++d) {
-        if (last->m_child == nullptr)
-            last->m_child = node(static_cast<std::int32_t>(item * 10000 + 5000 + d));
-        last = static_cast<TypedAheadNode*>(last->m_child.get());
-    }
-}
+using test::AheadShape;
 
-// Eight items; the first names the node's class and type strings for the
-// first time, which the scan leaves to the decoding thread.
-struct Shape {
-    const char* name;
-    std::size_t depth;
-    // Links the graph's nodes (none: items apart).
-    std::function<void(Graph&)> link;
-    // The items taken as decoded ahead: those that refer to no object before
-    // them (an object is written whole where it is first met).
-    std::size_t taken;
-    // Whether the one decoding thread refuses it.
-    bool fails = false;
-};
-
-const Shape shapes[] = {
-    {"items apart", 3, [](Graph&) {}, 7},
-    {"a link back to its own item", 3, [](Graph& g) { g.children[2]->m_link = g.items[2]; }, 7},
-    // Written in the second item, named again by the fifth.
-    {"an object two items share", 3,
-     [](Graph& g) {
-         auto shared = node(555);
-         g.children[1]->m_link = shared;
-         g.children[4]->m_link = shared;
-     },
-     6},
-    {"a link to a later item's child", 3, [](Graph& g) { g.children[1]->m_link = g.children[4]; }, 6},
-    {"a link to an earlier item's child", 3, [](Graph& g) { g.children[5]->m_link = g.children[1]; }, 6},
-    // The next item is written inside this one: the list names it by a reference.
-    {"a link to the next item", 3, [](Graph& g) { g.items[2]->m_link = g.items[3]; }, 6},
-    {"a link to the holder", 3, [](Graph& g) { g.children[3]->m_link = g.holder; }, 6},
-    {"a link to the object after the items", 3, [](Graph& g) { g.children[3]->m_link = g.holder->m_tail; }, 7},
-    {"every item linked to the one before", 3,
-     [](Graph& g) {
-         for (std::size_t i = 1; i < g.items.size(); ++i)
-             g.children[i]->m_link = g.items[i - 1];
-     },
-     0},
-    // Nested as deep as the reader allows, counting the holder and the list:
-    // a worker starts shallower, and its item is taken only where it fits.
-    {"an item as deep as allowed", 997, [](Graph&) {}, 7},
-    {"an item nested too deeply", 998, [](Graph&) {}, 0, true},
-    // The same for one item after others the workers took: its fault is the
-    // reading's only where it is taken in its place.
-    {"a later item as deep as allowed", 3, [](Graph& g) { deepen(g, 5, 998); }, 7},
-    {"a later item nested too deeply", 3, [](Graph& g) { deepen(g, 5, 999); }, 0, true},
-};
-
-std::vector<std::uint8_t> archive(const Shape& shape, std::size_t items = 8)
+std::vector<std::uint8_t> archive(const AheadShape& shape, std::size_t items = 8)
 {
     Graph graph(items, shape.depth);
-    shape.link(graph);
+    graph.link(shape);
     return TypedStreamWriter::archivedDataWithRootObject(graph.holder, aheadRegistry());
 }
 
@@ -248,7 +192,7 @@ TEST(TypedStreamDecodedAhead, ItemsDecodedAheadGiveWhatOneThreadGivesWhateverThe
 {
     // A worker beside the decoding thread and the scan.
     const bool workers = std::thread::hardware_concurrency() > 2;
-    for (const Shape& shape : shapes) {
+    for (const AheadShape& shape : test::aheadShapes) {
         SCOPED_TRACE(shape.name);
         const std::vector<std::uint8_t> bytes = archive(shape);
         const Reading alone = read(bytes, false, roomy);
@@ -257,7 +201,7 @@ TEST(TypedStreamDecodedAhead, ItemsDecodedAheadGiveWhatOneThreadGivesWhateverThe
         expectSame(ahead, alone);
         EXPECT_EQ(alone.taken, 0u);
         if (workers) {
-            EXPECT_EQ(ahead.taken, shape.taken);
+            EXPECT_EQ(ahead.taken, shape.typedTaken);
         }
         // Without waiting, the decoding thread takes what is ready and reads the rest.
         expectSame(read(bytes, true, roomy, false), alone);
@@ -271,7 +215,7 @@ TEST(TypedStreamDecodedAhead, ItemsDecodedAheadGiveWhatOneThreadGivesWhateverThe
 TEST(TypedStreamDecodedAhead, DamagedStreamsFailOrReadAsOneThreadReadsThem)
 {
     for (const std::size_t shapeIndex : {std::size_t {0}, std::size_t {2}}) {
-        const Shape& shape = shapes[shapeIndex];
+        const AheadShape& shape = test::aheadShapes[shapeIndex];
         SCOPED_TRACE(shape.name);
         const std::vector<std::uint8_t> whole = archive(shape, 6);
         std::size_t taken = 0;
@@ -295,7 +239,7 @@ TEST(TypedStreamDecodedAhead, DamagedStreamsFailOrReadAsOneThreadReadsThem)
 // spare, between items, after them.
 TEST(TypedStreamDecodedAhead, ABudgetRunningOutStopsWhereOneThreadStops)
 {
-    const Shape deep {"items apart", 300, [](Graph&) {}, 15};
+    const AheadShape deep {"items apart", 300, test::AheadLink::apart, 15, 15};
     const std::vector<std::uint8_t> bytes = archive(deep, 16);
     const Reading whole = read(bytes, false, roomy);
     ASSERT_TRUE(whole.fault.empty()) << whole.fault;
