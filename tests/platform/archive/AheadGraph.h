@@ -5,13 +5,61 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/archive/Archivable.h"
 #include "platform/archive/ArchivedArray.h"
+#include "platform/archive/ClassRegistry.h"
 
 namespace tessarel::test {
 
+// A node of the graphs: a value, a child it holds and a link to any object.
+// It notes the link's value as it stands when the node is read, so a link read
+// before its object is finished reads differently.
+class AheadNodeBase : public Archivable {
+public:
+    void releaseReferences() override
+    {
+        m_child.reset();
+        m_link.reset();
+    }
+    void noteLink()
+    {
+        const auto* linked = dynamic_cast<const AheadNodeBase*>(m_link.get());
+        m_seen = linked != nullptr ? linked->m_value : -1;
+    }
+
+    std::int32_t m_value = 0;
+    std::int32_t m_seen = 0;
+    ArchivablePtr m_child;
+    ArchivablePtr m_link;
+};
+
+// The root: a list of items it asks to have decoded ahead, then an object after them.
+class AheadHolderBase : public Archivable {
+public:
+    void releaseReferences() override
+    {
+        m_items.reset();
+        m_tail.reset();
+    }
+
+    ArchivablePtr m_items;
+    ArchivablePtr m_tail;
+};
+
 struct AheadShape;
+
+// The node's and holder's classes, named as they name themselves.
+template <class Node, class Holder>
+ClassRegistry aheadRegistry()
+{
+    ClassRegistry registry;
+    registry.registerClass<Node>(std::string(Node().archiveClassName()), 0, "NSObject");
+    registry.registerClass<Holder>(std::string(Holder().archiveClassName()), 0, "NSObject");
+    return registry;
+}
 
 // Node has m_child and m_link; Holder has m_items and m_tail. The references are let go
 // by hand: the archive's objects hold each other.

@@ -28,10 +28,7 @@
 namespace tessarel {
 namespace {
 
-// A node of the graphs below: a value, a child it holds and a link to any
-// object. It notes the link's value as it stands when the node is read, so a
-// link read before its object is finished reads differently.
-class AheadNode : public Archivable {
+class AheadNode : public test::AheadNodeBase {
 public:
     std::string_view archiveClassName() const override { return "AheadNode"; }
     void encodeWithCoder(Coder& coder) override
@@ -46,19 +43,8 @@ public:
         m_value = coder.decodeIntForKey("value");
         m_child = coder.decodeObjectForKey("child");
         m_link = coder.decodeObjectForKey("link");
-        const auto* linked = dynamic_cast<const AheadNode*>(m_link.get());
-        m_seen = linked != nullptr ? linked->m_value : -1;
+        noteLink();
     }
-    void releaseReferences() override
-    {
-        m_child.reset();
-        m_link.reset();
-    }
-
-    std::int32_t m_value = 0;
-    std::int32_t m_seen = 0;
-    ArchivablePtr m_child;
-    ArchivablePtr m_link;
 };
 
 // The workers that have run out of items to take. A reading that waits for
@@ -79,8 +65,7 @@ WorkersDone& workersDone()
     return done;
 }
 
-// The root: a list of items it asks to have decoded ahead, then an object after them.
-class AheadHolder : public Archivable {
+class AheadHolder : public test::AheadHolderBase {
 public:
     std::string_view archiveClassName() const override { return "AheadHolder"; }
     void encodeWithCoder(Coder& coder) override
@@ -112,22 +97,11 @@ public:
         m_items = coder.decodeObjectForKey("items");
         m_tail = coder.decodeObjectForKey("tail");
     }
-    void releaseReferences() override
-    {
-        m_items.reset();
-        m_tail.reset();
-    }
-
-    ArchivablePtr m_items;
-    ArchivablePtr m_tail;
 };
 
 ClassRegistry aheadRegistry()
 {
-    ClassRegistry registry;
-    registry.registerClass<AheadNode>("AheadNode", 0, "NSObject");
-    registry.registerClass<AheadHolder>("AheadHolder", 0, "NSObject");
-    return registry;
+    return test::aheadRegistry<AheadNode, AheadHolder>();
 }
 
 std::shared_ptr<AheadNode> node(std::int32_t value, ArchivablePtr child = nullptr)

@@ -27,10 +27,8 @@ namespace tessarel {
 namespace typed_ahead {
 namespace {
 
-// A node of the graphs below: a value, a name, a child it holds and a link to
-// any object. It notes the link's value as it stands when the node is read, so
-// a link read before its object is finished reads differently.
-class TypedAheadNode : public Archivable {
+// A node with a name too, and numbers of every form a typed value takes.
+class TypedAheadNode : public test::AheadNodeBase {
 public:
     std::string_view archiveClassName() const override { return "TypedAheadNode"; }
     void encodeWithCoder(Coder& coder) override
@@ -46,29 +44,18 @@ public:
         coder.decodeValuesOfObjCTypes("*", m_name);
         m_child = coder.decodeObject();
         m_link = coder.decodeObject();
-        const auto* linked = dynamic_cast<const TypedAheadNode*>(m_link.get());
-        m_seen = linked != nullptr ? linked->m_value : -1;
-    }
-    void releaseReferences() override
-    {
-        m_child.reset();
-        m_link.reset();
+        noteLink();
     }
 
-    std::int32_t m_value = 0;
     float m_real = 0.5F;
     std::int8_t m_flag = 1;
     std::string m_name = "node";
-    std::int32_t m_seen = 0;
-    ArchivablePtr m_child;
-    ArchivablePtr m_link;
 };
 
 // The decoding thread answers that it reads in another state than the workers.
 bool readsElsewhere = false;
 
-// The root: a list of items it asks to have decoded ahead, then an object after them.
-class TypedAheadHolder : public Archivable {
+class TypedAheadHolder : public test::AheadHolderBase {
 public:
     std::string_view archiveClassName() const override { return "TypedAheadHolder"; }
     void encodeWithCoder(Coder& coder) override
@@ -83,22 +70,11 @@ public:
         m_items = coder.decodeObject();
         m_tail = coder.decodeObject();
     }
-    void releaseReferences() override
-    {
-        m_items.reset();
-        m_tail.reset();
-    }
-
-    ArchivablePtr m_items;
-    ArchivablePtr m_tail;
 };
 
 ClassRegistry aheadRegistry()
 {
-    ClassRegistry registry;
-    registry.registerClass<TypedAheadNode>("TypedAheadNode", 0, "NSObject");
-    registry.registerClass<TypedAheadHolder>("TypedAheadHolder", 0, "NSObject");
-    return registry;
+    return test::aheadRegistry<TypedAheadNode, TypedAheadHolder>();
 }
 
 std::shared_ptr<TypedAheadNode> node(std::int32_t value, ArchivablePtr child = nullptr)
