@@ -24,6 +24,7 @@ public:
         m_child.reset();
         m_link.reset();
     }
+    virtual void takeValue(std::int32_t value) { m_value = value; }
     void noteLink()
     {
         const auto* linked = dynamic_cast<const AheadNodeBase*>(m_link.get());
@@ -65,30 +66,35 @@ ClassRegistry aheadRegistry()
 // by hand: the archive's objects hold each other.
 template <class Node, class Holder>
 struct AheadGraph {
-    using MakeNode = std::shared_ptr<Node> (*)(std::int32_t value, ArchivablePtr child);
+    static std::shared_ptr<Node> node(std::int32_t value, ArchivablePtr child = nullptr)
+    {
+        auto made = std::make_shared<Node>();
+        made->takeValue(value);
+        made->m_child = std::move(child);
+        return made;
+    }
 
-    MakeNode makeNode;
     std::shared_ptr<Holder> holder = std::make_shared<Holder>();
     std::vector<std::shared_ptr<Node>> items;
     std::vector<std::shared_ptr<Node>> children;
 
     // count items, each holding a chain of depth nodes.
-    AheadGraph(std::size_t count, std::size_t depth, MakeNode make) : makeNode(make)
+    AheadGraph(std::size_t count, std::size_t depth)
     {
         std::vector<ArchivablePtr> list;
         for (std::size_t i = 0; i < count; ++i) {
             ArchivablePtr chain;
             std::shared_ptr<Node> first;
             for (std::size_t d = 0; d < depth; ++d) {
-                first = make(static_cast<std::int32_t>(i * 10000 + d + 1), chain);
+                first = node(static_cast<std::int32_t>(i * 10000 + d + 1), chain);
                 chain = first;
             }
             children.push_back(first);
-            items.push_back(make(static_cast<std::int32_t>(i * 10000), chain));
+            items.push_back(node(static_cast<std::int32_t>(i * 10000), chain));
             list.push_back(items.back());
         }
         holder->m_items = std::make_shared<ArchivedArray>(std::move(list), "NSMutableArray");
-        holder->m_tail = make(-7, nullptr);
+        holder->m_tail = node(-7);
     }
     ~AheadGraph()
     {
@@ -110,7 +116,7 @@ struct AheadGraph {
         auto* last = static_cast<Node*>(children[item].get());
         for (std::size_t d = 2; d < depth; ++d) {
             if (last->m_child == nullptr)
-                last->m_child = makeNode(static_cast<std::int32_t>(item * 10000 + 5000 + d), nullptr);
+                last->m_child = node(static_cast<std::int32_t>(item * 10000 + 5000 + d));
             last = static_cast<Node*>(last->m_child.get());
         }
     }
@@ -182,7 +188,7 @@ void AheadGraph<Node, Holder>::link(const AheadShape& shape)
         children[2]->m_link = items[2];
         break;
     case AheadLink::sharedObject: {
-        auto shared = makeNode(555, nullptr);
+        auto shared = node(555);
         children[1]->m_link = shared;
         children[4]->m_link = shared;
         break;

@@ -104,18 +104,7 @@ ClassRegistry aheadRegistry()
     return test::aheadRegistry<AheadNode, AheadHolder>();
 }
 
-std::shared_ptr<AheadNode> node(std::int32_t value, ArchivablePtr child = nullptr)
-{
-    auto made = std::make_shared<AheadNode>();
-    made->m_value = value;
-    made->m_child = std::move(child);
-    return made;
-}
-
-// A holder of count items, each a node holding a chain of depth nodes.
-struct Graph : test::AheadGraph<AheadNode, AheadHolder> {
-    Graph(std::size_t count, std::size_t depth) : AheadGraph(count, depth, node) {}
-};
+using Graph = test::AheadGraph<AheadNode, AheadHolder>;
 
 // What one reading gives: its fault, or the objects in the order they were
 // begun and the graph written again; what it charged and how many items were

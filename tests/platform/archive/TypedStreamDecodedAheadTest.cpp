@@ -46,6 +46,12 @@ public:
         m_link = coder.decodeObject();
         noteLink();
     }
+    // Whole values and reals, as integers and fractions: every form a number takes.
+    void takeValue(std::int32_t value) override
+    {
+        m_value = value;
+        m_real = value % 3 == 0 ? static_cast<float>(value) : static_cast<float>(value) / 4;
+    }
 
     float m_real = 0.5F;
     std::int8_t m_flag = 1;
@@ -77,20 +83,7 @@ ClassRegistry aheadRegistry()
     return test::aheadRegistry<TypedAheadNode, TypedAheadHolder>();
 }
 
-std::shared_ptr<TypedAheadNode> node(std::int32_t value, ArchivablePtr child = nullptr)
-{
-    auto made = std::make_shared<TypedAheadNode>();
-    made->m_value = value;
-    // Whole values, reals and wide integers: every form a number takes.
-    made->m_real = value % 3 == 0 ? static_cast<float>(value) : static_cast<float>(value) / 4;
-    made->m_child = std::move(child);
-    return made;
-}
-
-// A holder of count items, each a node holding a chain of depth nodes.
-struct Graph : test::AheadGraph<TypedAheadNode, TypedAheadHolder> {
-    Graph(std::size_t count, std::size_t depth) : AheadGraph(count, depth, node) {}
-};
+using Graph = test::AheadGraph<TypedAheadNode, TypedAheadHolder>;
 
 // What one reading gives: its fault, or the objects in table order and the
 // graph written again; what it charged and how many items were taken as
