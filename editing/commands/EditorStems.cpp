@@ -1,10 +1,8 @@
 // Commands that change a property of the selected objects in place: size, stem
 // side, tie side, and the staff position after a clef change.
-#include <span>
 #include <vector>
 
 #include "document/score/ScoreView.h"
-#include "editing/commands/MeasureBatch.h"
 #include "editing/commands/MeasureRun.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoKind.h"
@@ -21,17 +19,6 @@
 #include "model/notes/LMRest.h"
 
 namespace tessarel {
-
-namespace {
-
-// What a slice of measures side by side keeps for a size change's record: the
-// objects it lists first and their sizes.
-struct EditorStemsKept {
-    std::vector<std::shared_ptr<LMImage>> images;
-    std::vector<float> sizes;
-};
-
-}  // namespace
 
 void Editor::changeImageSize(float size, ScoreView& score)
 {
@@ -52,60 +39,17 @@ void Editor::changeImageSize(float size, ScoreView& score)
     // does, in the same order), records its size and sets the new one: all of
     // it reads only the fields every object has, which alone are asked for
     // ahead. The areas measured after read the whole note.
-    // A large list's measures gone whole take it side by side (MeasureBatch),
-    // each slice listing its own notes; the record's parts and the marks are
-    // joined in list order. Every size is set before any area is measured.
-    UndoRecord* const record = undoer.undoObject();
-    MeasureBatch batch;
-    std::vector<EditorStemsKept> kept;
-    for (std::size_t i = 0; i < selection.size();) {
-        if (MeasureBatch::sideBySide(selection.size() - i) && batch.measureAt(selection, i) != nullptr) {
-            i = batch.take(i);
-            if (record != nullptr)
-                record->settleListingApart();
-            if (kept.size() < batch.slices())
-                kept.resize(batch.slices());
-            batch.run(selection, [&](std::size_t slice, std::size_t r) {
-                const MeasureBatch::Run& run = batch.runs()[r];
-                EditorStemsKept& mine = kept[slice];
-                for (const auto& image : std::span(selection).subspan(run.first, run.size)) {
-                    score.setNeedsDisplayInRect(image->imageBounds());
-                    if (record != nullptr && !record->holdsApart(*image)) {
-                        record->markApart(*image);
-                        mine.images.push_back(image);
-                        mine.sizes.push_back(image->pointSize());
-                    }
-                    image->setPointSize(size);
-                }
-            });
-            if (record != nullptr) {
-                for (std::size_t slice = 0; slice < batch.slices(); ++slice) {
-                    record->appendListedApart(kept[slice].images);
-                    record->keptSizes().insert(
-                        record->keptSizes().end(), kept[slice].sizes.begin(), kept[slice].sizes.end());
-                    kept[slice].sizes.clear();
-                }
-            }
-            batch.replayMarks();
-            continue;
-        }
+    for (std::size_t i = 0; i < selection.size(); ++i) {
         if (i + 8 < selection.size())
             prefetchImageHead(selection[i + 8].get());
-        const auto& image = selection[i++];
+        const auto& image = selection[i];
         if (!image)
             continue;
         score.setNeedsDisplayInRect(image->imageBounds());
         undoer.saveSize(image);
         image->setPointSize(size);
     }
-    if (selection.size() == 1) {
-        setRedrawMeasuresInScore(selection, score);
-        return;
-    }
-    // The list's areas, as setRedrawMeasuresInScore measures them.
-    score.setOMDirty(true);
-    score.setDirty(true);
-    MeasureBatch::markAreas(selection, score);
+    setRedrawMeasuresInScore(selection, score);
 }
 
 void Editor::doStemFlipInScore(LMImage& image, Score& score)

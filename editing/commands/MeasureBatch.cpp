@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include "editing/commands/ExtendedAreas.h"
 #include "editing/commands/MeasureRun.h"
 #include "editing/commands/MeasureWorkers.h"
-#include "model/core/LMImage.h"
-#include "model/core/Score.h"
 #include "model/measures/Measure.h"
 
 namespace tessarel {
@@ -52,8 +49,13 @@ Measure* MeasureBatch::measureAt(std::span<const std::shared_ptr<LMImage>> list,
         MeasureWorkers::run(slices, [&](std::size_t slice) {
             const std::size_t from = at + (end - at) * slice / slices;
             const std::size_t to = at + (end - at) * (slice + 1) / slices;
-            for (std::size_t i = from; i < to; ++i)
-                m_read[i - at] = MeasureRun::at(list, i);
+            // No run starts inside another: a measure's whole list starts with
+            // its first note, which a run's later entries are not.
+            for (std::size_t i = from; i < to;) {
+                Measure* measure = MeasureRun::at(list, i);
+                m_read[i - at] = measure;
+                i += measure != nullptr ? measure->noteList().size() : 1;
+            }
         });
     }
     return m_read[at - m_readFirst];
@@ -107,49 +109,6 @@ void MeasureBatch::replayMarks() const
 {
     for (const auto& marks : m_slices)
         RedrawCapture::replay(marks);
-}
-
-void MeasureBatch::markAreas(std::span<const std::shared_ptr<LMImage>> list, Score& score, std::set<int32_t>* measures)
-{
-    // Neighbours in a list mostly share a measure, which the set is not asked for again.
-    bool anyMeasure = false;
-    int32_t lastMeasure = 0;
-    const auto gather = [&](int32_t measure) {
-        if (measures == nullptr)
-            return;
-        if (anyMeasure && measure == lastMeasure)
-            return;
-        measures->insert(measure);
-        lastMeasure = measure;
-        anyMeasure = true;
-    };
-    MeasureBatch batch;
-    ExtendedAreas areas;
-    for (std::size_t i = 0; i < list.size();) {
-        const bool sideBySide = MeasureBatch::sideBySide(list.size() - i);
-        if (!sideBySide || batch.measureAt(list, i) == nullptr) {
-            MeasureRun::fetchAhead(list, i + 8, 1);
-            if (list[i]) {
-                score.setNeedsDisplayInRect(areas.of(*list[i]));
-                gather(list[i]->measureNum());
-            }
-            ++i;
-            continue;
-        }
-        i = batch.take(i);
-        batch.run(list, [&](std::size_t, std::size_t r) {
-            const Run& run = batch.runs()[r];
-            ExtendedAreas measureAreas;
-            for (const auto& image : list.subspan(run.first, run.size))
-                score.setNeedsDisplayInRect(measureAreas.of(*image));
-        });
-        batch.replayMarks();
-        // A run's notes stand in its measure.
-        for (const Run& run : batch.runs())
-            gather(run.measure->measureNum());
-        // What the caller's walk measured before the batch is measured again after it.
-        areas = ExtendedAreas();
-    }
 }
 
 }  // namespace tessarel

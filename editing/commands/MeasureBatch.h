@@ -2,9 +2,7 @@
 
 #include <cstddef>
 #include <functional>
-#include <cstdint>
 #include <memory>
-#include <set>
 #include <span>
 #include <vector>
 
@@ -55,11 +53,6 @@ public:
     // slice does not matter. The next run's notes are asked for while one runs.
     void run(std::span<const std::shared_ptr<LMImage>> list,
         const std::function<void(std::size_t slice, std::size_t r)>& step);
-    // Marks each listed object's area (ExtendedAreas), in list order, as one
-    // walk over the list marks them, the measures gone whole measured side by
-    // side; `measures`, where given, gains the measure of every listed object.
-    static void markAreas(
-        std::span<const std::shared_ptr<LMImage>> list, Score& score, std::set<int32_t>* measures = nullptr);
     // Makes the marks the slices kept, in list order.
     void replayMarks() const;
 

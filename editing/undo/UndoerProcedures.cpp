@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "editing/commands/ExtendedAreas.h"
-#include "editing/commands/MeasureBatch.h"
 #include "editing/commands/MeasureRun.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
@@ -989,21 +988,7 @@ bool Undoer::redoMoveProc(const ImageList& images, const ImageList& copies)
 
 bool Undoer::undoChangeSizeProc(const ImageList& images, const ImageList& copies)
 {
-    // A large record that kept sizes takes the frame's walks with its measures
-    // gone whole side by side: the same marks in the same order, the same
-    // sizes and measures.
-    UndoRecord* record = undoObject();
-    if (m_score == nullptr || record == nullptr || !copies.empty() || record->keptSizes().size() != images.size()
-        || !MeasureBatch::sideBySide(images.size()))
-        return runInFrame(images, [this, &images, &copies] { doImageSizeWith(images, copies); });
-    if (m_cursor != nullptr)
-        m_cursor->undrawCursor();
-    std::set<int32_t> measures;
-    MeasureBatch::markAreas(images, *m_score, &measures);
-    doImageSizeWith(images, copies);
-    MeasureBatch::markAreas(images, *m_score, &measures);
-    setRedrawMeasuresInScore(measures);
-    return true;
+    return runInFrame(images, [this, &images, &copies] { doImageSizeWith(images, copies); });
 }
 
 bool Undoer::removeGClefProc(const ImageList& images, const ImageList& copies)

@@ -764,11 +764,11 @@ TEST(TransposeByMeasure, MeasuresSideBySideLeaveWhatOneThreadLeaves)
     }
 }
 
-// Adding and rotating accidentals and changing size take the measures gone
-// whole in a large list side by side too, each slice keeping its part of the
-// record: the command, its undo, redo and undo again leave every note, sign,
-// column, size and beam and the pending repaint area to the bit what one
-// thread walking measure after measure leaves, and make the same marks.
+// Adding and rotating accidentals take the measures gone whole in a large list
+// side by side too, each slice keeping its part of the record: the command,
+// its undo, redo and undo again leave every note, sign, column and beam and
+// the pending repaint area to the bit what one thread walking measure after
+// measure leaves, make the same marks, and the records are the same.
 TEST(AccidentalsByMeasure, MeasuresSideBySideLeaveWhatOneThreadLeaves)
 {
     const std::pair<std::string, std::function<void(Editor&, ScoreView&)>> rows[] {
@@ -776,14 +776,7 @@ TEST(AccidentalsByMeasure, MeasuresSideBySideLeaveWhatOneThreadLeaves)
         {"AddFollowingTheKey",
             [](Editor& editor, ScoreView& score) { editor.editAddAccidental(accidentalFromKeySig, score); }},
         {"RotateUp", [](Editor& editor, ScoreView& score) { editor.rotateAccidental(1, score); }},
-        {"RotateDown", [](Editor& editor, ScoreView& score) { editor.rotateAccidental(-1, score); }},
-        {"ChangeSize", [](Editor& editor, ScoreView& score) { editor.changeImageSize(20.0f, score); }}};
-    const auto sizes = [](const CrowdedMeasures& made) {
-        std::vector<float> found;
-        for (const auto& note : made.notes)
-            found.push_back(note->pointSize());
-        return found;
-    };
+        {"RotateDown", [](Editor& editor, ScoreView& score) { editor.rotateAccidental(-1, score); }}};
     const auto rects = [](const std::vector<RedrawCapture::Mark>& marks, bool inOrder) {
         std::vector<Rect> found;
         for (const RedrawCapture::Mark& mark : marks)
@@ -832,7 +825,6 @@ TEST(AccidentalsByMeasure, MeasuresSideBySideLeaveWhatOneThreadLeaves)
                     }
                     EXPECT_EQ(placedNotes(sideBySide), placedNotes(alone)) << stepName;
                     EXPECT_EQ(placedBits(sideBySide), placedBits(alone)) << stepName;
-                    EXPECT_EQ(sizes(sideBySide), sizes(alone)) << stepName;
                     EXPECT_EQ(rects(sideBySideMarks, whole), rects(aloneMarks, whole)) << stepName;
                     RedrawCapture::replay(aloneMarks);
                     RedrawCapture::replay(sideBySideMarks);
@@ -849,8 +841,6 @@ TEST(AccidentalsByMeasure, MeasuresSideBySideLeaveWhatOneThreadLeaves)
                         kept.push_back(image->imageID());
                     kept.push_back(-1);
                     kept.insert(kept.end(), record.keptValues().begin(), record.keptValues().end());
-                    for (const float size : record.keptSizes())
-                        kept.push_back(static_cast<int32_t>(size * 1000.0f));
                     std::vector<std::tuple<int32_t, int32_t, bool>> columns;
                     for (const auto& column : record.keptColumns())
                         columns.emplace_back(column.note->imageID(), column.accPos, column.accOn);
