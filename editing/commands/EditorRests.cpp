@@ -2,6 +2,7 @@
 // note, and the list operations the stem, beam and tuplet commands build on:
 // moving notes into one voice and standing chords in for their notes.
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "editing/commands/AccidentalRecheck.h"
 #include "editing/commands/Editor.h"
 #include "editing/commands/ExtendedAreas.h"
+#include "editing/commands/MeasureBatch.h"
 #include "editing/commands/MeasureRun.h"
 #include "editing/undo/IdentitySet.h"
 #include "editing/undo/UndoKind.h"
@@ -117,6 +119,67 @@ void editorRestsChangeNotes(std::span<const std::shared_ptr<LMImage>> notes, Cha
     recheck.finish();
 }
 
+// What a slice of measures side by side keeps for the record: the notes it
+// lists first, two values each, and every note's column.
+struct EditorRestsKept {
+    std::vector<std::shared_ptr<LMImage>> images;
+    std::vector<int32_t> values;
+    std::vector<UndoRecord::KeptColumn> columns;
+};
+
+// The measures gone whole from `first` on, side by side (MeasureBatch): each
+// takes what the one-thread walk below takes at it, in the same order (the
+// marks where its notes stand, the record, its columns, the change and its
+// decision, the areas); the record's parts and the marks are then joined in
+// list order. Returns where the batch ends.
+template <typename Change>
+std::size_t editorRestsChangeBatch(MeasureBatch& batch, std::span<const std::shared_ptr<LMImage>> selection,
+    std::size_t first, UndoRecord& record, ScoreView& score, Change& change, std::vector<EditorRestsKept>& kept,
+    std::vector<const Measure*>& byMeasure)
+{
+    const std::size_t end = batch.take(first);
+    record.settleListingApart();
+    if (kept.size() < batch.slices())
+        kept.resize(batch.slices());
+    batch.run(selection, [&](std::size_t slice, std::size_t r) {
+        const MeasureBatch::Run& measure = batch.runs()[r];
+        EditorRestsKept& mine = kept[slice];
+        // Every entry of a run is a lone note of the measure (MeasureRun).
+        const auto run = selection.subspan(measure.first, measure.size);
+        for (const auto& image : run) {
+            score.setNeedsDisplayInRect(image->imageBounds());
+            const auto& note = static_cast<const LMNote&>(*image);
+            if (record.holdsApart(note))
+                continue;
+            record.markApart(note);
+            mine.images.push_back(image);
+            mine.values.push_back(note.accidental());
+            mine.values.push_back(note.accPos());
+        }
+        for (const auto& image : run) {
+            const auto& note = static_cast<const LMNote&>(*image);
+            mine.columns.push_back({std::static_pointer_cast<LMNote>(image), note.accPos(), note.accOn()});
+        }
+        editorRestsChangeNotes(run, change);
+        ExtendedAreas areas;
+        for (const auto& image : run)
+            score.setNeedsDisplayInRect(areas.of(*image));
+    });
+    for (std::size_t slice = 0; slice < batch.slices(); ++slice) {
+        EditorRestsKept& mine = kept[slice];
+        record.appendListedApart(mine.images);
+        record.keptValues().insert(record.keptValues().end(), mine.values.begin(), mine.values.end());
+        record.keptColumns().insert(record.keptColumns().end(), std::make_move_iterator(mine.columns.begin()),
+            std::make_move_iterator(mine.columns.end()));
+        mine.values.clear();
+        mine.columns.clear();
+    }
+    batch.replayMarks();
+    for (const MeasureBatch::Run& measure : batch.runs())
+        byMeasure.push_back(measure.measure);
+    return end;
+}
+
 template <typename Change>
 void editorRestsChangeAccidentals(ScoreView& score, Change change)
 {
@@ -154,11 +217,19 @@ void editorRestsChangeAccidentals(ScoreView& score, Change change)
     };
     std::vector<const Measure*> byMeasure;
     Editor::ImageList others;
+    // A large list's measures gone whole change side by side, a batch at a time.
+    MeasureBatch batch;
+    std::vector<EditorRestsKept> kept;
     for (std::size_t i = 0; i < selection.size();) {
-        Measure* measure = MeasureRun::at(selection, i);
+        const bool sideBySide = MeasureBatch::sideBySide(selection.size() - i);
+        Measure* measure = sideBySide ? batch.measureAt(selection, i) : MeasureRun::at(selection, i);
         if (measure == nullptr) {
             recordEntry(selection[i]);
             others.push_back(selection[i++]);
+            continue;
+        }
+        if (sideBySide) {
+            i = editorRestsChangeBatch(batch, selection, i, *record, score, change, kept, byMeasure);
             continue;
         }
         const auto run = std::span(selection).subspan(i, measure->noteList().size());

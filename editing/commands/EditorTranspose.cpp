@@ -293,8 +293,13 @@ public:
             MeasureWorkers::run(slices, [&](std::size_t slice) {
                 const std::size_t from = at + (end - at) * slice / slices;
                 const std::size_t to = at + (end - at) * (slice + 1) / slices;
-                for (std::size_t i = from; i < to; ++i)
-                    m_read[i - at] = MeasureRun::at(list, i);
+                // No run starts inside another: a measure's whole list starts
+                // with its first note, which a run's later entries are not.
+                for (std::size_t i = from; i < to;) {
+                    const Measure* measure = MeasureRun::at(list, i);
+                    m_read[i - at] = measure;
+                    i += measure != nullptr ? measure->noteList().size() : 1;
+                }
             });
         }
         return m_read[at - m_readFirst];

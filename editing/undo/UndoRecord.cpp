@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 
 #include "editing/commands/KeptBeam.h"
 
@@ -66,16 +67,49 @@ void UndoRecord::keepImageSet() const
 void UndoRecord::listed(LMImage& image)
 {
     settleImageSet();
-    if (m_imageList.empty() && m_imageSet.size() == 0) {
-        // An empty list marks: nothing it listed before can carry the new mark.
-        m_marking = true;
-        m_mark = undoRecordLastMark.fetch_add(1, std::memory_order_relaxed) + 1;
-        undoRecordMarking.store(m_mark, std::memory_order_relaxed);
-    }
+    markIfEmpty();
     if (marksImages())
         image.setListMark(m_mark);
     else
         m_imageSet.insert(&image);
+}
+
+void UndoRecord::markIfEmpty()
+{
+    if (!m_imageList.empty() || m_imageSet.size() != 0)
+        return;
+    m_marking = true;
+    m_mark = undoRecordLastMark.fetch_add(1, std::memory_order_relaxed) + 1;
+    undoRecordMarking.store(m_mark, std::memory_order_relaxed);
+}
+
+void UndoRecord::settleListingApart()
+{
+    settleImageSet();
+    markIfEmpty();
+    // A record another one has marked since keeps its table from here on.
+    marksImages();
+}
+
+bool UndoRecord::holdsApart(const LMImage& image) const
+{
+    return m_marking ? image.listMark() == m_mark : m_imageSet.contains(&image);
+}
+
+void UndoRecord::markApart(const LMImage& image) const
+{
+    if (m_marking)
+        image.setListMark(m_mark);
+}
+
+void UndoRecord::appendListedApart(std::vector<std::shared_ptr<LMImage>>& images)
+{
+    if (!m_marking)
+        for (const auto& image : images)
+            m_imageSet.insert(image.get());
+    m_imageList.insert(
+        m_imageList.end(), std::make_move_iterator(images.begin()), std::make_move_iterator(images.end()));
+    images.clear();
 }
 
 bool UndoRecord::holdsImage(const LMImage& image) const

@@ -62,6 +62,16 @@ public:
     const std::vector<int32_t>& removedPlaces() const { return m_removedPlaces; }
     bool addStructureOnce(const std::shared_ptr<Archivable>& object);
     bool holdsImage(const LMImage& image) const;
+    // Listing from several threads at once (a command changing measures side
+    // by side): once the caller has settled the once-rule, whether the record
+    // holds an object is a pure reading (holdsApart), each thread marks the
+    // objects it lists (markApart; no object is listed by two threads), and
+    // the caller joins the threads' lists in list order (appendListedApart),
+    // which leaves the record what addImageOnce one after another leaves.
+    void settleListingApart();
+    bool holdsApart(const LMImage& image) const;
+    void markApart(const LMImage& image) const;
+    void appendListedApart(std::vector<std::shared_ptr<LMImage>>& images);
     // Whether the object list may hold an object twice or hold nothing: only
     // appending without the once-rule or installing a list makes it so.
     bool mayRepeatImages() const { return m_imagesMayRepeat; }
@@ -560,6 +570,8 @@ private:
     bool marksImages() const;
     void keepImageSet() const;
     void listed(LMImage& image);
+    // An empty list starts marking: nothing it listed before can carry the new mark.
+    void markIfEmpty();
     // A list installed whole (an exchange of the lists) has its table made
     // when the once-rule is first asked, not at once: an undo and redo ask
     // nothing of it.

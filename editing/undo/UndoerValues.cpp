@@ -12,6 +12,7 @@
 #include "editing/commands/AccidentalRecheck.h"
 #include "editing/commands/Editor.h"
 #include "editing/commands/ExtendedAreas.h"
+#include "editing/commands/MeasureBatch.h"
 #include "editing/commands/MeasureRun.h"
 #include "editing/undo/UndoCursor.h"
 #include "editing/undo/Undoer.h"
@@ -166,6 +167,43 @@ bool undoerValuesColumnsOf(
     return true;
 }
 
+// One measure gone whole, its notes the entries from `first` on (count of
+// them) and its columns kept from `columnsFirst` on in its order: its areas
+// are marked, its columns read, its signs given back, then its columns, and
+// its areas marked again. `found` and `indices` are room the step reuses.
+void undoerValuesGiveMeasure(Score& score, const Undoer::ImageList& images, std::size_t first, std::size_t count,
+    std::vector<UndoRecord::KeptColumn>& columns, std::size_t columnsFirst, const std::vector<int32_t>& kept,
+    std::vector<int32_t>& had, std::vector<std::pair<int32_t, bool>>& found, std::vector<std::size_t>& indices)
+{
+    {
+        ExtendedAreas areas;
+        for (std::size_t j = first; j < first + count; ++j)
+            score.setNeedsDisplayInRect(areas.of(*images[j]));
+    }
+    found.clear();
+    for (std::size_t i = columnsFirst; i < columnsFirst + count; ++i)
+        found.emplace_back(columns[i].note->accPos(), columns[i].note->accOn());
+    indices.clear();
+    for (std::size_t j = first; j < first + count; ++j)
+        indices.push_back(j);
+    undoerValuesGiveSigns(images, indices, kept, had);
+    for (std::size_t i = 0; i < count && i < found.size(); ++i) {
+        UndoRecord::KeptColumn& column = columns[columnsFirst + i];
+        column.note->setAccPos(column.accPos);
+        column.note->setAccOn(column.accOn);
+        std::tie(column.accPos, column.accOn) = found[i];
+    }
+    ExtendedAreas areas;
+    for (std::size_t j = first; j < first + count; ++j)
+        score.setNeedsDisplayInRect(areas.of(*images[j]));
+}
+
+// Room a slice of measures side by side reuses.
+struct UndoerValuesRoom {
+    std::vector<std::pair<int32_t, bool>> found;
+    std::vector<std::size_t> indices;
+};
+
 }  // namespace
 
 bool Undoer::undoAccidentalProc(const ImageList& images, const ImageList& copies)
@@ -201,30 +239,45 @@ bool Undoer::undoAccidentalProc(const ImageList& images, const ImageList& copies
         // keeps in the measure's order, takes every step at once while its
         // notes are in the cache (MeasureRun); the rest after, list-wide.
         std::size_t columnsTaken = 0;
-        std::vector<std::size_t> indices;
+        UndoerValuesRoom room;
         std::vector<std::size_t> others;
+        // A large list's measures gone whole go side by side, a batch at a
+        // time, each measure's columns where the measures before it in the
+        // batch leave off (MeasureBatch).
+        MeasureBatch batch;
+        std::vector<UndoerValuesRoom> rooms;
+        std::vector<std::size_t> columnsAt;
         for (std::size_t i = 0; i < images.size();) {
-            const Measure* measure = MeasureRun::at(images, i);
+            const bool sideBySide = MeasureBatch::sideBySide(images.size() - i);
+            const Measure* measure = sideBySide ? batch.measureAt(images, i) : MeasureRun::at(images, i);
             if (measure == nullptr || !undoerValuesColumnsOf(columns, columnsTaken, *measure)) {
                 others.push_back(i++);
                 continue;
             }
+            if (sideBySide) {
+                batch.take(i);
+                columnsAt.clear();
+                for (const MeasureBatch::Run& run : batch.runs()) {
+                    if (!undoerValuesColumnsOf(columns, columnsTaken, *run.measure))
+                        break;
+                    columnsAt.push_back(columnsTaken);
+                    columnsTaken += run.size;
+                }
+                i = batch.keepRuns(columnsAt.size());
+                if (rooms.size() < batch.slices())
+                    rooms.resize(batch.slices());
+                batch.run(images, [&](std::size_t slice, std::size_t r) {
+                    const MeasureBatch::Run& run = batch.runs()[r];
+                    undoerValuesGiveMeasure(*m_score, images, run.first, run.size, columns, columnsAt[r], kept, had,
+                        rooms[slice].found, rooms[slice].indices);
+                });
+                batch.replayMarks();
+                continue;
+            }
             const std::size_t count = measure->noteList().size();
             MeasureRun::fetchAhead(images, i + count, count);
-            {
-                ExtendedAreas areas;
-                for (std::size_t j = i; j < i + count; ++j)
-                    m_score->setNeedsDisplayInRect(areas.of(*images[j]));
-            }
-            const auto give = giveColumns(columnsTaken, count);
-            indices.clear();
-            for (std::size_t j = i; j < i + count; ++j)
-                indices.push_back(j);
-            undoerValuesGiveSigns(images, indices, kept, had);
-            give();
-            ExtendedAreas areas;
-            for (std::size_t j = i; j < i + count; ++j)
-                m_score->setNeedsDisplayInRect(areas.of(*images[j]));
+            undoerValuesGiveMeasure(
+                *m_score, images, i, count, columns, columnsTaken, kept, had, room.found, room.indices);
             columnsTaken += count;
             i += count;
         }

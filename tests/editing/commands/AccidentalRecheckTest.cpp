@@ -764,6 +764,101 @@ TEST(TransposeByMeasure, MeasuresSideBySideLeaveWhatOneThreadLeaves)
     }
 }
 
+// Adding and rotating accidentals take the measures gone whole in a large list
+// side by side too, each slice keeping its part of the record: the command,
+// its undo, redo and undo again leave every note, sign, column and beam and
+// the pending repaint area to the bit what one thread walking measure after
+// measure leaves, make the same marks, and the records are the same.
+TEST(AccidentalsByMeasure, MeasuresSideBySideLeaveWhatOneThreadLeaves)
+{
+    const std::pair<std::string, std::function<void(Editor&, ScoreView&)>> rows[] {
+        {"AddFlat", [](Editor& editor, ScoreView& score) { editor.editAddAccidental(accidentalFlat, score); }},
+        {"AddFollowingTheKey",
+            [](Editor& editor, ScoreView& score) { editor.editAddAccidental(accidentalFromKeySig, score); }},
+        {"RotateUp", [](Editor& editor, ScoreView& score) { editor.rotateAccidental(1, score); }},
+        {"RotateDown", [](Editor& editor, ScoreView& score) { editor.rotateAccidental(-1, score); }}};
+    const auto rects = [](const std::vector<RedrawCapture::Mark>& marks, bool inOrder) {
+        std::vector<Rect> found;
+        for (const RedrawCapture::Mark& mark : marks)
+            found.push_back(mark.rect);
+        if (!inOrder)
+            std::sort(found.begin(), found.end(), [](const Rect& a, const Rect& b) {
+                return std::tie(a.x, a.y, a.width, a.height) < std::tie(b.x, b.y, b.width, b.height);
+            });
+        return found;
+    };
+    for (int32_t crowding = 0; crowding <= static_cast<int32_t>(Crowding::beamedListedTwice); ++crowding) {
+        for (const int32_t listing : {0, 1, 2}) {
+            for (const auto& [name, command] : rows) {
+                SCOPED_TRACE(name + " crowding " + std::to_string(crowding) + " listing " + std::to_string(listing));
+                CrowdedMeasures alone(static_cast<Crowding>(crowding));
+                CrowdedMeasures sideBySide(static_cast<Crowding>(crowding));
+                const auto listOf = [listing](const CrowdedMeasures& made) {
+                    std::vector<std::shared_ptr<LMImage>> list = made.chosen(listing == 1);
+                    if (listing == 2) {
+                        const std::vector<std::shared_ptr<LMImage>> again = list;
+                        list.insert(list.end(), again.begin(), again.end());
+                    }
+                    return list;
+                };
+                alone.score.takePendingRedraw();
+                sideBySide.score.takePendingRedraw();
+                // Where a list-wide walk runs, it meets measures in the order of
+                // their addresses, which two fixtures do not share: there the
+                // marks are compared as sets.
+                const auto toCrowding = static_cast<Crowding>(crowding);
+                const bool whole = listing != 1
+                    && (toCrowding == Crowding::untied || toCrowding == Crowding::beamedInMeasures
+                        || toCrowding == Crowding::measuresBackwards);
+                const auto step = [&](const char* stepName, const std::function<void(CrowdedMeasures&)>& run) {
+                    std::vector<RedrawCapture::Mark> aloneMarks;
+                    std::vector<RedrawCapture::Mark> sideBySideMarks;
+                    {
+                        const MeasureThreads one(1, 512);
+                        const RedrawCapture kept(aloneMarks);
+                        run(alone);
+                    }
+                    {
+                        const MeasureThreads four(4, 1);
+                        const RedrawCapture kept(sideBySideMarks);
+                        run(sideBySide);
+                    }
+                    EXPECT_EQ(placedNotes(sideBySide), placedNotes(alone)) << stepName;
+                    EXPECT_EQ(placedBits(sideBySide), placedBits(alone)) << stepName;
+                    EXPECT_EQ(rects(sideBySideMarks, whole), rects(aloneMarks, whole)) << stepName;
+                    RedrawCapture::replay(aloneMarks);
+                    RedrawCapture::replay(sideBySideMarks);
+                    EXPECT_EQ(sideBySide.score.takePendingRedraw(), alone.score.takePendingRedraw()) << stepName;
+                };
+                step("command", [&](CrowdedMeasures& made) { selectAndRun(made, listOf(made), command); });
+                // The records list the same notes in the same order and keep the
+                // same values; the columns kept list-wide come measure by measure
+                // in the order of the measures' addresses.
+                const auto recorded = [whole](const CrowdedMeasures& made) {
+                    UndoRecord& record = *made.score.undoer().undoObject();
+                    std::vector<int32_t> kept;
+                    for (const auto& image : record.imageList())
+                        kept.push_back(image->imageID());
+                    kept.push_back(-1);
+                    kept.insert(kept.end(), record.keptValues().begin(), record.keptValues().end());
+                    std::vector<std::tuple<int32_t, int32_t, bool>> columns;
+                    for (const auto& column : record.keptColumns())
+                        columns.emplace_back(column.note->imageID(), column.accPos, column.accOn);
+                    if (!whole)
+                        std::sort(columns.begin(), columns.end());
+                    for (const auto& [id, accPos, accOn] : columns)
+                        kept.insert(kept.end(), {id, accPos, accOn ? 1 : 0});
+                    return kept;
+                };
+                EXPECT_EQ(recorded(sideBySide), recorded(alone));
+                step("undo", [](CrowdedMeasures& made) { made.score.undoer().undoLast(); });
+                step("redo", [](CrowdedMeasures& made) { made.score.undoer().redoLast(); });
+                step("undo again", [](CrowdedMeasures& made) { made.score.undoer().undoLast(); });
+            }
+        }
+    }
+}
+
 std::vector<RecheckCase> recheckCases()
 {
     std::vector<RecheckCase> cases;
