@@ -4,6 +4,12 @@ namespace tessarel {
 
 // ---- Recording ---------------------------------------------------------------------------------------
 
+void GmnParseTape::reserveFor(std::size_t bytes)
+{
+    m_entries.reserve(bytes / 6);
+    m_notes.reserve(bytes / 14);
+}
+
 GmnParseTape::Entry& GmnParseTape::add(Call call, int64_t line, int64_t column)
 {
     Entry& entry = m_entries.emplace_back();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,6 +49,11 @@ public:
         GmnParseHooks& m_next;
         const GmnParser* m_parser = nullptr;
     };
+
+    // Room for the calls of a text of this many bytes, by what a text the
+    // MusicXML import writes holds (about a call every 6 bytes, a note every
+    // 14), so that recording a large import copies no list as it grows.
+    void reserveFor(std::size_t bytes);
 
     // Whether a parse in this mode can be given from the tape (the modes whose
     // filter lets the grace tags through: every mode the parser names).

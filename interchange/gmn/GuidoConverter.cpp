@@ -128,6 +128,36 @@ private:
     std::vector<OpenLyrics> m_openLyrics;
 };
 
+// The onsets arrive sequence by sequence, each sequence's in time order:
+// merging those runs orders the list as sorting it whole does (its entries
+// are told apart by their values alone), with a fraction of the comparisons.
+// A list of many short runs is sorted whole.
+void gmnSortOnsets(std::vector<std::pair<double, int32_t>>& onsets)
+{
+    std::vector<std::size_t> bounds {0};
+    for (std::size_t i = 1; i < onsets.size(); ++i)
+        if (onsets[i] < onsets[i - 1])
+            bounds.push_back(i);
+    if (bounds.size() > 64 && bounds.size() > onsets.size() / 16) {
+        std::sort(onsets.begin(), onsets.end());
+        return;
+    }
+    bounds.push_back(onsets.size());
+    const auto at = [&](std::size_t bound) { return onsets.begin() + static_cast<std::ptrdiff_t>(bound); };
+    while (bounds.size() > 2) {
+        std::vector<std::size_t> merged;
+        std::size_t k = 0;
+        for (; k + 2 < bounds.size(); k += 2) {
+            std::inplace_merge(at(bounds[k]), at(bounds[k + 1]), at(bounds[k + 2]));
+            merged.push_back(bounds[k]);
+        }
+        for (; k + 1 < bounds.size(); ++k)
+            merged.push_back(bounds[k]);
+        merged.push_back(onsets.size());
+        bounds.swap(merged);
+    }
+}
+
 }  // namespace
 
 std::string GmnImportError::text() const
@@ -260,6 +290,7 @@ std::unique_ptr<ScoreView> GuidoConverter::importScore(
     GmnExtentScan scan(m_budget.objects, m_budget.staves);
     // The check reads the text; the three passes after it are given what it read.
     GmnParseTape tape;
+    tape.reserveFor(text.size());
     if (!gmnCheckText(text, m_budget.objects, scan, error, &tape))
         return nullptr;
     const double measureLength = 4.0;
@@ -391,7 +422,7 @@ void GuidoConverter::describeMeasures()
     // each system holds four, or as much music as a line does where that is
     // fewer (the page builder fits systems to pages).
     constexpr int32_t measuresPerSystem = 4;
-    std::sort(state.onsets.begin(), state.onsets.end());
+    gmnSortOnsets(state.onsets);
     std::stable_sort(state.syllables.begin(), state.syllables.end(),
         [](const GuidoImportState::Syllable& a, const GuidoImportState::Syllable& b) { return a.at < b.at; });
     const int32_t target = notesPerSystem();
