@@ -128,11 +128,13 @@ private:
     std::vector<OpenLyrics> m_openLyrics;
 };
 
+}  // namespace
+
 // The onsets arrive sequence by sequence, each sequence's in time order:
 // merging those runs orders the list as sorting it whole does (its entries
 // are told apart by their values alone), with a fraction of the comparisons.
 // A list of many short runs is sorted whole.
-void gmnSortOnsets(std::vector<std::pair<double, int32_t>>& onsets)
+void GuidoConverter::sortOnsets(std::vector<std::pair<double, int32_t>>& onsets)
 {
     std::vector<std::size_t> bounds {0};
     for (std::size_t i = 1; i < onsets.size(); ++i)
@@ -157,8 +159,6 @@ void gmnSortOnsets(std::vector<std::pair<double, int32_t>>& onsets)
         bounds.swap(merged);
     }
 }
-
-}  // namespace
 
 std::string GmnImportError::text() const
 {
@@ -422,7 +422,7 @@ void GuidoConverter::describeMeasures()
     // each system holds four, or as much music as a line does where that is
     // fewer (the page builder fits systems to pages).
     constexpr int32_t measuresPerSystem = 4;
-    gmnSortOnsets(state.onsets);
+    sortOnsets(state.onsets);
     std::stable_sort(state.syllables.begin(), state.syllables.end(),
         [](const GuidoImportState::Syllable& a, const GuidoImportState::Syllable& b) { return a.at < b.at; });
     const int32_t target = notesPerSystem();

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "interchange/gmn/GmnParseTape.h"
 #include "interchange/gmn/GmnParser.h"
@@ -106,6 +107,9 @@ public:
     // measures where only the first or only the second voice has notes.
     static void checkVoicesInScore(ScoreView& score);
     static void checkSingleVoice(Measure& measure);
+
+    // The onsets of every sequence (quarters, sequence) in ascending order.
+    static void sortOnsets(std::vector<std::pair<double, int32_t>>& onsets);
 
     // Tags read and matched to their ends that make nothing (tempo-change
     // words, ornaments, automatic beams, formats, figured bass): their tag types.
