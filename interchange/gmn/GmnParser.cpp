@@ -62,7 +62,7 @@ const GmnTagArgument* GmnTagArguments::at(int32_t index) const
 {
     if (index < 1 || index > count())
         return nullptr;
-    return &m_list[static_cast<std::size_t>(index - 1)];
+    return m_list + (index - 1);
 }
 
 char GmnTagArguments::type(int32_t index) const

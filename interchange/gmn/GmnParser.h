@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,8 +26,10 @@ struct GmnTagArgument {
 // outside 1 to the count gives '-', 0 or nothing.
 class GmnTagArguments {
 public:
-    explicit GmnTagArguments(const std::vector<GmnTagArgument>& list) : m_list(list) {}
-    int32_t count() const { return static_cast<int32_t>(m_list.size()); }
+    explicit GmnTagArguments(const std::vector<GmnTagArgument>& list) : m_list(list.data()), m_count(list.size()) {}
+    // A run of `count` arguments kept in a longer list.
+    GmnTagArguments(const GmnTagArgument* first, std::size_t count) : m_list(first), m_count(count) {}
+    int32_t count() const { return static_cast<int32_t>(m_count); }
     char type(int32_t index) const;
     const std::string* name(int32_t index) const;
     int64_t integer(int32_t index) const;
@@ -36,7 +39,8 @@ public:
 
 private:
     const GmnTagArgument* at(int32_t index) const;
-    const std::vector<GmnTagArgument>& m_list;
+    const GmnTagArgument* m_list;
+    std::size_t m_count;
 };
 
 // A note, rest or chord member as the parser reports it: pitch class (0-11

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "document/score/ScoreView.h"
@@ -129,6 +130,36 @@ private:
 
 }  // namespace
 
+// The onsets arrive sequence by sequence, each sequence's in time order:
+// merging those runs orders the list as sorting it whole does (its entries
+// are told apart by their values alone), with a fraction of the comparisons.
+// A list of many short runs is sorted whole.
+void GuidoConverter::sortOnsets(std::vector<std::pair<double, int32_t>>& onsets)
+{
+    std::vector<std::size_t> bounds {0};
+    for (std::size_t i = 1; i < onsets.size(); ++i)
+        if (onsets[i] < onsets[i - 1])
+            bounds.push_back(i);
+    if (bounds.size() > 64 && bounds.size() > onsets.size() / 16) {
+        std::sort(onsets.begin(), onsets.end());
+        return;
+    }
+    bounds.push_back(onsets.size());
+    const auto at = [&](std::size_t bound) { return onsets.begin() + static_cast<std::ptrdiff_t>(bound); };
+    while (bounds.size() > 2) {
+        std::vector<std::size_t> merged;
+        std::size_t k = 0;
+        for (; k + 2 < bounds.size(); k += 2) {
+            std::inplace_merge(at(bounds[k]), at(bounds[k + 1]), at(bounds[k + 2]));
+            merged.push_back(bounds[k]);
+        }
+        for (; k + 1 < bounds.size(); ++k)
+            merged.push_back(bounds[k]);
+        merged.push_back(onsets.size());
+        bounds.swap(merged);
+    }
+}
+
 std::string GmnImportError::text() const
 {
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
@@ -161,9 +192,9 @@ bool GuidoConverter::charge(int64_t& left, const char* what)
     if (!m_budget.exceeded) {
         m_budget.exceeded = true;
         m_budget.what = what;
-        if (m_parser != nullptr) {
-            m_budget.line = m_parser->line();
-            m_budget.column = m_parser->column();
+        if (inPass()) {
+            m_budget.line = passLine();
+            m_budget.column = passColumn();
         }
     }
     return false;
@@ -175,9 +206,9 @@ void GuidoConverter::refuse(std::string message)
         return;
     m_budget.exceeded = true;
     m_budget.refusal = std::move(message);
-    if (m_parser != nullptr) {
-        m_budget.line = m_parser->line();
-        m_budget.column = m_parser->column();
+    if (inPass()) {
+        m_budget.line = passLine();
+        m_budget.column = passColumn();
     }
 }
 
@@ -197,6 +228,13 @@ GmnParser::Result GuidoConverter::runPass(std::string_view text, int32_t mode)
     return result;
 }
 
+void GuidoConverter::replayPass(GmnParseTape& tape, int32_t mode)
+{
+    m_tape = &tape;
+    tape.replay(*this, mode);
+    m_tape = nullptr;
+}
+
 std::unique_ptr<ScoreView> GuidoConverter::readGuidoFile(
     const std::string& path, GmnImportError* error, ProgramServices* controller)
 {
@@ -212,10 +250,17 @@ std::unique_ptr<ScoreView> GuidoConverter::readGuidoFile(
 
 namespace {
 
-bool gmnCheckText(std::string_view text, int64_t notesAllowed, GmnExtentScan& scan, GmnImportError* error)
+// With a tape, every call of the check is kept on it for the passes after it.
+bool gmnCheckText(std::string_view text, int64_t notesAllowed, GmnExtentScan& scan, GmnImportError* error,
+    GmnParseTape* tape = nullptr)
 {
-    GmnParser parser(scan, GmnParser::Everything);
+    std::optional<GmnParseTape::Recorder> recorder;
+    if (tape != nullptr)
+        recorder.emplace(*tape, scan);
+    GmnParser parser(recorder ? static_cast<GmnParseHooks&>(*recorder) : scan, GmnParser::Everything);
     scan.parser = &parser;
+    if (recorder)
+        recorder->setParser(&parser);
     const GmnParser::Result result = parser.parse(text);
     scan.parser = nullptr;
     (void)notesAllowed;
@@ -243,7 +288,10 @@ std::unique_ptr<ScoreView> GuidoConverter::importScore(
     GuidoImportState& state = *m_state;
     setBudget(text.size());
     GmnExtentScan scan(m_budget.objects, m_budget.staves);
-    if (!gmnCheckText(text, m_budget.objects, scan, error))
+    // The check reads the text; the three passes after it are given what it read.
+    GmnParseTape tape;
+    tape.reserveFor(text.size());
+    if (!gmnCheckText(text, m_budget.objects, scan, error, &tape))
         return nullptr;
     const double measureLength = 4.0;
     if (scan.extent / measureLength > static_cast<double>(m_budget.measures)) {
@@ -261,7 +309,7 @@ std::unique_ptr<ScoreView> GuidoConverter::importScore(
     state.extent = scan.extent;
     state.onsets = std::move(scan.onsets);
     state.syllables = std::move(scan.syllables);
-    runPass(text, GmnParser::Layout);
+    replayPass(tape, GmnParser::Layout);
 
     state.guidoPass = 2;
     // Every staff a sequence wrote into, whether a staff tag chose it or the
@@ -278,7 +326,7 @@ std::unique_ptr<ScoreView> GuidoConverter::importScore(
     m_scoreBuilder.setTotalStaves(staves);
     m_scoreBuilder.createClefData();
     describeMeasures();
-    runPass(text, GmnParser::Signatures);
+    replayPass(tape, GmnParser::Signatures);
     // A voice's last tag may stand after its last note, where it asked for a
     // measure the music never fills.
     m_scoreBuilder.dropMeasuresFrom(static_cast<float>(state.extent));
@@ -300,13 +348,11 @@ std::unique_ptr<ScoreView> GuidoConverter::importScore(
 
     state.guidoPass = 3;
     m_score = score.get();
-    const GmnParser::Result result = runPass(text, GmnParser::Everything);
-    if (result != GmnParser::Accepted || m_budget.exceeded) {
-        // The check before the build read the same text; this is only a guard.
+    replayPass(tape, GmnParser::Everything);
+    if (m_budget.exceeded) {
         m_score = nullptr;
         if (error != nullptr)
-            *error = m_budget.exceeded ? budgetError()
-                                       : GmnImportError {m_budget.line, m_budget.column, "the text could not be read a second time"};
+            *error = budgetError();
         return nullptr;
     }
     pasteGuido(*score);
@@ -376,7 +422,7 @@ void GuidoConverter::describeMeasures()
     // each system holds four, or as much music as a line does where that is
     // fewer (the page builder fits systems to pages).
     constexpr int32_t measuresPerSystem = 4;
-    std::sort(state.onsets.begin(), state.onsets.end());
+    sortOnsets(state.onsets);
     std::stable_sort(state.syllables.begin(), state.syllables.end(),
         [](const GuidoImportState::Syllable& a, const GuidoImportState::Syllable& b) { return a.at < b.at; });
     const int32_t target = notesPerSystem();

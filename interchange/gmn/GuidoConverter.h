@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "interchange/gmn/GmnParseTape.h"
 #include "interchange/gmn/GmnParser.h"
 #include "interchange/gmn/GuidoImportState.h"
 #include "editing/entry/Chooser.h"
@@ -106,6 +108,9 @@ public:
     static void checkVoicesInScore(ScoreView& score);
     static void checkSingleVoice(Measure& measure);
 
+    // The onsets of every sequence (quarters, sequence) in ascending order.
+    static void sortOnsets(std::vector<std::pair<double, int32_t>>& onsets);
+
     // Tags read and matched to their ends that make nothing (tempo-change
     // words, ornaments, automatic beams, formats, figured bass): their tag types.
     static bool isUnhandledTag(int32_t tagType);
@@ -115,6 +120,15 @@ private:
 
     // ---- Driver (GuidoConverter.cpp) --------------------------------------------------------
     GmnParser::Result runPass(std::string_view text, int32_t mode);
+    // The same pass given from the calls the check of the text recorded.
+    void replayPass(GmnParseTape& tape, int32_t mode);
+    // Whether a pass runs, and the line and column of the text it stands at.
+    bool inPass() const { return m_parser != nullptr || m_tape != nullptr; }
+    int64_t passLine() const { return m_parser != nullptr ? m_parser->line() : m_tape != nullptr ? m_tape->line() : 0; }
+    int64_t passColumn() const
+    {
+        return m_parser != nullptr ? m_parser->column() : m_tape != nullptr ? m_tape->column() : 0;
+    }
     bool fail(GmnImportError* error, const GmnParser& parser);
     bool budgetFail(GmnImportError* error);
     void initVars();
@@ -363,6 +377,7 @@ private:
     ScoreBuilder m_scoreBuilder;
     ScoreView* m_score = nullptr;
     const GmnParser* m_parser = nullptr;
+    const GmnParseTape* m_tape = nullptr;
 
     // The decoding budget of the running import, and where it ran out.
     struct Budget {

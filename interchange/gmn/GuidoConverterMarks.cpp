@@ -195,8 +195,8 @@ void GuidoConverter::staffOnOff(GuidoTag& tag, bool on)
         return;
     }
     // The staves are counted once the pass ends: a staff past them is refused then.
-    if (staff > state.highestHiddenStaff.staff && m_parser != nullptr)
-        state.highestHiddenStaff = {static_cast<int32_t>(staff), m_parser->line(), m_parser->column()};
+    if (staff > state.highestHiddenStaff.staff && inPass())
+        state.highestHiddenStaff = {static_cast<int32_t>(staff), passLine(), passColumn()};
     m_scoreBuilder.setHiddenStaff(static_cast<int32_t>(staff), on ? 1 : 0, tag.durPos());
 }
 

@@ -1,5 +1,10 @@
 #include "interchange/musicxml/GuidoElement.h"
 
+#include <algorithm>
+#include <atomic>
+#include <sstream>
+#include <thread>
+
 namespace tessarel {
 
 namespace {
@@ -69,7 +74,8 @@ std::size_t GuidoElement::add(GuidoParamPtr param)
     return fParams.size() - 1;
 }
 
-void GuidoElement::print(std::ostream& out) const
+template <class ChildWriter>
+void GuidoElement::printAround(std::ostream& out, ChildWriter writeChild) const
 {
     out << fName;
     if (!fParams.empty()) {
@@ -113,12 +119,49 @@ void GuidoElement::print(std::ostream& out) const
             } else {
                 out << " ";
             }
-            child->print(out);
+            writeChild(*child);
         }
         out << fEndList;
     }
     if (m_kind == Kind::Sequence)
         out << "\n";
+}
+
+void GuidoElement::print(std::ostream& out) const
+{
+    printAround(out, [&out](const GuidoElement& child) { child.print(out); });
+}
+
+std::string GuidoElement::text(std::size_t threads) const
+{
+    // Printing reads the tree and writes only its own stream, so the
+    // children's texts can be made apart; the separators between them are
+    // this element's, written in order as print writes them.
+    std::vector<std::string> texts(fElements.size());
+    std::atomic<std::size_t> next {0};
+    const auto worker = [&] {
+        for (std::size_t k = next.fetch_add(1); k < fElements.size(); k = next.fetch_add(1)) {
+            std::ostringstream out;
+            fElements[k]->print(out);
+            texts[k] = std::move(out).str();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < std::min(threads, fElements.size()); ++t) {
+        try {
+            helpers.emplace_back(worker);
+        } catch (...) {
+            // Fewer threads, the same text.
+            break;
+        }
+    }
+    worker();
+    for (std::thread& helper : helpers)
+        helper.join();
+    std::ostringstream out;
+    std::size_t written = 0;
+    printAround(out, [&](const GuidoElement&) { out << texts[written++]; });
+    return std::move(out).str();
 }
 
 std::ostream& operator<<(std::ostream& out, const GuidoElementPtr& element)

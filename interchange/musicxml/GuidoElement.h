@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <memory_resource>
 #include <ostream>
@@ -116,6 +117,9 @@ public:
 
     // The element and its descendants as GMN text.
     void print(std::ostream& out) const;
+    // The same text, its children's made side by side on up to that many
+    // threads (this one among them) and joined in their order.
+    std::string text(std::size_t threads) const;
 
     std::string fName;
     std::string fStartList;
@@ -130,6 +134,10 @@ protected:
     }
 
 private:
+    // The element's own text, each child written by `child` where it stands.
+    template <class ChildWriter>
+    void printAround(std::ostream& out, ChildWriter child) const;
+
     Kind m_kind;
 };
 

@@ -116,18 +116,22 @@ bool mxmlMeasuresWithin(const Units& text, std::size_t limit)
     };
     std::size_t measures = 0;
     for (std::size_t i = text.nextMarkup(0); i < size; i = text.nextMarkup(i)) {
-        if (text.startsWith(i, "<!--")) {
-            i = text.after(i + 4, "-->");
-        } else if (text.startsWith(i, "<![CDATA[")) {
-            i = text.after(i + 9, "]]>");
-        } else if (text.startsWith(i, "<?")) {
+        // The unit after the "<" tells which of the kinds it can be, so most
+        // markup is passed by one comparison.
+        const unsigned next = i + 1 < size ? text.at(i + 1) : 0;
+        if (next == '!') {
+            if (text.startsWith(i, "<!--"))
+                i = text.after(i + 4, "-->");
+            else if (text.startsWith(i, "<![CDATA["))
+                i = text.after(i + 9, "]]>");
+            else
+                i = text.after(i + 2, ">");
+        } else if (next == '?') {
             i = text.after(i + 2, "?>");
-        } else if (text.startsWith(i, "<!")) {
-            i = text.after(i + 2, ">");
         } else {
-            if (isTag(i + 1, "part"))
+            if (next == 'p' && isTag(i + 1, "part"))
                 measures = 0;
-            else if (isTag(i + 1, "measure") && ++measures > limit)
+            else if (next == 'm' && isTag(i + 1, "measure") && ++measures > limit)
                 return false;
             ++i;
         }

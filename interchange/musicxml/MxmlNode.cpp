@@ -2,10 +2,12 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace tessarel {
 
@@ -41,8 +43,45 @@ double mxmlToDouble(const char* text, double absent)
     return value;
 }
 
+bool mxmlIsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// A text that is only a sign and up to 15 digits between blanks is read here:
+// strtod reads it to the same whole number, exactly, and a decimal's notes
+// are read by strtod as before. Anything else after the digits (a point, an
+// exponent, a hexadecimal "x", a decimal comma of another locale) goes to strtod.
+std::optional<long> mxmlPlainInt(const char* text)
+{
+    while (mxmlIsBlank(*text))
+        ++text;
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+')
+        ++text;
+    long value = 0;
+    int digits = 0;
+    for (; *text >= '0' && *text <= '9'; ++text, ++digits) {
+        if (digits == 15)
+            return std::nullopt;
+        value = value * 10 + (*text - '0');
+    }
+    if (digits == 0)
+        return std::nullopt;
+    while (mxmlIsBlank(*text))
+        ++text;
+    if (*text != '\0')
+        return std::nullopt;
+    value = std::min(value, mxmlNumberBound);
+    return negative ? -value : value;
+}
+
 long mxmlToInt(const char* text, long absent)
 {
+    if (text == nullptr)
+        return absent;
+    if (const std::optional<long> plain = mxmlPlainInt(text))
+        return *plain;
     // MusicXML writes some whole numbers as decimals ("2.0"); they count.
     const double value = mxmlToDouble(text, std::numeric_limits<double>::quiet_NaN());
     return std::isnan(value) ? absent : static_cast<long>(std::lround(value));

@@ -50,6 +50,9 @@ public:
     // them: 0 (the default) as many as the machine has idle cores, up to four;
     // 1 converts one part after another on this thread. The text is the same.
     void setPartThreads(std::size_t threads) { m_partThreads = threads; }
+    // The score chord convert gave as GMN text, its parts written side by side
+    // on as many threads as the parts are converted on.
+    std::string textOf(const GuidoElement& score) const;
     // Lines the conversion reported without failing (a part without summary, ...).
     const std::vector<std::string>& warnings() const { return m_warnings; }
 

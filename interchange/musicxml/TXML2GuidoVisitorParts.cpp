@@ -66,6 +66,12 @@ bool sameRational(const TRational& a, const TRational& b)
 
 } // namespace
 
+std::string TXML2GuidoVisitor::textOf(const GuidoElement& score) const
+{
+    const std::size_t parts = score.fElements.size();
+    return score.text(parts > 2 ? partThreadCount(m_partThreads, parts) : 1);
+}
+
 std::size_t TXML2GuidoVisitor::partThreadCount(std::size_t asked, std::size_t parts)
 {
     std::size_t threads = asked;

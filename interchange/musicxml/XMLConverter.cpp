@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <future>
-#include <sstream>
 #include <system_error>
 
 #include "document/score/ScoreView.h"
@@ -74,10 +73,10 @@ bool XMLConverter::processXML(const std::uint8_t* data, std::size_t size, std::s
         }
         TXML2GuidoVisitor visitor(budget, true, true, false);
         const GuidoElementPtr score = visitor.convert(document->root());
-        std::ostringstream text;
-        text << score << "\n";
-        if (gmn != nullptr)
-            *gmn = text.str();
+        if (gmn != nullptr) {
+            *gmn = visitor.textOf(*score);
+            *gmn += '\n';
+        }
         if (extras != nullptr) {
             extras->uncountedMeasures = MusicXMLUncountedMeasures::read(document->root());
             extras->sounds = staffSounds.valid() ? staffSounds.get() : MusicXMLStaffSound::read(document->root());

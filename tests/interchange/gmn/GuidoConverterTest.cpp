@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/entry/EntryContext.h"
@@ -95,6 +96,32 @@ std::unique_ptr<ScoreView> imported(std::string_view text, GmnImportError* error
     auto score = converter.importScore(text, error != nullptr ? error : &local);
     EXPECT_TRUE(score != nullptr || error != nullptr) << local.text();
     return score;
+}
+
+TEST(GuidoImport, OnsetsComeInTheOrderOfASort)
+{
+    using Onsets = std::vector<std::pair<double, int32_t>>;
+    // Sequences each in time order (the import's case), equal onsets across
+    // them, an odd number of runs, a sequence running back (negempty), and
+    // lists of many short runs, which are sorted whole.
+    Onsets many;
+    for (int32_t k = 0; k < 300; ++k)
+        many.emplace_back(static_cast<double>((k * 7) % 11), k % 5);
+    const std::vector<Onsets> lists = {
+        {},
+        {{1.0, 0}},
+        {{0.0, 0}, {1.0, 0}, {2.5, 0}, {0.0, 1}, {0.5, 1}, {2.5, 1}, {1.0, 2}, {3.0, 2}},
+        {{0.0, 0}, {4.0, 0}, {0.0, 1}, {4.0, 1}, {0.0, 2}, {4.0, 2}},
+        {{2.0, 0}, {1.0, 0}, {3.0, 0}, {0.0, 1}, {2.0, 1}},
+        many,
+    };
+    for (const Onsets& list : lists) {
+        Onsets merged = list;
+        GuidoConverter::sortOnsets(merged);
+        Onsets sorted = list;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(merged, sorted) << list.size() << " onsets";
+    }
 }
 
 TEST(GuidoImport, NotesTakeKeyStepAndPlace)

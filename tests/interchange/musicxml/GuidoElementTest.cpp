@@ -108,6 +108,9 @@ TEST(GuidoPrinter, Syntax)
     second->add(note(statuses, 1, "d", 1, 1, 4));
     score->add(first);
     score->add(second);
+    GuidoElementPtr wide = GuidoElement::newChord();
+    for (const GuidoElementPtr& part : {first, sequence, second, chord, alterChord, first})
+        wide->add(part);
     const Row rows[] = {
         {"tag with quoted parameters and children", volta, "\\volta<\"1\", \"1.\">( c/4 d/4)"},
         {"tag without children has no parentheses", tag("bar", {newGuidoParam(std::string("beatPos=\"4\""), false)}),
@@ -122,10 +125,16 @@ TEST(GuidoPrinter, Syntax)
         {"sequence without children prints only a line feed", GuidoElement::newSeq(), "\n"},
         {"chord without children prints nothing", GuidoElement::newChord(), ""},
         {"score chord of sequences", score, "{ [ c/4 ]\n, [ d/4 ]\n }"},
+        {"chord of sequences and chords", wide,
+            "{ [ c/4 ]\n, [ \\staff<1> c/4 ]\n, [ d/4 ]\n { c/4, e/4, g/4 } { c/4,  \\alterBegin<\"0.5\"> e/4 \\alterEnd }, "
+            "[ c/4 ]\n }"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(printed(row.element), row.expected);
+        // The children's texts made side by side join to the same text.
+        for (const std::size_t threads : {1, 2, 3, 8})
+            EXPECT_EQ(row.element->text(threads), row.expected) << threads << " threads";
     }
 }
 

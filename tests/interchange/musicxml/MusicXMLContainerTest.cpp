@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/score/ScoreView.h"
@@ -277,7 +278,9 @@ TEST(MusicXMLContainer, MeasuresAreCountedBeforeAnyTreeIsBuilt)
                        "<part id=\"2\"><measure number=\"1\"/><measure\n/></part>",
         2));
     // Markup that is not elements counts no measures.
-    EXPECT_TRUE(within("<part><!-- <measure> --><![CDATA[<measure>]]><?pi <measure>?><measure/></part>", 1));
+    EXPECT_TRUE(within("<!DOCTYPE score-partwise><part><!-- <measure> --><![CDATA[a > <measure>]]><?pi <measure>?>"
+                       "<!ELEMENT measure><measure/></part>",
+        1));
     // UTF-16, either byte order, counts as UTF-8 does.
     for (const bool little : {true, false}) {
         std::string utf16 = little ? "\xFF\xFE" : "\xFE\xFF";
@@ -379,6 +382,26 @@ TEST(MusicXMLContainer, ChildrenFoundInOneWalkAreThoseFoundOneByOne)
     EXPECT_EQ(found[1].intValue(), 3);
     EXPECT_FALSE(found[2]);
     EXPECT_EQ(found[4].intValue(-1), -1);
+}
+
+TEST(MusicXMLContainer, WholeNumbersReadAsTheDecimalReaderReadsThem)
+{
+    // Plain digits are read without the decimal reader; every text reads as
+    // that reader (then rounded and bounded) makes of it.
+    const std::vector<std::pair<std::string, long>> cases = {
+        {"6", 6}, {" \t\n12 \r", 12}, {"+3", 3}, {"-4", -4}, {"-0", 0}, {"007", 7}, {"2.0", 2}, {"2.5", 3},
+        {"-2.5", -3}, {"1e2", 100}, {"0x10", 16}, {"12abc", 12}, {"1 2", 1}, {"", -7}, {"  ", -7}, {"-", -7},
+        {"+", -7}, {"x1", -7}, {"--1", -7}, {"999999999", 999999999}, {"1000000001", 1000000000},
+        {"-1000000001", -1000000000}, {"999999999999999", 1000000000}, {"9999999999999999", 1000000000},
+        {"-99999999999999999999", -1000000000}, {"inf", -7}, {"nan", -7}, {"\v5\f", 5}};
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(MxmlNode::toInt(text, -7), expected) << "\"" << text << "\"";
+        const std::string xml = "<a><b>" + text + "</b></a>";
+        DecodeBudget budget = DecodeBudget::forDocument(xml.size());
+        const std::unique_ptr<MxmlDocument> document =
+            MxmlDocument::read(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), budget);
+        EXPECT_EQ(document->root().childInt("b", -7), expected) << "\"" << text << "\"";
+    }
 }
 
 } // namespace musicxml_container_test
