@@ -245,6 +245,128 @@ void Editor::setRedrawMeasuresWithRecord(const ImageList& list, ScoreView& score
 
 // ---- Unbeam ----------------------------------------------------------------------------------------
 
+namespace {
+
+// A lone note or a plain rest: its stem's setting reaches nothing but itself.
+bool editorBeamsLone(const LMImage& image)
+{
+    const int32_t code = image.routineCode();
+    if (isAnyNote(code))
+        return !isAChord(code) && static_cast<const LMNote&>(image).chord() == nullptr;
+    return isARest(code) && typeid(image) == typeid(LMRest);
+}
+
+// Beams taken apart side by side (MeasureWorkers), a batch at a time. This
+// thread records in list order what the walk in order records (each beam,
+// its members' stems, the selected object's stem) before anything changes;
+// the threads then take each beam apart as that walk does, its area marked
+// (RedrawCapture), its copy made, its members unlinked and the selected
+// objects after it given their own stems; the copies go into the record and
+// the marks are made in order after. A unit is one beam with the selected
+// objects up to the next beam, or such objects before any beam: it goes so
+// when its objects are lone notes or plain rests, a beam's members among
+// them listed after it and no other beam's, so that nothing of one unit
+// reaches another. Any other object waits until the batch before it is done
+// and is taken in order.
+class EditorBeamsUnbeamBatch {
+public:
+    static constexpr std::size_t batchObjects = 8192;
+
+    // Whether the object, recorded here, waits for the batch: false, with
+    // nothing recorded, for one that must be taken in order.
+    bool take(const std::shared_ptr<LMImage>& image, Undoer& undoer, UndoRecord& record)
+    {
+        if (!editorBeamsLone(*image))
+            return false;
+        const BeamMember member(image.get());
+        if (member.isUsable() && member.isBeamed() && member.beam()) {
+            LMBeam* const beam = member.beam().get();
+            if (!m_units.empty() && m_units.back().beam == beam) {
+                // A member after its beam's first: the walk in order finds it unbeamed.
+                undoer.saveStem(image);
+                addSelected(*image);
+                return true;
+            }
+            if (!std::all_of(beam->noteList().begin(), beam->noteList().end(),
+                    [](const LMImage* joined) { return joined != nullptr && editorBeamsLone(*joined); }))
+                return false;
+            // A beam recorded before is one an earlier object took apart.
+            if (!record.addImageOnce(member.beam()))
+                return false;
+            m_units.push_back({beam, m_selected.size(), 0, m_copies.size()});
+            m_copies.emplace_back();
+            for (LMImage* joined : beam->noteList())
+                undoer.saveStem(joined->shared_from_this());
+        }
+        if (m_units.empty())
+            m_units.push_back({nullptr, m_selected.size(), 0, 0});
+        undoer.saveStem(image);
+        addSelected(*image);
+        return true;
+    }
+
+    bool full() const { return m_selected.size() >= batchObjects; }
+
+    // The batch's beams taken apart, their copies recorded and their marks made.
+    void flush(UndoRecord& record, ScoreView& score)
+    {
+        if (m_units.empty())
+            return;
+        const std::size_t slices = std::min(m_units.size(), MeasureWorkers::threadCount() * 2);
+        m_slices.resize(slices);
+        MeasureWorkers::run(slices, [&](std::size_t slice) {
+            std::vector<RedrawCapture::Mark>& marks = m_slices[slice];
+            marks.clear();
+            const RedrawCapture capture(marks);
+            const std::size_t from = m_units.size() * slice / slices;
+            const std::size_t to = m_units.size() * (slice + 1) / slices;
+            for (std::size_t u = from; u < to; ++u) {
+                const Unit& unit = m_units[u];
+                if (LMBeam* const beam = unit.beam) {
+                    // The group's area goes with the beam, also over unselected members.
+                    score.setNeedsDisplayInRect(beam->getGroupEraseRect());
+                    std::shared_ptr<LMImage> copy = beam->copyWithZone();
+                    if (copy)
+                        copy->setStaffAssoc(beam->staffAssoc());
+                    m_copies[unit.copy] = std::move(copy);
+                    beam->removeBeam();
+                    beam->softRemoveSubBeams();
+                }
+                for (std::size_t i = unit.first; i < unit.first + unit.count; ++i)
+                    editorBeamsRecalcStem(*m_selected[i]);
+            }
+        });
+        for (auto& copy : m_copies)
+            record.appendCopy(std::move(copy));
+        for (const auto& marks : m_slices)
+            RedrawCapture::replay(marks);
+        m_units.clear();
+        m_selected.clear();
+        m_copies.clear();
+    }
+
+private:
+    struct Unit {
+        LMBeam* beam = nullptr;
+        std::size_t first = 0;
+        std::size_t count = 0;
+        std::size_t copy = 0;
+    };
+
+    void addSelected(LMImage& image)
+    {
+        m_selected.push_back(&image);
+        ++m_units.back().count;
+    }
+
+    std::vector<Unit> m_units;
+    std::vector<LMImage*> m_selected;
+    std::vector<std::shared_ptr<LMImage>> m_copies;
+    std::vector<std::vector<RedrawCapture::Mark>> m_slices;
+};
+
+}  // namespace
+
 void Editor::editUnbeamNotes(ScoreView& score)
 {
     // Read in place: nothing here changes the selection, and a select-all's
@@ -259,11 +381,24 @@ void Editor::editUnbeamNotes(ScoreView& score)
         record->reserve(selection.size() + selection.size() / 2);
         record->keptStems().reserve(selection.size());
     }
+    // A large selection's beams are taken apart side by side, a batch at a time.
+    UndoRecord* const record = undoer.undoObject();
+    std::optional<EditorBeamsUnbeamBatch> batch;
+    if (record != nullptr && SideBySideAreas::pays(selection.size()))
+        batch.emplace();
     for (std::size_t i = 0; i < selection.size(); ++i) {
         prefetchImageAhead(selection, i);
         const auto& image = selection[i];
         if (!image || !isAnyNoteOrRest(image->routineCode()))
             continue;
+        if (batch) {
+            if (batch->take(image, undoer, *record)) {
+                if (batch->full())
+                    batch->flush(*record, score);
+                continue;
+            }
+            batch->flush(*record, score);
+        }
         const BeamMember member(image.get());
         if (member.isUsable() && member.isBeamed() && member.beam()) {
             const std::shared_ptr<LMBeam> beam = member.beam();
@@ -284,6 +419,8 @@ void Editor::editUnbeamNotes(ScoreView& score)
         undoer.saveStem(image);
         editorBeamsRecalcStem(*image);
     }
+    if (batch)
+        batch->flush(*record, score);
     setRedrawMeasuresWithRecord(selection, score);
 }
 
@@ -416,7 +553,7 @@ class EditorBeamsBatch {
 public:
     // The objects a batch gathers before its beams are made: those read to
     // record them are still in the cache when the threads beam them.
-    static constexpr std::size_t batchObjects = 2048;
+    static constexpr std::size_t batchObjects = 8192;
 
     // Whether the group, recorded here, waits for the batch: false, with
     // nothing recorded, for a group that must be built in order.

@@ -183,6 +183,21 @@ TEST(GroupCommandsSideBySide, LeaveWhatOneThreadLeaves)
                 list.insert(list.begin() + 13, f.eighths[10]);
                 return list;
             }},
+        {"EveryOtherEighth",
+            [](EighthsScore& f) {
+                ImageList list;
+                for (std::size_t i = 1; i < f.eighths.size(); i += 2)
+                    list.push_back(f.eighths[i]);
+                return list;
+            }},
+        {"EighthsBackwards", [](EighthsScore& f) { return ImageList(f.eighths.rbegin(), f.eighths.rend()); }},
+        // A group's second member far from its first.
+        {"AGroupSplit",
+            [](EighthsScore& f) {
+                ImageList list = f.eighths;
+                std::swap(list[3], list[20]);
+                return list;
+            }},
         {"ADynamicAmongThem",
             [](EighthsScore& f) {
                 ImageList list = f.eighths;
