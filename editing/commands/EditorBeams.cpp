@@ -312,9 +312,11 @@ public:
     {
         if (m_units.empty())
             return;
-        const std::size_t slices = std::min(m_units.size(), MeasureWorkers::threadCount() * 2);
+        // Slices of about 256 objects: a thread the machine is slow to wake
+        // holds up few of them.
+        const std::size_t slices = std::clamp<std::size_t>(m_selected.size() / 256, 1, m_units.size());
         m_slices.resize(slices);
-        MeasureWorkers::run(slices, [&](std::size_t slice) {
+        MeasureWorkers::runSlices(slices, [&](std::size_t slice) {
             std::vector<RedrawCapture::Mark>& marks = m_slices[slice];
             marks.clear();
             const RedrawCapture capture(marks);
@@ -557,7 +559,7 @@ public:
 
     // Whether the group, recorded here, waits for the batch: false, with
     // nothing recorded, for a group that must be built in order.
-    bool take(const Editor::ImageList& group, Score& score, Undoer& recorder, EditorBeamsScratch& scratch);
+    bool take(const Editor::ImageList& group, Undoer& recorder, EditorBeamsScratch& scratch);
     bool full() const { return m_members.size() >= batchObjects; }
     // The batch's beams made, and their marks.
     void flush();
@@ -592,8 +594,7 @@ bool editorBeamsAlone(LMImage& image)
     return member.isUsable() && !member.isBeamed() && !member.beam();
 }
 
-bool EditorBeamsBatch::take(
-    const Editor::ImageList& group, Score& score, Undoer& recorder, EditorBeamsScratch& scratch)
+bool EditorBeamsBatch::take(const Editor::ImageList& group, Undoer& recorder, EditorBeamsScratch& scratch)
 {
     if (group.size() < 2)
         return true;
@@ -639,9 +640,10 @@ void EditorBeamsBatch::flush()
 {
     if (m_groups.empty())
         return;
-    const std::size_t slices = std::min(m_groups.size(), std::max(MeasureWorkers::threadCount() * 2, std::size_t {1}));
+    // Slices of about 256 objects: a thread the machine is slow to wake holds up few of them.
+    const std::size_t slices = std::clamp<std::size_t>(m_members.size() / 256, 1, m_groups.size());
     m_slices.resize(slices);
-    MeasureWorkers::run(slices, [&](std::size_t slice) {
+    MeasureWorkers::runSlices(slices, [&](std::size_t slice) {
         Slice& mine = m_slices[slice];
         mine.marks.clear();
         const RedrawCapture capture(mine.marks);
@@ -697,7 +699,7 @@ void Editor::beamOnBeatUsingInScore(const ImageList& list, Score& score, Undoer*
     if (recorder != nullptr && kept == nullptr && SideBySideAreas::pays(list.size()))
         batch.emplace();
     const auto build = [&](const ImageList& built) {
-        if (batch && batch->take(built, score, *recorder, scratch)) {
+        if (batch && batch->take(built, *recorder, scratch)) {
             if (batch->full())
                 batch->flush();
             return;

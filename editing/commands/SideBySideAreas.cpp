@@ -46,7 +46,7 @@ template <class Work>
 void sideBySideRun(std::size_t entries, const Work& work)
 {
     const std::size_t slices = sideBySideSlices(entries);
-    MeasureWorkers::run(slices, [&](std::size_t slice) {
+    MeasureWorkers::runSlices(slices, [&](std::size_t slice) {
         work(entries * slice / slices, entries * (slice + 1) / slices);
     });
 }
@@ -130,8 +130,9 @@ void SideBySideAreas::recalcMeasureRects(Score& score, const std::set<int32_t>& 
         }
     }
     // Each info's area reads its own measures' objects and writes itself alone.
-    const std::size_t slices = std::min(infos.size(), MeasureWorkers::threadCount() * 4);
-    MeasureWorkers::run(slices, [&](std::size_t slice) {
+    // A few infos a slice: a thread the machine is slow to wake holds up few of them.
+    const std::size_t slices = infos.empty() ? 0 : std::max<std::size_t>(infos.size() / 4, 1);
+    MeasureWorkers::runSlices(slices, [&](std::size_t slice) {
         for (std::size_t i = infos.size() * slice / slices; i < infos.size() * (slice + 1) / slices; ++i)
             infos[i]->recalcMeasureRect();
     });
