@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <optional>
 #include <span>
+#include <typeinfo>
 #include <unordered_map>
 
+#include "document/score/RedrawCapture.h"
 #include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/IdentitySet.h"
 #include "editing/commands/Editor.h"
+#include "editing/commands/MeasureWorkers.h"
+#include "editing/commands/SideBySideAreas.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
@@ -132,6 +136,16 @@ void editorBeamsRecalcStem(LMImage& image)
     }
 }
 
+// Where each object of a list stands, marked (Editor::setEraseRectInScore),
+// a large list's bounds read side by side.
+void editorBeamsMarkBounds(const Editor::ImageList& list, ScoreView& score)
+{
+    if (SideBySideAreas::pays(list.size()))
+        SideBySideAreas::markBounds(list, score);
+    else
+        Editor::setEraseRectInScore(list, score);
+}
+
 // The record's objects that are not in the list, in the record's order, when
 // the record holds the list's objects in the list's order (a whole-score
 // command records as it walks): a walk of the two lists side by side instead of
@@ -155,6 +169,26 @@ std::optional<Editor::ImageList> editorBeamsRecordedBeyond(const Editor::ImageLi
     return extra;
 }
 
+// The list's areas and then the record's others side by side
+// (SideBySideAreas), marked in that order, when the record holds the list each
+// object once, in its order: as setRedrawMeasuresInScore marks the list and
+// then each other. False, leaving the marks to the walk in order, for a short
+// list or other kinds of objects.
+bool editorBeamsRedrawSideBySide(const Editor::ImageList& list, const Editor::ImageList& extra, ScoreView& score)
+{
+    if (!SideBySideAreas::pays(list.size()))
+        return false;
+    SideBySideAreas listed;
+    SideBySideAreas others;
+    if (!listed.measure(list) || !others.measure(extra))
+        return false;
+    score.setOMDirty(true);
+    score.setDirty(true);
+    listed.markAll(score);
+    others.markAll(score);
+    return true;
+}
+
 }  // namespace
 
 // ---- Shared by the group commands ----------------------------------------------------------------
@@ -175,6 +209,8 @@ void Editor::setRedrawMeasuresWithRecord(const ImageList& list, ScoreView& score
     // A whole-score command's record mostly holds the list itself: the list is
     // copied only when the record adds objects to it.
     std::optional<ImageList> beyond = editorBeamsRecordedBeyond(list, *record);
+    if (beyond && list.size() > 1 && editorBeamsRedrawSideBySide(list, *beyond, score))
+        return;
     ImageList extra = beyond ? std::move(*beyond) : ImageList {};
     if (!beyond) {
         IdentitySet listed;
@@ -209,12 +245,136 @@ void Editor::setRedrawMeasuresWithRecord(const ImageList& list, ScoreView& score
 
 // ---- Unbeam ----------------------------------------------------------------------------------------
 
+namespace {
+
+// A lone note or a plain rest: its stem's setting reaches nothing but itself.
+bool editorBeamsLone(const LMImage& image)
+{
+    const int32_t code = image.routineCode();
+    if (isAnyNote(code))
+        return !isAChord(code) && static_cast<const LMNote&>(image).chord() == nullptr;
+    return isARest(code) && typeid(image) == typeid(LMRest);
+}
+
+// Beams taken apart side by side (MeasureWorkers), a batch at a time. This
+// thread records in list order what the walk in order records (each beam,
+// its members' stems, the selected object's stem) before anything changes;
+// the threads then take each beam apart as that walk does, its area marked
+// (RedrawCapture), its copy made, its members unlinked and the selected
+// objects after it given their own stems; the copies go into the record and
+// the marks are made in order after. A unit is one beam with the selected
+// objects up to the next beam, or such objects before any beam: it goes so
+// when its objects are lone notes or plain rests, a beam's members among
+// them listed after it and no other beam's, so that nothing of one unit
+// reaches another. Any other object waits until the batch before it is done
+// and is taken in order.
+class EditorBeamsUnbeamBatch {
+public:
+    static constexpr std::size_t batchObjects = 8192;
+
+    // Whether the object, recorded here, waits for the batch: false, with
+    // nothing recorded, for one that must be taken in order.
+    bool take(const std::shared_ptr<LMImage>& image, Undoer& undoer, UndoRecord& record)
+    {
+        if (!editorBeamsLone(*image))
+            return false;
+        const BeamMember member(image.get());
+        if (member.isUsable() && member.isBeamed() && member.beam()) {
+            LMBeam* const beam = member.beam().get();
+            if (!m_units.empty() && m_units.back().beam == beam) {
+                // A member after its beam's first: the walk in order finds it unbeamed.
+                undoer.saveStem(image);
+                addSelected(*image);
+                return true;
+            }
+            if (!std::all_of(beam->noteList().begin(), beam->noteList().end(),
+                    [](const LMImage* joined) { return joined != nullptr && editorBeamsLone(*joined); }))
+                return false;
+            // A beam recorded before is one an earlier object took apart.
+            if (!record.addImageOnce(member.beam()))
+                return false;
+            m_units.push_back({beam, m_selected.size(), 0, m_copies.size()});
+            m_copies.emplace_back();
+            for (LMImage* joined : beam->noteList())
+                undoer.saveStem(joined->shared_from_this());
+        }
+        if (m_units.empty())
+            m_units.push_back({nullptr, m_selected.size(), 0, 0});
+        undoer.saveStem(image);
+        addSelected(*image);
+        return true;
+    }
+
+    bool full() const { return m_selected.size() >= batchObjects; }
+
+    // The batch's beams taken apart, their copies recorded and their marks made.
+    void flush(UndoRecord& record, ScoreView& score)
+    {
+        if (m_units.empty())
+            return;
+        // Slices of about 256 objects: a thread the machine is slow to wake
+        // holds up few of them.
+        const std::size_t slices = std::clamp<std::size_t>(m_selected.size() / 256, 1, m_units.size());
+        m_slices.resize(slices);
+        MeasureWorkers::runSlices(slices, [&](std::size_t slice) {
+            std::vector<RedrawCapture::Mark>& marks = m_slices[slice];
+            marks.clear();
+            const RedrawCapture capture(marks);
+            const std::size_t from = m_units.size() * slice / slices;
+            const std::size_t to = m_units.size() * (slice + 1) / slices;
+            for (std::size_t u = from; u < to; ++u) {
+                const Unit& unit = m_units[u];
+                if (LMBeam* const beam = unit.beam) {
+                    // The group's area goes with the beam, also over unselected members.
+                    score.setNeedsDisplayInRect(beam->getGroupEraseRect());
+                    std::shared_ptr<LMImage> copy = beam->copyWithZone();
+                    if (copy)
+                        copy->setStaffAssoc(beam->staffAssoc());
+                    m_copies[unit.copy] = std::move(copy);
+                    beam->removeBeam();
+                    beam->softRemoveSubBeams();
+                }
+                for (std::size_t i = unit.first; i < unit.first + unit.count; ++i)
+                    editorBeamsRecalcStem(*m_selected[i]);
+            }
+        });
+        for (auto& copy : m_copies)
+            record.appendCopy(std::move(copy));
+        for (const auto& marks : m_slices)
+            RedrawCapture::replay(marks);
+        m_units.clear();
+        m_selected.clear();
+        m_copies.clear();
+    }
+
+private:
+    struct Unit {
+        LMBeam* beam = nullptr;
+        std::size_t first = 0;
+        std::size_t count = 0;
+        std::size_t copy = 0;
+    };
+
+    void addSelected(LMImage& image)
+    {
+        m_selected.push_back(&image);
+        ++m_units.back().count;
+    }
+
+    std::vector<Unit> m_units;
+    std::vector<LMImage*> m_selected;
+    std::vector<std::shared_ptr<LMImage>> m_copies;
+    std::vector<std::vector<RedrawCapture::Mark>> m_slices;
+};
+
+}  // namespace
+
 void Editor::editUnbeamNotes(ScoreView& score)
 {
     // Read in place: nothing here changes the selection, and a select-all's
     // copy would take and give back a hold on every object, each a miss.
     const ImageList& selection = score.editList();
-    setEraseRectInScore(selection, score);
+    editorBeamsMarkBounds(selection, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(editorBeamsBeamRemoved);
     undoer.emptyCopyList();
@@ -223,11 +383,24 @@ void Editor::editUnbeamNotes(ScoreView& score)
         record->reserve(selection.size() + selection.size() / 2);
         record->keptStems().reserve(selection.size());
     }
+    // A large selection's beams are taken apart side by side, a batch at a time.
+    UndoRecord* const record = undoer.undoObject();
+    std::optional<EditorBeamsUnbeamBatch> batch;
+    if (record != nullptr && SideBySideAreas::pays(selection.size()))
+        batch.emplace();
     for (std::size_t i = 0; i < selection.size(); ++i) {
         prefetchImageAhead(selection, i);
         const auto& image = selection[i];
         if (!image || !isAnyNoteOrRest(image->routineCode()))
             continue;
+        if (batch) {
+            if (batch->take(image, undoer, *record)) {
+                if (batch->full())
+                    batch->flush(*record, score);
+                continue;
+            }
+            batch->flush(*record, score);
+        }
         const BeamMember member(image.get());
         if (member.isUsable() && member.isBeamed() && member.beam()) {
             const std::shared_ptr<LMBeam> beam = member.beam();
@@ -248,6 +421,8 @@ void Editor::editUnbeamNotes(ScoreView& score)
         undoer.saveStem(image);
         editorBeamsRecalcStem(*image);
     }
+    if (batch)
+        batch->flush(*record, score);
     setRedrawMeasuresWithRecord(selection, score);
 }
 
@@ -366,12 +541,135 @@ struct EditorBeamsScratch {
 void editorBeamsBuild(
     const Editor::ImageList& group, Score& score, Undoer* recorder, Editor::BeamPool* kept, EditorBeamsScratch& scratch);
 
+// Beat groups beamed side by side (MeasureWorkers), a batch at a time. Each
+// group is recorded and numbered here, in list order, as it is met; the
+// beams are then made on the threads. A group goes so only when nothing of it
+// reaches another: its objects are lone notes or plain rests, none in a beam,
+// each recorded for the first time (so in no other group). Making a beam then
+// reads and writes only its own members and the new beam, and its record
+// was taken before any of them changed, as one thread takes it. The beams
+// take the ids the score would have handed them one after another; the marks
+// made while beaming are kept on each thread (RedrawCapture) and made after,
+// in group order. Any other group waits until the batch before it is made.
+class EditorBeamsBatch {
+public:
+    // The objects a batch gathers before its beams are made: those read to
+    // record them are still in the cache when the threads beam them.
+    static constexpr std::size_t batchObjects = 8192;
+
+    // Whether the group, recorded here, waits for the batch: false, with
+    // nothing recorded, for a group that must be built in order.
+    bool take(const Editor::ImageList& group, Undoer& recorder, EditorBeamsScratch& scratch);
+    bool full() const { return m_members.size() >= batchObjects; }
+    // The batch's beams made, and their marks.
+    void flush();
+
+private:
+    struct Group {
+        std::size_t first = 0;
+        std::size_t size = 0;
+        Score* score = nullptr;
+        int32_t id = 0;
+    };
+    struct Slice {
+        std::vector<RedrawCapture::Mark> marks;
+    };
+
+    std::vector<LMImage*> m_members;
+    std::vector<Group> m_groups;
+    std::vector<Slice> m_slices;
+};
+
+// An object whose beaming reaches nothing but itself: a lone note or a plain
+// rest in no beam.
+bool editorBeamsAlone(LMImage& image)
+{
+    const int32_t code = image.routineCode();
+    const bool lone = isAnyNote(code)
+        ? !isAChord(code) && static_cast<const LMNote&>(image).chord() == nullptr
+        : isARest(code) && typeid(image) == typeid(LMRest);
+    if (!lone)
+        return false;
+    const BeamMember member(&image);
+    return member.isUsable() && !member.isBeamed() && !member.beam();
+}
+
+bool EditorBeamsBatch::take(const Editor::ImageList& group, Undoer& recorder, EditorBeamsScratch& scratch)
+{
+    if (group.size() < 2)
+        return true;
+    Editor::ImageList& beamed = scratch.beamed;
+    beamed.clear();
+    Editor::recreateChords(group, beamed);
+    if (!std::all_of(beamed.begin(), beamed.end(), [](const auto& image) { return editorBeamsAlone(*image); }))
+        return false;
+    UndoRecord* record = recorder.undoObject();
+    if (record == nullptr || record->undoType() != editorBeamsBeamAdded)
+        return false;
+    const std::size_t recorded = record->imageList().size();
+    recorder.saveBeamLinks(beamed);
+    if (record->imageList().size() - recorded != beamed.size()) {
+        // An object recorded before (listed twice): the batch is made first,
+        // and this group then as one thread makes it, from its old beams on.
+        flush();
+        editorBeamsRemoveOldBeams(beamed, &recorder);
+        if (beamed.size() < 2)
+            return true;
+        Editor::sortNotes(beamed);
+        scratch.members.clear();
+        for (const auto& image : beamed)
+            scratch.members.push_back(image.get());
+        Chooser::makeBeamNoDraw(scratch.members);
+        return true;
+    }
+    if (beamed.size() < 2)
+        return true;
+    Editor::sortNotes(beamed);
+    Group taken;
+    taken.first = m_members.size();
+    taken.size = beamed.size();
+    for (const auto& image : beamed)
+        m_members.push_back(image.get());
+    taken.score = m_members[taken.first]->score();
+    taken.id = taken.score != nullptr ? taken.score->nextID() : 0;
+    m_groups.push_back(taken);
+    return true;
+}
+
+void EditorBeamsBatch::flush()
+{
+    if (m_groups.empty())
+        return;
+    // Slices of about 256 objects: a thread the machine is slow to wake holds up few of them.
+    const std::size_t slices = std::clamp<std::size_t>(m_members.size() / 256, 1, m_groups.size());
+    m_slices.resize(slices);
+    MeasureWorkers::runSlices(slices, [&](std::size_t slice) {
+        Slice& mine = m_slices[slice];
+        mine.marks.clear();
+        const RedrawCapture capture(mine.marks);
+        const std::size_t from = m_groups.size() * slice / slices;
+        const std::size_t to = m_groups.size() * (slice + 1) / slices;
+        for (std::size_t g = from; g < to; ++g) {
+            const Group& group = m_groups[g];
+            Chooser::makeBeamNoDrawWithID(
+                std::span(m_members).subspan(group.first, group.size), group.score, group.id);
+        }
+    });
+    for (const Slice& slice : m_slices)
+        RedrawCapture::replay(slice.marks);
+    m_slices.clear();
+    m_groups.clear();
+    m_members.clear();
+}
+
 }  // namespace
 
 void Editor::editBeamOnBeat(ScoreView& score)
 {
-    const ImageList selection = score.editList();
-    setEraseRectInScore(selection, score);
+    // Read in place: nothing here changes the selection, and a select-all's
+    // copy would take and give back a hold on every object, each a miss.
+    const ImageList& selection = score.editList();
+    editorBeamsMarkBounds(selection, score);
     score.undoer().setUndoType(editorBeamsBeamAdded);
     score.undoer().emptyCopyList();
     if (UndoRecord* record = score.undoer().undoObject()) {
@@ -396,6 +694,20 @@ void Editor::beamOnBeatUsingInScore(const ImageList& list, Score& score, Undoer*
     const std::shared_ptr<LMImage> first = firstNoteOrRest(list);
     if (!first)
         return;
+    // A large list's groups are beamed side by side, a batch at a time.
+    std::optional<EditorBeamsBatch> batch;
+    if (recorder != nullptr && kept == nullptr && SideBySideAreas::pays(list.size()))
+        batch.emplace();
+    const auto build = [&](const ImageList& built) {
+        if (batch && batch->take(built, *recorder, scratch)) {
+            if (batch->full())
+                batch->flush();
+            return;
+        }
+        if (batch)
+            batch->flush();
+        editorBeamsBuild(built, score, recorder, kept, scratch);
+    };
     const bool rests = score.preferences().includeRestsInBeams();
     int32_t measure = first->measureNum();
     int32_t voice = first->voiceNum();
@@ -421,14 +733,14 @@ void Editor::beamOnBeatUsingInScore(const ImageList& list, Score& score, Undoer*
                 : 0.0f;
             float groupStart = 0.0f;
             if (info != nullptr && info->shouldBeamNow(end, groupStart)) {
-                editorBeamsBuild(group, score, recorder, kept, scratch);
+                build(group);
                 group.clear();
                 closed = true;
             } else {
                 closed = false;
             }
         } else {
-            editorBeamsBuild(group, score, recorder, kept, scratch);
+            build(group);
             startFrom(*image);
             group.clear();
             if ((code >= 68 && code <= 72) || (isARest(code) && rests))
@@ -436,7 +748,9 @@ void Editor::beamOnBeatUsingInScore(const ImageList& list, Score& score, Undoer*
             closed = false;
         }
     }
-    editorBeamsBuild(group, score, recorder, kept, scratch);
+    build(group);
+    if (batch)
+        batch->flush();
 }
 
 void Editor::buildBeamWith(const ImageList& group, ScoreView& score)

@@ -12,6 +12,7 @@
 #include "editing/entry/Chooser.h"
 #include "editing/commands/Editor.h"
 #include "editing/commands/MeasureRun.h"
+#include "editing/commands/SideBySideAreas.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
@@ -448,8 +449,14 @@ void Editor::editSlurLastNote(ScoreView& score)
 
 void Editor::editMergeNotes(ScoreView& score)
 {
-    const ImageList selection = score.editList();
-    setEraseRectInScore(selection, score);
+    // Read in place: nothing here changes the selection, and a select-all's
+    // copy would take and give back a hold on every object, each a miss. A
+    // large one's bounds are read side by side.
+    const ImageList& selection = score.editList();
+    if (SideBySideAreas::pays(selection.size()))
+        SideBySideAreas::markBounds(selection, score);
+    else
+        setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(editorTiesMerge);
     undoer.emptyCopyList();

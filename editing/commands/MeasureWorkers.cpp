@@ -105,4 +105,49 @@ void MeasureWorkers::run(std::size_t slices, const std::function<void(std::size_
     waitForAll();
 }
 
+void MeasureWorkers::runSlices(std::size_t slices, const std::function<void(std::size_t slice)>& work)
+{
+    const std::size_t threads = std::min(slices, threadCount());
+    if (threads <= 1) {
+        for (std::size_t slice = 0; slice < slices; ++slice)
+            work(slice);
+        return;
+    }
+    WorkPool& pool = measureWorkersPool();
+    // Each thread takes the next slice not yet taken, the caller's too, and
+    // counts the slices it ended. A helper reaches `work` only through a slice
+    // it took, so once every slice has ended none will: the caller returns
+    // then, and a helper that starts later finds no slice and leaves. The pool
+    // asks the test under its lock each time a task ends, and a helper's task
+    // ends after its last slice, so the slices' writes are seen once it holds.
+    struct Shared {
+        std::atomic<std::size_t> next {0};
+        std::atomic<std::size_t> ended {0};
+    };
+    auto shared = std::make_shared<Shared>();
+    const std::function<void(std::size_t)>* const job = &work;
+    const auto take = [job, slices](Shared& state) {
+        for (std::size_t slice = state.next.fetch_add(1, std::memory_order_relaxed); slice < slices;
+             slice = state.next.fetch_add(1, std::memory_order_relaxed)) {
+            (*job)(slice);
+            state.ended.fetch_add(1, std::memory_order_release);
+        }
+    };
+    for (std::size_t helper = 1; helper < threads; ++helper)
+        pool.submit([take, shared](int) { take(*shared); }, true);
+    const auto waitForEnded = [&](std::size_t count) {
+        pool.waitUntil([&] { return shared->ended.load(std::memory_order_acquire) == count; });
+    };
+    try {
+        take(*shared);
+    } catch (...) {
+        // No slice is taken from now on; those the helpers took end first,
+        // the caller's own (which threw) never does.
+        const std::size_t taken = std::min(shared->next.exchange(slices, std::memory_order_relaxed), slices);
+        waitForEnded(taken - 1);
+        throw;
+    }
+    waitForEnded(slices);
+}
+
 }  // namespace tessarel

@@ -20,6 +20,11 @@ public:
     // one among them, each thread taking the next slice not yet taken, and
     // returns once all have ended. Which thread runs a slice must not matter.
     static void run(std::size_t slices, const std::function<void(std::size_t slice)>& work);
+    // As run, but returns once every slice has ended, without waiting for a
+    // thread that comes too late to take one: on a busy machine a sleeping
+    // thread may take longer to wake than the slices take. A thread that comes
+    // late finds nothing left and touches nothing of the caller's.
+    static void runSlices(std::size_t slices, const std::function<void(std::size_t slice)>& work);
     // The most slices a list is cut into (1: all on the caller's thread).
     static std::size_t threadCount();
     static void setThreadCount(std::size_t count);

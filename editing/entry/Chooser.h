@@ -222,6 +222,10 @@ public:
     static std::shared_ptr<LMBeam> makeBeam(std::span<LMImage* const> list);
     static std::shared_ptr<LMBeam> makeBeamNoDraw(std::span<LMImage* const> list);
     static std::shared_ptr<LMBeam> makeBeamNoDrawInScore(std::span<LMImage* const> list, Score* score);
+    // As makeBeamNoDrawInScore, the new beam taking the id given (taken from
+    // the score's next ids by the caller, in the order the beams would have
+    // been made): beams made on several threads are numbered as on one.
+    static std::shared_ptr<LMBeam> makeBeamNoDrawWithID(std::span<LMImage* const> list, Score* score, int32_t id);
     // As makeBeamNoDrawInScore, but the given dissolved beam is linked again in
     // place of a new one: it keeps its identity and id.
     static std::shared_ptr<LMBeam> makeBeamNoDrawReusing(

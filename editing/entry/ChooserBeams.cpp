@@ -2,6 +2,7 @@
 #include "editing/entry/Chooser.h"
 
 #include <cmath>
+#include <optional>
 
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
@@ -30,8 +31,9 @@ float chooserWrittenLength(const Chooser::NoteData& data)
 
 // Links the objects to a beam, the first marked as its first note: a new one,
 // or a dissolved one taken again, which keeps its id.
-std::shared_ptr<LMBeam> chooserLinkBeam(
-    std::span<LMImage* const> list, Score* score, std::shared_ptr<LMBeam> beam = nullptr)
+// A fresh beam takes the score's next id, or `id` when given.
+std::shared_ptr<LMBeam> chooserLinkBeam(std::span<LMImage* const> list, Score* score,
+    std::shared_ptr<LMBeam> beam = nullptr, std::optional<int32_t> id = std::nullopt)
 {
     const bool fresh = !beam;
     if (fresh) {
@@ -45,7 +47,7 @@ std::shared_ptr<LMBeam> chooserLinkBeam(
     beam->setEndNote(list.back());
     beam->setQVScore(score);
     if (fresh && score != nullptr)
-        beam->setImageID(score->nextID());
+        beam->setImageID(id ? *id : score->nextID());
     for (LMImage* object : list) {
         const BeamMember member(object);
         member.setIsBeamed(true);
@@ -193,6 +195,16 @@ std::shared_ptr<LMBeam> Chooser::makeBeamNoDrawReusing(
     linked->smartBeam(list);
     linked->buildBeamsFromNoteList();
     return linked;
+}
+
+std::shared_ptr<LMBeam> Chooser::makeBeamNoDrawWithID(std::span<LMImage* const> list, Score* score, int32_t id)
+{
+    if (list.empty())
+        return nullptr;
+    auto beam = chooserLinkBeam(list, score, nullptr, id);
+    beam->smartBeam(list);
+    beam->buildBeamsFromNoteList();
+    return beam;
 }
 
 void Chooser::linkBeamAgain(std::span<LMImage* const> list, Score* score, const std::shared_ptr<LMBeam>& beam)

@@ -13,6 +13,7 @@
 #include "editing/commands/Editor.h"
 #include "editing/commands/ExtendedAreas.h"
 #include "editing/commands/MeasureRun.h"
+#include "editing/commands/SideBySideAreas.h"
 #include "editing/undo/UndoCursor.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
@@ -366,6 +367,55 @@ private:
     bool m_givesBackAgain = false;
 };
 
+// The group frame with its walks over a large record side by side
+// (SideBySideAreas): the areas before, the change on this thread, the areas
+// after and the measures' areas, marked in the order one walk after another
+// marks them. Only for the record's own list under its once-rule, each object
+// listed once. Answers false, having changed nothing, when the objects before
+// the change are not all of the kinds measured side by side.
+bool undoerGroupsFrameSideBySide(Undoer& undoer, const Undoer::ImageList& images, const std::function<void()>& change,
+    const std::function<void(std::size_t, const LMImage&)>& firstSight)
+{
+    Score* const score = undoer.lastScore();
+    const UndoRecord* record = undoer.undoObject();
+    if (score == nullptr || record == nullptr || &record->imageList() != &images || record->mayRepeatImages()
+        || !SideBySideAreas::pays(images.size()))
+        return false;
+    std::set<int32_t> measures;
+    {
+        SideBySideAreas before;
+        if (!before.measure(images, firstSight))
+            return false;
+        before.markAll(*score);
+        before.gatherMeasures(measures);
+    }
+    change();
+    SideBySideAreas after;
+    if (after.measure(images)) {
+        after.markAll(*score);
+        after.gatherMeasures(measures);
+    } else {
+        // The change left another kind of object: the walk in order.
+        ExtendedAreas areas;
+        int32_t previous = 0;
+        bool first = true;
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            prefetchImageAhead(images, i);
+            const auto& image = images[i];
+            if (!image)
+                continue;
+            score->setNeedsDisplayInRect(areas.of(*image));
+            const int32_t measure = image->measureNum();
+            if (first || measure != previous)
+                measures.insert(measure);
+            previous = measure;
+            first = false;
+        }
+    }
+    SideBySideAreas::recalcMeasureRects(*score, measures);
+    return true;
+}
+
 }  // namespace
 
 void Undoer::runGroupFrame(const ImageList& images, const std::function<void()>& change)
@@ -385,6 +435,8 @@ void Undoer::runStemmedGroupFrame(
 void Undoer::runGroupFrame(const ImageList& images, const std::function<void()>& change,
     const std::function<void(std::size_t, const LMImage&)>& firstSight)
 {
+    if (undoerGroupsFrameSideBySide(*this, images, change, firstSight))
+        return;
     std::set<int32_t> measures;
     // Each object's area marked and its measure gathered in one walk: a
     // select-all's objects do not stay in the cache from one walk to the next.
