@@ -379,6 +379,11 @@ public:
     // The same regrouping on any score: what loses a beam is recorded only
     // with a recorder; kept beams are taken from the pool when they fit.
     void beamOnBeatUsingInScore(const ImageList& list, Score& score, Undoer* recorder, BeamPool* kept);
+    // The same, each beam made anew (not taken from `kept`) also told to
+    // `made` in the order made: a walk whose ids are deferred (DeferredIDs)
+    // gives those beams their ids after.
+    void beamOnBeatUsingInScore(
+        const ImageList& list, Score& score, Undoer* recorder, BeamPool* kept, BeamPool* made);
     void buildBeamWith(const ImageList& group, Score& score, Undoer* recorder, BeamPool* kept);
 
     // ---- For importers that rebuild a score (EditorImportGroups.cpp) ----------------------
