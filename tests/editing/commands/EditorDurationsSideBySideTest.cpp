@@ -1,8 +1,8 @@
-// Halving and doubling a large selection change its measures side by side:
-// the command, its undo and its redo leave the score's bytes, the beams' ids,
-// the record and the area marked for repainting exactly as one thread does,
-// and a selection whose change reaches across measures is changed by one
-// thread as before.
+// Halving, doubling and turning notes into rests and back on a large
+// selection change its measures side by side: the command, its undo and its
+// redo leave the score's bytes, the ids, the record and the area marked for
+// repainting exactly as one thread does, and a selection whose change reaches
+// across measures is changed by one thread as before.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -54,7 +54,7 @@ struct MeasureThreads {
     std::size_t smallestBefore = MeasureWorkers::smallestSlice();
 };
 
-enum class Reach { inMeasures, chord, beamAcrossBarline };
+enum class Reach { inMeasures, chord, beamAcrossBarline, tieAcrossBarline };
 
 // Three staves of six 4/4 measures on one system, each measure one of four
 // rhythms: two beamed eighths and two quarters; four beamed eighths, then an
@@ -122,6 +122,18 @@ struct RhythmGrid {
             auto last = note(LMNote::eighthCode, 4, 3, 3.5f, 2);
             auto first = note(LMNote::eighthCode, 5, 3, 0.0f, 3);
             beam({last, first});
+        } else if (reach == Reach::tieAcrossBarline) {
+            // The third staff's last quarter of its third measure tied to a
+            // note added at the start of its fourth: where two slices meet.
+            std::shared_ptr<LMNote> from;
+            for (const auto& image : store->measureAt(6, 2)->noteList())
+                if (image->beatPos() == 3.0f)
+                    from = std::static_pointer_cast<LMNote>(image);
+            auto to = std::static_pointer_cast<LMNote>(note(LMNote::quarterCode, 3, 6, 0.0f, 4));
+            from->setStartsTie(true);
+            from->setTiedTo(to);
+            to->setEndsTie(true);
+            to->setTiedFrom(from.get());
         }
         settle();
         score.selectEntireDocument();
@@ -208,6 +220,9 @@ struct RhythmGrid {
         for (const auto& image : record->imageList())
             found.push_back(image ? image->imageID() : -1);
         found.push_back(-2);
+        for (const auto& image : record->copyList())
+            found.push_back(image ? image->imageID() : -1);
+        found.push_back(-2);
         for (const int32_t code : record->keptCodes())
             found.push_back(code);
         found.push_back(-2);
@@ -260,10 +275,19 @@ TEST(EditorDurationsSideBySide, MeasuresChangedSideBySideLeaveWhatOneThreadLeave
 {
     struct Row {
         const char* name;
-        void (Editor::*command)(ScoreView&);
+        std::function<void(Editor&, ScoreView&)> command;
     };
-    const Row rows[] {{"halve", &Editor::doHalfRhythm}, {"double", &Editor::doDoubleRhythm}};
-    for (const Reach reach : {Reach::inMeasures, Reach::chord, Reach::beamAcrossBarline}) {
+    const Row rows[] {{"halve", [](Editor& editor, ScoreView& score) { editor.doHalfRhythm(score); }},
+        {"double", [](Editor& editor, ScoreView& score) { editor.doDoubleRhythm(score); }},
+        {"notes to rests", [](Editor& editor, ScoreView& score) { editor.editConvertNotes(score); }},
+        {"rests to notes", [](Editor& editor, ScoreView& score) { editor.editConvertRests(score); }},
+        {"notes to rests and back",
+            [](Editor& editor, ScoreView& score) {
+                editor.editConvertNotes(score);
+                score.selectEntireDocument();
+                editor.editConvertRests(score);
+            }}};
+    for (const Reach reach : {Reach::inMeasures, Reach::chord, Reach::beamAcrossBarline, Reach::tieAcrossBarline}) {
         for (const std::size_t threads : {std::size_t {2}, std::size_t {4}}) {
             for (const Row& row : rows) {
                 SCOPED_TRACE(std::string(row.name) + " reach " + std::to_string(static_cast<int>(reach)) + " threads "
@@ -274,7 +298,8 @@ TEST(EditorDurationsSideBySide, MeasuresChangedSideBySideLeaveWhatOneThreadLeave
                 sideBySide.score.takePendingRedraw();
                 const auto command = [&row](RhythmGrid& on) {
                     Editor editor;
-                    (editor.*row.command)(on.score);
+                    on.score.selectEntireDocument();
+                    row.command(editor, on.score);
                 };
                 expectAlike(alone, sideBySide, threads, "command", command);
                 expectAlike(alone, sideBySide, threads, "undo", [](RhythmGrid& on) { on.score.undoer().undoLast(); });
