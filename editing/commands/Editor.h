@@ -854,6 +854,10 @@ public:
     // lose their ends of its ties (it keeps its own), and a note coming back
     // with ties hands its partners their ends again. Its own inverse, with the
     // arguments exchanged.
+    // Whether replacing the object by another of its place (replaceImageInScore)
+    // reaches nothing outside its measure: no chord, no tuplet, and ties and a
+    // beam only to objects of the same measure.
+    static bool replacementStaysInMeasure(LMImage& image);
     static void replaceImageInScore(
         const std::shared_ptr<LMImage>& oldObject, const std::shared_ptr<LMImage>& newObject, Score& score);
     // Every selected note (its chord, once) becomes a rest, every selected rest

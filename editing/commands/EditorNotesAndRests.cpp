@@ -190,6 +190,33 @@ std::shared_ptr<LMNote> Editor::createNoteFromRest(LMRest& rest, Score& score, i
     return note;
 }
 
+bool Editor::replacementStaysInMeasure(LMImage& image)
+{
+    const int32_t code = image.routineCode();
+    if (!isAnyNoteOrRest(code))
+        return true;
+    if (isAChord(code))
+        return false;
+    const int32_t measure = image.measureNum();
+    if (isAnyNote(code)) {
+        const auto& note = static_cast<const LMNote&>(image);
+        if (note.chord() != nullptr)
+            return false;
+        if (note.tiedTo() && note.tiedTo()->measureNum() != measure)
+            return false;
+        if (note.tiedFrom() != nullptr && note.tiedFrom()->measureNum() != measure)
+            return false;
+    }
+    if (const TupletMember tuplet(&image); tuplet.isUsable() && (tuplet.tupletImage(1) || tuplet.tupletImage(2)))
+        return false;
+    const BeamMember member(&image);
+    if (!member.isUsable() || !member.isBeamed() || !member.beam())
+        return true;
+    const auto& members = member.beam()->noteList();
+    return std::all_of(members.begin(), members.end(),
+        [measure](const LMImage* other) { return other != nullptr && other->measureNum() == measure; });
+}
+
 void Editor::replaceImageInScore(
     const std::shared_ptr<LMImage>& oldObject, const std::shared_ptr<LMImage>& newObject, Score& score)
 {
@@ -238,35 +265,6 @@ constexpr std::size_t editorNotesAndRestsAhead = 8;
 // About how many entries a slice of the side-by-side conversion takes.
 constexpr std::size_t editorNotesAndRestsSliceEntries = 256;
 
-// Whether replacing the object reaches nothing outside its measure: no chord,
-// no tuplet, ties and a beam only to objects of the same measure.
-bool editorNotesAndRestsStaysInMeasure(LMImage& image)
-{
-    const int32_t code = image.routineCode();
-    if (!isAnyNoteOrRest(code))
-        return true;
-    if (isAChord(code))
-        return false;
-    const int32_t measure = image.measureNum();
-    if (isAnyNote(code)) {
-        const auto& note = static_cast<const LMNote&>(image);
-        if (note.chord() != nullptr)
-            return false;
-        if (note.tiedTo() && note.tiedTo()->measureNum() != measure)
-            return false;
-        if (note.tiedFrom() != nullptr && note.tiedFrom()->measureNum() != measure)
-            return false;
-    }
-    if (const TupletMember tuplet(&image); tuplet.isUsable() && (tuplet.tupletImage(1) || tuplet.tupletImage(2)))
-        return false;
-    const BeamMember member(&image);
-    if (!member.isUsable() || !member.isBeamed() || !member.beam())
-        return true;
-    const auto& members = member.beam()->noteList();
-    return std::all_of(members.begin(), members.end(),
-        [measure](const LMImage* other) { return other != nullptr && other->measureNum() == measure; });
-}
-
 // The conversion of a large selection a measure at a time on the measure
 // workers: each measure's objects made and put in their places, their links
 // handed over and the areas to redraw measured on one thread in list order,
@@ -291,7 +289,7 @@ bool editorNotesAndRestsSideBySide(ScoreView& score, const Editor::ImageList& se
             MeasureRun::fetchAhead(selection, i + editorNotesAndRestsAhead, 1);
             if (!selection[i])
                 continue;
-            if (!editorNotesAndRestsStaysInMeasure(*selection[i])) {
+            if (!Editor::replacementStaysInMeasure(*selection[i])) {
                 staysIn[slice] = 0;
                 return;
             }

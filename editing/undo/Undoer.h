@@ -668,6 +668,10 @@ private:
     // the groups it dissolved and no trade reaches another measure; false,
     // having changed nothing, otherwise.
     bool halveOrDoubleSideBySide(const ImageList& images);
+    // The exchange of the record's own lists in that frame, measures side by
+    // side, when every pair stands in one measure and nothing either links
+    // reaches another; false, having changed nothing, otherwise.
+    bool exchangeSideBySide(const ImageList& images, const ImageList& copies);
     // When the running record kept `values` in place of copies: each listed
     // note trades them inside the edit frame, and the answer is true.
     bool tradeKeptNoteValues(const KeptNoteValues& values, const ImageList& images, const ImageList& copies);

@@ -534,8 +534,106 @@ bool Undoer::unbuildMRestsProc(const ImageList& images, const ImageList& copies)
     });
 }
 
+bool Undoer::exchangeSideBySide(const ImageList& images, const ImageList& copies)
+{
+    UndoRecord* record = undoObject();
+    const std::size_t count = images.size();
+    if (record == nullptr || dynamic_cast<ScoreView*>(m_score) == nullptr || &images != &record->imageList()
+        || &copies != &record->copyList() || copies.size() != count)
+        return false;
+    const std::size_t sliced = MeasureWorkers::slicesFor(count);
+    if (sliced <= 1)
+        return false;
+    // Every pair in one measure, and nothing either side links reaching
+    // another: read side by side, changing nothing.
+    std::vector<int32_t> measureOf(count, -1);
+    std::vector<char> staysIn(sliced, 1);
+    MeasureWorkers::run(sliced, [&](std::size_t slice) {
+        for (std::size_t i = count * slice / sliced; i < count * (slice + 1) / sliced; ++i) {
+            MeasureRun::fetchAhead(images, i + undoerRhythmsAhead, 1);
+            MeasureRun::fetchAhead(copies, i + undoerRhythmsAhead, 1);
+            if (!images[i] || !copies[i] || images[i]->measureNum() != copies[i]->measureNum()
+                || !Editor::replacementStaysInMeasure(*images[i]) || !Editor::replacementStaysInMeasure(*copies[i])) {
+                staysIn[slice] = 0;
+                return;
+            }
+            measureOf[i] = images[i]->measureNum();
+        }
+    });
+    if (std::find(staysIn.begin(), staysIn.end(), 0) != staysIn.end())
+        return false;
+    std::map<int32_t, std::vector<std::size_t>> byMeasure;
+    std::set<int32_t> measures;
+    for (std::size_t i = 0; i < count; ++i) {
+        byMeasure[measureOf[i]].push_back(i);
+        measures.insert(measureOf[i]);
+    }
+    std::vector<const std::vector<std::size_t>*> parts;
+    parts.reserve(byMeasure.size());
+    for (const auto& [measure, entries] : byMeasure)
+        parts.push_back(&entries);
+    const std::size_t slices = std::min(parts.size(), std::max(sliced, count / undoerRhythmsSliceEntries));
+    std::vector<std::size_t> firstPart(slices + 1, parts.size());
+    {
+        std::size_t slice = 0;
+        std::size_t entries = 0;
+        firstPart[0] = 0;
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            while (slice + 1 < slices && entries >= count * (slice + 1) / slices)
+                firstPart[++slice] = p;
+            entries += parts[p]->size();
+        }
+        while (slice + 1 < slices)
+            firstPart[++slice] = parts.size();
+    }
+    // Each entry's areas before and after, and the marks its exchange made
+    // (in its slice's list).
+    struct Entry {
+        Rect before;
+        Rect after;
+        std::size_t slice = 0;
+        std::size_t marksFrom = 0;
+        std::size_t marksTo = 0;
+    };
+    std::vector<Entry> entries(count);
+    std::vector<std::vector<RedrawCapture::Mark>> marks(slices);
+    MeasureWorkers::run(slices, [&](std::size_t slice) {
+        const RedrawCapture capture(marks[slice]);
+        for (std::size_t p = firstPart[slice]; p < firstPart[slice + 1]; ++p) {
+            const std::vector<std::size_t>& part = *parts[p];
+            ExtendedAreas areasBefore;
+            for (const std::size_t i : part)
+                entries[i].before = areasBefore.of(*images[i]);
+            // Backwards, as the one-thread walk.
+            for (std::size_t k = part.size(); k-- > 0;) {
+                Entry& entry = entries[part[k]];
+                entry.slice = slice;
+                entry.marksFrom = marks[slice].size();
+                Editor::replaceImageInScore(images[part[k]], copies[part[k]], *m_score);
+                entry.marksTo = marks[slice].size();
+            }
+            ExtendedAreas areasAfter;
+            for (const std::size_t i : part)
+                entries[i].after = areasAfter.of(*copies[i]);
+        }
+    });
+    for (const Entry& entry : entries)
+        m_score->setNeedsDisplayInRect(entry.before);
+    for (std::size_t i = count; i-- > 0;) {
+        const Entry& entry = entries[i];
+        RedrawCapture::replay(std::span(marks[entry.slice]).subspan(entry.marksFrom, entry.marksTo - entry.marksFrom));
+    }
+    record->exchangeImageAndCopyLists();
+    for (const Entry& entry : entries)
+        m_score->setNeedsDisplayInRect(entry.after);
+    setRedrawMeasuresInScore(measures);
+    return true;
+}
+
 bool Undoer::exchangeImagesProc(const ImageList& images, const ImageList& copies)
 {
+    if (exchangeSideBySide(images, copies))
+        return true;
     return runEditFrame(images, [this, &images, &copies] {
         UndoRecord* record = undoObject();
         if (record == nullptr || m_score == nullptr)
