@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/score/DeferredIDs.h"
 #include "document/score/MeasureIndex.h"
 #include "document/ProgramServices.h"
 #include "document/ScoreEditing.h"
@@ -274,7 +275,13 @@ public:
     int32_t totalNumberOfStaves() const { return static_cast<int32_t>(m_staffDataList.size()); }
 
     // A new image id: the master id, which then moves on; a new score hands out 0 first.
-    int32_t nextID() { return m_masterID++; }
+    // On a thread that defers its ids (DeferredIDs) the request is only counted.
+    int32_t nextID()
+    {
+        if (DeferredIDs* deferred = DeferredIDs::onThisThread())
+            return deferred->take();
+        return m_masterID++;
+    }
     void noteImageID(int32_t id) override { m_masterID = id >= m_masterID ? id + 1 : m_masterID; }
     // The next id to hand out. The score file keeps it, so ids stay unique each
     // time the score is opened again.

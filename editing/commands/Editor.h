@@ -379,6 +379,11 @@ public:
     // The same regrouping on any score: what loses a beam is recorded only
     // with a recorder; kept beams are taken from the pool when they fit.
     void beamOnBeatUsingInScore(const ImageList& list, Score& score, Undoer* recorder, BeamPool* kept);
+    // The same, each beam made anew (not taken from `kept`) also told to
+    // `made` in the order made: a walk whose ids are deferred (DeferredIDs)
+    // gives those beams their ids after.
+    void beamOnBeatUsingInScore(
+        const ImageList& list, Score& score, Undoer* recorder, BeamPool* kept, BeamPool* made);
     void buildBeamWith(const ImageList& group, Score& score, Undoer* recorder, BeamPool* kept);
 
     // ---- For importers that rebuild a score (EditorImportGroups.cpp) ----------------------
@@ -849,6 +854,10 @@ public:
     // lose their ends of its ties (it keeps its own), and a note coming back
     // with ties hands its partners their ends again. Its own inverse, with the
     // arguments exchanged.
+    // Whether replacing the object by another of its place (replaceImageInScore)
+    // reaches nothing outside its measure: no chord, no tuplet, and ties and a
+    // beam only to objects of the same measure.
+    static bool replacementStaysInMeasure(LMImage& image);
     static void replaceImageInScore(
         const std::shared_ptr<LMImage>& oldObject, const std::shared_ptr<LMImage>& newObject, Score& score);
     // Every selected note (its chord, once) becomes a rest, every selected rest

@@ -536,6 +536,8 @@ namespace {
 struct EditorBeamsScratch {
     Editor::ImageList beamed;
     std::vector<LMImage*> members;
+    // Where the beams made anew are told, when asked.
+    Editor::BeamPool* made = nullptr;
 };
 
 void editorBeamsBuild(
@@ -689,8 +691,15 @@ void Editor::beamOnBeatUsingInScore(const ImageList& list, ScoreView& score)
 
 void Editor::beamOnBeatUsingInScore(const ImageList& list, Score& score, Undoer* recorder, BeamPool* kept)
 {
+    beamOnBeatUsingInScore(list, score, recorder, kept, nullptr);
+}
+
+void Editor::beamOnBeatUsingInScore(
+    const ImageList& list, Score& score, Undoer* recorder, BeamPool* kept, BeamPool* made)
+{
     ImageList group;
     EditorBeamsScratch scratch;
+    scratch.made = made;
     const std::shared_ptr<LMImage> first = firstNoteOrRest(list);
     if (!first)
         return;
@@ -803,10 +812,13 @@ void editorBeamsBuild(
     members.clear();
     for (const auto& image : beamed)
         members.push_back(image.get());
-    if (std::shared_ptr<LMBeam> again = editorBeamsTakeKept(kept, members))
+    if (std::shared_ptr<LMBeam> again = editorBeamsTakeKept(kept, members)) {
         Chooser::makeBeamNoDrawReusing(members, &score, again);
-    else
-        Chooser::makeBeamNoDraw(members);
+        return;
+    }
+    std::shared_ptr<LMBeam> beam = Chooser::makeBeamNoDraw(members);
+    if (scratch.made != nullptr && beam)
+        scratch.made->push_back(std::move(beam));
 }
 
 }  // namespace

@@ -1,10 +1,18 @@
 // The rhythm commands that halve or double the written values of the selection,
 // and the quick unbeam they share with the undo of halving.
+#include <algorithm>
+#include <cassert>
 #include <map>
+#include <utility>
 
+#include "document/score/DeferredIDs.h"
+#include "document/score/RedrawCapture.h"
 #include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
+#include "editing/commands/ExtendedAreas.h"
 #include "editing/commands/KeptBeam.h"
+#include "editing/commands/MeasureRun.h"
+#include "editing/commands/MeasureWorkers.h"
 #include "editing/undo/UndoRecord.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
@@ -41,10 +49,195 @@ void Editor::quickUnbeam(LMImage& object)
 
 namespace {
 
+// How far ahead a walk asks for the objects it reaches next.
+constexpr std::size_t editorDurationsAhead = 8;
+// About how many entries a slice of the side-by-side change takes, so that a
+// thread the machine keeps waiting holds up a few measures only.
+constexpr std::size_t editorDurationsSliceEntries = 256;
+
+// Whether changing the object, taking its beam away and beaming its measure
+// anew reach nothing outside its measure: no chord (a chord's note changes its
+// chord, and the chord may be listed too), and a beam, if any, whose members
+// all stand in the measure.
+bool editorDurationsStaysInMeasure(LMImage& image)
+{
+    const int32_t code = image.routineCode();
+    if (!isAnyNoteOrRest(code))
+        return true;
+    if (isAChord(code) || (isAnyNote(code) && static_cast<LMNote&>(image).chord() != nullptr))
+        return false;
+    const BeamMember member(&image);
+    if (!member.isUsable() || !member.isBeamed() || !member.beam())
+        return true;
+    const int32_t measure = image.measureNum();
+    const auto& members = member.beam()->noteList();
+    return std::all_of(members.begin(), members.end(),
+        [measure](const LMImage* other) { return other != nullptr && other->measureNum() == measure; });
+}
+
+// A measure's entries of the list, in list order.
+struct EditorDurationsPart {
+    std::vector<std::size_t> entries;
+};
+
+// What a slice of measures leaves for the calling thread to put in order.
+struct EditorDurationsSlice {
+    std::vector<RedrawCapture::Mark> marks;
+    // The groups dissolved, each with the entry whose change dissolved it.
+    std::vector<std::pair<std::size_t, std::shared_ptr<KeptBeam>>> kept;
+    // The beams made anew, in the order made: their ids come after.
+    Editor::BeamPool made;
+    std::size_t idsAsked = 0;
+};
+
+// The change of a large selection a measure at a time, measures side by side
+// (MeasureWorkers): what one thread does entry after entry and measure after
+// measure, each measure's part of it (the groups kept, the change, the
+// unbeaming, the beaming by beats, the areas to redraw) done on one thread,
+// in list order, while the record, the erase marks, the beams' ids, the kept
+// groups' order and the redraw marks are made on the calling thread in the
+// order one thread makes them. Answers false, having changed nothing, where a
+// change would reach another measure (chords, beams across bar lines) or the
+// list is too small to share.
+template <typename Change>
+bool editorDurationsSideBySide(Editor& editor, ScoreView& score, int32_t kind, const Editor::ImageList& selection,
+    Change& change)
+{
+    const std::size_t count = selection.size();
+    const std::size_t sliced = MeasureWorkers::slicesFor(count);
+    if (sliced <= 1)
+        return false;
+    // Which measure each entry stands in, read side by side, and whether
+    // every entry's change stays in it: the reading changes nothing.
+    constexpr int32_t none = -1;
+    std::vector<int32_t> measureOf(count, none);
+    std::vector<char> staysIn(sliced, 1);
+    MeasureWorkers::run(sliced, [&](std::size_t slice) {
+        const std::size_t from = count * slice / sliced;
+        const std::size_t to = count * (slice + 1) / sliced;
+        for (std::size_t i = from; i < to; ++i) {
+            MeasureRun::fetchAhead(selection, i + editorDurationsAhead, 1);
+            if (!selection[i])
+                continue;
+            if (!editorDurationsStaysInMeasure(*selection[i])) {
+                staysIn[slice] = 0;
+                return;
+            }
+            measureOf[i] = selection[i]->measureNum();
+        }
+    });
+    if (std::find(staysIn.begin(), staysIn.end(), 0) != staysIn.end())
+        return false;
+    // The measures in order, as the one-thread walk beams them.
+    std::map<int32_t, EditorDurationsPart> byMeasure;
+    for (std::size_t i = 0; i < count; ++i)
+        if (selection[i])
+            byMeasure[measureOf[i]].entries.push_back(i);
+    std::vector<EditorDurationsPart*> parts;
+    parts.reserve(byMeasure.size());
+    for (auto& [measure, part] : byMeasure)
+        parts.push_back(&part);
+
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(kind);
+    undoer.emptyCopyList();
+    if (UndoRecord* record = undoer.undoObject()) {
+        record->reserveImages(count);
+        record->keptCodes().reserve(count);
+        record->keptValues().reserve(count);
+    }
+    // Where every object stood, and its code and length, before any changes.
+    for (std::size_t i = 0; i < count; ++i) {
+        MeasureRun::fetchAhead(selection, i + editorDurationsAhead, 1);
+        const std::shared_ptr<LMImage>& image = selection[i];
+        if (!image)
+            continue;
+        score.setNeedsDisplayInRect(image->imageBounds());
+        if (isAnyNoteOrRest(image->routineCode()))
+            undoer.saveValueCode(image);
+    }
+
+    // Slices of whole measures, of about the same number of entries.
+    const std::size_t slices
+        = std::min(parts.size(), std::max(sliced, count / editorDurationsSliceEntries));
+    std::vector<std::size_t> firstPart(slices + 1, parts.size());
+    {
+        std::size_t slice = 0;
+        std::size_t entries = 0;
+        firstPart[0] = 0;
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            while (slice + 1 < slices && entries >= count * (slice + 1) / slices)
+                firstPart[++slice] = p;
+            entries += parts[p]->entries.size();
+        }
+        while (slice + 1 < slices)
+            firstPart[++slice] = parts.size();
+    }
+    std::vector<EditorDurationsSlice> done(slices);
+    std::vector<Rect> areas(count);
+    MeasureWorkers::run(slices, [&](std::size_t slice) {
+        EditorDurationsSlice& mine = done[slice];
+        const RedrawCapture capture(mine.marks);
+        const DeferredIDs ids;
+        Editor::ImageList list;
+        for (std::size_t p = firstPart[slice]; p < firstPart[slice + 1]; ++p) {
+            const std::vector<std::size_t>& entries = parts[p]->entries;
+            list.clear();
+            Editor::BeamPool dissolved;
+            for (std::size_t k = 0; k < entries.size(); ++k) {
+                if (k + editorDurationsAhead < entries.size())
+                    MeasureRun::fetchAhead(selection, entries[k + editorDurationsAhead], 1);
+                const std::shared_ptr<LMImage>& image = selection[entries[k]];
+                list.push_back(image);
+                if (!isAnyNoteOrRest(image->routineCode()))
+                    continue;
+                if (std::shared_ptr<KeptBeam> group = KeptBeam::of(*image)) {
+                    dissolved.push_back(group->beam());
+                    mine.kept.emplace_back(entries[k], std::move(group));
+                }
+                change(*image);
+                Editor::quickUnbeam(*image);
+            }
+            // Every object beamed here was recorded above and has lost its
+            // beam: the one-thread walk's recorder would add nothing.
+            editor.beamOnBeatUsingInScore(list, score, nullptr, &dissolved, &mine.made);
+            ExtendedAreas measured;
+            for (const std::size_t entry : entries)
+                areas[entry] = measured.of(*selection[entry]);
+        }
+        mine.idsAsked = ids.taken();
+    });
+
+    std::vector<std::shared_ptr<KeptBeam>> kept;
+    std::vector<std::pair<std::size_t, std::shared_ptr<KeptBeam>>> byEntry;
+    for (EditorDurationsSlice& mine : done) {
+        // Only the beams made asked for ids.
+        assert(mine.idsAsked == mine.made.size());
+        for (const std::shared_ptr<LMBeam>& beam : mine.made)
+            beam->setImageID(score.nextID());
+        for (auto& entry : mine.kept)
+            byEntry.push_back(std::move(entry));
+        RedrawCapture::replay(mine.marks);
+    }
+    std::sort(byEntry.begin(), byEntry.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    kept.reserve(byEntry.size());
+    for (auto& [entry, group] : byEntry)
+        kept.push_back(std::move(group));
+    undoer.keepBeams(std::move(kept));
+    score.setOMDirty(true);
+    score.setDirty(true);
+    for (std::size_t i = 0; i < count; ++i)
+        if (selection[i])
+            score.setNeedsDisplayInRect(areas[i]);
+    return true;
+}
+
 template <typename Change>
 void editorDurationsChange(Editor& editor, ScoreView& score, int32_t kind, Change&& change)
 {
     const Editor::ImageList selection = score.editList();
+    if (editorDurationsSideBySide(editor, score, kind, selection, change))
+        return;
     Editor::setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(kind);

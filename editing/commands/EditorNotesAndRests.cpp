@@ -1,11 +1,18 @@
 // Notes exchanged for rests of the same value and back, and rests removed.
 #include <algorithm>
+#include <cassert>
+#include <map>
 #include <memory>
 #include <unordered_set>
 
+#include "document/score/DeferredIDs.h"
 #include "document/score/ImageTransfer.h"
+#include "document/score/RedrawCapture.h"
 #include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
+#include "editing/commands/ExtendedAreas.h"
+#include "editing/commands/MeasureRun.h"
+#include "editing/commands/MeasureWorkers.h"
 #include "editing/undo/UndoRecord.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
@@ -183,6 +190,33 @@ std::shared_ptr<LMNote> Editor::createNoteFromRest(LMRest& rest, Score& score, i
     return note;
 }
 
+bool Editor::replacementStaysInMeasure(LMImage& image)
+{
+    const int32_t code = image.routineCode();
+    if (!isAnyNoteOrRest(code))
+        return true;
+    if (isAChord(code))
+        return false;
+    const int32_t measure = image.measureNum();
+    if (isAnyNote(code)) {
+        const auto& note = static_cast<const LMNote&>(image);
+        if (note.chord() != nullptr)
+            return false;
+        if (note.tiedTo() && note.tiedTo()->measureNum() != measure)
+            return false;
+        if (note.tiedFrom() != nullptr && note.tiedFrom()->measureNum() != measure)
+            return false;
+    }
+    if (const TupletMember tuplet(&image); tuplet.isUsable() && (tuplet.tupletImage(1) || tuplet.tupletImage(2)))
+        return false;
+    const BeamMember member(&image);
+    if (!member.isUsable() || !member.isBeamed() || !member.beam())
+        return true;
+    const auto& members = member.beam()->noteList();
+    return std::all_of(members.begin(), members.end(),
+        [measure](const LMImage* other) { return other != nullptr && other->measureNum() == measure; });
+}
+
 void Editor::replaceImageInScore(
     const std::shared_ptr<LMImage>& oldObject, const std::shared_ptr<LMImage>& newObject, Score& score)
 {
@@ -226,12 +260,163 @@ void Editor::replaceImageInScore(
 
 namespace {
 
+// How far ahead a walk asks for the objects it reaches next.
+constexpr std::size_t editorNotesAndRestsAhead = 8;
+// About how many entries a slice of the side-by-side conversion takes.
+constexpr std::size_t editorNotesAndRestsSliceEntries = 256;
+
+// The conversion of a large selection a measure at a time on the measure
+// workers: each measure's objects made and put in their places, their links
+// handed over and the areas to redraw measured on one thread in list order,
+// while the erase marks, the ids of the objects made, the record and the
+// marks are made on the calling thread in the order one thread makes them.
+// Answers false, having changed nothing, where a replacement would reach
+// another measure (chords, tuplets, ties or beams across bar lines) or the
+// list is too small to share.
+template <typename Make>
+bool editorNotesAndRestsSideBySide(ScoreView& score, const Editor::ImageList& selection, Make& make)
+{
+    const std::size_t count = selection.size();
+    const std::size_t sliced = MeasureWorkers::slicesFor(count);
+    if (sliced <= 1)
+        return false;
+    constexpr int32_t none = -1;
+    std::vector<int32_t> measureOf(count, none);
+    std::vector<Rect> before(count);
+    std::vector<char> staysIn(sliced, 1);
+    MeasureWorkers::run(sliced, [&](std::size_t slice) {
+        for (std::size_t i = count * slice / sliced; i < count * (slice + 1) / sliced; ++i) {
+            MeasureRun::fetchAhead(selection, i + editorNotesAndRestsAhead, 1);
+            if (!selection[i])
+                continue;
+            if (!Editor::replacementStaysInMeasure(*selection[i])) {
+                staysIn[slice] = 0;
+                return;
+            }
+            measureOf[i] = selection[i]->measureNum();
+            before[i] = selection[i]->imageBounds();
+        }
+    });
+    if (std::find(staysIn.begin(), staysIn.end(), 0) != staysIn.end())
+        return false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (selection[i])
+            score.setNeedsDisplayInRect(before[i]);
+    std::map<int32_t, std::vector<std::size_t>> byMeasure;
+    for (std::size_t i = 0; i < count; ++i)
+        if (selection[i])
+            byMeasure[measureOf[i]].push_back(i);
+    std::vector<const std::vector<std::size_t>*> parts;
+    parts.reserve(byMeasure.size());
+    for (const auto& [measure, entries] : byMeasure)
+        parts.push_back(&entries);
+
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(editorNotesAndRestsPasteKind);
+    undoer.setQVScore(&score);
+    undoer.emptyCopyList();
+    UndoRecord* record = undoer.undoObject();
+    if (record != nullptr) {
+        record->setExchangesImages(true);
+        record->reserve(count);
+        record->reserveCopySet(count);
+    }
+
+    const std::size_t slices = std::min(parts.size(), std::max(sliced, count / editorNotesAndRestsSliceEntries));
+    std::vector<std::size_t> firstPart(slices + 1, parts.size());
+    {
+        std::size_t slice = 0;
+        std::size_t entries = 0;
+        firstPart[0] = 0;
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            while (slice + 1 < slices && entries >= count * (slice + 1) / slices)
+                firstPart[++slice] = p;
+            entries += parts[p]->size();
+        }
+        while (slice + 1 < slices)
+            firstPart[++slice] = parts.size();
+    }
+    struct Slice {
+        std::vector<RedrawCapture::Mark> marks;
+        std::size_t made = 0;
+        std::size_t idsAsked = 0;
+    };
+    // Each entry's object made, the marks its replacement made (in its
+    // slice's list), and the areas to redraw of both.
+    struct Entry {
+        std::shared_ptr<LMImage> made;
+        std::size_t slice = 0;
+        std::size_t marksFrom = 0;
+        std::size_t marksTo = 0;
+        Rect oldArea;
+        Rect newArea;
+    };
+    std::vector<Slice> done(slices);
+    std::vector<Entry> entries(count);
+    MeasureWorkers::run(slices, [&](std::size_t slice) {
+        Slice& mine = done[slice];
+        const RedrawCapture capture(mine.marks);
+        const DeferredIDs ids;
+        for (std::size_t p = firstPart[slice]; p < firstPart[slice + 1]; ++p) {
+            const std::vector<std::size_t>& part = *parts[p];
+            for (std::size_t k = 0; k < part.size(); ++k) {
+                if (k + editorNotesAndRestsAhead < part.size())
+                    MeasureRun::fetchAhead(selection, part[k + editorNotesAndRestsAhead], 1);
+                Entry& entry = entries[part[k]];
+                entry.slice = slice;
+                entry.marksFrom = mine.marks.size();
+                const std::shared_ptr<LMImage>& old = selection[part[k]];
+                if (std::shared_ptr<LMImage> other = make(*old)) {
+                    Editor::replaceImageInScore(old, other, score);
+                    entry.made = std::move(other);
+                    ++mine.made;
+                }
+                entry.marksTo = mine.marks.size();
+            }
+            ExtendedAreas areas;
+            for (const std::size_t i : part) {
+                entries[i].oldArea = areas.of(*selection[i]);
+                if (entries[i].made)
+                    entries[i].newArea = areas.of(*entries[i].made);
+            }
+        }
+        mine.idsAsked = ids.taken();
+    });
+    for (const Slice& mine : done) {
+        // Only the objects made asked for ids, one each.
+        assert(mine.idsAsked == mine.made);
+        (void)mine;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (record != nullptr && i + editorNotesAndRestsAhead < count && entries[i + editorNotesAndRestsAhead].made)
+            record->prefetchCopySlot(selection[i + editorNotesAndRestsAhead].get());
+        Entry& entry = entries[i];
+        const std::vector<RedrawCapture::Mark>& marks = done[entry.slice].marks;
+        RedrawCapture::replay(std::span(marks).subspan(entry.marksFrom, entry.marksTo - entry.marksFrom));
+        if (!entry.made)
+            continue;
+        entry.made->setImageID(score.nextID());
+        undoer.saveImageAndPrevious(entry.made, selection[i]);
+    }
+    score.setOMDirty(true);
+    score.setDirty(true);
+    for (std::size_t i = 0; i < count; ++i)
+        if (selection[i])
+            score.setNeedsDisplayInRect(entries[i].oldArea);
+    for (std::size_t i = 0; i < count; ++i)
+        if (entries[i].made)
+            score.setNeedsDisplayInRect(entries[i].newArea);
+    return true;
+}
+
 // Both conversions: each made object recorded with the one it replaced, which
 // the record keeps, so undo and redo exchange the very objects.
 template <typename Make>
 void editorNotesAndRestsConvert(ScoreView& score, Make&& make)
 {
     const Editor::ImageList selection = score.editList();
+    if (editorNotesAndRestsSideBySide(score, selection, make))
+        return;
     Editor::setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(editorNotesAndRestsPasteKind);

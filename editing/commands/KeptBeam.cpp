@@ -39,6 +39,17 @@ std::shared_ptr<KeptBeam> KeptBeam::of(LMImage& object)
     return kept;
 }
 
+int32_t KeptBeam::measureNum() const
+{
+    if (m_members.empty() || !m_members.front().image)
+        return -1;
+    const int32_t measure = m_members.front().image->measureNum();
+    for (const Member& member : m_members)
+        if (!member.image || member.image->measureNum() != measure)
+            return -1;
+    return measure;
+}
+
 bool KeptBeam::relink(Score& score) const
 {
     if (!m_beam || m_members.size() < 2)

@@ -26,6 +26,9 @@ public:
     static BeamMember memberOf(LMImage& object);
 
     const std::shared_ptr<LMBeam>& beam() const { return m_beam; }
+    // The measure every member stands in; -1 when they stand in several, or
+    // there are none.
+    int32_t measureNum() const;
     // Links the group again when none of its members has a beam now; answers
     // whether it did. A member beamed elsewhere meanwhile keeps that beam.
     bool relink(Score& score) const;

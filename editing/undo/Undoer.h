@@ -663,6 +663,15 @@ private:
     // Unlike runInFrame it runs for an empty list too.
     bool runEditFrame(const ImageList& images, const std::function<void()>& change, bool redraw = true);
     void redrawImages(const ImageList& images) const;
+    // The halving's and doubling's undo and redo in that frame, measures side
+    // by side, when the running record kept a code for every listed object and
+    // the groups it dissolved and no trade reaches another measure; false,
+    // having changed nothing, otherwise.
+    bool halveOrDoubleSideBySide(const ImageList& images);
+    // The exchange of the record's own lists in that frame, measures side by
+    // side, when every pair stands in one measure and nothing either links
+    // reaches another; false, having changed nothing, otherwise.
+    bool exchangeSideBySide(const ImageList& images, const ImageList& copies);
     // When the running record kept `values` in place of copies: each listed
     // note trades them inside the edit frame, and the answer is true.
     bool tradeKeptNoteValues(const KeptNoteValues& values, const ImageList& images, const ImageList& copies);

@@ -1,10 +1,18 @@
 #include <algorithm>
 #include <bit>
+#include <map>
 #include <optional>
+#include <set>
+#include <utility>
 
 #include "editing/commands/Editor.h"
 #include "document/score/ImageTransfer.h"
+#include "document/score/RedrawCapture.h"
+#include "document/score/ScoreView.h"
+#include "editing/commands/ExtendedAreas.h"
 #include "editing/commands/KeptBeam.h"
+#include "editing/commands/MeasureRun.h"
+#include "editing/commands/MeasureWorkers.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
@@ -158,10 +166,186 @@ void undoerRhythmsHalveOrDouble(
     }
 }
 
+// What the side-by-side trade leaves for the calling thread to mark, in the
+// order one thread marks it.
+struct UndoerRhythmsMarks {
+    std::vector<Rect> before;
+    std::vector<RedrawCapture::Mark> made;
+    std::vector<Rect> after;
+    std::set<int32_t> measures;
+};
+
+// How far ahead a walk asks for the objects it reaches next.
+constexpr std::size_t undoerRhythmsAhead = 8;
+// About how many entries a slice takes, as the halving's.
+constexpr std::size_t undoerRhythmsSliceEntries = 256;
+
+// Whether trading the object's code and taking its beam away reach nothing
+// outside its measure: no chord, and a beam whose members all stand in it.
+bool undoerRhythmsStaysInMeasure(LMImage& image)
+{
+    const int32_t code = image.routineCode();
+    if (!isAnyNoteOrRest(code))
+        return true;
+    if (isAChord(code) || (isAnyNote(code) && static_cast<LMNote&>(image).chord() != nullptr))
+        return false;
+    const BeamMember member(&image);
+    if (!member.isUsable() || !member.isBeamed() || !member.beam())
+        return true;
+    const int32_t measure = image.measureNum();
+    const auto& members = member.beam()->noteList();
+    return std::all_of(members.begin(), members.end(),
+        [measure](const LMImage* other) { return other != nullptr && other->measureNum() == measure; });
+}
+
+// The trade of a large record that kept a code for every object and the
+// groups it dissolved, a measure at a time on the measure workers: each
+// measure's areas before, trades, unbeaming, groups linked again and areas
+// after are done on one thread in list order, the groups the trade dissolves
+// are put in list order after, and the marks are left for the caller.
+// Answers false, having changed nothing, where a trade or a group reaches
+// another measure, or the list is too small to share.
+bool undoerRhythmsHalveOrDoubleSideBySide(
+    UndoRecord& record, Score* score, const Undoer::ImageList& images, UndoerRhythmsMarks& marks)
+{
+    const std::size_t count = images.size();
+    std::vector<int32_t>& codes = record.keptCodes();
+    std::vector<int32_t>& lengths = record.keptValues();
+    if (dynamic_cast<ScoreView*>(score) == nullptr || !record.keepsBeams() || codes.size() < count
+        || lengths.size() < count)
+        return false;
+    const std::size_t sliced = MeasureWorkers::slicesFor(count);
+    if (sliced <= 1)
+        return false;
+    const std::vector<std::shared_ptr<KeptBeam>> kept = record.keptBeams();
+    constexpr int32_t none = -1;
+    std::vector<int32_t> measureOf(count, none);
+    std::vector<int32_t> groupMeasure(kept.size(), none);
+    std::vector<char> staysIn(sliced, 1);
+    MeasureWorkers::run(sliced, [&](std::size_t slice) {
+        for (std::size_t i = count * slice / sliced; i < count * (slice + 1) / sliced; ++i) {
+            MeasureRun::fetchAhead(images, i + undoerRhythmsAhead, 1);
+            if (!images[i])
+                continue;
+            if (!undoerRhythmsStaysInMeasure(*images[i])) {
+                staysIn[slice] = 0;
+                return;
+            }
+            measureOf[i] = images[i]->measureNum();
+        }
+        for (std::size_t g = kept.size() * slice / sliced; g < kept.size() * (slice + 1) / sliced; ++g) {
+            if (!kept[g])
+                continue;
+            groupMeasure[g] = kept[g]->measureNum();
+            if (groupMeasure[g] == none) {
+                staysIn[slice] = 0;
+                return;
+            }
+        }
+    });
+    if (std::find(staysIn.begin(), staysIn.end(), 0) != staysIn.end())
+        return false;
+    struct Part {
+        std::vector<std::size_t> entries;
+        std::vector<std::size_t> groups;
+    };
+    std::map<int32_t, Part> byMeasure;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (images[i]) {
+            byMeasure[measureOf[i]].entries.push_back(i);
+            marks.measures.insert(measureOf[i]);
+        }
+    }
+    for (std::size_t g = 0; g < kept.size(); ++g)
+        if (kept[g])
+            byMeasure[groupMeasure[g]].groups.push_back(g);
+    std::vector<Part*> parts;
+    parts.reserve(byMeasure.size());
+    for (auto& [measure, part] : byMeasure)
+        parts.push_back(&part);
+    const std::size_t slices = std::min(parts.size(), std::max(sliced, count / undoerRhythmsSliceEntries));
+    std::vector<std::size_t> firstPart(slices + 1, parts.size());
+    {
+        std::size_t slice = 0;
+        std::size_t entries = 0;
+        firstPart[0] = 0;
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            while (slice + 1 < slices && entries >= count * (slice + 1) / slices)
+                firstPart[++slice] = p;
+            entries += parts[p]->entries.size();
+        }
+        while (slice + 1 < slices)
+            firstPart[++slice] = parts.size();
+    }
+    struct Slice {
+        std::vector<RedrawCapture::Mark> marks;
+        std::vector<std::pair<std::size_t, std::shared_ptr<KeptBeam>>> dissolved;
+    };
+    std::vector<Slice> done(slices);
+    marks.before.assign(count, Rect {});
+    marks.after.assign(count, Rect {});
+    MeasureWorkers::run(slices, [&](std::size_t slice) {
+        Slice& mine = done[slice];
+        const RedrawCapture capture(mine.marks);
+        for (std::size_t p = firstPart[slice]; p < firstPart[slice + 1]; ++p) {
+            const Part& part = *parts[p];
+            ExtendedAreas areasBefore;
+            for (const std::size_t i : part.entries)
+                marks.before[i] = areasBefore.of(*images[i]);
+            for (const std::size_t i : part.entries) {
+                LMImage& image = *images[i];
+                if (!isAnyNoteOrRest(image.routineCode()))
+                    continue;
+                if (std::shared_ptr<KeptBeam> group = KeptBeam::of(image))
+                    mine.dissolved.emplace_back(i, std::move(group));
+                undoerRhythmsTradeKeptCode(image, codes[i], &lengths[i]);
+                Editor::quickUnbeam(image);
+            }
+            for (const std::size_t g : part.groups)
+                kept[g]->relink(*score);
+            ExtendedAreas areasAfter;
+            for (const std::size_t i : part.entries)
+                marks.after[i] = areasAfter.of(*images[i]);
+        }
+    });
+    std::vector<std::pair<std::size_t, std::shared_ptr<KeptBeam>>> byEntry;
+    for (Slice& mine : done) {
+        marks.made.insert(marks.made.end(), mine.marks.begin(), mine.marks.end());
+        for (auto& entry : mine.dissolved)
+            byEntry.push_back(std::move(entry));
+    }
+    std::sort(byEntry.begin(), byEntry.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::shared_ptr<KeptBeam>> dissolved;
+    dissolved.reserve(byEntry.size());
+    for (auto& [entry, group] : byEntry)
+        dissolved.push_back(std::move(group));
+    record.setKeptBeams(std::move(dissolved));
+    return true;
+}
+
 }  // namespace
+
+bool Undoer::halveOrDoubleSideBySide(const ImageList& images)
+{
+    UndoRecord* record = undoObject();
+    UndoerRhythmsMarks marks;
+    if (record == nullptr || !undoerRhythmsHalveOrDoubleSideBySide(*record, m_score, images, marks))
+        return false;
+    for (std::size_t i = 0; i < images.size(); ++i)
+        if (images[i])
+            m_score->setNeedsDisplayInRect(marks.before[i]);
+    RedrawCapture::replay(marks.made);
+    for (std::size_t i = 0; i < images.size(); ++i)
+        if (images[i])
+            m_score->setNeedsDisplayInRect(marks.after[i]);
+    setRedrawMeasuresInScore(marks.measures);
+    return true;
+}
 
 bool Undoer::undoHalfRhythmProc(const ImageList& images, const ImageList& copies)
 {
+    if (halveOrDoubleSideBySide(images))
+        return true;
     return runEditFrame(images, [this, &images, &copies] {
         if (UndoRecord* record = undoObject())
             undoerRhythmsHalveOrDouble(*record, m_score, images, copies, true);
@@ -175,6 +359,8 @@ bool Undoer::redoHalfRhythmProc(const ImageList& images, const ImageList& copies
 
 bool Undoer::undoDoubleRhythmProc(const ImageList& images, const ImageList& copies)
 {
+    if (halveOrDoubleSideBySide(images))
+        return true;
     return runEditFrame(images, [this, &images, &copies] {
         if (UndoRecord* record = undoObject())
             undoerRhythmsHalveOrDouble(*record, m_score, images, copies, false);
@@ -348,8 +534,106 @@ bool Undoer::unbuildMRestsProc(const ImageList& images, const ImageList& copies)
     });
 }
 
+bool Undoer::exchangeSideBySide(const ImageList& images, const ImageList& copies)
+{
+    UndoRecord* record = undoObject();
+    const std::size_t count = images.size();
+    if (record == nullptr || dynamic_cast<ScoreView*>(m_score) == nullptr || &images != &record->imageList()
+        || &copies != &record->copyList() || copies.size() != count)
+        return false;
+    const std::size_t sliced = MeasureWorkers::slicesFor(count);
+    if (sliced <= 1)
+        return false;
+    // Every pair in one measure, and nothing either side links reaching
+    // another: read side by side, changing nothing.
+    std::vector<int32_t> measureOf(count, -1);
+    std::vector<char> staysIn(sliced, 1);
+    MeasureWorkers::run(sliced, [&](std::size_t slice) {
+        for (std::size_t i = count * slice / sliced; i < count * (slice + 1) / sliced; ++i) {
+            MeasureRun::fetchAhead(images, i + undoerRhythmsAhead, 1);
+            MeasureRun::fetchAhead(copies, i + undoerRhythmsAhead, 1);
+            if (!images[i] || !copies[i] || images[i]->measureNum() != copies[i]->measureNum()
+                || !Editor::replacementStaysInMeasure(*images[i]) || !Editor::replacementStaysInMeasure(*copies[i])) {
+                staysIn[slice] = 0;
+                return;
+            }
+            measureOf[i] = images[i]->measureNum();
+        }
+    });
+    if (std::find(staysIn.begin(), staysIn.end(), 0) != staysIn.end())
+        return false;
+    std::map<int32_t, std::vector<std::size_t>> byMeasure;
+    std::set<int32_t> measures;
+    for (std::size_t i = 0; i < count; ++i) {
+        byMeasure[measureOf[i]].push_back(i);
+        measures.insert(measureOf[i]);
+    }
+    std::vector<const std::vector<std::size_t>*> parts;
+    parts.reserve(byMeasure.size());
+    for (const auto& [measure, entries] : byMeasure)
+        parts.push_back(&entries);
+    const std::size_t slices = std::min(parts.size(), std::max(sliced, count / undoerRhythmsSliceEntries));
+    std::vector<std::size_t> firstPart(slices + 1, parts.size());
+    {
+        std::size_t slice = 0;
+        std::size_t entries = 0;
+        firstPart[0] = 0;
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            while (slice + 1 < slices && entries >= count * (slice + 1) / slices)
+                firstPart[++slice] = p;
+            entries += parts[p]->size();
+        }
+        while (slice + 1 < slices)
+            firstPart[++slice] = parts.size();
+    }
+    // Each entry's areas before and after, and the marks its exchange made
+    // (in its slice's list).
+    struct Entry {
+        Rect before;
+        Rect after;
+        std::size_t slice = 0;
+        std::size_t marksFrom = 0;
+        std::size_t marksTo = 0;
+    };
+    std::vector<Entry> entries(count);
+    std::vector<std::vector<RedrawCapture::Mark>> marks(slices);
+    MeasureWorkers::run(slices, [&](std::size_t slice) {
+        const RedrawCapture capture(marks[slice]);
+        for (std::size_t p = firstPart[slice]; p < firstPart[slice + 1]; ++p) {
+            const std::vector<std::size_t>& part = *parts[p];
+            ExtendedAreas areasBefore;
+            for (const std::size_t i : part)
+                entries[i].before = areasBefore.of(*images[i]);
+            // Backwards, as the one-thread walk.
+            for (std::size_t k = part.size(); k-- > 0;) {
+                Entry& entry = entries[part[k]];
+                entry.slice = slice;
+                entry.marksFrom = marks[slice].size();
+                Editor::replaceImageInScore(images[part[k]], copies[part[k]], *m_score);
+                entry.marksTo = marks[slice].size();
+            }
+            ExtendedAreas areasAfter;
+            for (const std::size_t i : part)
+                entries[i].after = areasAfter.of(*copies[i]);
+        }
+    });
+    for (const Entry& entry : entries)
+        m_score->setNeedsDisplayInRect(entry.before);
+    for (std::size_t i = count; i-- > 0;) {
+        const Entry& entry = entries[i];
+        RedrawCapture::replay(std::span(marks[entry.slice]).subspan(entry.marksFrom, entry.marksTo - entry.marksFrom));
+    }
+    record->exchangeImageAndCopyLists();
+    for (const Entry& entry : entries)
+        m_score->setNeedsDisplayInRect(entry.after);
+    setRedrawMeasuresInScore(measures);
+    return true;
+}
+
 bool Undoer::exchangeImagesProc(const ImageList& images, const ImageList& copies)
 {
+    if (exchangeSideBySide(images, copies))
+        return true;
     return runEditFrame(images, [this, &images, &copies] {
         UndoRecord* record = undoObject();
         if (record == nullptr || m_score == nullptr)
