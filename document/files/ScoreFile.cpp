@@ -165,6 +165,27 @@ std::size_t scoreFilePrepare(ScoreView& score)
 }
 
 // The score's exchange file, its archiver handed to finish for the bytes.
+// Has the writer encode the score's long lists in slices side by side when
+// the score is large enough for it to pay: the fewer of its voices' and
+// measures' counts decides which lists are long.
+template <typename Writer>
+void scoreFileSliceLongLists(const ScoreView& score, std::size_t held, Writer& writer)
+{
+    if (held < scoreFileSlicedEncodingFrom.load(std::memory_order_relaxed))
+        return;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const ArchiveContext context = ArchiveContext::current();
+    std::size_t measures = 0;
+    for (const auto& voice : score.voices())
+        measures = std::max(measures, voice.size());
+    const std::size_t entries = std::max(scoreFileSlicedListEntries, std::min(score.voices().size(), measures));
+    writer.encodeListsInSlices(entries, std::min(scoreFileEncodingSlices, cores),
+                               [context](const std::function<void()>& work) {
+                                   ArchiveContextScope sliceScope(context);
+                                   work();
+                               });
+}
+
 template <typename Finish>
 auto scoreFileWriteKeyed(ScoreView& score, Finish&& finish)
 {
@@ -174,19 +195,7 @@ auto scoreFileWriteKeyed(ScoreView& score, Finish&& finish)
     auto root = std::make_shared<ScoreViewArchive>(score);
     ArchiveContextScope scope(ArchiveContext {WritingKeyedArchive, currentFileVersion, false});
     KeyedArchiver archiver(documentRegistry());
-    if (held >= scoreFileSlicedEncodingFrom.load(std::memory_order_relaxed)) {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const ArchiveContext context = ArchiveContext::current();
-        std::size_t measures = 0;
-        for (const auto& voice : score.voices())
-            measures = std::max(measures, voice.size());
-        const std::size_t entries = std::max(scoreFileSlicedListEntries, std::min(score.voices().size(), measures));
-        archiver.encodeListsInSlices(entries, std::min(scoreFileEncodingSlices, cores),
-                                     [context](const std::function<void()>& work) {
-                                         ArchiveContextScope sliceScope(context);
-                                         work();
-                                     });
-    }
+    scoreFileSliceLongLists(score, held, archiver);
     archiver.reserve(scoreFileArchivedPerHeldObject * held);
     archiver.encodeRootObject(root);
     return finish(archiver);
@@ -206,6 +215,7 @@ std::vector<uint8_t> scoreFileWriteTyped(ScoreView& score, const TypedStreamWrit
     auto writer = std::make_unique<TypedStreamWriter>(documentRegistry());
     if (take)
         writer->handOutBuffers(scoreFileTypedPieceBytes, take, [] { throw ScoreFileWrittenAgain {}; });
+    scoreFileSliceLongLists(score, held, *writer);
     writer->reserve(scoreFileBytesPerHeldObject * held, scoreFileArchivedPerHeldObject * held);
     writer->encodeRootObject(root);
     std::vector<uint8_t> bytes = writer->takeData();
