@@ -199,6 +199,11 @@ const std::vector<PartsCase>& partsCases()
                  }
              }
          }},
+        {"conditional partners in earlier items alone (one walk writes the stream once)",
+         [](PartsTestRoot& root) {
+             for (std::size_t i = 1; i < root.items.size(); ++i)
+                 root.items[i]->conditional = root.items[i / 2]->children.front();
+         }},
         {"a conditional partner in a later item, written after all",
          [](PartsTestRoot& root) { root.items[3]->conditional = root.items[20]->children.front(); }},
         {"an object written after the list refers back to one before it and into the list",
@@ -239,6 +244,8 @@ struct PartsWritten {
     std::vector<std::uint8_t> bytes;
     std::size_t inParts = 0;
     std::size_t inOneWalk = 0;
+    // Times the stream was begun again (an object met conditionally, then written).
+    int restarts = 0;
 };
 
 PartsWritten partsTestBytes(const ArchivablePtr& root, unsigned slices, bool pieces = false,
@@ -249,7 +256,10 @@ PartsWritten partsTestBytes(const ArchivablePtr& root, unsigned slices, bool pie
     if (pieces)
         writer.handOutPieces(
             256, [&](std::span<const std::uint8_t> piece) { written.bytes.insert(written.bytes.end(), piece.begin(), piece.end()); },
-            [&] { written.bytes.clear(); });
+            [&] {
+                written.bytes.clear();
+                ++written.restarts;
+            });
     if (slices != 0)
         writer.encodeListsInSlices(20, slices, scope);
     writer.encodeRootObject(root);
@@ -265,6 +275,8 @@ TEST(TypedStreamWriterParts, TheListsPartsGiveTheBytesOfOneWalk)
         const auto root = partsTestItems();
         shape.shape(*root);
         const std::vector<std::uint8_t> serial = TypedStreamWriter::archivedDataWithRootObject(root, partsTestRegistry());
+        // The parts begin the stream again only where one walk does.
+        const int restarts = partsTestBytes(root, 0, true).restarts;
         for (const unsigned slices : {2u, 3u, 4u, 12u}) {
             for (const bool pieces : {false, true}) {
                 SCOPED_TRACE(std::string(shape.name) + ", " + std::to_string(slices) + " threads" +
@@ -274,6 +286,8 @@ TEST(TypedStreamWriterParts, TheListsPartsGiveTheBytesOfOneWalk)
                 // The items' list alone is long enough; the children's never are.
                 EXPECT_EQ(written.inParts + written.inOneWalk, 1u);
                 EXPECT_EQ(written.inOneWalk, shape.oneWalk ? 1u : 0u);
+                if (pieces)
+                    EXPECT_EQ(written.restarts, restarts);
             }
         }
     }
