@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -98,12 +100,16 @@ public:
         coder.encodeObject(before);
         coder.encodeObject(ArchivedArray::borrowing(items, "NSMutableArray"));
         coder.encodeObject(after);
+        if (!laterItems.empty())
+            coder.encodeObject(ArchivedArray::borrowing(laterItems, "NSMutableArray"));
     }
     void initWithCoder(Coder&) override {}
 
     std::shared_ptr<PartsTestNode> before;
     std::vector<std::shared_ptr<PartsTestNode>> items;
     std::shared_ptr<PartsTestNode> after;
+    // A second long list, after the first (as a score's voices follow its measure infos).
+    std::vector<std::shared_ptr<PartsTestNode>> laterItems;
     std::vector<std::shared_ptr<PartsTestNode>> all;
 
     std::shared_ptr<PartsTestNode> make(int value, std::string className = "PartsTestNode")
@@ -286,8 +292,9 @@ TEST(TypedStreamWriterParts, TheListsPartsGiveTheBytesOfOneWalk)
                 // The items' list alone is long enough; the children's never are.
                 EXPECT_EQ(written.inParts + written.inOneWalk, 1u);
                 EXPECT_EQ(written.inOneWalk, shape.oneWalk ? 1u : 0u);
-                if (pieces)
+                if (pieces) {
                     EXPECT_EQ(written.restarts, restarts);
+                }
             }
         }
     }
@@ -316,12 +323,150 @@ TEST(TypedStreamWriterParts, NumbersPastEveryWidthOfAReferenceAndEachPartInTheSc
     EXPECT_EQ(scopes.load(), 3);
 }
 
+// A graph of random shape: items with nested children, strings, C strings,
+// group types and classes drawn from small sets, partners and conditional
+// partners near (within an item) or anywhere, objects made only to be written,
+// and now and then a class no registry knows.
+std::shared_ptr<PartsTestRoot> partsTestRandomGraph(std::mt19937& random)
+{
+    const auto below = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+    const char* const classes[] = {"PartsTestNode", "PartsTestOther", "PartsTestThird", "PartsTestUnregistered"};
+    const char* const texts[] = {"", "a", "b", "PartsTestOther", "long text of the graph"};
+    auto root = std::make_shared<PartsTestRoot>();
+    const auto node = [&](int value) {
+        auto made = root->make(value, classes[below(1000) == 0 ? 3 : below(3)]);
+        made->text = texts[below(5)];
+        made->cText = texts[below(5)];
+        made->groupKind = below(4);
+        made->makes = below(4) == 0;
+        return made;
+    };
+    if (below(2) == 0)
+        root->before = node(-1);
+    const int count = 20 + below(40);
+    std::vector<std::vector<std::shared_ptr<PartsTestNode>>> byItem;
+    for (int i = 0; i < count; ++i) {
+        auto item = node(i);
+        std::vector<std::shared_ptr<PartsTestNode>> own {item};
+        for (int c = below(4); c > 0; --c) {
+            auto parent = own[static_cast<std::size_t>(below(static_cast<int>(own.size())))];
+            auto child = node(1000 * i + c);
+            parent->children.push_back(child);
+            own.push_back(child);
+        }
+        root->items.push_back(item);
+        byItem.push_back(std::move(own));
+    }
+    if (below(2) == 0)
+        root->after = node(-2);
+    // Mostly links within an item, which parts can stand; now and then across items.
+    const auto pick = [&](std::size_t item) -> std::shared_ptr<PartsTestNode> {
+        const int kind = below(40);
+        if (kind == 0 && root->before)
+            return root->before;
+        if (kind == 1 && root->after)
+            return root->after;
+        if (kind == 2)
+            return root->all[static_cast<std::size_t>(below(static_cast<int>(root->all.size())))];
+        const auto& own = byItem[kind == 3 ? static_cast<std::size_t>(below(count)) : item];
+        return own[static_cast<std::size_t>(below(static_cast<int>(own.size())))];
+    };
+    for (std::size_t i = 0; i < byItem.size(); ++i) {
+        for (const auto& made : byItem[i]) {
+            if (below(4) == 0)
+                made->partner = pick(i);
+            if (below(3) == 0)
+                made->conditional = pick(i);
+        }
+    }
+    return root;
+}
+
+TEST(TypedStreamWriterParts, RandomGraphsInPartsGiveTheBytesOfOneWalk)
+{
+    std::mt19937 random(136);
+    std::size_t inParts = 0;
+    std::size_t inOneWalk = 0;
+    for (int graph = 0; graph < 300; ++graph) {
+        SCOPED_TRACE("graph " + std::to_string(graph));
+        const auto root = partsTestRandomGraph(random);
+        std::vector<std::uint8_t> serial;
+        bool fails = false;
+        try {
+            serial = TypedStreamWriter::archivedDataWithRootObject(root, partsTestRegistry());
+        } catch (const ArchiveError&) {
+            fails = true;
+        }
+        const unsigned slices = 2 + static_cast<unsigned>(graph % 7);
+        const bool pieces = graph % 2 == 1;
+        if (fails) {
+            EXPECT_THROW(partsTestBytes(root, slices, pieces), ArchiveError);
+            continue;
+        }
+        const PartsWritten written = partsTestBytes(root, slices, pieces);
+        EXPECT_EQ(written.bytes, serial);
+        inParts += written.inParts;
+        inOneWalk += written.inOneWalk;
+    }
+    // Both ways were taken: lists the parts stood, and lists they could not.
+    EXPECT_GT(inParts, 30u);
+    EXPECT_GT(inOneWalk, 30u);
+}
+
+TEST(TypedStreamWriterParts, ALaterListsPartsReferToWhatAnEarlierListsPartsNumbered)
+{
+    // Every later item refers to an item of the first list and to a child of
+    // one, conditionally to another: numbered by the first list's parts, which
+    // the later list's parts refer to as one walk does, and stand.
+    const auto root = partsTestItems();
+    for (int i = 0; i < 30; ++i) {
+        auto later = root->make(7000 + i);
+        later->text = i % 3 == 0 ? "later" : "odd";
+        later->partner = root->items[static_cast<std::size_t>((i * 7) % 24)]->children.front();
+        later->conditional = root->items[static_cast<std::size_t>((i * 5) % 24)];
+        later->children.push_back(root->items[static_cast<std::size_t>(23 - i % 24)]);
+        root->laterItems.push_back(later);
+    }
+    const std::vector<std::uint8_t> serial = TypedStreamWriter::archivedDataWithRootObject(root, partsTestRegistry());
+    for (const unsigned slices : {2u, 4u, 8u}) {
+        for (const bool pieces : {false, true}) {
+            SCOPED_TRACE(std::to_string(slices) + " threads" + (pieces ? ", in pieces" : ""));
+            const PartsWritten written = partsTestBytes(root, slices, pieces);
+            EXPECT_EQ(written.bytes, serial);
+            EXPECT_EQ(written.inParts, 2u);
+            EXPECT_EQ(written.inOneWalk, 0u);
+        }
+    }
+}
+
 TEST(TypedStreamWriterParts, AFailureInAPartIsMetAgainInOneWalk)
 {
     const auto root = partsTestItems();
     root->items[14] = root->make(6000, "PartsTestUnregistered");
     EXPECT_THROW(TypedStreamWriter::archivedDataWithRootObject(root, partsTestRegistry()), ArchiveError);
     EXPECT_THROW(partsTestBytes(root, 4), ArchiveError);
+}
+
+TEST(TypedStreamWriterParts, AFailureTakingThePiecesEndsTheWritingWithIt)
+{
+    // The pieces' taker fails (a full disk) while the parts are taken in: the
+    // failure goes out of the writing once the parts' threads end.
+    const auto root = partsTestItems(400, 3);
+    for (const int failingPiece : {1, 4, 20}) {
+        SCOPED_TRACE("piece " + std::to_string(failingPiece));
+        int pieces = 0;
+        TypedStreamWriter writer(partsTestRegistry());
+        writer.handOutPieces(
+            256,
+            [&](std::span<const std::uint8_t>) {
+                if (++pieces == failingPiece)
+                    throw std::runtime_error("no room left on the disk");
+            },
+            [] {});
+        writer.encodeListsInSlices(20, 4, {});
+        EXPECT_THROW(writer.encodeRootObject(root), std::runtime_error);
+        EXPECT_EQ(pieces, failingPiece);
+    }
 }
 
 }  // namespace
