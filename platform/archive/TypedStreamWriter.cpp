@@ -1113,24 +1113,31 @@ bool TypedStreamWriter::encodeObjectList(const ObjectListView& list)
     // The parts are taken in in order as they are written; while the next is
     // not written yet, this thread writes one itself.
     std::size_t taken = 0;
-    while (taken < partCount) {
-        Part& part = *parts[taken];
-        const int state = part.state.load(std::memory_order_acquire);
-        if (state == 0) {
-            if (const std::size_t k = next.fetch_add(1); k < partCount) {
-                encodePart(k);
+    try {
+        while (taken < partCount) {
+            Part& part = *parts[taken];
+            const int state = part.state.load(std::memory_order_acquire);
+            if (state == 0) {
+                if (const std::size_t k = next.fetch_add(1); k < partCount) {
+                    encodePart(k);
+                    continue;
+                }
+                std::unique_lock lock(mutex);
+                written.wait(lock, [&] { return part.state.load(std::memory_order_acquire) != 0; });
                 continue;
             }
-            std::unique_lock lock(mutex);
-            written.wait(lock, [&] { return part.state.load(std::memory_order_acquire) != 0; });
-            continue;
+            if (state != 1 || taken >= firstInvalid.load(std::memory_order_acquire))
+                break;
+            takePartIn(*part.writer, *m_partNumbers[firstId + taken]);
+            m_partRetained.push_back(std::move(part.writer->m_retained));
+            part.writer.reset();
+            ++taken;
         }
-        if (state != 1 || taken >= firstInvalid.load(std::memory_order_acquire))
-            break;
-        takePartIn(*part.writer, *m_partNumbers[firstId + taken]);
-        m_partRetained.push_back(std::move(part.writer->m_retained));
-        part.writer.reset();
-        ++taken;
+    } catch (...) {
+        // The file cannot take the parts in (the pieces' taker failed): the
+        // threads begin no further part, and the failure goes on once they end.
+        firstInvalid.store(0, std::memory_order_release);
+        throw;
     }
     for (std::thread& thread : threads.threads)
         thread.join();
