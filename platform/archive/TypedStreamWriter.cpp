@@ -5,13 +5,14 @@
 #include <bit>
 #include <cmath>
 #include <condition_variable>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+
+#include <sys/mman.h>
 
 namespace tessarel {
 
@@ -179,11 +180,17 @@ struct TypedStreamWriter::Claims {
             capacity <<= 1;
         shift = 64 - std::countr_zero(capacity);
         mask = capacity - 1;
-        slots = static_cast<Slot*>(std::calloc(capacity, sizeof(Slot)));
-        if (slots == nullptr)
+        // Mapped here, not taken from the heap: the allocator hands a block
+        // under its mapping threshold (the large-page heap's is 32 MB) out of
+        // memory it used before and clears all of it on this thread, 16 MB for
+        // the large score; a mapping's pages come cleared at their first touch.
+        bytes = capacity * sizeof(Slot);
+        void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
             throw std::bad_alloc();
+        slots = static_cast<Slot*>(mapped);
     }
-    ~Claims() { std::free(slots); }
+    ~Claims() { ::munmap(slots, bytes); }
     Claims(const Claims&) = delete;
     Claims& operator=(const Claims&) = delete;
 
@@ -238,6 +245,7 @@ struct TypedStreamWriter::Claims {
     }
 
     Slot* slots = nullptr;
+    std::size_t bytes = 0;
     std::size_t mask = 0;
     int shift = 64;
 };
