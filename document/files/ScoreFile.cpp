@@ -105,6 +105,8 @@ constexpr std::size_t scoreFileTypedPieceBytes = std::size_t {512} << 10;
 // 80 x 200 grid's 64 MB took the commit's flush 50-85 ms after the writing,
 // 4-16 MB a flush gave the same whole save.
 constexpr std::uint64_t scoreFileKeyedFlushBytes = std::uint64_t {8} << 20;
+// The score file's, a quarter of the exchange file's size, as often for its size.
+constexpr std::uint64_t scoreFileTypedFlushBytes = std::uint64_t {4} << 20;
 
 // Each thread writing an exchange file's bytes hands them to the file in pieces
 // of this size, each made again in the memory of the last: a piece is fresh
@@ -330,6 +332,7 @@ bool ScoreFile::save(ScoreView& score, const std::filesystem::path& path, std::s
             std::uint64_t size = 0;
             bool whole = false;
             try {
+                file.flushWhileWriting(scoreFileTypedFlushBytes);
                 AtomicFileStream stream(file);
                 scoreFileWriteTyped(
                     score,
