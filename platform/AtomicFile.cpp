@@ -304,12 +304,26 @@ bool AtomicFile::open()
 
 bool AtomicFile::write(const void* data, std::size_t size)
 {
-    return writeAll(static_cast<const std::uint8_t*>(data), size, nullptr);
+    if (!writeAll(static_cast<const std::uint8_t*>(data), size, nullptr))
+        return false;
+    countWritten(size);
+    return true;
 }
 
 bool AtomicFile::write(std::span<const std::uint8_t> bytes)
 {
-    return writeAll(bytes.data(), bytes.size(), nullptr);
+    return write(bytes.data(), bytes.size());
+}
+
+void AtomicFile::countWritten(std::size_t bytes)
+{
+    if (!m_flusher || bytes == 0)
+        return;
+    {
+        std::lock_guard lock(m_flusher->mutex);
+        m_flusher->written += bytes;
+    }
+    m_flusher->wake.notify_one();
 }
 
 bool AtomicFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
@@ -320,13 +334,7 @@ bool AtomicFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> byt
     // These bytes alone: the other threads start their own.
     if (!bytes.empty())
         ::sync_file_range(m_descriptor, static_cast<off_t>(offset), static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
-    if (m_flusher) {
-        {
-            std::lock_guard lock(m_flusher->mutex);
-            m_flusher->written += bytes.size();
-        }
-        m_flusher->wake.notify_one();
-    }
+    countWritten(bytes.size());
     return true;
 }
 

@@ -55,7 +55,7 @@ public:
     // error() at the first failure of any of them, after which every write and
     // the commit fail.
     bool writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
-    // Has a thread of its own flush to the disk what writeAt wrote whenever
+    // Has a thread of its own flush to the disk what write and writeAt wrote whenever
     // about everyBytes more were written, until the commit or discard: a virtual
     // disk whose host keeps written bytes in its own cache until told to flush
     // takes about a millisecond a megabyte to flush, so a large file's flush
@@ -112,6 +112,8 @@ private:
     void closeDescriptor();
     // Ends flushWhileWriting's thread once its flush under way is done.
     void stopFlushing();
+    // Tells flushWhileWriting's thread, if any, of bytes written.
+    void countWritten(std::size_t bytes);
 
     std::filesystem::path m_target;
     std::filesystem::path m_destination;

@@ -105,6 +105,8 @@ constexpr std::size_t scoreFileTypedPieceBytes = std::size_t {512} << 10;
 // 80 x 200 grid's 64 MB took the commit's flush 50-85 ms after the writing,
 // 4-16 MB a flush gave the same whole save.
 constexpr std::uint64_t scoreFileKeyedFlushBytes = std::uint64_t {8} << 20;
+// The score file's, a quarter of the exchange file's size, as often for its size.
+constexpr std::uint64_t scoreFileTypedFlushBytes = std::uint64_t {4} << 20;
 
 // Each thread writing an exchange file's bytes hands them to the file in pieces
 // of this size, each made again in the memory of the last: a piece is fresh
@@ -165,6 +167,27 @@ std::size_t scoreFilePrepare(ScoreView& score)
 }
 
 // The score's exchange file, its archiver handed to finish for the bytes.
+// Has the writer encode the score's long lists in slices side by side when
+// the score is large enough for it to pay: the fewer of its voices' and
+// measures' counts decides which lists are long.
+template <typename Writer>
+void scoreFileSliceLongLists(const ScoreView& score, std::size_t held, Writer& writer)
+{
+    if (held < scoreFileSlicedEncodingFrom.load(std::memory_order_relaxed))
+        return;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const ArchiveContext context = ArchiveContext::current();
+    std::size_t measures = 0;
+    for (const auto& voice : score.voices())
+        measures = std::max(measures, voice.size());
+    const std::size_t entries = std::max(scoreFileSlicedListEntries, std::min(score.voices().size(), measures));
+    writer.encodeListsInSlices(entries, std::min(scoreFileEncodingSlices, cores),
+                               [context](const std::function<void()>& work) {
+                                   ArchiveContextScope sliceScope(context);
+                                   work();
+                               });
+}
+
 template <typename Finish>
 auto scoreFileWriteKeyed(ScoreView& score, Finish&& finish)
 {
@@ -174,19 +197,7 @@ auto scoreFileWriteKeyed(ScoreView& score, Finish&& finish)
     auto root = std::make_shared<ScoreViewArchive>(score);
     ArchiveContextScope scope(ArchiveContext {WritingKeyedArchive, currentFileVersion, false});
     KeyedArchiver archiver(documentRegistry());
-    if (held >= scoreFileSlicedEncodingFrom.load(std::memory_order_relaxed)) {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const ArchiveContext context = ArchiveContext::current();
-        std::size_t measures = 0;
-        for (const auto& voice : score.voices())
-            measures = std::max(measures, voice.size());
-        const std::size_t entries = std::max(scoreFileSlicedListEntries, std::min(score.voices().size(), measures));
-        archiver.encodeListsInSlices(entries, std::min(scoreFileEncodingSlices, cores),
-                                     [context](const std::function<void()>& work) {
-                                         ArchiveContextScope sliceScope(context);
-                                         work();
-                                     });
-    }
+    scoreFileSliceLongLists(score, held, archiver);
     archiver.reserve(scoreFileArchivedPerHeldObject * held);
     archiver.encodeRootObject(root);
     return finish(archiver);
@@ -206,6 +217,7 @@ std::vector<uint8_t> scoreFileWriteTyped(ScoreView& score, const TypedStreamWrit
     auto writer = std::make_unique<TypedStreamWriter>(documentRegistry());
     if (take)
         writer->handOutBuffers(scoreFileTypedPieceBytes, take, [] { throw ScoreFileWrittenAgain {}; });
+    scoreFileSliceLongLists(score, held, *writer);
     writer->reserve(scoreFileBytesPerHeldObject * held, scoreFileArchivedPerHeldObject * held);
     writer->encodeRootObject(root);
     std::vector<uint8_t> bytes = writer->takeData();
@@ -320,6 +332,7 @@ bool ScoreFile::save(ScoreView& score, const std::filesystem::path& path, std::s
             std::uint64_t size = 0;
             bool whole = false;
             try {
+                file.flushWhileWriting(scoreFileTypedFlushBytes);
                 AtomicFileStream stream(file);
                 scoreFileWriteTyped(
                     score,

@@ -43,6 +43,8 @@ void ArchivedArray::encodeWithCoder(Coder& coder)
         coder.encodeValuesOfObjCTypes("I", static_cast<std::uint32_t>(list.count));
     else
         coder.encodeValuesOfObjCTypes("i", static_cast<std::int32_t>(list.count));
+    if (coder.encodeObjectList(list))
+        return;
     // A measure's notes are each looked up in the writer's table of objects:
     // their places are fetched a few objects ahead.
     constexpr std::size_t ahead = 4;

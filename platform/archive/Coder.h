@@ -85,6 +85,11 @@ public:
     // that looks every object up in a table too large for the cache fetches its
     // place meanwhile. Changes nothing written.
     virtual void willEncodeObject(const Archivable* /*object*/) {}
+    // Writes each of the list's objects as encodeObject of each, in order,
+    // would, and answers true; false leaves them to the caller. A writer that
+    // can write a long list's entries side by side does so here (see
+    // TypedStreamWriter::encodeListsInSlices); the bytes are those of one walk.
+    virtual bool encodeObjectList(const ObjectListView& /*objects*/) { return false; }
     // nullptr for nil; ArchiveError when the object is not a T.
     template <class T>
     std::shared_ptr<T> decodeObjectOfClass();

@@ -1,9 +1,18 @@
 #include "platform/archive/TypedStreamWriter.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
+
+#include <sys/mman.h>
 
 namespace tessarel {
 
@@ -134,7 +143,157 @@ inline std::uint8_t* putScalarOfCode(std::uint8_t* out, char code, const Coder::
     return putRealOfCode(out, code, value.real);
 }
 
+// What a part leaves as a mark for the writer taking it in.
+constexpr std::uint8_t markObject = 0;       // a reference to one of the part's own numbers
+constexpr std::uint8_t markString = 1;       // a string the part brought: written or referred to
+constexpr std::uint8_t markConditional = 2;  // an object met conditionally, not numbered where the part could see
+constexpr std::uint8_t markClassChain = 3;   // a class chain with classes the part brought
+constexpr std::uint8_t markCString = 4;      // a C string the part brought
+
+// Raised in a part that meets an object another part of its list numbered,
+// or that the table of claims has no room for.
+struct PartConflict {};
+
+// A list's parts, each taken by the first of the threads free.
+constexpr std::size_t partsPerThread = 2;
+
 } // namespace
+
+// The objects the parts of a writer's lists numbered: one open-addressing table
+// filled from every part's thread at once, each object taken by the first part
+// that numbers it (its part and number in one value), the table made of memory
+// the system hands over cleared, touched first by the threads that fill it.
+struct TypedStreamWriter::Claims {
+    struct Slot {
+        const void* address;
+        std::uint64_t value;
+    };
+    // A part is taking the object just now.
+    static constexpr std::uint64_t pending = ~std::uint64_t {0};
+    // A probe this long means a table far fuller than its objects were guessed.
+    static constexpr std::size_t longestProbe = 4096;
+
+    explicit Claims(std::size_t objects)
+    {
+        std::size_t capacity = std::size_t {1} << 16;
+        while (capacity < objects * 2)
+            capacity <<= 1;
+        shift = 64 - std::countr_zero(capacity);
+        mask = capacity - 1;
+        // Mapped here, not taken from the heap: the allocator hands a block
+        // under its mapping threshold (the large-page heap's is 32 MB) out of
+        // memory it used before and clears all of it on this thread, 16 MB for
+        // the large score; a mapping's pages come cleared at their first touch.
+        bytes = capacity * sizeof(Slot);
+        void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            throw std::bad_alloc();
+        slots = static_cast<Slot*>(mapped);
+    }
+    ~Claims() { ::munmap(slots, bytes); }
+    Claims(const Claims&) = delete;
+    Claims& operator=(const Claims&) = delete;
+
+    static std::uint64_t hashOf(const void* address)
+    {
+        auto hash = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address));
+        hash ^= hash >> 33;
+        hash *= 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 33;
+        hash *= 0xC4CEB9FE1A85EC53ull;
+        hash ^= hash >> 33;
+        return hash;
+    }
+    std::size_t slotOf(const void* address) const { return static_cast<std::size_t>(hashOf(address) >> shift); }
+    void prefetch(const void* address) const { __builtin_prefetch(&slots[slotOf(address)]); }
+    static std::uint64_t valueOf(std::size_t part, std::uint32_t number)
+    {
+        return (static_cast<std::uint64_t>(part + 1) << 32) | number;
+    }
+
+    // The object's value; 0 when no part took it, pending while one does.
+    std::uint64_t find(const void* address) const
+    {
+        for (std::size_t slot = slotOf(address), probes = 0; probes < longestProbe; slot = (slot + 1) & mask, ++probes) {
+            const void* seen = std::atomic_ref<const void*>(slots[slot].address).load(std::memory_order_acquire);
+            if (seen == nullptr)
+                return 0;
+            if (seen == address) {
+                const std::uint64_t value = std::atomic_ref<std::uint64_t>(slots[slot].value).load(std::memory_order_acquire);
+                return value == 0 ? pending : value;
+            }
+        }
+        return 0;
+    }
+    // Takes the object with value and answers 0, or answers the value (or
+    // pending) of the part that took it first.
+    std::uint64_t claim(const void* address, std::uint64_t value)
+    {
+        for (std::size_t slot = slotOf(address), probes = 0; probes < longestProbe; slot = (slot + 1) & mask, ++probes) {
+            std::atomic_ref<const void*> key(slots[slot].address);
+            const void* seen = key.load(std::memory_order_acquire);
+            if (seen == nullptr && key.compare_exchange_strong(seen, address, std::memory_order_acq_rel)) {
+                std::atomic_ref<std::uint64_t>(slots[slot].value).store(value, std::memory_order_release);
+                return 0;
+            }
+            if (seen == address) {
+                const std::uint64_t taken = std::atomic_ref<std::uint64_t>(slots[slot].value).load(std::memory_order_acquire);
+                return taken == 0 ? pending : taken;
+            }
+        }
+        throw PartConflict {};
+    }
+
+    Slot* slots = nullptr;
+    std::size_t bytes = 0;
+    std::size_t mask = 0;
+    int shift = 64;
+};
+
+// How a part's own numbers (its objects', classes' and C strings', counted from
+// 0) became the archive's: each number past the part's start by one offset,
+// changed where the part brought classes or C strings, which the writer taking
+// it in may have numbered from an earlier part (so numbering nothing new).
+struct TypedStreamWriter::PartNumbers {
+    struct Break {
+        std::uint32_t start = 0;
+        std::uint32_t count = 0;
+        std::vector<std::int32_t> numbers;  // of the part's numbers start .. start + count
+        std::int32_t offsetAfter = 0;
+    };
+    bool takenIn = false;
+    std::int32_t offset = 0;
+    std::vector<Break> breaks;
+};
+
+struct TypedStreamWriter::Mark {
+    std::uint32_t at = 0;  // where in the part's bytes what it stands for goes
+    std::uint8_t kind = markObject;
+    std::uint32_t ordinal = 0;
+    std::uint32_t count = 0;
+    const void* pointer = nullptr;
+};
+
+struct TypedStreamWriter::InPart {
+    const TypedStreamWriter* outer = nullptr;
+    Claims* claims = nullptr;
+    std::size_t id = 0;
+    // The list's first part, and the first of its parts that cannot be taken in.
+    std::size_t firstId = 0;
+    std::atomic<std::size_t>* firstInvalid = nullptr;
+    std::vector<Mark> marks;
+    // The strings the part brought, by its own number, and its C strings.
+    std::vector<std::string> strings;
+    std::vector<std::string> cStrings;
+};
+
+struct TypedStreamWriter::Part {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::unique_ptr<TypedStreamWriter> writer;
+    // 0 while it is written, then 1 written, 2 not (a conflict, a failure, or after one).
+    std::atomic<int> state {0};
+};
 
 // "streamtyped", streamer version 4, system version 1000.
 constexpr std::uint8_t typedStreamHeader[] = {0x04, 0x0b, 's', 't', 'r', 'e', 'a', 'm', 't', 'y', 'p', 'e', 'd',
@@ -143,6 +302,23 @@ constexpr std::uint8_t typedStreamHeader[] = {0x04, 0x0b, 's', 't', 'r', 'e', 'a
 TypedStreamWriter::TypedStreamWriter(const ClassRegistry& registry) : m_registry(registry)
 {
     m_data.assign(std::begin(typedStreamHeader), std::end(typedStreamHeader));
+}
+
+TypedStreamWriter::~TypedStreamWriter() = default;
+
+void TypedStreamWriter::willEncodeObject(const Archivable* object)
+{
+    if (m_inPart)
+        m_inPart->claims->prefetch(object);
+    else
+        m_objects.prefetch(object);
+}
+
+void TypedStreamWriter::encodeListsInSlices(std::size_t minimumEntries, unsigned slices, SliceScope scope)
+{
+    m_sliceMinimum = std::max<std::size_t>(minimumEntries, 2);
+    m_slices = slices;
+    m_sliceScope = std::move(scope);
 }
 
 void TypedStreamWriter::handOutPieces(std::size_t pieceBytes, PieceTaker take, std::function<void()> restart)
@@ -188,6 +364,7 @@ void TypedStreamWriter::reserve(std::size_t bytes, std::size_t objects)
 {
     if (!m_takePiece)
         m_data.reserve(m_data.size() + bytes);
+    m_reservedBytes = bytes;
     m_expectedObjects = objects;
 }
 
@@ -207,14 +384,16 @@ void TypedStreamWriter::encodeRootObject(const ArchivablePtr& root)
     auto objects = m_objects;
     std::int32_t nextObjectIndex = m_nextObjectIndex;
 
-    // Taken after the copy above, which only a redo needs.
-    m_objects.reserve(m_objects.size() + m_expectedObjects);
-    m_retained.reserve(m_retained.size() + m_expectedObjects);
+    // Taken after the copy above, which only a redo needs. Lists written in
+    // parts number their objects in the table of claims instead.
+    const std::size_t ownObjects = m_slices > 1 ? m_expectedObjects / 16 : m_expectedObjects;
+    m_objects.reserve(m_objects.size() + ownObjects);
+    m_retained.reserve(m_retained.size() + ownObjects);
     m_deferredConditionals.clear();
     encodeObject(root);
     bool redo = false;
     for (const Archivable* object : m_deferredConditionals)
-        redo = redo || m_objects.contains(object);
+        redo = redo || numberOf(object).has_value();
     m_deferredConditionals.clear();
     if (!redo) {
         if (m_takePiece)
@@ -237,6 +416,10 @@ void TypedStreamWriter::encodeRootObject(const ArchivablePtr& root)
     m_classesByDescription.clear();
     m_objects = std::move(objects);
     m_nextObjectIndex = nextObjectIndex;
+    // The walks of a redo write every list in one walk.
+    m_claims.reset();
+    m_partNumbers.clear();
+    m_slicingStopped = true;
 
     m_collecting = true;
     m_reachable.clear();
@@ -298,11 +481,39 @@ void TypedStreamWriter::writeSharedString(std::string_view text, bool stable)
         writeReference(found->second);
         return;
     }
+    if (m_inPart) {
+        // Its number, and whether it is written here or referred to, are the
+        // writer's that takes the part in.
+        const std::int32_t index = addPartString(text);
+        recent = {text.data(), m_strings.find(text)->first, index, stable};
+        markPartReference(index);
+        return;
+    }
     writeByte(tagNew);
     writeUnsharedString(text);
     auto index = static_cast<std::int32_t>(m_strings.size());
     const auto placed = m_strings.emplace(std::string(text), index).first;
     recent = {text.data(), placed->first, index, stable};
+}
+
+std::int32_t TypedStreamWriter::addPartString(std::string_view text)
+{
+    if (auto found = m_strings.find(text); found != m_strings.end())
+        return found->second;
+    const auto index = partString | static_cast<std::int32_t>(m_inPart->strings.size());
+    m_inPart->strings.emplace_back(text);
+    m_strings.emplace(std::string(text), index);
+    return index;
+}
+
+void TypedStreamWriter::markPartReference(std::int32_t index)
+{
+    addMark((index & partObject) != 0 ? markObject : markString, static_cast<std::uint32_t>(index & ~partNumber));
+}
+
+void TypedStreamWriter::addMark(std::uint8_t kind, std::uint32_t ordinal, std::uint32_t count, const void* pointer)
+{
+    m_inPart->marks.push_back({static_cast<std::uint32_t>(m_data.size()), kind, ordinal, count, pointer});
 }
 
 void TypedStreamWriter::beginEncodeGroup(std::string_view types)
@@ -397,7 +608,8 @@ void TypedStreamWriter::putScalarGroups(std::span<const std::string_view> stable
         if (static_cast<std::size_t>(bytes + sizeof bytes - out) < longestReference + longestScalar * types.size())
             flush();
         const RecentString* recent = &recentStringAt(types.data());
-        if (recent->source == types.data() && recent->key.size() == types.size() && recent->stable) {
+        if (recent->source == types.data() && recent->key.size() == types.size() && recent->stable &&
+            (recent->index & partNumber) == 0) {
             out = putInt32Rules(out, recent->index - 110);
         } else {
             flush();
@@ -460,6 +672,10 @@ void TypedStreamWriter::putString(char code, const std::string* value)
             writeReference(found->second);
             return;
         }
+        if (m_inPart) {
+            putCStringInPart(*value);
+            return;
+        }
         writeByte(tagNew);
         m_cStrings.emplace(*value, m_nextObjectIndex++);
         writeSharedString(*value);
@@ -493,8 +709,62 @@ const ClassDescription* TypedStreamWriter::classOf(const Archivable& object)
     return description;
 }
 
+void TypedStreamWriter::putCStringInPart(const std::string& value)
+{
+    addMark(markCString, static_cast<std::uint32_t>(m_nextObjectIndex), static_cast<std::uint32_t>(m_inPart->cStrings.size()));
+    m_inPart->cStrings.push_back(value);
+    m_cStrings.emplace(value, partObject | m_nextObjectIndex++);
+    addPartString(value);
+}
+
+void TypedStreamWriter::writeClassChainInPart(const ClassDescription* description)
+{
+    // A chain of classes known before the part, or numbered in it, is referred
+    // to at once; one that brings classes is left whole to the writer taking the
+    // part in (an earlier part may have brought them), its classes numbered here.
+    const ClassDescription* first = description;
+    std::uint32_t brought = 0;
+    for (int links = 0; description; description = description->superclass.get()) {
+        const std::int32_t* known = m_classesByDescription.find(description);
+        std::int32_t number = known != nullptr ? *known : 0;
+        if (known == nullptr) {
+            if (auto found = m_classes.find(description->name); found != m_classes.end()) {
+                m_classesByDescription.insert(description, found->second);
+                number = found->second;
+                known = &number;
+            }
+        }
+        if (known != nullptr) {
+            if (brought == 0) {
+                writeReference(number);
+                return;
+            }
+            break;
+        }
+        if (++links > 1000)
+            throw ArchiveError("class chain of " + description->name + " is too long");
+        ++brought;
+    }
+    if (brought == 0) {
+        writeByte(tagNil);
+        return;
+    }
+    addMark(markClassChain, static_cast<std::uint32_t>(m_nextObjectIndex), brought, first);
+    description = first;
+    for (std::uint32_t link = 0; link < brought; ++link, description = description->superclass.get()) {
+        const std::int32_t number = partObject | m_nextObjectIndex++;
+        m_classes.emplace(description->name, number);
+        m_classesByDescription.insert(description, number);
+        addPartString(description->name);
+    }
+}
+
 void TypedStreamWriter::writeClassChain(const ClassDescription* description)
 {
+    if (m_inPart) {
+        writeClassChainInPart(description);
+        return;
+    }
     for (int links = 0; description; description = description->superclass.get()) {
         if (const std::int32_t* known = m_classesByDescription.find(description)) {
             writeReference(*known);
@@ -531,6 +801,10 @@ void TypedStreamWriter::putObject(const ArchivablePtr& object, bool conditional)
         }
         return;
     }
+    if (m_inPart) {
+        putObjectInPart(object, conditional);
+        return;
+    }
     if (!object) {
         writeByte(tagNil);
         return;
@@ -538,6 +812,12 @@ void TypedStreamWriter::putObject(const ArchivablePtr& object, bool conditional)
     if (const std::int32_t* found = m_objects.find(object.get())) {
         writeReference(*found);
         return;
+    }
+    if (m_claims) {
+        if (const std::optional<std::int32_t> number = numberOf(object.get())) {
+            writeReference(*number);
+            return;
+        }
     }
     m_retained.push_back(object);
     if (conditional) {
@@ -571,6 +851,321 @@ void TypedStreamWriter::putByteRun(std::span<const std::uint8_t> bytes)
 {
     if (!m_collecting)
         writeRaw(bytes.data(), bytes.size());
+}
+
+
+std::optional<std::int32_t> TypedStreamWriter::numberOf(const Archivable* object) const
+{
+    if (const std::int32_t* found = m_objects.find(object))
+        return *found;
+    if (!m_claims)
+        return std::nullopt;
+    const std::uint64_t value = m_claims->find(object);
+    if (value == 0 || value == Claims::pending)
+        return std::nullopt;
+    const std::size_t id = static_cast<std::size_t>(value >> 32) - 1;
+    if (id >= m_partNumbers.size() || !m_partNumbers[id]->takenIn)
+        return std::nullopt;
+    return partObjectNumber(*m_partNumbers[id], static_cast<std::uint32_t>(value));
+}
+
+std::int32_t TypedStreamWriter::partObjectNumber(const PartNumbers& numbers, std::uint32_t ordinal) const
+{
+    for (auto at = numbers.breaks.rbegin(); at != numbers.breaks.rend(); ++at) {
+        if (ordinal < at->start)
+            continue;
+        if (ordinal < at->start + at->count)
+            return at->numbers[ordinal - at->start];
+        return static_cast<std::int32_t>(ordinal) + at->offsetAfter;
+    }
+    return static_cast<std::int32_t>(ordinal) + numbers.offset;
+}
+
+void TypedStreamWriter::putObjectInPart(const ArchivablePtr& object, bool conditional)
+{
+    if (!object) {
+        writeByte(tagNil);
+        return;
+    }
+    InPart& in = *m_inPart;
+    const Archivable* address = object.get();
+    // Numbered before the list, by the outer writer or an earlier list's part.
+    if (const std::int32_t* found = in.outer->m_objects.find(address)) {
+        writeReference(*found);
+        return;
+    }
+    const auto conflict = [&] {
+        std::size_t first = in.firstInvalid->load(std::memory_order_acquire);
+        const std::size_t own = in.id - in.firstId;
+        while (own < first && !in.firstInvalid->compare_exchange_weak(first, own, std::memory_order_acq_rel)) {
+        }
+        throw PartConflict {};
+    };
+    const std::uint64_t value = in.claims->find(address);
+    if (value != 0) {
+        const std::size_t id = value == Claims::pending ? in.firstId : static_cast<std::size_t>(value >> 32) - 1;
+        if (value != Claims::pending && id == in.id) {
+            addMark(markObject, static_cast<std::uint32_t>(value));
+            return;
+        }
+        if (value != Claims::pending && id < in.firstId) {
+            writeReference(in.outer->partObjectNumber(*in.outer->m_partNumbers[id], static_cast<std::uint32_t>(value)));
+            return;
+        }
+        // Another part of this list numbered it: whether it was written before
+        // this point is known when the parts are taken in, in order.
+        if (!conditional)
+            conflict();
+        m_retained.push_back(object);
+        addMark(markConditional, 0, 0, address);
+        return;
+    }
+    m_retained.push_back(object);
+    if (conditional) {
+        addMark(markConditional, 0, 0, address);
+        return;
+    }
+    if (in.claims->claim(address, Claims::valueOf(in.id, static_cast<std::uint32_t>(m_nextObjectIndex))) != 0)
+        conflict();
+    if (++m_depth > maximumDepth)
+        throw ArchiveError("object graph nested too deeply to archive");
+    writeByte(tagNew);
+    ++m_nextObjectIndex;
+    writeClassChain(classOf(*object));
+    object->encodeWithCoder(*this);
+    writeByte(tagEnd);
+    --m_depth;
+}
+
+void TypedStreamWriter::appendTaken(const std::uint8_t* bytes, std::size_t count)
+{
+    while (count > 0) {
+        std::size_t room = count;
+        if (m_takePiece) {
+            if (m_data.size() >= m_pieceBytes) {
+                handOutPiece(true);
+                continue;
+            }
+            room = std::min(count, m_pieceBytes - m_data.size());
+        }
+        writeRaw(bytes, room);
+        bytes += room;
+        count -= room;
+    }
+    if (m_takePiece && m_data.size() >= m_pieceBytes)
+        handOutPiece(true);
+}
+
+void TypedStreamWriter::takePartIn(TypedStreamWriter& part, PartNumbers& numbers)
+{
+    InPart& in = *part.m_inPart;
+    const std::uint8_t* bytes = part.m_data.data();
+    std::uint32_t at = 0;
+    numbers.offset = m_nextObjectIndex;
+    std::int32_t offset = m_nextObjectIndex;
+    for (const Mark& mark : in.marks) {
+        appendTaken(bytes + at, mark.at - at);
+        at = mark.at;
+        switch (mark.kind) {
+        case markObject:
+            writeReference(partObjectNumber(numbers, mark.ordinal));
+            break;
+        case markString:
+            // Written at its first meeting in the archive, referred to after.
+            writeSharedString(in.strings[mark.ordinal]);
+            break;
+        case markConditional: {
+            const auto* object = static_cast<const Archivable*>(mark.pointer);
+            if (const std::optional<std::int32_t> number = numberOf(object)) {
+                writeReference(*number);
+            } else {
+                writeByte(tagNil);
+                m_deferredConditionals.push_back(object);
+            }
+            break;
+        }
+        case markClassChain:
+        case markCString: {
+            m_nextObjectIndex = static_cast<std::int32_t>(mark.ordinal) + offset;
+            PartNumbers::Break numbered;
+            numbered.start = mark.ordinal;
+            if (mark.kind == markClassChain) {
+                const auto* description = static_cast<const ClassDescription*>(mark.pointer);
+                writeClassChain(description);
+                numbered.count = mark.count;
+                for (std::uint32_t link = 0; link < mark.count; ++link, description = description->superclass.get())
+                    numbered.numbers.push_back(m_classes.find(description->name)->second);
+            } else {
+                const std::string& text = in.cStrings[mark.count];
+                putString('*', &text);
+                numbered.count = 1;
+                numbered.numbers.push_back(m_cStrings.find(text)->second);
+            }
+            offset = m_nextObjectIndex - static_cast<std::int32_t>(mark.ordinal + numbered.count);
+            numbered.offsetAfter = offset;
+            numbers.breaks.push_back(std::move(numbered));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    appendTaken(bytes + at, part.m_data.size() - at);
+    m_nextObjectIndex = part.m_nextObjectIndex + offset;
+    numbers.takenIn = true;
+}
+
+bool TypedStreamWriter::encodeObjectList(const ObjectListView& list)
+{
+    if (m_slices < 2 || m_inPart || m_collecting || m_conditionalKnown || m_slicingStopped ||
+        list.count < m_sliceMinimum)
+        return false;
+    // The first entry in one walk: the classes and type strings most entries
+    // bring are then known to every part.
+    const std::uint64_t before = m_handedOut + m_data.size();
+    encodeObject(list[0]);
+    const std::uint64_t entryBytes = m_handedOut + m_data.size() - before;
+    if (!m_claims)
+        m_claims = std::make_unique<Claims>(std::max(m_expectedObjects, list.count * 64));
+
+    const std::size_t rest = list.count - 1;
+    const std::size_t partCount = std::min<std::size_t>(rest, std::size_t {m_slices} * partsPerThread);
+    const std::size_t firstId = m_partNumbers.size();
+    std::atomic<std::size_t> firstInvalid {partCount};
+    std::vector<std::unique_ptr<Part>> parts;
+    parts.reserve(partCount);
+    // Each part's writer, its tables and room for its bytes are taken here,
+    // where the memory made ready for the save lies.
+    for (std::size_t k = 0; k < partCount; ++k) {
+        auto part = std::make_unique<Part>();
+        part->begin = 1 + rest * k / partCount;
+        part->end = 1 + rest * (k + 1) / partCount;
+        auto writer = std::make_unique<TypedStreamWriter>(m_registry);
+        writer->m_data.clear();
+        writer->m_data.reserve(static_cast<std::size_t>(entryBytes) * (part->end - part->begin) * 9 / 8 + 4096);
+        writer->m_retained.reserve(m_expectedObjects / partCount / 2);
+        writer->m_strings = m_strings;
+        writer->m_cStrings = m_cStrings;
+        writer->m_classes = m_classes;
+        writer->m_classesByDescription = m_classesByDescription;
+        writer->m_depth = m_depth;
+        writer->m_inPart = std::make_unique<InPart>();
+        writer->m_inPart->outer = this;
+        writer->m_inPart->claims = m_claims.get();
+        writer->m_inPart->id = firstId + k;
+        writer->m_inPart->firstId = firstId;
+        writer->m_inPart->firstInvalid = &firstInvalid;
+        part->writer = std::move(writer);
+        parts.push_back(std::move(part));
+        m_partNumbers.push_back(std::make_unique<PartNumbers>());
+    }
+
+    std::atomic<std::size_t> next {0};
+    std::mutex mutex;
+    std::condition_variable written;
+    const auto encodePart = [&](std::size_t k) {
+        Part& part = *parts[k];
+        int state = 2;
+        if (k < firstInvalid.load(std::memory_order_acquire)) {
+            try {
+                TypedStreamWriter& writer = *part.writer;
+                constexpr std::size_t ahead = 4;
+                for (std::size_t i = part.begin; i < std::min(part.begin + ahead, part.end); ++i)
+                    writer.willEncodeObject(list.address(i));
+                for (std::size_t i = part.begin; i < part.end; ++i) {
+                    if (i + ahead < part.end)
+                        writer.willEncodeObject(list.address(i + ahead));
+                    if (i + 2 < part.end)
+                        list.prefetch(i + 2);
+                    writer.encodeObject(list[i]);
+                }
+                state = 1;
+            } catch (...) {
+                // In one walk from here: a failure is met again there, as one walk meets it.
+                std::size_t first = firstInvalid.load(std::memory_order_acquire);
+                while (k < first && !firstInvalid.compare_exchange_weak(first, k, std::memory_order_acq_rel)) {
+                }
+            }
+        }
+        {
+            std::lock_guard lock(mutex);
+            part.state.store(state, std::memory_order_release);
+        }
+        written.notify_all();
+    };
+    const auto work = [&] {
+        for (std::size_t k = next.fetch_add(1); k < partCount; k = next.fetch_add(1))
+            encodePart(k);
+    };
+    struct Threads {
+        std::vector<std::thread> threads;
+        ~Threads()
+        {
+            for (std::thread& thread : threads)
+                thread.join();
+        }
+    } threads;
+    for (unsigned t = 1; t < m_slices; ++t) {
+        try {
+            threads.threads.emplace_back([&] {
+                if (m_sliceScope)
+                    m_sliceScope(work);
+                else
+                    work();
+            });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+
+    // The parts are taken in in order as they are written; while the next is
+    // not written yet, this thread writes one itself.
+    std::size_t taken = 0;
+    try {
+        while (taken < partCount) {
+            Part& part = *parts[taken];
+            const int state = part.state.load(std::memory_order_acquire);
+            if (state == 0) {
+                if (const std::size_t k = next.fetch_add(1); k < partCount) {
+                    encodePart(k);
+                    continue;
+                }
+                std::unique_lock lock(mutex);
+                written.wait(lock, [&] { return part.state.load(std::memory_order_acquire) != 0; });
+                continue;
+            }
+            if (state != 1 || taken >= firstInvalid.load(std::memory_order_acquire))
+                break;
+            takePartIn(*part.writer, *m_partNumbers[firstId + taken]);
+            m_partRetained.push_back(std::move(part.writer->m_retained));
+            part.writer.reset();
+            ++taken;
+        }
+    } catch (...) {
+        // The file cannot take the parts in (the pieces' taker failed): the
+        // threads begin no further part, and the failure goes on once they end.
+        firstInvalid.store(0, std::memory_order_release);
+        throw;
+    }
+    for (std::thread& thread : threads.threads)
+        thread.join();
+    threads.threads.clear();
+    if (taken == partCount) {
+        ++m_listsInParts;
+        return true;
+    }
+    // From the first part not taken in, the list is written in one walk, and
+    // so is every later list: the table of claims holds what those parts took.
+    ++m_listsInOneWalk;
+    m_slicingStopped = true;
+    const std::size_t from = parts[taken]->begin;
+    for (std::size_t k = taken; k < partCount; ++k)
+        if (parts[k]->writer)
+            m_partRetained.push_back(std::move(parts[k]->writer->m_retained));
+    parts.clear();
+    for (std::size_t i = from; i < list.count; ++i)
+        encodeObject(list[i]);
+    return true;
 }
 
 } // namespace tessarel

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +25,7 @@ namespace tessarel {
 class TypedStreamWriter : public Coder {
 public:
     explicit TypedStreamWriter(const ClassRegistry& registry = ClassRegistry::shared());
+    ~TypedStreamWriter() override;
     // The recent-string cache points into this writer's own string table.
     TypedStreamWriter(const TypedStreamWriter&) = delete;
     TypedStreamWriter& operator=(const TypedStreamWriter&) = delete;
@@ -56,13 +59,32 @@ public:
     // The bytes handed out in pieces so far.
     std::uint64_t handedOut() const { return m_handedOut; }
 
+    // Runs a part's encoding on a thread of its own, inside what the encoding
+    // needs there (the archive's context).
+    using SliceScope = std::function<void(const std::function<void()>& work)>;
+    // Has every list of at least minimumEntries objects met outside a part (a
+    // large score's measure infos and voices) written in parts side by side, on
+    // up to slices threads (this one among them), each part into bytes of its
+    // own in which what depends on the parts before it (the numbers of the
+    // objects, classes and strings it brings) is left as a mark; the parts are
+    // then taken in order, their marks resolved, as one walk would have written
+    // them. An object met unconditionally by two parts, which one walk writes
+    // once and refers to after, has the list written in one walk from the
+    // earlier part on (and no later list in parts). Set before encoding; 0 or 1
+    // slices: one walk.
+    void encodeListsInSlices(std::size_t minimumEntries, unsigned slices, SliceScope scope);
+    // How many lists were written in parts, and how many fell back to one walk.
+    std::size_t listsWrittenInParts() const { return m_listsInParts; }
+    std::size_t listsWrittenAgainInOneWalk() const { return m_listsInOneWalk; }
+    bool encodeObjectList(const ObjectListView& objects) override;
+
     const std::vector<std::uint8_t>& data() const { return m_data; }
     std::vector<std::uint8_t> takeData() { return std::move(m_data); }
 
     bool allowsKeyedCoding() const override { return false; }
     bool isEncoding() const override { return true; }
     std::optional<std::int32_t> versionForClassName(std::string_view className) const override;
-    void willEncodeObject(const Archivable* object) override { m_objects.prefetch(object); }
+    void willEncodeObject(const Archivable* object) override;
 
 protected:
     void beginEncodeGroup(std::string_view types) override;
@@ -122,12 +144,47 @@ private:
     };
     static constexpr std::size_t recentClassSlots = 64;  // the top 6 bits of a Fibonacci hash
 
+    // A part of a list written side by side (see encodeListsInSlices); Claims,
+    // the objects the parts of the writer's lists numbered, by part.
+    struct Claims;
+    struct Part;
+    struct PartNumbers;
+    struct Mark;
+    struct InPart;
+    // In a part, numbers of what the part brings: its own objects, classes and
+    // C strings (counted from 0), and its own strings. The writer taking the
+    // part in gives them their numbers in the archive.
+    static constexpr std::int32_t partObject = std::int32_t {1} << 30;
+    static constexpr std::int32_t partString = std::int32_t {1} << 29;
+    static constexpr std::int32_t partNumber = partObject | partString;
+
     void writeByte(std::uint8_t byte) { m_data.push_back(byte); }
     // more: pieces follow, to be written in the buffer given back.
     void handOutPiece(bool more);
     void writeRaw(const void* bytes, std::size_t count);
     void writeInt32Rules(std::int32_t value);
-    void writeReference(std::int32_t index) { writeInt32Rules(index - 110); }
+    void writeReference(std::int32_t index)
+    {
+        if ((index & partNumber) != 0) {
+            markPartReference(index);
+            return;
+        }
+        writeInt32Rules(index - 110);
+    }
+    void markPartReference(std::int32_t index);
+    void addMark(std::uint8_t kind, std::uint32_t ordinal, std::uint32_t count = 0, const void* pointer = nullptr);
+    // The number of an object written before, in this writer or in a part it
+    // took in; nullopt when none.
+    std::optional<std::int32_t> numberOf(const Archivable* object) const;
+    void putObjectInPart(const ArchivablePtr& object, bool conditional);
+    void writeClassChainInPart(const ClassDescription* description);
+    void putCStringInPart(const std::string& value);
+    std::int32_t addPartString(std::string_view text);
+    // Takes a part's bytes in, its marks resolved, as one walk would have
+    // written them here.
+    void takePartIn(TypedStreamWriter& part, PartNumbers& numbers);
+    void appendTaken(const std::uint8_t* bytes, std::size_t count);
+    std::int32_t partObjectNumber(const PartNumbers& numbers, std::uint32_t ordinal) const;
     void writeUnsharedString(std::string_view text);
     void writeSharedString(std::string_view text, bool stable = false);
     RecentString& recentStringAt(const char* source)
@@ -179,6 +236,22 @@ private:
     std::unordered_set<const Archivable*> m_reachable;
     // Objects met conditionally before being written, in the single pass.
     std::vector<const Archivable*> m_deferredConditionals;
+
+    // Lists written in parts (see encodeListsInSlices).
+    std::size_t m_sliceMinimum = 0;
+    unsigned m_slices = 0;
+    SliceScope m_sliceScope;
+    bool m_slicingStopped = false;
+    std::size_t m_listsInParts = 0;
+    std::size_t m_listsInOneWalk = 0;
+    std::size_t m_reservedBytes = 0;
+    std::unique_ptr<Claims> m_claims;
+    // By part, across the writer's lists: how a part's own numbers became the archive's.
+    std::vector<std::unique_ptr<PartNumbers>> m_partNumbers;
+    // The objects the parts held, kept while the writer lives (see m_retained).
+    std::vector<std::vector<ArchivablePtr>> m_partRetained;
+    // Set in a part's writer alone.
+    std::unique_ptr<InPart> m_inPart;
 };
 
 } // namespace tessarel

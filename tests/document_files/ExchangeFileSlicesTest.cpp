@@ -1,5 +1,6 @@
-// A score's exchange file is the same whether its lists are encoded in slices
-// side by side (a large score's) or in one walk, whole or written in pieces.
+// A score's exchange file, and its score file, are the same whether its long
+// lists are encoded in slices side by side (a large score's) or in one walk,
+// whole or written in pieces.
 #include "document/files/ScoreFile.h"
 #include "document/samples/SampleScore.h"
 #include "document/score/ScoreView.h"
@@ -97,6 +98,31 @@ TEST(ExchangeFileSlices, TheSlicedEncodingWritesTheBytesOfOneWalk)
     if (!std::filesystem::is_directory(exchangeFileSlicesCorpora()))
         GTEST_SKIP() << "only the built samples were saved: the corpora are not at "
                      << exchangeFileSlicesCorpora().string();
+}
+
+// The score file's measure infos and voices written in parts on threads of
+// their own, each part's numbers of objects, classes and strings taken in by
+// the saving thread: the file one walk writes, in memory and on the disk.
+TEST(ExchangeFileSlices, TheScoreFilesPartsWriteTheBytesOfOneWalk)
+{
+    const std::filesystem::path path = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "score-file-parts.qv";
+    for (const ExchangeFileSlicesScore& made : exchangeFileSlicesScores()) {
+        SCOPED_TRACE(made.name);
+        const std::unique_ptr<ScoreView> score = made.build();
+        if (!score)
+            continue;
+        ScoreFile::encode(*score, ScoreFile::Kind::Typed);
+        std::vector<std::uint8_t> serial;
+        {
+            const ExchangeFileSlicing never(std::numeric_limits<std::size_t>::max());
+            serial = ScoreFile::encode(*score, ScoreFile::Kind::Typed);
+            EXPECT_EQ(exchangeFileSlicesSaved(*score, path), serial);
+        }
+        const ExchangeFileSlicing always(0);
+        EXPECT_EQ(ScoreFile::encode(*score, ScoreFile::Kind::Typed), serial);
+        EXPECT_EQ(exchangeFileSlicesSaved(*score, path), serial);
+    }
+    std::filesystem::remove(path);
 }
 
 }  // namespace

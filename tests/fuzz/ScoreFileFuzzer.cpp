@@ -3,13 +3,15 @@
 // file's version. A file read is written back. Any input must end in a score
 // or an error, never in a half-read score. Each input is read twice, by the one
 // decoding thread and with every voice and page handed to the threads that
-// decode ahead: the two must give the same message or the same bytes.
+// decode ahead, and written back in one walk and with its long lists written
+// in parts side by side: the two must give the same message or the same bytes.
 
 #include "document/files/ScoreFile.h"
 #include "document/score/ScoreView.h"
 #include "platform/archive/TypedStreamReader.h"
 #include "tests/fuzz/FuzzTarget.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@ Opened open(std::span<const std::uint8_t> input, bool ahead)
     TypedStreamReader::setAheadThreshold(ahead ? 0 : TypedStreamReader::defaultAheadThreshold);
     TypedStreamReader::setAheadItemBytes(ahead ? 0 : TypedStreamReader::defaultAheadItemBytes);
     TypedStreamReader::setAheadWaitsForWorkers(ahead);
+    tessarel::ScoreFile::setSlicedEncodingFrom(ahead ? 0 : std::numeric_limits<std::size_t>::max());
     Opened opened;
     auto score = tessarel::ScoreFile::decode(input, &opened.error);
     if (score)
