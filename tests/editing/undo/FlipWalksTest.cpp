@@ -3,7 +3,9 @@
 // group once as it reconnects it. Each against the way that walked the list
 // apart (every area first, then the chords, then the change; the group measured
 // again after its stems): the same bytes, the same redraw area to the last bit,
-// the same record, and the same again after undo and redo.
+// the same record, and the same again after undo and redo. Each selection runs
+// again on four threads at a slice of one object, as a large list's measures
+// flip side by side, and the areas of every measure and object are compared too.
 #include <gtest/gtest.h>
 
 #include <functional>
