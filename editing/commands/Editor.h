@@ -247,6 +247,22 @@ public:
     // The flip of one note, chord or rest; its own inverse, so undo runs it again.
     static void doStemFlipInScore(LMImage& image, Score& score);
     void flipSelectedTies(ScoreView& score);
+    // A large list's stem flip with the measures it holds whole (MeasureRun,
+    // none with a slur) flipped side by side (MeasureWorkers), the rest after
+    // on this thread; the same flips, measure areas and redraw marks, in the
+    // same order, as a walk of the list. `recording` (the command's) lists
+    // each note and rest in the record, and only those flip; without it (the
+    // undo) every object flips. Needs the list to be its own list of stems
+    // (chordsAsListed, each measure once): else, or when small, it does
+    // nothing and returns false. `before` runs once it is known to go, before
+    // its first mark. The list's extended areas are marked last, as
+    // setRedrawMeasuresInScore's walk marks them.
+    static bool flipStemsByMeasure(std::span<const std::shared_ptr<LMImage>> list, Undoer* recording, Score& score,
+        const std::function<void()>& before = {});
+    // The same for a tie flip: notes flip, the command's recorded. The list
+    // needs each object once and a measure gone whole (lone notes).
+    static bool flipTiesByMeasure(std::span<const std::shared_ptr<LMImage>> list, Undoer* recording, Score& score,
+        const std::function<void()>& before = {});
     // After a clef change under the selected notes: each keeps its pitch under
     // the clef now in force. No undo, no redraw (the clef command redraws).
     static void adjustNotesToNewClef(ScoreView& score);

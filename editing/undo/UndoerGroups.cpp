@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "document/score/ImageTransfer.h"
+#include "document/score/RedrawCapture.h"
 #include "editing/commands/Editor.h"
 #include "editing/commands/ExtendedAreas.h"
 #include "editing/commands/MeasureRun.h"
+#include "editing/commands/MeasureWorkers.h"
 #include "editing/commands/SideBySideAreas.h"
 #include "editing/undo/UndoCursor.h"
 #include "editing/undo/Undoer.h"
@@ -627,6 +629,92 @@ const Measure* undoerGroupsTieRun(const Undoer::ImageList& images, std::size_t f
     return measure;
 }
 
+// The runs of tradeTiesByMeasure in a large record, taken side by side
+// (MeasureWorkers). Each run's steps read and write only its own notes (a
+// trade its note's links and sign, a decision its measure's notes, an area a
+// note's own fields and its partners' places, which no trade moves), so
+// slices of runs go on several threads, each keeping its decisions' redraw
+// marks (RedrawCapture); the marks are then made run by run, as the one walk
+// made them (the pending area's edges are sums of doubles).
+void undoerGroupsTradeRunsSideBySide(Score& score, const Undoer::ImageList& images,
+    std::vector<UndoRecord::KeptTie>& keptTies, std::set<int32_t>& measures, std::vector<std::size_t>& others)
+{
+    struct Run {
+        std::size_t first = 0;
+        std::size_t size = 0;
+        std::size_t kept = 0;
+    };
+    std::vector<Run> runs;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < images.size();) {
+        while (kept < keptTies.size() && keptTies[kept].image < i)
+            ++kept;
+        const Measure* measure = undoerGroupsTieRun(images, i, keptTies, kept);
+        if (measure == nullptr) {
+            others.push_back(i++);
+            continue;
+        }
+        const std::size_t count = measure->noteList().size();
+        MeasureRun::fetchAhead(images, i + count, count);
+        runs.push_back({i, count, kept});
+        i += count;
+        kept += count;
+    }
+    if (runs.empty())
+        return;
+    // The index the areas of a tie over a system's end read is made here,
+    // before the threads read it.
+    score.findSystemFromMeasure(0);
+    std::vector<Rect> before(images.size());
+    std::vector<Rect> after(images.size());
+    struct Slice {
+        std::vector<RedrawCapture::Mark> marks;
+        // Where each run's marks end.
+        std::vector<std::size_t> ends;
+    };
+    const std::size_t slices = std::min(runs.size(),
+        std::max(MeasureWorkers::slicesFor(images.size()), images.size() / 256));
+    std::vector<Slice> taken(slices);
+    MeasureWorkers::run(slices, [&](std::size_t slice) {
+        Slice& mine = taken[slice];
+        const RedrawCapture capture(mine.marks);
+        UndoerGroupsMeasureDecides measureDecides;
+        std::vector<LMNote*> traded;
+        const std::size_t to = runs.size() * (slice + 1) / slices;
+        for (std::size_t r = runs.size() * slice / slices; r < to; ++r) {
+            const Run& run = runs[r];
+            if (r + 1 < to)
+                MeasureRun::fetchAhead(images, runs[r + 1].first, runs[r + 1].size);
+            ExtendedAreas old;
+            for (std::size_t j = run.first; j < run.first + run.size; ++j)
+                before[j] = old.of(*images[j]);
+            traded.clear();
+            for (std::size_t j = 0; j < run.size; ++j)
+                undoerGroupsTradeKeptTie(static_cast<LMNote&>(*images[run.first + j]), keptTies[run.kept + j],
+                    measureDecides, traded);
+            traded.front()->checkOtherAccidentals();
+            ExtendedAreas now;
+            for (std::size_t j = run.first; j < run.first + run.size; ++j)
+                after[j] = now.of(*images[j]);
+            mine.ends.push_back(mine.marks.size());
+        }
+    });
+    for (std::size_t slice = 0; slice < slices; ++slice) {
+        const Slice& mine = taken[slice];
+        std::size_t begin = 0;
+        for (std::size_t k = 0; k < mine.ends.size(); ++k) {
+            const Run& run = runs[runs.size() * slice / slices + k];
+            for (std::size_t j = run.first; j < run.first + run.size; ++j)
+                score.setNeedsDisplayInRect(before[j]);
+            RedrawCapture::replay(std::span(mine.marks).subspan(begin, mine.ends[k] - begin));
+            begin = mine.ends[k];
+            for (std::size_t j = run.first; j < run.first + run.size; ++j)
+                score.setNeedsDisplayInRect(after[j]);
+            measures.insert(images[run.first]->measureNum());
+        }
+    }
+}
+
 }  // namespace
 
 // The frame and trade of a record of tie links a measure at a time: a measure
@@ -653,6 +741,10 @@ bool Undoer::tradeTiesByMeasure(const ImageList& images)
     UndoerGroupsMeasureDecides measureDecides;
     std::size_t kept = 0;
     std::size_t i = 0;
+    if (MeasureWorkers::slicesFor(images.size()) > 1) {
+        undoerGroupsTradeRunsSideBySide(*m_score, images, keptTies, measures, others);
+        i = images.size();
+    }
     while (i < images.size()) {
         while (kept < keptTies.size() && keptTies[kept].image < i)
             ++kept;

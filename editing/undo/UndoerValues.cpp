@@ -356,6 +356,12 @@ bool Undoer::unstraightenBeamProc(const ImageList& images, const ImageList& copi
 bool Undoer::undoFlipStemsProc(const ImageList& images, const ImageList& copies)
 {
     (void)copies;
+    if (m_score != nullptr && !images.empty()
+        && Editor::flipStemsByMeasure(images, nullptr, *m_score, [this] {
+               if (m_cursor != nullptr)
+                   m_cursor->undrawCursor();
+           }))
+        return true;
     return runRepeatInFrame(images, [this, &images] {
         for (std::size_t i = 0; i < images.size(); ++i) {
             MeasureRun::fetchAhead(images, i + 8, 1);
@@ -368,6 +374,12 @@ bool Undoer::undoFlipStemsProc(const ImageList& images, const ImageList& copies)
 bool Undoer::undoFlipTiesProc(const ImageList& images, const ImageList& copies)
 {
     (void)copies;
+    if (m_score != nullptr && !images.empty()
+        && Editor::flipTiesByMeasure(images, nullptr, *m_score, [this] {
+               if (m_cursor != nullptr)
+                   m_cursor->undrawCursor();
+           }))
+        return true;
     return runRepeatInFrame(images, [&images] {
         for (std::size_t i = 0; i < images.size(); ++i) {
             MeasureRun::fetchAhead(images, i + 8, 1);

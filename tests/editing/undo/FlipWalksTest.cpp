@@ -3,7 +3,9 @@
 // group once as it reconnects it. Each against the way that walked the list
 // apart (every area first, then the chords, then the change; the group measured
 // again after its stems): the same bytes, the same redraw area to the last bit,
-// the same record, and the same again after undo and redo.
+// the same record, and the same again after undo and redo. Each selection runs
+// again on four threads at a slice of one object, as a large list's measures
+// flip side by side, and the areas of every measure and object are compared too.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,11 +16,13 @@
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoKind.h"
 #include "model/core/Utilities.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/notes/LMGraceNote.h"
 
 namespace tessarel {
 namespace {
 
+using test::MeasureThreads;
 using test::UndoSampleScore;
 using ImageList = std::vector<std::shared_ptr<LMImage>>;
 
@@ -111,15 +115,25 @@ struct Outcome {
     std::vector<uint8_t> bytes;
     Rect marked;
     std::vector<int32_t> recorded;
+    // Every measure's area and every listed object's bounds, edge by edge.
+    std::vector<double> areas;
 };
 
 Outcome outcomeOf(FlipScore& f, const std::function<void()>& step)
 {
     f.s.score.takePendingRedraw();
     step();
-    Outcome outcome {f.s.archive(), f.s.score.takePendingRedraw(), {}};
+    Outcome outcome {f.s.archive(), f.s.score.takePendingRedraw(), {}, {}};
     for (const auto& image : f.s.undoer().recordAt(0).imageList())
         outcome.recorded.push_back(image ? image->imageID() : -1);
+    for (int32_t m = 0; m < UndoSampleScore::measures; ++m) {
+        const Rect area = f.s.score.measureInfo(m)->measureRect();
+        outcome.areas.insert(outcome.areas.end(), {area.x, area.y, area.width, area.height});
+    }
+    for (const auto& image : f.notesAndRests()) {
+        const Rect area = image->imageBounds();
+        outcome.areas.insert(outcome.areas.end(), {area.x, area.y, area.width, area.height});
+    }
     return outcome;
 }
 
@@ -132,6 +146,15 @@ void expectSame(const Outcome& joined, const Outcome& apart, const std::string& 
     EXPECT_EQ(joined.marked.width, apart.marked.width);
     EXPECT_EQ(joined.marked.height, apart.marked.height);
     EXPECT_EQ(joined.recorded, apart.recorded);
+    EXPECT_EQ(joined.areas, apart.areas);
+}
+
+ImageList joinedLists(const std::vector<ImageList>& lists)
+{
+    ImageList all;
+    for (const ImageList& list : lists)
+        all.insert(all.end(), list.begin(), list.end());
+    return all;
 }
 
 struct SelectionCase {
@@ -161,6 +184,36 @@ const std::vector<SelectionCase>& selectionCases()
         {"ANoteTwice", [](FlipScore& f) { return ImageList {f.s.run[0], f.tiedFrom, f.s.run[0]}; }},
         {"ARestTwice", [](FlipScore& f) { return ImageList {f.s.rest, f.s.run[0], f.s.rest}; }},
         {"WithADynamic", [](FlipScore& f) { return ImageList {f.s.run[0], f.s.dynamic, f.tiedFrom}; }},
+        // Measures listed whole (staff 0's first, with its beam, and staff
+        // 1's), which a large list flips side by side, among others.
+        {"WholeMeasuresAroundTheChord",
+            [](FlipScore& f) {
+                return joinedLists({f.s.measure(0, 0).noteList(), {f.s.chord, f.s.rest},
+                    f.s.measure(0, 3).noteList(), {f.tiedFrom}});
+            }},
+        {"WholeMeasuresLastStaffFirst",
+            [](FlipScore& f) { return joinedLists({f.s.measure(0, 3).noteList(), f.s.measure(0, 0).noteList()}); }},
+        {"AWholeMeasureAndOneOfItsNotesAgain",
+            [](FlipScore& f) { return joinedLists({f.s.measure(0, 0).noteList(), {f.s.run[1]}}); }},
+        {"AWholeMeasureTwice",
+            [](FlipScore& f) { return joinedLists({f.s.measure(0, 0).noteList(), f.s.measure(0, 0).noteList()}); }},
+        {"AWholeMeasureAndAChordByItsNotes",
+            [](FlipScore& f) {
+                return joinedLists({f.s.measure(0, 3).noteList(), {f.s.chordNotes[0], f.s.chordNotes[1]}});
+            }},
+        // A slur from a note into a measure listed whole: the note flips,
+        // and its slur reads the other end's stem, in list order.
+        {"ANoteAndTheMeasureItsSlurEndsIn",
+            [](FlipScore& f) {
+                const std::shared_ptr<LMImage> from = f.s.measure(0, 3).noteList()[1];
+                const std::shared_ptr<LMImage> to = f.s.place(f.s.note(LMNote::halfCode, 2, 3, 0.0f, 4));
+                f.s.score.setEditList({from, to});
+                f.editor.smartSlur(f.s.score);
+                f.s.settle();
+                return joinedLists({{from}, f.s.measure(2, 3).noteList(), f.s.measure(0, 0).noteList()});
+            }},
+        {"AWholeMeasureAndADynamic",
+            [](FlipScore& f) { return joinedLists({f.s.measure(0, 0).noteList(), {f.s.dynamic}}); }},
     };
     return cases;
 }
@@ -172,8 +225,11 @@ void PrintTo(const SelectionCase& row, std::ostream* out)
 
 class FlipWalks : public testing::TestWithParam<SelectionCase> {};
 
+// `sideBySide`: the joined side's command, undo and redo on four threads at a
+// slice of one object, as a large list takes them, and the walked-apart
+// side's undo and redo on one.
 void compareWithWalkApart(const SelectionCase& row, const std::function<void(FlipScore&)>& joined,
-    const std::function<void(FlipScore&)>& apart)
+    const std::function<void(FlipScore&)>& apart, bool sideBySide = false)
 {
     FlipScore one;
     FlipScore two;
@@ -181,12 +237,26 @@ void compareWithWalkApart(const SelectionCase& row, const std::function<void(Fli
     two.tiedFrom->setTieDirection(1);
     one.s.score.setEditList(row.select(one));
     two.s.score.setEditList(row.select(two));
-    expectSame(outcomeOf(one, [&] { joined(one); }), outcomeOf(two, [&] { apart(two); }), "command");
+    const auto onOne = [&](const std::function<void()>& step) {
+        return outcomeOf(one, [&] {
+            const MeasureThreads threads(sideBySide ? 4 : MeasureWorkers::threadCount(),
+                sideBySide ? 1 : MeasureWorkers::smallestSlice());
+            step();
+        });
+    };
+    const auto onTwo = [&](const std::function<void()>& step) {
+        return outcomeOf(two, [&] {
+            const MeasureThreads threads(sideBySide ? 1 : MeasureWorkers::threadCount(),
+                MeasureWorkers::smallestSlice());
+            step();
+        });
+    };
+    expectSame(onOne([&] { joined(one); }), onTwo([&] { apart(two); }), "command");
     for (int round = 0; round < 2; ++round) {
-        expectSame(outcomeOf(one, [&] { one.s.undoer().undoLast(); }),
-            outcomeOf(two, [&] { two.s.undoer().undoLast(); }), "undo " + std::to_string(round));
-        expectSame(outcomeOf(one, [&] { one.s.undoer().redoLast(); }),
-            outcomeOf(two, [&] { two.s.undoer().redoLast(); }), "redo " + std::to_string(round));
+        expectSame(onOne([&] { one.s.undoer().undoLast(); }), onTwo([&] { two.s.undoer().undoLast(); }),
+            "undo " + std::to_string(round));
+        expectSame(onOne([&] { one.s.undoer().redoLast(); }), onTwo([&] { two.s.undoer().redoLast(); }),
+            "redo " + std::to_string(round));
     }
 }
 
@@ -200,6 +270,18 @@ TEST_P(FlipWalks, TiesFlipAsWhenTheListWasWalkedApart)
 {
     compareWithWalkApart(
         GetParam(), [](FlipScore& f) { f.editor.flipSelectedTies(f.s.score); }, flipTiesWalkedApart);
+}
+
+TEST_P(FlipWalks, StemsFlippedMeasuresSideBySideAsWhenTheListWasWalkedApart)
+{
+    compareWithWalkApart(
+        GetParam(), [](FlipScore& f) { f.editor.flipSelectedStems(f.s.score); }, flipStemsWalkedApart, true);
+}
+
+TEST_P(FlipWalks, TiesFlippedAreasMeasuredSideBySideAsWhenTheListWasWalkedApart)
+{
+    compareWithWalkApart(
+        GetParam(), [](FlipScore& f) { f.editor.flipSelectedTies(f.s.score); }, flipTiesWalkedApart, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Selections, FlipWalks, testing::ValuesIn(selectionCases()),

@@ -165,9 +165,10 @@ std::string exactly(const Rect& r)
 
 class TieTradesByMeasure : public testing::TestWithParam<TieRow> {};
 
-TEST_P(TieTradesByMeasure, UndoAndRedoLeaveWhatTheListWideWalksLeave)
+// `sideBySide`: the measure-at-a-time side's undo and redo on four threads at
+// a slice of one note, as a large record takes them.
+void compareWithTheListWideWalks(const TieRow& row, bool sideBySide)
 {
-    const TieRow& row = GetParam();
     TieScore byMeasure;
     TieScore listWide;
     listWide.s.undoer().setTiesTradedByMeasure(false);
@@ -186,6 +187,8 @@ TEST_P(TieTradesByMeasure, UndoAndRedoLeaveWhatTheListWideWalksLeave)
         for (const bool undo : {true, false}) {
             const std::string step = (undo ? "undo " : "redo ") + std::to_string(round);
             for (TieScore* t : {&byMeasure, &listWide}) {
+                const MeasureThreads threads(sideBySide && t == &byMeasure ? 4 : MeasureWorkers::threadCount(),
+                    sideBySide && t == &byMeasure ? 1 : MeasureWorkers::smallestSlice());
                 if (undo)
                     t->s.undoer().undoLast();
                 else
@@ -199,6 +202,16 @@ TEST_P(TieTradesByMeasure, UndoAndRedoLeaveWhatTheListWideWalksLeave)
     }
     byMeasure.s.settle();
     EXPECT_TRUE(test::sameBytes(byMeasure.s.archive(), tied));
+}
+
+TEST_P(TieTradesByMeasure, UndoAndRedoLeaveWhatTheListWideWalksLeave)
+{
+    compareWithTheListWideWalks(GetParam(), false);
+}
+
+TEST_P(TieTradesByMeasure, UndoAndRedoMeasuringSideBySideLeaveWhatTheListWideWalksLeave)
+{
+    compareWithTheListWideWalks(GetParam(), true);
 }
 
 // A record's objects and kept ties by where the objects stand, comparable

@@ -13,6 +13,7 @@
 #include "../../support/ArchiveTestSupport.h"
 #include "../../support/LMNoteTestSupport.h"
 #include "../../support/SystemTestSupport.h"
+#include "editing/commands/MeasureWorkers.h"
 #include "editing/undo/UndoCursor.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
@@ -223,6 +224,27 @@ struct UndoSampleScore {
     std::shared_ptr<LMImage> rest;
     std::shared_ptr<LMImage> dynamic;
     std::shared_ptr<LMMoveableClef> clef;
+};
+
+// How many threads the measure walks use, and the fewest objects a slice
+// takes, given back afterwards: four at a slice of one take a small score's
+// lists side by side, as a large score's are taken.
+struct MeasureThreads {
+    MeasureThreads(std::size_t threads, std::size_t smallest)
+    {
+        MeasureWorkers::setThreadCount(threads);
+        MeasureWorkers::setSmallestSlice(smallest);
+    }
+    ~MeasureThreads()
+    {
+        MeasureWorkers::setThreadCount(threadsBefore);
+        MeasureWorkers::setSmallestSlice(smallestBefore);
+    }
+    MeasureThreads(const MeasureThreads&) = delete;
+    MeasureThreads& operator=(const MeasureThreads&) = delete;
+
+    std::size_t threadsBefore = MeasureWorkers::threadCount();
+    std::size_t smallestBefore = MeasureWorkers::smallestSlice();
 };
 
 }  // namespace tessarel::test
