@@ -415,6 +415,12 @@ public:
     // The object's whole beam group dissolved (members and runs), then its
     // stem, or its chord's, found again.
     static void quickUnbeam(LMImage& object);
+    // Whether changing the object's value, taking its beam away and beaming
+    // its measure anew reach nothing outside its measure: no chord (a chord's
+    // note changes its chord, and the chord may be listed too), and a beam, if
+    // any, whose members all stand in the measure. A large list whose entries
+    // all answer yes changes its measures side by side.
+    static bool durationChangeStaysInMeasure(LMImage& image);
     // Each note and rest of the selection recorded (149, 151), unbeamed and
     // halved or doubled; then the selection is beamed anew by beats, a group
     // that stays as it was keeping its beam. The record keeps the dissolved

@@ -47,19 +47,7 @@ void Editor::quickUnbeam(LMImage& object)
     }
 }
 
-namespace {
-
-// How far ahead a walk asks for the objects it reaches next.
-constexpr std::size_t editorDurationsAhead = 8;
-// About how many entries a slice of the side-by-side change takes, so that a
-// thread the machine keeps waiting holds up a few measures only.
-constexpr std::size_t editorDurationsSliceEntries = 256;
-
-// Whether changing the object, taking its beam away and beaming its measure
-// anew reach nothing outside its measure: no chord (a chord's note changes its
-// chord, and the chord may be listed too), and a beam, if any, whose members
-// all stand in the measure.
-bool editorDurationsStaysInMeasure(LMImage& image)
+bool Editor::durationChangeStaysInMeasure(LMImage& image)
 {
     const int32_t code = image.routineCode();
     if (!isAnyNoteOrRest(code))
@@ -74,6 +62,14 @@ bool editorDurationsStaysInMeasure(LMImage& image)
     return std::all_of(members.begin(), members.end(),
         [measure](const LMImage* other) { return other != nullptr && other->measureNum() == measure; });
 }
+
+namespace {
+
+// How far ahead a walk asks for the objects it reaches next.
+constexpr std::size_t editorDurationsAhead = 8;
+// About how many entries a slice of the side-by-side change takes, so that a
+// thread the machine keeps waiting holds up a few measures only.
+constexpr std::size_t editorDurationsSliceEntries = 256;
 
 // A measure's entries of the list, in list order.
 struct EditorDurationsPart {
@@ -119,7 +115,7 @@ bool editorDurationsSideBySide(Editor& editor, ScoreView& score, int32_t kind, c
             MeasureRun::fetchAhead(selection, i + editorDurationsAhead, 1);
             if (!selection[i])
                 continue;
-            if (!editorDurationsStaysInMeasure(*selection[i])) {
+            if (!Editor::durationChangeStaysInMeasure(*selection[i])) {
                 staysIn[slice] = 0;
                 return;
             }

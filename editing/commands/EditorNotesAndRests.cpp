@@ -192,29 +192,23 @@ std::shared_ptr<LMNote> Editor::createNoteFromRest(LMRest& rest, Score& score, i
 
 bool Editor::replacementStaysInMeasure(LMImage& image)
 {
+    // What a change of value reaches (chords, beams), and more: the partners
+    // of its ties and its tuplets' other members are handed over too.
+    if (!durationChangeStaysInMeasure(image))
+        return false;
     const int32_t code = image.routineCode();
     if (!isAnyNoteOrRest(code))
         return true;
-    if (isAChord(code))
-        return false;
     const int32_t measure = image.measureNum();
     if (isAnyNote(code)) {
         const auto& note = static_cast<const LMNote&>(image);
-        if (note.chord() != nullptr)
-            return false;
         if (note.tiedTo() && note.tiedTo()->measureNum() != measure)
             return false;
         if (note.tiedFrom() != nullptr && note.tiedFrom()->measureNum() != measure)
             return false;
     }
-    if (const TupletMember tuplet(&image); tuplet.isUsable() && (tuplet.tupletImage(1) || tuplet.tupletImage(2)))
-        return false;
-    const BeamMember member(&image);
-    if (!member.isUsable() || !member.isBeamed() || !member.beam())
-        return true;
-    const auto& members = member.beam()->noteList();
-    return std::all_of(members.begin(), members.end(),
-        [measure](const LMImage* other) { return other != nullptr && other->measureNum() == measure; });
+    const TupletMember tuplet(&image);
+    return !tuplet.isUsable() || (!tuplet.tupletImage(1) && !tuplet.tupletImage(2));
 }
 
 void Editor::replaceImageInScore(

@@ -180,24 +180,6 @@ constexpr std::size_t undoerRhythmsAhead = 8;
 // About how many entries a slice takes, as the halving's.
 constexpr std::size_t undoerRhythmsSliceEntries = 256;
 
-// Whether trading the object's code and taking its beam away reach nothing
-// outside its measure: no chord, and a beam whose members all stand in it.
-bool undoerRhythmsStaysInMeasure(LMImage& image)
-{
-    const int32_t code = image.routineCode();
-    if (!isAnyNoteOrRest(code))
-        return true;
-    if (isAChord(code) || (isAnyNote(code) && static_cast<LMNote&>(image).chord() != nullptr))
-        return false;
-    const BeamMember member(&image);
-    if (!member.isUsable() || !member.isBeamed() || !member.beam())
-        return true;
-    const int32_t measure = image.measureNum();
-    const auto& members = member.beam()->noteList();
-    return std::all_of(members.begin(), members.end(),
-        [measure](const LMImage* other) { return other != nullptr && other->measureNum() == measure; });
-}
-
 // The trade of a large record that kept a code for every object and the
 // groups it dissolved, a measure at a time on the measure workers: each
 // measure's areas before, trades, unbeaming, groups linked again and areas
@@ -227,7 +209,7 @@ bool undoerRhythmsHalveOrDoubleSideBySide(
             MeasureRun::fetchAhead(images, i + undoerRhythmsAhead, 1);
             if (!images[i])
                 continue;
-            if (!undoerRhythmsStaysInMeasure(*images[i])) {
+            if (!Editor::durationChangeStaysInMeasure(*images[i])) {
                 staysIn[slice] = 0;
                 return;
             }

@@ -316,6 +316,68 @@ TEST(EditorDurationsSideBySide, MeasuresChangedSideBySideLeaveWhatOneThreadLeave
     }
 }
 
+// The object of a grid's voice and measure at a beat.
+std::shared_ptr<LMImage> placedAt(RhythmGrid& grid, int32_t voice, int32_t m, float beat)
+{
+    for (const auto& image : grid.store->measureAt(voice, m)->noteList())
+        if (image->beatPos() == beat)
+            return image;
+    return nullptr;
+}
+
+// The read-only decision before a large list goes side by side, asked of the
+// objects themselves (the grids' lists are mostly too small to share): a
+// change of value stays in its measure unless a chord or a beam reaches out,
+// a replacement unless a tie or a tuplet does too. Each end of a beam or tie
+// over a bar line answers "one thread"; a beam or tie within a measure, and
+// every entry of a list with neither, "side by side".
+TEST(EditorDurationsSideBySide, WhatReachesAcrossABarLineKeepsTheChangeOnOneThread)
+{
+    {
+        RhythmGrid within(Reach::inMeasures);
+        // Two quarters of the first staff's first measure tied.
+        const auto from = std::static_pointer_cast<LMNote>(placedAt(within, 0, 0, 2.0f));
+        const auto to = std::static_pointer_cast<LMNote>(placedAt(within, 0, 0, 3.0f));
+        ASSERT_TRUE(from && to);
+        from->setStartsTie(true);
+        from->setTiedTo(to);
+        to->setEndsTie(true);
+        to->setTiedFrom(from.get());
+        within.score.selectEntireDocument();
+        const Editor::ImageList& all = within.score.editList();
+        ASSERT_FALSE(all.empty());
+        bool beamed = false;
+        for (const auto& image : all) {
+            SCOPED_TRACE("measure " + std::to_string(image->measureNum()) + " voice "
+                + std::to_string(image->voiceNum()) + " beat " + std::to_string(image->beatPos()));
+            beamed = beamed || BeamMember(image.get()).isBeamed();
+            EXPECT_TRUE(Editor::durationChangeStaysInMeasure(*image));
+            EXPECT_TRUE(Editor::replacementStaysInMeasure(*image));
+        }
+        EXPECT_TRUE(beamed);
+    }
+    {
+        RhythmGrid across(Reach::beamAcrossBarline);
+        for (const auto& [m, beat] : {std::pair {4, 3.5f}, std::pair {5, 0.0f}}) {
+            SCOPED_TRACE("beam end in measure " + std::to_string(m));
+            const std::shared_ptr<LMImage> end = placedAt(across, 3, m, beat);
+            ASSERT_TRUE(end);
+            ASSERT_TRUE(BeamMember(end.get()).isBeamed());
+            EXPECT_FALSE(Editor::durationChangeStaysInMeasure(*end));
+            EXPECT_FALSE(Editor::replacementStaysInMeasure(*end));
+        }
+    }
+    {
+        RhythmGrid across(Reach::tieAcrossBarline);
+        for (const auto& [m, beat] : {std::pair {2, 3.0f}, std::pair {3, 0.0f}}) {
+            SCOPED_TRACE("tie end in measure " + std::to_string(m));
+            const std::shared_ptr<LMImage> end = placedAt(across, 6, m, beat);
+            ASSERT_TRUE(end);
+            EXPECT_FALSE(Editor::replacementStaysInMeasure(*end));
+        }
+    }
+}
+
 // A thread deferring its ids asks the view for none: each request answers a
 // placeholder and is counted, and a deferral inside another counts its own.
 TEST(EditorDurationsSideBySide, ADeferringThreadCountsItsIdsAndTakesNone)

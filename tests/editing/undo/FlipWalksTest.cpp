@@ -287,6 +287,38 @@ TEST_P(FlipWalks, TiesFlippedAreasMeasuredSideBySideAsWhenTheListWasWalkedApart)
 INSTANTIATE_TEST_SUITE_P(Selections, FlipWalks, testing::ValuesIn(selectionCases()),
     [](const testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
 
+// A large list's stem flip goes by measure unless a note of it carries a slur,
+// whose flip reaches the slur's other end in another measure: then it leaves
+// the score alone and answers false, and the command walks the list. Either
+// end of a slur, listed beside a measure gone whole (a slur stands in its
+// first note's measure, which then never goes whole).
+TEST(FlipWalksDecision, ASlurredNoteSendsTheListToTheWalk)
+{
+    for (const bool first : {true, false}) {
+        for (const bool slurred : {false, true}) {
+            SCOPED_TRACE(std::string(first ? "first end" : "last end") + (slurred ? ", slurred" : ", no slur"));
+            FlipScore f;
+            const std::shared_ptr<LMImage> from = f.s.measure(0, 3).noteList()[1];
+            const std::shared_ptr<LMImage> to = f.s.place(f.s.note(LMNote::halfCode, 2, 3, 0.0f, 4));
+            if (slurred) {
+                f.s.score.setEditList({from, to});
+                f.editor.smartSlur(f.s.score);
+            }
+            f.s.settle();
+            const std::shared_ptr<LMImage>& end = first ? from : to;
+            ASSERT_EQ(static_cast<const LMNote&>(*end).hasSlur(), slurred);
+            const ImageList list = joinedLists({{end}, f.s.measure(0, 0).noteList()});
+            const std::vector<uint8_t> before = f.s.archive();
+            const MeasureThreads threads(4, 1);
+            int began = 0;
+            const bool byMeasure = Editor::flipStemsByMeasure(list, nullptr, f.s.score, [&began] { ++began; });
+            EXPECT_EQ(byMeasure, !slurred);
+            EXPECT_EQ(began, slurred ? 0 : 1);
+            EXPECT_EQ(f.s.archive() == before, slurred);
+        }
+    }
+}
+
 // A stem flip moves stems and leaves every object's bounds as they were: the
 // joined walk marks each old area after the flips of the objects before it.
 TEST(FlipWalksBounds, AFlippedBeamLeavesItsMembersBoundsAlone)
