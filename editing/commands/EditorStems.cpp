@@ -7,6 +7,7 @@
 #include "document/score/RedrawCapture.h"
 #include "document/score/ScoreView.h"
 #include "editing/commands/ExtendedAreas.h"
+#include "editing/commands/MeasureBatch.h"
 #include "editing/commands/MeasureRun.h"
 #include "editing/commands/MeasureWorkers.h"
 #include "editing/commands/Editor.h"
@@ -61,42 +62,6 @@ void Editor::changeImageSize(float size, ScoreView& score)
 
 namespace {
 
-// The entries of a slice of runs where a large list has many: more slices
-// than threads, so that a thread the machine keeps waiting holds up few notes.
-constexpr std::size_t editorStemsSliceNotes = 256;
-
-// How many slices a walk of `entries` is cut into.
-std::size_t editorStemsSlices(std::size_t entries)
-{
-    return std::max(MeasureWorkers::slicesFor(entries), entries / editorStemsSliceNotes);
-}
-
-// The measure whose whole list the entries from `first` on are, each a lone
-// note (no chord nor a chord's note), or null. A lone note's extended area
-// reads what it reaches (its beam's members, its tie's partner) and writes only
-// its own bounds, which no area reads: such measures may be measured apart.
-const Measure* editorStemsAreaRun(std::span<const std::shared_ptr<LMImage>> list, std::size_t first)
-{
-    if (first >= list.size() || !list[first] || !isAnyNote(list[first]->routineCode()))
-        return nullptr;
-    const Measure* measure = static_cast<const LMNote&>(*list[first]).voiceMeasure();
-    if (measure == nullptr)
-        return nullptr;
-    const auto& entries = measure->noteList();
-    if (entries.empty() || entries.size() > list.size() - first)
-        return nullptr;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const LMImage* image = entries[i].get();
-        if (image == nullptr || image != list[first + i].get())
-            return nullptr;
-        // Every object of a note's code is a note.
-        const int32_t code = image->routineCode();
-        if (!isAnyNote(code) || isAChord(code) || static_cast<const LMNote*>(image)->chord() != nullptr)
-            return nullptr;
-    }
-    return measure;
-}
-
 // One measure's whole list in a walk's list (MeasureRun).
 struct EditorStemsRun {
     std::size_t first = 0;
@@ -110,14 +75,16 @@ struct EditorStemsRun {
 class EditorStemsRuns {
 public:
     // Reads the list. `flipping`: the runs a stem flip may take (MeasureRun);
-    // else those whose areas may be measured apart (lone notes, whatever they
-    // reach). `bounds` takes every object's bounds as they stand (the marks
-    // of the old areas are then made from it, in list order).
+    // else those whose areas may be measured apart (MeasureRun::ofLoneNotesAt:
+    // a lone note's extended area reads what it reaches, its beam's members and
+    // its tie's partner, and writes only its own bounds, which no area reads).
+    // `bounds` takes every object's bounds as they stand (the marks of the old
+    // areas are then made from it, in list order).
     void find(std::span<const std::shared_ptr<LMImage>> list, bool flipping, std::vector<Rect>& bounds)
     {
         m_at.assign(list.size(), nullptr);
         bounds.resize(list.size());
-        const std::size_t slices = editorStemsSlices(list.size());
+        const std::size_t slices = MeasureBatch::slicesOf(list.size());
         std::vector<char> slurs(slices, 0);
         MeasureWorkers::run(slices, [&](std::size_t slice) {
             const std::size_t from = list.size() * slice / slices;
@@ -131,7 +98,7 @@ public:
                 if (image != nullptr && isAnyNote(image->routineCode())
                     && static_cast<const LMNote*>(image)->hasSlur())
                     slur = true;
-                m_at[i] = flipping ? MeasureRun::at(list, i) : editorStemsAreaRun(list, i);
+                m_at[i] = flipping ? MeasureRun::at(list, i) : MeasureRun::ofLoneNotesAt(list, i);
             }
             slurs[slice] = slur ? 1 : 0;
         });
@@ -170,14 +137,14 @@ public:
         });
     }
 
-    // The runs cut into slices of about equal entries (editorStemsSlices):
+    // The runs cut into slices of about equal entries (MeasureBatch::slicesOf):
     // slice k takes the runs from cuts[k] to cuts[k + 1].
     std::vector<std::size_t> cuts() const
     {
         std::size_t total = 0;
         for (const EditorStemsRun& run : m_runs)
             total += run.size;
-        const std::size_t slices = std::max<std::size_t>(editorStemsSlices(total), 1);
+        const std::size_t slices = std::max<std::size_t>(MeasureBatch::slicesOf(total), 1);
         const std::size_t each = (total + slices - 1) / slices;
         std::vector<std::size_t> cuts {0};
         std::size_t entries = 0;

@@ -11,6 +11,7 @@
 #include "editing/commands/AccidentalRecheck.h"
 #include "editing/commands/Editor.h"
 #include "editing/commands/ExtendedAreas.h"
+#include "editing/commands/MeasureBatch.h"
 #include "editing/commands/MeasureRun.h"
 #include "editing/commands/MeasureWorkers.h"
 #include "editing/undo/SpellingKeeper.h"
@@ -243,31 +244,6 @@ struct EditorTransposeRun {
     std::size_t size = 0;
 };
 
-// The most entries a batch of measures starts in: small enough that the notes
-// read on this thread to record them are still in the cache when the slices
-// change them.
-constexpr std::size_t editorTransposeBatchNotes = 4096;
-// The entries of a batch's slice where it has many: more slices than
-// threads, so that a thread the machine keeps waiting holds up few notes.
-constexpr std::size_t editorTransposeSliceNotes = 256;
-
-// How many slices a batch of `entries` is cut into, when it is cut at all.
-std::size_t editorTransposeSlices(std::size_t entries)
-{
-    return std::max(MeasureWorkers::slicesFor(entries), entries / editorTransposeSliceNotes);
-}
-
-// Whether a measure comes after another in the order of voices, then
-// measures: a batch whose measures keep that order holds each measure once.
-bool editorTransposeComesAfter(const Measure& measure, const Measure* before)
-{
-    if (before == nullptr)
-        return true;
-    if (measure.voiceNum() != before->voiceNum())
-        return measure.voiceNum() > before->voiceNum();
-    return measure.measureNum() > before->measureNum();
-}
-
 // Measures gone whole one after another, each once, changing side by side.
 // Nothing of one reaches another (MeasureRun), so each slice's changes read
 // and write only its own measures; what must come in list order (the record,
@@ -277,32 +253,13 @@ bool editorTransposeComesAfter(const Measure& measure, const Measure* before)
 // measure by measure, as one walk after another makes them.
 class EditorTransposeBatch {
 public:
-    // The measure going whole at entry `at` (MeasureRun::at), read side by
-    // side for the entries from there on, a batch's length at a time: the
-    // answer reads most of a note and changes nothing. Nothing a walk's
-    // changes or records touch is read for it (which notes a measure, a beam,
-    // a tie or a chord holds), so an answer read before the measures ahead
-    // changed is the one the walk would read at the entry.
+    // The measure going whole at entry `at` (MeasureBatch::measureAt), read
+    // side by side a batch's length at a time: nothing a walk's changes or
+    // records touch is read for it, so an answer read before the measures
+    // ahead changed is the one the walk would read at the entry.
     const Measure* measureAt(std::span<const std::shared_ptr<LMImage>> list, std::size_t at)
     {
-        if (at < m_readFirst || at >= m_readFirst + m_read.size()) {
-            const std::size_t end = std::min(list.size(), at + editorTransposeBatchNotes);
-            m_readFirst = at;
-            m_read.assign(end - at, nullptr);
-            const std::size_t slices = editorTransposeSlices(end - at);
-            MeasureWorkers::run(slices, [&](std::size_t slice) {
-                const std::size_t from = at + (end - at) * slice / slices;
-                const std::size_t to = at + (end - at) * (slice + 1) / slices;
-                // No run starts inside another: a measure's whole list starts
-                // with its first note, which a run's later entries are not.
-                for (std::size_t i = from; i < to;) {
-                    const Measure* measure = MeasureRun::at(list, i);
-                    m_read[i - at] = measure;
-                    i += measure != nullptr ? measure->noteList().size() : 1;
-                }
-            });
-        }
-        return m_read[at - m_readFirst];
+        return m_reader.measureAt(list, at);
     }
 
     // Takes the measures from `first` on (one goes whole there), recording
@@ -315,10 +272,8 @@ public:
         m_first = first;
         std::size_t i = first;
         const Measure* last = nullptr;
-        const std::size_t end = m_readFirst + m_read.size();
-        while (i < end && m_read[i - m_readFirst] != nullptr
-            && editorTransposeComesAfter(*m_read[i - m_readFirst], last)) {
-            const Measure* measure = m_read[i - m_readFirst];
+        for (const Measure* measure = m_reader.readAt(i); measure != nullptr && MeasureBatch::comesAfter(*measure, last);
+             measure = m_reader.readAt(i)) {
             // Every entry of a run is a lone note of the measure (MeasureRun).
             const std::size_t size = measure->noteList().size();
             MeasureRun::fetchAhead(list, i + size, size);
@@ -385,9 +340,8 @@ private:
     };
 
     std::size_t m_first = 0;
-    // What measureAt() read, from entry m_readFirst on.
-    std::size_t m_readFirst = 0;
-    std::vector<const Measure*> m_read;
+    // What measureAt() read (only its reading is used).
+    MeasureBatch m_reader;
     std::vector<EditorTransposeRun> m_runs;
     std::vector<Rect> m_before;
     std::vector<Slice> m_slices;
@@ -420,12 +374,12 @@ bool Editor::transposeByMeasure(std::span<const std::shared_ptr<LMImage>> list, 
     EditorTransposeBatch batch;
     for (std::size_t i = 0; i < list.size();) {
         // A large list's measures gone whole change side by side, a batch at a time.
-        const std::size_t slices = MeasureWorkers::slicesFor(std::min(list.size() - i, editorTransposeBatchNotes));
-        const Measure* measure = slices > 1 ? batch.measureAt(list, i) : MeasureRun::at(list, i);
-        if (measure != nullptr && slices > 1) {
+        const bool sideBySide = MeasureBatch::sideBySide(list.size() - i);
+        const Measure* measure = sideBySide ? batch.measureAt(list, i) : MeasureRun::at(list, i);
+        if (measure != nullptr && sideBySide) {
             const std::size_t batchFirst = i;
             i = batch.take(list, i, mark, byMeasure);
-            batch.change(list, editorTransposeSlices(i - batchFirst), change);
+            batch.change(list, MeasureBatch::slicesOf(i - batchFirst), change);
             batch.markAll(score);
             continue;
         }

@@ -17,13 +17,14 @@ constexpr std::size_t measureBatchNotes = 4096;
 // that a thread the machine keeps waiting holds up few notes.
 constexpr std::size_t measureBatchSliceNotes = 256;
 
-std::size_t measureBatchSlices(std::size_t entries)
+}  // namespace
+
+std::size_t MeasureBatch::slicesOf(std::size_t entries)
 {
     return std::max(MeasureWorkers::slicesFor(entries), entries / measureBatchSliceNotes);
 }
 
-// Whether a measure comes after another in the order of voices, then measures.
-bool measureBatchComesAfter(const Measure& measure, const Measure* before)
+bool MeasureBatch::comesAfter(const Measure& measure, const Measure* before)
 {
     if (before == nullptr)
         return true;
@@ -31,8 +32,6 @@ bool measureBatchComesAfter(const Measure& measure, const Measure* before)
         return measure.voiceNum() > before->voiceNum();
     return measure.measureNum() > before->measureNum();
 }
-
-}  // namespace
 
 bool MeasureBatch::sideBySide(std::size_t entries)
 {
@@ -45,7 +44,7 @@ Measure* MeasureBatch::measureAt(std::span<const std::shared_ptr<LMImage>> list,
         const std::size_t end = std::min(list.size(), at + measureBatchNotes);
         m_readFirst = at;
         m_read.assign(end - at, nullptr);
-        const std::size_t slices = measureBatchSlices(end - at);
+        const std::size_t slices = slicesOf(end - at);
         MeasureWorkers::run(slices, [&](std::size_t slice) {
             const std::size_t from = at + (end - at) * slice / slices;
             const std::size_t to = at + (end - at) * (slice + 1) / slices;
@@ -61,15 +60,17 @@ Measure* MeasureBatch::measureAt(std::span<const std::shared_ptr<LMImage>> list,
     return m_read[at - m_readFirst];
 }
 
+Measure* MeasureBatch::readAt(std::size_t at) const
+{
+    return at >= m_readFirst && at < m_readFirst + m_read.size() ? m_read[at - m_readFirst] : nullptr;
+}
+
 std::size_t MeasureBatch::take(std::size_t first)
 {
     m_runs.clear();
     std::size_t i = first;
     const Measure* last = nullptr;
-    const std::size_t end = m_readFirst + m_read.size();
-    while (i >= m_readFirst && i < end && m_read[i - m_readFirst] != nullptr
-        && measureBatchComesAfter(*m_read[i - m_readFirst], last)) {
-        Measure* measure = m_read[i - m_readFirst];
+    for (Measure* measure = readAt(i); measure != nullptr && comesAfter(*measure, last); measure = readAt(i)) {
         // Every entry of a run is a lone note of the measure (MeasureRun).
         const std::size_t size = measure->noteList().size();
         m_runs.push_back({i, size, measure});
@@ -83,7 +84,7 @@ std::size_t MeasureBatch::keepRuns(std::size_t count)
 {
     m_runs.resize(std::min(count, m_runs.size()));
     const std::size_t entries = m_runs.empty() ? 0 : m_runs.back().first + m_runs.back().size - m_runs.front().first;
-    m_slices.resize(std::min(measureBatchSlices(entries), m_runs.size()));
+    m_slices.resize(std::min(slicesOf(entries), m_runs.size()));
     return m_runs.empty() ? 0 : m_runs.back().first + m_runs.back().size;
 }
 

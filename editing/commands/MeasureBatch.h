@@ -32,12 +32,21 @@ public:
     // Whether the `entries` of a list from some entry on are enough to go side
     // by side (else the caller walks them on its own thread).
     static bool sideBySide(std::size_t entries);
+    // How many slices a walk of `entries` side by side is cut into: more than
+    // threads where it has many, so that a thread the machine keeps waiting
+    // holds up few notes.
+    static std::size_t slicesOf(std::size_t entries);
+    // Whether a measure comes after another (null: none) in the order of
+    // voices, then measures: runs that keep that order hold each measure once.
+    static bool comesAfter(const Measure& measure, const Measure* before);
 
     // The measure going whole at entry `at` (MeasureRun::at), or null. The
     // answers for a batch's entries from there on are read side by side: the
     // reading changes nothing, and reads only which notes a measure, beam, tie
     // or chord holds, which no step changes.
     Measure* measureAt(std::span<const std::shared_ptr<LMImage>> list, std::size_t at);
+    // What measureAt() read for entry `at`, or null where it read no further.
+    Measure* readAt(std::size_t at) const;
     // Takes the runs from `first` on (one goes whole there) while their voices,
     // then measures, keep rising (so that each stands once), as far as read;
     // returns where the runs end.

@@ -34,9 +34,10 @@ bool measureRunStaysIn(const Measure& measure, const LMNote& note)
     return true;
 }
 
-}  // namespace
-
-Measure* MeasureRun::at(std::span<const std::shared_ptr<LMImage>> list, std::size_t first)
+// The measure whose whole list the entries from `first` on are, each a note
+// but no chord that `takes` (given the measure and the note), or null.
+template <class Takes>
+Measure* measureRunWhole(std::span<const std::shared_ptr<LMImage>> list, std::size_t first, const Takes& takes)
 {
     if (first >= list.size() || !list[first] || !isAnyNote(list[first]->routineCode()))
         return nullptr;
@@ -52,11 +53,25 @@ Measure* MeasureRun::at(std::span<const std::shared_ptr<LMImage>> list, std::siz
             return nullptr;
         const int32_t code = image->routineCode();
         // Every object of a note's code is a note.
-        if (!isAnyNote(code) || isAChord(code) || !measureRunHolds(*measure, *image)
-            || !measureRunStaysIn(*measure, static_cast<const LMNote&>(*image)))
+        if (!isAnyNote(code) || isAChord(code) || !takes(*measure, static_cast<const LMNote&>(*image)))
             return nullptr;
     }
     return measure;
+}
+
+}  // namespace
+
+Measure* MeasureRun::at(std::span<const std::shared_ptr<LMImage>> list, std::size_t first)
+{
+    return measureRunWhole(list, first, [](const Measure& measure, const LMNote& note) {
+        return measureRunHolds(measure, note) && measureRunStaysIn(measure, note);
+    });
+}
+
+Measure* MeasureRun::ofLoneNotesAt(std::span<const std::shared_ptr<LMImage>> list, std::size_t first)
+{
+    return measureRunWhole(
+        list, first, [](const Measure&, const LMNote& note) { return note.chord() == nullptr; });
 }
 
 void MeasureRun::fetchAhead(std::span<const std::shared_ptr<LMImage>> list, std::size_t first, std::size_t count)

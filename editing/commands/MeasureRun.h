@@ -23,6 +23,10 @@ class MeasureRun {
 public:
     // The measure whose whole list the entries from `first` on are, or null.
     static Measure* at(std::span<const std::shared_ptr<LMImage>> list, std::size_t first);
+    // The same for a step that reads what a note reaches but writes only the
+    // note itself (its extended area): every entry need only be a lone note
+    // (no chord nor a chord's note), whatever its beams and ties reach.
+    static Measure* ofLoneNotesAt(std::span<const std::shared_ptr<LMImage>> list, std::size_t first);
     // Asks the memory for the notes of the next `count` entries from `first` on
     // (each note is several cache lines, far from the last): the next measure's
     // notes arrive while this one's steps run, instead of one miss at a time.
