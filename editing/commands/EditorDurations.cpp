@@ -67,9 +67,6 @@ namespace {
 
 // How far ahead a walk asks for the objects it reaches next.
 constexpr std::size_t editorDurationsAhead = 8;
-// About how many entries a slice of the side-by-side change takes, so that a
-// thread the machine keeps waiting holds up a few measures only.
-constexpr std::size_t editorDurationsSliceEntries = 256;
 
 // A measure's entries of the list, in list order.
 struct EditorDurationsPart {
@@ -154,21 +151,12 @@ bool editorDurationsSideBySide(Editor& editor, ScoreView& score, int32_t kind, c
     }
 
     // Slices of whole measures, of about the same number of entries.
-    const std::size_t slices
-        = std::min(parts.size(), std::max(sliced, count / editorDurationsSliceEntries));
-    std::vector<std::size_t> firstPart(slices + 1, parts.size());
-    {
-        std::size_t slice = 0;
-        std::size_t entries = 0;
-        firstPart[0] = 0;
-        for (std::size_t p = 0; p < parts.size(); ++p) {
-            while (slice + 1 < slices && entries >= count * (slice + 1) / slices)
-                firstPart[++slice] = p;
-            entries += parts[p]->entries.size();
-        }
-        while (slice + 1 < slices)
-            firstPart[++slice] = parts.size();
-    }
+    std::vector<std::size_t> sizes;
+    sizes.reserve(parts.size());
+    for (const auto* part : parts)
+        sizes.push_back(part->entries.size());
+    const std::vector<std::size_t> firstPart = MeasureWorkers::cutParts(sizes, count, sliced);
+    const std::size_t slices = firstPart.size() - 1;
     std::vector<EditorDurationsSlice> done(slices);
     std::vector<Rect> areas(count);
     MeasureWorkers::run(slices, [&](std::size_t slice) {

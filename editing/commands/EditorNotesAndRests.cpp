@@ -256,8 +256,6 @@ namespace {
 
 // How far ahead a walk asks for the objects it reaches next.
 constexpr std::size_t editorNotesAndRestsAhead = 8;
-// About how many entries a slice of the side-by-side conversion takes.
-constexpr std::size_t editorNotesAndRestsSliceEntries = 256;
 
 // The conversion of a large selection a measure at a time on the measure
 // workers: each measure's objects made and put in their places, their links
@@ -316,20 +314,13 @@ bool editorNotesAndRestsSideBySide(ScoreView& score, const Editor::ImageList& se
         record->reserveCopySet(count);
     }
 
-    const std::size_t slices = std::min(parts.size(), std::max(sliced, count / editorNotesAndRestsSliceEntries));
-    std::vector<std::size_t> firstPart(slices + 1, parts.size());
-    {
-        std::size_t slice = 0;
-        std::size_t entries = 0;
-        firstPart[0] = 0;
-        for (std::size_t p = 0; p < parts.size(); ++p) {
-            while (slice + 1 < slices && entries >= count * (slice + 1) / slices)
-                firstPart[++slice] = p;
-            entries += parts[p]->size();
-        }
-        while (slice + 1 < slices)
-            firstPart[++slice] = parts.size();
-    }
+    // Slices of whole measures, of about the same number of entries.
+    std::vector<std::size_t> sizes;
+    sizes.reserve(parts.size());
+    for (const auto* part : parts)
+        sizes.push_back(part->size());
+    const std::vector<std::size_t> firstPart = MeasureWorkers::cutParts(sizes, count, sliced);
+    const std::size_t slices = firstPart.size() - 1;
     struct Slice {
         std::vector<RedrawCapture::Mark> marks;
         std::size_t made = 0;

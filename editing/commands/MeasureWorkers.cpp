@@ -16,6 +16,8 @@ namespace {
 constexpr std::size_t measureWorkersMost = 4;
 // A slice smaller than this costs more to hand over than it saves.
 constexpr std::size_t measureWorkersSliceItems = 512;
+// About how many entries a slice of parts takes where a list has many.
+constexpr std::size_t measureWorkersPartEntries = 256;
 
 std::atomic<std::size_t>& measureWorkersSlice()
 {
@@ -38,6 +40,24 @@ WorkPool& measureWorkersPool()
 }
 
 }  // namespace
+
+std::vector<std::size_t> MeasureWorkers::cutParts(std::span<const std::size_t> sizes, std::size_t count, std::size_t sliced)
+{
+    const std::size_t parts = sizes.size();
+    const std::size_t slices = std::min(parts, std::max(sliced, count / measureWorkersPartEntries));
+    std::vector<std::size_t> cuts(slices + 1, parts);
+    std::size_t slice = 0;
+    std::size_t entries = 0;
+    cuts[0] = 0;
+    for (std::size_t p = 0; p < parts; ++p) {
+        while (slice + 1 < slices && entries >= count * (slice + 1) / slices)
+            cuts[++slice] = p;
+        entries += sizes[p];
+    }
+    while (slice + 1 < slices)
+        cuts[++slice] = parts;
+    return cuts;
+}
 
 std::size_t MeasureWorkers::threadCount()
 {

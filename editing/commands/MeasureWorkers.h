@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
+#include <vector>
 
 namespace tessarel {
 
@@ -16,6 +18,13 @@ public:
     // How many slices a list of `items` may be cut into: one while the list is
     // too small to pay for waking a thread.
     static std::size_t slicesFor(std::size_t items);
+    // A list of `count` entries grouped in parts that must stay together (a
+    // measure's entries), `sizes` entries each in order, cut into slices of
+    // whole parts of about the same number of entries: at least `sliced`
+    // slices, more where the list is large (so that a thread the machine keeps
+    // waiting holds up a few measures only), never more than the parts. Slice
+    // k takes the parts from cuts[k] to cuts[k + 1].
+    static std::vector<std::size_t> cutParts(std::span<const std::size_t> sizes, std::size_t count, std::size_t sliced);
     // Runs work(0) ... work(slices - 1) on up to threadCount() threads, this
     // one among them, each thread taking the next slice not yet taken, and
     // returns once all have ended. Which thread runs a slice must not matter.

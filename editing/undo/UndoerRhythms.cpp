@@ -177,8 +177,6 @@ struct UndoerRhythmsMarks {
 
 // How far ahead a walk asks for the objects it reaches next.
 constexpr std::size_t undoerRhythmsAhead = 8;
-// About how many entries a slice takes, as the halving's.
-constexpr std::size_t undoerRhythmsSliceEntries = 256;
 
 // The trade of a large record that kept a code for every object and the
 // groups it dissolved, a measure at a time on the measure workers: each
@@ -245,20 +243,13 @@ bool undoerRhythmsHalveOrDoubleSideBySide(
     parts.reserve(byMeasure.size());
     for (auto& [measure, part] : byMeasure)
         parts.push_back(&part);
-    const std::size_t slices = std::min(parts.size(), std::max(sliced, count / undoerRhythmsSliceEntries));
-    std::vector<std::size_t> firstPart(slices + 1, parts.size());
-    {
-        std::size_t slice = 0;
-        std::size_t entries = 0;
-        firstPart[0] = 0;
-        for (std::size_t p = 0; p < parts.size(); ++p) {
-            while (slice + 1 < slices && entries >= count * (slice + 1) / slices)
-                firstPart[++slice] = p;
-            entries += parts[p]->entries.size();
-        }
-        while (slice + 1 < slices)
-            firstPart[++slice] = parts.size();
-    }
+    // Slices of whole measures, of about the same number of entries.
+    std::vector<std::size_t> sizes;
+    sizes.reserve(parts.size());
+    for (const auto* part : parts)
+        sizes.push_back(part->entries.size());
+    const std::vector<std::size_t> firstPart = MeasureWorkers::cutParts(sizes, count, sliced);
+    const std::size_t slices = firstPart.size() - 1;
     struct Slice {
         std::vector<RedrawCapture::Mark> marks;
         std::vector<std::pair<std::size_t, std::shared_ptr<KeptBeam>>> dissolved;
@@ -554,20 +545,13 @@ bool Undoer::exchangeSideBySide(const ImageList& images, const ImageList& copies
     parts.reserve(byMeasure.size());
     for (const auto& [measure, entries] : byMeasure)
         parts.push_back(&entries);
-    const std::size_t slices = std::min(parts.size(), std::max(sliced, count / undoerRhythmsSliceEntries));
-    std::vector<std::size_t> firstPart(slices + 1, parts.size());
-    {
-        std::size_t slice = 0;
-        std::size_t entries = 0;
-        firstPart[0] = 0;
-        for (std::size_t p = 0; p < parts.size(); ++p) {
-            while (slice + 1 < slices && entries >= count * (slice + 1) / slices)
-                firstPart[++slice] = p;
-            entries += parts[p]->size();
-        }
-        while (slice + 1 < slices)
-            firstPart[++slice] = parts.size();
-    }
+    // Slices of whole measures, of about the same number of entries.
+    std::vector<std::size_t> sizes;
+    sizes.reserve(parts.size());
+    for (const auto* part : parts)
+        sizes.push_back(part->size());
+    const std::vector<std::size_t> firstPart = MeasureWorkers::cutParts(sizes, count, sliced);
+    const std::size_t slices = firstPart.size() - 1;
     // Each entry's areas before and after, and the marks its exchange made
     // (in its slice's list).
     struct Entry {
