@@ -104,22 +104,16 @@ bool editorDurationsSideBySide(Editor& editor, ScoreView& score, int32_t kind, c
     // every entry's change stays in it: the reading changes nothing.
     constexpr int32_t none = -1;
     std::vector<int32_t> measureOf(count, none);
-    std::vector<char> staysIn(sliced, 1);
-    MeasureWorkers::run(sliced, [&](std::size_t slice) {
-        const std::size_t from = count * slice / sliced;
-        const std::size_t to = count * (slice + 1) / sliced;
-        for (std::size_t i = from; i < to; ++i) {
-            MeasureRun::fetchAhead(selection, i + editorDurationsAhead, 1);
-            if (!selection[i])
-                continue;
-            if (!Editor::durationChangeStaysInMeasure(*selection[i])) {
-                staysIn[slice] = 0;
-                return;
-            }
-            measureOf[i] = selection[i]->measureNum();
-        }
+    const bool staysIn = MeasureWorkers::allAnswer(count, sliced, [&](std::size_t i) {
+        MeasureRun::fetchAhead(selection, i + editorDurationsAhead, 1);
+        if (!selection[i])
+            return true;
+        if (!Editor::durationChangeStaysInMeasure(*selection[i]))
+            return false;
+        measureOf[i] = selection[i]->measureNum();
+        return true;
     });
-    if (std::find(staysIn.begin(), staysIn.end(), 0) != staysIn.end())
+    if (!staysIn)
         return false;
     // The measures in order, as the one-thread walk beams them.
     std::map<int32_t, EditorDurationsPart> byMeasure;

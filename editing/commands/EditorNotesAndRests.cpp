@@ -275,21 +275,17 @@ bool editorNotesAndRestsSideBySide(ScoreView& score, const Editor::ImageList& se
     constexpr int32_t none = -1;
     std::vector<int32_t> measureOf(count, none);
     std::vector<Rect> before(count);
-    std::vector<char> staysIn(sliced, 1);
-    MeasureWorkers::run(sliced, [&](std::size_t slice) {
-        for (std::size_t i = count * slice / sliced; i < count * (slice + 1) / sliced; ++i) {
-            MeasureRun::fetchAhead(selection, i + editorNotesAndRestsAhead, 1);
-            if (!selection[i])
-                continue;
-            if (!Editor::replacementStaysInMeasure(*selection[i])) {
-                staysIn[slice] = 0;
-                return;
-            }
-            measureOf[i] = selection[i]->measureNum();
-            before[i] = selection[i]->imageBounds();
-        }
+    const bool staysIn = MeasureWorkers::allAnswer(count, sliced, [&](std::size_t i) {
+        MeasureRun::fetchAhead(selection, i + editorNotesAndRestsAhead, 1);
+        if (!selection[i])
+            return true;
+        if (!Editor::replacementStaysInMeasure(*selection[i]))
+            return false;
+        measureOf[i] = selection[i]->measureNum();
+        before[i] = selection[i]->imageBounds();
+        return true;
     });
-    if (std::find(staysIn.begin(), staysIn.end(), 0) != staysIn.end())
+    if (!staysIn)
         return false;
     for (std::size_t i = 0; i < count; ++i)
         if (selection[i])

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <span>
@@ -29,6 +30,24 @@ public:
     // one among them, each thread taking the next slice not yet taken, and
     // returns once all have ended. Which thread runs a slice must not matter.
     static void run(std::size_t slices, const std::function<void(std::size_t slice)>& work);
+    // Whether answers(i) is true for every i below `count`, asked side by side
+    // in `slices` slices of consecutive entries, each slice stopping at its
+    // first no: for a question that only reads (what each entry keeps, it
+    // keeps in its own place).
+    template <class Answers>
+    static bool allAnswer(std::size_t count, std::size_t slices, const Answers& answers)
+    {
+        std::vector<char> yes(slices, 1);
+        run(slices, [&](std::size_t slice) {
+            for (std::size_t i = count * slice / slices; i < count * (slice + 1) / slices; ++i) {
+                if (!answers(i)) {
+                    yes[slice] = 0;
+                    return;
+                }
+            }
+        });
+        return std::find(yes.begin(), yes.end(), 0) == yes.end();
+    }
     // As run, but returns once every slice has ended, without waiting for a
     // thread that comes too late to take one: on a busy machine a sleeping
     // thread may take longer to wake than the slices take. A thread that comes

@@ -201,29 +201,22 @@ bool undoerRhythmsHalveOrDoubleSideBySide(
     constexpr int32_t none = -1;
     std::vector<int32_t> measureOf(count, none);
     std::vector<int32_t> groupMeasure(kept.size(), none);
-    std::vector<char> staysIn(sliced, 1);
-    MeasureWorkers::run(sliced, [&](std::size_t slice) {
-        for (std::size_t i = count * slice / sliced; i < count * (slice + 1) / sliced; ++i) {
-            MeasureRun::fetchAhead(images, i + undoerRhythmsAhead, 1);
-            if (!images[i])
-                continue;
-            if (!Editor::durationChangeStaysInMeasure(*images[i])) {
-                staysIn[slice] = 0;
-                return;
-            }
-            measureOf[i] = images[i]->measureNum();
-        }
-        for (std::size_t g = kept.size() * slice / sliced; g < kept.size() * (slice + 1) / sliced; ++g) {
-            if (!kept[g])
-                continue;
-            groupMeasure[g] = kept[g]->measureNum();
-            if (groupMeasure[g] == none) {
-                staysIn[slice] = 0;
-                return;
-            }
-        }
+    const bool staysIn = MeasureWorkers::allAnswer(count, sliced, [&](std::size_t i) {
+        MeasureRun::fetchAhead(images, i + undoerRhythmsAhead, 1);
+        if (!images[i])
+            return true;
+        if (!Editor::durationChangeStaysInMeasure(*images[i]))
+            return false;
+        measureOf[i] = images[i]->measureNum();
+        return true;
     });
-    if (std::find(staysIn.begin(), staysIn.end(), 0) != staysIn.end())
+    // Each group kept in one measure (none where its members stand apart).
+    if (!staysIn || !MeasureWorkers::allAnswer(kept.size(), sliced, [&](std::size_t g) {
+            if (!kept[g])
+                return true;
+            groupMeasure[g] = kept[g]->measureNum();
+            return groupMeasure[g] != none;
+        }))
         return false;
     struct Part {
         std::vector<std::size_t> entries;
@@ -520,20 +513,16 @@ bool Undoer::exchangeSideBySide(const ImageList& images, const ImageList& copies
     // Every pair in one measure, and nothing either side links reaching
     // another: read side by side, changing nothing.
     std::vector<int32_t> measureOf(count, -1);
-    std::vector<char> staysIn(sliced, 1);
-    MeasureWorkers::run(sliced, [&](std::size_t slice) {
-        for (std::size_t i = count * slice / sliced; i < count * (slice + 1) / sliced; ++i) {
-            MeasureRun::fetchAhead(images, i + undoerRhythmsAhead, 1);
-            MeasureRun::fetchAhead(copies, i + undoerRhythmsAhead, 1);
-            if (!images[i] || !copies[i] || images[i]->measureNum() != copies[i]->measureNum()
-                || !Editor::replacementStaysInMeasure(*images[i]) || !Editor::replacementStaysInMeasure(*copies[i])) {
-                staysIn[slice] = 0;
-                return;
-            }
-            measureOf[i] = images[i]->measureNum();
-        }
+    const bool staysIn = MeasureWorkers::allAnswer(count, sliced, [&](std::size_t i) {
+        MeasureRun::fetchAhead(images, i + undoerRhythmsAhead, 1);
+        MeasureRun::fetchAhead(copies, i + undoerRhythmsAhead, 1);
+        if (!images[i] || !copies[i] || images[i]->measureNum() != copies[i]->measureNum()
+            || !Editor::replacementStaysInMeasure(*images[i]) || !Editor::replacementStaysInMeasure(*copies[i]))
+            return false;
+        measureOf[i] = images[i]->measureNum();
+        return true;
     });
-    if (std::find(staysIn.begin(), staysIn.end(), 0) != staysIn.end())
+    if (!staysIn)
         return false;
     std::map<int32_t, std::vector<std::size_t>> byMeasure;
     std::set<int32_t> measures;
