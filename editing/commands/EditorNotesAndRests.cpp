@@ -257,6 +257,23 @@ namespace {
 // How far ahead a walk asks for the objects it reaches next.
 constexpr std::size_t editorNotesAndRestsAhead = 8;
 
+// The conversion's "Paste" record opened on the score's own undo list, with
+// room for `count` objects made and as many replaced; null where it keeps none.
+UndoRecord* editorNotesAndRestsOpenRecord(ScoreView& score, std::size_t count)
+{
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(editorNotesAndRestsPasteKind);
+    undoer.setQVScore(&score);
+    undoer.emptyCopyList();
+    UndoRecord* record = undoer.undoObject();
+    if (record != nullptr) {
+        record->setExchangesImages(true);
+        record->reserve(count);
+        record->reserveCopySet(count);
+    }
+    return record;
+}
+
 // The conversion of a large selection a measure at a time on the measure
 // workers: each measure's objects made and put in their places, their links
 // handed over and the areas to redraw measured on one thread in list order,
@@ -300,15 +317,7 @@ bool editorNotesAndRestsSideBySide(ScoreView& score, const Editor::ImageList& se
         parts.push_back(&entries);
 
     Undoer& undoer = score.undoer();
-    undoer.setUndoType(editorNotesAndRestsPasteKind);
-    undoer.setQVScore(&score);
-    undoer.emptyCopyList();
-    UndoRecord* record = undoer.undoObject();
-    if (record != nullptr) {
-        record->setExchangesImages(true);
-        record->reserve(count);
-        record->reserveCopySet(count);
-    }
+    UndoRecord* record = editorNotesAndRestsOpenRecord(score, count);
 
     // Slices of whole measures, of about the same number of entries.
     std::vector<std::size_t> sizes;
@@ -400,15 +409,7 @@ void editorNotesAndRestsConvert(ScoreView& score, Make&& make)
         return;
     Editor::setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
-    undoer.setUndoType(editorNotesAndRestsPasteKind);
-    undoer.setQVScore(&score);
-    undoer.emptyCopyList();
-    UndoRecord* record = undoer.undoObject();
-    if (record != nullptr) {
-        record->setExchangesImages(true);
-        record->reserve(selection.size());
-        record->reserveCopySet(selection.size());
-    }
+    UndoRecord* record = editorNotesAndRestsOpenRecord(score, selection.size());
     Editor::ImageList made;
     made.reserve(selection.size());
     std::unordered_set<const LMImage*> chordsDone;
