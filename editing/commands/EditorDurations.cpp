@@ -100,21 +100,11 @@ bool editorDurationsSideBySide(Editor& editor, ScoreView& score, int32_t kind, c
     const std::size_t sliced = MeasureWorkers::slicesFor(count);
     if (sliced <= 1)
         return false;
-    // Which measure each entry stands in, read side by side, and whether
-    // every entry's change stays in it: the reading changes nothing.
-    constexpr int32_t none = -1;
-    std::vector<int32_t> measureOf(count, none);
-    const bool staysIn = MeasureWorkers::allAnswer(count, sliced, [&](std::size_t i) {
-        MeasureRun::fetchAhead(selection, i + editorDurationsAhead, 1);
-        if (!selection[i])
-            return true;
-        if (!Editor::durationChangeStaysInMeasure(*selection[i]))
-            return false;
-        measureOf[i] = selection[i]->measureNum();
-        return true;
-    });
-    if (!staysIn)
+    const std::optional<std::vector<int32_t>> measures = MeasureWorkers::measuresWhereEachStays(
+        selection, sliced, Editor::durationChangeStaysInMeasure, [](std::size_t) {});
+    if (!measures)
         return false;
+    const std::vector<int32_t>& measureOf = *measures;
     // The measures in order, as the one-thread walk beams them.
     std::map<int32_t, EditorDurationsPart> byMeasure;
     for (std::size_t i = 0; i < count; ++i)

@@ -289,21 +289,13 @@ bool editorNotesAndRestsSideBySide(ScoreView& score, const Editor::ImageList& se
     const std::size_t sliced = MeasureWorkers::slicesFor(count);
     if (sliced <= 1)
         return false;
-    constexpr int32_t none = -1;
-    std::vector<int32_t> measureOf(count, none);
     std::vector<Rect> before(count);
-    const bool staysIn = MeasureWorkers::allAnswer(count, sliced, [&](std::size_t i) {
-        MeasureRun::fetchAhead(selection, i + editorNotesAndRestsAhead, 1);
-        if (!selection[i])
-            return true;
-        if (!Editor::replacementStaysInMeasure(*selection[i]))
-            return false;
-        measureOf[i] = selection[i]->measureNum();
-        before[i] = selection[i]->imageBounds();
-        return true;
-    });
-    if (!staysIn)
+    const std::optional<std::vector<int32_t>> measures = MeasureWorkers::measuresWhereEachStays(
+        selection, sliced, Editor::replacementStaysInMeasure,
+        [&](std::size_t i) { before[i] = selection[i]->imageBounds(); });
+    if (!measures)
         return false;
+    const std::vector<int32_t>& measureOf = *measures;
     for (std::size_t i = 0; i < count; ++i)
         if (selection[i])
             score.setNeedsDisplayInRect(before[i]);

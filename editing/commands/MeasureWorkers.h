@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
+
+#include "editing/commands/MeasureRun.h"
 
 namespace tessarel {
 
@@ -47,6 +51,30 @@ public:
             }
         });
         return std::find(yes.begin(), yes.end(), 0) == yes.end();
+    }
+    // The measure each entry of `list` stands in (-1 for an empty entry), read
+    // side by side in `slices` slices, or nothing where `staysIn` refuses an
+    // entry (its change reaches beyond its measure); `read(i)` is told each
+    // entry kept, on the thread reading it. The reading changes nothing.
+    template <class List, class StaysIn, class Read>
+    static std::optional<std::vector<std::int32_t>> measuresWhereEachStays(const List& list, std::size_t slices,
+        const StaysIn& staysIn, const Read& read)
+    {
+        constexpr std::size_t ahead = 8;
+        std::vector<std::int32_t> measureOf(list.size(), -1);
+        const bool stays = allAnswer(list.size(), slices, [&](std::size_t i) {
+            MeasureRun::fetchAhead(list, i + ahead, 1);
+            if (!list[i])
+                return true;
+            if (!staysIn(*list[i]))
+                return false;
+            measureOf[i] = list[i]->measureNum();
+            read(i);
+            return true;
+        });
+        if (!stays)
+            return std::nullopt;
+        return measureOf;
     }
     // As run, but returns once every slice has ended, without waiting for a
     // thread that comes too late to take one: on a busy machine a sleeping

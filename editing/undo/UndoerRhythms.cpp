@@ -199,25 +199,18 @@ bool undoerRhythmsHalveOrDoubleSideBySide(
         return false;
     const std::vector<std::shared_ptr<KeptBeam>> kept = record.keptBeams();
     constexpr int32_t none = -1;
-    std::vector<int32_t> measureOf(count, none);
     std::vector<int32_t> groupMeasure(kept.size(), none);
-    const bool staysIn = MeasureWorkers::allAnswer(count, sliced, [&](std::size_t i) {
-        MeasureRun::fetchAhead(images, i + undoerRhythmsAhead, 1);
-        if (!images[i])
-            return true;
-        if (!Editor::durationChangeStaysInMeasure(*images[i]))
-            return false;
-        measureOf[i] = images[i]->measureNum();
-        return true;
-    });
+    const std::optional<std::vector<int32_t>> measures = MeasureWorkers::measuresWhereEachStays(
+        images, sliced, Editor::durationChangeStaysInMeasure, [](std::size_t) {});
     // Each group kept in one measure (none where its members stand apart).
-    if (!staysIn || !MeasureWorkers::allAnswer(kept.size(), sliced, [&](std::size_t g) {
+    if (!measures || !MeasureWorkers::allAnswer(kept.size(), sliced, [&](std::size_t g) {
             if (!kept[g])
                 return true;
             groupMeasure[g] = kept[g]->measureNum();
             return groupMeasure[g] != none;
         }))
         return false;
+    const std::vector<int32_t>& measureOf = *measures;
     struct Part {
         std::vector<std::size_t> entries;
         std::vector<std::size_t> groups;
