@@ -36,6 +36,7 @@
 #include "model/notes/LMNote.h"
 #include "model/notes/Pitch.h"
 #include "model/staves/LMStaff.h"
+#include "tests/editing/undo/UndoTestScore.h"
 
 namespace tessarel {
 namespace {
@@ -667,25 +668,7 @@ std::vector<double> placedBits(const CrowdedMeasures& made)
     return bits;
 }
 
-// How many threads the measure walks use, and the fewest notes each takes,
-// given back afterwards.
-struct MeasureThreads {
-    MeasureThreads(std::size_t threads, std::size_t smallest)
-    {
-        MeasureWorkers::setThreadCount(threads);
-        MeasureWorkers::setSmallestSlice(smallest);
-    }
-    ~MeasureThreads()
-    {
-        MeasureWorkers::setThreadCount(threadsBefore);
-        MeasureWorkers::setSmallestSlice(smallestBefore);
-    }
-    MeasureThreads(const MeasureThreads&) = delete;
-    MeasureThreads& operator=(const MeasureThreads&) = delete;
-
-    std::size_t threadsBefore = MeasureWorkers::threadCount();
-    std::size_t smallestBefore = MeasureWorkers::smallestSlice();
-};
+using test::MeasureThreads;
 
 // Measures gone whole change side by side in a large list (MeasureWorkers),
 // while the record and the marks are kept in list order on the caller's

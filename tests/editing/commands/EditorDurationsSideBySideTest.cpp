@@ -34,25 +34,7 @@ namespace tessarel {
 namespace {
 namespace editor_durations_side_by_side_test {
 
-// How many threads the measure walks use, and the fewest entries a slice
-// takes, given back afterwards.
-struct MeasureThreads {
-    MeasureThreads(std::size_t threads, std::size_t smallest)
-    {
-        MeasureWorkers::setThreadCount(threads);
-        MeasureWorkers::setSmallestSlice(smallest);
-    }
-    ~MeasureThreads()
-    {
-        MeasureWorkers::setThreadCount(threadsBefore);
-        MeasureWorkers::setSmallestSlice(smallestBefore);
-    }
-    MeasureThreads(const MeasureThreads&) = delete;
-    MeasureThreads& operator=(const MeasureThreads&) = delete;
-
-    std::size_t threadsBefore = MeasureWorkers::threadCount();
-    std::size_t smallestBefore = MeasureWorkers::smallestSlice();
-};
+using test::MeasureThreads;
 
 enum class Reach { inMeasures, chord, beamAcrossBarline, tieAcrossBarline };
 

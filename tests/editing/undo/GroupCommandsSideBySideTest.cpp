@@ -22,6 +22,7 @@
 #include "model/beams/LMSubBeam.h"
 #include "model/core/Utilities.h"
 #include "model/measures/MeasureInfo.h"
+#include "tests/editing/undo/UndoTestScore.h"
 
 namespace tessarel {
 namespace {
@@ -135,23 +136,7 @@ Outcome outcomeOf(EighthsScore& f)
     return outcome;
 }
 
-struct MeasureThreads {
-    MeasureThreads(std::size_t threads, std::size_t smallest)
-    {
-        MeasureWorkers::setThreadCount(threads);
-        MeasureWorkers::setSmallestSlice(smallest);
-    }
-    ~MeasureThreads()
-    {
-        MeasureWorkers::setThreadCount(threadsBefore);
-        MeasureWorkers::setSmallestSlice(smallestBefore);
-    }
-    MeasureThreads(const MeasureThreads&) = delete;
-    MeasureThreads& operator=(const MeasureThreads&) = delete;
-
-    std::size_t threadsBefore = MeasureWorkers::threadCount();
-    std::size_t smallestBefore = MeasureWorkers::smallestSlice();
-};
+using test::MeasureThreads;
 
 struct Listing {
     const char* name;
