@@ -189,6 +189,43 @@ bool editorBeamsRedrawSideBySide(const Editor::ImageList& list, const Editor::Im
     return true;
 }
 
+// Which of the record's objects are the list's (1) and which it adds (0),
+// when the record holds the list's objects in the list's order, each once
+// (editorBeamsRecordedBeyond's walk, keeping no hold on any object).
+std::optional<std::vector<uint8_t>> editorBeamsListedInRecord(const Editor::ImageList& list, const UndoRecord& record)
+{
+    if (record.mayRepeatImages())
+        return std::nullopt;
+    const Editor::ImageList& recorded = record.imageList();
+    std::vector<uint8_t> listed(recorded.size(), 0);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        if (next < list.size() && recorded[i] == list[next]) {
+            listed[i] = 1;
+            ++next;
+        }
+    }
+    if (next != list.size())
+        return std::nullopt;
+    return listed;
+}
+
+// editorBeamsRedrawSideBySide's marks from one side-by-side walk over the
+// record, which holds the list and the others each once: the list's areas
+// in its order, then the others' in the record's. Each object's area is its
+// own (no area reads another's bounds), so one walk measures what two do.
+bool editorBeamsRedrawRecordSideBySide(const UndoRecord& record, const std::vector<uint8_t>& listed, ScoreView& score)
+{
+    SideBySideAreas areas;
+    if (!areas.measure(record.imageList()))
+        return false;
+    score.setOMDirty(true);
+    score.setDirty(true);
+    areas.markFlagged(score, listed, 1);
+    areas.markFlagged(score, listed, 0);
+    return true;
+}
+
 }  // namespace
 
 // ---- Shared by the group commands ----------------------------------------------------------------
@@ -208,6 +245,11 @@ void Editor::setRedrawMeasuresWithRecord(const ImageList& list, ScoreView& score
     }
     // A whole-score command's record mostly holds the list itself: the list is
     // copied only when the record adds objects to it.
+    if (list.size() > 1 && SideBySideAreas::pays(list.size())) {
+        if (const std::optional<std::vector<uint8_t>> listed = editorBeamsListedInRecord(list, *record);
+            listed && editorBeamsRedrawRecordSideBySide(*record, *listed, score))
+            return;
+    }
     std::optional<ImageList> beyond = editorBeamsRecordedBeyond(list, *record);
     if (beyond && list.size() > 1 && editorBeamsRedrawSideBySide(list, *beyond, score))
         return;
