@@ -170,6 +170,15 @@ TEST(GroupCommandsSideBySide, LeaveWhatOneThreadLeaves)
                 list.insert(list.begin() + 13, f.eighths[10]);
                 return list;
             }},
+        // Listed again a batch later (a test's batches are of sixteen), while
+        // the batch that took it apart may still be running.
+        {"AnEighthAgainLater",
+            [](EighthsScore& f) {
+                ImageList list = f.eighths;
+                list.insert(list.begin() + 24, f.eighths[2]);
+                list.insert(list.begin() + 41, f.eighths[19]);
+                return list;
+            }},
         {"EveryOtherEighth",
             [](EighthsScore& f) {
                 ImageList list;
