@@ -189,6 +189,43 @@ bool editorBeamsRedrawSideBySide(const Editor::ImageList& list, const Editor::Im
     return true;
 }
 
+// Which of the record's objects are the list's (1) and which it adds (0),
+// when the record holds the list's objects in the list's order, each once
+// (editorBeamsRecordedBeyond's walk, keeping no hold on any object).
+std::optional<std::vector<uint8_t>> editorBeamsListedInRecord(const Editor::ImageList& list, const UndoRecord& record)
+{
+    if (record.mayRepeatImages())
+        return std::nullopt;
+    const Editor::ImageList& recorded = record.imageList();
+    std::vector<uint8_t> listed(recorded.size(), 0);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        if (next < list.size() && recorded[i] == list[next]) {
+            listed[i] = 1;
+            ++next;
+        }
+    }
+    if (next != list.size())
+        return std::nullopt;
+    return listed;
+}
+
+// editorBeamsRedrawSideBySide's marks from one side-by-side walk over the
+// record, which holds the list and the others each once: the list's areas
+// in its order, then the others' in the record's. Each object's area is its
+// own (no area reads another's bounds), so one walk measures what two do.
+bool editorBeamsRedrawRecordSideBySide(const UndoRecord& record, const std::vector<uint8_t>& listed, ScoreView& score)
+{
+    SideBySideAreas areas;
+    if (!areas.measure(record.imageList()))
+        return false;
+    score.setOMDirty(true);
+    score.setDirty(true);
+    areas.markFlagged(score, listed, 1);
+    areas.markFlagged(score, listed, 0);
+    return true;
+}
+
 }  // namespace
 
 // ---- Shared by the group commands ----------------------------------------------------------------
@@ -208,6 +245,11 @@ void Editor::setRedrawMeasuresWithRecord(const ImageList& list, ScoreView& score
     }
     // A whole-score command's record mostly holds the list itself: the list is
     // copied only when the record adds objects to it.
+    if (list.size() > 1 && SideBySideAreas::pays(list.size())) {
+        if (const std::optional<std::vector<uint8_t>> listed = editorBeamsListedInRecord(list, *record);
+            listed && editorBeamsRedrawRecordSideBySide(*record, *listed, score))
+            return;
+    }
     std::optional<ImageList> beyond = editorBeamsRecordedBeyond(list, *record);
     if (beyond && list.size() > 1 && editorBeamsRedrawSideBySide(list, *beyond, score))
         return;
@@ -270,7 +312,11 @@ bool editorBeamsLone(const LMImage& image)
 // and is taken in order.
 class EditorBeamsUnbeamBatch {
 public:
-    static constexpr std::size_t batchObjects = 8192;
+    // Sixteen of the smallest slices (8,192 objects): the objects recorded
+    // are still in the cache when the helpers take the batch apart. A test's
+    // smallest slice of one makes batches of a few objects, so that a short
+    // list meets the batches' ends.
+    static std::size_t batchObjects() { return 16 * MeasureWorkers::smallestSlice(); }
 
     // Whether the object, recorded here, waits for the batch: false, with
     // nothing recorded, for one that must be taken in order.
@@ -305,18 +351,39 @@ public:
         return true;
     }
 
-    bool full() const { return m_selected.size() >= batchObjects; }
+    bool full() const { return m_selected.size() >= m_objects; }
+    // Whether the object is a member of the beam of the batch's last unit.
+    bool inLastBeam(const LMImage& image) const
+    {
+        if (m_units.empty() || m_units.back().beam == nullptr)
+            return false;
+        const auto& members = m_units.back().beam->noteList();
+        return std::find(members.begin(), members.end(), &image) != members.end();
+    }
+    // Full and then some: objects the record holds kept coming.
+    bool overfull() const { return m_selected.size() >= 2 * m_objects; }
 
     // The batch's beams taken apart, their copies recorded and their marks made.
     void flush(UndoRecord& record, ScoreView& score)
     {
+        start(score);
+        finish(record);
+    }
+
+    // The batch's beams begun on the helpers (MeasureWorkers::startSlices),
+    // while the caller takes the next batch: finish() ends them. Until then
+    // the caller touches nothing of this batch's units, which are the
+    // record's: every object a unit changes was recorded when it was taken.
+    void start(ScoreView& score)
+    {
         if (m_units.empty())
             return;
-        // Slices of about 256 objects: a thread the machine is slow to wake
-        // holds up few of them.
-        const std::size_t slices = std::clamp<std::size_t>(m_selected.size() / 256, 1, m_units.size());
+        // Slices of about 256 objects (half the smallest slice): a thread the
+        // machine is slow to wake holds up few of them.
+        const std::size_t sliceObjects = std::max<std::size_t>(MeasureWorkers::smallestSlice() / 2, 1);
+        const std::size_t slices = std::clamp<std::size_t>(m_selected.size() / sliceObjects, 1, m_units.size());
         m_slices.resize(slices);
-        MeasureWorkers::runSlices(slices, [&](std::size_t slice) {
+        m_started = MeasureWorkers::startSlices(slices, [this, &score, slices](std::size_t slice) {
             std::vector<RedrawCapture::Mark>& marks = m_slices[slice];
             marks.clear();
             const RedrawCapture capture(marks);
@@ -338,6 +405,14 @@ public:
                     editorBeamsRecalcStem(*m_selected[i]);
             }
         });
+    }
+
+    // The started beams ended, their copies recorded and their marks made.
+    void finish(UndoRecord& record)
+    {
+        if (m_units.empty())
+            return;
+        m_started.finish();
         for (auto& copy : m_copies)
             record.appendCopy(std::move(copy));
         for (const auto& marks : m_slices)
@@ -365,6 +440,8 @@ private:
     std::vector<LMImage*> m_selected;
     std::vector<std::shared_ptr<LMImage>> m_copies;
     std::vector<std::vector<RedrawCapture::Mark>> m_slices;
+    MeasureWorkers::Started m_started;
+    std::size_t m_objects = batchObjects();
 };
 
 }  // namespace
@@ -383,22 +460,52 @@ void Editor::editUnbeamNotes(ScoreView& score)
         record->reserve(selection.size() + selection.size() / 2);
         record->keptStems().reserve(selection.size());
     }
-    // A large selection's beams are taken apart side by side, a batch at a time.
+    // A large selection's beams are taken apart side by side, a batch at a
+    // time, each batch's on the helpers while this thread takes the next.
     UndoRecord* const record = undoer.undoObject();
-    std::optional<EditorBeamsUnbeamBatch> batch;
-    if (record != nullptr && SideBySideAreas::pays(selection.size()))
-        batch.emplace();
+    std::optional<EditorBeamsUnbeamBatch> batches[2];
+    EditorBeamsUnbeamBatch* batch = nullptr;
+    EditorBeamsUnbeamBatch* started = nullptr;
+    if (record != nullptr && SideBySideAreas::pays(selection.size())) {
+        batches[0].emplace();
+        batches[1].emplace();
+        batch = &*batches[0];
+    }
+    const auto finishStarted = [&] {
+        if (started != nullptr) {
+            started->finish(*record);
+            started = nullptr;
+        }
+    };
     for (std::size_t i = 0; i < selection.size(); ++i) {
         prefetchImageAhead(selection, i);
         const auto& image = selection[i];
+        // An object the started batch may be changing is one the record
+        // holds (only this thread marks it): that batch ends before it is
+        // read, unless the object is a member of the beam this thread took
+        // last (the next member of a group).
+        const bool held
+            = image && (started != nullptr || (batch != nullptr && batch->full())) && record->holdsImage(*image);
+        if (started != nullptr && held && !batch->inLastBeam(*image))
+            finishStarted();
         if (!image || !isAnyNoteOrRest(image->routineCode()))
             continue;
-        if (batch) {
-            if (batch->take(image, undoer, *record)) {
-                if (batch->full())
-                    batch->flush(*record, score);
-                continue;
+        if (batch != nullptr) {
+            // A full batch begins on the helpers at the first object the
+            // record does not hold yet: a later member of its last beam
+            // joins it first (the next batch would have to wait for it).
+            if (batch->full() && !held) {
+                finishStarted();
+                batch->start(score);
+                started = batch;
+                batch = batch == &*batches[0] ? &*batches[1] : &*batches[0];
+            } else if (batch->overfull()) {
+                finishStarted();
+                batch->flush(*record, score);
             }
+            if (batch->take(image, undoer, *record))
+                continue;
+            finishStarted();
             batch->flush(*record, score);
         }
         const BeamMember member(image.get());
@@ -421,8 +528,10 @@ void Editor::editUnbeamNotes(ScoreView& score)
         undoer.saveStem(image);
         editorBeamsRecalcStem(*image);
     }
-    if (batch)
+    if (batch != nullptr) {
+        finishStarted();
         batch->flush(*record, score);
+    }
     setRedrawMeasuresWithRecord(selection, score);
 }
 

@@ -170,4 +170,63 @@ void MeasureWorkers::runSlices(std::size_t slices, const std::function<void(std:
     waitForEnded(slices);
 }
 
+// The slices, the work and the counts, held by the caller's handle and by
+// each helper's task, so that a helper that comes late finds them still there.
+struct MeasureWorkers::Started::Shared {
+    std::function<void(std::size_t)> work;
+    std::size_t slices = 0;
+    std::size_t threads = 1;
+    std::atomic<std::size_t> next {0};
+    std::atomic<std::size_t> ended {0};
+
+    void take()
+    {
+        for (std::size_t slice = next.fetch_add(1, std::memory_order_relaxed); slice < slices;
+             slice = next.fetch_add(1, std::memory_order_relaxed)) {
+            work(slice);
+            ended.fetch_add(1, std::memory_order_release);
+        }
+    }
+};
+
+MeasureWorkers::Started& MeasureWorkers::Started::operator=(Started&& other) noexcept
+{
+    if (this != &other) {
+        finish();
+        m_shared = std::move(other.m_shared);
+    }
+    return *this;
+}
+
+void MeasureWorkers::Started::finish()
+{
+    if (!m_shared)
+        return;
+    const std::shared_ptr<Shared> shared = std::move(m_shared);
+    shared->take();
+    if (shared->threads > 1) {
+        // As in runSlices: the pool asks the test under its lock each time a
+        // task ends, and a helper's task ends after its last slice.
+        measureWorkersPool().waitUntil(
+            [&] { return shared->ended.load(std::memory_order_acquire) == shared->slices; });
+    }
+}
+
+MeasureWorkers::Started MeasureWorkers::startSlices(std::size_t slices, std::function<void(std::size_t slice)> work)
+{
+    Started started;
+    if (slices == 0)
+        return started;
+    auto shared = std::make_shared<Started::Shared>();
+    shared->work = std::move(work);
+    shared->slices = slices;
+    shared->threads = std::min(slices + 1, threadCount());
+    // The helpers begin now; the caller's share waits for finish(). With one
+    // thread every slice is the caller's.
+    for (std::size_t helper = 1; helper < shared->threads; ++helper)
+        measureWorkersPool().submit([shared](int) { shared->take(); }, true);
+    started.m_shared = std::move(shared);
+    return started;
+}
+
 }  // namespace tessarel

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -81,6 +82,29 @@ public:
     // thread may take longer to wake than the slices take. A thread that comes
     // late finds nothing left and touches nothing of the caller's.
     static void runSlices(std::size_t slices, const std::function<void(std::size_t slice)>& work);
+    // Slices handed to the helpers while the caller goes on with other work
+    // (startSlices): finish() takes on the caller's thread every slice no
+    // helper has taken yet and returns once every slice has ended, as
+    // runSlices returns. With one thread nothing runs before finish(). Until
+    // then the caller must touch nothing the slices read or write. Let go
+    // unfinished, it finishes.
+    class Started {
+    public:
+        Started() = default;
+        Started(const Started&) = delete;
+        Started& operator=(const Started&) = delete;
+        Started(Started&& other) noexcept = default;
+        Started& operator=(Started&& other) noexcept;
+        ~Started() { finish(); }
+        void finish();
+        bool running() const { return m_shared != nullptr; }
+
+    private:
+        friend class MeasureWorkers;
+        struct Shared;
+        std::shared_ptr<Shared> m_shared;
+    };
+    static Started startSlices(std::size_t slices, std::function<void(std::size_t slice)> work);
     // The most slices a list is cut into (1: all on the caller's thread).
     static std::size_t threadCount();
     static void setThreadCount(std::size_t count);

@@ -88,6 +88,14 @@ void SideBySideAreas::markAll(Score& score) const
         score.setNeedsDisplayInRect(area);
 }
 
+void SideBySideAreas::markFlagged(Score& score, std::span<const uint8_t> flags, uint8_t flag) const
+{
+    for (std::size_t i = 0; i < m_areas.size() && i < flags.size(); ++i) {
+        if (flags[i] == flag)
+            score.setNeedsDisplayInRect(m_areas[i]);
+    }
+}
+
 void SideBySideAreas::gatherMeasures(std::set<int32_t>& measures) const
 {
     // A list holds a measure's objects together: a run of one measure is looked up once.

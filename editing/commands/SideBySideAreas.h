@@ -44,6 +44,9 @@ public:
     bool measure(std::span<const std::shared_ptr<LMImage>> list, const Sight& sight = {});
     // The areas measured, marked on the score in list order.
     void markAll(Score& score) const;
+    // The areas of the entries whose flag in `flags` (one per entry) is
+    // `flag`, marked in list order.
+    void markFlagged(Score& score, std::span<const uint8_t> flags, uint8_t flag) const;
     // The measures of the entries measured, as a walk in order gathers them.
     void gatherMeasures(std::set<int32_t>& measures) const;
 

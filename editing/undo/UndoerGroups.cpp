@@ -874,6 +874,24 @@ bool Undoer::redoRemoveTieProc(const ImageList& images, const ImageList& copies)
 
 // The saved copy is the beam that comes back: after the first undo the notes
 // belong to it, and the removed beam only serves the redraw.
+namespace {
+
+// Asks for the kept beam four copies ahead of a walk over an unbeam's copies,
+// and for the members of the next one (its list is in the cache by then).
+void undoerGroupsFetchBeamsAhead(const Undoer::ImageList& copies, std::size_t index)
+{
+    if (index + 4 < copies.size())
+        prefetchImage(copies[index + 4].get());
+    if (index + 1 < copies.size()) {
+        const LMImage* const next = copies[index + 1].get();
+        if (next != nullptr && typeid(*next) == typeid(LMBeam))
+            for (const LMImage* member : static_cast<const LMBeam*>(next)->noteList())
+                prefetchImage(member);
+    }
+}
+
+}  // namespace
+
 bool Undoer::undoUnbeamProc(const ImageList& images, const ImageList& copies)
 {
     if (images.empty())
@@ -887,7 +905,11 @@ bool Undoer::undoUnbeamProc(const ImageList& images, const ImageList& copies)
     runGroupFrame(
         images,
         [&] {
-            for (const auto& copy : copies) {
+            for (std::size_t c = 0; c < copies.size(); ++c) {
+                const auto& copy = copies[c];
+                // The kept beams and their members lie far apart, each met
+                // once: asked for a few beams ahead, the members one ahead.
+                undoerGroupsFetchBeamsAhead(copies, c);
                 // The copies are beams: only another kind is asked for its type.
                 LMImage* const kept = copy.get();
                 auto* beam = kept != nullptr && typeid(*kept) == typeid(LMBeam) ? static_cast<LMBeam*>(kept)

@@ -988,6 +988,16 @@ bool Undoer::redoMoveProc(const ImageList& images, const ImageList& copies)
 
 bool Undoer::undoChangeSizeProc(const ImageList& images, const ImageList& copies)
 {
+    // Trading the sizes reads only each object's head, but the areas before
+    // and after it and the measures' areas read every note whole: the group
+    // frame measures a large record's list side by side, marking in the order
+    // runInFrame marks (it walks in order itself for any other list).
+    if (m_score != nullptr && !images.empty()) {
+        if (m_cursor != nullptr)
+            m_cursor->undrawCursor();
+        runGroupFrame(images, [this, &images, &copies] { doImageSizeWith(images, copies); });
+        return true;
+    }
     return runInFrame(images, [this, &images, &copies] { doImageSizeWith(images, copies); });
 }
 

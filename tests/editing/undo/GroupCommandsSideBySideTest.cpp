@@ -1,5 +1,5 @@
-// Beaming on the beat, unbeaming, merging and their undo and redo over a large
-// list take their walks side by side (the beams made a batch at a time, the
+// Beaming on the beat, unbeaming, merging, a size change and their undo and
+// redo over a large list take their walks side by side (the beams made a batch at a time, the
 // areas measured and marked after in list order, the measures' areas): on
 // four threads at a slice of one entry they leave every object, the record's
 // ids and values, every redraw mark in order and the pending area to the bit
@@ -107,7 +107,7 @@ Outcome outcomeOf(EighthsScore& f)
         const auto* note = dynamic_cast<const LMNote*>(image);
         const BeamMember member(image);
         outcome.fields.insert(outcome.fields.end(),
-            {static_cast<double>(image->imageID()), image->x1(), image->y1(), image->x2(), image->y2(), bounds.x,
+            {static_cast<double>(image->imageID()), image->pointSize(), image->x1(), image->y1(), image->x2(), image->y2(), bounds.x,
                 bounds.y, bounds.width, bounds.height, static_cast<double>(member.direction()),
                 note != nullptr ? static_cast<double>(note->tieDirection()) : 0.0,
                 member.isUsable() && member.isBeamed() ? 1.0 : 0.0,
@@ -132,6 +132,8 @@ Outcome outcomeOf(EighthsScore& f)
                 {static_cast<double>(kept.image), kept.beam ? static_cast<double>(kept.beam->imageID()) : -1.0});
         for (const UndoRecord::KeptLength& kept : record->keptLengths())
             outcome.record.insert(outcome.record.end(), {static_cast<double>(kept.image), kept.duration});
+        for (const float size : record->keptSizes())
+            outcome.record.push_back(size);
     }
     return outcome;
 }
@@ -168,6 +170,15 @@ TEST(GroupCommandsSideBySide, LeaveWhatOneThreadLeaves)
                 list.insert(list.begin() + 13, f.eighths[10]);
                 return list;
             }},
+        // Listed again a batch later (a test's batches are of sixteen), while
+        // the batch that took it apart may still be running.
+        {"AnEighthAgainLater",
+            [](EighthsScore& f) {
+                ImageList list = f.eighths;
+                list.insert(list.begin() + 24, f.eighths[2]);
+                list.insert(list.begin() + 41, f.eighths[19]);
+                return list;
+            }},
         {"EveryOtherEighth",
             [](EighthsScore& f) {
                 ImageList list;
@@ -200,6 +211,9 @@ TEST(GroupCommandsSideBySide, LeaveWhatOneThreadLeaves)
         {"Unbeam", beamOnBeatAll, [](EighthsScore& f) { f.editor.editUnbeamNotes(f.s.score); }},
         {"Merge", nullptr, [](EighthsScore& f) { f.editor.editMergeNotes(f.s.score); }},
         {"MergeBeamed", beamOnBeatAll, [](EighthsScore& f) { f.editor.editMergeNotes(f.s.score); }},
+        // The size's undo and redo trade sizes kept as values in the group frame.
+        {"ChangeSize", nullptr, [](EighthsScore& f) { f.editor.changeImageSize(24.0f, f.s.score); }},
+        {"ChangeSizeBeamed", beamOnBeatAll, [](EighthsScore& f) { f.editor.changeImageSize(16.0f, f.s.score); }},
     };
     for (const Command& command : commands) {
         for (const Listing& listing : listings) {
