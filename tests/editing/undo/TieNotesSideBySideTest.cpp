@@ -110,6 +110,9 @@ struct TieGrid {
             each->calcKeyNote(each->keySigInMeasure());
             each->calcAcc();
         }
+        // A sign set and not yet decided, which a decision of its measure
+        // (a tie arrives there) shows.
+        static_cast<LMNote&>(*store->measureAt(0, 7)->noteList()[0]).setAccidental(accidentalSharp);
         settle();
     }
 
@@ -243,6 +246,9 @@ Outcome outcomeOf(TieGrid& g)
                 {static_cast<double>(kept.image), idOf(kept.tiedTo.get()), idOf(kept.tiedFrom),
                     kept.startsTie ? 1.0 : 0.0, kept.endsTie ? 1.0 : 0.0, kept.dottedTie ? 1.0 : 0.0});
         outcome.record.push_back(static_cast<double>(record->copyList().size()));
+        // The once-rule: every note the record lists, it holds.
+        for (LMNote* each : g.notes())
+            outcome.record.push_back(record->holdsImage(*each) ? 1.0 : 0.0);
     }
     return outcome;
 }
@@ -307,6 +313,17 @@ TEST(TieNotesSideBySide, LeaveWhatOneThreadLeaves)
                 from.setStartsTie(true);
                 to.setTiedFrom(&from);
                 to.setEndsTie(true);
+            }},
+        // A beam from measure 3's last quarter to measure 4's first, whose
+        // sign is set and not yet decided.
+        {"ABeamOverABarLine", [](TieGrid& g) { return g.measuresWhole(); },
+            [](TieGrid& g) {
+                const auto& ending = g.store->measureAt(0, 3)->noteList();
+                const auto& starting = g.store->measureAt(0, 4)->noteList();
+                g.beam({std::static_pointer_cast<LMNote>(ending.back()),
+                    std::static_pointer_cast<LMNote>(starting.front())});
+                static_cast<LMNote&>(*starting.front()).setAccidental(accidentalSharp);
+                g.settle();
             }},
         {"AChord", [](TieGrid& g) { return g.measuresWhole(); },
             [](TieGrid& g) {
