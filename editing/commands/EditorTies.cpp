@@ -1,6 +1,8 @@
 // Ties, merging, swallowing tied chains and splitting notes at a barline.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <typeinfo>
@@ -8,12 +10,17 @@
 #include <unordered_set>
 #include <utility>
 
+#include "document/score/RedrawCapture.h"
 #include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/commands/Editor.h"
+#include "editing/commands/ExtendedAreas.h"
+#include "editing/commands/MeasureBatch.h"
 #include "editing/commands/MeasureRun.h"
+#include "editing/commands/MeasureWorkers.h"
 #include "editing/commands/SideBySideAreas.h"
 #include "editing/undo/UndoKind.h"
+#include "editing/undo/UndoRecord.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
@@ -214,6 +221,322 @@ void editorTiesDecide(const std::vector<LMNote*>& tiedOn, bool decidedAtOnce)
 
 }  // namespace
 
+// ---- Tying measures side by side -------------------------------------------------------------------
+
+namespace {
+
+// What the side-by-side tie reads of one entry before anything changes.
+struct EditorTiesEntry {
+    int32_t key = 0;
+    int32_t measure = 0;
+    int32_t voice = 0;
+    // At a measure's first entry, how many entries the measure has; else 0.
+    uint32_t runSize = 0;
+    // The entry of the next note of this key in the measure, or -1.
+    int64_t within = -1;
+    // Whether no earlier note of the measure has this key (a tie may arrive
+    // from an earlier measure), and whether no later one has (it may leave).
+    bool firstOfKey = true;
+    bool lastOfKey = false;
+};
+
+// One measure's whole list in the selection.
+struct EditorTiesRun {
+    std::size_t first = 0;
+    std::size_t size = 0;
+    int32_t measure = 0;
+    int32_t voice = 0;
+};
+
+// Redraw marks a slice kept for one step, to be made in the order one thread
+// makes them.
+struct EditorTiesMarks {
+    std::size_t order = 0;
+    std::size_t slice = 0;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+// The measures the tie reaches at most: a tie joins notes less than five
+// measures apart.
+constexpr int32_t editorTiesReach = 5;
+
+// Whether the entries from `first` on are a measure's whole list, in its
+// order, of lone untied notes whose beams stay in the measure and which carry
+// no glissando, tremolo or tuplet: what tying it changes and measures reaches
+// no other measure but through the ties it makes.
+Measure* editorTiesUntiedRun(std::span<const std::shared_ptr<LMImage>> list, std::size_t first)
+{
+    if (first >= list.size() || !list[first] || !isAnyNote(list[first]->routineCode()))
+        return nullptr;
+    Measure* measure = static_cast<const LMNote&>(*list[first]).voiceMeasure();
+    if (measure == nullptr)
+        return nullptr;
+    const auto& entries = measure->noteList();
+    if (entries.empty() || entries.size() > list.size() - first)
+        return nullptr;
+    const auto holds = [measure](const LMImage& image) {
+        return image.measureNum() == measure->measureNum() && image.voiceNum() == measure->voiceNum();
+    };
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const LMImage* image = entries[i].get();
+        if (image == nullptr || image != list[first + i].get())
+            return nullptr;
+        const int32_t code = image->routineCode();
+        // Every object of a note's code is a note.
+        if (!isAnyNote(code) || isAChord(code) || !holds(*image))
+            return nullptr;
+        const auto& note = static_cast<const LMNote&>(*image);
+        if (note.chord() != nullptr || note.tiedTo() || note.tiedFrom() != nullptr || note.glissTo()
+            || note.glissFrom() != nullptr || note.tremoloBeam() || note.tremoloBeamTo()
+            || note.tremoloBeamFrom() != nullptr || note.tupletImage() || note.tupletImage2())
+            return nullptr;
+        if (const auto& beam = note.beam()) {
+            for (const LMImage* member : beam->noteList())
+                if (member == nullptr || !holds(*member))
+                    return nullptr;
+        }
+    }
+    return measure;
+}
+
+// Where the measure holding entry `at` starts in the list, if the entry is a
+// note of a measure and stands where its measure's list would put it.
+std::optional<std::size_t> editorTiesRunStart(std::span<const std::shared_ptr<LMImage>> list, std::size_t at)
+{
+    const LMImage* image = list[at].get();
+    if (image == nullptr || !isAnyNote(image->routineCode()))
+        return std::nullopt;
+    const Measure* measure = static_cast<const LMNote*>(image)->voiceMeasure();
+    if (measure == nullptr)
+        return std::nullopt;
+    const auto& entries = measure->noteList();
+    for (std::size_t k = 0; k < entries.size() && k <= at; ++k)
+        if (entries[k].get() == image)
+            return at - k;
+    return std::nullopt;
+}
+
+// A select-all's tie a measure at a time on the measure workers: a list of
+// measures gone whole (voices, then measures, rising: each note once) of lone
+// notes with no tie yet. Each note ties to the next of its key and voice in the
+// list less than five measures on, as the walk in order ties it: within a
+// measure, or from a measure's last note of a key to the next measure's first.
+// A first reading side by side changes nothing (so that any other list still
+// takes the walk in order): it checks the measures, reads the old bounds, keeps
+// the record's values and finds each measure's ties within it. The second
+// makes every measure's ties, those leaving it on the leaving note, those
+// arriving on the arriving note (no two threads write one note), decides the
+// measure once its ties have arrived and measures its areas (which read a
+// partner's place only). The marks are made after in the walk's order: the old
+// bounds, each tie's decision in list order, each measure's decision in the
+// order of its first arriving tie, the new areas.
+bool editorTiesByMeasure(const Editor::ImageList& list, ScoreView& score, bool dotted)
+{
+    const std::size_t count = list.size();
+    if (MeasureWorkers::slicesFor(count) <= 1 || score.preferences().accidentalRule() != 0)
+        return false;
+    std::vector<EditorTiesEntry> entries(count);
+    std::vector<Rect> areas(count);
+    std::vector<UndoRecord::KeptTie> kept(count);
+    std::vector<std::shared_ptr<LMImage>> images(count);
+    std::atomic<bool> refused {false};
+    const std::size_t readSlices = MeasureBatch::slicesOf(count);
+    MeasureWorkers::runSlices(readSlices, [&](std::size_t slice) {
+        const std::size_t from = count * slice / readSlices;
+        const std::size_t to = count * (slice + 1) / readSlices;
+        std::size_t i = from;
+        if (from < to && from > 0) {
+            // A measure begun before this slice is the slice's before.
+            const std::optional<std::size_t> start = editorTiesRunStart(list, from);
+            const Measure* measure = start ? static_cast<const LMNote&>(*list[from]).voiceMeasure() : nullptr;
+            if (measure == nullptr) {
+                refused.store(true, std::memory_order_relaxed);
+                return;
+            }
+            if (*start < from)
+                i = *start + measure->noteList().size();
+        }
+        while (i < to) {
+            if (refused.load(std::memory_order_relaxed))
+                return;
+            const Measure* measure = editorTiesUntiedRun(list, i);
+            if (measure == nullptr) {
+                refused.store(true, std::memory_order_relaxed);
+                return;
+            }
+            const std::size_t size = measure->noteList().size();
+            MeasureRun::fetchAhead(list, i + size, size);
+            for (std::size_t j = i; j < i + size; ++j) {
+                const auto& note = static_cast<const LMNote&>(*list[j]);
+                EditorTiesEntry& entry = entries[j];
+                entry.key = note.keyNote();
+                entry.measure = note.measureNum();
+                entry.voice = note.voiceNum();
+                areas[j] = note.imageBounds();
+                kept[j] = {j, nullptr, nullptr, note.startsTie(), note.endsTie(), note.dottedTie()};
+                images[j] = list[j];
+            }
+            entries[i].runSize = static_cast<uint32_t>(size);
+            for (std::size_t j = i; j < i + size; ++j) {
+                for (std::size_t k = j + 1; k < i + size; ++k) {
+                    if (entries[k].key == entries[j].key) {
+                        entries[j].within = static_cast<int64_t>(k);
+                        entries[k].firstOfKey = false;
+                        break;
+                    }
+                }
+                entries[j].lastOfKey = entries[j].within < 0;
+            }
+            i += size;
+        }
+    });
+    if (refused.load(std::memory_order_relaxed))
+        return false;
+    // The measures must follow each other from the first entry to the last,
+    // voices then measures rising.
+    std::vector<EditorTiesRun> runs;
+    runs.reserve(count / 4 + 1);
+    for (std::size_t i = 0; i < count;) {
+        const EditorTiesEntry& head = entries[i];
+        if (head.runSize == 0)
+            return false;
+        if (!runs.empty()) {
+            const EditorTiesRun& last = runs.back();
+            if (head.voice < last.voice || (head.voice == last.voice && head.measure <= last.measure))
+                return false;
+        }
+        runs.push_back({i, head.runSize, head.measure, head.voice});
+        i += head.runSize;
+    }
+    // The walk in order marks where each object stands before it records.
+    for (const Rect& bounds : areas)
+        score.setNeedsDisplayInRect(bounds);
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(editorTiesNotesTied);
+    undoer.emptyCopyList();
+    UndoRecord* record = undoer.undoObject();
+    record->settleListingApart();
+    record->setKeepsTies(true);
+    std::vector<std::size_t> sizes(runs.size());
+    for (std::size_t r = 0; r < runs.size(); ++r)
+        sizes[r] = runs[r].size;
+    const std::vector<std::size_t> cuts = MeasureWorkers::cutParts(sizes, count, MeasureWorkers::slicesFor(count));
+    const std::size_t slices = cuts.size() - 1;
+    struct Slice {
+        std::vector<RedrawCapture::Mark> marks;
+        std::vector<EditorTiesMarks> ties;
+        std::vector<EditorTiesMarks> decisions;
+    };
+    std::vector<Slice> taken(slices);
+    // The index the areas of a tie over a system's end read is made here,
+    // before the threads read it.
+    score.findSystemFromMeasure(0);
+    constexpr std::size_t none = SIZE_MAX;
+    MeasureWorkers::runSlices(slices, [&](std::size_t slice) {
+        Slice& mine = taken[slice];
+        const RedrawCapture capture(mine.marks);
+        for (std::size_t r = cuts[slice]; r < cuts[slice + 1]; ++r) {
+            const EditorTiesRun& run = runs[r];
+            if (r + 1 < cuts[slice + 1])
+                MeasureRun::fetchAhead(list, runs[r + 1].first, runs[r + 1].size);
+            const std::size_t end = run.first + run.size;
+            std::size_t firstArriving = none;
+            // A tie's decision of its arriving note as the walk makes it,
+            // while that note ties on to nothing yet (its marked area reads
+            // its own tie).
+            const auto arrive = [&](std::size_t from, LMNote& partner) {
+                const std::size_t begin = mine.marks.size();
+                partner.calcAccidental(partner.keySigInMeasure(), {});
+                if (mine.marks.size() != begin)
+                    mine.ties.push_back({from, slice, begin, mine.marks.size()});
+                firstArriving = std::min(firstArriving, from);
+            };
+            for (std::size_t j = run.first; j < end; ++j) {
+                record->markApart(*list[j]);
+                auto& note = static_cast<LMNote&>(*list[j]);
+                const EditorTiesEntry& entry = entries[j];
+                // The tie arriving from the latest earlier measure that holds
+                // this key, if it is near enough.
+                for (std::size_t q = r; entry.firstOfKey && q-- > 0;) {
+                    const EditorTiesRun& before = runs[q];
+                    if (before.voice != run.voice || run.measure - before.measure >= editorTiesReach)
+                        break;
+                    std::size_t from = none;
+                    for (std::size_t k = before.first; k < before.first + before.size; ++k)
+                        if (entries[k].lastOfKey && entries[k].key == entry.key)
+                            from = k;
+                    if (from != none) {
+                        note.setTiedFrom(static_cast<LMNote*>(list[from].get()));
+                        note.setEndsTie(true);
+                        arrive(from, note);
+                        break;
+                    }
+                }
+                std::size_t to = entry.within >= 0 ? static_cast<std::size_t>(entry.within) : none;
+                // A measure's last note of a key ties to the next measure's
+                // first of it, in the list and near enough.
+                for (std::size_t q = r + 1; to == none && entry.lastOfKey && q < runs.size(); ++q) {
+                    const EditorTiesRun& next = runs[q];
+                    if (next.voice != run.voice || next.measure - run.measure >= editorTiesReach)
+                        break;
+                    for (std::size_t k = next.first; k < next.first + next.size; ++k)
+                        if (entries[k].firstOfKey && entries[k].key == entry.key) {
+                            to = k;
+                            break;
+                        }
+                }
+                if (to == none)
+                    continue;
+                auto& partner = static_cast<LMNote&>(*list[to]);
+                note.setTiedTo(std::static_pointer_cast<LMNote>(partner.shared_from_this()));
+                note.setStartsTie(true);
+                if (to < end) {
+                    partner.setTiedFrom(&note);
+                    partner.setEndsTie(true);
+                }
+                note.setDottedTie(dotted);
+                if (to < end)
+                    arrive(j, partner);
+            }
+            if (firstArriving == none) {
+                ExtendedAreas now;
+                for (std::size_t j = run.first; j < end; ++j)
+                    areas[j] = now.of(*list[j]);
+                continue;
+            }
+            const std::size_t begin = mine.marks.size();
+            static_cast<LMNote&>(*list[run.first]).checkOtherAccidentals();
+            if (mine.marks.size() != begin)
+                mine.decisions.push_back({firstArriving, slice, begin, mine.marks.size()});
+            ExtendedAreas now;
+            for (std::size_t j = run.first; j < end; ++j)
+                areas[j] = now.of(*list[j]);
+        }
+    });
+    record->appendListedApart(images);
+    record->keptTies() = std::move(kept);
+    std::vector<EditorTiesMarks> ties;
+    std::vector<EditorTiesMarks> decisions;
+    for (const Slice& mine : taken) {
+        ties.insert(ties.end(), mine.ties.begin(), mine.ties.end());
+        decisions.insert(decisions.end(), mine.decisions.begin(), mine.decisions.end());
+    }
+    const auto byOrder = [](const EditorTiesMarks& a, const EditorTiesMarks& b) { return a.order < b.order; };
+    for (std::vector<EditorTiesMarks>* steps : {&ties, &decisions}) {
+        std::stable_sort(steps->begin(), steps->end(), byOrder);
+        for (const EditorTiesMarks& step : *steps)
+            RedrawCapture::replay(std::span(taken[step.slice].marks).subspan(step.begin, step.end - step.begin));
+    }
+    score.setOMDirty(true);
+    score.setDirty(true);
+    for (const Rect& area : areas)
+        score.setNeedsDisplayInRect(area);
+    return true;
+}
+
+}  // namespace
+
 void Editor::doTies(const ImageList& list, Undoer* undoer)
 {
     if (list.size() < 2)
@@ -287,6 +610,8 @@ void Editor::addPreviousNote(ImageList& list, const Score& score)
 void Editor::editTieNotes(ScoreView& score)
 {
     m_tieType = score.preferences().tieType() != 0;
+    if (score.editList().size() >= 2 && !m_forceTie && editorTiesByMeasure(score.editList(), score, m_tieType))
+        return;
     if (score.editList().size() >= 2 && !m_forceTie) {
         // Any selection but a lone note is read in place (a copy would take
         // and give back a hold on each of a select-all's notes; nothing here

@@ -644,21 +644,61 @@ void undoerGroupsTradeRunsSideBySide(Score& score, const Undoer::ImageList& imag
         std::size_t size = 0;
         std::size_t kept = 0;
     };
-    std::vector<Run> runs;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < images.size();) {
-        while (kept < keptTies.size() && keptTies[kept].image < i)
-            ++kept;
-        const Measure* measure = undoerGroupsTieRun(images, i, keptTies, kept);
-        if (measure == nullptr) {
-            others.push_back(i++);
-            continue;
+    // The runs are read side by side, slices of the record each from where a
+    // run or another entry begins. A record holds each object once, so a
+    // measure's whole list stands at one place in it: the runs do not overlap,
+    // and a slice beginning inside one skips to its end, where the walk in
+    // order would be.
+    const std::size_t readSlices =
+        std::max(MeasureWorkers::slicesFor(images.size()), images.size() / 256);
+    struct Read {
+        std::vector<Run> runs;
+        std::vector<std::size_t> others;
+    };
+    std::vector<Read> read(readSlices);
+    const auto keptFrom = [&keptTies](std::size_t i) {
+        return static_cast<std::size_t>(
+            std::lower_bound(keptTies.begin(), keptTies.end(), i,
+                [](const UndoRecord::KeptTie& tie, std::size_t at) { return tie.image < at; })
+            - keptTies.begin());
+    };
+    MeasureWorkers::runSlices(readSlices, [&](std::size_t slice) {
+        const std::size_t from = images.size() * slice / readSlices;
+        const std::size_t to = images.size() * (slice + 1) / readSlices;
+        std::size_t i = from;
+        if (from < to && from > 0 && images[from] && isAnyNote(images[from]->routineCode())) {
+            if (const Measure* measure = static_cast<const LMNote&>(*images[from]).voiceMeasure()) {
+                const auto& entries = measure->noteList();
+                for (std::size_t k = 1; k < entries.size() && k <= from; ++k) {
+                    if (entries[k].get() != images[from].get())
+                        continue;
+                    if (undoerGroupsTieRun(images, from - k, keptTies, keptFrom(from - k)) != nullptr)
+                        i = from - k + entries.size();
+                    break;
+                }
+            }
         }
-        const std::size_t count = measure->noteList().size();
-        MeasureRun::fetchAhead(images, i + count, count);
-        runs.push_back({i, count, kept});
-        i += count;
-        kept += count;
+        Read& mine = read[slice];
+        std::size_t kept = keptFrom(i);
+        while (i < to) {
+            while (kept < keptTies.size() && keptTies[kept].image < i)
+                ++kept;
+            const Measure* measure = undoerGroupsTieRun(images, i, keptTies, kept);
+            if (measure == nullptr) {
+                mine.others.push_back(i++);
+                continue;
+            }
+            const std::size_t count = measure->noteList().size();
+            MeasureRun::fetchAhead(images, i + count, count);
+            mine.runs.push_back({i, count, kept});
+            i += count;
+            kept += count;
+        }
+    });
+    std::vector<Run> runs;
+    for (Read& mine : read) {
+        runs.insert(runs.end(), mine.runs.begin(), mine.runs.end());
+        others.insert(others.end(), mine.others.begin(), mine.others.end());
     }
     if (runs.empty())
         return;
@@ -800,7 +840,11 @@ bool Undoer::tradeTiesByMeasure(const ImageList& images)
         }
         mark();
     }
-    setRedrawMeasuresInScore(measures);
+    // A large record's measure infos are measured again side by side.
+    if (MeasureWorkers::slicesFor(images.size()) > 1)
+        SideBySideAreas::recalcMeasureRects(*m_score, measures);
+    else
+        setRedrawMeasuresInScore(measures);
     return true;
 }
 

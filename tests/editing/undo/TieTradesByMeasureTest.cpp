@@ -25,6 +25,7 @@
 namespace tessarel {
 namespace {
 
+using test::MeasureThreads;
 using test::UndoSampleScore;
 using ImageList = std::vector<std::shared_ptr<LMImage>>;
 
