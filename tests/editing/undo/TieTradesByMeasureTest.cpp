@@ -145,10 +145,14 @@ std::string tieState(TieScore& t)
                 rect(image->imageBounds());
                 if (auto* chord = dynamic_cast<LMChord*>(image.get())) {
                     for (const auto& member : chord->noteList())
-                        text += std::to_string(member->accOn()) + std::to_string(member->accPos()) + " ";
+                        text.append(std::to_string(member->accOn()))
+                            .append(std::to_string(member->accPos()))
+                            .append(" ");
                 } else if (auto* note = dynamic_cast<LMNote*>(image.get())) {
-                    text += std::to_string(note->accOn()) + std::to_string(note->accPos())
-                        + std::to_string(note->accidental()) + " ";
+                    text.append(std::to_string(note->accOn()))
+                        .append(std::to_string(note->accPos()))
+                        .append(std::to_string(note->accidental()))
+                        .append(" ");
                 }
             }
     for (const auto& info : t.s.store->measureInfoList())
