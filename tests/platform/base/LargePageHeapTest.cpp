@@ -393,20 +393,22 @@ TEST(LargePageHeap, AThreadHeapIsHeldBelowItsLargePagesOnce)
 {
     if (!LargePageHeap::prepare(std::size_t {64} << 20))
         GTEST_SKIP() << "no reserve here (a sanitizer's allocator, or no large pages)";
-    std::size_t heldFirst = 0;
-    std::size_t heldAgain = 0;
+    // Signed: the counts are the whole process's, and a thread an earlier
+    // test left may free a little meanwhile.
+    std::ptrdiff_t heldFirst = 0;
+    std::ptrdiff_t heldAgain = 0;
     std::thread([&] {
         auto first = std::make_unique<char[]>(64);
-        const std::size_t before = mallinfo2().uordblks;
+        const auto before = static_cast<std::ptrdiff_t>(mallinfo2().uordblks);
         LargePageHeap::growThreadHeap(std::size_t {1} << 20);
-        const std::size_t between = mallinfo2().uordblks;
+        const auto between = static_cast<std::ptrdiff_t>(mallinfo2().uordblks);
         LargePageHeap::growThreadHeap(std::size_t {1} << 20);
         heldFirst = between - before;
-        heldAgain = mallinfo2().uordblks - between;
+        heldAgain = static_cast<std::ptrdiff_t>(mallinfo2().uordblks) - between;
     }).join();
     // The first call may find its heap held already (a test before used it).
-    EXPECT_LT(heldFirst, std::size_t {3} << 20);
-    EXPECT_LT(heldAgain, std::size_t {64} << 10);
+    EXPECT_LT(heldFirst, std::ptrdiff_t {3} << 20);
+    EXPECT_LT(heldAgain, std::ptrdiff_t {64} << 10);
 }
 
 // A decoding thread's share larger than its heap can grow by at once (a large
@@ -441,6 +443,10 @@ TEST(LargePageHeap, AThreadsPreparedShareIsThereBeforeItsObjects)
     bool prepared = false;
     bool asked = false;
     std::ptrdiff_t missing = -1;
+    // The large pages the preparing wrote whose first page is not there, and
+    // whether one stands without the page after it.
+    std::ptrdiff_t unwritten = 0;
+    bool standsAlone = false;
     std::thread([&] {
         auto first = std::make_unique<char[]>(64);
         prepared = LargePageHeap::prepareThreadHeap(share);
@@ -451,10 +457,26 @@ TEST(LargePageHeap, AThreadsPreparedShareIsThereBeforeItsObjects)
         std::vector<unsigned char> resident(looked / page);
         asked = ::mincore(reinterpret_cast<void*>(from), looked, resident.data()) == 0;
         missing = std::count_if(resident.begin(), resident.end(), [](unsigned char state) { return (state & 1) == 0; });
+        constexpr std::uintptr_t largePage = std::uintptr_t {2} << 20;
+        for (std::size_t i = 0; i + 1 < resident.size(); ++i) {
+            if (((from + i * page) & (largePage - 1)) != 0)
+                continue;
+            if ((resident[i] & 1) == 0)
+                ++unwritten;
+            else if ((resident[i + 1] & 1) == 0)
+                standsAlone = true;
+        }
         std::free(objects);
     }).join();
     ASSERT_TRUE(prepared);
     ASSERT_TRUE(asked);
+    EXPECT_EQ(unwritten, 0);
+    // A write readies a whole large page only where the system has one to
+    // give; a heap an ended thread left (which the allocator may hand this
+    // thread) can hold that span on ordinary pages already, given back in
+    // part, and then the write readies its own page alone.
+    if (missing != 0 && unwritten == 0 && standsAlone)
+        GTEST_SKIP() << "the system gave ordinary pages where a large page was written";
     EXPECT_EQ(missing, 0);
 }
 
