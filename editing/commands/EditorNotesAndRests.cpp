@@ -283,11 +283,11 @@ UndoRecord* editorNotesAndRestsOpenRecord(ScoreView& score, std::size_t count, b
 // while the erase marks, the ids of the objects made, the record and the
 // marks are made on the calling thread in the order one thread makes them.
 // The record's lists are gathered on the workers and joined in list order:
-// every object made is new, and the objects replaced stand once each unless
-// a measure lists one twice, which sends them through the once-rule.
+// every object made is new, and the objects replaced stand once each.
 // Answers false, having changed nothing, where a replacement would reach
-// another measure (chords, tuplets, ties or beams across bar lines) or the
-// list is too small to share.
+// another measure (chords, tuplets, ties or beams across bar lines), where
+// the list holds an object twice (its second replacement is added to the
+// measure, which asks the record) or the list is too small to share.
 template <typename Make>
 bool editorNotesAndRestsSideBySide(ScoreView& score, const Editor::ImageList& selection, Make& make)
 {
@@ -302,17 +302,26 @@ bool editorNotesAndRestsSideBySide(ScoreView& score, const Editor::ImageList& se
     if (!measures)
         return false;
     const std::vector<int32_t>& measureOf = *measures;
-    for (std::size_t i = 0; i < count; ++i)
-        if (selection[i])
-            score.setNeedsDisplayInRect(before[i]);
     std::map<int32_t, std::vector<std::size_t>> byMeasure;
     for (std::size_t i = 0; i < count; ++i)
         if (selection[i])
             byMeasure[measureOf[i]].push_back(i);
     std::vector<const std::vector<std::size_t>*> parts;
     parts.reserve(byMeasure.size());
-    for (const auto& [measure, entries] : byMeasure)
+    // An object listed twice stands in one measure, so twice in its part.
+    std::vector<const LMImage*> listed;
+    for (const auto& [measure, entries] : byMeasure) {
+        listed.clear();
+        for (const std::size_t i : entries)
+            listed.push_back(selection[i].get());
+        std::sort(listed.begin(), listed.end());
+        if (std::adjacent_find(listed.begin(), listed.end()) != listed.end())
+            return false;
         parts.push_back(&entries);
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (selection[i])
+            score.setNeedsDisplayInRect(before[i]);
 
     UndoRecord* record = editorNotesAndRestsOpenRecord(score, count, false);
     if (record != nullptr)
@@ -329,8 +338,6 @@ bool editorNotesAndRestsSideBySide(ScoreView& score, const Editor::ImageList& se
         std::vector<RedrawCapture::Mark> marks;
         std::size_t made = 0;
         std::size_t idsAsked = 0;
-        // Whether a measure of the slice lists an object twice.
-        bool repeats = false;
     };
     // Each entry's object made, the marks its replacement made (in its
     // slice's list), and the areas to redraw of both.
@@ -350,16 +357,8 @@ bool editorNotesAndRestsSideBySide(ScoreView& score, const Editor::ImageList& se
         Slice& mine = done[slice];
         const RedrawCapture capture(mine.marks);
         const DeferredIDs ids;
-        std::vector<const LMImage*> listed;
         for (std::size_t p = firstPart[slice]; p < firstPart[slice + 1]; ++p) {
             const std::vector<std::size_t>& part = *parts[p];
-            // An object listed twice stands in one measure, so twice in its part.
-            listed.clear();
-            for (const std::size_t i : part)
-                listed.push_back(selection[i].get());
-            std::sort(listed.begin(), listed.end());
-            if (std::adjacent_find(listed.begin(), listed.end()) != listed.end())
-                mine.repeats = true;
             for (std::size_t k = 0; k < part.size(); ++k) {
                 if (k + editorNotesAndRestsAhead < part.size())
                     MeasureRun::fetchAhead(selection, part[k + editorNotesAndRestsAhead], 1);
@@ -387,11 +386,10 @@ bool editorNotesAndRestsSideBySide(ScoreView& score, const Editor::ImageList& se
         }
         mine.idsAsked = ids.taken();
     });
-    bool repeats = false;
     for (const Slice& mine : done) {
         // Only the objects made asked for ids, one each.
         assert(mine.idsAsked == mine.made);
-        repeats = repeats || mine.repeats;
+        (void)mine;
     }
     Editor::ImageList images;
     Editor::ImageList copies;
@@ -417,13 +415,7 @@ bool editorNotesAndRestsSideBySide(ScoreView& score, const Editor::ImageList& se
     }
     if (record != nullptr) {
         record->appendListedApart(images);
-        if (!repeats) {
-            record->appendCopiesListedOnce(copies);
-        } else {
-            record->reserveCopySet(copies.size());
-            for (const auto& copy : copies)
-                record->addCopyOnce(copy);
-        }
+        record->appendCopiesListedOnce(copies);
     }
     score.setOMDirty(true);
     score.setDirty(true);
