@@ -1,6 +1,7 @@
 // The rhythm commands that halve or double the written values of the selection,
 // and the quick unbeam they share with the undo of halving.
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <map>
 #include <utility>
@@ -87,9 +88,11 @@ struct EditorDurationsSlice {
 // (MeasureWorkers): what one thread does entry after entry and measure after
 // measure, each measure's part of it (the groups kept, the change, the
 // unbeaming, the beaming by beats, the areas to redraw) done on one thread,
-// in list order, while the record, the erase marks, the beams' ids, the kept
-// groups' order and the redraw marks are made on the calling thread in the
-// order one thread makes them. Answers false, having changed nothing, where a
+// in list order, while the erase marks, the beams' ids, the kept groups'
+// order and the redraw marks are made on the calling thread in the order one
+// thread makes them. Each measure's objects are recorded (code and length,
+// once each) on its thread before any of them changes, and the calling thread
+// joins the record's lists in list order. Answers false, having changed nothing, where a
 // change would reach another measure (chords, beams across bar lines) or the
 // list is too small to share.
 template <typename Change>
@@ -100,8 +103,10 @@ bool editorDurationsSideBySide(Editor& editor, ScoreView& score, int32_t kind, c
     const std::size_t sliced = MeasureWorkers::slicesFor(count);
     if (sliced <= 1)
         return false;
+    std::vector<Rect> before(count);
     const std::optional<std::vector<int32_t>> measures = MeasureWorkers::measuresWhereEachStays(
-        selection, sliced, Editor::durationChangeStaysInMeasure, [](std::size_t) {});
+        selection, sliced, Editor::durationChangeStaysInMeasure,
+        [&](std::size_t i) { before[i] = selection[i]->imageBounds(); });
     if (!measures)
         return false;
     const std::vector<int32_t>& measureOf = *measures;
@@ -118,21 +123,27 @@ bool editorDurationsSideBySide(Editor& editor, ScoreView& score, int32_t kind, c
     Undoer& undoer = score.undoer();
     undoer.setUndoType(kind);
     undoer.emptyCopyList();
-    if (UndoRecord* record = undoer.undoObject()) {
+    UndoRecord* record = undoer.undoObject();
+    if (record != nullptr) {
         record->reserveImages(count);
         record->keptCodes().reserve(count);
         record->keptValues().reserve(count);
+        // A new record keeps codes for all its objects (Undoer::saveValueCode).
+        assert(record->imageList().empty() && record->keptCodes().empty() && record->copyList().empty());
+        record->settleListingApart();
     }
-    // Where every object stood, and its code and length, before any changes.
-    for (std::size_t i = 0; i < count; ++i) {
-        MeasureRun::fetchAhead(selection, i + editorDurationsAhead, 1);
-        const std::shared_ptr<LMImage>& image = selection[i];
-        if (!image)
-            continue;
-        score.setNeedsDisplayInRect(image->imageBounds());
-        if (isAnyNoteOrRest(image->routineCode()))
-            undoer.saveValueCode(image);
-    }
+    // Where every object stood before any changes.
+    for (std::size_t i = 0; i < count; ++i)
+        if (selection[i])
+            score.setNeedsDisplayInRect(before[i]);
+    // Each object's code and length as the record keeps them, where its first
+    // entry stands; `image` is empty for the others.
+    struct Recorded {
+        std::shared_ptr<LMImage> image;
+        int32_t code = 0;
+        int32_t length = 0;
+    };
+    std::vector<Recorded> recorded(record != nullptr ? count : 0);
 
     // Slices of whole measures, of about the same number of entries.
     std::vector<std::size_t> sizes;
@@ -152,6 +163,18 @@ bool editorDurationsSideBySide(Editor& editor, ScoreView& score, int32_t kind, c
             const std::vector<std::size_t>& entries = parts[p]->entries;
             list.clear();
             Editor::BeamPool dissolved;
+            // Recorded before any of the measure's objects changes, each once
+            // (an object listed twice stands twice in its own measure's part).
+            if (record != nullptr) {
+                for (const std::size_t entry : entries) {
+                    const std::shared_ptr<LMImage>& image = selection[entry];
+                    if (!isAnyNoteOrRest(image->routineCode()) || record->holdsApart(*image))
+                        continue;
+                    record->markApart(*image);
+                    recorded[entry] = {image, image->routineCode(),
+                        std::bit_cast<int32_t>(BeamMember(image.get()).noteDuration())};
+                }
+            }
             for (std::size_t k = 0; k < entries.size(); ++k) {
                 if (k + editorDurationsAhead < entries.size())
                     MeasureRun::fetchAhead(selection, entries[k + editorDurationsAhead], 1);
@@ -187,6 +210,18 @@ bool editorDurationsSideBySide(Editor& editor, ScoreView& score, int32_t kind, c
             byEntry.push_back(std::move(entry));
         RedrawCapture::replay(mine.marks);
     }
+    if (record != nullptr) {
+        Editor::ImageList images;
+        images.reserve(count);
+        for (Recorded& entry : recorded) {
+            if (!entry.image)
+                continue;
+            images.push_back(std::move(entry.image));
+            record->keptCodes().push_back(entry.code);
+            record->keptValues().push_back(entry.length);
+        }
+        record->appendListedApart(images);
+    }
     std::sort(byEntry.begin(), byEntry.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     kept.reserve(byEntry.size());
     for (auto& [entry, group] : byEntry)
@@ -203,9 +238,11 @@ bool editorDurationsSideBySide(Editor& editor, ScoreView& score, int32_t kind, c
 template <typename Change>
 void editorDurationsChange(Editor& editor, ScoreView& score, int32_t kind, Change&& change)
 {
-    const Editor::ImageList selection = score.editList();
-    if (editorDurationsSideBySide(editor, score, kind, selection, change))
+    // The side-by-side walk reads the selection where it stands: nothing it
+    // does changes the selection, and a copy would take a hold of each object.
+    if (editorDurationsSideBySide(editor, score, kind, score.editList(), change))
         return;
+    const Editor::ImageList selection = score.editList();
     Editor::setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(kind);

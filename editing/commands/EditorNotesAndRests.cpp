@@ -19,6 +19,7 @@
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
 #include "model/beams/TupletMember.h"
+#include "model/core/ImagePrefetch.h"
 #include "model/core/LMImage.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
@@ -258,8 +259,9 @@ namespace {
 constexpr std::size_t editorNotesAndRestsAhead = 8;
 
 // The conversion's "Paste" record opened on the score's own undo list, with
-// room for `count` objects made and as many replaced; null where it keeps none.
-UndoRecord* editorNotesAndRestsOpenRecord(ScoreView& score, std::size_t count)
+// room for `count` objects made and as many replaced (and for as many in the
+// copies' once-rule, unless `copySet` is false); null where it keeps none.
+UndoRecord* editorNotesAndRestsOpenRecord(ScoreView& score, std::size_t count, bool copySet = true)
 {
     Undoer& undoer = score.undoer();
     undoer.setUndoType(editorNotesAndRestsPasteKind);
@@ -269,7 +271,8 @@ UndoRecord* editorNotesAndRestsOpenRecord(ScoreView& score, std::size_t count)
     if (record != nullptr) {
         record->setExchangesImages(true);
         record->reserve(count);
-        record->reserveCopySet(count);
+        if (copySet)
+            record->reserveCopySet(count);
     }
     return record;
 }
@@ -279,9 +282,12 @@ UndoRecord* editorNotesAndRestsOpenRecord(ScoreView& score, std::size_t count)
 // handed over and the areas to redraw measured on one thread in list order,
 // while the erase marks, the ids of the objects made, the record and the
 // marks are made on the calling thread in the order one thread makes them.
+// The record's lists are gathered on the workers and joined in list order:
+// every object made is new, and the objects replaced stand once each.
 // Answers false, having changed nothing, where a replacement would reach
-// another measure (chords, tuplets, ties or beams across bar lines) or the
-// list is too small to share.
+// another measure (chords, tuplets, ties or beams across bar lines), where
+// the list holds an object twice (its second replacement is added to the
+// measure, which asks the record) or the list is too small to share.
 template <typename Make>
 bool editorNotesAndRestsSideBySide(ScoreView& score, const Editor::ImageList& selection, Make& make)
 {
@@ -296,20 +302,30 @@ bool editorNotesAndRestsSideBySide(ScoreView& score, const Editor::ImageList& se
     if (!measures)
         return false;
     const std::vector<int32_t>& measureOf = *measures;
-    for (std::size_t i = 0; i < count; ++i)
-        if (selection[i])
-            score.setNeedsDisplayInRect(before[i]);
     std::map<int32_t, std::vector<std::size_t>> byMeasure;
     for (std::size_t i = 0; i < count; ++i)
         if (selection[i])
             byMeasure[measureOf[i]].push_back(i);
     std::vector<const std::vector<std::size_t>*> parts;
     parts.reserve(byMeasure.size());
-    for (const auto& [measure, entries] : byMeasure)
+    // An object listed twice stands in one measure, so twice in its part.
+    std::vector<const LMImage*> listed;
+    for (const auto& [measure, entries] : byMeasure) {
+        listed.clear();
+        for (const std::size_t i : entries)
+            listed.push_back(selection[i].get());
+        std::sort(listed.begin(), listed.end());
+        if (std::adjacent_find(listed.begin(), listed.end()) != listed.end())
+            return false;
         parts.push_back(&entries);
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (selection[i])
+            score.setNeedsDisplayInRect(before[i]);
 
-    Undoer& undoer = score.undoer();
-    UndoRecord* record = editorNotesAndRestsOpenRecord(score, count);
+    UndoRecord* record = editorNotesAndRestsOpenRecord(score, count, false);
+    if (record != nullptr)
+        record->settleListingApart();
 
     // Slices of whole measures, of about the same number of entries.
     std::vector<std::size_t> sizes;
@@ -327,6 +343,8 @@ bool editorNotesAndRestsSideBySide(ScoreView& score, const Editor::ImageList& se
     // slice's list), and the areas to redraw of both.
     struct Entry {
         std::shared_ptr<LMImage> made;
+        // The object replaced, held for the record's copies.
+        std::shared_ptr<LMImage> replaced;
         std::size_t slice = 0;
         std::size_t marksFrom = 0;
         std::size_t marksTo = 0;
@@ -350,6 +368,10 @@ bool editorNotesAndRestsSideBySide(ScoreView& score, const Editor::ImageList& se
                 const std::shared_ptr<LMImage>& old = selection[part[k]];
                 if (std::shared_ptr<LMImage> other = make(*old)) {
                     Editor::replaceImageInScore(old, other, score);
+                    if (record != nullptr) {
+                        record->markApart(*other);
+                        entry.replaced = old;
+                    }
                     entry.made = std::move(other);
                     ++mine.made;
                 }
@@ -369,16 +391,31 @@ bool editorNotesAndRestsSideBySide(ScoreView& score, const Editor::ImageList& se
         assert(mine.idsAsked == mine.made);
         (void)mine;
     }
+    Editor::ImageList images;
+    Editor::ImageList copies;
+    if (record != nullptr) {
+        images.reserve(count);
+        copies.reserve(count);
+    }
+    std::vector<char> made(count, 0);
     for (std::size_t i = 0; i < count; ++i) {
-        if (record != nullptr && i + editorNotesAndRestsAhead < count && entries[i + editorNotesAndRestsAhead].made)
-            record->prefetchCopySlot(selection[i + editorNotesAndRestsAhead].get());
+        if (i + editorNotesAndRestsAhead < count)
+            prefetchImageHead(entries[i + editorNotesAndRestsAhead].made.get());
         Entry& entry = entries[i];
         const std::vector<RedrawCapture::Mark>& marks = done[entry.slice].marks;
         RedrawCapture::replay(std::span(marks).subspan(entry.marksFrom, entry.marksTo - entry.marksFrom));
         if (!entry.made)
             continue;
+        made[i] = 1;
         entry.made->setImageID(score.nextID());
-        undoer.saveImageAndPrevious(entry.made, selection[i]);
+        if (record == nullptr)
+            continue;
+        images.push_back(std::move(entry.made));
+        copies.push_back(std::move(entry.replaced));
+    }
+    if (record != nullptr) {
+        record->appendListedApart(images);
+        record->appendCopiesListedOnce(copies);
     }
     score.setOMDirty(true);
     score.setDirty(true);
@@ -386,7 +423,7 @@ bool editorNotesAndRestsSideBySide(ScoreView& score, const Editor::ImageList& se
         if (selection[i])
             score.setNeedsDisplayInRect(entries[i].oldArea);
     for (std::size_t i = 0; i < count; ++i)
-        if (entries[i].made)
+        if (made[i])
             score.setNeedsDisplayInRect(entries[i].newArea);
     return true;
 }
@@ -396,9 +433,11 @@ bool editorNotesAndRestsSideBySide(ScoreView& score, const Editor::ImageList& se
 template <typename Make>
 void editorNotesAndRestsConvert(ScoreView& score, Make&& make)
 {
-    const Editor::ImageList selection = score.editList();
-    if (editorNotesAndRestsSideBySide(score, selection, make))
+    // The side-by-side walk reads the selection where it stands: nothing it
+    // does changes the selection, and a copy would take a hold of each object.
+    if (editorNotesAndRestsSideBySide(score, score.editList(), make))
         return;
+    const Editor::ImageList selection = score.editList();
     Editor::setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     UndoRecord* record = editorNotesAndRestsOpenRecord(score, selection.size());

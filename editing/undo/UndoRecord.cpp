@@ -112,6 +112,16 @@ void UndoRecord::appendListedApart(std::vector<std::shared_ptr<LMImage>>& images
     images.clear();
 }
 
+void UndoRecord::appendCopiesListedOnce(std::vector<std::shared_ptr<LMImage>>& copies)
+{
+    if (m_copySetKept)
+        for (const auto& copy : copies)
+            m_copySet.insert(copy.get());
+    m_copyList.insert(
+        m_copyList.end(), std::make_move_iterator(copies.begin()), std::make_move_iterator(copies.end()));
+    copies.clear();
+}
+
 bool UndoRecord::holdsImage(const LMImage& image) const
 {
     settleImageSet();

@@ -72,6 +72,12 @@ public:
     bool holdsApart(const LMImage& image) const;
     void markApart(const LMImage& image) const;
     void appendListedApart(std::vector<std::shared_ptr<LMImage>>& images);
+    // The copies' counterpart, for copies the caller knows the list does not
+    // hold and that stand once each among themselves (a conversion's
+    // replaced objects, one an entry): appended in order, as addCopyOnce one
+    // after another appends them, with no table made (the copies' once-rule
+    // makes it from the list when next asked) unless one is kept already.
+    void appendCopiesListedOnce(std::vector<std::shared_ptr<LMImage>>& copies);
     // Whether the object list may hold an object twice or hold nothing: only
     // appending without the once-rule or installing a list makes it so.
     bool mayRepeatImages() const { return m_imagesMayRepeat; }

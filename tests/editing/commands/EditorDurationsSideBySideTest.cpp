@@ -5,6 +5,7 @@
 // across measures is changed by one thread as before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "editing/undo/UndoRecord.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
+#include "model/core/Utilities.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/KeySigType.h"
 #include "model/measures/Measure.h"
@@ -191,8 +193,9 @@ struct RhythmGrid {
         group->buildBeamsFromNoteList();
     }
 
-    // The record's objects by id, their kept codes and lengths, and the ids of
-    // the beams it keeps, in order.
+    // The record's objects by id and whether its once-rule holds each, its
+    // copies by id, their kept codes and lengths, and the ids of the beams it
+    // keeps, in order.
     std::vector<int64_t> recorded()
     {
         std::vector<int64_t> found;
@@ -201,6 +204,10 @@ struct RhythmGrid {
             return found;
         for (const auto& image : record->imageList())
             found.push_back(image ? image->imageID() : -1);
+        found.push_back(-2);
+        // The once-rule knows each of them, as addImageOnce leaves it.
+        for (const auto& image : record->imageList())
+            found.push_back(image && record->holdsImage(*image) ? 1 : 0);
         found.push_back(-2);
         for (const auto& image : record->copyList())
             found.push_back(image ? image->imageID() : -1);
@@ -253,6 +260,20 @@ void expectAlike(RhythmGrid& alone, RhythmGrid& sideBySide, std::size_t threads,
     EXPECT_EQ(sideBySide.score.takePendingRedraw(), alone.score.takePendingRedraw()) << step;
 }
 
+// The selection with its last object of a kind listed again at its end (as
+// it is where none is left: the command on top of its own conversion).
+void listLastTwice(ScoreView& score, const std::function<bool(const LMImage&)>& kind)
+{
+    Editor::ImageList list = score.editList();
+    const auto last = std::find_if(list.rbegin(), list.rend(),
+        [&kind](const std::shared_ptr<LMImage>& image) { return image && kind(*image); });
+    if (last == list.rend())
+        return;
+    const std::shared_ptr<LMImage> twice = *last;
+    list.push_back(twice);
+    score.setEditList(std::move(list));
+}
+
 TEST(EditorDurationsSideBySide, MeasuresChangedSideBySideLeaveWhatOneThreadLeaves)
 {
     struct Row {
@@ -267,6 +288,23 @@ TEST(EditorDurationsSideBySide, MeasuresChangedSideBySideLeaveWhatOneThreadLeave
             [](Editor& editor, ScoreView& score) {
                 editor.editConvertNotes(score);
                 score.selectEntireDocument();
+                editor.editConvertRests(score);
+            }},
+        // A selection that lists an object twice (its last note, its last
+        // rest): the record takes it once, as the once-rule does.
+        {"halve, a note listed twice",
+            [](Editor& editor, ScoreView& score) {
+                listLastTwice(score, [](const LMImage& image) { return isAnyNote(image.routineCode()); });
+                editor.doHalfRhythm(score);
+            }},
+        {"notes to rests, a note listed twice",
+            [](Editor& editor, ScoreView& score) {
+                listLastTwice(score, [](const LMImage& image) { return isAnyNote(image.routineCode()); });
+                editor.editConvertNotes(score);
+            }},
+        {"rests to notes, a rest listed twice",
+            [](Editor& editor, ScoreView& score) {
+                listLastTwice(score, [](const LMImage& image) { return isAnyRest(image.routineCode()); });
                 editor.editConvertRests(score);
             }}};
     for (const Reach reach : {Reach::inMeasures, Reach::chord, Reach::beamAcrossBarline, Reach::tieAcrossBarline}) {

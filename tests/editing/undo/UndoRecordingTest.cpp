@@ -89,6 +89,31 @@ TEST(UndoRecording, EachRecordListsAnObjectOnceWhicheverRecordMarkedLast)
     EXPECT_EQ(third.imageList(), images({a, a}));
 }
 
+// Copies joined whole (a conversion's replaced objects gathered side by side)
+// leave the list addCopyOnce one after another leaves, and the once-rule then
+// knows them, with a table kept before the join or made after it.
+TEST(UndoRecording, CopiesJoinedWholeCountForTheOnceRule)
+{
+    auto a = LMNote::create(LMNote::quarterCode);
+    auto b = LMNote::create(LMNote::quarterCode);
+    auto c = LMNote::create(LMNote::quarterCode);
+    for (const bool tableKept : {false, true}) {
+        SCOPED_TRACE(tableKept ? "table kept" : "no table");
+        UndoRecord record;
+        if (tableKept)
+            record.reserveCopySet(4);
+        ImageList joined = images({a, b});
+        record.appendCopiesListedOnce(joined);
+        EXPECT_TRUE(joined.empty());
+        EXPECT_EQ(record.copyList(), images({a, b}));
+        EXPECT_FALSE(record.addCopyOnce(b));
+        EXPECT_FALSE(record.addCopyOnce(a));
+        EXPECT_TRUE(record.addCopyOnce(c));
+        EXPECT_FALSE(record.addCopyOnce(c));
+        EXPECT_EQ(record.copyList(), images({a, b, c}));
+    }
+}
+
 // A redraw walks a record beside its command's list only when the record
 // holds each object once; appending without the rule or installing a list
 // says it may not, until the list is emptied.
