@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <span>
 #include <typeinfo>
 #include <unordered_set>
 #include <utility>
@@ -1016,6 +1017,198 @@ bool Undoer::redoUnbeamProc(const ImageList& images, const ImageList& copies)
 
 // ---- Merges and swallowed ties ------------------------------------------------------------------------
 
+namespace {
+
+// Whether a note's or rest's code lets it go back into its measure side by
+// side: a plain note or rest, which no chord, grace or tablature path takes.
+bool undoerGroupsMergesBackPlainly(const LMImage& image, int32_t code)
+{
+    if (isARest(code))
+        return typeid(image) == typeid(LMRest);
+    if (!isANote(code) || isAChord(code) || typeid(image) != typeid(LMNote))
+        return false;
+    return static_cast<const LMNote&>(image).chord() == nullptr;
+}
+
+// A merge's undo (its notes unbeamed, their lengths and ties given back, each
+// put back into its measure) a measure number at a time on the measure workers.
+// Putting a note back writes its own fields, its measure's list, the spine of
+// its measure number (its beat points) and the measure info every voice of that
+// number shares (its rectangle, a union whose last bits follow the order of the
+// notes): so each measure number's entries go on one thread, in the record's
+// order, and nothing of one number reaches another. That holds, and is checked
+// on every entry before anything changes, for plain notes and rests of no beam,
+// kept without ties, put back where no other note or rest of their voice stands
+// at their beat (no chord is made, no rest taken out, no id handed out). Any
+// other record answers false, having changed nothing, and takes the walk in order.
+bool undoerGroupsMergeBackSideBySide(Score& score, const Undoer::ImageList& images, const Undoer::ImageList& copies,
+    const std::vector<UndoRecord::KeptLength>& kept)
+{
+    const std::size_t count = images.size();
+    if (!copies.empty() || MeasureWorkers::slicesFor(count) < 2 || count > UINT32_MAX)
+        return false;
+    constexpr uint32_t none = UINT32_MAX;
+    // What the checks read of each entry, kept for the steps: its measure
+    // number (-1: both walks skip it), voice, beat, value and whether its
+    // measure holds it already.
+    struct Entry {
+        int32_t measure = -1;
+        int32_t voice = 0;
+        float beat = 0.0f;
+        uint32_t kept = none;
+        bool held = false;
+    };
+    std::vector<Entry> entries(count);
+    const std::size_t readSlices = std::max(MeasureWorkers::slicesFor(count), count / 256);
+    const auto keptFrom = [&kept](std::size_t i) {
+        return static_cast<std::size_t>(
+            std::lower_bound(kept.begin(), kept.end(), i,
+                [](const UndoRecord::KeptLength& value, std::size_t at) { return value.image < at; })
+            - kept.begin());
+    };
+    const MeasureMaster& master = score.measureMaster();
+    // The values stand in the order of their entries (the walk's cursor
+    // reads them so), each entry's once.
+    const bool valuesInOrder = MeasureWorkers::allAnswer(kept.size(), readSlices,
+        [&kept](std::size_t k) { return k + 1 == kept.size() || kept[k].image < kept[k + 1].image; });
+    if (!valuesInOrder)
+        return false;
+    const bool plain = MeasureWorkers::allAnswer(count, readSlices, [&](std::size_t i) {
+        MeasureRun::fetchAhead(images, i + 8, 1);
+        const LMImage* image = images[i].get();
+        if (image == nullptr || !isANoteOrRest(image->routineCode()))
+            return true;
+        if (!undoerGroupsMergesBackPlainly(*image, image->routineCode()))
+            return false;
+        const BeamMember member(const_cast<LMImage*>(image));
+        if (member.isUsable() && member.beam())
+            return false;
+        Entry& entry = entries[i];
+        entry.measure = image->measureNum();
+        entry.voice = image->voiceNum();
+        entry.beat = image->beatPos();
+        if (entry.measure < 0)
+            return false;
+        if (const std::size_t k = keptFrom(i); k < kept.size() && kept[k].image == i) {
+            const UndoRecord::KeptLength& value = kept[k];
+            if (value.tiedTo || value.tiedFrom != nullptr || !undoerGroupsMergesBackPlainly(*image, value.routineCode))
+                return false;
+            entry.kept = static_cast<uint32_t>(k);
+        }
+        if (const Measure* measure = master.measureAt(entry.voice, entry.measure)) {
+            for (const auto& listed : measure->noteList()) {
+                if (listed.get() == image)
+                    entry.held = true;
+            }
+            if (!entry.held) {
+                for (const auto& listed : measure->noteList()) {
+                    if (listed && listed->beatPos() == entry.beat)
+                        return false;
+                }
+            }
+        }
+        return true;
+    });
+    if (!plain)
+        return false;
+    // The entries of each measure number, in the record's order.
+    int32_t measures = 0;
+    for (const Entry& entry : entries)
+        measures = std::max(measures, entry.measure + 1);
+    if (measures == 0)
+        return false;
+    std::vector<std::size_t> sizes(static_cast<std::size_t>(measures), 0);
+    for (const Entry& entry : entries) {
+        if (entry.measure >= 0)
+            ++sizes[static_cast<std::size_t>(entry.measure)];
+    }
+    std::vector<std::size_t> starts(sizes.size() + 1, 0);
+    for (std::size_t m = 0; m < sizes.size(); ++m)
+        starts[m + 1] = starts[m] + sizes[m];
+    std::vector<uint32_t> order(starts.back());
+    {
+        std::vector<std::size_t> at(starts.begin(), starts.end() - 1);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (entries[i].measure >= 0)
+                order[at[static_cast<std::size_t>(entries[i].measure)]++] = static_cast<uint32_t>(i);
+        }
+    }
+    const std::vector<std::size_t> cuts =
+        MeasureWorkers::cutParts(sizes, order.size(), MeasureWorkers::slicesFor(order.size()));
+    const std::size_t slices = cuts.size() - 1;
+    // Within a measure number each voice's entries stand together, and no two
+    // of them at one beat, one of them put back: else a note put back would
+    // meet another at its beat.
+    const bool apart = MeasureWorkers::allAnswer(slices, slices, [&](std::size_t slice) {
+        constexpr std::size_t mostInAVoice = 64;
+        for (std::size_t m = cuts[slice]; m < cuts[slice + 1]; ++m) {
+            std::size_t group = starts[m];
+            while (group < starts[m + 1]) {
+                const int32_t voice = entries[order[group]].voice;
+                std::size_t end = group + 1;
+                while (end < starts[m + 1] && entries[order[end]].voice == voice)
+                    ++end;
+                if (end < starts[m + 1] && entries[order[end]].voice < voice)
+                    return false;
+                if (end - group > mostInAVoice)
+                    return false;
+                for (std::size_t a = group; a < end; ++a) {
+                    for (std::size_t b = a + 1; b < end; ++b) {
+                        const Entry& first = entries[order[a]];
+                        const Entry& second = entries[order[b]];
+                        if (first.beat == second.beat && (!first.held || !second.held))
+                            return false;
+                    }
+                }
+                group = end;
+            }
+        }
+        return true;
+    });
+    if (!apart)
+        return false;
+    // The index a measure's spine is found by is made here, before the
+    // threads read it.
+    score.findSystemFromMeasure(0);
+    std::vector<std::vector<RedrawCapture::Mark>> marks(slices);
+    MeasureWorkers::runSlices(slices, [&](std::size_t slice) {
+        const RedrawCapture capture(marks[slice]);
+        for (std::size_t m = cuts[slice]; m < cuts[slice + 1]; ++m) {
+            const std::span<const uint32_t> listed(order.data() + starts[m], starts[m + 1] - starts[m]);
+            for (const uint32_t i : listed) {
+                const BeamMember member(images[i].get());
+                if (!member.isUsable())
+                    continue;
+                member.setIsBeamed(false);
+                member.setBeam(nullptr);
+                member.setIsFirstNote(false);
+            }
+            Measure* measure = nullptr;
+            int32_t voice = -1;
+            for (std::size_t j = 0; j < listed.size(); ++j) {
+                if (j + 1 < listed.size())
+                    prefetchImage(images[listed[j + 1]].get());
+                const Entry& entry = entries[listed[j]];
+                if (entry.kept == none)
+                    continue;
+                const std::shared_ptr<LMImage>& live = images[listed[j]];
+                undoerGroupsTakeKeptLength(*live, kept[entry.kept]);
+                if (entry.voice != voice) {
+                    voice = entry.voice;
+                    measure = score.measureMaster().measureAt(voice, entry.measure);
+                }
+                if (measure != nullptr)
+                    measure->addAnyImageIfAbsent(live);
+            }
+        }
+    });
+    for (const auto& slice : marks)
+        RedrawCapture::replay(slice);
+    return true;
+}
+
+}  // namespace
+
 void Undoer::restoreLengthsWith(const ImageList& images, const ImageList& copies)
 {
     // The objects kept by values (a merge) come back in list order with those
@@ -1055,6 +1248,9 @@ void Undoer::restoreLengthsWith(const ImageList& images, const ImageList& copies
 bool Undoer::undoMergeProc(const ImageList& images, const ImageList& copies)
 {
     runGroupFrame(images, [&] {
+        if (UndoRecord* record = undoObject(); record != nullptr && m_score != nullptr
+            && undoerGroupsMergeBackSideBySide(*m_score, images, copies, record->keptLengths()))
+            return;
         // A merged run leaves every beam: its notes come back unbeamed.
         for (std::size_t i = 0; i < images.size(); ++i) {
             prefetchImageAhead(images, i);

@@ -194,6 +194,16 @@ TEST(GroupCommandsSideBySide, LeaveWhatOneThreadLeaves)
                 std::swap(list[3], list[20]);
                 return list;
             }},
+        // The eighths with the rest among them: a merge's undo puts rests
+        // back side by side too.
+        {"TheSecondVoices",
+            [](EighthsScore& f) {
+                ImageList list;
+                for (const auto& image : f.notesAndRests())
+                    if (image->voiceNum() == 1 || image->voiceNum() == 4)
+                        list.push_back(image);
+                return list;
+            }},
         {"ADynamicAmongThem",
             [](EighthsScore& f) {
                 ImageList list = f.eighths;
@@ -205,11 +215,23 @@ TEST(GroupCommandsSideBySide, LeaveWhatOneThreadLeaves)
         f.s.score.setEditList(f.notesAndRests());
         f.editor.editBeamOnBeat(f.s.score);
     };
+    const auto tieOverTheBar = [](EighthsScore& f) {
+        auto& from = static_cast<LMNote&>(*f.eighths[7]);
+        auto to = std::static_pointer_cast<LMNote>(f.eighths[8]);
+        from.setTiedTo(to);
+        from.setStartsTie(true);
+        to->setTiedFrom(&from);
+        to->setEndsTie(true);
+    };
     const Command commands[] {
         {"BeamOnBeat", nullptr, [](EighthsScore& f) { f.editor.editBeamOnBeat(f.s.score); }},
         {"BeamOnBeatAgain", beamOnBeatAll, [](EighthsScore& f) { f.editor.editBeamOnBeat(f.s.score); }},
         {"Unbeam", beamOnBeatAll, [](EighthsScore& f) { f.editor.editUnbeamNotes(f.s.score); }},
         {"Merge", nullptr, [](EighthsScore& f) { f.editor.editMergeNotes(f.s.score); }},
+        // The last eighth of a measure tied over the bar line: the merge
+        // keeps the tie, and its undo gives the next measure's note its
+        // link back (a measure number's thread would reach another's).
+        {"MergeTiedOverTheBar", tieOverTheBar, [](EighthsScore& f) { f.editor.editMergeNotes(f.s.score); }},
         {"MergeBeamed", beamOnBeatAll, [](EighthsScore& f) { f.editor.editMergeNotes(f.s.score); }},
         // The size's undo and redo trade sizes kept as values in the group frame.
         {"ChangeSize", nullptr, [](EighthsScore& f) { f.editor.changeImageSize(24.0f, f.s.score); }},
