@@ -235,6 +235,20 @@ std::vector<UndoRecord::KeptStem>* undoerGroupsKeptStems(Undoer& undoer)
     return record == nullptr ? nullptr : &record->keptStems();
 }
 
+// Asks for the kept beam four copies ahead of a walk over an unbeam's copies,
+// and for the members of the next one (its list is in the cache by then).
+void undoerGroupsFetchBeamsAhead(const Undoer::ImageList& copies, std::size_t index)
+{
+    if (index + 4 < copies.size())
+        prefetchImage(copies[index + 4].get());
+    if (index + 1 < copies.size()) {
+        const LMImage* const next = copies[index + 1].get();
+        if (next != nullptr && typeid(*next) == typeid(LMBeam))
+            for (const LMImage* member : static_cast<const LMBeam*>(next)->noteList())
+                prefetchImage(member);
+    }
+}
+
 // The stems an unbeam kept for the members of the beams it removed, given back
 // to each group's lone notes as soon as the group has reconnected (its members
 // are then at hand; a walk of the record's stems after every group would bring
@@ -309,6 +323,98 @@ public:
             m_next = k + 1;
         }
         m_found.clear();
+    }
+
+    // The groups reconnected side by side (MeasureWorkers), each as the walk
+    // in order reconnects it, its kept stems given back as it ends: for a
+    // large list of beams of lone notes no one of which is in a group yet,
+    // whose every member's kept stem the walk's cursor would find. A group's
+    // reconnecting reads and writes only its own members and itself, and no
+    // note stands in two groups (each is found at its own kept stem, once), so
+    // the groups go on several threads, each slice keeping its marks; the
+    // marks are made after, slice after slice, in the copies' order. Where the
+    // cursor would stand at each slice's first group is taken from the sizes
+    // of the groups before (a record of groups alone keeps their members'
+    // stems one after another), and checked: each slice's cursor must end
+    // where the next slice's was taken to begin. Answers false, having changed
+    // nothing, for any other list.
+    bool reconnectSideBySide(const Undoer::ImageList& copies)
+    {
+        const std::size_t groups = copies.size();
+        if (m_kept == nullptr || m_givesBackAgain || groups == 0 || MeasureWorkers::slicesFor(m_images.size()) < 2)
+            return false;
+        const std::size_t slices =
+            std::min(groups, std::max(MeasureWorkers::slicesFor(m_images.size()), groups / 64));
+        const auto firstOf = [groups, slices](std::size_t slice) { return groups * slice / slices; };
+        // Every copy a beam of lone notes none of which is in a group.
+        std::vector<std::size_t> sizes(groups + 1, 0);
+        const bool plain = MeasureWorkers::allAnswer(groups, slices, [&](std::size_t c) {
+            undoerGroupsFetchBeamsAhead(copies, c);
+            const LMImage* copy = copies[c].get();
+            if (copy == nullptr || typeid(*copy) != typeid(LMBeam))
+                return false;
+            const auto& members = static_cast<const LMBeam*>(copy)->noteList();
+            if (members.empty())
+                return false;
+            for (const LMImage* member : members) {
+                const LMNote* note = loneNoteOf(member);
+                if (note == nullptr || note->beam())
+                    return false;
+            }
+            sizes[c + 1] = members.size();
+            return true;
+        });
+        if (!plain)
+            return false;
+        for (std::size_t c = 0; c < groups; ++c)
+            sizes[c + 1] += sizes[c];
+        // Each member's kept stem, found as the cursor finds it from where
+        // its slice was taken to begin, and where each slice's cursor ends.
+        std::vector<std::size_t> found(sizes.back(), 0);
+        std::vector<std::size_t> ends(slices, m_kept->size());
+        const bool allFound = MeasureWorkers::allAnswer(slices, slices, [&](std::size_t slice) {
+            std::size_t from = sizes[firstOf(slice)];
+            for (std::size_t c = firstOf(slice); c < firstOf(slice + 1); ++c) {
+                const auto& members = static_cast<const LMBeam*>(copies[c].get())->noteList();
+                for (std::size_t j = 0; j < members.size(); ++j) {
+                    const std::size_t k = keptFrom(members[j], from);
+                    if (k == m_kept->size())
+                        return false;
+                    found[sizes[c] + j] = k;
+                    from = k + 1;
+                }
+            }
+            ends[slice] = from;
+            return true;
+        });
+        if (!allFound)
+            return false;
+        for (std::size_t slice = 1; slice < slices; ++slice) {
+            if (ends[slice - 1] != sizes[firstOf(slice)])
+                return false;
+        }
+        std::vector<std::vector<RedrawCapture::Mark>> marks(slices);
+        MeasureWorkers::runSlices(slices, [&](std::size_t slice) {
+            const RedrawCapture capture(marks[slice]);
+            for (std::size_t c = firstOf(slice); c < firstOf(slice + 1); ++c) {
+                undoerGroupsFetchBeamsAhead(copies, c);
+                auto* beam = static_cast<LMBeam*>(copies[c].get());
+                // Every member takes its kept stem: a group that cannot keep
+                // them reconnects unmeasured, as in the walk.
+                if (!beam->reconnectNotesKeepingStems())
+                    beam->reconnectNotesUnmeasured();
+                const auto& members = beam->noteList();
+                for (std::size_t j = 0; j < members.size(); ++j) {
+                    const std::size_t k = found[sizes[c] + j];
+                    undoerGroupsSetStem(*members[j], undoerGroupsStemKept((*m_kept)[k]));
+                    m_early[k] = 1;
+                }
+            }
+        });
+        for (const auto& slice : marks)
+            RedrawCapture::replay(slice);
+        m_next = ends.back();
+        return true;
     }
 
     // Every kept stem not given back yet (all of them again when a note was
@@ -921,20 +1027,6 @@ bool Undoer::redoRemoveTieProc(const ImageList& images, const ImageList& copies)
 // belong to it, and the removed beam only serves the redraw.
 namespace {
 
-// Asks for the kept beam four copies ahead of a walk over an unbeam's copies,
-// and for the members of the next one (its list is in the cache by then).
-void undoerGroupsFetchBeamsAhead(const Undoer::ImageList& copies, std::size_t index)
-{
-    if (index + 4 < copies.size())
-        prefetchImage(copies[index + 4].get());
-    if (index + 1 < copies.size()) {
-        const LMImage* const next = copies[index + 1].get();
-        if (next != nullptr && typeid(*next) == typeid(LMBeam))
-            for (const LMImage* member : static_cast<const LMBeam*>(next)->noteList())
-                prefetchImage(member);
-    }
-}
-
 }  // namespace
 
 bool Undoer::undoUnbeamProc(const ImageList& images, const ImageList& copies)
@@ -950,6 +1042,10 @@ bool Undoer::undoUnbeamProc(const ImageList& images, const ImageList& copies)
     runGroupFrame(
         images,
         [&] {
+            if (stems.reconnectSideBySide(copies)) {
+                stems.finish();
+                return;
+            }
             for (std::size_t c = 0; c < copies.size(); ++c) {
                 const auto& copy = copies[c];
                 // The kept beams and their members lie far apart, each met
