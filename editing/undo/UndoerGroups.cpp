@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <span>
 #include <typeinfo>
 #include <unordered_set>
 #include <utility>
@@ -36,6 +37,26 @@
 namespace tessarel {
 
 namespace {
+
+// Whether answers(i) is true for every i below `count`, asked side by side
+// in `slices` slices (MeasureWorkers::allAnswer's question), returning once
+// every slice has ended rather than once every helper has woken
+// (MeasureWorkers::runSlices): a reading before a side-by-side change should
+// not wait for a helper the machine has not run yet.
+template <class Answers>
+bool undoerGroupsAllAnswer(std::size_t count, std::size_t slices, const Answers& answers)
+{
+    std::vector<char> yes(slices, 1);
+    MeasureWorkers::runSlices(slices, [&](std::size_t slice) {
+        for (std::size_t i = count * slice / slices; i < count * (slice + 1) / slices; ++i) {
+            if (!answers(i)) {
+                yes[slice] = 0;
+                return;
+            }
+        }
+    });
+    return std::find(yes.begin(), yes.end(), 0) == yes.end();
+}
 
 // A note or rest takes its copy's length, written value and dots.
 void undoerGroupsTakeLength(LMImage& live, const LMImage& copy)
@@ -234,6 +255,20 @@ std::vector<UndoRecord::KeptStem>* undoerGroupsKeptStems(Undoer& undoer)
     return record == nullptr ? nullptr : &record->keptStems();
 }
 
+// Asks for the kept beam four copies ahead of a walk over an unbeam's copies,
+// and for the members of the next one (its list is in the cache by then).
+void undoerGroupsFetchBeamsAhead(const Undoer::ImageList& copies, std::size_t index)
+{
+    if (index + 4 < copies.size())
+        prefetchImage(copies[index + 4].get());
+    if (index + 1 < copies.size()) {
+        const LMImage* const next = copies[index + 1].get();
+        if (next != nullptr && typeid(*next) == typeid(LMBeam))
+            for (const LMImage* member : static_cast<const LMBeam*>(next)->noteList())
+                prefetchImage(member);
+    }
+}
+
 // The stems an unbeam kept for the members of the beams it removed, given back
 // to each group's lone notes as soon as the group has reconnected (its members
 // are then at hand; a walk of the record's stems after every group would bring
@@ -308,6 +343,98 @@ public:
             m_next = k + 1;
         }
         m_found.clear();
+    }
+
+    // The groups reconnected side by side (MeasureWorkers), each as the walk
+    // in order reconnects it, its kept stems given back as it ends: for a
+    // large list of beams of lone notes no one of which is in a group yet,
+    // whose every member's kept stem the walk's cursor would find. A group's
+    // reconnecting reads and writes only its own members and itself, and no
+    // note stands in two groups (each is found at its own kept stem, once), so
+    // the groups go on several threads, each slice keeping its marks; the
+    // marks are made after, slice after slice, in the copies' order. Where the
+    // cursor would stand at each slice's first group is taken from the sizes
+    // of the groups before (a record of groups alone keeps their members'
+    // stems one after another), and checked: each slice's cursor must end
+    // where the next slice's was taken to begin. Answers false, having changed
+    // nothing, for any other list.
+    bool reconnectSideBySide(const Undoer::ImageList& copies)
+    {
+        const std::size_t groups = copies.size();
+        if (m_kept == nullptr || m_givesBackAgain || groups == 0 || MeasureWorkers::slicesFor(m_images.size()) < 2)
+            return false;
+        const std::size_t slices =
+            std::min(groups, std::max(MeasureWorkers::slicesFor(m_images.size()), groups / 64));
+        const auto firstOf = [groups, slices](std::size_t slice) { return groups * slice / slices; };
+        // Every copy a beam of lone notes none of which is in a group.
+        std::vector<std::size_t> sizes(groups + 1, 0);
+        const bool plain = undoerGroupsAllAnswer(groups, slices, [&](std::size_t c) {
+            undoerGroupsFetchBeamsAhead(copies, c);
+            const LMImage* copy = copies[c].get();
+            if (copy == nullptr || typeid(*copy) != typeid(LMBeam))
+                return false;
+            const auto& members = static_cast<const LMBeam*>(copy)->noteList();
+            if (members.empty())
+                return false;
+            for (const LMImage* member : members) {
+                const LMNote* note = loneNoteOf(member);
+                if (note == nullptr || note->beam())
+                    return false;
+            }
+            sizes[c + 1] = members.size();
+            return true;
+        });
+        if (!plain)
+            return false;
+        for (std::size_t c = 0; c < groups; ++c)
+            sizes[c + 1] += sizes[c];
+        // Each member's kept stem, found as the cursor finds it from where
+        // its slice was taken to begin, and where each slice's cursor ends.
+        std::vector<std::size_t> found(sizes.back(), 0);
+        std::vector<std::size_t> ends(slices, m_kept->size());
+        const bool allFound = undoerGroupsAllAnswer(slices, slices, [&](std::size_t slice) {
+            std::size_t from = sizes[firstOf(slice)];
+            for (std::size_t c = firstOf(slice); c < firstOf(slice + 1); ++c) {
+                const auto& members = static_cast<const LMBeam*>(copies[c].get())->noteList();
+                for (std::size_t j = 0; j < members.size(); ++j) {
+                    const std::size_t k = keptFrom(members[j], from);
+                    if (k == m_kept->size())
+                        return false;
+                    found[sizes[c] + j] = k;
+                    from = k + 1;
+                }
+            }
+            ends[slice] = from;
+            return true;
+        });
+        if (!allFound)
+            return false;
+        for (std::size_t slice = 1; slice < slices; ++slice) {
+            if (ends[slice - 1] != sizes[firstOf(slice)])
+                return false;
+        }
+        std::vector<std::vector<RedrawCapture::Mark>> marks(slices);
+        MeasureWorkers::runSlices(slices, [&](std::size_t slice) {
+            const RedrawCapture capture(marks[slice]);
+            for (std::size_t c = firstOf(slice); c < firstOf(slice + 1); ++c) {
+                undoerGroupsFetchBeamsAhead(copies, c);
+                auto* beam = static_cast<LMBeam*>(copies[c].get());
+                // Every member takes its kept stem: a group that cannot keep
+                // them reconnects unmeasured, as in the walk.
+                if (!beam->reconnectNotesKeepingStems())
+                    beam->reconnectNotesUnmeasured();
+                const auto& members = beam->noteList();
+                for (std::size_t j = 0; j < members.size(); ++j) {
+                    const std::size_t k = found[sizes[c] + j];
+                    undoerGroupsSetStem(*members[j], undoerGroupsStemKept((*m_kept)[k]));
+                    m_early[k] = 1;
+                }
+            }
+        });
+        for (const auto& slice : marks)
+            RedrawCapture::replay(slice);
+        m_next = ends.back();
+        return true;
     }
 
     // Every kept stem not given back yet (all of them again when a note was
@@ -920,20 +1047,6 @@ bool Undoer::redoRemoveTieProc(const ImageList& images, const ImageList& copies)
 // belong to it, and the removed beam only serves the redraw.
 namespace {
 
-// Asks for the kept beam four copies ahead of a walk over an unbeam's copies,
-// and for the members of the next one (its list is in the cache by then).
-void undoerGroupsFetchBeamsAhead(const Undoer::ImageList& copies, std::size_t index)
-{
-    if (index + 4 < copies.size())
-        prefetchImage(copies[index + 4].get());
-    if (index + 1 < copies.size()) {
-        const LMImage* const next = copies[index + 1].get();
-        if (next != nullptr && typeid(*next) == typeid(LMBeam))
-            for (const LMImage* member : static_cast<const LMBeam*>(next)->noteList())
-                prefetchImage(member);
-    }
-}
-
 }  // namespace
 
 bool Undoer::undoUnbeamProc(const ImageList& images, const ImageList& copies)
@@ -949,6 +1062,10 @@ bool Undoer::undoUnbeamProc(const ImageList& images, const ImageList& copies)
     runGroupFrame(
         images,
         [&] {
+            if (stems.reconnectSideBySide(copies)) {
+                stems.finish();
+                return;
+            }
             for (std::size_t c = 0; c < copies.size(); ++c) {
                 const auto& copy = copies[c];
                 // The kept beams and their members lie far apart, each met
@@ -1016,6 +1133,198 @@ bool Undoer::redoUnbeamProc(const ImageList& images, const ImageList& copies)
 
 // ---- Merges and swallowed ties ------------------------------------------------------------------------
 
+namespace {
+
+// Whether a note's or rest's code lets it go back into its measure side by
+// side: a plain note or rest, which no chord, grace or tablature path takes.
+bool undoerGroupsMergesBackPlainly(const LMImage& image, int32_t code)
+{
+    if (isARest(code))
+        return typeid(image) == typeid(LMRest);
+    if (!isANote(code) || isAChord(code) || typeid(image) != typeid(LMNote))
+        return false;
+    return static_cast<const LMNote&>(image).chord() == nullptr;
+}
+
+// A merge's undo (its notes unbeamed, their lengths and ties given back, each
+// put back into its measure) a measure number at a time on the measure workers.
+// Putting a note back writes its own fields, its measure's list, the spine of
+// its measure number (its beat points) and the measure info every voice of that
+// number shares (its rectangle, a union whose last bits follow the order of the
+// notes): so each measure number's entries go on one thread, in the record's
+// order, and nothing of one number reaches another. That holds, and is checked
+// on every entry before anything changes, for plain notes and rests of no beam,
+// kept without ties, put back where no other note or rest of their voice stands
+// at their beat (no chord is made, no rest taken out, no id handed out). Any
+// other record answers false, having changed nothing, and takes the walk in order.
+bool undoerGroupsMergeBackSideBySide(Score& score, const Undoer::ImageList& images, const Undoer::ImageList& copies,
+    const std::vector<UndoRecord::KeptLength>& kept)
+{
+    const std::size_t count = images.size();
+    if (!copies.empty() || MeasureWorkers::slicesFor(count) < 2 || count > UINT32_MAX)
+        return false;
+    constexpr uint32_t none = UINT32_MAX;
+    // What the checks read of each entry, kept for the steps: its measure
+    // number (-1: both walks skip it), voice, beat, value and whether its
+    // measure holds it already.
+    struct Entry {
+        int32_t measure = -1;
+        int32_t voice = 0;
+        float beat = 0.0f;
+        uint32_t kept = none;
+        bool held = false;
+    };
+    std::vector<Entry> entries(count);
+    const std::size_t readSlices = std::max(MeasureWorkers::slicesFor(count), count / 256);
+    const auto keptFrom = [&kept](std::size_t i) {
+        return static_cast<std::size_t>(
+            std::lower_bound(kept.begin(), kept.end(), i,
+                [](const UndoRecord::KeptLength& value, std::size_t at) { return value.image < at; })
+            - kept.begin());
+    };
+    const MeasureMaster& master = score.measureMaster();
+    // The values stand in the order of their entries (the walk's cursor
+    // reads them so), each entry's once.
+    const bool valuesInOrder = undoerGroupsAllAnswer(kept.size(), readSlices,
+        [&kept](std::size_t k) { return k + 1 == kept.size() || kept[k].image < kept[k + 1].image; });
+    if (!valuesInOrder)
+        return false;
+    const bool plain = undoerGroupsAllAnswer(count, readSlices, [&](std::size_t i) {
+        MeasureRun::fetchAhead(images, i + 8, 1);
+        const LMImage* image = images[i].get();
+        if (image == nullptr || !isANoteOrRest(image->routineCode()))
+            return true;
+        if (!undoerGroupsMergesBackPlainly(*image, image->routineCode()))
+            return false;
+        const BeamMember member(const_cast<LMImage*>(image));
+        if (member.isUsable() && member.beam())
+            return false;
+        Entry& entry = entries[i];
+        entry.measure = image->measureNum();
+        entry.voice = image->voiceNum();
+        entry.beat = image->beatPos();
+        if (entry.measure < 0)
+            return false;
+        if (const std::size_t k = keptFrom(i); k < kept.size() && kept[k].image == i) {
+            const UndoRecord::KeptLength& value = kept[k];
+            if (value.tiedTo || value.tiedFrom != nullptr || !undoerGroupsMergesBackPlainly(*image, value.routineCode))
+                return false;
+            entry.kept = static_cast<uint32_t>(k);
+        }
+        if (const Measure* measure = master.measureAt(entry.voice, entry.measure)) {
+            for (const auto& listed : measure->noteList()) {
+                if (listed.get() == image)
+                    entry.held = true;
+            }
+            if (!entry.held) {
+                for (const auto& listed : measure->noteList()) {
+                    if (listed && listed->beatPos() == entry.beat)
+                        return false;
+                }
+            }
+        }
+        return true;
+    });
+    if (!plain)
+        return false;
+    // The entries of each measure number, in the record's order.
+    int32_t measures = 0;
+    for (const Entry& entry : entries)
+        measures = std::max(measures, entry.measure + 1);
+    if (measures == 0)
+        return false;
+    std::vector<std::size_t> sizes(static_cast<std::size_t>(measures), 0);
+    for (const Entry& entry : entries) {
+        if (entry.measure >= 0)
+            ++sizes[static_cast<std::size_t>(entry.measure)];
+    }
+    std::vector<std::size_t> starts(sizes.size() + 1, 0);
+    for (std::size_t m = 0; m < sizes.size(); ++m)
+        starts[m + 1] = starts[m] + sizes[m];
+    std::vector<uint32_t> order(starts.back());
+    {
+        std::vector<std::size_t> at(starts.begin(), starts.end() - 1);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (entries[i].measure >= 0)
+                order[at[static_cast<std::size_t>(entries[i].measure)]++] = static_cast<uint32_t>(i);
+        }
+    }
+    const std::vector<std::size_t> cuts =
+        MeasureWorkers::cutParts(sizes, order.size(), MeasureWorkers::slicesFor(order.size()));
+    const std::size_t slices = cuts.size() - 1;
+    // Within a measure number each voice's entries stand together, and no two
+    // of them at one beat, one of them put back: else a note put back would
+    // meet another at its beat.
+    const bool apart = undoerGroupsAllAnswer(slices, slices, [&](std::size_t slice) {
+        constexpr std::size_t mostInAVoice = 64;
+        for (std::size_t m = cuts[slice]; m < cuts[slice + 1]; ++m) {
+            std::size_t group = starts[m];
+            while (group < starts[m + 1]) {
+                const int32_t voice = entries[order[group]].voice;
+                std::size_t end = group + 1;
+                while (end < starts[m + 1] && entries[order[end]].voice == voice)
+                    ++end;
+                if (end < starts[m + 1] && entries[order[end]].voice < voice)
+                    return false;
+                if (end - group > mostInAVoice)
+                    return false;
+                for (std::size_t a = group; a < end; ++a) {
+                    for (std::size_t b = a + 1; b < end; ++b) {
+                        const Entry& first = entries[order[a]];
+                        const Entry& second = entries[order[b]];
+                        if (first.beat == second.beat && (!first.held || !second.held))
+                            return false;
+                    }
+                }
+                group = end;
+            }
+        }
+        return true;
+    });
+    if (!apart)
+        return false;
+    // The index a measure's spine is found by is made here, before the
+    // threads read it.
+    score.findSystemFromMeasure(0);
+    std::vector<std::vector<RedrawCapture::Mark>> marks(slices);
+    MeasureWorkers::runSlices(slices, [&](std::size_t slice) {
+        const RedrawCapture capture(marks[slice]);
+        for (std::size_t m = cuts[slice]; m < cuts[slice + 1]; ++m) {
+            const std::span<const uint32_t> listed(order.data() + starts[m], starts[m + 1] - starts[m]);
+            for (const uint32_t i : listed) {
+                const BeamMember member(images[i].get());
+                if (!member.isUsable())
+                    continue;
+                member.setIsBeamed(false);
+                member.setBeam(nullptr);
+                member.setIsFirstNote(false);
+            }
+            Measure* measure = nullptr;
+            int32_t voice = -1;
+            for (std::size_t j = 0; j < listed.size(); ++j) {
+                if (j + 1 < listed.size())
+                    prefetchImage(images[listed[j + 1]].get());
+                const Entry& entry = entries[listed[j]];
+                if (entry.kept == none)
+                    continue;
+                const std::shared_ptr<LMImage>& live = images[listed[j]];
+                undoerGroupsTakeKeptLength(*live, kept[entry.kept]);
+                if (entry.voice != voice) {
+                    voice = entry.voice;
+                    measure = score.measureMaster().measureAt(voice, entry.measure);
+                }
+                if (measure != nullptr)
+                    measure->addAnyImageIfAbsent(live);
+            }
+        }
+    });
+    for (const auto& slice : marks)
+        RedrawCapture::replay(slice);
+    return true;
+}
+
+}  // namespace
+
 void Undoer::restoreLengthsWith(const ImageList& images, const ImageList& copies)
 {
     // The objects kept by values (a merge) come back in list order with those
@@ -1055,6 +1364,9 @@ void Undoer::restoreLengthsWith(const ImageList& images, const ImageList& copies
 bool Undoer::undoMergeProc(const ImageList& images, const ImageList& copies)
 {
     runGroupFrame(images, [&] {
+        if (UndoRecord* record = undoObject(); record != nullptr && m_score != nullptr
+            && undoerGroupsMergeBackSideBySide(*m_score, images, copies, record->keptLengths()))
+            return;
         // A merged run leaves every beam: its notes come back unbeamed.
         for (std::size_t i = 0; i < images.size(); ++i) {
             prefetchImageAhead(images, i);

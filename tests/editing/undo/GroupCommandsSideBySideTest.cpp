@@ -6,7 +6,10 @@
 // what one thread leaves. The lists hold lone eighths only (every walk goes
 // side by side), every note and rest with a beam, a chord and a dynamic
 // (the walks fall back to one thread where an object is not one they take),
-// and a note listed twice, in one group and in two.
+// and a note listed twice, in one group and in two. The undo of the unbeam
+// reconnects its groups side by side and the merge's puts its notes back a
+// measure number at a time; a group kept after lone notes, a rest and a tie
+// over the bar line show where they do and where they keep the walk.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -194,6 +197,16 @@ TEST(GroupCommandsSideBySide, LeaveWhatOneThreadLeaves)
                 std::swap(list[3], list[20]);
                 return list;
             }},
+        // The eighths with the rest among them: a merge's undo puts rests
+        // back side by side too.
+        {"TheSecondVoices",
+            [](EighthsScore& f) {
+                ImageList list;
+                for (const auto& image : f.notesAndRests())
+                    if (image->voiceNum() == 1 || image->voiceNum() == 4)
+                        list.push_back(image);
+                return list;
+            }},
         {"ADynamicAmongThem",
             [](EighthsScore& f) {
                 ImageList list = f.eighths;
@@ -205,11 +218,35 @@ TEST(GroupCommandsSideBySide, LeaveWhatOneThreadLeaves)
         f.s.score.setEditList(f.notesAndRests());
         f.editor.editBeamOnBeat(f.s.score);
     };
+    const auto beamOnBeatOneVoice = [](EighthsScore& f) {
+        ImageList list;
+        for (const auto& image : f.eighths)
+            if (image->voiceNum() == 4)
+                list.push_back(image);
+        f.s.score.setEditList(list);
+        f.editor.editBeamOnBeat(f.s.score);
+    };
+    const auto tieOverTheBar = [](EighthsScore& f) {
+        auto& from = static_cast<LMNote&>(*f.eighths[7]);
+        auto to = std::static_pointer_cast<LMNote>(f.eighths[8]);
+        from.setTiedTo(to);
+        from.setStartsTie(true);
+        to->setTiedFrom(&from);
+        to->setEndsTie(true);
+    };
     const Command commands[] {
         {"BeamOnBeat", nullptr, [](EighthsScore& f) { f.editor.editBeamOnBeat(f.s.score); }},
         {"BeamOnBeatAgain", beamOnBeatAll, [](EighthsScore& f) { f.editor.editBeamOnBeat(f.s.score); }},
         {"Unbeam", beamOnBeatAll, [](EighthsScore& f) { f.editor.editUnbeamNotes(f.s.score); }},
+        // Only the lower staff's second voice in groups: the upper staff's
+        // eighths are kept before them, lone, and the groups' stems stand
+        // after them in the record.
+        {"UnbeamOneVoice", beamOnBeatOneVoice, [](EighthsScore& f) { f.editor.editUnbeamNotes(f.s.score); }},
         {"Merge", nullptr, [](EighthsScore& f) { f.editor.editMergeNotes(f.s.score); }},
+        // The last eighth of a measure tied over the bar line: the merge
+        // keeps the tie, and its undo gives the next measure's note its
+        // link back (a measure number's thread would reach another's).
+        {"MergeTiedOverTheBar", tieOverTheBar, [](EighthsScore& f) { f.editor.editMergeNotes(f.s.score); }},
         {"MergeBeamed", beamOnBeatAll, [](EighthsScore& f) { f.editor.editMergeNotes(f.s.score); }},
         // The size's undo and redo trade sizes kept as values in the group frame.
         {"ChangeSize", nullptr, [](EighthsScore& f) { f.editor.changeImageSize(24.0f, f.s.score); }},
