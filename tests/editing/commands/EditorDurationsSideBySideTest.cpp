@@ -123,40 +123,21 @@ struct RhythmGrid {
         score.selectEntireDocument();
     }
 
-    void settle()
+    void settle() { test::cacheBoundsAndAreas(*store); }
+
+    LMStaff& staffOfVoice(int32_t voice)
     {
-        for (const auto& voice : store->voiceList())
-            for (const auto& measure : voice)
-                for (const auto& image : measure->noteList())
-                    image->getExtendedEraseRect();
-        for (const auto& info : store->measureInfoList())
-            info->recalcMeasureRect();
+        return *system->staffList()[static_cast<std::size_t>(voice / ScoreView::voicesPerStaff)];
     }
 
     void prepare(LMImage& image, int32_t m, int32_t voice, float beat, int32_t steps)
     {
-        image.setQVScore(&score);
-        image.setImageID(score.nextID());
-        image.setStaffAssoc(system->staffList()[static_cast<std::size_t>(voice / ScoreView::voicesPerStaff)].get());
-        image.setPointSize(24.0f);
-        image.setMeasureNum(m);
-        image.setVoiceNum(voice);
-        image.setBeatPos(beat);
-        image.setSteps(steps);
-        image.setY1FromSteps(steps);
-        image.adjustToSpine();
+        test::placeOn(image, score, staffOfVoice(voice), m, voice, beat, steps);
     }
 
     std::shared_ptr<LMNote> made(int32_t code, int32_t m, int32_t voice, float beat, int32_t steps)
     {
-        auto note = LMNote::create(code);
-        note->setClef(10);
-        prepare(*note, m, voice, beat, steps);
-        note->calcKeyNote(0);
-        note->recalcDuration();
-        note->chooseStemDirection();
-        note->setDefaultStem();
-        return note;
+        return test::madeNote(score, staffOfVoice(voice), code, m, voice, beat, steps);
     }
 
     std::shared_ptr<LMImage> note(int32_t code, int32_t m, int32_t voice, float beat, int32_t steps)

@@ -20,6 +20,8 @@
 #include "model/beams/LMBeam.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
@@ -79,6 +81,50 @@ public:
     const ProgramServices* controller = nullptr;
     int activityWhileMoved = -1;
 };
+
+// An object given its place as entry gives it: its score, id, staff, size,
+// measure, voice, beat and steps, and its x from the measure's spine.
+inline void placeOn(LMImage& image, ScoreView& score, LMStaff& staff, int32_t measureIndex, int32_t voice, float beat,
+    int32_t steps)
+{
+    image.setQVScore(&score);
+    image.setImageID(score.nextID());
+    image.setStaffAssoc(&staff);
+    image.setPointSize(24.0f);
+    image.setMeasureNum(measureIndex);
+    image.setVoiceNum(voice);
+    image.setBeatPos(beat);
+    image.setSteps(steps);
+    image.setY1FromSteps(steps);
+    image.adjustToSpine();
+}
+
+// A note in the treble clef, placed, with the key note, duration and stem that
+// entry gives it; not yet in its measure.
+inline std::shared_ptr<LMNote> madeNote(ScoreView& score, LMStaff& staff, int32_t code, int32_t measureIndex,
+    int32_t voice, float beat, int32_t steps)
+{
+    auto made = LMNote::create(code);
+    made->setClef(10);
+    placeOn(*made, score, staff, measureIndex, voice, beat, steps);
+    made->calcKeyNote(0);
+    made->recalcDuration();
+    made->chooseStemDirection();
+    made->setDefaultStem();
+    return made;
+}
+
+// Every listed object's cached bounds and every measure's area from what it
+// holds.
+inline void cacheBoundsAndAreas(MeasureMaster& store)
+{
+    for (const auto& voice : store.voiceList())
+        for (const auto& measure : voice)
+            for (const auto& image : measure->noteList())
+                image->getExtendedEraseRect();
+    for (const auto& info : store.measureInfoList())
+        info->recalcMeasureRect();
+}
 
 struct UndoSampleScore {
     static constexpr int32_t staves = 2;
@@ -158,28 +204,12 @@ struct UndoSampleScore {
 
     void prepare(LMImage& image, int32_t measureIndex, int32_t voice, float beat, int32_t steps)
     {
-        image.setQVScore(&score);
-        image.setImageID(score.nextID());
-        image.setStaffAssoc(&staffOfVoice(voice));
-        image.setPointSize(24.0f);
-        image.setMeasureNum(measureIndex);
-        image.setVoiceNum(voice);
-        image.setBeatPos(beat);
-        image.setSteps(steps);
-        image.setY1FromSteps(steps);
-        image.adjustToSpine();
+        placeOn(image, score, staffOfVoice(voice), measureIndex, voice, beat, steps);
     }
 
     std::shared_ptr<LMNote> note(int32_t code, int32_t measureIndex, int32_t voice, float beat, int32_t steps)
     {
-        auto made = LMNote::create(code);
-        made->setClef(10);
-        prepare(*made, measureIndex, voice, beat, steps);
-        made->calcKeyNote(0);
-        made->recalcDuration();
-        made->chooseStemDirection();
-        made->setDefaultStem();
-        return made;
+        return madeNote(score, staffOfVoice(voice), code, measureIndex, voice, beat, steps);
     }
 
     std::shared_ptr<LMNote> place(const std::shared_ptr<LMNote>& made)
