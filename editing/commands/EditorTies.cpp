@@ -261,45 +261,6 @@ struct EditorTiesMarks {
 // measures apart.
 constexpr int32_t editorTiesReach = 5;
 
-// Whether the entries from `first` on are a measure's whole list, in its
-// order, of lone untied notes whose beams stay in the measure and which carry
-// no glissando, tremolo or tuplet: what tying it changes and measures reaches
-// no other measure but through the ties it makes.
-Measure* editorTiesUntiedRun(std::span<const std::shared_ptr<LMImage>> list, std::size_t first)
-{
-    if (first >= list.size() || !list[first] || !isAnyNote(list[first]->routineCode()))
-        return nullptr;
-    Measure* measure = static_cast<const LMNote&>(*list[first]).voiceMeasure();
-    if (measure == nullptr)
-        return nullptr;
-    const auto& entries = measure->noteList();
-    if (entries.empty() || entries.size() > list.size() - first)
-        return nullptr;
-    const auto holds = [measure](const LMImage& image) {
-        return image.measureNum() == measure->measureNum() && image.voiceNum() == measure->voiceNum();
-    };
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const LMImage* image = entries[i].get();
-        if (image == nullptr || image != list[first + i].get())
-            return nullptr;
-        const int32_t code = image->routineCode();
-        // Every object of a note's code is a note.
-        if (!isAnyNote(code) || isAChord(code) || !holds(*image))
-            return nullptr;
-        const auto& note = static_cast<const LMNote&>(*image);
-        if (note.chord() != nullptr || note.tiedTo() || note.tiedFrom() != nullptr || note.glissTo()
-            || note.glissFrom() != nullptr || note.tremoloBeam() || note.tremoloBeamTo()
-            || note.tremoloBeamFrom() != nullptr || note.tupletImage() || note.tupletImage2())
-            return nullptr;
-        if (const auto& beam = note.beam()) {
-            for (const LMImage* member : beam->noteList())
-                if (member == nullptr || !holds(*member))
-                    return nullptr;
-        }
-    }
-    return measure;
-}
-
 // Where the measure holding entry `at` starts in the list, if the entry is a
 // note of a measure and stands where its measure's list would put it.
 std::optional<std::size_t> editorTiesRunStart(std::span<const std::shared_ptr<LMImage>> list, std::size_t at)
@@ -360,7 +321,7 @@ bool editorTiesByMeasure(const Editor::ImageList& list, ScoreView& score, bool d
         while (i < to) {
             if (refused.load(std::memory_order_relaxed))
                 return;
-            const Measure* measure = editorTiesUntiedRun(list, i);
+            const Measure* measure = MeasureRun::ofUntiedNotesAt(list, i);
             if (measure == nullptr) {
                 refused.store(true, std::memory_order_relaxed);
                 return;

@@ -68,6 +68,14 @@ Measure* MeasureRun::at(std::span<const std::shared_ptr<LMImage>> list, std::siz
     });
 }
 
+Measure* MeasureRun::ofUntiedNotesAt(std::span<const std::shared_ptr<LMImage>> list, std::size_t first)
+{
+    return measureRunWhole(list, first, [](const Measure& measure, const LMNote& note) {
+        return measureRunHolds(measure, note) && !note.tiedTo() && note.tiedFrom() == nullptr
+            && measureRunStaysIn(measure, note);
+    });
+}
+
 Measure* MeasureRun::ofLoneNotesAt(std::span<const std::shared_ptr<LMImage>> list, std::size_t first)
 {
     return measureRunWhole(

@@ -27,6 +27,9 @@ public:
     // note itself (its extended area): every entry need only be a lone note
     // (no chord nor a chord's note), whatever its beams and ties reach.
     static Measure* ofLoneNotesAt(std::span<const std::shared_ptr<LMImage>> list, std::size_t first);
+    // A run (as at) whose notes are tied to nothing yet: tying it changes and
+    // measures nothing outside the measure but through the ties it makes.
+    static Measure* ofUntiedNotesAt(std::span<const std::shared_ptr<LMImage>> list, std::size_t first);
     // Asks the memory for the notes of the next `count` entries from `first` on
     // (each note is several cache lines, far from the last): the next measure's
     // notes arrive while this one's steps run, instead of one miss at a time.
