@@ -42,16 +42,15 @@ public:
     template <class Answers>
     static bool allAnswer(std::size_t count, std::size_t slices, const Answers& answers)
     {
-        std::vector<char> yes(slices, 1);
-        run(slices, [&](std::size_t slice) {
-            for (std::size_t i = count * slice / slices; i < count * (slice + 1) / slices; ++i) {
-                if (!answers(i)) {
-                    yes[slice] = 0;
-                    return;
-                }
-            }
-        });
-        return std::find(yes.begin(), yes.end(), 0) == yes.end();
+        return allAnswerThrough(run, count, slices, answers);
+    }
+    // The same question, returning once every slice has ended rather than once
+    // every helper has woken (runSlices): a reading just before a side-by-side
+    // change need not wait for a helper the machine has not run yet.
+    template <class Answers>
+    static bool allAnswerOnceEnded(std::size_t count, std::size_t slices, const Answers& answers)
+    {
+        return allAnswerThrough(runSlices, count, slices, answers);
     }
     // The measure each entry of `list` stands in (-1 for an empty entry), read
     // side by side in `slices` slices, or nothing where `staysIn` refuses an
@@ -111,6 +110,22 @@ public:
     // The fewest items a slice takes (512 unless set; at least 1).
     static std::size_t smallestSlice();
     static void setSmallestSlice(std::size_t items);
+
+private:
+    template <class Runner, class Answers>
+    static bool allAnswerThrough(const Runner& runner, std::size_t count, std::size_t slices, const Answers& answers)
+    {
+        std::vector<char> yes(slices, 1);
+        runner(slices, [&](std::size_t slice) {
+            for (std::size_t i = count * slice / slices; i < count * (slice + 1) / slices; ++i) {
+                if (!answers(i)) {
+                    yes[slice] = 0;
+                    return;
+                }
+            }
+        });
+        return std::find(yes.begin(), yes.end(), 0) == yes.end();
+    }
 };
 
 }  // namespace tessarel

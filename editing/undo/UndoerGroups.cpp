@@ -38,26 +38,6 @@ namespace tessarel {
 
 namespace {
 
-// Whether answers(i) is true for every i below `count`, asked side by side
-// in `slices` slices (MeasureWorkers::allAnswer's question), returning once
-// every slice has ended rather than once every helper has woken
-// (MeasureWorkers::runSlices): a reading before a side-by-side change should
-// not wait for a helper the machine has not run yet.
-template <class Answers>
-bool undoerGroupsAllAnswer(std::size_t count, std::size_t slices, const Answers& answers)
-{
-    std::vector<char> yes(slices, 1);
-    MeasureWorkers::runSlices(slices, [&](std::size_t slice) {
-        for (std::size_t i = count * slice / slices; i < count * (slice + 1) / slices; ++i) {
-            if (!answers(i)) {
-                yes[slice] = 0;
-                return;
-            }
-        }
-    });
-    return std::find(yes.begin(), yes.end(), 0) == yes.end();
-}
-
 // A note or rest takes its copy's length, written value and dots.
 void undoerGroupsTakeLength(LMImage& live, const LMImage& copy)
 {
@@ -368,7 +348,7 @@ public:
         const auto firstOf = [groups, slices](std::size_t slice) { return groups * slice / slices; };
         // Every copy a beam of lone notes none of which is in a group.
         std::vector<std::size_t> sizes(groups + 1, 0);
-        const bool plain = undoerGroupsAllAnswer(groups, slices, [&](std::size_t c) {
+        const bool plain = MeasureWorkers::allAnswerOnceEnded(groups, slices, [&](std::size_t c) {
             undoerGroupsFetchBeamsAhead(copies, c);
             const LMImage* copy = copies[c].get();
             if (copy == nullptr || typeid(*copy) != typeid(LMBeam))
@@ -392,7 +372,7 @@ public:
         // its slice was taken to begin, and where each slice's cursor ends.
         std::vector<std::size_t> found(sizes.back(), 0);
         std::vector<std::size_t> ends(slices, m_kept->size());
-        const bool allFound = undoerGroupsAllAnswer(slices, slices, [&](std::size_t slice) {
+        const bool allFound = MeasureWorkers::allAnswerOnceEnded(slices, slices, [&](std::size_t slice) {
             std::size_t from = sizes[firstOf(slice)];
             for (std::size_t c = firstOf(slice); c < firstOf(slice + 1); ++c) {
                 const auto& members = static_cast<const LMBeam*>(copies[c].get())->noteList();
@@ -1185,11 +1165,11 @@ bool undoerGroupsMergeBackSideBySide(Score& score, const Undoer::ImageList& imag
     const MeasureMaster& master = score.measureMaster();
     // The values stand in the order of their entries (the walk's cursor
     // reads them so), each entry's once.
-    const bool valuesInOrder = undoerGroupsAllAnswer(kept.size(), readSlices,
+    const bool valuesInOrder = MeasureWorkers::allAnswerOnceEnded(kept.size(), readSlices,
         [&kept](std::size_t k) { return k + 1 == kept.size() || kept[k].image < kept[k + 1].image; });
     if (!valuesInOrder)
         return false;
-    const bool plain = undoerGroupsAllAnswer(count, readSlices, [&](std::size_t i) {
+    const bool plain = MeasureWorkers::allAnswerOnceEnded(count, readSlices, [&](std::size_t i) {
         MeasureRun::fetchAhead(images, i + 8, 1);
         const LMImage* image = images[i].get();
         if (image == nullptr || !isANoteOrRest(image->routineCode()))
@@ -1255,7 +1235,7 @@ bool undoerGroupsMergeBackSideBySide(Score& score, const Undoer::ImageList& imag
     // Within a measure number each voice's entries stand together, and no two
     // of them at one beat, one of them put back: else a note put back would
     // meet another at its beat.
-    const bool apart = undoerGroupsAllAnswer(slices, slices, [&](std::size_t slice) {
+    const bool apart = MeasureWorkers::allAnswerOnceEnded(slices, slices, [&](std::size_t slice) {
         constexpr std::size_t mostInAVoice = 64;
         for (std::size_t m = cuts[slice]; m < cuts[slice + 1]; ++m) {
             std::size_t group = starts[m];
