@@ -901,8 +901,10 @@ namespace {
 // A large score's voices are decoded side by side only past this many objects:
 // a small file's threads would cost more than they save.
 std::atomic<std::uint64_t> aheadObjects {KeyedUnarchiver::defaultAheadThreshold};
-// More threads than this find the file's bytes, not the processor, what they wait for.
-constexpr unsigned mostWorkers = 4;
+// Each worker spends about a quarter of its time clearing the fresh memory of
+// its heap, which the kernel does for several at once: a large file's open
+// still gains from a sixth worker and an eighth, not from more.
+constexpr unsigned mostWorkers = 8;
 
 // What stops a worker short: no fault of the file's, never caught as one.
 struct PartStopped {};

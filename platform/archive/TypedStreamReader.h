@@ -76,7 +76,7 @@ public:
     // so none is left to it by chance.
     static void setAheadWaitsForWorkers(bool waits);
     // Scans the next object's bytes (a pass that skips values without building
-    // anything) for the objects depth down from it, and has up to four threads
+    // anything) for the objects depth down from it, and has up to eight threads
     // decode those items while this one reads on; each is taken in its place
     // only where this thread reaches it in the very state the scan found there
     // (the tables' sizes, the classes and C strings the item names, the

@@ -17,8 +17,9 @@ namespace {
 
 std::atomic<std::uint64_t> typedAheadObjects {TypedStreamReader::defaultAheadThreshold};
 std::atomic<std::size_t> typedAheadItemBytes {TypedStreamReader::defaultAheadItemBytes};
-// More threads than this find the memory, not the processor, what they wait for.
-constexpr unsigned mostAheadWorkers = 4;
+// As for an exchange file (see KeyedUnarchiver): past eight workers a large
+// score file's open waits for the memory, not the processor.
+constexpr unsigned mostAheadWorkers = 8;
 // What the objects of an item take for each of its bytes, about.
 constexpr std::size_t aheadObjectBytesPerByte = 6;
 // The most steps a type string's values are scanned in (a struct or array
