@@ -107,6 +107,53 @@ public:
             if (failure)
                 std::rethrow_exception(failure);
     }
+
+    // A thread of its own for work beside the calling thread, kept off the
+    // processor the calling thread is on. The system first puts a thread where
+    // the one that starts it runs, and there a large file's letting go took
+    // turns with its relinking for tens of milliseconds, costing the open
+    // more than it saved, before one was moved. Throws std::system_error
+    // where no thread can be started, as std::thread does.
+    template <typename Work>
+    static std::thread startAway(Work&& work)
+    {
+        const int processor = currentProcessor();
+        return std::thread([processor, work = std::forward<Work>(work)]() mutable {
+            keepThisThreadOff(processor);
+            work();
+        });
+    }
+
+    // Runs here() on the calling thread while away() runs on a thread started
+    // by startAway, joined before this returns or throws. Where no thread can
+    // be started away() is not run: it only lets go, early, of what would go
+    // with its owner anyway.
+    template <typename Away, typename Here>
+    static void hereWhileAway(Away&& away, Here&& here)
+    {
+        std::thread thread;
+        try {
+            thread = startAway(std::forward<Away>(away));
+        } catch (const std::system_error&) {
+            // Left to the owner.
+        }
+        try {
+            here();
+        } catch (...) {
+            if (thread.joinable())
+                thread.join();
+            throw;
+        }
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    // The processor the calling thread runs on, -1 where not known.
+    static int currentProcessor();
+    // Leaves the calling thread every processor it may run on but this one
+    // (none left: all of them).
+    static void keepThisThreadOff(int processor);
 };
 
 }  // namespace tessarel

@@ -261,15 +261,17 @@ std::unique_ptr<ScoreView> scoreFileDecode(std::span<const uint8_t> bytes, std::
                 LargePageHeap::populateAhead(reader.mayDecodeAhead() ? bytes.size() / scoreFileKeyedBytesPerOwnByte
                                                                      : bytes.size() / 5 * 8);
             try {
-                score = scoreFileTakeRoot(reader.decodeRootObject());
+                // The score is linked while the reader lets go of the values
+                // that only carried its objects' fields (as a score file's is).
+                reader.decodeRootObject([&score](const ArchivablePtr& root) { score = scoreFileTakeRoot(root); });
             } catch (...) {
                 reader.releaseDecodedObjects();
                 throw;
             }
         } else {
             // A large score holds many small objects: the budget of a document.
-            score = scoreFileTakeRoot(TypedStreamReader::unarchiveObjectWithData(
-                bytes, documentRegistry(), DecodeBudget::forDocument(bytes.size())));
+            TypedStreamReader::unarchiveObjectWithData(bytes, documentRegistry(), DecodeBudget::forDocument(bytes.size()),
+                                                       [&score](const ArchivablePtr& root) { score = scoreFileTakeRoot(root); });
         }
     } catch (const ArchiveError& failure) {
         if (error != nullptr)

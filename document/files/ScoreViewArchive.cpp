@@ -147,6 +147,11 @@ ScoreViewArchive::~ScoreViewArchive() = default;
 
 std::unique_ptr<ScoreView> ScoreViewArchive::takeScore()
 {
+    if (m_read) {
+        // Linked in the context it was read in, as when the reading linked it.
+        ArchiveContextScope reading(m_readContext);
+        finishReadingScore(*m_read, m_readContext.readVersion);
+    }
     return std::move(m_read);
 }
 
@@ -195,7 +200,8 @@ void ScoreViewArchive::initWithCoder(Coder& coder)
     checkScoreVersion(version);
     // Nested objects read the version of this file, and only while it is read.
     const ArchiveContext outer = ArchiveContext::current();
-    ArchiveContextScope reading(ArchiveContext {ReadingScore, version, coder.allowsKeyedCoding() || outer.importFromIPad});
+    const ArchiveContext context {ReadingScore, version, coder.allowsKeyedCoding() || outer.importFromIPad};
+    ArchiveContextScope reading(context);
     score->setReadVersion(version);
     try {
         if (coder.allowsKeyedCoding())
@@ -209,6 +215,7 @@ void ScoreViewArchive::initWithCoder(Coder& coder)
             error.offset());
     }
     m_read = std::move(score);
+    m_readContext = context;
 }
 
 void ScoreViewArchive::encodeTyped(Coder& coder, ScoreView& score)
@@ -684,7 +691,6 @@ void ScoreViewArchive::decodeTyped(Coder& coder, ScoreView& score, int32_t versi
     if (version >= quickScoreKept)
         f.quickScoreData = coder.decodeObject();
     item.done();
-    finishReadingScore(score, version);
 }
 
 void finishReadingScore(ScoreView& score, int32_t version)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/files/ScoreViewArchiveSupport.h"
+#include "model/core/ArchiveContext.h"
 #include "platform/archive/Archivable.h"
 
 namespace tessarel {
@@ -34,7 +35,10 @@ public:
     void releaseReferences() override;
     static void registerClass(ClassRegistry& registry);
 
-    // The document read; null before reading or after it was taken.
+    // The document read, its objects linked to the document and to each other
+    // now (see finishReadingScore) rather than as the reading ends, so that a
+    // reader can let go of what only the reading needed beside the linking;
+    // null before reading or after it was taken.
     std::unique_ptr<ScoreView> takeScore();
 
 private:
@@ -45,11 +49,14 @@ private:
 
     ScoreView* m_writing = nullptr;
     std::unique_ptr<ScoreView> m_read;
+    // The context the document was read in, which its linking reads too.
+    ArchiveContext m_readContext;
     ScoreArchiveItem m_item;
 };
 
-// The common ending of both readers: old sound-message values repaired, the
-// nested objects linked to the document and to each other, the document clean.
+// The common ending of both readers, once the reading is done: old
+// sound-message values repaired, the nested objects linked to the document and
+// to each other, the document clean.
 void finishReadingScore(ScoreView& score, int32_t version);
 
 // Checks a version read from a file; ArchiveError when it is not one this

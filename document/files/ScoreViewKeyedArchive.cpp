@@ -541,7 +541,6 @@ void ScoreViewArchive::decodeKeyed(Coder& coder, ScoreView& score, int32_t versi
     if (version >= 340)
         f.quickScoreData = coder.decodeObjectForKey("quickScoreData");
     item.done();
-    finishReadingScore(score, version);
 }
 
 }  // namespace tessarel

@@ -31,6 +31,13 @@ public:
     // a decoded graph with cycles can be let go. Classes holding objects override it.
     virtual void releaseReferences() {}
 
+    // Whether this object only carries values through an archive (arrays,
+    // dictionaries, strings, numbers, data, unknown classes' fields): letting
+    // it go frees its own memory and lets go of its members, and touches
+    // nothing else, so a reader may let it go on another thread once every
+    // member is held elsewhere.
+    virtual bool isArchivedValue() const { return false; }
+
     // Objects that carry their own class chain (classes read from an archive
     // without a registered C++ class) answer it here; registered classes answer null.
     virtual const ClassDescription* archivedClassDescription() const { return nullptr; }

@@ -28,6 +28,7 @@ public:
     }
 
     std::string_view archiveClassName() const override { return m_className; }
+    bool isArchivedValue() const override { return true; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
     void releaseReferences() override

@@ -23,6 +23,7 @@ public:
     explicit ArchivedAttributedString(std::string className = "NSAttributedString");
 
     std::string_view archiveClassName() const override { return m_className; }
+    bool isArchivedValue() const override { return true; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
     void releaseReferences() override;

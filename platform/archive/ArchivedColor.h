@@ -43,6 +43,7 @@ public:
     bool isEqualToColor(const ArchivedColor& other) const;
 
     std::string_view archiveClassName() const override { return "NSColor"; }
+    bool isArchivedValue() const override { return true; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
     void releaseReferences() override;

@@ -14,6 +14,7 @@ public:
     explicit ArchivedData(std::vector<std::uint8_t> bytes = {}, std::string className = "NSData");
 
     std::string_view archiveClassName() const override { return m_className; }
+    bool isArchivedValue() const override { return true; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
 

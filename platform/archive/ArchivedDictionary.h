@@ -17,6 +17,7 @@ public:
     explicit ArchivedDictionary(std::vector<Entry> entries = {}, std::string className = "NSDictionary");
 
     std::string_view archiveClassName() const override { return m_className; }
+    bool isArchivedValue() const override { return true; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
     void releaseReferences() override { m_entries.clear(); }

@@ -18,6 +18,7 @@ public:
     ArchivedFont(std::string name, float size);
 
     std::string_view archiveClassName() const override { return "NSFont"; }
+    bool isArchivedValue() const override { return true; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
 

@@ -13,6 +13,7 @@ public:
     explicit ArchivedString(std::string text = {}, std::string className = "NSString");
 
     std::string_view archiveClassName() const override { return m_className; }
+    bool isArchivedValue() const override { return true; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
 

@@ -28,6 +28,7 @@ public:
     static std::shared_ptr<ArchivedValue> valueWithRect(double x, double y, double width, double height);
 
     std::string_view archiveClassName() const override { return m_className; }
+    bool isArchivedValue() const override { return true; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
     void releaseReferences() override { m_value.values.clear(); }

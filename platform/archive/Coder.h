@@ -50,6 +50,13 @@ class Coder {
 public:
     virtual ~Coder() = default;
 
+    // What a reader's caller does with the root object once every object is
+    // decoded, while the reader lets go of a large file's archived values
+    // (see Archivable::isArchivedValue) on a thread beside: they only carried
+    // the objects' fields, and every other object stays held by the reader
+    // until it goes, so only they are let go there.
+    using RootFinish = std::function<void(const ArchivablePtr&)>;
+
     // True for the keyed archive, false for the typed stream.
     virtual bool allowsKeyedCoding() const = 0;
     virtual bool isEncoding() const = 0;

@@ -19,6 +19,7 @@ public:
     explicit GenericObject(ClassDescriptionPtr description) : m_classDescription(std::move(description)) {}
 
     std::string_view archiveClassName() const override;
+    bool isArchivedValue() const override { return true; }
     const ClassDescription* archivedClassDescription() const override { return m_classDescription.get(); }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;

@@ -2,6 +2,7 @@
 
 #include "platform/LargePageHeap.h"
 #include "platform/PrintableText.h"
+#include "platform/SideBySide.h"
 #include "platform/archive/ArchivedData.h"
 #include "platform/archive/ArchivedString.h"
 #include "platform/archive/ArchivedValue.h"
@@ -119,29 +120,53 @@ KeyedUnarchiver::KeyedUnarchiver(std::span<const std::uint8_t> data, const Class
 
 ArchivablePtr KeyedUnarchiver::decodeRootObject()
 {
-    if (!m_besideCheck) {
-        ArchivablePtr root;
-        try {
-            root = decodeObjectForKey("root");
-        } catch (...) {
-            finishAhead();
-            throw;
-        }
-        finishAhead();
-        return root;
-    }
+    return decodeRootObject({});
+}
+
+namespace {
+
+// From this many objects a file's archived values are let go beside what is
+// done with its root: fewer cost less than a thread's start.
+constexpr std::size_t keyedValuesReleasedBeside = 65536;
+
+} // namespace
+
+ArchivablePtr KeyedUnarchiver::decodeRootObject(const RootFinish& finish)
+{
     // A fault the check finds stands for the file, whatever the decoding met or gave.
+    const auto endCheck = [this] {
+        if (m_besideCheck)
+            m_besideCheck->finish();
+    };
     ArchivablePtr root;
     try {
         root = decodeObjectForKey("root");
     } catch (...) {
         finishAhead();
-        m_besideCheck->finish();
+        endCheck();
         throw;
     }
     finishAhead();
-    m_besideCheck->finish();
+    try {
+        // A large file's arrays of the objects' members alone took a sixth of
+        // its open to let go, after the score's own relinking.
+        if (finish && m_decodedOrder.size() >= keyedValuesReleasedBeside)
+            SideBySide::hereWhileAway([this] { releaseArchivedValues(); }, [&] { finish(root); });
+        else if (finish)
+            finish(root);
+    } catch (...) {
+        endCheck();
+        throw;
+    }
+    endCheck();
     return root;
+}
+
+void KeyedUnarchiver::releaseArchivedValues()
+{
+    for (const std::uint32_t uid : m_decodedOrder)
+        if (ArchivablePtr& object = m_decoded[uid]; object && object->isArchivedValue())
+            object.reset();
 }
 
 void KeyedUnarchiver::checkStructure()
@@ -196,7 +221,8 @@ std::vector<ArchivablePtr> KeyedUnarchiver::decodedObjects() const
     std::vector<ArchivablePtr> objects;
     objects.reserve(m_decodedOrder.size());
     for (const std::uint32_t uid : m_decodedOrder)
-        objects.push_back(m_decoded[uid]);
+        if (m_decoded[uid])
+            objects.push_back(m_decoded[uid]);
     return objects;
 }
 
@@ -204,7 +230,8 @@ void KeyedUnarchiver::releaseDecodedObjects()
 {
     finishAhead();
     for (const std::uint32_t uid : m_decodedOrder)
-        m_decoded[uid]->releaseReferences();
+        if (m_decoded[uid])
+            m_decoded[uid]->releaseReferences();
     m_decodedOrder.clear();
     m_decoded.assign(m_decoded.size(), nullptr);
 }

@@ -8,7 +8,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -50,6 +49,10 @@ public:
     static ArchivablePtr unarchiveObjectWithData(std::span<const std::uint8_t> data,
                                                  const ClassRegistry& registry = ClassRegistry::shared());
     ArchivablePtr decodeRootObject();
+    // The same, with finish(root) run once every object is decoded (see
+    // Coder::RootFinish), before the check beside ends: its fault still
+    // stands for the file.
+    ArchivablePtr decodeRootObject(const RootFinish& finish);
 
     // The objects decoded so far, in the order they were begun.
     std::vector<ArchivablePtr> decodedObjects() const;
@@ -237,6 +240,8 @@ private:
     [[gnu::noinline]] ArchivablePtr takeAhead(std::uint64_t uid);
     void dropPart(AheadPart& part);
     void finishAhead();
+    // Lets go of the archived values in the table of decoded objects.
+    void releaseArchivedValues();
     [[noreturn]] void stopPart();
     std::span<const std::uint8_t> m_data;
     ArchivablePtr* m_slots = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/archive/TypedStreamReader.h"
 
 #include "platform/HeapBulkRelease.h"
+#include "platform/SideBySide.h"
 #include "platform/archive/TypedStreamReaderAhead.h"
 #include "platform/PrintableText.h"
 #include "platform/archive/GenericObject.h"
@@ -76,6 +77,13 @@ ArchivablePtr TypedStreamReader::unarchiveObjectWithData(std::span<const std::ui
 ArchivablePtr TypedStreamReader::unarchiveObjectWithData(std::span<const std::uint8_t> data,
                                                          const ClassRegistry& registry, const DecodeBudget& budget)
 {
+    return unarchiveObjectWithData(data, registry, budget, {});
+}
+
+ArchivablePtr TypedStreamReader::unarchiveObjectWithData(std::span<const std::uint8_t> data,
+                                                         const ClassRegistry& registry, const DecodeBudget& budget,
+                                                         const RootFinish& finish)
+{
     TypedStreamReader reader(data, registry, budget);
     ArchivablePtr root;
     try {
@@ -83,6 +91,19 @@ ArchivablePtr TypedStreamReader::unarchiveObjectWithData(std::span<const std::ui
         reader.finishAhead();
         if (!reader.atEnd())
             reader.fail("data after the root object");
+        // A large score's arrays of its objects' members took as long to let
+        // go as a third of the score's relinking.
+        if (finish && reader.m_entries.size() >= bulkReleaseEntries) {
+            SideBySide::hereWhileAway(
+                [&reader] {
+                    for (Entry& entry : reader.m_entries)
+                        if (entry.kind == EntryKind::Object && entry.object && entry.object->isArchivedValue())
+                            entry.object.reset();
+                },
+                [&] { finish(root); });
+        } else if (finish) {
+            finish(root);
+        }
     } catch (...) {
         // An object referring to itself would keep the half-read graph alive after
         // the reader has gone.

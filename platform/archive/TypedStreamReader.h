@@ -37,6 +37,10 @@ public:
                                                  const ClassRegistry& registry = ClassRegistry::shared());
     static ArchivablePtr unarchiveObjectWithData(std::span<const std::uint8_t> data, const ClassRegistry& registry,
                                                  const DecodeBudget& budget);
+    // The same, with finish(root) run once every object is decoded (see
+    // Coder::RootFinish); its fault lets go of what was read as the reading's does.
+    static ArchivablePtr unarchiveObjectWithData(std::span<const std::uint8_t> data, const ClassRegistry& registry,
+                                                 const DecodeBudget& budget, const RootFinish& finish);
     TypedStreamReader(const TypedStreamReader&) = delete;
     TypedStreamReader& operator=(const TypedStreamReader&) = delete;
     // Stops the threads decoding ahead, if any.
