@@ -1,4 +1,5 @@
 #include "platform/LargePageHeap.h"
+#include "platform/SideBySide.h"
 
 #include <algorithm>
 #include <array>
@@ -17,8 +18,6 @@
 
 #if defined(__GLIBC__) && defined(__linux__)
 #include <malloc.h>
-#include <pthread.h>
-#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
@@ -108,19 +107,6 @@ PopulateWaiting& populateWaiting()
     return waiting;
 }
 
-// Keeps a populating thread off the core the caller builds on: a new thread
-// is first placed beside the one that made it, and on this system stays there,
-// taking turns with the builder instead of clearing beside it.
-void keepOffCore(std::thread::native_handle_type thread, int core)
-{
-    cpu_set_t allowed;
-    if (core < 0 || ::pthread_getaffinity_np(thread, sizeof allowed, &allowed) != 0 ||
-        !CPU_ISSET(core, &allowed) || CPU_COUNT(&allowed) < 2)
-        return;
-    CPU_CLR(core, &allowed);
-    (void)::pthread_setaffinity_np(thread, sizeof allowed, &allowed);
-}
-
 // Hands a call's work to the threads started ahead for it, kept off the
 // caller's core as new ones are; how many there were.
 unsigned populateHandToWaiting(const std::shared_ptr<PopulateWork>& work)
@@ -132,7 +118,7 @@ unsigned populateHandToWaiting(const std::shared_ptr<PopulateWork>& work)
         return 0;
     // Waiting, so not ended: their handles still hold.
     for (const std::thread::native_handle_type thread : waiting.threads)
-        keepOffCore(thread, work->callerCore);
+        SideBySide::keepOff(thread, work->callerCore);
     waiting.threads.clear();
     waiting.work = work;
     waiting.untaken = given;
@@ -151,7 +137,7 @@ void populateRun(const std::shared_ptr<PopulateWork>& work)
         for (unsigned k = work->running; k < work->wanted; ++k) {
             try {
                 std::thread thread([work] { populateRun(work); });
-                keepOffCore(thread.native_handle(), work->callerCore);
+                SideBySide::keepOff(thread.native_handle(), work->callerCore);
                 thread.detach();
             } catch (const std::system_error&) {
                 break;
@@ -300,7 +286,7 @@ bool LargePageHeap::populateAhead(std::size_t bytes)
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned threads = static_cast<unsigned>(
         std::min<std::uintptr_t>(std::clamp(cores - 1, 1u, mostPopulatingThreads), chunks));
-    auto work = std::make_shared<PopulateWork>(first, chunks, first + length, threads, ::sched_getcpu());
+    auto work = std::make_shared<PopulateWork>(first, chunks, first + length, threads, SideBySide::currentProcessor());
     // Threads started ahead take the first chunks; where none waits, one is
     // started here, and the first to run starts the rest.
     bool taken = populateHandToWaiting(work) > 0;
@@ -308,7 +294,7 @@ bool LargePageHeap::populateAhead(std::size_t bytes)
         work->running = 1;
         try {
             std::thread thread([work] { populateRun(work); });
-            keepOffCore(thread.native_handle(), work->callerCore);
+            SideBySide::keepOff(thread.native_handle(), work->callerCore);
             thread.detach();
             taken = true;
         } catch (const std::system_error&) {

@@ -1,6 +1,7 @@
 #include "platform/SideBySide.h"
 
 #if defined(__linux__)
+#include <pthread.h>
 #include <sched.h>
 #endif
 
@@ -9,25 +10,23 @@ namespace tessarel {
 int SideBySide::currentProcessor()
 {
 #if defined(__linux__)
-    return sched_getcpu();
+    return ::sched_getcpu();
 #else
     return -1;
 #endif
 }
 
-void SideBySide::keepThisThreadOff(int processor)
+void SideBySide::keepOff(std::thread::native_handle_type thread, int processor)
 {
 #if defined(__linux__)
-    if (processor < 0 || processor >= CPU_SETSIZE)
-        return;
     cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || !CPU_ISSET(processor, &allowed))
+    if (processor < 0 || processor >= CPU_SETSIZE || ::pthread_getaffinity_np(thread, sizeof allowed, &allowed) != 0 ||
+        !CPU_ISSET(processor, &allowed) || CPU_COUNT(&allowed) < 2)
         return;
     CPU_CLR(processor, &allowed);
-    if (CPU_COUNT(&allowed) > 0)
-        (void)sched_setaffinity(0, sizeof allowed, &allowed);
+    (void)::pthread_setaffinity_np(thread, sizeof allowed, &allowed);
 #else
+    (void)thread;
     (void)processor;
 #endif
 }

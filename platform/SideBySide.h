@@ -109,19 +109,17 @@ public:
     }
 
     // A thread of its own for work beside the calling thread, kept off the
-    // processor the calling thread is on. The system first puts a thread where
-    // the one that starts it runs, and there a large file's letting go took
-    // turns with its relinking for tens of milliseconds, costing the open
-    // more than it saved, before one was moved. Throws std::system_error
-    // where no thread can be started, as std::thread does.
+    // processor the calling thread is on (see keepOff): there a large file's
+    // letting go took turns with its relinking, costing the open more than it
+    // saved. Throws std::system_error where no thread can be started, as
+    // std::thread does.
     template <typename Work>
     static std::thread startAway(Work&& work)
     {
         const int processor = currentProcessor();
-        return std::thread([processor, work = std::forward<Work>(work)]() mutable {
-            keepThisThreadOff(processor);
-            work();
-        });
+        std::thread thread(std::forward<Work>(work));
+        keepOff(thread.native_handle(), processor);
+        return thread;
     }
 
     // Runs here() on the calling thread while away() runs on a thread started
@@ -148,12 +146,13 @@ public:
             thread.join();
     }
 
-private:
     // The processor the calling thread runs on, -1 where not known.
     static int currentProcessor();
-    // Leaves the calling thread every processor it may run on but this one
-    // (none left: all of them).
-    static void keepThisThreadOff(int processor);
+    // Lets a thread run on every processor it may but this one (where it may
+    // run on no other, nothing changes). The system first puts a new thread
+    // beside the one that made it, and here it stays there, taking turns with
+    // its maker instead of working beside it.
+    static void keepOff(std::thread::native_handle_type thread, int processor);
 };
 
 }  // namespace tessarel
