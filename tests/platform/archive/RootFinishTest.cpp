@@ -47,19 +47,25 @@ Goings& goings()
     return shared;
 }
 
+// Notes which thread let an object go, and one fewer alive.
+void noteGoing(std::vector<std::thread::id> Goings::*threads, std::atomic<int> Goings::*alive)
+{
+    Goings& all = goings();
+    {
+        const std::lock_guard<std::mutex> held(all.lock);
+        (all.*threads).push_back(std::this_thread::get_id());
+    }
+    --(all.*alive);
+}
+
 // An archived value of the test's own: it only carries a number.
 class FinishValue : public Archivable {
 public:
     FinishValue() { ++goings().valuesAlive; }
     ~FinishValue() override
     {
-        Goings& all = goings();
-        {
-            const std::lock_guard<std::mutex> held(all.lock);
-            all.valueThreads.push_back(std::this_thread::get_id());
-        }
-        --all.valuesAlive;
-        ++all.valuesGone;
+        noteGoing(&Goings::valueThreads, &Goings::valuesAlive);
+        ++goings().valuesGone;
     }
     std::string_view archiveClassName() const override { return "FinishValue"; }
     bool isArchivedValue() const override { return true; }
@@ -86,15 +92,7 @@ public:
 class FinishOrphan : public Archivable {
 public:
     FinishOrphan() { ++goings().orphansAlive; }
-    ~FinishOrphan() override
-    {
-        Goings& all = goings();
-        {
-            const std::lock_guard<std::mutex> held(all.lock);
-            all.orphanThreads.push_back(std::this_thread::get_id());
-        }
-        --all.orphansAlive;
-    }
+    ~FinishOrphan() override { noteGoing(&Goings::orphanThreads, &Goings::orphansAlive); }
     std::string_view archiveClassName() const override { return "FinishOrphan"; }
     void encodeWithCoder(Coder&) override {}
     void initWithCoder(Coder&) override {}
