@@ -310,13 +310,17 @@ bool editorBeamsLone(const LMImage& image)
 // them listed after it and no other beam's, so that nothing of one unit
 // reaches another. Any other object waits until the batch before it is done
 // and is taken in order.
+// The objects a batch of either walk gathers before the helpers take it:
+// sixteen of the smallest slices (8,192 objects), still in the cache when the
+// helpers take them. A test's smallest slice of one makes batches of a few
+// objects, so that a short list meets the batches' ends.
+std::size_t editorBeamsBatchObjects()
+{
+    return 16 * MeasureWorkers::smallestSlice();
+}
+
 class EditorBeamsUnbeamBatch {
 public:
-    // Sixteen of the smallest slices (8,192 objects): the objects recorded
-    // are still in the cache when the helpers take the batch apart. A test's
-    // smallest slice of one makes batches of a few objects, so that a short
-    // list meets the batches' ends.
-    static std::size_t batchObjects() { return 16 * MeasureWorkers::smallestSlice(); }
 
     // Whether the object, recorded here, waits for the batch: false, with
     // nothing recorded, for one that must be taken in order.
@@ -441,7 +445,7 @@ private:
     std::vector<std::shared_ptr<LMImage>> m_copies;
     std::vector<std::vector<RedrawCapture::Mark>> m_slices;
     MeasureWorkers::Started m_started;
-    std::size_t m_objects = batchObjects();
+    std::size_t m_objects = editorBeamsBatchObjects();
 };
 
 }  // namespace
@@ -664,16 +668,23 @@ void editorBeamsBuild(
 // in group order. Any other group waits until the batch before it is made.
 class EditorBeamsBatch {
 public:
-    // The objects a batch gathers before its beams are made: those read to
-    // record them are still in the cache when the threads beam them.
-    static constexpr std::size_t batchObjects = 8192;
-
     // Whether the group, recorded here, waits for the batch: false, with
     // nothing recorded, for a group that must be built in order.
     bool take(const Editor::ImageList& group, Undoer& recorder, EditorBeamsScratch& scratch);
-    bool full() const { return m_members.size() >= batchObjects; }
+    bool full() const { return m_members.size() >= m_objects; }
     // The batch's beams made, and their marks.
-    void flush();
+    void flush()
+    {
+        start();
+        finish();
+    }
+    // The batch's beams begun on the helpers (MeasureWorkers::startSlices),
+    // while the caller gathers the next batch: finish() ends them. Until then
+    // the caller reads nothing of this batch's groups, every member of which
+    // the record holds.
+    void start();
+    // The started beams made and their marks made, in order.
+    void finish();
 
 private:
     struct Group {
@@ -689,6 +700,8 @@ private:
     std::vector<LMImage*> m_members;
     std::vector<Group> m_groups;
     std::vector<Slice> m_slices;
+    MeasureWorkers::Started m_started;
+    std::size_t m_objects = editorBeamsBatchObjects();
 };
 
 // An object whose beaming reaches nothing but itself: a lone note or a plain
@@ -747,14 +760,16 @@ bool EditorBeamsBatch::take(const Editor::ImageList& group, Undoer& recorder, Ed
     return true;
 }
 
-void EditorBeamsBatch::flush()
+void EditorBeamsBatch::start()
 {
     if (m_groups.empty())
         return;
-    // Slices of about 256 objects: a thread the machine is slow to wake holds up few of them.
-    const std::size_t slices = std::clamp<std::size_t>(m_members.size() / 256, 1, m_groups.size());
+    // Slices of about 256 objects (half the smallest slice): a thread the
+    // machine is slow to wake holds up few of them.
+    const std::size_t sliceObjects = std::max<std::size_t>(MeasureWorkers::smallestSlice() / 2, 1);
+    const std::size_t slices = std::clamp<std::size_t>(m_members.size() / sliceObjects, 1, m_groups.size());
     m_slices.resize(slices);
-    MeasureWorkers::runSlices(slices, [&](std::size_t slice) {
+    m_started = MeasureWorkers::startSlices(slices, [this, slices](std::size_t slice) {
         Slice& mine = m_slices[slice];
         mine.marks.clear();
         const RedrawCapture capture(mine.marks);
@@ -766,6 +781,13 @@ void EditorBeamsBatch::flush()
                 std::span(m_members).subspan(group.first, group.size), group.score, group.id);
         }
     });
+}
+
+void EditorBeamsBatch::finish()
+{
+    if (m_groups.empty())
+        return;
+    m_started.finish();
     for (const Slice& slice : m_slices)
         RedrawCapture::replay(slice.marks);
     m_slices.clear();
@@ -812,18 +834,46 @@ void Editor::beamOnBeatUsingInScore(
     const std::shared_ptr<LMImage> first = firstNoteOrRest(list);
     if (!first)
         return;
-    // A large list's groups are beamed side by side, a batch at a time.
-    std::optional<EditorBeamsBatch> batch;
-    if (recorder != nullptr && kept == nullptr && SideBySideAreas::pays(list.size()))
-        batch.emplace();
-    const auto build = [&](const ImageList& built) {
-        if (batch && batch->take(built, *recorder, scratch)) {
-            if (batch->full())
-                batch->flush();
-            return;
+    // A large list's groups are beamed side by side, a batch at a time, each
+    // batch's on the helpers while this thread gathers the next.
+    std::optional<EditorBeamsBatch> batches[2];
+    EditorBeamsBatch* batch = nullptr;
+    EditorBeamsBatch* started = nullptr;
+    UndoRecord* const record = recorder != nullptr ? recorder->undoObject() : nullptr;
+    if (record != nullptr && kept == nullptr && SideBySideAreas::pays(list.size())) {
+        batches[0].emplace();
+        batches[1].emplace();
+        batch = &*batches[0];
+    }
+    const auto finishStarted = [&] {
+        if (started != nullptr) {
+            started->finish();
+            started = nullptr;
         }
-        if (batch)
+    };
+    // An object the started batch may be changing is one the record holds
+    // (only this thread marks it): that batch ends before it is read.
+    const auto finishStartedHolding = [&](const LMImage& image) {
+        if (started != nullptr && record->holdsImage(image))
+            finishStarted();
+    };
+    const auto build = [&](const ImageList& built) {
+        if (batch != nullptr) {
+            // A member met again may have joined a batch started since it was read.
+            for (const auto& image : built)
+                finishStartedHolding(*image);
+            if (batch->take(built, *recorder, scratch)) {
+                if (batch->full()) {
+                    finishStarted();
+                    batch->start();
+                    started = batch;
+                    batch = batch == &*batches[0] ? &*batches[1] : &*batches[0];
+                }
+                return;
+            }
+            finishStarted();
             batch->flush();
+        }
         editorBeamsBuild(built, score, recorder, kept, scratch);
     };
     const bool rests = score.preferences().includeRestsInBeams();
@@ -837,6 +887,8 @@ void Editor::beamOnBeatUsingInScore(
         info = score.measureInfo(measure);
     };
     for (const auto& image : list) {
+        if (image && batch != nullptr)
+            finishStartedHolding(*image);
         if (!image || !isAnyNoteOrRest(image->routineCode()))
             continue;
         const int32_t code = image->routineCode();
@@ -867,8 +919,10 @@ void Editor::beamOnBeatUsingInScore(
         }
     }
     build(group);
-    if (batch)
+    if (batch != nullptr) {
+        finishStarted();
         batch->flush();
+    }
 }
 
 void Editor::buildBeamWith(const ImageList& group, ScoreView& score)
