@@ -955,12 +955,53 @@ bool Undoer::tradeTiesByMeasure(const ImageList& images)
     return true;
 }
 
+namespace {
+
+// The kept beam links of a large record traded side by side (MeasureWorkers),
+// each slice's in the record's order, when every entry gives back no beam and
+// is a note in no chord's place or a plain rest: the trade then reads and
+// sets only the entry's own object and its kept links (the record keeps an
+// object's links once), and reconnects no group. Answers false, having
+// changed nothing, for any other record (a redo, which gives the beams back,
+// among them).
+bool undoerGroupsTradeLinksSideBySide(Undoer& undoer, const Undoer::ImageList& images,
+    std::vector<UndoRecord::KeptBeamLinks>& links)
+{
+    const std::size_t slices = MeasureWorkers::slicesFor(links.size());
+    if (slices < 2)
+        return false;
+    const auto taken = [&](std::size_t k) { return links[k].image < images.size() && images[links[k].image]; };
+    const bool apart = MeasureWorkers::allAnswerOnceEnded(links.size(), slices, [&](std::size_t k) {
+        if (links[k].beam)
+            return false;
+        if (!taken(k))
+            return true;
+        const LMImage& image = *images[links[k].image];
+        return isLoneNote(undoerGroupsNoteOf(image)) || typeid(image) == typeid(LMRest);
+    });
+    if (!apart)
+        return false;
+    std::vector<std::vector<RedrawCapture::Mark>> marks(slices);
+    MeasureWorkers::runSlices(slices, [&](std::size_t slice) {
+        const RedrawCapture capture(marks[slice]);
+        for (std::size_t k = links.size() * slice / slices; k < links.size() * (slice + 1) / slices; ++k) {
+            if (taken(k))
+                undoer.replaceBeamLinksWith(*images[links[k].image], links[k]);
+        }
+    });
+    for (const auto& slice : marks)
+        RedrawCapture::replay(slice);
+    return true;
+}
+
+}  // namespace
+
 bool Undoer::undoBeamProc(const ImageList& images, const ImageList& copies)
 {
     UndoRecord* record = undoObject();
     runStemmedGroupFrame(images, copies, [&] {
         undoerGroupsExchangeAll(*this, images, copies, &Undoer::replaceBeamInWith);
-        if (record == nullptr)
+        if (record == nullptr || undoerGroupsTradeLinksSideBySide(*this, images, record->keptBeamLinks()))
             return;
         for (UndoRecord::KeptBeamLinks& kept : record->keptBeamLinks()) {
             if (kept.image < images.size() && images[kept.image])

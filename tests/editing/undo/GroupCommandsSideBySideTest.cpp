@@ -7,8 +7,9 @@
 // side by side), every note and rest with a beam, a chord and a dynamic
 // (the walks fall back to one thread where an object is not one they take),
 // and a note listed twice, in one group and in two. The undo of the unbeam
-// reconnects its groups side by side and the merge's puts its notes back a
-// measure number at a time; a group kept after lone notes, a rest and a tie
+// reconnects its groups side by side, the beaming's trades its kept links
+// side by side (its redo, which gives beams back, in order) and the merge's
+// puts its notes back a measure number at a time; a group kept after lone notes, a rest and a tie
 // over the bar line show where they do and where they keep the walk.
 #include <gtest/gtest.h>
 
