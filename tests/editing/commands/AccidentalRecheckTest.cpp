@@ -188,21 +188,7 @@ struct CrowdedMeasures {
     }
 
     // The notes beamed together as entry would beam them, the first leading.
-    void beam(const std::vector<std::shared_ptr<LMNote>>& members)
-    {
-        auto group = std::make_shared<LMBeam>();
-        group->setPointSize(24.0f);
-        group->setQVScore(&score);
-        for (const auto& member : members) {
-            member->setIsBeamed(true);
-            member->setBeam(group);
-            group->insertNoteInList(member.get());
-        }
-        members.front()->setIsFirstNote(true);
-        const std::vector<LMImage*> list = group->noteList();
-        group->smartBeam(list);
-        group->buildBeamsFromNoteList();
-    }
+    void beam(const std::vector<std::shared_ptr<LMNote>>& members) { test::beamTogether(score, members, false); }
 
     // Every other note, or all of them.
     std::vector<std::shared_ptr<LMImage>> chosen(bool everyOther) const

@@ -45,26 +45,12 @@ enum class Reach { inMeasures, chord, beamAcrossBarline, tieAcrossBarline };
 // eighth rest beamed with an eighth and a quarter; a half, a quarter rest and
 // a quarter; four beamed sixteenths, a quarter and a half. With a chord, or
 // with a beam from the last eighth of one measure to the first of the next.
-struct RhythmGrid {
+struct RhythmGrid : test::OneSystemGrid {
     static constexpr int32_t staves = 3;
     static constexpr int32_t measures = 6;
 
-    explicit RhythmGrid(Reach reach)
+    explicit RhythmGrid(Reach reach) : OneSystemGrid(staves, measures)
     {
-        score.setMeasureMaster(store);
-        test::SystemShape shape;
-        shape.staves = staves;
-        shape.measures = measures;
-        shape.pointSize = 24.0f;
-        system = &test::addLaidOutSystem(*page, score, shape);
-        store->createVoices(staves * ScoreView::voicesPerStaff);
-        std::vector<std::shared_ptr<KeySigType>> keys;
-        std::vector<std::shared_ptr<ClefType>> clefs;
-        for (int32_t staff = 0; staff < staves; ++staff) {
-            keys.push_back(std::make_shared<KeySigType>(0));
-            clefs.push_back(std::make_shared<ClefType>(10));
-        }
-        store->addPageMeasures(measures, 4, 4, keys, clefs, 0, 4, 4);
         for (int32_t staff = 0; staff < staves; ++staff) {
             const int32_t voice = staff * ScoreView::voicesPerStaff;
             for (int32_t m = 0; m < measures; ++m) {
@@ -125,21 +111,6 @@ struct RhythmGrid {
 
     void settle() { test::cacheBoundsAndAreas(*store); }
 
-    LMStaff& staffOfVoice(int32_t voice)
-    {
-        return *system->staffList()[static_cast<std::size_t>(voice / ScoreView::voicesPerStaff)];
-    }
-
-    void prepare(LMImage& image, int32_t m, int32_t voice, float beat, int32_t steps)
-    {
-        test::placeOn(image, score, staffOfVoice(voice), m, voice, beat, steps);
-    }
-
-    std::shared_ptr<LMNote> made(int32_t code, int32_t m, int32_t voice, float beat, int32_t steps)
-    {
-        return test::madeNote(score, staffOfVoice(voice), code, m, voice, beat, steps);
-    }
-
     std::shared_ptr<LMImage> note(int32_t code, int32_t m, int32_t voice, float beat, int32_t steps)
     {
         auto placed = made(code, m, voice, beat, steps);
@@ -156,23 +127,7 @@ struct RhythmGrid {
         return placed;
     }
 
-    void beam(const std::vector<std::shared_ptr<LMImage>>& members)
-    {
-        auto group = std::make_shared<LMBeam>();
-        group->setPointSize(24.0f);
-        group->setQVScore(&score);
-        group->setImageID(score.nextID());
-        for (const auto& image : members) {
-            const BeamMember member(image.get());
-            member.setIsBeamed(true);
-            member.setBeam(group);
-            group->insertNoteInList(image.get());
-        }
-        BeamMember(members.front().get()).setIsFirstNote(true);
-        const std::vector<LMImage*> list = group->noteList();
-        group->smartBeam(list);
-        group->buildBeamsFromNoteList();
-    }
+    void beam(const std::vector<std::shared_ptr<LMImage>>& members) { test::beamTogether(score, members, true); }
 
     // The record's objects by id and whether its once-rule holds each, its
     // copies by id, their kept codes and lengths, and the ids of the beams it
@@ -205,12 +160,6 @@ struct RhythmGrid {
     }
 
     std::vector<uint8_t> archive() const { return test::typedArchive(store, test::saving); }
-
-    test::ScoreWithPage fixture;
-    ScoreView& score = fixture.score;
-    std::shared_ptr<Page>& page = fixture.page;
-    std::shared_ptr<MeasureMaster> store = std::make_shared<MeasureMaster>();
-    System* system = nullptr;
 };
 
 // One step on each grid, alone on one thread and side by side on `threads`
@@ -218,27 +167,14 @@ struct RhythmGrid {
 void expectAlike(RhythmGrid& alone, RhythmGrid& sideBySide, std::size_t threads, const char* step,
     const std::function<void(RhythmGrid&)>& run)
 {
-    std::vector<RedrawCapture::Mark> aloneMarks;
-    std::vector<RedrawCapture::Mark> sideBySideMarks;
-    {
-        const MeasureThreads one(1, 512);
-        const RedrawCapture kept(aloneMarks);
-        run(alone);
-    }
-    {
-        const MeasureThreads many(threads, 1);
-        const RedrawCapture kept(sideBySideMarks);
-        run(sideBySide);
-    }
-    EXPECT_TRUE(test::sameBytes(sideBySide.archive(), alone.archive())) << step;
-    EXPECT_EQ(sideBySide.score.masterID(), alone.score.masterID()) << step;
-    EXPECT_EQ(sideBySide.recorded(), alone.recorded()) << step;
-    ASSERT_EQ(sideBySideMarks.size(), aloneMarks.size()) << step;
-    for (std::size_t i = 0; i < aloneMarks.size(); ++i)
-        EXPECT_EQ(sideBySideMarks[i].rect, aloneMarks[i].rect) << step << " mark " << i;
-    RedrawCapture::replay(aloneMarks);
-    RedrawCapture::replay(sideBySideMarks);
-    EXPECT_EQ(sideBySide.score.takePendingRedraw(), alone.score.takePendingRedraw()) << step;
+    struct Outcome {
+        std::vector<uint8_t> bytes;
+        int32_t fields;
+        std::vector<int64_t> record;
+    };
+    test::expectSideBySideAsAlone(alone, sideBySide, threads, step, run,
+        [](RhythmGrid& g) { return Outcome {g.archive(), g.score.masterID(), g.recorded()}; },
+        [](RhythmGrid& g) -> ScoreView& { return g.score; });
 }
 
 // The selection with its last object of a kind listed again at its end (as

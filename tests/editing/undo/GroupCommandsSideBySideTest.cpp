@@ -266,35 +266,8 @@ TEST(GroupCommandsSideBySide, LeaveWhatOneThreadLeaves)
             alone.s.score.takePendingRedraw();
             sideBySide.s.score.takePendingRedraw();
             const auto step = [&](const char* name, const std::function<void(EighthsScore&)>& run) {
-                std::vector<RedrawCapture::Mark> aloneMarks;
-                std::vector<RedrawCapture::Mark> sideBySideMarks;
-                {
-                    const MeasureThreads one(1, 512);
-                    const RedrawCapture kept(aloneMarks);
-                    run(alone);
-                }
-                {
-                    const MeasureThreads four(4, 1);
-                    const RedrawCapture kept(sideBySideMarks);
-                    run(sideBySide);
-                }
-                const Outcome expected = outcomeOf(alone);
-                const Outcome actual = outcomeOf(sideBySide);
-                EXPECT_TRUE(test::sameBytes(actual.bytes, expected.bytes)) << name;
-                EXPECT_EQ(actual.fields, expected.fields) << name;
-                EXPECT_EQ(actual.record, expected.record) << name;
-                ASSERT_EQ(sideBySideMarks.size(), aloneMarks.size()) << name;
-                for (std::size_t i = 0; i < aloneMarks.size(); ++i) {
-                    const Rect& a = sideBySideMarks[i].rect;
-                    const Rect& b = aloneMarks[i].rect;
-                    EXPECT_TRUE(a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height)
-                        << name << " mark " << i;
-                }
-                RedrawCapture::replay(aloneMarks);
-                RedrawCapture::replay(sideBySideMarks);
-                const Rect a = sideBySide.s.score.takePendingRedraw();
-                const Rect b = alone.s.score.takePendingRedraw();
-                EXPECT_TRUE(a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height) << name;
+                test::expectSideBySideAsAlone(alone, sideBySide, 4, name, run, outcomeOf,
+                                              [](EighthsScore& f) -> ScoreView& { return f.s.score; });
             };
             step("command", [&listing, &command](EighthsScore& f) {
                 f.s.score.setEditList(listing.list(f));

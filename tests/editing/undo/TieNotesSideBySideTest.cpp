@@ -45,27 +45,12 @@ using ImageList = std::vector<std::shared_ptr<LMImage>>;
 // back four measures on (a tie) and five on (none); sharps that a tie hides;
 // eighths beamed inside a measure; a grace note; a key of sharps from measure
 // 6. The first staff's second voice holds four measures.
-struct TieGrid {
+struct TieGrid : test::OneSystemGrid {
     static constexpr int32_t staves = 2;
     static constexpr int32_t measures = 9;
 
-    TieGrid()
+    TieGrid() : OneSystemGrid(staves, measures, 1450.0f)
     {
-        score.setMeasureMaster(store);
-        test::SystemShape shape;
-        shape.staves = staves;
-        shape.measures = measures;
-        shape.pointSize = 24.0f;
-        shape.x2 = 1450.0f;
-        system = &test::addLaidOutSystem(*page, score, shape);
-        store->createVoices(staves * ScoreView::voicesPerStaff);
-        std::vector<std::shared_ptr<KeySigType>> keys;
-        std::vector<std::shared_ptr<ClefType>> clefs;
-        for (int32_t staff = 0; staff < staves; ++staff) {
-            keys.push_back(std::make_shared<KeySigType>(0));
-            clefs.push_back(std::make_shared<ClefType>(10));
-        }
-        store->addPageMeasures(measures, 4, 4, keys, clefs, 0, 4, 4);
         // Each measure's quarters by staff step; a sharp where the step is
         // given as 100 + step.
         const std::vector<std::vector<int32_t>> quarters {
@@ -118,21 +103,6 @@ struct TieGrid {
 
     void settle() { test::cacheBoundsAndAreas(*store); }
 
-    LMStaff& staffOfVoice(int32_t voice)
-    {
-        return *system->staffList()[static_cast<std::size_t>(voice / ScoreView::voicesPerStaff)];
-    }
-
-    void prepare(LMImage& image, int32_t m, int32_t voice, float beat, int32_t steps)
-    {
-        test::placeOn(image, score, staffOfVoice(voice), m, voice, beat, steps);
-    }
-
-    std::shared_ptr<LMNote> made(int32_t code, int32_t m, int32_t voice, float beat, int32_t steps)
-    {
-        return test::madeNote(score, staffOfVoice(voice), code, m, voice, beat, steps);
-    }
-
     std::shared_ptr<LMNote> note(int32_t code, int32_t m, int32_t voice, float beat, int32_t steps)
     {
         auto placed = made(code, m, voice, beat, steps);
@@ -140,22 +110,7 @@ struct TieGrid {
         return placed;
     }
 
-    void beam(const std::vector<std::shared_ptr<LMNote>>& members)
-    {
-        auto group = std::make_shared<LMBeam>();
-        group->setPointSize(24.0f);
-        group->setQVScore(&score);
-        group->setImageID(score.nextID());
-        for (const auto& member : members) {
-            member->setIsBeamed(true);
-            member->setBeam(group);
-            group->insertNoteInList(member.get());
-        }
-        members.front()->setIsFirstNote(true);
-        const std::vector<LMImage*> list = group->noteList();
-        group->smartBeam(list);
-        group->buildBeamsFromNoteList();
-    }
+    void beam(const std::vector<std::shared_ptr<LMNote>>& members) { test::beamTogether(score, members, true); }
 
     // Every note of every voice as its measures list them.
     std::vector<LMNote*> notes() const
@@ -182,11 +137,6 @@ struct TieGrid {
 
     Undoer& undoer() { return score.undoer(); }
 
-    test::ScoreWithPage fixture;
-    ScoreView& score = fixture.score;
-    std::shared_ptr<Page>& page = fixture.page;
-    std::shared_ptr<MeasureMaster> store = std::make_shared<MeasureMaster>();
-    System* system = nullptr;
     Editor editor;
 };
 
@@ -240,11 +190,6 @@ struct Listing {
     // Made before the command, on every fixture alike.
     std::function<void(TieGrid&)> before = {};
 };
-
-bool sameRect(const Rect& a, const Rect& b)
-{
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
 
 TEST(TieNotesSideBySide, LeaveWhatOneThreadLeaves)
 {
@@ -323,29 +268,8 @@ TEST(TieNotesSideBySide, LeaveWhatOneThreadLeaves)
                 g->score.takePendingRedraw();
             }
             const auto step = [&](const char* name, const std::function<void(TieGrid&)>& run) {
-                std::vector<RedrawCapture::Mark> aloneMarks;
-                std::vector<RedrawCapture::Mark> sideBySideMarks;
-                {
-                    const MeasureThreads one(1, 512);
-                    const RedrawCapture kept(aloneMarks);
-                    run(alone);
-                }
-                {
-                    const MeasureThreads several(threads, 1);
-                    const RedrawCapture kept(sideBySideMarks);
-                    run(sideBySide);
-                }
-                const Outcome expected = outcomeOf(alone);
-                const Outcome actual = outcomeOf(sideBySide);
-                EXPECT_TRUE(test::sameBytes(actual.bytes, expected.bytes)) << name;
-                EXPECT_EQ(actual.fields, expected.fields) << name;
-                EXPECT_EQ(actual.record, expected.record) << name;
-                ASSERT_EQ(sideBySideMarks.size(), aloneMarks.size()) << name;
-                for (std::size_t i = 0; i < aloneMarks.size(); ++i)
-                    EXPECT_TRUE(sameRect(sideBySideMarks[i].rect, aloneMarks[i].rect)) << name << " mark " << i;
-                RedrawCapture::replay(aloneMarks);
-                RedrawCapture::replay(sideBySideMarks);
-                EXPECT_TRUE(sameRect(sideBySide.score.takePendingRedraw(), alone.score.takePendingRedraw())) << name;
+                test::expectSideBySideAsAlone(alone, sideBySide, threads, name, run, outcomeOf,
+                                              [](TieGrid& g) -> ScoreView& { return g.score; });
             };
             step("command", [&listing](TieGrid& g) {
                 g.score.setEditList(listing.list(g));

@@ -7,12 +7,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../../support/ArchiveTestSupport.h"
 #include "../../support/LMNoteTestSupport.h"
 #include "../../support/SystemTestSupport.h"
+#include "document/score/RedrawCapture.h"
 #include "editing/commands/MeasureWorkers.h"
 #include "editing/undo/UndoCursor.h"
 #include "editing/undo/Undoer.h"
@@ -114,6 +116,29 @@ inline std::shared_ptr<LMNote> madeNote(ScoreView& score, LMStaff& staff, int32_
     return made;
 }
 
+// The members beamed together as entry beams them, the first leading; the
+// beam takes the score's next id where numbered.
+template <class Image>
+std::shared_ptr<LMBeam> beamTogether(ScoreView& score, const std::vector<std::shared_ptr<Image>>& members, bool numbered)
+{
+    auto group = std::make_shared<LMBeam>();
+    group->setPointSize(24.0f);
+    group->setQVScore(&score);
+    if (numbered)
+        group->setImageID(score.nextID());
+    for (const auto& image : members) {
+        const BeamMember member(image.get());
+        member.setIsBeamed(true);
+        member.setBeam(group);
+        group->insertNoteInList(image.get());
+    }
+    BeamMember(members.front().get()).setIsFirstNote(true);
+    const std::vector<LMImage*> list = group->noteList();
+    group->smartBeam(list);
+    group->buildBeamsFromNoteList();
+    return group;
+}
+
 // Every listed object's cached bounds and every measure's area from what it
 // holds.
 inline void cacheBoundsAndAreas(MeasureMaster& store)
@@ -126,22 +151,61 @@ inline void cacheBoundsAndAreas(MeasureMaster& store)
         info->recalcMeasureRect();
 }
 
-struct UndoSampleScore {
-    static constexpr int32_t staves = 2;
-    static constexpr int32_t measures = 4;
-
-    UndoSampleScore()
+// Staves of 4/4 measures in C with treble clefs on one laid-out system of
+// 24-point staves (as wide as x2 says, where it says), and where a voice's
+// objects stand on it: the undo tests' and the side-by-side tests' grids.
+struct OneSystemGrid {
+    OneSystemGrid(int32_t staves, int32_t measures, std::optional<float> x2 = std::nullopt)
     {
         score.setMeasureMaster(store);
         SystemShape shape;
         shape.staves = staves;
         shape.measures = measures;
         shape.pointSize = 24.0f;
+        if (x2)
+            shape.x2 = *x2;
         system = &addLaidOutSystem(*page, score, shape);
         store->createVoices(staves * ScoreView::voicesPerStaff);
-        const std::vector keys {std::make_shared<KeySigType>(0), std::make_shared<KeySigType>(0)};
-        const std::vector clefs {std::make_shared<ClefType>(10), std::make_shared<ClefType>(10)};
+        std::vector<std::shared_ptr<KeySigType>> keys;
+        std::vector<std::shared_ptr<ClefType>> clefs;
+        for (int32_t staff = 0; staff < staves; ++staff) {
+            keys.push_back(std::make_shared<KeySigType>(0));
+            clefs.push_back(std::make_shared<ClefType>(10));
+        }
         store->addPageMeasures(measures, 4, 4, keys, clefs, 0, 4, 4);
+    }
+    OneSystemGrid(const OneSystemGrid&) = delete;
+    OneSystemGrid& operator=(const OneSystemGrid&) = delete;
+
+    LMStaff& staffOfVoice(int32_t voice)
+    {
+        return *system->staffList()[static_cast<std::size_t>(voice / ScoreView::voicesPerStaff)];
+    }
+
+    void prepare(LMImage& image, int32_t measureIndex, int32_t voice, float beat, int32_t steps)
+    {
+        placeOn(image, score, staffOfVoice(voice), measureIndex, voice, beat, steps);
+    }
+
+    // A note placed on the grid, not yet in its measure.
+    std::shared_ptr<LMNote> made(int32_t code, int32_t measureIndex, int32_t voice, float beat, int32_t steps)
+    {
+        return madeNote(score, staffOfVoice(voice), code, measureIndex, voice, beat, steps);
+    }
+
+    ScoreWithPage fixture;
+    ScoreView& score = fixture.score;
+    std::shared_ptr<Page>& page = fixture.page;
+    std::shared_ptr<MeasureMaster> store = std::make_shared<MeasureMaster>();
+    System* system = nullptr;
+};
+
+struct UndoSampleScore : OneSystemGrid {
+    static constexpr int32_t staves = 2;
+    static constexpr int32_t measures = 4;
+
+    UndoSampleScore() : OneSystemGrid(staves, measures)
+    {
         score.undoer().setCursor(&cursor);
         cursor.controller = score.controller();
 
@@ -200,16 +264,10 @@ struct UndoSampleScore {
     }
 
     Measure& measure(int32_t index, int32_t voice) { return *store->measureAt(voice, index); }
-    LMStaff& staffOfVoice(int32_t voice) { return *system->staffList()[static_cast<std::size_t>(voice / 3)]; }
-
-    void prepare(LMImage& image, int32_t measureIndex, int32_t voice, float beat, int32_t steps)
-    {
-        placeOn(image, score, staffOfVoice(voice), measureIndex, voice, beat, steps);
-    }
 
     std::shared_ptr<LMNote> note(int32_t code, int32_t measureIndex, int32_t voice, float beat, int32_t steps)
     {
-        return madeNote(score, staffOfVoice(voice), code, measureIndex, voice, beat, steps);
+        return made(code, measureIndex, voice, beat, steps);
     }
 
     std::shared_ptr<LMNote> place(const std::shared_ptr<LMNote>& made)
@@ -241,11 +299,6 @@ struct UndoSampleScore {
 
     Undoer& undoer() { return score.undoer(); }
 
-    ScoreWithPage fixture;
-    ScoreView& score = fixture.score;
-    std::shared_ptr<Page>& page = fixture.page;
-    std::shared_ptr<MeasureMaster> store = std::make_shared<MeasureMaster>();
-    System* system = nullptr;
     RecordingCursor cursor;
     std::vector<std::shared_ptr<LMNote>> run;
     std::shared_ptr<LMBeam> beam;
@@ -276,5 +329,44 @@ struct MeasureThreads {
     std::size_t threadsBefore = MeasureWorkers::threadCount();
     std::size_t smallestBefore = MeasureWorkers::smallestSlice();
 };
+
+inline bool sameRect(const Rect& a, const Rect& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+// One step run on two fixtures built alike, alone on one thread and side by
+// side on `threads` at a slice of one entry, and compared: the outcomes
+// (outcomeOf: bytes, fields and record), every redraw mark in order and the
+// pending area they leave. scoreOf answers a fixture's score.
+template <class Fixture, class Run, class OutcomeOf, class ScoreOf>
+void expectSideBySideAsAlone(Fixture& alone, Fixture& sideBySide, std::size_t threads, const char* name, const Run& run,
+    const OutcomeOf& outcomeOf, const ScoreOf& scoreOf)
+{
+    std::vector<RedrawCapture::Mark> aloneMarks;
+    std::vector<RedrawCapture::Mark> sideBySideMarks;
+    {
+        const MeasureThreads one(1, 512);
+        const RedrawCapture kept(aloneMarks);
+        run(alone);
+    }
+    {
+        const MeasureThreads several(threads, 1);
+        const RedrawCapture kept(sideBySideMarks);
+        run(sideBySide);
+    }
+    const auto expected = outcomeOf(alone);
+    const auto actual = outcomeOf(sideBySide);
+    EXPECT_TRUE(sameBytes(actual.bytes, expected.bytes)) << name;
+    EXPECT_EQ(actual.fields, expected.fields) << name;
+    EXPECT_EQ(actual.record, expected.record) << name;
+    ASSERT_EQ(sideBySideMarks.size(), aloneMarks.size()) << name;
+    for (std::size_t i = 0; i < aloneMarks.size(); ++i) {
+        EXPECT_TRUE(sameRect(sideBySideMarks[i].rect, aloneMarks[i].rect)) << name << " mark " << i;
+    }
+    RedrawCapture::replay(aloneMarks);
+    RedrawCapture::replay(sideBySideMarks);
+    EXPECT_TRUE(sameRect(scoreOf(sideBySide).takePendingRedraw(), scoreOf(alone).takePendingRedraw())) << name;
+}
 
 }  // namespace tessarel::test
