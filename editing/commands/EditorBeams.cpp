@@ -319,6 +319,15 @@ std::size_t editorBeamsBatchObjects()
     return 16 * MeasureWorkers::smallestSlice();
 }
 
+// The slices a batch of `objects` in `units` (groups or beams, never cut) goes
+// in: about 256 objects each (half the smallest slice), so that a thread the
+// machine is slow to wake holds up few of them.
+std::size_t editorBeamsBatchSlices(std::size_t objects, std::size_t units)
+{
+    const std::size_t sliceObjects = std::max<std::size_t>(MeasureWorkers::smallestSlice() / 2, 1);
+    return std::clamp<std::size_t>(objects / sliceObjects, 1, units);
+}
+
 class EditorBeamsUnbeamBatch {
 public:
 
@@ -382,10 +391,7 @@ public:
     {
         if (m_units.empty())
             return;
-        // Slices of about 256 objects (half the smallest slice): a thread the
-        // machine is slow to wake holds up few of them.
-        const std::size_t sliceObjects = std::max<std::size_t>(MeasureWorkers::smallestSlice() / 2, 1);
-        const std::size_t slices = std::clamp<std::size_t>(m_selected.size() / sliceObjects, 1, m_units.size());
+        const std::size_t slices = editorBeamsBatchSlices(m_selected.size(), m_units.size());
         m_slices.resize(slices);
         m_started = MeasureWorkers::startSlices(slices, [this, &score, slices](std::size_t slice) {
             std::vector<RedrawCapture::Mark>& marks = m_slices[slice];
@@ -764,10 +770,7 @@ void EditorBeamsBatch::start()
 {
     if (m_groups.empty())
         return;
-    // Slices of about 256 objects (half the smallest slice): a thread the
-    // machine is slow to wake holds up few of them.
-    const std::size_t sliceObjects = std::max<std::size_t>(MeasureWorkers::smallestSlice() / 2, 1);
-    const std::size_t slices = std::clamp<std::size_t>(m_members.size() / sliceObjects, 1, m_groups.size());
+    const std::size_t slices = editorBeamsBatchSlices(m_members.size(), m_groups.size());
     m_slices.resize(slices);
     m_started = MeasureWorkers::startSlices(slices, [this, slices](std::size_t slice) {
         Slice& mine = m_slices[slice];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PrintableText.h"
+#include "platform/SideBySide.h"
 #include "platform/archive/Archivable.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/ArchiveGeometry.h"
@@ -19,6 +20,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace tessarel {
@@ -56,6 +58,16 @@ public:
     // the objects' fields, and every other object stays held by the reader
     // until it goes, so only they are let go there.
     using RootFinish = std::function<void(const ArchivablePtr&)>;
+    // A reader's finish (none: nothing) run on root, with letGo letting go of
+    // the archived values beside it where the file is large.
+    template <typename LetGo>
+    static void runRootFinish(const RootFinish& finish, const ArchivablePtr& root, bool large, LetGo&& letGo)
+    {
+        if (finish && large)
+            SideBySide::hereWhileAway(std::forward<LetGo>(letGo), [&] { finish(root); });
+        else if (finish)
+            finish(root);
+    }
 
     // True for the keyed archive, false for the typed stream.
     virtual bool allowsKeyedCoding() const = 0;

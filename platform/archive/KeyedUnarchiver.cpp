@@ -2,7 +2,6 @@
 
 #include "platform/LargePageHeap.h"
 #include "platform/PrintableText.h"
-#include "platform/SideBySide.h"
 #include "platform/archive/ArchivedData.h"
 #include "platform/archive/ArchivedString.h"
 #include "platform/archive/ArchivedValue.h"
@@ -150,10 +149,8 @@ ArchivablePtr KeyedUnarchiver::decodeRootObject(const RootFinish& finish)
     try {
         // A large file's arrays of the objects' members alone took a sixth of
         // its open to let go, after the score's own relinking.
-        if (finish && m_decodedOrder.size() >= keyedValuesReleasedBeside)
-            SideBySide::hereWhileAway([this] { releaseArchivedValues(); }, [&] { finish(root); });
-        else if (finish)
-            finish(root);
+        runRootFinish(finish, root, m_decodedOrder.size() >= keyedValuesReleasedBeside,
+                      [this] { releaseArchivedValues(); });
     } catch (...) {
         endCheck();
         throw;

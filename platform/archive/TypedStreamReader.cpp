@@ -1,7 +1,6 @@
 #include "platform/archive/TypedStreamReader.h"
 
 #include "platform/HeapBulkRelease.h"
-#include "platform/SideBySide.h"
 #include "platform/archive/TypedStreamReaderAhead.h"
 #include "platform/PrintableText.h"
 #include "platform/archive/GenericObject.h"
@@ -93,17 +92,11 @@ ArchivablePtr TypedStreamReader::unarchiveObjectWithData(std::span<const std::ui
             reader.fail("data after the root object");
         // A large score's arrays of its objects' members took as long to let
         // go as a third of the score's relinking.
-        if (finish && reader.m_entries.size() >= bulkReleaseEntries) {
-            SideBySide::hereWhileAway(
-                [&reader] {
-                    for (Entry& entry : reader.m_entries)
-                        if (entry.kind == EntryKind::Object && entry.object && entry.object->isArchivedValue())
-                            entry.object.reset();
-                },
-                [&] { finish(root); });
-        } else if (finish) {
-            finish(root);
-        }
+        runRootFinish(finish, root, reader.m_entries.size() >= bulkReleaseEntries, [&reader] {
+            for (Entry& entry : reader.m_entries)
+                if (entry.kind == EntryKind::Object && entry.object && entry.object->isArchivedValue())
+                    entry.object.reset();
+        });
     } catch (...) {
         // An object referring to itself would keep the half-read graph alive after
         // the reader has gone.
