@@ -121,6 +121,27 @@ Editor::ImageList editorBeamsCandidates(const Editor::ImageList& list, const LMI
     return candidates;
 }
 
+// The notes and rests of the list on the first one's system, brought into
+// its voice and sorted: the members a described group is beamed over. A
+// member of another voice (a note of the other staff of a piano part, moved
+// there by a staff change within its sequence) joins the first one's voice
+// and keeps its own staff, so the one group draws across both staves.
+Editor::ImageList editorBeamsOneVoice(const Editor::ImageList& list, const LMImage& first, Score& score)
+{
+    EditorBeamsSystems systems(score);
+    const System* system = systems.of(first.measureNum());
+    Editor::ImageList candidates;
+    for (const auto& image : list)
+        if (image && isAnyNoteOrRest(image->routineCode()) && systems.of(image->measureNum()) == system)
+            candidates.push_back(image);
+    if (candidates.size() < 2)
+        return {};
+    Editor::ImageList beamed;
+    Editor::transferImagesToVoice(candidates, beamed, first.voiceNum(), score);
+    Editor::sortNotes(beamed);
+    return beamed;
+}
+
 void editorBeamsRecalcStem(LMImage& image)
 {
     // A plain note is not asked for its type (an unbeam sets every selected stem).
@@ -603,14 +624,7 @@ void Editor::editBeamGroups(ScoreView& score, std::span<const Rect> selectionRec
 void Editor::doVariableSingleBeamWith(const ImageList& list, Score& score)
 {
     const std::shared_ptr<LMImage> first = firstNoteOrRest(list);
-    if (!first)
-        return;
-    const ImageList candidates = editorBeamsCandidates(list, *first, score);
-    if (candidates.size() < 2)
-        return;
-    ImageList beamed;
-    recreateChords(candidates, beamed);
-    sortNotes(beamed);
+    const ImageList beamed = first ? editorBeamsOneVoice(list, *first, score) : ImageList {};
     if (beamed.size() >= 2)
         Chooser::makeBeamNoDrawInScore(editorBeamsRaw(beamed), &score);
 }
@@ -618,14 +632,7 @@ void Editor::doVariableSingleBeamWith(const ImageList& list, Score& score)
 void Editor::doFixedSingleBeamWith(const ImageList& list, Score& score)
 {
     const std::shared_ptr<LMImage> first = firstNoteOrRest(list);
-    if (!first)
-        return;
-    const ImageList candidates = editorBeamsCandidates(list, *first, score);
-    if (candidates.size() < 2)
-        return;
-    ImageList beamed;
-    recreateChords(candidates, beamed);
-    sortNotes(beamed);
+    const ImageList beamed = first ? editorBeamsOneVoice(list, *first, score) : ImageList {};
     if (beamed.size() >= 2)
         Chooser::makeBeamNoAdjust(editorBeamsRaw(beamed));
 }
