@@ -1,11 +1,14 @@
 // A piano's voice that moves between its two staves under one beam, imported
 // from MusicXML (tests/fixtures/piano-staves, which MuseScore 3 draws alike):
 // each group of eighth chords is one beam over the chords of both staves, not
-// a beam a staff with the other staff's chord left flagged beside it.
+// a beam a staff with the other staff's chord left flagged beside it; and a
+// triplet of such chords puts its number in the room between the staves, on
+// neither staff's lines.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,10 +17,15 @@
 #include "interchange/ScoreImport.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
+#include "model/beams/LMTuplet.h"
+#include "model/beams/TupletMember.h"
 #include "model/core/Utilities.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/staves/LMStaff.h"
+#include "platform/graphics/RecordingCanvas.h"
+#include "tests/support/RecordedCanvas.h"
+#include "tests/support/SignInk.h"
 
 namespace tessarel {
 namespace {
@@ -77,12 +85,13 @@ std::string beamsByStaff(const ScoreView& score)
 }
 
 // Eighth chords alternating between the staves, lower upper lower and upper
-// lower upper, in 6/8 and as triplets in 2/4: one beam over each three.
+// lower upper, in 6/8 and as triplets of eighths and of sixteenths in 2/4:
+// one beam over each three.
 TEST(PianoStavesBeams, AGroupAlternatingBetweenTheStavesIsOneBeam)
 {
     const std::unique_ptr<ScoreView> score = imported("cross-staff-beams.musicxml");
     ASSERT_TRUE(score);
-    EXPECT_EQ(beamsByStaff(*score), "2 1 2 | 1 2 1 | 2 1 2 | 1 2 1 | ");
+    EXPECT_EQ(beamsByStaff(*score), "2 1 2 | 1 2 1 | 2 1 2 | 1 2 1 | 2 1 2 | 1 2 1 | 2 1 2 | 1 2 1 | ");
 }
 
 // The chords keep the staves the file gives them, in the voice of the group:
@@ -105,6 +114,83 @@ TEST(PianoStavesBeams, TheChordsOfOneGroupKeepTheirStaves)
         const float space = staff->pointSize() / 4.0f;
         EXPECT_LT(event->y1(), staff->topLine() + 4 * space);
         EXPECT_GT(event->y1(), staff->bottomLine() - 4 * space);
+    }
+}
+
+bool overlap(const Rect& a, const Rect& b)
+{
+    return a.x < b.maxX() && b.x < a.maxX() && a.y < b.maxY() && b.y < a.maxY();
+}
+
+// The beams an object draws: the long, thin polygons it fills (a head is a
+// glyph, a stem a stroked line).
+std::vector<Rect> beamsDrawnBy(LMImage& image, test::InkDrawer& ink)
+{
+    RecordingCanvas canvas;
+    image.drawImage(DrawContext {canvas, ink.drawer(), Rect {-1e6, -1e6, 2e6, 2e6}, 0});
+    std::vector<Rect> beams;
+    for (const test::Painted& painted : test::painted(canvas)) {
+        const Rect box = painted.path.boundingBox();
+        if (painted.filled && !test::curved(painted.path) && box.width > 3 * box.height)
+            beams.push_back(box);
+    }
+    return beams;
+}
+
+// The box of the glyphs an object draws (a tuplet's number).
+std::optional<Rect> glyphsDrawnBy(LMImage& image, test::InkDrawer& ink)
+{
+    RecordingCanvas canvas;
+    image.drawImage(DrawContext {canvas, ink.drawer(), Rect {-1e6, -1e6, 2e6, 2e6}, 0});
+    std::vector<CanvasCall> glyphs;
+    for (const CanvasCall& call : canvas.calls())
+        if (call.kind == CanvasCall::Kind::DrawGlyphs)
+            glyphs.push_back(call);
+    return test::inkOfCalls(glyphs);
+}
+
+// The triplets' numbers and brackets, measured on what they draw, meet the
+// lines of neither staff: each beam runs between the staves, and so does the
+// number that follows it, clear of the group's beams (two for sixteenths)
+// whichever way the group's first stem points.
+TEST(PianoStavesBeams, ATripletOverTwoStavesDrawsBetweenThem)
+{
+    const std::unique_ptr<ScoreView> score = imported("cross-staff-beams.musicxml");
+    ASSERT_TRUE(score);
+    test::InkDrawer ink;
+    std::vector<LMTuplet*> tuplets;
+    std::vector<const LMStaff*> staves;
+    for (LMImage* event : events(*score)) {
+        if (std::find(staves.begin(), staves.end(), event->staffAssoc()) == staves.end())
+            staves.push_back(event->staffAssoc());
+        const TupletMember member(event);
+        LMTuplet* tuplet = member.tupletImage(1).get();
+        if (tuplet != nullptr && std::find(tuplets.begin(), tuplets.end(), tuplet) == tuplets.end())
+            tuplets.push_back(tuplet);
+    }
+    ASSERT_EQ(tuplets.size(), 6u);
+    ASSERT_EQ(staves.size(), 2u);
+    for (LMTuplet* tuplet : tuplets) {
+        SCOPED_TRACE("the triplet of measure " + std::to_string(tuplet->startNote()->measureNum() + 1) +
+                     " starting at beat " + std::to_string(tuplet->startNote()->beatPos()));
+        const std::optional<Rect> drawn = test::inkOf(*tuplet, ink);
+        ASSERT_TRUE(drawn);
+        for (const LMStaff* staff : staves) {
+            const Rect lines {staff->x1(), staff->bottomLine(), staff->x2() - staff->x1(),
+                staff->topLine() - staff->bottomLine()};
+            EXPECT_FALSE(overlap(*drawn, lines))
+                << "drawn at y " << drawn->y << " to " << drawn->maxY() << ", on the lines of staff "
+                << staff->gStaffNum() + 1 << " (" << lines.y << " to " << lines.maxY() << ")";
+        }
+        const std::optional<Rect> number = glyphsDrawnBy(*tuplet, ink);
+        ASSERT_TRUE(number);
+        const BeamMember start(tuplet->startNote());
+        ASSERT_TRUE(start.beam());
+        const std::vector<Rect> beams = beamsDrawnBy(*start.beam()->noteList().front(), ink);
+        EXPECT_FALSE(beams.empty());
+        for (const Rect& beam : beams)
+            EXPECT_FALSE(overlap(*number, beam)) << "the number at y " << number->y << " to " << number->maxY()
+                                                 << " on a beam at y " << beam.y << " to " << beam.maxY();
     }
 }
 
