@@ -26,6 +26,7 @@
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 #include "model/notes/NoteCast.h"
+#include "model/staves/LMStaff.h"
 #include "settings/Preferences.h"
 
 namespace tessarel {
@@ -140,6 +141,32 @@ Editor::ImageList editorBeamsOneVoice(const Editor::ImageList& list, const LMIma
     Editor::transferImagesToVoice(candidates, beamed, first.voiceNum(), score);
     Editor::sortNotes(beamed);
     return beamed;
+}
+
+// A group over notes of both staves of a part whose stems the file points
+// towards each other (up from the lower staff, down from the upper) keeps
+// them so, every stem reaching the middle of the room between the staves,
+// where the beam then runs: the one side a group otherwise gives all its
+// stems would stretch one staff's stems over the whole of the other staff.
+// False, and nothing changed, for any other group.
+bool editorBeamsReachBetweenStaves(const Editor::ImageList& beamed)
+{
+    for (const auto& image : beamed)
+        if (!isAnyNote(image->routineCode()))
+            return false;
+    const auto [upper, lower] = LMBeam::outerStavesOf(editorBeamsRaw(beamed));
+    if (upper == nullptr || lower == nullptr || upper == lower || upper->bottomLine() <= lower->topLine())
+        return false;
+    for (const auto& image : beamed) {
+        const LMStaff* staff = image->staffAssoc();
+        const int32_t stem = BeamMember(image.get()).forceDirection();
+        if ((staff != upper && staff != lower) || stem != (staff == upper ? -1 : 1))
+            return false;
+    }
+    const float middle = (upper->bottomLine() + lower->topLine()) / 2.0f;
+    for (const auto& image : beamed)
+        image->sety2(middle);
+    return true;
 }
 
 void editorBeamsRecalcStem(LMImage& image)
@@ -625,7 +652,11 @@ void Editor::doVariableSingleBeamWith(const ImageList& list, Score& score)
 {
     const std::shared_ptr<LMImage> first = firstNoteOrRest(list);
     const ImageList beamed = first ? editorBeamsOneVoice(list, *first, score) : ImageList {};
-    if (beamed.size() >= 2)
+    if (beamed.size() < 2)
+        return;
+    if (editorBeamsReachBetweenStaves(beamed))
+        Chooser::makeBeamNoAdjust(editorBeamsRaw(beamed));
+    else
         Chooser::makeBeamNoDrawInScore(editorBeamsRaw(beamed), &score);
 }
 

@@ -37,17 +37,7 @@ int32_t sideBetweenStaves(const LMBeam& beam, const LMImage& start, const LMImag
 {
     if (!beam.crossesStaves())
         return 0;
-    const LMStaff* upper = nullptr;
-    const LMStaff* lower = nullptr;
-    for (const LMImage* member : beam.noteList()) {
-        const LMStaff* staff = member != nullptr ? member->staffAssoc() : nullptr;
-        if (staff == nullptr)
-            continue;
-        if (upper == nullptr || staff->bottomLine() > upper->bottomLine())
-            upper = staff;
-        if (lower == nullptr || staff->topLine() < lower->topLine())
-            lower = staff;
-    }
+    const auto [upper, lower] = LMBeam::outerStavesOf(beam.noteList());
     if (upper == nullptr || lower == nullptr || upper == lower)
         return 0;
     const float floor = lower->topLine();

@@ -1,7 +1,9 @@
 // A piano's voice that moves between its two staves under one beam, imported
-// from MusicXML (tests/fixtures/piano-staves, which MuseScore 3 draws alike):
-// each group of eighth chords is one beam over the chords of both staves, not
-// a beam a staff with the other staff's chord left flagged beside it; and a
+// from MusicXML (tests/fixtures/piano-staves, which MuseScore 3 draws alike),
+// with the stem ends a notation program writes and with the stems' sides
+// alone: each group of chords is one beam over the chords of both staves, not
+// a beam a staff with the other staff's chord left flagged beside it; its
+// stems point from each staff towards the other, the beam between them; and a
 // triplet of such chords puts its number in the room between the staves, on
 // neither staff's lines.
 #include <gtest/gtest.h>
@@ -84,36 +86,68 @@ std::string beamsByStaff(const ScoreView& score)
     return out.str();
 }
 
+const char* const fixtures[] = {"cross-staff-beams.musicxml", "cross-staff-beams-stem-sides.musicxml"};
+
 // Eighth chords alternating between the staves, lower upper lower and upper
 // lower upper, in 6/8 and as triplets of eighths and of sixteenths in 2/4:
 // one beam over each three.
 TEST(PianoStavesBeams, AGroupAlternatingBetweenTheStavesIsOneBeam)
 {
-    const std::unique_ptr<ScoreView> score = imported("cross-staff-beams.musicxml");
-    ASSERT_TRUE(score);
-    EXPECT_EQ(beamsByStaff(*score), "2 1 2 | 1 2 1 | 2 1 2 | 1 2 1 | 2 1 2 | 1 2 1 | 2 1 2 | 1 2 1 | ");
+    for (const char* file : fixtures) {
+        SCOPED_TRACE(file);
+        const std::unique_ptr<ScoreView> score = imported(file);
+        ASSERT_TRUE(score);
+        EXPECT_EQ(beamsByStaff(*score), "2 1 2 | 1 2 1 | 2 1 2 | 1 2 1 | 2 1 2 | 1 2 1 | 2 1 2 | 1 2 1 | ");
+    }
+}
+
+// The stems point as the file gives them, from each staff towards the other,
+// and meet the beam between the staves: none crosses a staff.
+TEST(PianoStavesBeams, TheStemsOfSuchAGroupMeetBetweenTheStaves)
+{
+    for (const char* file : fixtures) {
+        SCOPED_TRACE(file);
+        const std::unique_ptr<ScoreView> score = imported(file);
+        ASSERT_TRUE(score);
+        const LMStaff* upper = nullptr;
+        const LMStaff* lower = nullptr;
+        for (LMImage* event : events(*score))
+            (event->staffAssoc()->gStaffNum() == 0 ? upper : lower) = event->staffAssoc();
+        ASSERT_TRUE(upper != nullptr && lower != nullptr);
+        for (LMImage* event : events(*score)) {
+            SCOPED_TRACE("measure " + std::to_string(event->measureNum() + 1) + " beat " +
+                         std::to_string(event->beatPos()));
+            const bool above = event->staffAssoc() == upper;
+            EXPECT_EQ(BeamMember(event).direction(), above ? -1 : 1);
+            EXPECT_LT(event->y2(), upper->bottomLine());
+            EXPECT_GT(event->y2(), lower->topLine());
+        }
+    }
 }
 
 // The chords keep the staves the file gives them, in the voice of the group:
 // an upper chord stands over the lower staff's top line, a lower one under it.
 TEST(PianoStavesBeams, TheChordsOfOneGroupKeepTheirStaves)
 {
-    const std::unique_ptr<ScoreView> score = imported("cross-staff-beams.musicxml");
-    ASSERT_TRUE(score);
-    const std::vector<LMImage*> found = events(*score);
-    ASSERT_FALSE(found.empty());
-    for (LMImage* event : found) {
-        const BeamMember member(event);
-        ASSERT_TRUE(member.beam());
-        EXPECT_EQ(event->voiceNum(), member.beam()->noteList().front()->voiceNum());
-        const LMStaff* staff = event->staffAssoc();
-        ASSERT_NE(staff, nullptr);
-        SCOPED_TRACE("an event of staff " + std::to_string(staff->gStaffNum() + 1) + " at beat " +
-                     std::to_string(event->beatPos()));
-        // The chord's heads lie at most three ledger lines beyond its staff.
-        const float space = staff->pointSize() / 4.0f;
-        EXPECT_LT(event->y1(), staff->topLine() + 4 * space);
-        EXPECT_GT(event->y1(), staff->bottomLine() - 4 * space);
+    for (const char* file : fixtures) {
+        SCOPED_TRACE(file);
+        const std::unique_ptr<ScoreView> score = imported(file);
+        ASSERT_TRUE(score);
+        const std::vector<LMImage*> found = events(*score);
+        ASSERT_FALSE(found.empty());
+        for (LMImage* event : found) {
+            const BeamMember member(event);
+            ASSERT_TRUE(member.beam());
+            EXPECT_EQ(event->voiceNum(), member.beam()->noteList().front()->voiceNum());
+            const LMStaff* staff = event->staffAssoc();
+            ASSERT_NE(staff, nullptr);
+            SCOPED_TRACE("an event of staff " + std::to_string(staff->gStaffNum() + 1) + " at beat " +
+                         std::to_string(event->beatPos()));
+            // The chord's heads lie at most three ledger lines beyond its staff.
+            const float space = staff->pointSize() / 4.0f;
+            EXPECT_LT(event->y1(), staff->topLine() + 4 * space);
+            EXPECT_GT(event->y1(), staff->bottomLine() - 4 * space);
+        }
     }
 }
 
@@ -153,14 +187,12 @@ std::optional<Rect> glyphsDrawnBy(LMImage& image, test::InkDrawer& ink)
 // lines of neither staff: each beam runs between the staves, and so does the
 // number that follows it, clear of the group's beams (two for sixteenths)
 // whichever way the group's first stem points.
-TEST(PianoStavesBeams, ATripletOverTwoStavesDrawsBetweenThem)
+void expectTripletsBetweenStaves(ScoreView& score)
 {
-    const std::unique_ptr<ScoreView> score = imported("cross-staff-beams.musicxml");
-    ASSERT_TRUE(score);
     test::InkDrawer ink;
     std::vector<LMTuplet*> tuplets;
     std::vector<const LMStaff*> staves;
-    for (LMImage* event : events(*score)) {
+    for (LMImage* event : events(score)) {
         if (std::find(staves.begin(), staves.end(), event->staffAssoc()) == staves.end())
             staves.push_back(event->staffAssoc());
         const TupletMember member(event);
@@ -191,6 +223,16 @@ TEST(PianoStavesBeams, ATripletOverTwoStavesDrawsBetweenThem)
         for (const Rect& beam : beams)
             EXPECT_FALSE(overlap(*number, beam)) << "the number at y " << number->y << " to " << number->maxY()
                                                  << " on a beam at y " << beam.y << " to " << beam.maxY();
+    }
+}
+
+TEST(PianoStavesBeams, ATripletOverTwoStavesDrawsBetweenThem)
+{
+    for (const char* file : fixtures) {
+        SCOPED_TRACE(file);
+        const std::unique_ptr<ScoreView> score = imported(file);
+        ASSERT_TRUE(score);
+        expectTripletsBetweenStaves(*score);
     }
 }
 
