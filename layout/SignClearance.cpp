@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <optional>
 
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"
@@ -101,6 +102,22 @@ std::vector<Rect> SignClearance::inkOnStaff(const System& system, const LMStaff&
     return ink;
 }
 
+std::optional<Rect> SignClearance::lyricBand(const System& system, const LMStaff& staff) const
+{
+    std::optional<Rect> band;
+    eachOnSystem(m_context.score.measureMaster(), system, [&](const LMImage& image) {
+        if (image.staffAssoc() != &staff || !isALyric(image.routineCode()))
+            return;
+        const Rect box = image.getImageRect();
+        band = band ? band->united(box) : box;
+    });
+    if (band) {
+        band->x = staff.x1();
+        band->width = staff.x2() - staff.x1();
+    }
+    return band;
+}
+
 void SignClearance::clearTexts(const std::vector<std::shared_ptr<LMText>>& texts) const
 {
     // Texts already cleared on a staff are in the way of the next ones there.
@@ -112,8 +129,14 @@ void SignClearance::clearTexts(const std::vector<std::shared_ptr<LMText>>& texts
         if (system == nullptr || placed->string().empty())
             continue;
         auto found = inkOf.find(staff);
-        if (found == inkOf.end())
+        if (found == inkOf.end()) {
             found = inkOf.emplace(staff, inkOnStaff(*system, *staff)).first;
+            // Under a sung staff the lyric lines come first, as engravers set
+            // them: a text under the staff that reaches down to them goes below
+            // all of them, not between two syllables.
+            if (const std::optional<Rect> band = lyricBand(*system, *staff))
+                found->second.push_back(*band);
+        }
         std::vector<Rect>& ink = found->second;
         const float step = staff->staffSpace();
         const double top = staff->topLine();

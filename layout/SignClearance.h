@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "layout/LayoutContext.h"
@@ -40,6 +41,9 @@ private:
     // The ink of the staff's notes (head and stem to its beam), rests,
     // dynamics, hairpins and slurs on the system.
     std::vector<Rect> inkOnStaff(const System& system, const LMStaff& staff) const;
+    // The staff's syllables on the system, every verse, as one band across
+    // the staff; nothing when the staff is not sung there.
+    std::optional<Rect> lyricBand(const System& system, const LMStaff& staff) const;
 
     const LayoutContext& m_context;
 };

@@ -5,7 +5,9 @@
 // reads alike: a hymn of three verses with long syllables under eighths, a
 // dynamic under its first note and a ledger-line note; tempo words beside
 // metronome marks, given in one direction and in several, one of them twice;
-// staff texts over and under beamed eighths.
+// staff texts over and under beamed eighths; words placed under a sung staff
+// where its syllables stand, and a hairpin whose end the file offsets onto the
+// final barline.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "document/score/ScoreView.h"
 #include "interchange/ScoreImport.h"
 #include "model/core/Utilities.h"
+#include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
@@ -72,6 +75,10 @@ Gathered gathered(ScoreView& score, test::InkDrawer& ink)
                 } else if (isANoteOrRest(code) || isADynamic(code)) {
                     if (const std::optional<Rect> drawn = test::inkOf(*image, ink, false))
                         page.music.push_back({isADynamic(code) ? "a dynamic" : "a note or rest", *drawn, image->staffAssoc()});
+                } else if (code == LMGraphics::hairpinCode) {
+                    // The fixtures' hairpins stay on one system: their ink is one wedge.
+                    if (const std::optional<Rect> drawn = test::inkOf(*image, ink))
+                        page.music.push_back({"a hairpin", *drawn, image->staffAssoc()});
                 }
             }
         }
@@ -97,9 +104,9 @@ std::string problemsOf(ScoreView& score, test::InkDrawer& ink)
             if (music.staff == sign.staff && overlap(sign.rect, music.rect))
                 out << sign.name << " " << box(sign.rect) << " on " << music.name << " " << box(music.rect) << "\n";
         const LMStaff& staff = *sign.staff;
-        // On the side the file places it: "staccato" under the staff, every other text over it.
+        // On the side the file places it: "staccato" and "subito" under the staff, every other text over it.
         if (sign.name.rfind("text ", 0) == 0) {
-            const bool under = sign.name == "text \"staccato\"";
+            const bool under = sign.name == "text \"staccato\"" || sign.name == "text \"subito\"";
             if (under ? sign.rect.maxY() > staff.bottomLine() : sign.rect.y < staff.topLine())
                 out << sign.name << " " << box(sign.rect) << " not " << (under ? "under" : "over") << " its staff\n";
         }
@@ -112,7 +119,8 @@ std::string problemsOf(ScoreView& score, test::InkDrawer& ink)
 
 TEST(PageSignsClear, WordsTempoMarksAndSyllablesTouchNothing)
 {
-    for (const char* file : {"hymn-three-verses.musicxml", "tempo-words-metronome.musicxml", "staff-text-beams.musicxml"}) {
+    for (const char* file : {"hymn-three-verses.musicxml", "tempo-words-metronome.musicxml", "staff-text-beams.musicxml",
+             "marks-under-sung-staff.musicxml"}) {
         SCOPED_TRACE(file);
         std::string error;
         const std::unique_ptr<ScoreView> score =
