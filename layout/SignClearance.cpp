@@ -11,14 +11,18 @@
 #include "model/lines/LMGraphics.h"
 #include "model/lines/LMSmartSlur.h"
 #include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureNumber.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
 #include "model/pages/LayoutButton.h"
+#include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "model/signs/LMLyric.h"
 #include "model/staves/LMStaff.h"
 #include "model/text/LMDimText.h"
+#include "model/text/LMText.h"
 
 namespace tessarel {
 
@@ -237,6 +241,47 @@ void SignClearance::clearLyricLines() const
                         image.adjustToStaff();
                 });
             }
+        }
+    }
+}
+
+void SignClearance::clearMeasureNumbers(const std::vector<std::shared_ptr<LMText>>& texts) const
+{
+    Score& score = m_context.score;
+    const MeasureMaster& store = score.measureMaster();
+    const float size = score.measureNumberSettings().font.size;
+    for (int32_t m = 0; m < store.measureCount(); ++m) {
+        const MeasureInfo* info = score.measureInfo(m);
+        MeasureNumber* number = info != nullptr ? info->measureNumber().get() : nullptr;
+        if (number == nullptr || !number->isVisible() || number->where() != MeasureNumber::aboveSystem)
+            continue;
+        const MSpine* spine = score.spineFromMeasure(m);
+        const LMStaff* staff = spine != nullptr ? spine->systemStaff() : nullptr;
+        const System* system = staff != nullptr ? staff->system() : nullptr;
+        if (system == nullptr)
+            continue;
+        std::vector<Rect> ink = inkOnStaff(*system, *staff);
+        for (const auto& text : texts)
+            if (text->staffAssoc() == staff && text->measureNum() >= system->firstMeasure()
+                && text->measureNum() <= system->lastMeasure())
+                ink.push_back(text->bounds());
+        // Where the label's figures stand, as its drawing places them.
+        const float step = staff->staffSpace();
+        const float anchor = number->position() != 0 ? spine->midMeasure() : spine->startMeasure();
+        const float x = anchor + static_cast<float>(number->hOffset()) * step;
+        const auto figures = [&]() {
+            const double baseline = number->distance() * step + staff->braceTop();
+            return Rect {x - number->numWidth() / 2.0, baseline - 0.2 * size, number->numWidth(), 0.95 * size};
+        };
+        const double furthest = furthestMove * staff->pointSize();
+        for (double raised = 0.0; raised <= furthest; raised += step) {
+            const Rect box = figures();
+            const bool meets = std::any_of(ink.begin(), ink.end(), [&](const Rect& r) {
+                return overlapsAcross(r, box) && r.maxY() > box.y - textAir && r.y < box.maxY() + textAir;
+            });
+            if (!meets)
+                break;
+            number->setDistance(number->distance() + 1);
         }
     }
 }

@@ -28,6 +28,9 @@ public:
 
     void clearTexts(const std::vector<std::shared_ptr<LMText>>& texts) const;
     void clearLyricLines() const;
+    // A measure number over its system goes up, a staff space at a time, off
+    // the top staff's notes, stems, dynamics, slurs and the texts given.
+    void clearMeasureNumbers(const std::vector<std::shared_ptr<LMText>>& texts) const;
 
     // What a text keeps from the music it clears, and a syllable's top line
     // from what hangs above it, in points.

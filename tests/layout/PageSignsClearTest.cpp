@@ -5,7 +5,8 @@
 // reads alike: a hymn of three verses with long syllables under eighths, a
 // dynamic under its first note and a ledger-line note; tempo words beside
 // metronome marks, given in one direction and in several, one of them twice;
-// staff texts over and under beamed eighths; words placed under a sung staff
+// staff texts over and under beamed eighths; a system opening on a dynamic
+// over the staff, where its measure number stands; words placed under a sung staff
 // where its syllables stand, and a hairpin whose end the file offsets onto the
 // final barline.
 #include <gtest/gtest.h>
@@ -22,12 +23,16 @@
 #include "model/core/Utilities.h"
 #include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureNumber.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "model/signs/LMLyric.h"
 #include "model/staves/LMStaff.h"
 #include "model/text/LMText.h"
+#include "platform/graphics/RecordingCanvas.h"
+#include "platform/text/StringMetrics.h"
 #include "tests/support/SignInk.h"
 
 namespace tessarel {
@@ -130,6 +135,48 @@ TEST(PageSignsClear, WordsTempoMarksAndSyllablesTouchNothing)
         test::InkDrawer ink;
         EXPECT_EQ(problemsOf(*score, ink), "");
     }
+}
+
+// Where a measure number's figures are drawn: each text run from its
+// baseline, a fifth of the size under it to the figures' height over it.
+std::vector<Rect> figuresOf(const MeasureNumber& number, test::InkDrawer& ink)
+{
+    RecordingCanvas canvas;
+    number.drawImage(DrawContext {canvas, ink.drawer(), {-1e6, -1e6, 2e6, 2e6}, 0});
+    std::vector<Rect> figures;
+    for (const CanvasCall& call : canvas.calls()) {
+        if (call.kind != CanvasCall::Kind::DrawText || !call.font || call.numbers.size() < 2)
+            continue;
+        const double size = call.font->pointSize();
+        const double width = widthOfString(*call.font, call.text);
+        figures.push_back({call.numbers[0], call.numbers[1] - 0.2 * size, width, 0.92 * size});
+    }
+    return figures;
+}
+
+// A system opening on a dynamic the file sets over the staff, at the number's
+// height: the number goes up over it.
+TEST(PageSignsClear, AMeasureNumberStandsClearOfTheMarksUnderIt)
+{
+    std::string error;
+    const std::unique_ptr<ScoreView> score = ScoreImport::open(
+        std::filesystem::path(TESSAREL_TEST_FIXTURES_DIR) / "page-signs" / "measure-number-dynamic.musicxml", &error);
+    ASSERT_TRUE(score) << error;
+    test::InkDrawer ink;
+    const Gathered page = gathered(*score, ink);
+    int numbers = 0;
+    for (int32_t m = 0; m < score->measureMaster().measureCount(); ++m) {
+        const MeasureInfo* info = score->measureInfo(m);
+        if (info == nullptr || !info->measureNumber() || !info->measureNumber()->isVisible())
+            continue;
+        for (const Rect& figures : figuresOf(*info->measureNumber(), ink)) {
+            ++numbers;
+            for (const Placed& music : page.music)
+                EXPECT_FALSE(overlap(figures, music.rect))
+                    << "measure number " << box(figures) << " on " << music.name << " " << box(music.rect);
+        }
+    }
+    EXPECT_GT(numbers, 0) << "the second system's number is drawn";
 }
 
 }  // namespace page_signs_clear_test
