@@ -286,4 +286,43 @@ void SignClearance::clearMeasureNumbers(const std::vector<std::shared_ptr<LMText
     }
 }
 
+void SignClearance::clearVoltas() const
+{
+    Score& score = m_context.score;
+    for (const auto& page : score.pageList())
+        for (const auto& system : page->systemList()) {
+            std::vector<LMGraphics*> voltas;
+            eachOnSystem(score.measureMaster(), *system, [&](LMImage& image) {
+                auto* line = dynamic_cast<LMGraphics*>(&image);
+                if (line != nullptr && image.routineCode() == LMGraphics::lineCode && image.staffAssoc() != nullptr
+                    && line->lineType() >= 12 && line->lineType() <= 14)
+                    voltas.push_back(line);
+            });
+            for (LMGraphics* volta : voltas) {
+                const LMStaff& staff = *volta->staffAssoc();
+                const std::vector<Rect> ink = inkOnStaff(*system, staff);
+                const double size = volta->pointSize();
+                // Its piece on this system: from its start to its end or the system's.
+                const double right = score.findSystemFromMeasure(volta->measureNum2()) == system.get()
+                    ? static_cast<double>(volta->x2()) : static_cast<double>(staff.x2());
+                const auto meets = [&]() {
+                    const double y = volta->y1();
+                    // The line, and the number hanging under it inside the hook.
+                    const Rect line {volta->x1(), y - 1.0, right - volta->x1(), 2.0};
+                    const Rect label {volta->x1(), y - 0.65 * size, 0.6 * size, 0.65 * size};
+                    return std::any_of(ink.begin(), ink.end(), [&](const Rect& r) {
+                        return (overlapsAcross(r, line) && r.maxY() + textAir > line.y && r.y < line.maxY())
+                            || (overlapsAcross(r, label) && r.maxY() + textAir > label.y && r.y < label.maxY());
+                    });
+                };
+                const double furthest = furthestMove * staff.pointSize();
+                for (double raised = 0.0; raised <= furthest && meets(); raised += staff.staffSpace()) {
+                    volta->setSteps(volta->steps() + 1);
+                    volta->setSteps2(volta->steps2() + 1);
+                    volta->adjustToStaff();
+                }
+            }
+        }
+}
+
 }  // namespace tessarel

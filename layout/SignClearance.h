@@ -31,6 +31,9 @@ public:
     // A measure number over its system goes up, a staff space at a time, off
     // the top staff's notes, stems, dynamics, slurs and the texts given.
     void clearMeasureNumbers(const std::vector<std::shared_ptr<LMText>>& texts) const;
+    // A volta bracket goes up, a step at a time, until its line and the
+    // number under it clear the notes, stems, dynamics and slurs of its staff.
+    void clearVoltas() const;
 
     // What a text keeps from the music it clears, and a syllable's top line
     // from what hangs above it, in points.

@@ -6,7 +6,8 @@
 // dynamic under its first note and a ledger-line note; tempo words beside
 // metronome marks, given in one direction and in several, one of them twice;
 // staff texts over and under beamed eighths; a system opening on a dynamic
-// over the staff, where its measure number stands; words placed under a sung staff
+// over the staff, where its measure number stands; a first ending over high
+// notes; words placed under a sung staff
 // where its syllables stand, and a hairpin whose end the file offsets onto the
 // final barline.
 #include <gtest/gtest.h>
@@ -177,6 +178,43 @@ TEST(PageSignsClear, AMeasureNumberStandsClearOfTheMarksUnderIt)
         }
     }
     EXPECT_GT(numbers, 0) << "the second system's number is drawn";
+}
+
+// A first ending over high notes: its line (the top of what it draws) and
+// the number under the line stand clear of the notes' heads and stems.
+TEST(PageSignsClear, AVoltaBracketStandsOverTheNotesUnderIt)
+{
+    std::string error;
+    const std::unique_ptr<ScoreView> score = ScoreImport::open(
+        std::filesystem::path(TESSAREL_TEST_FIXTURES_DIR) / "page-signs" / "volta-high-notes.musicxml", &error);
+    ASSERT_TRUE(score) << error;
+    test::InkDrawer ink;
+    const Gathered page = gathered(*score, ink);
+    int voltas = 0;
+    const MeasureMaster& store = score->measureMaster();
+    for (int32_t m = 0; m < store.measureCount(); ++m)
+        for (const auto& image : store.measureAt(0, m)->noteList()) {
+            const auto* line = dynamic_cast<const LMGraphics*>(image.get());
+            if (line == nullptr || line->routineCode() != LMGraphics::lineCode || line->lineType() != 12)
+                continue;
+            RecordingCanvas canvas;
+            image->drawImage(DrawContext {canvas, ink.drawer(), {-1e6, -1e6, 2e6, 2e6}, 0});
+            const std::optional<Rect> drawn = test::inkOfCalls(canvas.calls());
+            ASSERT_TRUE(drawn);
+            std::vector<Rect> parts {{drawn->x, drawn->maxY() - 1.0, drawn->width, 1.0}};
+            for (const CanvasCall& call : canvas.calls())
+                if (call.kind == CanvasCall::Kind::DrawText && call.font && call.numbers.size() >= 2) {
+                    const double size = call.font->pointSize();
+                    parts.push_back({call.numbers[0], call.numbers[1] - 0.2 * size,
+                        widthOfString(*call.font, call.text), 0.92 * size});
+                }
+            ++voltas;
+            for (const Rect& part : parts)
+                for (const Placed& music : page.music)
+                    EXPECT_FALSE(overlap(part, music.rect))
+                        << "the first ending's " << box(part) << " on " << music.name << " " << box(music.rect);
+        }
+    EXPECT_EQ(voltas, 1);
 }
 
 }  // namespace page_signs_clear_test
