@@ -138,21 +138,25 @@ TEST(PageSignsClear, WordsTempoMarksAndSyllablesTouchNothing)
     }
 }
 
-// Where a measure number's figures are drawn: each text run from its
-// baseline, a fifth of the size under it to the figures' height over it.
+// Where the text runs of a drawing stand: each from its baseline, a fifth of
+// the size under it to the figures' height over it.
+std::vector<Rect> textRunsOf(const std::vector<CanvasCall>& calls)
+{
+    std::vector<Rect> runs;
+    for (const CanvasCall& call : calls) {
+        if (call.kind != CanvasCall::Kind::DrawText || !call.font || call.numbers.size() < 2)
+            continue;
+        const double size = call.font->pointSize();
+        runs.push_back({call.numbers[0], call.numbers[1] - 0.2 * size, widthOfString(*call.font, call.text), 0.92 * size});
+    }
+    return runs;
+}
+
 std::vector<Rect> figuresOf(const MeasureNumber& number, test::InkDrawer& ink)
 {
     RecordingCanvas canvas;
     number.drawImage(DrawContext {canvas, ink.drawer(), {-1e6, -1e6, 2e6, 2e6}, 0});
-    std::vector<Rect> figures;
-    for (const CanvasCall& call : canvas.calls()) {
-        if (call.kind != CanvasCall::Kind::DrawText || !call.font || call.numbers.size() < 2)
-            continue;
-        const double size = call.font->pointSize();
-        const double width = widthOfString(*call.font, call.text);
-        figures.push_back({call.numbers[0], call.numbers[1] - 0.2 * size, width, 0.92 * size});
-    }
-    return figures;
+    return textRunsOf(canvas.calls());
 }
 
 // A system opening on a dynamic the file sets over the staff, at the number's
@@ -201,13 +205,8 @@ TEST(PageSignsClear, AVoltaBracketStandsOverTheNotesUnderIt)
             image->drawImage(DrawContext {canvas, ink.drawer(), {-1e6, -1e6, 2e6, 2e6}, 0});
             const std::optional<Rect> drawn = test::inkOfCalls(canvas.calls());
             ASSERT_TRUE(drawn);
-            std::vector<Rect> parts {{drawn->x, drawn->maxY() - 1.0, drawn->width, 1.0}};
-            for (const CanvasCall& call : canvas.calls())
-                if (call.kind == CanvasCall::Kind::DrawText && call.font && call.numbers.size() >= 2) {
-                    const double size = call.font->pointSize();
-                    parts.push_back({call.numbers[0], call.numbers[1] - 0.2 * size,
-                        widthOfString(*call.font, call.text), 0.92 * size});
-                }
+            std::vector<Rect> parts = textRunsOf(canvas.calls());
+            parts.push_back({drawn->x, drawn->maxY() - 1.0, drawn->width, 1.0});
             ++voltas;
             for (const Rect& part : parts)
                 for (const Placed& music : page.music)
