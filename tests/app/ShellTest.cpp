@@ -24,6 +24,7 @@
 #include "interaction/display/PageDisplay.h"
 #include "interaction/window/FileDialogs.h"
 #include "platform/DefaultsStore.h"
+#include "platform/qt/QtDefaultsStore.h"
 #include "settings/RecentDocuments.h"
 #include "views/CommandListPanel.h"
 #include "views/InfoPanel.h"
@@ -180,6 +181,26 @@ TEST(ShellTest, AQuitAfterTheStartLeavesItsPreferencesOnTheDisk)
     ASSERT_TRUE(settings.good());
     const std::string text((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("OpenWindows="), std::string::npos);
+    fs::remove_all(folder);
+}
+
+// Before the program ends without its tear-down, a value set without a write
+// of its own (the chains' configuration, kept as it changes) reaches the file.
+TEST(ShellTest, TheEndWithoutTearDownWritesTheStoreFirst)
+{
+    const fs::path folder = shellTestFolder();
+    const QString file = QString::fromStdString((folder / "settings.conf").string());
+    auto store = std::make_unique<QtDefaultsStore>(file);
+    DefaultsStore* kept = store.get();
+    Program program(std::move(store));
+    const auto written = [&folder] {
+        std::ifstream in(folder / "settings.conf");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    kept->setInteger("AUConfig3", 5);
+    EXPECT_EQ(written().find("AUConfig3=5"), std::string::npos) << "not written yet";
+    ASSERT_TRUE(program.app.readyToEndWithoutTearDown());
+    EXPECT_NE(written().find("AUConfig3=5"), std::string::npos);
     fs::remove_all(folder);
 }
 
