@@ -254,6 +254,45 @@ TEST(MusicXMLScoreWriter, ASecondVoiceFollowsABackup)
     EXPECT_EQ(occurrences(measure.substr(backup), "<voice>2</voice>"), 2u) << measure;
 }
 
+// A voice before its entry: the file leaves its staff unprinted while it rests,
+// and the export keeps the rests (and the staff's mark) where they were.
+TEST(MusicXMLScoreWriter, AStaffHiddenOnASystemKeepsItsMusic)
+{
+    std::string text = "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><part-list>"
+                       "<score-part id=\"P1\"><part-name>Voice</part-name></score-part>"
+                       "<score-part id=\"P2\"><part-name>Piano</part-name></score-part></part-list>";
+    for (int part = 1; part <= 2; ++part) {
+        text += "<part id=\"P" + std::to_string(part) + "\">";
+        for (int m = 1; m <= 8; ++m) {
+            text += "<measure number=\"" + std::to_string(m) + "\">";
+            if (m == 1)
+                text += std::string("<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type>"
+                                    "</time><clef><sign>G</sign><line>2</line></clef>")
+                    + (part == 1 ? "<staff-details print-object=\"no\"/>" : "") + "</attributes>";
+            if (part == 1 && m == 5)
+                text += "<attributes><staff-details print-object=\"yes\"/></attributes>";
+            const bool rests = part == 1 && m < 5;
+            text += rests ? "<note><rest measure=\"yes\"/><duration>4</duration></note>"
+                          : "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration>"
+                            "<type>whole</type></note>";
+            text += "</measure>";
+        }
+        text += "</part>";
+    }
+    text += "</score-partwise>";
+    auto score = importedMusicXml(text);
+    ASSERT_TRUE(score);
+    const Measure* first = score->measureMaster().measureAt(0, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->hidden()) << "the fixture no longer hides the resting staff";
+    const std::string written = exported(*score);
+    const std::string measure = measureText(written, 1, 1);
+    EXPECT_NE(measure.find("print-object=\"no\""), std::string::npos) << measure;
+    EXPECT_EQ(occurrences(measure, "<rest"), 1u) << measure;
+    EXPECT_EQ(occurrences(partText(written, 1), "<rest"), 4u);
+    EXPECT_EQ(occurrences(partText(written, 1), "<pitch>"), 4u);
+}
+
 TEST(MusicXMLScoreWriter, ALateFirstNoteFollowsAForward)
 {
     struct Row {
