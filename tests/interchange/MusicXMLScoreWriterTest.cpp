@@ -29,9 +29,9 @@
 #include "interchange/musicxml/XMLConverter.h"
 #include "model/beams/LMBeam.h"
 #include "model/core/Utilities.h"
-#include "model/measures/MeasureInfo.h"
 #include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
@@ -41,6 +41,7 @@
 #include "model/signs/LMBarline.h"
 #include "model/signs/LMLyric.h"
 #include "model/staves/LMStaff.h"
+#include "model/text/LMText.h"
 #include "tests/support/MusicXmlSchema.h"
 
 namespace tessarel {
@@ -677,6 +678,21 @@ std::set<std::string> soundTempi(const std::string& text)
 }
 
 // The first measure element's start tag of the first part.
+// The words of every text object in the score's measures, sorted.
+std::vector<std::string> shownTexts(const ScoreView& score)
+{
+    std::vector<std::string> texts;
+    const MeasureMaster& store = score.measureMaster();
+    for (int32_t voice = 0; voice < store.voiceCount(); ++voice)
+        for (int32_t m = 0; m < store.measureCount(); ++m)
+            if (const Measure* measure = store.measureAt(voice, m))
+                for (const auto& image : measure->noteList())
+                    if (const auto* text = dynamic_cast<const LMText*>(image.get()))
+                        texts.push_back(text->string());
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
 std::string firstMeasureTag(const std::string& text)
 {
     const std::size_t at = text.find("<measure ");
@@ -702,35 +718,39 @@ struct RoundTrip {
 };
 
 const RoundTrip roundTrips[] = {
-    {"24a-GraceNotes.xml",
+    { "24a-GraceNotes.xml",
         [](const std::string& source, const ScoreView& first, const std::string& written, const ScoreView& again) {
             // Every grace note of the source (a grace chord's members each) is
             // written as one, and none takes time: the measures stay full.
             EXPECT_GT(graceNotesIn(first), 0);
             EXPECT_EQ(occurrences(written, "<grace"), occurrences(source, "<grace"));
             EXPECT_EQ(graceNotesIn(again), graceNotesIn(first));
-        }},
-    {"72a-TransposingInstruments.xml",
+        } },
+    { "72a-TransposingInstruments.xml",
         [](const std::string&, const ScoreView&, const std::string& written, const ScoreView&) {
             EXPECT_NE(written.find("<transpose>"), std::string::npos);
-        }},
-    {"46e-PickupMeasure-SecondVoiceStartsLater.xml",
+        } },
+    { "46e-PickupMeasure-SecondVoiceStartsLater.xml",
         [](const std::string&, const ScoreView&, const std::string& written, const ScoreView&) {
             EXPECT_NE(firstMeasureTag(written).find("implicit=\"yes\""), std::string::npos) << firstMeasureTag(written);
-        }},
-    {"21e-Chords-PickupMeasures.xml",
+        } },
+    { "21e-Chords-PickupMeasures.xml",
         [](const std::string&, const ScoreView&, const std::string& written, const ScoreView&) {
             EXPECT_NE(firstMeasureTag(written).find("implicit=\"yes\""), std::string::npos) << firstMeasureTag(written);
             // The full measures after it stay explicit.
             EXPECT_EQ(occurrences(written, "implicit=\"yes\""), 1u);
-        }},
-    {"31c-MetronomeMarks.xml",
-        [](const std::string&, const ScoreView&, const std::string& written, const ScoreView& again) {
+        } },
+    { "31c-MetronomeMarks.xml",
+        [](const std::string&, const ScoreView& first, const std::string& written, const ScoreView& again) {
             // The first mark is a dotted quarter at 100: 150 quarters a minute.
             const std::set<std::string> tempi = soundTempi(written);
             EXPECT_TRUE(tempi.count("150") == 1) << written;
             EXPECT_EQ(soundTempi(exported(again)), tempi);
-        }},
+            // The tempo map plays without showing a mark: what the page shows
+            // comes back once, not beside a metronome mark of the map's.
+            EXPECT_EQ(occurrences(written, "<metronome print-object=\"no\">"), occurrences(written, "<metronome"));
+            EXPECT_EQ(shownTexts(again), shownTexts(first));
+        } },
 };
 
 TEST(MusicXMLScoreWriterRoundTrip, SuiteFilesKeepWhatTheyCarry)
