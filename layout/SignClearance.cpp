@@ -186,7 +186,11 @@ void SignClearance::clearLyricLines() const
                     if (auto* lyric = dynamic_cast<LMLyric*>(&image))
                         sung[lyric->staffAssoc()].push_back(lyric);
             });
-            for (const auto& [staff, syllables] : sung) {
+            for (const auto& entry : sung) {
+                // Named, not bound: lambdas below take the staff, which older
+                // compilers do not allow of a structured binding.
+                const LMStaff* const staff = entry.first;
+                const auto& syllables = entry.second;
                 LayoutButton* line = system->lyricButtonOn(staff);
                 if (line == nullptr)
                     continue;
