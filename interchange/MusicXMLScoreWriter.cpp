@@ -279,7 +279,8 @@ bool MusicXMLScoreWriter::crossesToNext(int32_t staff) const
 {
     const MeasureMaster& store = m_score.measureMaster();
     // A beam or slur of the staff reaching down, or of the next staff
-    // reaching up, joins the two.
+    // reaching up, joins the two; so does a note of a voice drawn on the
+    // other staff.
     for (int32_t v = staff * ScoreView::voicesPerStaff;
          v < (staff + 2) * ScoreView::voicesPerStaff && v < store.voiceCount(); ++v) {
         const bool lower = v >= (staff + 1) * ScoreView::voicesPerStaff;
@@ -289,6 +290,8 @@ bool MusicXMLScoreWriter::crossesToNext(int32_t staff) const
                 const int32_t code = image->routineCode();
                 if (!isAnyNoteOrRest(code))
                     continue;
+                if (across(memberStaff(image.get())))
+                    return true;
                 const NoteGroup* beam = nullptr;
                 if (const auto* note = dynamic_cast<const LMNote*>(image.get())) {
                     beam = note->beam().get();

@@ -411,22 +411,26 @@ void MusicXMLScoreWriter::generateCrossStaffArray(const PartState& part, int32_t
         if (measure == nullptr || measure->hidden())
             continue;
         const int32_t staff = voice / vps;
+        // A group crossing into another voice on the other staff joins the
+        // two as one voice of the file; one voice drawn across the staves is
+        // written as it stands, each note on its own staff.
+        const auto elsewhere = [staff, voice](const LMImage* member) {
+            return staffOf(member) != staff && member->voiceNum() != voice;
+        };
         for (const std::shared_ptr<LMImage>& image : measure->noteList()) {
             const int32_t code = image->routineCode();
             if (!isANoteOrRest(code))
                 continue;
             if (const NoteGroup* beam = beamOf(*image)) {
                 const auto& members = beam->noteList();
-                if (std::any_of(members.begin(), members.end(),
-                        [staff](const LMImage* member) { return staffOf(member) != staff; }))
+                if (std::any_of(members.begin(), members.end(), elsewhere))
                     appendMembersOfMeasure(members, m, list);
             }
             if (isANote(code))
                 if (const auto* note = dynamic_cast<const LMNote*>(image.get());
                     note != nullptr && note->hasSlur() && note->slurObject()) {
                     const auto& members = note->slurObject()->noteList();
-                    if (std::any_of(members.begin(), members.end(),
-                            [staff](const LMNote* member) { return staffOf(member) != staff; }))
+                    if (std::any_of(members.begin(), members.end(), elsewhere))
                         appendMembersOfMeasure(members, m, list);
                 }
         }
@@ -625,11 +629,16 @@ void MusicXMLScoreWriter::writeNotesMultiStaffTo(PartState& part, const MeasureI
     for (int32_t voice = firstVoice; voice <= lastVoice; ++voice) {
         findDecresEndingIn(m, voice);
         const int32_t staffInPart = voice / vps - f;
-        // Each staff of a part numbers its voices from its own floor.
-        if (staffInPart == 1 && voiceNumber < 3)
-            voiceNumber = 3;
-        else if (staffInPart == 2 && voiceNumber < 5)
-            voiceNumber = 5;
+        // Each staff of a part numbers its voices from its own floor, after
+        // the backup that opens a voice counted on: the first voice written
+        // on a staff takes its floor in every measure, whatever the staff
+        // above wrote before it.
+        const auto floorOfStaff = [&voiceNumber, staffInPart] {
+            if (staffInPart == 1 && voiceNumber < 3)
+                voiceNumber = 3;
+            else if (staffInPart == 2 && voiceNumber < 5)
+                voiceNumber = 5;
+        };
         const Measure* measure = store.measureAt(voice, m);
         // A voice of grace notes written with the notes they lead to, with no
         // other note or mark, is empty here.
@@ -668,6 +677,7 @@ void MusicXMLScoreWriter::writeNotesMultiStaffTo(PartState& part, const MeasureI
                     written = 0.0f;
                     reached = 0.0f;
                 }
+                floorOfStaff();
                 for (std::size_t index = 0; index < images.size(); ++index) {
                     const std::shared_ptr<LMImage>& image = images[index];
                     if (listHolds(state.crossStaff, image.get()) || led(image.get()) || lanes[index] != lane)
