@@ -24,6 +24,7 @@
 #include "model/pages/PageNumber.h"
 #include "model/staves/LMStaff.h"
 #include "model/text/LMText.h"
+#include "platform/SystemLog.h"
 #include "settings/Preferences.h"
 
 namespace tessarel {
@@ -77,6 +78,11 @@ void MusicXMLScoreWriter::writeXMLData(std::string& text)
     if (m_encodingDate.empty())
         m_encodingDate = todayInUtc();
     buildPartStructure();
+    const Divisions divisions = divisionsFor(m_score);
+    m_state.setDivisions(divisions.divisions);
+    if (!divisions.fallback.empty())
+        systemLog("MusicXML export counts in " + std::to_string(divisions.divisions) + " divisions a quarter, rounding: "
+            + divisions.fallback + "\n");
     // Growing a document of tens of megabytes copies it again and again: room
     // for about what each note, rest and measure writes is made at once.
     std::size_t objects = 0;

@@ -1416,6 +1416,87 @@ TEST(MusicXMLScoreWriterRoundTrip, AVoiceMovingBetweenStavesStaysOneVoice)
             EXPECT_EQ(staff, voice / 3) << key;
 }
 
+// The export counts its times in the divisions the score's values need: 36960
+// a quarter, times the factors of shorter values and other tuplets (a 256th
+// needs 2^6, a tuplet of 13 the 13), so that every note keeps its exact
+// length and place; a score needing more than 32-bit numbers can count in its
+// longest measure keeps 36960 and says why.
+TEST(MusicXMLScoreWriterRoundTrip, DivisionsHoldEveryValueTheScoreNeeds)
+{
+    // n notes of a type, each `duration` long in the file's divisions, in a
+    // tuplet of n in the time of `normal` when n is not 0.
+    const auto notes = [](int count, const char* type, int duration, int actual, int normal) {
+        std::string music;
+        for (int k = 0; k < count; ++k)
+            music += "<note><pitch><step>C</step><octave>5</octave></pitch><duration>" + std::to_string(duration)
+                + "</duration><voice>1</voice><type>" + type + "</type>"
+                + (actual != 0 ? "<time-modification><actual-notes>" + std::to_string(actual)
+                          + "</actual-notes><normal-notes>" + std::to_string(normal) + "</normal-notes></time-modification>"
+                               : std::string())
+                + "</note>";
+        return music;
+    };
+    struct Case {
+        const char* name;
+        int fileDivisions;
+        std::string music;
+        int32_t divisions;
+        // The duration every note is written with.
+        int32_t duration;
+    };
+    const Case cases[] = {
+        {"eighths", 2, notes(2, "eighth", 1, 0, 0), 36960, 18480},
+        {"256ths", 64, notes(64, "256th", 1, 0, 0), 73920, 1155},
+        {"a tuplet of 13", 13, notes(13, "16th", 1, 13, 4), 480480, 36960},
+        {"a tuplet of 17", 17, notes(17, "16th", 1, 17, 4), 628320, 36960},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml =
+            "<score-partwise><part-list><score-part id=\"P1\"><part-name>P</part-name></score-part></part-list>"
+            "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>"
+            + std::to_string(c.fileDivisions)
+            + "</divisions><time><beats>1</beats><beat-type>4</beat-type></time></attributes>" + c.music
+            + "</measure></part></score-partwise>";
+        std::string error;
+        const std::unique_ptr<ScoreView> first =
+            XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), &error);
+        ASSERT_NE(first, nullptr) << error;
+        const MusicXMLScoreWriter::Divisions chosen = MusicXMLScoreWriter::divisionsFor(*first);
+        EXPECT_EQ(chosen.divisions, c.divisions);
+        EXPECT_EQ(chosen.fallback, "");
+        const std::string written = exported(*first);
+        EXPECT_NE(written.find("<divisions>" + std::to_string(c.divisions) + "</divisions>"), std::string::npos);
+        const std::vector<std::string> elements = noteElements(measureText(written, 1, 1));
+        ASSERT_FALSE(elements.empty());
+        for (const std::string& note : elements)
+            EXPECT_NE(note.find("<duration>" + std::to_string(c.duration) + "</duration>"), std::string::npos) << note;
+        test::expectValidMusicXml(written, std::string("musicxml-round-trip/divisions ") + c.name + ".xml");
+    }
+    // Tuplets of 13, 17, 19, 23 and 29 in one measure would need 36960 x
+    // 2,800,733 divisions.
+    std::string measures;
+    int number = 1;
+    for (const int n : {13, 17, 19, 23, 29})
+        measures += "<measure number=\"" + std::to_string(number++) + "\">"
+            + (n == 13 ? "<attributes><divisions>" + std::to_string(13 * 17 * 19 * 23 * 29)
+                      + "</divisions><time><beats>1</beats><beat-type>4</beat-type></time></attributes>"
+                       : std::string())
+            + notes(n, "16th", 13 * 17 * 19 * 23 * 29 / n, n, 4) + "</measure>";
+    const std::string xml =
+        "<score-partwise><part-list><score-part id=\"P1\"><part-name>P</part-name></score-part></part-list>"
+        "<part id=\"P1\">"
+        + measures + "</part></score-partwise>";
+    std::string error;
+    const std::unique_ptr<ScoreView> score =
+        XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), &error);
+    ASSERT_NE(score, nullptr) << error;
+    const MusicXMLScoreWriter::Divisions chosen = MusicXMLScoreWriter::divisionsFor(*score);
+    EXPECT_EQ(chosen.divisions, 36960);
+    EXPECT_NE(chosen.fallback.find("32-bit"), std::string::npos) << chosen.fallback;
+    EXPECT_NE(exported(*score).find("<divisions>36960</divisions>"), std::string::npos);
+}
+
 }  // namespace musicxml_score_writer_test
 }  // namespace
 }  // namespace tessarel
