@@ -160,7 +160,7 @@ void MusicXMLScoreWriter::writePartMeasureTo(PartState& part, int32_t m)
     checkPrintDataTo(part, m);
     xml.openElement("attributes");
     if (m == 0)
-        xml.textElement("divisions", std::to_string(divisionsPerQuarter));
+        xml.textElement("divisions", std::to_string(m_state.divisions()));
     if (info != nullptr && info->displayKeySig() && info->keySigObj() && info->keySigTypeList()
         && static_cast<std::size_t>(f) < info->keySigTypeList()->size()) {
         const int32_t key = (*info->keySigTypeList())[static_cast<std::size_t>(f)]->kType();
@@ -285,7 +285,7 @@ void MusicXMLScoreWriter::writeTemposTo(int32_t measure)
         xml.textElement("per-minute", std::to_string(std::lround(row.tempo)));
         xml.closeElement("metronome");
         xml.closeElement("direction-type");
-        const int32_t offset = iRound((row.beat - 1.0f) * static_cast<float>(divisionsPerQuarter));
+        const int32_t offset = m_state.divisionsOf(row.beat - 1.0f);
         if (offset > 0)
             xml.textElement("offset", std::to_string(offset));
         char tempo[32];

@@ -568,7 +568,8 @@ TEST(MusicXMLScoreWriter, HairpinsBecomeWedges)
 
 // A beam of staff 1 reaching staff 2 makes one part of two staves; its notes
 // go first as voice 1, the gap before them filled with the note that starts
-// the measure; the second staff's voice follows a backup as voice 4.
+// the measure; the second staff's voice follows a backup as voice 3, the
+// number the first voice of that staff has in every measure.
 TEST(MusicXMLScoreWriter, TheCrossStaffVoiceComesFirstWithItsGapFilled)
 {
     auto score = importedScore("{ [ c/4 \\beam( d/8 e ) f/4 g ], [ \\clef<\"f4\"> c0/1 ] }");
@@ -596,7 +597,7 @@ TEST(MusicXMLScoreWriter, TheCrossStaffVoiceComesFirstWithItsGapFilled)
     EXPECT_LT(at[4], backup);
     EXPECT_LT(backup, at[5]);
     EXPECT_EQ(occurrences(measure.substr(0, backup), "<voice>1</voice>"), 5u) << measure;
-    EXPECT_NE(measure.find("<voice>4</voice>", backup), std::string::npos) << measure;
+    EXPECT_NE(measure.find("<voice>3</voice>", backup), std::string::npos) << measure;
     test::expectValidMusicXml(text, "musicxml-writer/cross-staff.xml");
 }
 
@@ -1342,6 +1343,217 @@ TEST(MusicXMLScoreWriter, TheCrossStaffVoiceKeepsTheRestOfItsVoice)
         EXPECT_EQ(voices[pitch], voices["C3"]) << pitch << "\n" << measureText(text, 1, 1);
     EXPECT_NE(voices["D5"], voices["C3"]) << measureText(text, 1, 1);
     test::expectValidMusicXml(text, "musicxml-writer/cross-staff-rest.xml");
+}
+
+// A voice of the file whose notes change staff stays one voice: the import
+// keeps the notes drawn on the other staff in the voice they came from, as
+// the editor's change of staff does, and a beam over both staves holds all
+// its notes. Written back, every note keeps its voice and its own staff, and
+// the second reading holds the same voices again.
+TEST(MusicXMLScoreWriterRoundTrip, AVoiceMovingBetweenStavesStaysOneVoice)
+{
+    const auto pitched = [](const char* step, int octave, const char* beam, int voice, int staff, bool chord = false) {
+        return std::string("<note>") + (chord ? "<chord/>" : "") + "<pitch><step>" + step + "</step><octave>"
+            + std::to_string(octave) + "</octave></pitch><duration>1</duration><voice>" + std::to_string(voice)
+            + "</voice><type>eighth</type>" + (*beam != 0 ? std::string("<beam number=\"1\">") + beam + "</beam>" : "")
+            + "<staff>" + std::to_string(staff) + "</staff></note>";
+    };
+    struct Case {
+        const char* name;
+        std::string music;
+        // The notes of the export's first measure: step, voice, staff (a
+        // chord's from its highest note; a voice keeps the number of the
+        // staff most of its notes stand on).
+        const char* written;
+    };
+    const Case cases[] = {
+        {"without a beam",
+            pitched("C", 5, "", 1, 1) + pitched("E", 3, "", 1, 2) + pitched("D", 5, "", 1, 1) + pitched("F", 3, "", 1, 2)
+                + pitched("E", 5, "", 1, 1) + pitched("G", 3, "", 1, 2) + pitched("F", 5, "", 1, 1)
+                + pitched("A", 3, "", 1, 2),
+            "C:1:1 E:1:2 D:1:1 F:1:2 E:1:1 G:1:2 F:1:1 A:1:2"},
+        {"under a beam going to and fro",
+            pitched("G", 3, "begin", 1, 2) + pitched("D", 4, "", 1, 2, true) + pitched("G", 4, "continue", 1, 1)
+                + pitched("D", 5, "", 1, 1, true) + pitched("G", 3, "end", 1, 2) + pitched("D", 4, "", 1, 2, true)
+                + pitched("G", 4, "begin", 1, 1) + pitched("G", 3, "continue", 1, 2) + pitched("G", 4, "end", 1, 1)
+                + "<forward><duration>2</duration><voice>1</voice><staff>1</staff></forward>",
+            "D:3:2 G:3:2 D:3:1 G:3:1 D:3:2 G:3:2 G:3:1 G:3:2 G:3:1"},
+        {"beside a voice of each staff",
+            pitched("C", 5, "", 1, 1) + pitched("D", 5, "", 1, 1) + pitched("E", 5, "", 1, 1) + pitched("F", 5, "", 1, 1)
+                + pitched("G", 5, "", 1, 1) + pitched("A", 5, "", 1, 1) + pitched("B", 5, "", 1, 1)
+                + pitched("C", 6, "", 1, 1) + "<backup><duration>8</duration></backup>" + pitched("C", 3, "", 2, 2)
+                + pitched("E", 4, "", 2, 1) + pitched("D", 3, "", 2, 2) + pitched("F", 4, "", 2, 1)
+                + pitched("E", 3, "", 2, 2) + pitched("G", 4, "", 2, 1) + pitched("F", 3, "", 2, 2)
+                + pitched("A", 4, "", 2, 1),
+            "C:1:1 D:1:1 E:1:1 F:1:1 G:1:1 A:1:1 B:1:1 C:1:1 C:2:2 E:2:1 D:2:2 F:2:1 E:2:2 G:2:1 F:2:2 A:2:1"},
+    };
+    // Per voice of the score, the notes it holds (chords by their members),
+    // each with the staff it is drawn on.
+    const auto voices = [](const ScoreView& score) {
+        std::map<int32_t, std::vector<std::pair<int32_t, int32_t>>> held;
+        const MeasureMaster& store = score.measureMaster();
+        for (int32_t voice = 0; voice < store.voiceCount(); ++voice)
+            for (int32_t m = 0; m < store.measureCount(); ++m) {
+                const Measure* measure = store.measureAt(voice, m);
+                if (measure == nullptr)
+                    continue;
+                for (const auto& image : measure->noteList()) {
+                    const auto add = [&](const LMNote& note) {
+                        held[voice].emplace_back(note.keyNote(), note.staffAssoc()->gStaffNum());
+                    };
+                    if (const auto* chord = dynamic_cast<const LMChord*>(image.get()))
+                        for (const auto& member : chord->noteList())
+                            add(*member);
+                    else if (const auto* note = dynamic_cast<const LMNote*>(image.get());
+                             note != nullptr && isANote(note->routineCode()))
+                        add(*note);
+                }
+            }
+        return held;
+    };
+    // A piano part of one measure of 4/4 holding the music, read by the import.
+    const auto piano = [](const std::string& music) {
+        const std::string xml =
+            "<score-partwise><part-list><score-part id=\"P1\"><part-name>Piano</part-name></score-part></part-list>"
+            "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>2</divisions><time><beats>4</beats>"
+            "<beat-type>4</beat-type></time><staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+            "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>"
+            + music + "</measure></part></score-partwise>";
+        std::string error;
+        auto score = XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), &error);
+        EXPECT_NE(score, nullptr) << error;
+        return score;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<ScoreView> first = piano(c.music);
+        ASSERT_NE(first, nullptr);
+        const auto read = voices(*first);
+        // The crossing voice is one voice of the score, drawn on both staves.
+        const auto crossing = std::find_if(read.begin(), read.end(), [](const auto& voice) {
+            return std::any_of(voice.second.begin(), voice.second.end(), [](const auto& n) { return n.second == 0; })
+                && std::any_of(voice.second.begin(), voice.second.end(), [](const auto& n) { return n.second == 1; });
+        });
+        ASSERT_NE(crossing, read.end()) << "the voice is split by staff";
+        const std::string written = exported(*first);
+        EXPECT_EQ(noteSummary(measureText(written, 1, 1)), c.written);
+        test::expectValidMusicXml(written, std::string("musicxml-round-trip/voice-across-staves ") + c.name + ".xml");
+        const std::string music = withoutPageLayout(written);
+        std::string error;
+        const std::unique_ptr<ScoreView> again =
+            XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(music.data()), music.size(), &error);
+        ASSERT_NE(again, nullptr) << error;
+        EXPECT_EQ(voices(*again), read);
+    }
+    // The beam going to and fro holds its notes on both staves.
+    const std::unique_ptr<ScoreView> score = piano(cases[1].music);
+    ASSERT_NE(score, nullptr);
+    std::set<const NoteGroup*> beams;
+    std::set<int32_t> beamedStaves;
+    const MeasureMaster& store = score->measureMaster();
+    for (int32_t voice = 0; voice < store.voiceCount(); ++voice)
+        if (const Measure* measure = store.measureAt(voice, 0))
+            for (const auto& image : measure->noteList())
+                if (const auto* note = dynamic_cast<const LMNote*>(image.get()); note != nullptr && note->beam()) {
+                    beams.insert(note->beam().get());
+                    beamedStaves.insert(note->staffAssoc()->gStaffNum());
+                }
+    EXPECT_EQ(beams.size(), 2u);
+    EXPECT_EQ(beamedStaves, (std::set<int32_t> {0, 1}));
+    for (const NoteGroup* beam : beams)
+        EXPECT_EQ(beam->noteList().size(), 3u);
+    // Notes of one voice sounding together on both staves (a file that names
+    // no voices, its staves joined by a backup) are no voice moving between
+    // them: each staff's notes stay in a voice of their own staff.
+    const std::unique_ptr<ScoreView> together = piano(
+        "<note><pitch><step>C</step><octave>5</octave></pitch><duration>8</duration><type>whole</type><staff>1</staff>"
+        "</note><backup><duration>8</duration></backup><note><pitch><step>C</step><octave>3</octave></pitch>"
+        "<duration>8</duration><type>whole</type><staff>2</staff></note>");
+    ASSERT_NE(together, nullptr);
+    for (const auto& [voice, held] : voices(*together))
+        for (const auto& [key, staff] : held)
+            EXPECT_EQ(staff, voice / 3) << key;
+}
+
+// The export counts its times in the divisions the score's values need: 36960
+// a quarter, times the factors of shorter values and other tuplets (a 256th
+// needs 2^6, a tuplet of 13 the 13), so that every note keeps its exact
+// length and place; a score needing more than 32-bit numbers can count in its
+// longest measure keeps 36960 and says why.
+TEST(MusicXMLScoreWriterRoundTrip, DivisionsHoldEveryValueTheScoreNeeds)
+{
+    // n notes of a type, each `duration` long in the file's divisions, in a
+    // tuplet of n in the time of `normal` when n is not 0.
+    const auto notes = [](int count, const char* type, int duration, int actual, int normal) {
+        std::string music;
+        for (int k = 0; k < count; ++k)
+            music += "<note><pitch><step>C</step><octave>5</octave></pitch><duration>" + std::to_string(duration)
+                + "</duration><voice>1</voice><type>" + type + "</type>"
+                + (actual != 0 ? "<time-modification><actual-notes>" + std::to_string(actual)
+                          + "</actual-notes><normal-notes>" + std::to_string(normal) + "</normal-notes></time-modification>"
+                               : std::string())
+                + "</note>";
+        return music;
+    };
+    struct Case {
+        const char* name;
+        int fileDivisions;
+        std::string music;
+        int32_t divisions;
+        // The duration every note is written with.
+        int32_t duration;
+    };
+    const Case cases[] = {
+        {"eighths", 2, notes(2, "eighth", 1, 0, 0), 36960, 18480},
+        {"256ths", 64, notes(64, "256th", 1, 0, 0), 73920, 1155},
+        {"a tuplet of 13", 13, notes(13, "16th", 1, 13, 4), 480480, 36960},
+        {"a tuplet of 17", 17, notes(17, "16th", 1, 17, 4), 628320, 36960},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml =
+            "<score-partwise><part-list><score-part id=\"P1\"><part-name>P</part-name></score-part></part-list>"
+            "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>"
+            + std::to_string(c.fileDivisions)
+            + "</divisions><time><beats>1</beats><beat-type>4</beat-type></time></attributes>" + c.music
+            + "</measure></part></score-partwise>";
+        std::string error;
+        const std::unique_ptr<ScoreView> first =
+            XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), &error);
+        ASSERT_NE(first, nullptr) << error;
+        const MusicXMLScoreWriter::Divisions chosen = MusicXMLScoreWriter::divisionsFor(*first);
+        EXPECT_EQ(chosen.divisions, c.divisions);
+        EXPECT_EQ(chosen.fallback, "");
+        const std::string written = exported(*first);
+        EXPECT_NE(written.find("<divisions>" + std::to_string(c.divisions) + "</divisions>"), std::string::npos);
+        const std::vector<std::string> elements = noteElements(measureText(written, 1, 1));
+        ASSERT_FALSE(elements.empty());
+        for (const std::string& note : elements)
+            EXPECT_NE(note.find("<duration>" + std::to_string(c.duration) + "</duration>"), std::string::npos) << note;
+        test::expectValidMusicXml(written, std::string("musicxml-round-trip/divisions ") + c.name + ".xml");
+    }
+    // Tuplets of 13, 17, 19, 23 and 29 in one measure would need 36960 x
+    // 2,800,733 divisions.
+    std::string measures;
+    int number = 1;
+    for (const int n : {13, 17, 19, 23, 29})
+        measures += "<measure number=\"" + std::to_string(number++) + "\">"
+            + (n == 13 ? "<attributes><divisions>" + std::to_string(13 * 17 * 19 * 23 * 29)
+                      + "</divisions><time><beats>1</beats><beat-type>4</beat-type></time></attributes>"
+                       : std::string())
+            + notes(n, "16th", 13 * 17 * 19 * 23 * 29 / n, n, 4) + "</measure>";
+    const std::string xml =
+        "<score-partwise><part-list><score-part id=\"P1\"><part-name>P</part-name></score-part></part-list>"
+        "<part id=\"P1\">"
+        + measures + "</part></score-partwise>";
+    std::string error;
+    const std::unique_ptr<ScoreView> score =
+        XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), &error);
+    ASSERT_NE(score, nullptr) << error;
+    const MusicXMLScoreWriter::Divisions chosen = MusicXMLScoreWriter::divisionsFor(*score);
+    EXPECT_EQ(chosen.divisions, 36960);
+    EXPECT_NE(chosen.fallback.find("32-bit"), std::string::npos) << chosen.fallback;
+    EXPECT_NE(exported(*score).find("<divisions>36960</divisions>"), std::string::npos);
 }
 
 }  // namespace musicxml_score_writer_test

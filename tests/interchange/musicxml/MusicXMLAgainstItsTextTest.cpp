@@ -195,8 +195,8 @@ std::vector<std::string> notesOfText(const pugi::xml_document& document)
 NoteLine scoreNote(const LMNote& note, int32_t voice, int32_t measure, const MeasureInfo* info)
 {
     NoteLine line;
-    // The staff it stands on: a note of a voice that crosses to the other
-    // staff of its part (under a beam joining both) stands on that staff.
+    // A note drawn on another staff than its voice's (a voice crossing the
+    // staves) stands on the staff it is drawn on, as the file puts it.
     line.staff = note.staffAssoc() != nullptr ? note.staffAssoc()->gStaffNum() + 1 : voice / 3 + 1;
     line.measure = measure + 1;
     line.onset = info != nullptr ? info->realBeat(note.beatPos()) : note.beatPos();
