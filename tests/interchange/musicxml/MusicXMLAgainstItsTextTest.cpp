@@ -279,13 +279,9 @@ struct KnownException {
     const char* file;
     const char* reason;
 };
-const KnownException knownExceptions[] = {
-    // Measure 5 holds one C5 of <type>long</type> with two dots, <duration>
-    // 1792 at 64 divisions: 28 quarters.
-    {"03ab-Rhythm-Durations.xml",
-        "a long with two dots (28 quarters) is longer than the longest note a score holds, a breve with two dots "
-        "(14 quarters)"},
-};
+// None at present: 03ab's long with two dots, once longer than any note a
+// score held, is now kept whole.
+const std::vector<KnownException> knownExceptions;
 
 const char* exceptionReason(const std::string& name)
 {
