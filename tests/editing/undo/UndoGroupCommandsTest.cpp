@@ -143,17 +143,24 @@ GroupCase tupletToggle(const char* name, int32_t kind, void (Editor::*command)(S
             }};
 }
 
-// An eighth-note chord and an eighth after it in the second voice of measure 3,
-// one beat group: beaming them beams the chord as one member.
-void chordAndEighth(GroupScore& g)
+// An eighth-note chord (its upper note `upper` steps over the lower) and an
+// eighth after it in the second voice of measure 3, one beat group: beaming
+// them beams the chord as one member.
+void chordOfStepsAndEighth(GroupScore& g, int32_t upper)
 {
-    for (const int32_t steps : {0, 2}) {
+    for (const int32_t steps : {0, upper}) {
         auto member = g.s.note(LMNote::eighthCode, 3, 1, 0.0f, steps);
         g.s.measure(3, 1).addNoteOrChord(member);
         g.extra.push_back(member);
     }
     g.extra.push_back(g.s.place(g.s.note(LMNote::eighthCode, 3, 1, 0.5f, 3)));
 }
+
+void chordAndEighth(GroupScore& g) { chordOfStepsAndEighth(g, 2); }
+
+// The same with the chord's notes a second apart: one head stands beside the
+// stem, its own stem end at its head, not at the chord's.
+void chordOfASecondAndEighth(GroupScore& g) { chordOfStepsAndEighth(g, 1); }
 
 // Measure 3 in a key of sharps, its first two quarters sharp, and a quarter of
 // their pitch closing measure 2: a tie over the barline into the key change.
@@ -483,6 +490,11 @@ INSTANTIATE_TEST_SUITE_P(Commands, UndoGroupCommands,
                 g.editor.editBeamOnBeat(g.s.score);
             }},
         GroupCase {"BeamOnBeatAChordAndANote", UndoKind::beamAdded, chordAndEighth,
+            [](GroupScore& g) {
+                g.select({g.extra[0], g.extra[1], g.extra[2]});
+                g.editor.editBeamOnBeat(g.s.score);
+            }},
+        GroupCase {"BeamOnBeatAChordOfASecondAndANote", UndoKind::beamAdded, chordOfASecondAndEighth,
             [](GroupScore& g) {
                 g.select({g.extra[0], g.extra[1], g.extra[2]});
                 g.editor.editBeamOnBeat(g.s.score);
