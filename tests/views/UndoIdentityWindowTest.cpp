@@ -1931,6 +1931,47 @@ TEST(UndoIdentityWindowTest, ARestJoiningATripletUnderABeamGroupUndoesTheAreaOfT
     play(w, {"menu Notes>Stems, Ties and Slurs>Show/Hide Ledger Lines", "drop", "structure after", "text 9 3 0 6", "menu Notes>Accidentals>Quarter Sharp"});
     expectStepUndoesAndRedoes(w, [&w] { play(w, {"rest"}); }, "a rest joining the triplet");
 }
+// Twenty-seven rounds of a random session (seed 10), each undone and redone
+// after it, then Straighten Tuplets on a chord's note under a triplet: its
+// move record puts the note back and orders the chord again, which turns
+// every member's tie with the stem. Undo and redo give each member the tie
+// side it had, the straightened note its saved one.
+TEST(UndoIdentityWindowTest, StraighteningATripletOfAChordNoteUndoesTheTieSidesOfItsMembers)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    playRounds(w, {
+        {"insert", "menu Notes>Accidentals>Flat"},
+        {"arrow >", "paste", "text 9 13 2.5 3 11 2 12", "arrow >", "drop", "structure before", "value s", "note 3v", "select 9 3 -2", "drag range 12 1.5 4 2 3.5 15"},
+        {"drag select 6 1 -5 6 3 -5", "menu Notes>Beams>Extend Beam Left", "delete"},
+        {"chord 5", "exact paste", "cut", "paste"},
+        {"cut", "menu Notes>Accidentals>Force Accidental", "menu Notes>Tuplets>Form Nested Tuplet", "menu Notes>Beam Notes", "paste"},
+        {"exact paste", "text 9 10 2.5 -2 3 0.5 17"},
+        {"menu Rhythm>Beam Flag Left"},
+        {"cursor 16 1 -6", "transpose minor 7^", "menu Notes>Beams>Beam on Beat", "menu Notes>Texts>Make Text Larger", "cursor 0 2 12", "text 4 14 0 17 10 1.5 -5", "menu Rhythm>Move to Cursor's Staff", "select 18 0.5 17", "rest", "note 4^"},
+        {"delete", "pop-up 5", "menu Notes>Beam Notes", "arrow <", "note 2v", "note 1v", "drag range 5 0.5 1 0 0 2"},
+        {"transpose dim 4^", "note 5v", "paste over", "menu Notes>Stems, Ties and Slurs>Flip Stems", "pop-up 18"},
+        {"select 2 3 -3", "chord 4", "note 3^", "value e3", "value h"},
+        {"menu Notes>Page and Hairpins>Build Decrescendo", "menu Notes>Accidentals>Respell Down"},
+        {"paste", "text 21 8 3 -2 3 3.5 -3", "cut"},
+        {"menu Notes>Make Text Smaller", "cursor 1 3.5 6", "rest", "cursor 10 2.5 10", "paste", "pop-up 20", "insert", "menu Rhythm>Build Grace Chord", "menu Notes>Rests and Barlines>Hide/Show Barline"},
+        {"rest"},
+        {"chord 2"},
+        {"menu Notes>Beams>Straighten All Beams", "menu Notes>Tuplets>Show Note Ratio", "rest", "menu Notes>Texts>Add Text Oval"},
+        {"note 5v", "arrow <", "value e3", "menu Notes>Beams>Beam Flag Right", "menu Notes>Lines>Build Trill", "text 21 19 0.5 6 9 0 11", "cut", "note 1^", "note 2v", "copy"},
+        {"menu Notes>Rests and Barlines>Expand Measure Rests", "cursor 5 0.5 -5", "chord 5", "transpose Aug 1v", "menu Notes>Page and Hairpins>Niente Crescendo", "value e3", "cursor 2 0 13", "cursor 6 3.5 10", "arrow >"},
+        {"drag range 19 2.5 9 8 1.5 13", "note 5v"},
+        {"note 5v", "value q.", "menu Notes>Texts>Make Text Larger", "menu Notes>Texts>Make Text Global"},
+        {"menu Notes>Texts>Make Header", "paste", "paste over", "menu Notes>Rests and Barlines>Hide/Show Barline", "arrow >", "note 4^", "pop-up 13", "drag select 11 2.5 6 16 2.5 -3", "menu Notes>Untie Notes", "cursor 16 0.5 4"},
+        {"menu Notes>Make Text Smaller", "arrow <", "select 19 0.5 1", "note 1v", "transpose Aug 3^", "note 1^", "text 9 10 2.5 6 18 0 4"},
+        {"drag select 8 0 5 14 3.5 -6", "menu Notes>Accidentals>Natural", "drag range 14 3.5 8 15 3.5 8"},
+        {"cursor 6 3 7", "chord 4", "note 1^"},
+        {"drag select 0 1 12 15 0.5 2", "paste over", "drag select 18 2.5 -6 9 0.5 -2", "menu Notes>Tuplets>Show Note Ratio", "drop", "structure measure"},
+        {"pop-up 12", "transpose Major 3^", "paste", "insert", "menu Notes>Stems, Ties and Slurs>Create Artificial Harmonic", "accidental #", "chord 5", "value q"}}, EncodeRounds::yes);
+    play(w, {"menu Notes>Accidentals>Unforce Accidental", "menu Rhythm>Beam Flag Left", "menu Notes>Tuplets>Straighten Tuplets", "note 1v"});
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"menu Rhythm>Straighten Tuplets"}); }, "straightening the triplet");
+}
 
 }  // namespace
 }  // namespace tessarel
