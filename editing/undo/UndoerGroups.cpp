@@ -1062,16 +1062,52 @@ bool Undoer::redoTieNotesProc(const ImageList& images, const ImageList& copies)
     return true;
 }
 
+namespace {
+
+// Runs a procedure that decides the signs of measures anew, then gives the
+// record's kept columns back, keeping those the step leaves.
+void undoerGroupsTradingKeptColumns(Undoer& undoer, const std::function<void()>& run)
+{
+    UndoRecord* record = undoer.undoObject();
+    Score* const score = undoer.lastScore();
+    if (record == nullptr || record->keptColumns().empty()) {
+        run();
+        return;
+    }
+    // The columns as this side left them, before the run decides them again.
+    std::vector<std::pair<int32_t, bool>> found = Undoer::columnsNow(record->keptColumns());
+    run();
+    // A note's area reaches over its sign: one whose sign the kept column
+    // moves is measured again.
+    const std::vector<std::pair<int32_t, bool>> decided = Undoer::columnsNow(record->keptColumns());
+    std::vector<LMNote*> moved;
+    for (std::size_t i = 0; i < decided.size(); ++i) {
+        const UndoRecord::KeptColumn& kept = record->keptColumns()[i];
+        if (decided[i] != std::pair {kept.accPos, kept.accOn})
+            moved.push_back(kept.note.get());
+    }
+    Undoer::giveKeptColumns(record->keptColumns(), found);
+    for (LMNote* note : moved)
+        if (score != nullptr)
+            score->setNeedsDisplayInRect(note->getExtendedEraseRect());
+}
+
+}  // namespace
+
 bool Undoer::undoRemoveTieProc(const ImageList& images, const ImageList& copies)
 {
-    runGroupFrame(images, [&] { undoerGroupsExchangeTies(*this, images, copies); });
+    undoerGroupsTradingKeptColumns(
+        *this, [&] { runGroupFrame(images, [&] { undoerGroupsExchangeTies(*this, images, copies); }); });
     return true;
 }
 
 bool Undoer::redoRemoveTieProc(const ImageList& images, const ImageList& copies)
 {
-    return undoTieNotesProc(images, copies);
+    bool ran = false;
+    undoerGroupsTradingKeptColumns(*this, [&] { ran = undoTieNotesProc(images, copies); });
+    return ran;
 }
+
 
 // ---- Removed beams -------------------------------------------------------------------------------------
 

@@ -81,6 +81,16 @@ void sharpFirstThree(GroupScore& g)
         quarter->calcAcc();
 }
 
+// The first three quarters sharp and the first two tied, the tied-on one
+// showing its sign in a column of its own.
+void sharpAndTieFirstTwo(GroupScore& g)
+{
+    sharpFirstThree(g);
+    tieFirstToSecond(g);
+    g.quarters[1]->setAccOn(true);
+    g.quarters[1]->setAccPos(4);
+}
+
 // The same with the second quarter's sharp shown by hand as well, where the
 // measure deciding its signs would hide it.
 void sharpShownByHand(GroupScore& g)
@@ -569,6 +579,13 @@ INSTANTIATE_TEST_SUITE_P(Commands, UndoGroupCommands,
                 g.editor.editTieGroups(g.s.score, std::span(&selection, 1));
             }},
         GroupCase {"Untie", UndoKind::tieRemoved, tieFirstToSecond,
+            [](GroupScore& g) {
+                g.select({g.quarters[0]});
+                g.editor.editUntieNotes(g.s.score);
+            }},
+        // Sharp notes tied: undo decides the measure's signs again with the tie
+        // back, which need not put a sign where it stood.
+        GroupCase {"UntieSharpedNotes", UndoKind::tieRemoved, sharpAndTieFirstTwo,
             [](GroupScore& g) {
                 g.select({g.quarters[0]});
                 g.editor.editUntieNotes(g.s.score);
