@@ -650,6 +650,14 @@ void Editor::editUntieNotes(ScoreView& score)
     undoer.emptyCopyList();
     undoer.addExtraImages(selection);
     setEraseRectInScore(selection, score);
+    // Each run decides the signs of the measures again with the ties as they
+    // come back, which need not put a sign where it stood: the record keeps
+    // every note of the measures with its column and shown sign.
+    ImageList reached = selection;
+    for (const auto& image : selection)
+        if (const LMNote* note = editorTiesNote(image); note != nullptr && note->startsTie() && note->tiedTo())
+            reached.push_back(note->tiedTo());
+    undoer.keepColumnsAround(reached);
     // Only ties that start on a selected note come apart; one that only ends
     // there stays. The note it ends on changes too, and is recorded.
     for (const auto& image : selection) {

@@ -8,9 +8,24 @@
 
 #include "model/core/ImagePrefetch.h"
 #include "model/core/LMImage.h"
+#include "model/core/Utilities.h"
 #include "model/notes/LMChord.h"
 
 namespace tessarel {
+
+std::vector<float> UndoRecord::KeptStem::memberEndsOf(const LMImage& image)
+{
+    std::vector<float> ends;
+    if (!isAChord(image.routineCode()))
+        return ends;
+    const auto* chord = dynamic_cast<const LMChord*>(&image);
+    if (chord == nullptr)
+        return ends;
+    ends.reserve(chord->noteList().size());
+    for (const auto& member : chord->noteList())
+        ends.push_back(member->x2());
+    return ends;
+}
 
 namespace {
 

@@ -450,12 +450,18 @@ public:
     // unbeam): the object's index in the image list, where its stem ends,
     // whether a rest shows one and the side a lone note's tie takes, which
     // turns with its stem. Each run trades them with the objects' own.
+    // A chord's stem end passes to every member, while a member shifted off
+    // the stem keeps its own head's: a chord keeps each member's as well.
     struct KeptStem {
         std::size_t image = 0;
         float x2 = 0.0f;
         float y2 = 0.0f;
         bool restStem = false;
         int32_t tieDirection = 0;
+        std::vector<float> memberX2 {};
+        // The members' stem ends of a chord, in its list's order; none for
+        // any other object.
+        static std::vector<float> memberEndsOf(const LMImage& image);
     };
     std::vector<KeptStem>& keptStems() { return m_keptStems; }
     // Beam links kept as values for listed notes, chords and rests that have no

@@ -110,6 +110,8 @@ struct UndoerGroupsStem {
     float y2 = 0.0f;
     bool restStem = false;
     int32_t tieDirection = 0;
+    // A chord's members' own ends (UndoRecord::KeptStem::memberX2).
+    std::vector<float> memberX2 {};
 };
 
 // Every object of a note's code is a note, and no note is a rest: a
@@ -144,13 +146,21 @@ UndoerGroupsStem undoerGroupsStemOf(const LMImage& image)
     const LMNote* note = undoerGroupsNoteOf(image);
     const LMRest* rest = undoerGroupsRestOf(image, note);
     return {image.x2(), image.y2(), rest != nullptr && rest->stemOn(),
-        undoerGroupsIsLoneNote(note) ? note->tieDirection() : 0};
+        undoerGroupsIsLoneNote(note) ? note->tieDirection() : 0, UndoRecord::KeptStem::memberEndsOf(image)};
 }
 
 void undoerGroupsSetStem(LMImage& image, const UndoerGroupsStem& stem)
 {
     image.setx2(stem.x2);
     image.sety2(stem.y2);
+    // The chord's end went to every member, the shifted ones too.
+    if (!stem.memberX2.empty() && isAChord(image.routineCode())) {
+        auto* chord = dynamic_cast<LMChord*>(&image);
+        if (chord != nullptr && chord->noteList().size() == stem.memberX2.size()) {
+            for (std::size_t i = 0; i < stem.memberX2.size(); ++i)
+                chord->noteList()[i]->setx2(stem.memberX2[i]);
+        }
+    }
     LMNote* note = undoerGroupsNoteOf(image);
     if (LMRest* rest = undoerGroupsRestOf(image, note))
         rest->setStemOn(stem.restStem);
@@ -161,7 +171,7 @@ void undoerGroupsSetStem(LMImage& image, const UndoerGroupsStem& stem)
 // A stem the record kept as values, and the record keeping the one the object had.
 UndoerGroupsStem undoerGroupsStemKept(const UndoRecord::KeptStem& stem)
 {
-    return {stem.x2, stem.y2, stem.restStem, stem.tieDirection};
+    return {stem.x2, stem.y2, stem.restStem, stem.tieDirection, stem.memberX2};
 }
 
 void undoerGroupsKeep(UndoRecord::KeptStem& stem, const UndoerGroupsStem& had)
@@ -170,6 +180,7 @@ void undoerGroupsKeep(UndoRecord::KeptStem& stem, const UndoerGroupsStem& had)
     stem.y2 = had.y2;
     stem.restStem = had.restStem;
     stem.tieDirection = had.tieDirection;
+    stem.memberX2 = had.memberX2;
 }
 
 bool undoerGroupsHasStem(const LMImage& image)
@@ -1051,16 +1062,52 @@ bool Undoer::redoTieNotesProc(const ImageList& images, const ImageList& copies)
     return true;
 }
 
+namespace {
+
+// Runs a procedure that decides the signs of measures anew, then gives the
+// record's kept columns back, keeping those the step leaves.
+void undoerGroupsTradingKeptColumns(Undoer& undoer, const std::function<void()>& run)
+{
+    UndoRecord* record = undoer.undoObject();
+    Score* const score = undoer.lastScore();
+    if (record == nullptr || record->keptColumns().empty()) {
+        run();
+        return;
+    }
+    // The columns as this side left them, before the run decides them again.
+    std::vector<std::pair<int32_t, bool>> found = Undoer::columnsNow(record->keptColumns());
+    run();
+    // A note's area reaches over its sign: one whose sign the kept column
+    // moves is measured again.
+    const std::vector<std::pair<int32_t, bool>> decided = Undoer::columnsNow(record->keptColumns());
+    std::vector<LMNote*> moved;
+    for (std::size_t i = 0; i < decided.size(); ++i) {
+        const UndoRecord::KeptColumn& kept = record->keptColumns()[i];
+        if (decided[i] != std::pair {kept.accPos, kept.accOn})
+            moved.push_back(kept.note.get());
+    }
+    Undoer::giveKeptColumns(record->keptColumns(), found);
+    for (LMNote* note : moved)
+        if (score != nullptr)
+            score->setNeedsDisplayInRect(note->getExtendedEraseRect());
+}
+
+}  // namespace
+
 bool Undoer::undoRemoveTieProc(const ImageList& images, const ImageList& copies)
 {
-    runGroupFrame(images, [&] { undoerGroupsExchangeTies(*this, images, copies); });
+    undoerGroupsTradingKeptColumns(
+        *this, [&] { runGroupFrame(images, [&] { undoerGroupsExchangeTies(*this, images, copies); }); });
     return true;
 }
 
 bool Undoer::redoRemoveTieProc(const ImageList& images, const ImageList& copies)
 {
-    return undoTieNotesProc(images, copies);
+    bool ran = false;
+    undoerGroupsTradingKeptColumns(*this, [&] { ran = undoTieNotesProc(images, copies); });
+    return ran;
 }
+
 
 // ---- Removed beams -------------------------------------------------------------------------------------
 

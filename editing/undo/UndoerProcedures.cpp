@@ -334,13 +334,14 @@ void Undoer::tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpin
             if (member.isUsable() && member.isBeamed() && member.beam())
                 movedBeams.push_back(member.beam().get());
         }
-        const auto inMovedBeam = [&movedBeams](LMImage& image) {
-            if (movedBeams.empty())
+        const auto inBeamAmong = [](const std::vector<const LMBeam*>& beams, LMImage& image) {
+            if (beams.empty())
                 return false;
             const BeamMember member(&image);
             return member.isUsable() && member.isBeamed() && member.beam()
-                && std::find(movedBeams.begin(), movedBeams.end(), member.beam().get()) != movedBeams.end();
+                && std::find(beams.begin(), beams.end(), member.beam().get()) != beams.end();
         };
+        const auto inMovedBeam = [&](LMImage& image) { return inBeamAmong(movedBeams, image); };
         // So does a tuplet's member with its bracket, whose ends follow every
         // member: one whose beat stayed was measured against the bracket as the
         // others stood before they took their places back, and the bracket
@@ -368,6 +369,17 @@ void Undoer::tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpin
                     return true;
             return false;
         };
+        // A member the step grouped under a bracket (an entry joining a
+        // triplet) covers the bracket with its beam group's area, which every
+        // member of the group shares: those beside the bracket go back to
+        // the area they had with the group as it stood.
+        std::vector<const LMBeam*> bracketedBeams;
+        for (const UndoRecord::KeptTupletLink& link : record.keptTupletLinks()) {
+            const BeamMember member(link.member.get());
+            if (member.isUsable() && member.isBeamed() && member.beam())
+                bracketedBeams.push_back(member.beam().get());
+        }
+        const auto inBracketedBeam = [&](LMImage& image) { return inBeamAmong(bracketedBeams, image); };
         // What the step itself took out and put back stands as it was taken
         // out, with the area measured then: putting it back measures it anew,
         // against neighbours (a tuplet, a tie) that may have changed since.
@@ -388,7 +400,7 @@ void Undoer::tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpin
             // them moved (its own beat is only its first end's).
             const bool slur = place.kept.slur.has_value();
             if (slur || spacingOnly || spine->getBeatPos(image.beatPos()) != beatsX[j] || textMoved || inMovedChord(image)
-                || inMovedBeam(image) || inMovedBracket(image) || cameBack(image))
+                || inMovedBeam(image) || inMovedBracket(image) || inBracketedBeam(image) || cameBack(image))
                 givePlace(image, place.kept);
             place.kept = place.present;
         }

@@ -281,7 +281,8 @@ void undoerKeepStemOfNewest(UndoRecord& record, const LMImage& image)
     // A plain note is no chord: only the other kinds are asked.
     const bool loneNote = isLoneNote(note);
     record.keptStems().push_back({record.imageList().size() - 1, image.x2(), image.y2(),
-        rest != nullptr && rest->stemOn(), loneNote ? note->tieDirection() : 0});
+        rest != nullptr && rest->stemOn(), loneNote ? note->tieDirection() : 0,
+        UndoRecord::KeptStem::memberEndsOf(image)});
 }
 
 }  // namespace

@@ -92,8 +92,16 @@ void Undoer::repositionImagesWith(const ImageList& images, const ImageList& copi
             ImageTransfer::shiftImageToDifferentVoice(*m_score, live, oldVoice, oldMeasure, newVoice, newMeasure);
         auto* note = dynamic_cast<LMNote*>(live.get());
         if (note != nullptr && isAnyNote(live->routineCode()) && note->chord() != nullptr) {
-            if (auto* chord = dynamic_cast<LMChord*>(note->chord()))
+            if (auto* chord = dynamic_cast<LMChord*>(note->chord())) {
+                // Ordering the chord again turns every member's tie with the
+                // stem; each keeps the side it has, the moved note its saved one.
+                std::vector<std::pair<std::shared_ptr<LMNote>, int32_t>> ties;
+                for (const auto& member : chord->noteList())
+                    ties.emplace_back(member, member->tieDirection());
                 chord->resetChord();
+                for (const auto& [member, tie] : ties)
+                    member->setTieDirection(tie);
+            }
         }
         if (UndoObjectKinds::placedByAnchors(*live)) {
             // A note or rest an arrow key nudged off its staff position by less

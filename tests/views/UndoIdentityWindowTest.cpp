@@ -128,6 +128,38 @@ void play(test::SessionWindow& w, std::initializer_list<std::string> steps)
                 if (item->text() == title)
                     chosen = w.choose(path, *item);
             ASSERT_TRUE(chosen) << step;
+        } else if (name == "drag") {
+            // "drag range|select m b s m b s": a rectangle dragged with a selection tool.
+            std::string tool;
+            in >> tool;
+            useTool(w, tool == "range" ? PageTools::SelectRange : PageTools::Select);
+            const Point from = point();
+            w.drag(from, point());
+            useTool(w, PageTools::Insert);
+        } else if (name == "pop-up") {
+            // A button of the pop-up edit menus by its tag.
+            int32_t tag = 0;
+            in >> tag;
+            w.run.app.performMenuEdit(*w.window, tag);
+        } else if (name == "transpose") {
+            // "transpose Major 6^": the panel's interval by its name, up or down.
+            std::string text;
+            std::getline(in >> std::ws, text);
+            const bool up = text.back() == '^';
+            text.pop_back();
+            const auto found = std::find(Transposer::transposeText.begin(), Transposer::transposeText.end(), text);
+            ASSERT_NE(found, Transposer::transposeText.end()) << step;
+            Transposer& transposer = w.run.app.controller().notationActions().transposer();
+            transposer.setTransDirection(up ? 1 : -1);
+            transposer.setTransInterval(
+                Transposer::transTable[static_cast<std::size_t>(found - Transposer::transposeText.begin())]);
+            for (QAction* item : w.menuItems({QStringLiteral("Notes")}))
+                if (item->text() == QStringLiteral("Transpose"))
+                    w.choose({QStringLiteral("Notes")}, *item);
+        } else if (name == "drop") {
+            // The random session lets go of every record before a structure
+            // command, as those drop the list.
+            w.score().undoer().dropRecords();
         } else if (name == "structure") {
             std::string which;
             in >> which;
@@ -185,10 +217,12 @@ void playRounds(test::SessionWindow& w, std::initializer_list<std::initializer_l
     for (const std::initializer_list<std::string>& round : rounds) {
         encoded();
         const UndoRecord* newest = w.newestRecord();
+        const int32_t drops = w.score().undoer().timesDropped();
         play(w, round);
         if (encode == EncodeRounds::yes)
             QApplication::processEvents();
-        const int32_t records = w.recordsSince(newest);
+        // A dropped list holds only what was recorded after the drop.
+        const int32_t records = w.recordsSince(w.score().undoer().timesDropped() != drops ? nullptr : newest);
         encoded();
         for (int32_t i = 0; i < records; ++i)
             w.undo();
@@ -1864,6 +1898,79 @@ TEST(UndoIdentityWindowTest, ARespelledChordWithANudgedHeadUndoesTheChordAsItSto
         EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w, menu = menu] { play(w, {menu}); }, menu), 1);
         EXPECT_EQ(test::describeVoice(w.score()), respelled) << menu;
     }
+}
+// Eighteen rounds of a random session (seed 47), each undone and redone
+// after it, then a rest entered into a triplet whose first member is beamed
+// with notes before the bracket: the system's formatting measures the whole
+// group over the grown bracket. Undo gives those notes beside the bracket,
+// whose beats stay, the area they had with the group as it stood.
+TEST(UndoIdentityWindowTest, ARestJoiningATripletUnderABeamGroupUndoesTheAreaOfTheMembersBesideIt)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    playRounds(w, {
+        {"menu Notes>Lines>Build Octava", "chord 2", "menu Notes>Stems, Ties and Slurs>Smart Slur", "drop", "structure before", "select 7 1 0", "arrow >", "menu Notes>Accidentals>Accidental Brackets", "value q.", "menu Notes>Stems, Ties and Slurs>Convert from Graphic Notes", "menu Notes>Beams>Beam Flag Right"},
+        {"menu Notes>Beams>Unbeam Notes", "transpose dim 2v", "menu Notes>Tuplets>Flip Tuplet", "menu Notes>Rests and Barlines>Hide/Show Barline", "rest", "note 1v", "note 5v", "menu Notes>Page and Hairpins>Build Decrescendo", "delete", "value h"},
+        {"value q", "paste", "note 1v", "select 15 1 6", "note 5v", "select 15 0 6", "transpose dim 5v"},
+        {"accidental #"},
+        {"cursor 10 2 -5", "delete"},
+        {"transpose Major 2v", "drag select 18 3.5 -1 3 2 14", "note 5v", "note 2v", "menu Notes>Page and Hairpins>Straighten Crescendo", "select 14 0 -4", "text 4 5 3 14", "menu Rhythm>Move to Voice 3"},
+        {"menu Notes>Page and Hairpins>Hide Page Number", "note 1^", "menu Notes>Rests and Barlines>Expand Measure Rests", "note 5^", "menu Notes>Toggle Notehead", "note 3^"},
+        {"chord 3", "pop-up 25", "drag range 15 2.5 15 1 1.5 16", "chord 4", "value q.", "menu Notes>Lines>Build Octava", "copy"},
+        {"value s", "pop-up 5", "cut", "cursor 7 0 3", "pop-up 22", "menu Notes>Beams>Beam on Beat", "select 10 1.5 -2", "drop", "structure measure"},
+        {"menu Notes>Lines>Build Line", "note 1v", "drag range 20 0.5 12 20 2 15", "cut", "paste over"},
+        {"pop-up 26", "chord 2", "drag range 13 2 10 12 0 -3", "menu Notes>Rests and Barlines>Expand Measure Rests", "note 3v", "menu Notes>Hide/Show Stems", "drag range 12 0 9 17 0.5 13"},
+        {"paste", "menu Notes>Page and Hairpins>Hide Page Number", "copy", "chord 2"},
+        {"drag select 11 3.5 -6 10 3.5 17", "insert"},
+        {"value e3", "rest", "menu Notes>Hide/Show Ledger Lines"},
+        {"cut", "pop-up 13", "menu Notes>Accidentals>Quarter Flat"},
+        {"drag select 5 1 15 20 1 17", "note 1v", "select 0 0 8", "rest", "menu Notes>Tuplets>Show Note Ratio", "pop-up 27", "menu Notes>Flip Stem"},
+        {"paste over", "drag range 3 2 11 1 2.5 7", "menu Notes>Tie Notes", "value e", "arrow >", "exact paste"},
+        {"text 4 3 2 4 4 2 10"}}, EncodeRounds::yes);
+    play(w, {"menu Notes>Stems, Ties and Slurs>Show/Hide Ledger Lines", "drop", "structure after", "text 9 3 0 6", "menu Notes>Accidentals>Quarter Sharp"});
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"rest"}); }, "a rest joining the triplet");
+}
+// Twenty-seven rounds of a random session (seed 10), each undone and redone
+// after it, then Straighten Tuplets on a chord's note under a triplet: its
+// move record puts the note back and orders the chord again, which turns
+// every member's tie with the stem. Undo and redo give each member the tie
+// side it had, the straightened note its saved one.
+TEST(UndoIdentityWindowTest, StraighteningATripletOfAChordNoteUndoesTheTieSidesOfItsMembers)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    playRounds(w, {
+        {"insert", "menu Notes>Accidentals>Flat"},
+        {"arrow >", "paste", "text 9 13 2.5 3 11 2 12", "arrow >", "drop", "structure before", "value s", "note 3v", "select 9 3 -2", "drag range 12 1.5 4 2 3.5 15"},
+        {"drag select 6 1 -5 6 3 -5", "menu Notes>Beams>Extend Beam Left", "delete"},
+        {"chord 5", "exact paste", "cut", "paste"},
+        {"cut", "menu Notes>Accidentals>Force Accidental", "menu Notes>Tuplets>Form Nested Tuplet", "menu Notes>Beam Notes", "paste"},
+        {"exact paste", "text 9 10 2.5 -2 3 0.5 17"},
+        {"menu Rhythm>Beam Flag Left"},
+        {"cursor 16 1 -6", "transpose minor 7^", "menu Notes>Beams>Beam on Beat", "menu Notes>Texts>Make Text Larger", "cursor 0 2 12", "text 4 14 0 17 10 1.5 -5", "menu Rhythm>Move to Cursor's Staff", "select 18 0.5 17", "rest", "note 4^"},
+        {"delete", "pop-up 5", "menu Notes>Beam Notes", "arrow <", "note 2v", "note 1v", "drag range 5 0.5 1 0 0 2"},
+        {"transpose dim 4^", "note 5v", "paste over", "menu Notes>Stems, Ties and Slurs>Flip Stems", "pop-up 18"},
+        {"select 2 3 -3", "chord 4", "note 3^", "value e3", "value h"},
+        {"menu Notes>Page and Hairpins>Build Decrescendo", "menu Notes>Accidentals>Respell Down"},
+        {"paste", "text 21 8 3 -2 3 3.5 -3", "cut"},
+        {"menu Notes>Make Text Smaller", "cursor 1 3.5 6", "rest", "cursor 10 2.5 10", "paste", "pop-up 20", "insert", "menu Rhythm>Build Grace Chord", "menu Notes>Rests and Barlines>Hide/Show Barline"},
+        {"rest"},
+        {"chord 2"},
+        {"menu Notes>Beams>Straighten All Beams", "menu Notes>Tuplets>Show Note Ratio", "rest", "menu Notes>Texts>Add Text Oval"},
+        {"note 5v", "arrow <", "value e3", "menu Notes>Beams>Beam Flag Right", "menu Notes>Lines>Build Trill", "text 21 19 0.5 6 9 0 11", "cut", "note 1^", "note 2v", "copy"},
+        {"menu Notes>Rests and Barlines>Expand Measure Rests", "cursor 5 0.5 -5", "chord 5", "transpose Aug 1v", "menu Notes>Page and Hairpins>Niente Crescendo", "value e3", "cursor 2 0 13", "cursor 6 3.5 10", "arrow >"},
+        {"drag range 19 2.5 9 8 1.5 13", "note 5v"},
+        {"note 5v", "value q.", "menu Notes>Texts>Make Text Larger", "menu Notes>Texts>Make Text Global"},
+        {"menu Notes>Texts>Make Header", "paste", "paste over", "menu Notes>Rests and Barlines>Hide/Show Barline", "arrow >", "note 4^", "pop-up 13", "drag select 11 2.5 6 16 2.5 -3", "menu Notes>Untie Notes", "cursor 16 0.5 4"},
+        {"menu Notes>Make Text Smaller", "arrow <", "select 19 0.5 1", "note 1v", "transpose Aug 3^", "note 1^", "text 9 10 2.5 6 18 0 4"},
+        {"drag select 8 0 5 14 3.5 -6", "menu Notes>Accidentals>Natural", "drag range 14 3.5 8 15 3.5 8"},
+        {"cursor 6 3 7", "chord 4", "note 1^"},
+        {"drag select 0 1 12 15 0.5 2", "paste over", "drag select 18 2.5 -6 9 0.5 -2", "menu Notes>Tuplets>Show Note Ratio", "drop", "structure measure"},
+        {"pop-up 12", "transpose Major 3^", "paste", "insert", "menu Notes>Stems, Ties and Slurs>Create Artificial Harmonic", "accidental #", "chord 5", "value q"}}, EncodeRounds::yes);
+    play(w, {"menu Notes>Accidentals>Unforce Accidental", "menu Rhythm>Beam Flag Left", "menu Notes>Tuplets>Straighten Tuplets", "note 1v"});
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"menu Rhythm>Straighten Tuplets"}); }, "straightening the triplet");
 }
 
 }  // namespace

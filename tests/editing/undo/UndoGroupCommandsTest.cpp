@@ -81,6 +81,16 @@ void sharpFirstThree(GroupScore& g)
         quarter->calcAcc();
 }
 
+// The first three quarters sharp and the first two tied, the tied-on one
+// showing its sign in a column of its own.
+void sharpAndTieFirstTwo(GroupScore& g)
+{
+    sharpFirstThree(g);
+    tieFirstToSecond(g);
+    g.quarters[1]->setAccOn(true);
+    g.quarters[1]->setAccPos(4);
+}
+
 // The same with the second quarter's sharp shown by hand as well, where the
 // measure deciding its signs would hide it.
 void sharpShownByHand(GroupScore& g)
@@ -143,17 +153,24 @@ GroupCase tupletToggle(const char* name, int32_t kind, void (Editor::*command)(S
             }};
 }
 
-// An eighth-note chord and an eighth after it in the second voice of measure 3,
-// one beat group: beaming them beams the chord as one member.
-void chordAndEighth(GroupScore& g)
+// An eighth-note chord (its upper note `upper` steps over the lower) and an
+// eighth after it in the second voice of measure 3, one beat group: beaming
+// them beams the chord as one member.
+void chordOfStepsAndEighth(GroupScore& g, int32_t upper)
 {
-    for (const int32_t steps : {0, 2}) {
+    for (const int32_t steps : {0, upper}) {
         auto member = g.s.note(LMNote::eighthCode, 3, 1, 0.0f, steps);
         g.s.measure(3, 1).addNoteOrChord(member);
         g.extra.push_back(member);
     }
     g.extra.push_back(g.s.place(g.s.note(LMNote::eighthCode, 3, 1, 0.5f, 3)));
 }
+
+void chordAndEighth(GroupScore& g) { chordOfStepsAndEighth(g, 2); }
+
+// The same with the chord's notes a second apart: one head stands beside the
+// stem, its own stem end at its head, not at the chord's.
+void chordOfASecondAndEighth(GroupScore& g) { chordOfStepsAndEighth(g, 1); }
 
 // Measure 3 in a key of sharps, its first two quarters sharp, and a quarter of
 // their pitch closing measure 2: a tie over the barline into the key change.
@@ -487,6 +504,11 @@ INSTANTIATE_TEST_SUITE_P(Commands, UndoGroupCommands,
                 g.select({g.extra[0], g.extra[1], g.extra[2]});
                 g.editor.editBeamOnBeat(g.s.score);
             }},
+        GroupCase {"BeamOnBeatAChordOfASecondAndANote", UndoKind::beamAdded, chordOfASecondAndEighth,
+            [](GroupScore& g) {
+                g.select({g.extra[0], g.extra[1], g.extra[2]});
+                g.editor.editBeamOnBeat(g.s.score);
+            }},
         GroupCase {"BeamOnBeatWholeRun", UndoKind::beamAdded, nothing,
             [](GroupScore& g) {
                 g.select({g.s.run[0], g.s.run[1], g.s.run[2], g.s.run[3]});
@@ -557,6 +579,13 @@ INSTANTIATE_TEST_SUITE_P(Commands, UndoGroupCommands,
                 g.editor.editTieGroups(g.s.score, std::span(&selection, 1));
             }},
         GroupCase {"Untie", UndoKind::tieRemoved, tieFirstToSecond,
+            [](GroupScore& g) {
+                g.select({g.quarters[0]});
+                g.editor.editUntieNotes(g.s.score);
+            }},
+        // Sharp notes tied: undo decides the measure's signs again with the tie
+        // back, which need not put a sign where it stood.
+        GroupCase {"UntieSharpedNotes", UndoKind::tieRemoved, sharpAndTieFirstTwo,
             [](GroupScore& g) {
                 g.select({g.quarters[0]});
                 g.editor.editUntieNotes(g.s.score);
