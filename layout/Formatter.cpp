@@ -1,6 +1,7 @@
 #include "layout/Formatter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "layout/ObjectReplacer.h"
@@ -178,7 +179,28 @@ void Formatter::forceFormatSystemToEnd(const LayoutContext& context, System& sys
     Pipeline pipeline;
     pipeline.testsLock = false;
     pipeline.justify = Justify::ToFullWidth;
+    pipeline.raggedWhenShort = true;
     formatSystem(context, system, pipeline);
+}
+
+bool Formatter::isLastSystemOfScore(const LayoutContext& context, const System& system)
+{
+    const auto measures = static_cast<int32_t>(context.score.mInfoList().size());
+    return system.mInSystem() > 0 && system.lastMeasure() + 1 >= measures;
+}
+
+bool Formatter::formatShortLastSystem(const LayoutContext& context)
+{
+    const auto& pages = context.score.pageList();
+    if (pages.empty() || !pages.back() || pages.back()->systemList().empty())
+        return false;
+    System& last = *pages.back()->systemList().back();
+    if (last.isLocked() || !isLastSystemOfScore(context, last))
+        return false;
+    Pipeline pipeline;
+    pipeline.raggedWhenShort = true;
+    formatSystem(context, last, pipeline);
+    return m_ragged;
 }
 
 void Formatter::formatSystemNoRefresh(const LayoutContext& context, System& system)
@@ -221,6 +243,9 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
     m_lineEnd = pipeline.justify == Justify::ToFullWidth && top != nullptr
                     ? top->x2() - (system.tsWidth() + system.ksWidth())
                     : lastBarline;
+    m_raggedAllowed = pipeline.raggedWhenShort && pipeline.spacing == Spacing::System && top != nullptr
+                      && isLastSystemOfScore(context, system);
+    m_ragged = false;
     const SystemFitter fitter(context);
     const auto space = [&] {
         if (pipeline.spacing == Spacing::System) {
@@ -234,7 +259,12 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
             }
         }
         fitter.recalcSystem(system);
-        if (pipeline.justify == Justify::ToFullWidth) {
+        if (m_ragged) {
+            // The beats were written at their natural widths: the line ends
+            // where they do.
+            m_lineEnd = system.lastBarline();
+            fitter.stretchMeasuresTo(system, m_lineEnd);
+        } else if (pipeline.justify == Justify::ToFullWidth) {
             fitter.stretchMeasures(system);
         } else {
             fitter.stretchMeasuresTo(system, lastBarline);
@@ -318,9 +348,18 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
     const System* placed[] = {&system};
     context.score.checkAllSmartSlurs(placed);
     placeNoteGroups(context, system);
-    for (const auto& spine : system.systemSpine())
-        spine->endSpacing();
+    // A pass that ended the line elsewhere than it began (a format to the end,
+    // a ragged last system) is no replay of the one before: the next pass
+    // starts from where this one left the system.
+    const bool moved = std::abs(system.lastBarline() - lastBarline) > 0.01f;
+    for (const auto& spine : system.systemSpine()) {
+        if (moved)
+            spine->forgetSpacing();
+        else
+            spine->endSpacing();
+    }
     m_lineEnd = -1.0f;
+    m_raggedAllowed = false;
 }
 
 void Formatter::reachesOf(const LayoutContext& context, const MSpine& spine, std::vector<Reach>& reaches)

@@ -681,7 +681,8 @@ TEST(FormatterSpacing, MultiMeasureRestsAndRigidSpacing)
 
 TEST(FormatterEntryPoints, ShortLastSystemsKeepTheirLengthUnlessStretchedToTheEnd)
 {
-    FormatterScore music;
+    // Four measures: more than half the line at their own spacing.
+    FormatterScore music(4);
     music.note(0, 0.0f, LMNote::halfCode);
     music.note(0, 2.0f, LMNote::halfCode);
     const LMStaff& staff = music.staff();
@@ -692,6 +693,28 @@ TEST(FormatterEntryPoints, ShortLastSystemsKeepTheirLengthUnlessStretchedToTheEn
     EXPECT_NEAR(music.system().lastBarline(), staff.x1() + 300.0f, 1.0f);
     music.formatter.forceFormatSystemToEnd(music.context(), music.system());
     EXPECT_NEAR(music.system().lastBarline(), staff.x2(), 1.0f);
+}
+
+TEST(FormatterEntryPoints, ALoneLastMeasureFormattedToTheEndKeepsItsOwnSpacing)
+{
+    // One measure of two halves, the score's last system: under half the line
+    // at its own spacing, so the format to the end leaves it ragged.
+    FormatterScore music;
+    music.note(0, 0.0f, LMNote::halfCode);
+    music.note(0, 2.0f, LMNote::halfCode);
+    const LMStaff& staff = music.staff();
+    music.formatter.forceFormatSystemToEnd(music.context(), music.system());
+    const float end = music.system().lastBarline();
+    EXPECT_LT(end - staff.x1(), Formatter::raggedLastShare * (staff.x2() - staff.x1()));
+    // Formatting it again leaves it where it is, either way (within the
+    // point the plain format's rounding of the stretched beats may take).
+    music.formatter.forceFormatSystem(music.context(), music.system());
+    const float kept = music.system().lastBarline();
+    EXPECT_NEAR(kept, end, 1.0f);
+    music.formatter.forceFormatSystem(music.context(), music.system());
+    EXPECT_EQ(music.system().lastBarline(), kept);
+    music.formatter.forceFormatSystemToEnd(music.context(), music.system());
+    EXPECT_NEAR(music.system().lastBarline(), end, 1.0f);
 }
 
 TEST(FormatterEntryPoints, ARunFromASystemToItselfFormatsItOnce)
