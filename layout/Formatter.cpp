@@ -179,7 +179,6 @@ void Formatter::forceFormatSystemToEnd(const LayoutContext& context, System& sys
     Pipeline pipeline;
     pipeline.testsLock = false;
     pipeline.justify = Justify::ToFullWidth;
-    pipeline.raggedWhenShort = true;
     formatSystem(context, system, pipeline);
 }
 
@@ -235,9 +234,14 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
     }
     // A pass over a system as the last pass left it starts where that one did,
     // its last barline too (the barline a pass sets can read back an ulp off).
+    // A pass that ended the line elsewhere than the one before it began (a
+    // format to the end, a ragged last system) left the barline the next pass
+    // keeps: the replay starts from the earlier spacing, not its line end.
+    const float leftBarline = system.lastBarline();
     for (const auto& spine : system.systemSpine())
         spine->beginSpacing();
-    const float lastBarline = system.lastBarline();
+    const float lastBarline
+        = std::abs(system.lastBarline() - leftBarline) > 0.01f ? leftBarline : system.lastBarline();
     m_sung = false;
     const LMStaff* top = system.topStaff();
     m_lineEnd = pipeline.justify == Justify::ToFullWidth && top != nullptr
@@ -348,16 +352,8 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
     const System* placed[] = {&system};
     context.score.checkAllSmartSlurs(placed);
     placeNoteGroups(context, system);
-    // A pass that ended the line elsewhere than it began (a format to the end,
-    // a ragged last system) is no replay of the one before: the next pass
-    // starts from where this one left the system.
-    const bool moved = std::abs(system.lastBarline() - lastBarline) > 0.01f;
-    for (const auto& spine : system.systemSpine()) {
-        if (moved)
-            spine->forgetSpacing();
-        else
-            spine->endSpacing();
-    }
+    for (const auto& spine : system.systemSpine())
+        spine->endSpacing();
     m_lineEnd = -1.0f;
     m_raggedAllowed = false;
 }

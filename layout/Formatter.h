@@ -90,8 +90,9 @@ public:
     // than raggedLastShare of the line, keeps that spacing from the left
     // instead of being spread over the line, as a printed last line is left
     // ragged; a longer last system keeps its last barline. Answers whether the
-    // system was left ragged. The ...ToEnd formatters apply the same rule to
-    // the score's last system.
+    // system was left ragged. Imports and new scores end with it; the
+    // formatters of the editor's commands keep or fill the line as before,
+    // so that a command's undo gives back the line it had.
     bool formatShortLastSystem(const LayoutContext& context);
     // Whether the system holds the score's last measure.
     static bool isLastSystemOfScore(const LayoutContext& context, const System& system);
@@ -302,8 +303,9 @@ private:
     // The room the counted widths take, each raised to its minimum: the
     // system's width at its own spacing.
     float naturalWidth() const;
-    // The room of a short last system at its own spacing; a negative value
-    // when the system takes raggedLastShare of the reference width or more.
+    // The room of a short last system at its own spacing, stretched as the
+    // system above was when that one is shorter than the line; a negative
+    // value when the system takes raggedLastShare of the reference width or more.
     float raggedRoomOf(float available, float reference) const;
 
     Controller* m_controller = nullptr;

@@ -374,7 +374,8 @@ void Formatter::countSystemDensity(const LayoutContext& context, System& system)
     // The line a short last system is measured against: the full line, or
     // the system above at its own spacing when that is shorter (a new score's
     // empty measures), so that a last line like the lines above fills the line
-    // as they do.
+    // as they do. A system above that is wider than the line is measured as
+    // the line.
     float reference = available;
     if (m_raggedAllowed) {
         if (const System* above = context.score.prevSystem(&system); above != nullptr && above->mInSystem() > 0) {
@@ -448,7 +449,10 @@ float Formatter::raggedRoomOf(float available, float reference) const
     const float natural = naturalWidth();
     if (!(natural > 0.0f) || natural >= raggedLastShare * reference)
         return -1.0f;
-    return natural;
+    // As loose as the line above, which its justification stretched from its
+    // own spacing to the line: the reader meets the same density on both.
+    const float looser = reference > 0.0f && reference < available ? available / reference : 1.0f;
+    return std::min(natural * looser, available);
 }
 
 void Formatter::keepRoomBetween(float room, float from, float to)

@@ -73,9 +73,6 @@ public:
     // its saved positions, as the first pass on a new spine does.
     void beginSpacing();
     void endSpacing();
-    // A pass that moved the spine somewhere the one before would not (to
-    // another line end) is where the next pass starts: nothing is replayed.
-    void forgetSpacing() { m_spacing.reset(); }
 
     int32_t measureNum() const { return m_measureNum; }
     void setMeasureNum(int32_t measure) { m_measureNum = measure; }

@@ -681,8 +681,7 @@ TEST(FormatterSpacing, MultiMeasureRestsAndRigidSpacing)
 
 TEST(FormatterEntryPoints, ShortLastSystemsKeepTheirLengthUnlessStretchedToTheEnd)
 {
-    // Four measures: more than half the line at their own spacing.
-    FormatterScore music(4);
+    FormatterScore music;
     music.note(0, 0.0f, LMNote::halfCode);
     music.note(0, 2.0f, LMNote::halfCode);
     const LMStaff& staff = music.staff();
@@ -695,26 +694,38 @@ TEST(FormatterEntryPoints, ShortLastSystemsKeepTheirLengthUnlessStretchedToTheEn
     EXPECT_NEAR(music.system().lastBarline(), staff.x2(), 1.0f);
 }
 
-TEST(FormatterEntryPoints, ALoneLastMeasureFormattedToTheEndKeepsItsOwnSpacing)
+TEST(FormatterEntryPoints, ALoneLastMeasureKeepsItsOwnSpacingWhereAShortLastSystemIsAskedFor)
 {
     // One measure of two halves, the score's last system: under half the line
-    // at its own spacing, so the format to the end leaves it ragged.
-    FormatterScore music;
-    music.note(0, 0.0f, LMNote::halfCode);
-    music.note(0, 2.0f, LMNote::halfCode);
-    const LMStaff& staff = music.staff();
-    music.formatter.forceFormatSystemToEnd(music.context(), music.system());
-    const float end = music.system().lastBarline();
-    EXPECT_LT(end - staff.x1(), Formatter::raggedLastShare * (staff.x2() - staff.x1()));
-    // Formatting it again leaves it where it is, either way (within the
-    // point the plain format's rounding of the stretched beats may take).
-    music.formatter.forceFormatSystem(music.context(), music.system());
-    const float kept = music.system().lastBarline();
-    EXPECT_NEAR(kept, end, 1.0f);
-    music.formatter.forceFormatSystem(music.context(), music.system());
-    EXPECT_EQ(music.system().lastBarline(), kept);
-    music.formatter.forceFormatSystemToEnd(music.context(), music.system());
-    EXPECT_NEAR(music.system().lastBarline(), end, 1.0f);
+    // at its own spacing, so it is left ragged; four such measures fill more
+    // than half of it and are justified.
+    for (const int32_t measures : {1, 4}) {
+        SCOPED_TRACE(measures);
+        FormatterScore music(measures);
+        music.note(0, 0.0f, LMNote::halfCode);
+        music.note(0, 2.0f, LMNote::halfCode);
+        const LMStaff& staff = music.staff();
+        const bool ragged = music.formatter.formatShortLastSystem(music.context());
+        const float end = music.system().lastBarline();
+        EXPECT_EQ(ragged, measures == 1);
+        if (measures == 1) {
+            EXPECT_LT(end - staff.x1(), Formatter::raggedLastShare * (staff.x2() - staff.x1()));
+        } else {
+            EXPECT_NEAR(end, staff.x2(), 1.0f);
+        }
+        // Formatting it again leaves it where it is (within the point the
+        // rounding of the stretched beats may take), and so does asking again.
+        music.formatter.forceFormatSystem(music.context(), music.system());
+        const float kept = music.system().lastBarline();
+        EXPECT_NEAR(kept, end, 1.0f);
+        music.formatter.forceFormatSystem(music.context(), music.system());
+        EXPECT_EQ(music.system().lastBarline(), kept);
+        music.formatter.formatShortLastSystem(music.context());
+        EXPECT_NEAR(music.system().lastBarline(), end, 1.0f);
+        // The format to the end fills the line, as before.
+        music.formatter.forceFormatSystemToEnd(music.context(), music.system());
+        EXPECT_NEAR(music.system().lastBarline(), staff.x2(), 1.0f);
+    }
 }
 
 TEST(FormatterEntryPoints, ARunFromASystemToItselfFormatsItOnce)

@@ -20,7 +20,6 @@
 #include "interchange/ScoreImport.h"
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"
-#include "layout/SystemFitter.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
@@ -93,11 +92,11 @@ TEST(PrintedPages, AShortLastSystemKeepsItsOwnSpacingAndAFullOneIsJustified)
         EXPECT_NEAR(shareOfLine(first), 1.0f, 0.01f);
         const LMStaff& staff = *last.topStaff();
         if (c.ragged) {
-            // One measure of four quarters at its own spacing: well under half
-            // the line, each beat no wider than a full line's (which holds four
-            // such measures).
+            // One measure of four quarters, spaced as the line above (which
+            // holds four such measures): well under half the line.
+            const System& above = *score->prevSystem(&last);
             EXPECT_LT(shareOfLine(last), Formatter::raggedLastShare);
-            EXPECT_LE(firstBeatWidth(last), firstBeatWidth(first) * 1.2f);
+            EXPECT_NEAR(firstBeatWidth(last), firstBeatWidth(above), 0.2f * firstBeatWidth(above));
             EXPECT_NEAR(drawnStaffEnd(staff), last.lastBarline(), 1.0);
         } else {
             EXPECT_NEAR(shareOfLine(last), 1.0f, 0.01f);
@@ -108,9 +107,9 @@ TEST(PrintedPages, AShortLastSystemKeepsItsOwnSpacingAndAFullOneIsJustified)
 }
 
 // Formatting again keeps what the import made of the last system: the plain
-// formatter keeps its last barline, the one to the end applies the same rule,
-// and a last system a saved file stretched over the line stays stretched under
-// the plain formatter (only a format to the end makes it ragged).
+// formatter keeps its last barline; a format to the end fills the line, as a
+// command of the editor asks, and the plain formatter then keeps that, as it
+// keeps the full last system a saved file describes.
 TEST(PrintedPages, FormattingAgainKeepsTheRaggedLastSystem)
 {
     const std::unique_ptr<ScoreView> score = imported("lone-last-measure.musicxml");
@@ -121,20 +120,19 @@ TEST(PrintedPages, FormattingAgainKeepsTheRaggedLastSystem)
     Formatter formatter;
     formatter.forceFormatSystem(context, last);
     EXPECT_NEAR(last.lastBarline(), ragged, 1.0f);
-    formatter.forceFormatSystemToEnd(context, last);
+    formatter.forceFormatSystem(context, last);
     EXPECT_NEAR(last.lastBarline(), ragged, 1.0f);
 
-    SystemFitter(context).stretchMeasures(last);
-    const float full = last.lastBarline();
-    ASSERT_GT(full, ragged + 100.0f);
-    formatter.forceFormatSystem(context, last);
-    EXPECT_NEAR(last.lastBarline(), full, 0.5f);
     formatter.forceFormatSystemToEnd(context, last);
+    const float full = last.lastBarline();
+    EXPECT_NEAR(full, last.topStaff()->x2(), 1.0f);
+    formatter.forceFormatSystem(context, last);
+    EXPECT_NEAR(last.lastBarline(), full, 1.0f);
+    EXPECT_TRUE(formatter.formatShortLastSystem(context));
     EXPECT_NEAR(last.lastBarline(), ragged, 1.0f);
-    // Only the score's last system is left ragged: the same format of the
-    // first one fills its line.
+    // Only the score's last system is ever left ragged.
     System& first = firstSystemOf(*score);
-    formatter.forceFormatSystemToEnd(context, first);
+    formatter.forceFormatSystem(context, first);
     EXPECT_NEAR(shareOfLine(first), 1.0f, 0.01f);
 }
 
