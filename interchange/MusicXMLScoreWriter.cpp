@@ -24,6 +24,7 @@
 #include "model/pages/PageNumber.h"
 #include "model/staves/LMStaff.h"
 #include "model/text/LMText.h"
+#include "platform/SystemLog.h"
 #include "settings/Preferences.h"
 
 namespace tessarel {
@@ -77,6 +78,11 @@ void MusicXMLScoreWriter::writeXMLData(std::string& text)
     if (m_encodingDate.empty())
         m_encodingDate = todayInUtc();
     buildPartStructure();
+    const Divisions divisions = divisionsFor(m_score);
+    m_state.setDivisions(divisions.divisions);
+    if (!divisions.fallback.empty())
+        systemLog("MusicXML export counts in " + std::to_string(divisions.divisions) + " divisions a quarter, rounding: "
+            + divisions.fallback + "\n");
     // Growing a document of tens of megabytes copies it again and again: room
     // for about what each note, rest and measure writes is made at once.
     std::size_t objects = 0;
@@ -279,7 +285,8 @@ bool MusicXMLScoreWriter::crossesToNext(int32_t staff) const
 {
     const MeasureMaster& store = m_score.measureMaster();
     // A beam or slur of the staff reaching down, or of the next staff
-    // reaching up, joins the two.
+    // reaching up, joins the two; so does a note of a voice drawn on the
+    // other staff.
     for (int32_t v = staff * ScoreView::voicesPerStaff;
          v < (staff + 2) * ScoreView::voicesPerStaff && v < store.voiceCount(); ++v) {
         const bool lower = v >= (staff + 1) * ScoreView::voicesPerStaff;
@@ -289,6 +296,8 @@ bool MusicXMLScoreWriter::crossesToNext(int32_t staff) const
                 const int32_t code = image->routineCode();
                 if (!isAnyNoteOrRest(code))
                     continue;
+                if (across(memberStaff(image.get())))
+                    return true;
                 const NoteGroup* beam = nullptr;
                 if (const auto* note = dynamic_cast<const LMNote*>(image.get())) {
                     beam = note->beam().get();

@@ -23,10 +23,22 @@ class ScoreView;
 //
 // All state lives in the writer, and each writer serves one export: make a new
 // one for the next. Lengths are in tenths, 40 to a 24-point staff; times in
-// divisions, 36960 to a quarter note.
+// divisions of a quarter note: 36960, times what else the score's values
+// need (256ths, tuplets of 13 or 17), while the longest measure still counts
+// in 32-bit numbers (divisionsFor).
 class MusicXMLScoreWriter {
 public:
-    static constexpr int32_t divisionsPerQuarter = 36960;
+    static constexpr int32_t divisionsPerQuarter = MusicXMLWriterState::defaultDivisions;
+    // The divisions the score's times need: the least common multiple of
+    // 36960 and the denominators of every note's and rest's onset and
+    // length in quarters. When a value is no fraction the divisions can
+    // hold, or the multiple would leave the longest measure past 32-bit
+    // numbers, 36960 and the reason (the values then round to it).
+    struct Divisions {
+        int32_t divisions = divisionsPerQuarter;
+        std::string fallback;
+    };
+    static Divisions divisionsFor(const ScoreView& score);
 
     struct PartRecord {
         int32_t partNumber = 0;  // from 1, the n of "Pn"

@@ -160,7 +160,7 @@ void MusicXMLScoreWriter::writePartMeasureTo(PartState& part, int32_t m)
     checkPrintDataTo(part, m);
     xml.openElement("attributes");
     if (m == 0)
-        xml.textElement("divisions", std::to_string(divisionsPerQuarter));
+        xml.textElement("divisions", std::to_string(m_state.divisions()));
     if (info != nullptr && info->displayKeySig() && info->keySigObj() && info->keySigTypeList()
         && static_cast<std::size_t>(f) < info->keySigTypeList()->size()) {
         const int32_t key = (*info->keySigTypeList())[static_cast<std::size_t>(f)]->kType();
@@ -274,16 +274,18 @@ void MusicXMLScoreWriter::writeTemposTo(int32_t measure)
         const bool dotted = factor == 3.0 || factor == 1.5 || factor == 0.75 || factor == 0.375;
         const double plain = dotted ? factor / 1.5 : factor;
         const char* unit = plain >= 2.0 ? "half" : plain >= 1.0 ? "quarter" : plain >= 0.5 ? "eighth" : "16th";
+        // The page shows the score's own tempo marks (written as its texts);
+        // the map only plays, so its mark is not printed.
         xml.openElement("direction", {{"placement", "above"}});
         xml.openElement("direction-type");
-        xml.openElement("metronome");
+        xml.openElement("metronome", { { "print-object", "no" } });
         xml.textElement("beat-unit", unit);
         if (dotted)
             xml.emptyElement("beat-unit-dot");
         xml.textElement("per-minute", std::to_string(std::lround(row.tempo)));
         xml.closeElement("metronome");
         xml.closeElement("direction-type");
-        const int32_t offset = iRound((row.beat - 1.0f) * static_cast<float>(divisionsPerQuarter));
+        const int32_t offset = m_state.divisionsOf(row.beat - 1.0f);
         if (offset > 0)
             xml.textElement("offset", std::to_string(offset));
         char tempo[32];

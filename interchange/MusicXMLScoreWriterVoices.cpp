@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <string>
 #include <utility>
 
 #include "document/score/ScoreView.h"
@@ -34,11 +36,6 @@ namespace {
 constexpr int32_t titleTextCode = 101;
 // Gaps and overlaps of this many divisions or fewer are rounding, not time.
 constexpr int32_t divisionSlack = 2;
-
-int32_t divisionsOf(float quarters)
-{
-    return iRound(quarters * static_cast<float>(MusicXMLScoreWriter::divisionsPerQuarter));
-}
 
 // The time in quarters a note, chord or rest takes in a measure whose beat
 // holds beatMultiplier quarters.
@@ -108,7 +105,7 @@ std::vector<std::size_t> lanesOf(
             continue;
         }
         const float start = image.beatPos() * beatMultiplier;
-        const float slack = 2.0f / static_cast<float>(MusicXMLScoreWriter::divisionsPerQuarter);
+        const float slack = 2.0f / static_cast<float>(MusicXMLWriterState::defaultDivisions);
         std::size_t lane = 0;
         while (lane < ends.size() && ends[lane] > start + slack)
             ++lane;
@@ -312,11 +309,60 @@ void MusicXMLScoreWriter::closeOctaveLines(PartState& part)
         }
 }
 
+MusicXMLScoreWriter::Divisions MusicXMLScoreWriter::divisionsFor(const ScoreView& score)
+{
+    Divisions chosen;
+    int64_t divisions = divisionsPerQuarter;
+    double longest = 4.0;
+    const MeasureMaster& store = score.measureMaster();
+    std::string unheld;
+    const auto need = [&](double quarters) {
+        const int64_t denominator = MusicXMLWriterState::denominatorOf(quarters);
+        if (denominator == 0) {
+            if (unheld.empty())
+                unheld = "a time of " + std::to_string(quarters) + " quarters is no fraction the divisions hold";
+            return;
+        }
+        divisions = std::lcm(divisions, denominator);
+        divisions = std::min<int64_t>(divisions, int64_t {1} << 40);
+    };
+    for (int32_t m = 0; m < store.measureCount(); ++m) {
+        const MeasureInfo* info = score.measureInfo(m);
+        const float multiplier = info != nullptr && info->beatMultiplier() > 0.0f ? info->beatMultiplier() : 1.0f;
+        if (info != nullptr)
+            longest = std::max(longest, static_cast<double>(info->numBeats()) * static_cast<double>(multiplier));
+        for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
+            const Measure* measure = store.measureAt(voice, m);
+            if (measure == nullptr)
+                continue;
+            for (const std::shared_ptr<LMImage>& image : measure->noteList()) {
+                const int32_t code = image->routineCode();
+                if (!isAnyNoteOrRest(code) || isAGraceImage(code))
+                    continue;
+                need(static_cast<double>(image->beatPos()) * static_cast<double>(multiplier));
+                need(static_cast<double>(xmlDurationOf(*image, multiplier)));
+            }
+        }
+    }
+    // Every duration, backup and forward of the longest measure, twice over,
+    // stays a 32-bit number.
+    const auto bound = static_cast<int64_t>(2.0e9 / (2.0 * longest));
+    if (!unheld.empty()) {
+        chosen.fallback = unheld;
+    } else if (divisions > bound) {
+        chosen.fallback = "the " + std::to_string(divisions) + " divisions a quarter its values need would count past "
+            + "32-bit numbers in its longest measure";
+    } else {
+        chosen.divisions = static_cast<int32_t>(divisions);
+    }
+    return chosen;
+}
+
 void MusicXMLScoreWriter::moveTo(float position, float& written, int32_t& voiceNumber)
 {
     XmlWriter& xml = m_state.xml();
-    const int32_t ahead = divisionsOf(position - written);
-    const int32_t behind = divisionsOf(written - position);
+    const int32_t ahead = m_state.divisionsOf(position - written);
+    const int32_t behind = m_state.divisionsOf(written - position);
     if (position > written && ahead > divisionSlack) {
         xml.openElement("forward");
         xml.textElement("duration", std::to_string(ahead));
@@ -408,25 +454,29 @@ void MusicXMLScoreWriter::generateCrossStaffArray(const PartState& part, int32_t
     const int32_t vps = ScoreView::voicesPerStaff;
     for (int32_t voice = part.firstStaff * vps; voice < (part.lastStaff + 1) * vps; ++voice) {
         const Measure* measure = store.measureAt(voice, m);
-        if (measure == nullptr || measure->hidden())
+        if (measure == nullptr)
             continue;
         const int32_t staff = voice / vps;
+        // A group crossing into another voice on the other staff joins the
+        // two as one voice of the file; one voice drawn across the staves is
+        // written as it stands, each note on its own staff.
+        const auto elsewhere = [staff, voice](const LMImage* member) {
+            return staffOf(member) != staff && member->voiceNum() != voice;
+        };
         for (const std::shared_ptr<LMImage>& image : measure->noteList()) {
             const int32_t code = image->routineCode();
             if (!isANoteOrRest(code))
                 continue;
             if (const NoteGroup* beam = beamOf(*image)) {
                 const auto& members = beam->noteList();
-                if (std::any_of(members.begin(), members.end(),
-                        [staff](const LMImage* member) { return staffOf(member) != staff; }))
+                if (std::any_of(members.begin(), members.end(), elsewhere))
                     appendMembersOfMeasure(members, m, list);
             }
             if (isANote(code))
                 if (const auto* note = dynamic_cast<const LMNote*>(image.get());
                     note != nullptr && note->hasSlur() && note->slurObject()) {
                     const auto& members = note->slurObject()->noteList();
-                    if (std::any_of(members.begin(), members.end(),
-                            [staff](const LMNote* member) { return staffOf(member) != staff; }))
+                    if (std::any_of(members.begin(), members.end(), elsewhere))
                         appendMembersOfMeasure(members, m, list);
                 }
         }
@@ -457,7 +507,7 @@ void MusicXMLScoreWriter::generateCrossStaffArray(const PartState& part, int32_t
     // What the owning voice holds after the crossing notes goes on in their
     // voice, as the file wrote it, instead of as a voice of its own.
     const Measure* held = owner >= 0 ? store.measureAt(owner, m) : nullptr;
-    if (held == nullptr || held->hidden())
+    if (held == nullptr)
         return;
     for (const std::shared_ptr<LMImage>& image : held->noteList()) {
         const int32_t code = image->routineCode();
@@ -508,12 +558,8 @@ std::vector<MusicXMLScoreWriter::GraceLead> MusicXMLScoreWriter::graceLeadsIn(
     const int32_t vps = ScoreView::voicesPerStaff;
     const int32_t firstVoice = firstStaff * vps;
     const int32_t endVoice = std::min((lastStaff + 1) * vps, store.voiceCount());
-    const auto shown = [&store, m](int32_t voice) -> const Measure* {
-        const Measure* measure = store.measureAt(voice, m);
-        return measure != nullptr && !measure->hidden() ? measure : nullptr;
-    };
     for (int32_t voice = firstVoice; voice < endVoice; ++voice) {
-        const Measure* measure = shown(voice);
+        const Measure* measure = store.measureAt(voice, m);
         if (measure == nullptr)
             continue;
         const Measure::ImageList& images = measure->noteList();
@@ -530,7 +576,7 @@ std::vector<MusicXMLScoreWriter::GraceLead> MusicXMLScoreWriter::graceLeadsIn(
             GraceLead lead {grace.get(), nullptr, false};
             std::pair<bool, float> best {};
             for (int32_t other = firstVoice; other < endVoice; ++other) {
-                const Measure* held = other != voice ? shown(other) : nullptr;
+                const Measure* held = other != voice ? store.measureAt(other, m) : nullptr;
                 if (held == nullptr)
                     continue;
                 for (const std::shared_ptr<LMImage>& note : held->noteList()) {
@@ -625,11 +671,16 @@ void MusicXMLScoreWriter::writeNotesMultiStaffTo(PartState& part, const MeasureI
     for (int32_t voice = firstVoice; voice <= lastVoice; ++voice) {
         findDecresEndingIn(m, voice);
         const int32_t staffInPart = voice / vps - f;
-        // Each staff of a part numbers its voices from its own floor.
-        if (staffInPart == 1 && voiceNumber < 3)
-            voiceNumber = 3;
-        else if (staffInPart == 2 && voiceNumber < 5)
-            voiceNumber = 5;
+        // Each staff of a part numbers its voices from its own floor, after
+        // the backup that opens a voice counted on: the first voice written
+        // on a staff takes its floor in every measure, whatever the staff
+        // above wrote before it.
+        const auto floorOfStaff = [&voiceNumber, staffInPart] {
+            if (staffInPart == 1 && voiceNumber < 3)
+                voiceNumber = 3;
+            else if (staffInPart == 2 && voiceNumber < 5)
+                voiceNumber = 5;
+        };
         const Measure* measure = store.measureAt(voice, m);
         // A voice of grace notes written with the notes they lead to, with no
         // other note or mark, is empty here.
@@ -643,7 +694,9 @@ void MusicXMLScoreWriter::writeNotesMultiStaffTo(PartState& part, const MeasureI
                        [&led](const std::shared_ptr<LMImage>& image) { return led(image.get()); })
                 && std::none_of(images.begin(), images.end(), writes);
         };
-        if (measure != nullptr && !measure->hidden() && !measure->noteList().empty() && !ledOnly(measure->noteList())) {
+        // A staff a system hides keeps its music: the file marks it unprinted
+        // there (staff-details), and the notes and rests stay in their time.
+        if (measure != nullptr && !measure->noteList().empty() && !ledOnly(measure->noteList())) {
             const Measure::ImageList& images = measure->noteList();
             const std::vector<std::size_t> lanes = lanesOf(images, state.crossStaff, bm);
             const std::size_t laneCount = lanes.empty() ? 1 : *std::max_element(lanes.begin(), lanes.end()) + 1;
@@ -660,14 +713,15 @@ void MusicXMLScoreWriter::writeNotesMultiStaffTo(PartState& part, const MeasureI
             };
             for (std::size_t lane = 0; lane < laneCount; ++lane) {
                 // Each lane starts a voice of its own at the measure's start.
-                if ((voice != firstVoice || lane > 0) && divisionsOf(written) > 0) {
+                if ((voice != firstVoice || lane > 0) && m_state.divisionsOf(written) > 0) {
                     xml.openElement("backup");
-                    xml.textElement("duration", std::to_string(divisionsOf(written)));
+                    xml.textElement("duration", std::to_string(m_state.divisionsOf(written)));
                     xml.closeElement("backup");
                     ++voiceNumber;
                     written = 0.0f;
                     reached = 0.0f;
                 }
+                floorOfStaff();
                 for (std::size_t index = 0; index < images.size(); ++index) {
                     const std::shared_ptr<LMImage>& image = images[index];
                     if (listHolds(state.crossStaff, image.get()) || led(image.get()) || lanes[index] != lane)

@@ -27,6 +27,20 @@ public:
     void reset();
     float beatMultiplier() const { return m_beatMultiplier; }
     void setBeatMultiplier(float quarters) { m_beatMultiplier = quarters > 0.0f ? quarters : 1.0f; }
+    // The divisions of a quarter the export counts its times in, and a time
+    // in quarters in them: a time the divisions hold exactly (a value the
+    // score's float carries within its rounding) is counted exactly.
+    int32_t divisions() const { return m_divisions; }
+    void setDivisions(int32_t divisions) { m_divisions = divisions > 0 ? divisions : defaultDivisions; }
+    int32_t divisionsOf(double quarters) const;
+    // 2^5 x 3 x 5 x 7 x 11: every value down to a 128th, dotted, in tuplets
+    // of 3, 5, 6, 7, 9, 10, 11 and 12.
+    static constexpr int32_t defaultDivisions = 36960;
+    // The denominator of a time in quarters, as a reduced fraction within the
+    // rounding a float carries; 0 when no fraction of at most maxDenominator
+    // comes that close.
+    static int64_t denominatorOf(double quarters);
+    static constexpr int64_t maxDenominator = 1 << 20;
     int32_t octaveShift() const { return m_octaveShift; }
     void setOctaveShift(int32_t octaves) { m_octaveShift = octaves; }
     XmlWriter& xml() { return m_xml; }
@@ -49,6 +63,7 @@ private:
     OpenSpanNumbers m_slides {1};
     OpenSpanNumbers m_slurs {1};
     float m_beatMultiplier = 1.0f;
+    int32_t m_divisions = defaultDivisions;
     int32_t m_octaveShift = 0;
     // By staff and measure, in the score's order.
     std::map<std::pair<int32_t, int32_t>, std::vector<const LMLyric*>> m_syllables;

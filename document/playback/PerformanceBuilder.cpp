@@ -325,8 +325,17 @@ std::vector<CTStaff> PerformanceBuilder::buildDynamicsFromWithDelay(
         const int32_t bit = staff < ScoreView::maxStaves ? score.fields().soundMessageData[static_cast<std::size_t>(staff)] : 0;
         if (bit != CTStaff::outsidePlayerBit && !options.playsDynamics)
             continue;
-        if (voice % ScoreView::voicesPerStaff == 0 || staves.empty())
+        if (voice % ScoreView::voicesPerStaff == 0 || staves.empty()) {
             staves.emplace_back(staff, options.dynamicValue);
+            // Played from a later measure, the staff goes on at the dynamic in
+            // force there: a hairpin near the start swells from it, and the
+            // notes before the next mark keep its level.
+            const int32_t start = order.empty() ? 0 : order.front();
+            if (start > 0 && StaffRouting::lastDynamicBefore(score, start, staff) != 0)
+                staves.back().addMarker({CTStaff::Dynamic,
+                    static_cast<float>(StaffRouting::findLastVelocityBeforeOn(score, start, staff, bit, options.dynamicValue)),
+                    delay});
+        }
         CTStaff& markers = staves.back();
         const auto& measuresOfVoice = voices[static_cast<std::size_t>(voice)];
         double start = 0.0;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -75,6 +76,26 @@ void movePitchedStavesOffDrums(const ScoreView& score, RBScore& performance)
         for (const std::shared_ptr<RBNote>& event : part->notes())
             event->setMidiChan(static_cast<int16_t>(moved(event->midiChan())));
     }
+}
+
+// Events added to a part, in time order, join its events: each before the
+// part's events of its time and after those before it.
+void mergeInTime(RBPart& part, const RBPart::NoteList& added)
+{
+    if (added.empty())
+        return;
+    const auto& events = part.notes();
+    RBPart::NoteList merged;
+    merged.reserve(events.size() + added.size());
+    std::size_t next = 0;
+    for (const std::shared_ptr<RBNote>& event : events) {
+        while (next < added.size() && added[next]->timeTag() <= event->timeTag())
+            merged.push_back(added[next++]);
+        merged.push_back(event);
+    }
+    while (next < added.size())
+        merged.push_back(added[next++]);
+    part.setNotes(std::move(merged));
 }
 
 // A key of one channel sounds once at a time: a receiver keeps no count of
@@ -183,22 +204,8 @@ void unisonsOnSpareChannels(RBScore& performance)
     }
     if (!changed)
         return;
-    for (std::size_t p = 0; p < parts.size(); ++p) {
-        if (added[p].empty())
-            continue;
-        const auto& events = parts[p]->notes();
-        RBPart::NoteList merged;
-        merged.reserve(events.size() + added[p].size());
-        std::size_t next = 0;
-        for (const std::shared_ptr<RBNote>& event : events) {
-            while (next < added[p].size() && added[p][next]->timeTag() <= event->timeTag())
-                merged.push_back(added[p][next++]);
-            merged.push_back(event);
-        }
-        while (next < added[p].size())
-            merged.push_back(added[p][next++]);
-        parts[p]->setNotes(std::move(merged));
-    }
+    for (std::size_t p = 0; p < parts.size(); ++p)
+        mergeInTime(*parts[p], added[p]);
 }
 
 // Where no channel was spare: the sounding note ends just before the later
@@ -327,6 +334,16 @@ void separateUnisons(RBScore& performance)
 // dynamic keep their velocities; so does every note when the preferences
 // turn playing dynamics off, and on a staff of the outside sample player,
 // whose dynamics the performance carries as volume changes already.
+//
+// A velocity holds for the whole note, so a note held while the level moves
+// (under a hairpin, or a mark during the note) would not follow it. Where
+// the notes struck together sound alone on their channel, nothing struck
+// before still sounding, and the level changes before anything is struck
+// again, they are struck at the highest level of that stretch and the
+// expression controller (11) carries the level as a share of it, stepping
+// as the performance's volume does, back at its full 127 where the next
+// notes are struck. Where an earlier note still sounds, one controller cannot
+// follow both notes' levels: the notes keep the level at their starts.
 void velocitiesFollowDynamics(const ScoreView& score, RBScore& performance, int32_t startMeasure)
 {
     const Preferences& preferences = score.preferences();
@@ -341,34 +358,128 @@ void velocitiesFollowDynamics(const ScoreView& score, RBScore& performance, int3
     const std::vector<CTStaff> staves = PerformanceBuilder::buildDynamicsFromWithDelay(
         score, PerformanceBuilder::performanceOrder(score, startMeasure), 0.0f, options);
     // Each staff's levels in time order, as the performance sends them.
-    std::map<int32_t, std::vector<std::pair<float, float>>> curves;
+    using Curve = std::vector<std::pair<double, double>>;
+    std::map<int32_t, Curve> curves;
     for (const CTStaff& staff : staves) {
         const int32_t id = staff.staffID();
         if (id < 0 || id >= ScoreView::maxStaves ||
             score.fields().soundMessageData[static_cast<std::size_t>(id)] == CTStaff::outsidePlayerBit)
             continue;
         auto& curve = curves[id];
-        staff.sendDynamics([&curve](float value, float time) { curve.emplace_back(time, value); });
+        staff.sendDynamics([&curve](float value, float time) {
+            curve.emplace_back(static_cast<double>(time), static_cast<double>(value));
+        });
         std::stable_sort(curve.begin(), curve.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     }
     constexpr double enteredVelocity = 64.0;
-    for (const std::shared_ptr<RBPart>& part : performance.parts()) {
-        const std::shared_ptr<RBNote>& info = part->infoNote();
-        const auto found = info != nullptr ? curves.find(info->staffID()) : curves.end();
-        if (found == curves.end() || found->second.empty())
+    // The level at a time: before the first mark, the entered velocity's.
+    const auto levelAt = [](const Curve& curve, double time) {
+        const auto after = std::upper_bound(curve.begin(), curve.end(), time,
+            [](double t, const auto& point) { return t < point.first; });
+        return after == curve.begin() ? enteredVelocity : std::prev(after)->second;
+    };
+    // Every note of a staff: its part, its note-on and where it ends.
+    struct Struck {
+        std::size_t part;
+        RBNote* on;
+        int64_t start;
+        int64_t end;
+    };
+    std::map<int32_t, std::vector<Struck>> notesOf;
+    const auto& parts = performance.parts();
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const std::shared_ptr<RBNote>& info = parts[p]->infoNote();
+        if (info == nullptr || curves.count(info->staffID()) == 0)
             continue;
-        const auto& curve = found->second;
-        for (const std::shared_ptr<RBNote>& event : part->notes()) {
-            if (event->noteType() != RBNote::noteOnType)
+        auto& notes = notesOf[info->staffID()];
+        std::map<std::pair<int32_t, int32_t>, std::vector<std::size_t>> open;
+        for (const std::shared_ptr<RBNote>& event : parts[p]->notes()) {
+            const int32_t type = event->noteType();
+            if (type != RBNote::noteOnType && type != RBNote::noteOffType)
                 continue;
-            const auto after = std::upper_bound(curve.begin(), curve.end(), event->timeTag(),
-                [](double time, const auto& point) { return time < static_cast<double>(point.first); });
-            if (after == curve.begin())
-                continue;
-            const double level = static_cast<double>(std::prev(after)->second);
-            const double velocity = std::round(static_cast<double>(event->velocity()) * level / enteredVelocity);
-            event->setVelocity(static_cast<int16_t>(std::clamp(velocity, 1.0, 127.0)));
+            auto& waiting = open[{event->midiChan(), event->keyNum()}];
+            const int64_t at = RBMidiFileWriter::quantaOf(event->timeTag());
+            if (type == RBNote::noteOnType) {
+                waiting.push_back(notes.size());
+                notes.push_back({p, event.get(), at, at});
+            } else if (!waiting.empty()) {
+                notes[waiting.front()].end = at;
+                waiting.erase(waiting.begin());
+            }
         }
+    }
+    std::vector<RBPart::NoteList> added(parts.size());
+    // An expression change on the note's channel unless it repeats the value
+    // sent before; answers the value in force.
+    const auto expression = [&](const Struck& note, double time, double share, long before) {
+        const long value = std::clamp(std::lround(127.0 * share), 1L, 127L);
+        if (value == before)
+            return value;
+        auto event = std::make_shared<RBNote>(time);
+        event->setNoteType(RBNote::controllerType);
+        event->setValue1(11);
+        event->setValue2(static_cast<int16_t>(value));
+        event->setMidiChan(note.on->midiChan());
+        event->setStaffID(note.on->staffID());
+        added[note.part].push_back(std::move(event));
+        return value;
+    };
+    for (auto& [staff, notes] : notesOf) {
+        const Curve& curve = curves[staff];
+        if (curve.empty())
+            continue;
+        std::stable_sort(notes.begin(), notes.end(), [](const Struck& a, const Struck& b) { return a.start < b.start; });
+        // The latest end of the notes struck before the group.
+        int64_t heldUntil = std::numeric_limits<int64_t>::min();
+        // The notes that took the expression down, where it is to go back up.
+        std::optional<Struck> lowered;
+        for (std::size_t first = 0; first < notes.size();) {
+            std::size_t last = first;
+            int64_t groupEnd = notes[first].end;
+            while (last + 1 < notes.size() && notes[last + 1].start == notes[first].start)
+                groupEnd = std::max(groupEnd, notes[++last].end);
+            const int64_t next = last + 1 < notes.size() ? notes[last + 1].start : std::numeric_limits<int64_t>::max();
+            const double start = notes[first].on->timeTag();
+            const double level = levelAt(curve, start);
+            // The levels the group sounds through: the volume steps after its
+            // start, up to the last one sent ahead of anything struck next.
+            const double until = static_cast<double>(std::min(groupEnd, next)) / RBMidiFileWriter::quantaSize - 0.051;
+            const auto from = std::upper_bound(curve.begin(), curve.end(), start,
+                [](double t, const auto& point) { return t < point.first; });
+            auto to = from;
+            double peak = level;
+            bool moves = false;
+            for (; to != curve.end() && to->first < until; ++to) {
+                peak = std::max(peak, to->second);
+                moves = moves || to->second != level;
+            }
+            // Nothing struck earlier sounds on, and nothing of the group
+            // sounds into the next strike, which sets the expression back.
+            const bool alone = heldUntil <= notes[first].start && groupEnd <= next;
+            if (lowered) {
+                expression(*lowered, start, 1.0, -1);
+                lowered.reset();
+            }
+            const double struck = moves && alone ? peak : level;
+            for (std::size_t k = first; k <= last; ++k) {
+                const double velocity = std::round(static_cast<double>(notes[k].on->velocity()) * struck / enteredVelocity);
+                notes[k].on->setVelocity(static_cast<int16_t>(std::clamp(velocity, 1.0, 127.0)));
+            }
+            if (moves && alone) {
+                long sent = expression(notes[first], start, level / peak, -1);
+                for (auto point = from; point != to; ++point)
+                    sent = expression(notes[first], std::max(point->first, start), point->second / peak, sent);
+                lowered = notes[first];
+            }
+            for (std::size_t k = first; k <= last; ++k)
+                heldUntil = std::max(heldUntil, notes[k].end);
+            first = last + 1;
+        }
+    }
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        std::stable_sort(added[p].begin(), added[p].end(),
+            [](const auto& a, const auto& b) { return a->timeTag() < b->timeTag(); });
+        mergeInTime(*parts[p], added[p]);
     }
 }
 

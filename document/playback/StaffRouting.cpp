@@ -129,30 +129,35 @@ int32_t StaffRouting::volumeOnAtOnDevice(const ScoreView& score, int32_t staff, 
 int32_t StaffRouting::findLastVelocityBeforeOn(
     const ScoreView& score, int32_t measure, int32_t staff, int32_t deviceCode, const DynamicScale& scale)
 {
+    const int32_t code = lastDynamicBefore(score, measure, staff);
+    // No dynamic before the start: the level a staff starts at without one.
+    if (code == 0)
+        return 80;
+    const CTStaff dynamics(staff, scale);
+    const bool second = CTStaff::isDoubleDynamic(code);
+    const float value = deviceCode == CTStaff::outsidePlayerBit
+        ? (second ? CTStaff::secondValueFromCTDynamic(code) : CTStaff::valueFromCTDynamic(code))
+        : (second ? dynamics.secondValueFromDynamic(code) : dynamics.valueFromDynamic(code));
+    return static_cast<int32_t>(value);
+}
+
+int32_t StaffRouting::lastDynamicBefore(const ScoreView& score, int32_t measure, int32_t staff)
+{
     const auto& voices = score.voices();
     const auto voice = static_cast<std::size_t>(staff) * ScoreView::voicesPerStaff;
     if (staff < 0 || voice >= voices.size())
-        return 80;
+        return 0;
     const auto& measures = voices[voice];
-    const CTStaff dynamics(staff, scale);
-    const bool outside = deviceCode == CTStaff::outsidePlayerBit;
     for (int32_t m = std::min<int32_t>(measure, static_cast<int32_t>(measures.size())) - 1; m >= 0; --m) {
         const auto& voiceMeasure = measures[static_cast<std::size_t>(m)];
         if (voiceMeasure == nullptr)
             continue;
         const auto& images = voiceMeasure->noteList();
-        for (auto it = images.rbegin(); it != images.rend(); ++it) {
-            if (*it == nullptr || !isADynamic((*it)->routineCode()))
-                continue;
-            const int32_t code = (*it)->routineCode();
-            const bool second = CTStaff::isDoubleDynamic(code);
-            const float value = outside ? (second ? CTStaff::secondValueFromCTDynamic(code) : CTStaff::valueFromCTDynamic(code))
-                                        : (second ? dynamics.secondValueFromDynamic(code) : dynamics.valueFromDynamic(code));
-            return static_cast<int32_t>(value);
-        }
+        for (auto it = images.rbegin(); it != images.rend(); ++it)
+            if (*it != nullptr && isADynamic((*it)->routineCode()))
+                return (*it)->routineCode();
     }
-    // No dynamic before the start: the level a staff starts at without one.
-    return 80;
+    return 0;
 }
 
 std::string StaffRouting::getStaffLabelFromVoice(const ScoreView& score, int32_t voice)

@@ -58,6 +58,8 @@ public:
     // measure (a double dynamic's second value); 80 when there is none.
     static int32_t findLastVelocityBeforeOn(
         const ScoreView& score, int32_t measure, int32_t staff, int32_t deviceCode, const DynamicScale& scale);
+    // The routine code of that dynamic; 0 when there is none.
+    static int32_t lastDynamicBefore(const ScoreView& score, int32_t measure, int32_t staff);
     // The full label of the voice's staff, else its short label, else "staff n"
     // counted from 1.
     static std::string getStaffLabelFromVoice(const ScoreView& score, int32_t voice);

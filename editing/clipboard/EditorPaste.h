@@ -273,6 +273,10 @@ public:
     static ImageList prepareForPaste(ImageList decoded);
     // What the paste just made: the objects of the score's open record.
     static ImageList pastedObjects(const ScoreView& score);
+    // The steps both recomputations share, the paste's own where reentered:
+    // a placed note (a chord's members) counted on the clef of the staff it
+    // now stands on, its pitch kept.
+    static void recalcPlacedNote(LMNote& note, ScoreView& score, bool reentered);
 
 private:
     // Each object at an origin plus its paste offset, on its saved staff plus a shift.
@@ -281,8 +285,6 @@ private:
     static void layOutPastedBeams(const ImageList& list);
     Outcome placeList(
         const ImageList& list, int32_t measure, int32_t staff, float offset, bool exact, ScoreView& score);
-    // The steps both recomputations share, the paste's own where reentered.
-    static void recalcPlacedNote(LMNote& note, ScoreView& score, bool reentered);
     // Our own form placed at a position, whatever the board lists first.
     Outcome pasteOwnAt(int32_t measure, int32_t staff, float offset, ScoreView& score);
     // What the pasteboard offers when it does not start with our own form.

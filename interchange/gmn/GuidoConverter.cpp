@@ -15,6 +15,7 @@
 #include "layout/Formatter.h"
 #include "layout/MeasureBuilder.h"
 #include "layout/PageFiller.h"
+#include "layout/SignClearance.h"
 #include "model/signs/LMLyric.h"
 #include "platform/Pasteboard.h"
 #include "settings/Preferences.h"
@@ -362,6 +363,9 @@ std::unique_ptr<ScoreView> GuidoConverter::importScore(
     // With the music in place, the systems stand where a printed page wants
     // them: under the title block, clear of each other, a full page filled.
     PageFiller(LayoutContext::of(*score)).fillPages(score->scoreSetup().cBlock.bMargin);
+    // Numbered last: taking out the hidden staves and placing the systems
+    // number their measures afresh.
+    SignClearance(LayoutContext::of(*score)).clearMeasureNumbers(score->textList());
     score->setDirty(false);
     return score;
 }
@@ -552,6 +556,10 @@ void GuidoConverter::initVars()
     state.octaveShiftTag.reset();
     state.breathMarkTag.reset();
     state.currentCrossStaff = 0;
+    state.crossHomeStaff = -1;
+    state.sequenceReach = state.reachBeforeLatest = state.latestEnd = 0.0;
+    state.latestStart = -1.0;
+    state.movesForward = true;
     state.isGraceNote = false;
     state.masterBeatAdjuster = 0.0f;
     state.glissStatus.fill(0);
@@ -630,8 +638,13 @@ void GuidoConverter::seqExit()
     GuidoImportState& state = *m_state;
     if (state.guidoPass == 1)
         state.highestStaff = std::max(state.highestStaff, std::max(0, state.voiceNum) / 3);
-    if (state.guidoPass == 3)
+    if (state.guidoPass == 3) {
         closeTrailingGraces();
+        // What the sequence wrote past its last barline a backward filler took
+        // back to it.
+        if (state.lastBarlineAt >= 0.0f)
+            state.crossingNotesBackFrom(static_cast<double>(state.lastBarlineAt));
+    }
     ++state.seqNum;
     state.voiceNum = (state.voiceNum / 3) * 3 + 3;
     state.guidoStemDirection = 0;

@@ -83,6 +83,7 @@ void GuidoConverter::addStaffUsing(GuidoTag& tag)
     GuidoImportState& state = *m_state;
     if (tag.durPos() != 0.0f)
         return;
+    state.crossHomeStaff = -1;
     const int32_t before = state.staffNum;
     const int32_t n = tag.getArgTypeAt(0) == 'i' ? tag.getIntAt(0) : -1;
     if (n == -1 || n == 0) {
@@ -149,6 +150,7 @@ void GuidoConverter::loadCrossStaff(GuidoTag& tag)
         return;
     }
     const int32_t t = v - 1;
+    const int32_t from = state.staffNum;
     state.currentCrossStaff = std::max(t, 0);
     if (state.guidoPass == 1)
         state.totalNumberOfStaves = std::max(state.totalNumberOfStaves, t);
@@ -158,6 +160,15 @@ void GuidoConverter::loadCrossStaff(GuidoTag& tag)
     } else if (t == state.staffNum - 1) {
         state.voiceNum -= 3;
         state.staffNum = t;
+    }
+    // The notes moved keep the voice of the staff they came from, one voice
+    // drawn across the staves, as a note moved to another staff in the editor
+    // keeps its voice; the tags' voice and staff above follow the move.
+    if (state.staffNum != from && from >= 0) {
+        if (state.crossHomeStaff < 0)
+            state.crossHomeStaff = from;
+        else if (state.staffNum == state.crossHomeStaff)
+            state.crossHomeStaff = -1;
     }
     if (state.voiceNum < 0)
         state.voiceNum = state.staffNum = 0;

@@ -168,6 +168,28 @@ void GuidoConverter::seqAppendNote(const GmnNoteEvent& event)
     GuidoImportState& state = *m_state;
     if (m_score == nullptr || state.guidoPass != 3)
         return;
+    // Where the sequence went back (a backward filler took back what it wrote
+    // past its measure: notes of one voice the file sounds together on both
+    // staves, streamed one after the other), the notes moved across in the
+    // stretch taken back sound with the voice's own notes: they go to the voice
+    // of the staff they are drawn on.
+    if (!state.isGraceNote && event.den > 0 && event.num > 0) {
+        constexpr double sameTime = 1.0e-6;
+        const double start = event.onset.quarters();
+        const double end = start + 4.0 * static_cast<double>(event.num) / static_cast<double>(event.den);
+        // A chord's later notes share its start.
+        if (!state.inChord || std::fabs(start - state.latestStart) > sameTime) {
+            if (start < state.latestEnd - sameTime)
+                state.crossingNotesBackFrom(start);
+            state.reachBeforeLatest = state.sequenceReach;
+            state.latestStart = start;
+            state.latestEnd = end;
+        } else {
+            state.latestEnd = std::max(state.latestEnd, end);
+        }
+        state.movesForward = start >= state.reachBeforeLatest - sameTime;
+        state.sequenceReach = std::max(state.sequenceReach, end);
+    }
     // Sung text goes under notes and chords, and under "empty" where a verse
     // has only its rhythm; rests and grace notes sing none.
     if (event.den > 0 && event.num > 0 && event.pitchClass != -1 && !state.isGraceNote)
@@ -301,6 +323,13 @@ std::shared_ptr<LMNote> GuidoConverter::buildNote(Chooser::NoteData& data, int32
     if (state.guidoTremoloValue != 0)
         note->setTremolo(state.guidoTremoloValue);
     note->setSaveStaffNum(std::max(0, state.voiceNum) / 3);
+    // A grace note changing staff goes into a voice of the staff it is drawn
+    // on, as it always has; other notes keep their sequence's voice.
+    if (state.crossHomeStaff >= 0 && !state.isGraceNote && state.movesForward) {
+        state.crossStaffNotes.push_back({note, voice, state.sequenceReach});
+        note->setVoiceNum(state.crossHomeStaff * 3 + voice % 3);
+        note->setSaveStaffNum(state.crossHomeStaff);
+    }
 
     if (state.gatherNotesForSlur != 0 && !state.slurList.empty()) {
         if (state.slurList.back().size() >= 64)
@@ -567,6 +596,12 @@ std::shared_ptr<LMRest> GuidoConverter::buildRest(Chooser::NoteData& data, int32
     rest->setVoiceNum(voice);
     rest->setSteps(state.currentRestPosition + 4);
     rest->setSaveStaffNum(std::max(0, state.voiceNum) / 3);
+    // A rest among notes drawn on the neighbouring staff stays in their voice,
+    // on its own staff.
+    if (state.crossHomeStaff >= 0 && state.movesForward) {
+        rest->setVoiceNum(state.crossHomeStaff * 3 + voice % 3);
+        rest->setSaveStaffNum(state.crossHomeStaff);
+    }
     if (state.gatherNotesForTuplet > 0 && !state.tupletList.empty())
         state.tupletList.back().push_back(rest);
     addRestFermata(*rest, voice);

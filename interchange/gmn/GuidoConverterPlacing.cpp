@@ -36,6 +36,8 @@
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/NoteCast.h"
+#include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
 #include "platform/Pasteboard.h"
 #include "platform/SystemLog.h"
 
@@ -507,6 +509,55 @@ void GuidoConverter::checkVoicesInScore(ScoreView& score)
     }
 }
 
+namespace {
+
+// The notes a sequence moved to a neighbouring staff stand in its own voice,
+// pasted on its staff: each goes to the staff it is drawn on, its pitch kept,
+// as the editor's change of staff leaves its voice. A chord all of whose notes
+// moved goes whole; one whose notes stand on both staves keeps its place and
+// each moved note stands on the other staff, as a chord across staves does.
+void guidoDrawOnCrossStaves(GuidoImportState& state, ScoreView& score)
+{
+    std::map<const LMNote*, int32_t> moved;
+    for (const auto& crossing : state.crossStaffNotes)
+        moved.emplace(crossing.note.get(), crossing.movedVoice / 3);
+    const auto targetOf = [&score](const LMNote& placed, int32_t staff) -> LMStaff* {
+        const System* system = score.findSystemFromMeasure(placed.measureNum());
+        if (system == nullptr || staff < 0 || staff >= static_cast<int32_t>(system->staffList().size()))
+            return nullptr;
+        return system->staffList()[static_cast<std::size_t>(staff)].get();
+    };
+    for (const auto& crossing : state.crossStaffNotes) {
+        const std::shared_ptr<LMNote>& note = crossing.note;
+        const int32_t staff = crossing.movedVoice / 3;
+        LMNote* chord = note->chord();
+        LMNote* placed = chord != nullptr ? chord : note.get();
+        if (placed->staffAssoc() == nullptr)
+            continue;
+        LMStaff* target = targetOf(*placed, staff);
+        if (target == nullptr || note->staffAssoc() == target)
+            continue;
+        if (const auto* members = chord != nullptr ? dynamic_cast<LMChord*>(chord) : nullptr) {
+            const bool whole = std::all_of(members->noteList().begin(), members->noteList().end(),
+                [&moved, staff](const auto& member) {
+                    const auto found = moved.find(member.get());
+                    return found != moved.end() && found->second == staff;
+                });
+            if (!whole) {
+                note->setStaffAssocOnly(target);
+                EditorPaste::recalcPlacedNote(*placed, score, false);
+                continue;
+            }
+        }
+        placed->setStaffAssoc(target);
+        EditorPaste::recalcPlacedNote(*placed, score, false);
+        placed->adjustToStaff();
+    }
+    state.crossStaffNotes.clear();
+}
+
+}  // namespace
+
 bool GuidoConverter::pasteGuido(ScoreView& score)
 {
     GuidoImportState& state = *m_state;
@@ -534,6 +585,7 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
             placed = outcome.pasted;
             guidoPlaceGraces(graces, origin, state, editor, paste, score);
             guidoPlaceTrailing(trailing, origin, editor, paste, score);
+            guidoDrawOnCrossStaves(state, score);
             if (state.guidoType)
                 guidoKeepStandingStates(state.guidoList, score);
             // A chord was built before its notes stood on a staff, in the order
@@ -687,6 +739,7 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
     const SignClearance clearance(context);
     clearance.clearLyricLines();
     clearance.clearTexts(score.textList());
+    clearance.clearVoltas();
     pastePageText();
     settleHeaderTexts();
     parseTempoStruct(state, score);

@@ -11,6 +11,7 @@
 #include "interchange/gmn/GuidoTag.h"
 #include "layout/MeasureData.h"
 #include "model/beams/TupletData.h"
+#include "model/notes/LMNote.h"
 #include "model/core/ModelFwd.h"
 
 namespace tessarel {
@@ -163,6 +164,42 @@ struct GuidoImportState {
     // The sequence is beyond the voices its staff has and shares one of them.
     bool voiceShared = false;
     int32_t currentCrossStaff = 0;
+    // The staff whose voice a sequence's notes keep while \crossStaff draws
+    // them on a neighbouring one (-1: on their own staff), and the notes so
+    // drawn with the staff each stands on.
+    int32_t crossHomeStaff = -1;
+    // How far the sequence's notes reach (quarters), the start of the latest
+    // and the reach before it (a chord's notes share their start): a note
+    // that starts before the reach (after a backward filler) sounds with
+    // notes of its voice and goes to the voice of the staff it is drawn on.
+    double sequenceReach = 0.0;
+    double latestStart = -1.0;
+    double latestEnd = 0.0;
+    double reachBeforeLatest = 0.0;
+    bool movesForward = true;
+    struct CrossStaffNote {
+        std::shared_ptr<LMNote> note;
+        // The voice the move gave it, on the staff it is drawn on.
+        int32_t movedVoice = 0;
+        // Where it ends in the sequence (quarters).
+        double end = 0.0;
+    };
+    std::vector<CrossStaffNote> crossStaffNotes;
+    // The notes moved across that reach past a time (in quarters) sound with
+    // notes of their own voice that the sequence wrote before them, and go to
+    // the voice of the staff they are drawn on.
+    void crossingNotesBackFrom(double time)
+    {
+        for (auto it = crossStaffNotes.begin(); it != crossStaffNotes.end();) {
+            if (it->end > time + 1.0e-6) {
+                it->note->setVoiceNum(it->movedVoice);
+                it->note->setSaveStaffNum(it->movedVoice / 3);
+                it = crossStaffNotes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     int32_t guidoStemDirection = 0;
     bool isGraceNote = false;
     bool isCueNote = false;

@@ -126,8 +126,7 @@ void LMDynamics::writeXMLTo(int32_t counter, int32_t firstStaff, float position,
     (void)counter;
     const MeasureInfo* info = score() != nullptr ? score()->measureInfo(measureNum()) : nullptr;
     const float multiplier = info != nullptr ? info->beatMultiplier() : 1.0f;
-    const auto offset =
-        static_cast<int32_t>(std::lround(multiplier * (beatPos() - position) * static_cast<float>(xmlDivisions)));
+    const int32_t offset = state.divisionsOf(multiplier * (beatPos() - position));
     const int32_t defaultY = (steps() - 8) * 5 - 2;
     const int32_t globalStaff = staffAssoc() != nullptr ? staffAssoc()->gStaffNum()
                                 : saveStaffNum() >= 0   ? saveStaffNum()

@@ -20,8 +20,6 @@ namespace tessarel {
 
 namespace {
 
-// MusicXML divisions of one beat.
-constexpr double graphicsXmlDivisions = 36960.0;
 
 template <class... Values>
 void graphicsAppendFormat(std::string& text, const char* format, Values... values)
@@ -32,11 +30,11 @@ void graphicsAppendFormat(std::string& text, const char* format, Values... value
         text.append(buffer, static_cast<std::size_t>(std::min(written, static_cast<int>(sizeof buffer) - 1)));
 }
 
-int32_t graphicsOffset(const Score* score, int32_t measure, float beats)
+int32_t graphicsOffset(const Score* score, int32_t measure, float beats, const MusicXMLWriterState& state)
 {
     const MeasureInfo* info = score != nullptr ? score->measureInfo(measure) : nullptr;
     const float multiplier = info != nullptr ? info->beatMultiplier() : 1.0f;
-    return iRound(static_cast<float>(static_cast<double>(multiplier) * static_cast<double>(beats) * graphicsXmlDivisions));
+    return state.divisionsOf(static_cast<double>(multiplier) * static_cast<double>(beats));
 }
 
 }  // namespace
@@ -250,7 +248,7 @@ void LMGraphics::writeCrescStartTo(float x, int32_t unused, int32_t base, MusicX
     const GraphicsWedge wedge = graphicsWedgeOf(*this, base);
     graphicsWriteWedge(state, wedge, true,
         {{"default-y", std::to_string(wedge.defaultY)}, {"spread", "0"}, {"type", "crescendo"}},
-        graphicsOffset(score(), measureNum(), beatPos() - x));
+        graphicsOffset(score(), measureNum(), beatPos() - x, state));
 }
 
 void LMGraphics::writeCrescEndTo(float x, int32_t unused, int32_t base, MusicXMLWriterState& state) const
@@ -260,7 +258,7 @@ void LMGraphics::writeCrescEndTo(float x, int32_t unused, int32_t base, MusicXML
         return;
     const GraphicsWedge wedge = graphicsWedgeOf(*this, base);
     graphicsWriteWedge(state, wedge, false, {{"spread", std::to_string(wedge.spread)}, {"type", "stop"}},
-        graphicsOffset(score(), m_measureNum2, m_beatPos2 - x));
+        graphicsOffset(score(), m_measureNum2, m_beatPos2 - x, state));
 }
 
 void LMGraphics::writeDimStartTo(float x, int32_t unused, int32_t base, MusicXMLWriterState& state) const
@@ -272,7 +270,7 @@ void LMGraphics::writeDimStartTo(float x, int32_t unused, int32_t base, MusicXML
     graphicsWriteWedge(state, wedge, true,
         {{"default-y", std::to_string(wedge.defaultY)}, {"spread", std::to_string(wedge.spread)},
             {"type", "diminuendo"}},
-        graphicsOffset(score(), m_measureNum2, m_beatPos2 - x));
+        graphicsOffset(score(), m_measureNum2, m_beatPos2 - x, state));
 }
 
 void LMGraphics::writeDimEndTo(float x, int32_t unused, int32_t base, MusicXMLWriterState& state) const
@@ -282,7 +280,7 @@ void LMGraphics::writeDimEndTo(float x, int32_t unused, int32_t base, MusicXMLWr
         return;
     const GraphicsWedge wedge = graphicsWedgeOf(*this, base);
     graphicsWriteWedge(state, wedge, false, {{"spread", "0"}, {"type", "stop"}},
-        graphicsOffset(score(), measureNum(), beatPos() - x));
+        graphicsOffset(score(), measureNum(), beatPos() - x, state));
 }
 
 void LMGraphics::writeXMLCrescDimTo(float x, int32_t unused, int32_t base, MusicXMLWriterState& state) const
@@ -292,8 +290,8 @@ void LMGraphics::writeXMLCrescDimTo(float x, int32_t unused, int32_t base, Music
         return;
     const GraphicsWedge wedge = graphicsWedgeOf(*this, base);
     const float d = score() != nullptr ? score()->calcDurFromToInScore(measureNum(), x, m_measureNum2, m_beatPos2) : 0.0f;
-    const int32_t second = graphicsOffset(score(), m_measureNum2, d);
-    const int32_t first = graphicsOffset(score(), measureNum(), beatPos() - x);
+    const int32_t second = graphicsOffset(score(), m_measureNum2, d, state);
+    const int32_t first = graphicsOffset(score(), measureNum(), beatPos() - x, state);
     if (m_beatPos2 > beatPos()) {
         graphicsWriteWedge(state, wedge, true,
             {{"default-y", std::to_string(wedge.defaultY)}, {"spread", "0"}, {"type", "crescendo"}}, first);

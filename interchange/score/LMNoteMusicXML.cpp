@@ -27,7 +27,6 @@ namespace tessarel {
 namespace {
 
 constexpr std::string_view xmlPitches = "CDEFGAB";
-constexpr int32_t divisionsPerQuarter = 36960;
 // MusicXML tells apart at most 16 overlapping objects of one kind.
 constexpr int32_t maxNumberLevel = 16;
 constexpr int32_t codaCode = RoutineCode::Coda;
@@ -209,11 +208,8 @@ void LMNote::buildXMLNote(
     xml.closeElement("pitch");
 
     const float quarters = MusicXMLScoreWriter::noteTimeOf(*this, state.beatMultiplier());
-    const float divisions = quarters * static_cast<float>(divisionsPerQuarter);
     if (!grace)
-        xml.textElement("duration", number(std::isfinite(divisions) ? static_cast<int32_t>(std::lround(
-                                                                          std::clamp(divisions, 0.0f, 2.0e9f)))
-                                                                    : 0));
+        xml.textElement("duration", number(std::max(0, state.divisionsOf(quarters))));
     writeTieTo(state);
     xml.textElement("voice", number(voice));
     // A long is kept as a breve holding its length, with a ratio that says

@@ -24,7 +24,6 @@ namespace tessarel {
 
 namespace {
 
-constexpr int32_t restDivisionsPerQuarter = 36960;
 constexpr std::array<const char*, 9> restXmlTypes {
     "breve", "whole", "half", "quarter", "eighth", "16th", "32nd", "64th", "128th"};
 // GMN denominators of codes 80-89; the four-beat rest is a whole.
@@ -82,9 +81,7 @@ void LMRest::writeXMLTo(float measureX, int32_t voice, int32_t firstStaff, Music
     xml.openElement("rest");
     writeXMLDisplayLocTo(state);
     xml.closeElement("rest");
-    const float divisions = getXMLNoteDuration() * static_cast<float>(restDivisionsPerQuarter);
-    xml.textElement("duration",
-        std::to_string(std::isfinite(divisions) ? iRound(std::clamp(divisions, 0.0f, 2.0e9f)) : 0));
+    xml.textElement("duration", std::to_string(std::max(0, state.divisionsOf(getXMLNoteDuration()))));
     xml.textElement("voice", std::to_string(voice));
     writeRestTypeTo(state);
     for (int32_t dot = 0; dot < m_dotted && dot < maxDots; ++dot)

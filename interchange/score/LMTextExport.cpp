@@ -20,7 +20,6 @@ namespace tessarel {
 
 namespace {
 
-constexpr int32_t kLMTextXmlDivisions = 36960;
 // Text bytes a Lumora text record carries at most.
 constexpr std::size_t kLMTextLumoraLimit = 255;
 
@@ -128,8 +127,7 @@ void LMText::writeXML(int32_t firstStaff, float position, MusicXMLWriterState& s
         return;
     const MeasureInfo* info = score() != nullptr ? score()->measureInfo(measureNum()) : nullptr;
     const float multiplier = info != nullptr ? info->beatMultiplier() : 1.0f;
-    const auto offset = static_cast<int32_t>(
-        std::lround(multiplier * (beatPos() - position) * static_cast<float>(kLMTextXmlDivisions)));
+    const int32_t offset = state.divisionsOf(multiplier * (beatPos() - position));
     const LMStaff* staff = staffAssoc();
     const int32_t globalStaff = staff != nullptr ? staff->gStaffNum() : firstStaff;
     // A metronome mark's note is a letter of the program's own music font,

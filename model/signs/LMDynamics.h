@@ -21,8 +21,6 @@ class LMDynamics : public LMImage {
 public:
     static constexpr int32_t firstCode = RoutineCode::FirstDynamic;
     static constexpr int32_t lastCode = RoutineCode::LastDynamic;
-    // The MusicXML divisions of one beat.
-    static constexpr int32_t xmlDivisions = 36960;
 
     LMDynamics() = default;
     explicit LMDynamics(int32_t code) { setRoutineCode(code); }

@@ -29,9 +29,9 @@
 #include "interchange/musicxml/XMLConverter.h"
 #include "model/beams/LMBeam.h"
 #include "model/core/Utilities.h"
-#include "model/measures/MeasureInfo.h"
 #include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
@@ -41,6 +41,7 @@
 #include "model/signs/LMBarline.h"
 #include "model/signs/LMLyric.h"
 #include "model/staves/LMStaff.h"
+#include "model/text/LMText.h"
 #include "tests/support/MusicXmlSchema.h"
 
 namespace tessarel {
@@ -252,6 +253,45 @@ TEST(MusicXMLScoreWriter, ASecondVoiceFollowsABackup)
     EXPECT_EQ(occurrences(measure, "<forward>"), 0u);
     EXPECT_EQ(occurrences(measure.substr(0, backup), "<voice>1</voice>"), 4u);
     EXPECT_EQ(occurrences(measure.substr(backup), "<voice>2</voice>"), 2u) << measure;
+}
+
+// A voice before its entry: the file leaves its staff unprinted while it rests,
+// and the export keeps the rests (and the staff's mark) where they were.
+TEST(MusicXMLScoreWriter, AStaffHiddenOnASystemKeepsItsMusic)
+{
+    std::string text = "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><part-list>"
+                       "<score-part id=\"P1\"><part-name>Voice</part-name></score-part>"
+                       "<score-part id=\"P2\"><part-name>Piano</part-name></score-part></part-list>";
+    for (int part = 1; part <= 2; ++part) {
+        text += "<part id=\"P" + std::to_string(part) + "\">";
+        for (int m = 1; m <= 8; ++m) {
+            text += "<measure number=\"" + std::to_string(m) + "\">";
+            if (m == 1)
+                text += std::string("<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type>"
+                                    "</time><clef><sign>G</sign><line>2</line></clef>")
+                    + (part == 1 ? "<staff-details print-object=\"no\"/>" : "") + "</attributes>";
+            if (part == 1 && m == 5)
+                text += "<attributes><staff-details print-object=\"yes\"/></attributes>";
+            const bool rests = part == 1 && m < 5;
+            text += rests ? "<note><rest measure=\"yes\"/><duration>4</duration></note>"
+                          : "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration>"
+                            "<type>whole</type></note>";
+            text += "</measure>";
+        }
+        text += "</part>";
+    }
+    text += "</score-partwise>";
+    auto score = importedMusicXml(text);
+    ASSERT_TRUE(score);
+    const Measure* first = score->measureMaster().measureAt(0, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->hidden()) << "the fixture no longer hides the resting staff";
+    const std::string written = exported(*score);
+    const std::string measure = measureText(written, 1, 1);
+    EXPECT_NE(measure.find("print-object=\"no\""), std::string::npos) << measure;
+    EXPECT_EQ(occurrences(measure, "<rest"), 1u) << measure;
+    EXPECT_EQ(occurrences(partText(written, 1), "<rest"), 4u);
+    EXPECT_EQ(occurrences(partText(written, 1), "<pitch>"), 4u);
 }
 
 TEST(MusicXMLScoreWriter, ALateFirstNoteFollowsAForward)
@@ -528,7 +568,8 @@ TEST(MusicXMLScoreWriter, HairpinsBecomeWedges)
 
 // A beam of staff 1 reaching staff 2 makes one part of two staves; its notes
 // go first as voice 1, the gap before them filled with the note that starts
-// the measure; the second staff's voice follows a backup as voice 4.
+// the measure; the second staff's voice follows a backup as voice 3, the
+// number the first voice of that staff has in every measure.
 TEST(MusicXMLScoreWriter, TheCrossStaffVoiceComesFirstWithItsGapFilled)
 {
     auto score = importedScore("{ [ c/4 \\beam( d/8 e ) f/4 g ], [ \\clef<\"f4\"> c0/1 ] }");
@@ -556,7 +597,7 @@ TEST(MusicXMLScoreWriter, TheCrossStaffVoiceComesFirstWithItsGapFilled)
     EXPECT_LT(at[4], backup);
     EXPECT_LT(backup, at[5]);
     EXPECT_EQ(occurrences(measure.substr(0, backup), "<voice>1</voice>"), 5u) << measure;
-    EXPECT_NE(measure.find("<voice>4</voice>", backup), std::string::npos) << measure;
+    EXPECT_NE(measure.find("<voice>3</voice>", backup), std::string::npos) << measure;
     test::expectValidMusicXml(text, "musicxml-writer/cross-staff.xml");
 }
 
@@ -638,6 +679,21 @@ std::set<std::string> soundTempi(const std::string& text)
 }
 
 // The first measure element's start tag of the first part.
+// The words of every text object in the score's measures, sorted.
+std::vector<std::string> shownTexts(const ScoreView& score)
+{
+    std::vector<std::string> texts;
+    const MeasureMaster& store = score.measureMaster();
+    for (int32_t voice = 0; voice < store.voiceCount(); ++voice)
+        for (int32_t m = 0; m < store.measureCount(); ++m)
+            if (const Measure* measure = store.measureAt(voice, m))
+                for (const auto& image : measure->noteList())
+                    if (const auto* text = dynamic_cast<const LMText*>(image.get()))
+                        texts.push_back(text->string());
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
 std::string firstMeasureTag(const std::string& text)
 {
     const std::size_t at = text.find("<measure ");
@@ -663,35 +719,39 @@ struct RoundTrip {
 };
 
 const RoundTrip roundTrips[] = {
-    {"24a-GraceNotes.xml",
+    { "24a-GraceNotes.xml",
         [](const std::string& source, const ScoreView& first, const std::string& written, const ScoreView& again) {
             // Every grace note of the source (a grace chord's members each) is
             // written as one, and none takes time: the measures stay full.
             EXPECT_GT(graceNotesIn(first), 0);
             EXPECT_EQ(occurrences(written, "<grace"), occurrences(source, "<grace"));
             EXPECT_EQ(graceNotesIn(again), graceNotesIn(first));
-        }},
-    {"72a-TransposingInstruments.xml",
+        } },
+    { "72a-TransposingInstruments.xml",
         [](const std::string&, const ScoreView&, const std::string& written, const ScoreView&) {
             EXPECT_NE(written.find("<transpose>"), std::string::npos);
-        }},
-    {"46e-PickupMeasure-SecondVoiceStartsLater.xml",
+        } },
+    { "46e-PickupMeasure-SecondVoiceStartsLater.xml",
         [](const std::string&, const ScoreView&, const std::string& written, const ScoreView&) {
             EXPECT_NE(firstMeasureTag(written).find("implicit=\"yes\""), std::string::npos) << firstMeasureTag(written);
-        }},
-    {"21e-Chords-PickupMeasures.xml",
+        } },
+    { "21e-Chords-PickupMeasures.xml",
         [](const std::string&, const ScoreView&, const std::string& written, const ScoreView&) {
             EXPECT_NE(firstMeasureTag(written).find("implicit=\"yes\""), std::string::npos) << firstMeasureTag(written);
             // The full measures after it stay explicit.
             EXPECT_EQ(occurrences(written, "implicit=\"yes\""), 1u);
-        }},
-    {"31c-MetronomeMarks.xml",
-        [](const std::string&, const ScoreView&, const std::string& written, const ScoreView& again) {
+        } },
+    { "31c-MetronomeMarks.xml",
+        [](const std::string&, const ScoreView& first, const std::string& written, const ScoreView& again) {
             // The first mark is a dotted quarter at 100: 150 quarters a minute.
             const std::set<std::string> tempi = soundTempi(written);
             EXPECT_TRUE(tempi.count("150") == 1) << written;
             EXPECT_EQ(soundTempi(exported(again)), tempi);
-        }},
+            // The tempo map plays without showing a mark: what the page shows
+            // comes back once, not beside a metronome mark of the map's.
+            EXPECT_EQ(occurrences(written, "<metronome print-object=\"no\">"), occurrences(written, "<metronome"));
+            EXPECT_EQ(shownTexts(again), shownTexts(first));
+        } },
 };
 
 TEST(MusicXMLScoreWriterRoundTrip, SuiteFilesKeepWhatTheyCarry)
@@ -1283,6 +1343,217 @@ TEST(MusicXMLScoreWriter, TheCrossStaffVoiceKeepsTheRestOfItsVoice)
         EXPECT_EQ(voices[pitch], voices["C3"]) << pitch << "\n" << measureText(text, 1, 1);
     EXPECT_NE(voices["D5"], voices["C3"]) << measureText(text, 1, 1);
     test::expectValidMusicXml(text, "musicxml-writer/cross-staff-rest.xml");
+}
+
+// A voice of the file whose notes change staff stays one voice: the import
+// keeps the notes drawn on the other staff in the voice they came from, as
+// the editor's change of staff does, and a beam over both staves holds all
+// its notes. Written back, every note keeps its voice and its own staff, and
+// the second reading holds the same voices again.
+TEST(MusicXMLScoreWriterRoundTrip, AVoiceMovingBetweenStavesStaysOneVoice)
+{
+    const auto pitched = [](const char* step, int octave, const char* beam, int voice, int staff, bool chord = false) {
+        return std::string("<note>") + (chord ? "<chord/>" : "") + "<pitch><step>" + step + "</step><octave>"
+            + std::to_string(octave) + "</octave></pitch><duration>1</duration><voice>" + std::to_string(voice)
+            + "</voice><type>eighth</type>" + (*beam != 0 ? std::string("<beam number=\"1\">") + beam + "</beam>" : "")
+            + "<staff>" + std::to_string(staff) + "</staff></note>";
+    };
+    struct Case {
+        const char* name;
+        std::string music;
+        // The notes of the export's first measure: step, voice, staff (a
+        // chord's from its highest note; a voice keeps the number of the
+        // staff most of its notes stand on).
+        const char* written;
+    };
+    const Case cases[] = {
+        {"without a beam",
+            pitched("C", 5, "", 1, 1) + pitched("E", 3, "", 1, 2) + pitched("D", 5, "", 1, 1) + pitched("F", 3, "", 1, 2)
+                + pitched("E", 5, "", 1, 1) + pitched("G", 3, "", 1, 2) + pitched("F", 5, "", 1, 1)
+                + pitched("A", 3, "", 1, 2),
+            "C:1:1 E:1:2 D:1:1 F:1:2 E:1:1 G:1:2 F:1:1 A:1:2"},
+        {"under a beam going to and fro",
+            pitched("G", 3, "begin", 1, 2) + pitched("D", 4, "", 1, 2, true) + pitched("G", 4, "continue", 1, 1)
+                + pitched("D", 5, "", 1, 1, true) + pitched("G", 3, "end", 1, 2) + pitched("D", 4, "", 1, 2, true)
+                + pitched("G", 4, "begin", 1, 1) + pitched("G", 3, "continue", 1, 2) + pitched("G", 4, "end", 1, 1)
+                + "<forward><duration>2</duration><voice>1</voice><staff>1</staff></forward>",
+            "D:3:2 G:3:2 D:3:1 G:3:1 D:3:2 G:3:2 G:3:1 G:3:2 G:3:1"},
+        {"beside a voice of each staff",
+            pitched("C", 5, "", 1, 1) + pitched("D", 5, "", 1, 1) + pitched("E", 5, "", 1, 1) + pitched("F", 5, "", 1, 1)
+                + pitched("G", 5, "", 1, 1) + pitched("A", 5, "", 1, 1) + pitched("B", 5, "", 1, 1)
+                + pitched("C", 6, "", 1, 1) + "<backup><duration>8</duration></backup>" + pitched("C", 3, "", 2, 2)
+                + pitched("E", 4, "", 2, 1) + pitched("D", 3, "", 2, 2) + pitched("F", 4, "", 2, 1)
+                + pitched("E", 3, "", 2, 2) + pitched("G", 4, "", 2, 1) + pitched("F", 3, "", 2, 2)
+                + pitched("A", 4, "", 2, 1),
+            "C:1:1 D:1:1 E:1:1 F:1:1 G:1:1 A:1:1 B:1:1 C:1:1 C:2:2 E:2:1 D:2:2 F:2:1 E:2:2 G:2:1 F:2:2 A:2:1"},
+    };
+    // Per voice of the score, the notes it holds (chords by their members),
+    // each with the staff it is drawn on.
+    const auto voices = [](const ScoreView& score) {
+        std::map<int32_t, std::vector<std::pair<int32_t, int32_t>>> held;
+        const MeasureMaster& store = score.measureMaster();
+        for (int32_t voice = 0; voice < store.voiceCount(); ++voice)
+            for (int32_t m = 0; m < store.measureCount(); ++m) {
+                const Measure* measure = store.measureAt(voice, m);
+                if (measure == nullptr)
+                    continue;
+                for (const auto& image : measure->noteList()) {
+                    const auto add = [&](const LMNote& note) {
+                        held[voice].emplace_back(note.keyNote(), note.staffAssoc()->gStaffNum());
+                    };
+                    if (const auto* chord = dynamic_cast<const LMChord*>(image.get()))
+                        for (const auto& member : chord->noteList())
+                            add(*member);
+                    else if (const auto* note = dynamic_cast<const LMNote*>(image.get());
+                             note != nullptr && isANote(note->routineCode()))
+                        add(*note);
+                }
+            }
+        return held;
+    };
+    // A piano part of one measure of 4/4 holding the music, read by the import.
+    const auto piano = [](const std::string& music) {
+        const std::string xml =
+            "<score-partwise><part-list><score-part id=\"P1\"><part-name>Piano</part-name></score-part></part-list>"
+            "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>2</divisions><time><beats>4</beats>"
+            "<beat-type>4</beat-type></time><staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+            "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>"
+            + music + "</measure></part></score-partwise>";
+        std::string error;
+        auto score = XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), &error);
+        EXPECT_NE(score, nullptr) << error;
+        return score;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<ScoreView> first = piano(c.music);
+        ASSERT_NE(first, nullptr);
+        const auto read = voices(*first);
+        // The crossing voice is one voice of the score, drawn on both staves.
+        const auto crossing = std::find_if(read.begin(), read.end(), [](const auto& voice) {
+            return std::any_of(voice.second.begin(), voice.second.end(), [](const auto& n) { return n.second == 0; })
+                && std::any_of(voice.second.begin(), voice.second.end(), [](const auto& n) { return n.second == 1; });
+        });
+        ASSERT_NE(crossing, read.end()) << "the voice is split by staff";
+        const std::string written = exported(*first);
+        EXPECT_EQ(noteSummary(measureText(written, 1, 1)), c.written);
+        test::expectValidMusicXml(written, std::string("musicxml-round-trip/voice-across-staves ") + c.name + ".xml");
+        const std::string music = withoutPageLayout(written);
+        std::string error;
+        const std::unique_ptr<ScoreView> again =
+            XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(music.data()), music.size(), &error);
+        ASSERT_NE(again, nullptr) << error;
+        EXPECT_EQ(voices(*again), read);
+    }
+    // The beam going to and fro holds its notes on both staves.
+    const std::unique_ptr<ScoreView> score = piano(cases[1].music);
+    ASSERT_NE(score, nullptr);
+    std::set<const NoteGroup*> beams;
+    std::set<int32_t> beamedStaves;
+    const MeasureMaster& store = score->measureMaster();
+    for (int32_t voice = 0; voice < store.voiceCount(); ++voice)
+        if (const Measure* measure = store.measureAt(voice, 0))
+            for (const auto& image : measure->noteList())
+                if (const auto* note = dynamic_cast<const LMNote*>(image.get()); note != nullptr && note->beam()) {
+                    beams.insert(note->beam().get());
+                    beamedStaves.insert(note->staffAssoc()->gStaffNum());
+                }
+    EXPECT_EQ(beams.size(), 2u);
+    EXPECT_EQ(beamedStaves, (std::set<int32_t> {0, 1}));
+    for (const NoteGroup* beam : beams)
+        EXPECT_EQ(beam->noteList().size(), 3u);
+    // Notes of one voice sounding together on both staves (a file that names
+    // no voices, its staves joined by a backup) are no voice moving between
+    // them: each staff's notes stay in a voice of their own staff.
+    const std::unique_ptr<ScoreView> together = piano(
+        "<note><pitch><step>C</step><octave>5</octave></pitch><duration>8</duration><type>whole</type><staff>1</staff>"
+        "</note><backup><duration>8</duration></backup><note><pitch><step>C</step><octave>3</octave></pitch>"
+        "<duration>8</duration><type>whole</type><staff>2</staff></note>");
+    ASSERT_NE(together, nullptr);
+    for (const auto& [voice, held] : voices(*together))
+        for (const auto& [key, staff] : held)
+            EXPECT_EQ(staff, voice / 3) << key;
+}
+
+// The export counts its times in the divisions the score's values need: 36960
+// a quarter, times the factors of shorter values and other tuplets (a 256th
+// needs 2^6, a tuplet of 13 the 13), so that every note keeps its exact
+// length and place; a score needing more than 32-bit numbers can count in its
+// longest measure keeps 36960 and says why.
+TEST(MusicXMLScoreWriterRoundTrip, DivisionsHoldEveryValueTheScoreNeeds)
+{
+    // n notes of a type, each `duration` long in the file's divisions, in a
+    // tuplet of n in the time of `normal` when n is not 0.
+    const auto notes = [](int count, const char* type, int duration, int actual, int normal) {
+        std::string music;
+        for (int k = 0; k < count; ++k)
+            music += "<note><pitch><step>C</step><octave>5</octave></pitch><duration>" + std::to_string(duration)
+                + "</duration><voice>1</voice><type>" + type + "</type>"
+                + (actual != 0 ? "<time-modification><actual-notes>" + std::to_string(actual)
+                          + "</actual-notes><normal-notes>" + std::to_string(normal) + "</normal-notes></time-modification>"
+                               : std::string())
+                + "</note>";
+        return music;
+    };
+    struct Case {
+        const char* name;
+        int fileDivisions;
+        std::string music;
+        int32_t divisions;
+        // The duration every note is written with.
+        int32_t duration;
+    };
+    const Case cases[] = {
+        {"eighths", 2, notes(2, "eighth", 1, 0, 0), 36960, 18480},
+        {"256ths", 64, notes(64, "256th", 1, 0, 0), 73920, 1155},
+        {"a tuplet of 13", 13, notes(13, "16th", 1, 13, 4), 480480, 36960},
+        {"a tuplet of 17", 17, notes(17, "16th", 1, 17, 4), 628320, 36960},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml =
+            "<score-partwise><part-list><score-part id=\"P1\"><part-name>P</part-name></score-part></part-list>"
+            "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>"
+            + std::to_string(c.fileDivisions)
+            + "</divisions><time><beats>1</beats><beat-type>4</beat-type></time></attributes>" + c.music
+            + "</measure></part></score-partwise>";
+        std::string error;
+        const std::unique_ptr<ScoreView> first =
+            XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), &error);
+        ASSERT_NE(first, nullptr) << error;
+        const MusicXMLScoreWriter::Divisions chosen = MusicXMLScoreWriter::divisionsFor(*first);
+        EXPECT_EQ(chosen.divisions, c.divisions);
+        EXPECT_EQ(chosen.fallback, "");
+        const std::string written = exported(*first);
+        EXPECT_NE(written.find("<divisions>" + std::to_string(c.divisions) + "</divisions>"), std::string::npos);
+        const std::vector<std::string> elements = noteElements(measureText(written, 1, 1));
+        ASSERT_FALSE(elements.empty());
+        for (const std::string& note : elements)
+            EXPECT_NE(note.find("<duration>" + std::to_string(c.duration) + "</duration>"), std::string::npos) << note;
+        test::expectValidMusicXml(written, std::string("musicxml-round-trip/divisions ") + c.name + ".xml");
+    }
+    // Tuplets of 13, 17, 19, 23 and 29 in one measure would need 36960 x
+    // 2,800,733 divisions.
+    std::string measures;
+    int number = 1;
+    for (const int n : {13, 17, 19, 23, 29})
+        measures += "<measure number=\"" + std::to_string(number++) + "\">"
+            + (n == 13 ? "<attributes><divisions>" + std::to_string(13 * 17 * 19 * 23 * 29)
+                      + "</divisions><time><beats>1</beats><beat-type>4</beat-type></time></attributes>"
+                       : std::string())
+            + notes(n, "16th", 13 * 17 * 19 * 23 * 29 / n, n, 4) + "</measure>";
+    const std::string xml =
+        "<score-partwise><part-list><score-part id=\"P1\"><part-name>P</part-name></score-part></part-list>"
+        "<part id=\"P1\">"
+        + measures + "</part></score-partwise>";
+    std::string error;
+    const std::unique_ptr<ScoreView> score =
+        XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), &error);
+    ASSERT_NE(score, nullptr) << error;
+    const MusicXMLScoreWriter::Divisions chosen = MusicXMLScoreWriter::divisionsFor(*score);
+    EXPECT_EQ(chosen.divisions, 36960);
+    EXPECT_NE(chosen.fallback.find("32-bit"), std::string::npos) << chosen.fallback;
+    EXPECT_NE(exported(*score).find("<divisions>36960</divisions>"), std::string::npos);
 }
 
 }  // namespace musicxml_score_writer_test

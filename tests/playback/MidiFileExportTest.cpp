@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -57,14 +58,21 @@ bool hasMido()
     return std::system("/usr/bin/python3 -c 'import mido' >/dev/null 2>&1") == 0;
 }
 
-// The score saved as a MIDI file and read back by mido.
-MidoFile savedAndRead(ScoreView& score, const std::string& name)
+// The score saved as a MIDI file (from a later measure index: the file
+// played from there) and read back by mido.
+MidoFile savedAndRead(ScoreView& score, const std::string& name, int32_t startMeasure = 0)
 {
     const fs::path folder = fs::path(TESSAREL_TEST_OUTPUT_DIR) / "midi-file-export";
     fs::create_directories(folder);
     const fs::path file = folder / (name + ".mid");
-    std::string error;
-    EXPECT_TRUE(ScoreMidiFile::saveAsMidiFile(score, file, &error)) << error;
+    if (startMeasure == 0) {
+        std::string error;
+        EXPECT_TRUE(ScoreMidiFile::saveAsMidiFile(score, file, &error)) << error;
+    } else {
+        const std::vector<std::uint8_t> bytes = ScoreMidiFile::encode(score, startMeasure);
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
     MidoFile read;
     const std::string script = (fs::path(__FILE__).parent_path() / "data" / "mido-file-summary.py").string();
     FILE* pipe = popen(("/usr/bin/python3 '" + script + "' '" + file.string() + "' 2>&1").c_str(), "r");
@@ -79,7 +87,8 @@ MidoFile savedAndRead(ScoreView& score, const std::string& name)
             in >> read.division;
         else
             in >> event.a >> event.b >> event.c >> event.d >> event.e;
-        if (event.kind == "tempo" || event.kind == "program" || event.kind == "note" || event.kind == "off")
+        if (event.kind == "tempo" || event.kind == "program" || event.kind == "note" || event.kind == "off" ||
+            event.kind == "control")
             read.events.push_back(event);
     }
     EXPECT_EQ(pclose(pipe), 0) << "mido could not read " << file;
@@ -158,11 +167,31 @@ KeyStrikes strikesOfKey(const MidoFile& file, long key, long channel = 0)
     return strikes;
 }
 
+// The expression controller's (11) values on a channel, by tick; a tick's
+// last value is the one that holds.
+std::map<long, long> expressionOn(const MidoFile& file, long channel)
+{
+    std::map<long, long> values;
+    for (const MidoEvent& control : file.all("control"))
+        if (control.c == channel && control.d == 11)
+            values[control.b] = control.e;
+    return values;
+}
+
+// The expression in force at a tick (127, the controller's default, before the first).
+long expressionAt(const std::map<long, long>& values, long tick)
+{
+    const auto after = values.upper_bound(tick);
+    return after == values.begin() ? 127 : std::prev(after)->second;
+}
+
 struct MidiCase {
     const char* name;
     // The score, or none when a suite file it reads is missing.
     std::function<std::unique_ptr<ScoreView>()> score;
     std::function<void(const MidoFile&, ScoreView&)> check;
+    // The measure index the file is played from.
+    int32_t startMeasure = 0;
 };
 
 const MidiCase midiCases[] = {
@@ -319,6 +348,81 @@ const MidiCase midiCases[] = {
             EXPECT_TRUE(std::is_sorted(velocities.begin(), velocities.end())) << ::testing::PrintToString(velocities);
             EXPECT_GT(velocities.back(), 70) << "the hairpin leads 16 above the p";
         }},
+    {"from a later measure, the dynamic in force there",
+        // The f of the first measure holds in the second; the p of the second
+        // takes over from its third quarter.
+        [] { return fromGmn("{[ \\intens<\"f\"> c/4 d e f | g a \\intens<\"p\"> b c2/4 ]}"); },
+        [](const MidoFile& file, ScoreView&) { EXPECT_EQ(velocitiesOf(file), (std::vector<long> {95, 95, 60, 60})); },
+        1},
+    {"from a later measure without a dynamic before it",
+        [] { return fromGmn("{[ c/4 d e f | g a \\intens<\"p\"> b c2/4 ]}"); },
+        [](const MidoFile& file, ScoreView&) { EXPECT_EQ(velocitiesOf(file), (std::vector<long> {64, 64, 60, 60})); },
+        1},
+    {"from a later measure, a crescendo starts at the dynamic in force",
+        [] { return fromGmn("{[ \\intens<\"f\"> c/4 d e f | \\crescBegin g a b \\crescEnd c2/4 ]}"); },
+        [](const MidoFile& file, ScoreView&) {
+            const auto notes = file.all("note");
+            ASSERT_EQ(notes.size(), 4u);
+            const std::map<long, long> expression = expressionOn(file, notes.front().d);
+            std::vector<double> heard;
+            for (const MidoEvent& note : notes)
+                heard.push_back(static_cast<double>(note.e * expressionAt(expression, note.b)) / 127.0);
+            EXPECT_NEAR(heard.front(), 95.0, 1.0) << "the f, not the 64 of no dynamic";
+            EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end())) << ::testing::PrintToString(heard);
+            EXPECT_GT(heard.back(), 105.0) << "the hairpin leads 16 above the f";
+        },
+        1},
+    {"a crescendo over one held note swells it",
+        // The whole note sounds alone under the crescendo from p to the f after
+        // it: struck at the hairpin's louder end, the expression controller
+        // takes it from the p up to it; the f's note plays at full expression.
+        [] { return fromGmn("{[ \\intens<\"p\"> \\crescBegin c/1 \\crescEnd \\intens<\"f\"> d/1 ]}"); },
+        [](const MidoFile& file, ScoreView&) {
+            const auto notes = file.all("note");
+            ASSERT_EQ(notes.size(), 2u);
+            const long channel = notes.front().d;
+            const std::map<long, long> expression = expressionOn(file, channel);
+            const auto heard = [&](const MidoEvent& note, long tick) {
+                return static_cast<double>(note.e) * static_cast<double>(expressionAt(expression, tick)) / 127.0;
+            };
+            // The ramp runs from the p (60) at 0 to the f (95) at the barline,
+            // the note sounding seven eighths of it.
+            for (const long tick : {0L, file.division, 2 * file.division, 7 * file.division / 2 - 1})
+                EXPECT_NEAR(heard(notes[0], tick), 60.0 + 35.0 * static_cast<double>(tick) / (4.0 * file.division), 2.0)
+                    << tick;
+            EXPECT_EQ(notes[1].e, 95);
+            EXPECT_EQ(expressionAt(expression, 4 * file.division), 127);
+        }},
+    {"a diminuendo over one held note fades it",
+        [] { return fromGmn("{[ \\intens<\"f\"> \\dimBegin c/1 \\dimEnd \\intens<\"p\"> d/1 ]}"); },
+        [](const MidoFile& file, ScoreView&) {
+            const auto notes = file.all("note");
+            ASSERT_EQ(notes.size(), 2u);
+            const std::map<long, long> expression = expressionOn(file, notes.front().d);
+            EXPECT_EQ(notes[0].e, 95);
+            EXPECT_EQ(expressionAt(expression, 0), 127);
+            const long end = 7 * file.division / 2 - 1;
+            EXPECT_NEAR(static_cast<double>(95 * expressionAt(expression, end)) / 127.0,
+                95.0 - 35.0 * static_cast<double>(end) / (4.0 * file.division), 2.0);
+            EXPECT_EQ(notes[1].e, 60);
+            EXPECT_EQ(expressionAt(expression, 4 * file.division), 127);
+        }},
+    {"notes struck under a crescendo keep their own velocities",
+        // A note struck while an earlier one still sounds gives the channel no
+        // expression change: one controller cannot follow both.
+        [] { return fromGmn("{[ \\intens<\"p\"> \\crescBegin c/4 d e f \\crescEnd g/1 ], [ \\staff<1> c2/1 _/1 ]}"); },
+        [](const MidoFile& file, ScoreView&) {
+            const auto notes = file.all("note");
+            ASSERT_FALSE(notes.empty());
+            EXPECT_TRUE(expressionOn(file, notes.front().d).empty());
+            std::vector<long> upper;
+            for (const MidoEvent& note : notes)
+                if (note.c < 72)
+                    upper.push_back(note.e);
+            EXPECT_EQ(upper.front(), 60);
+            EXPECT_TRUE(std::is_sorted(upper.begin(), upper.end())) << ::testing::PrintToString(upper);
+            EXPECT_GT(upper.back(), 70);
+        }},
     {"a key struck again while another voice holds it",
         // The half note's C sounds from 0 to its end; the second voice's C on
         // the second quarter sounds on a channel of its own, its whole length.
@@ -360,7 +464,7 @@ TEST(MidiFileExport, WhatTheFileCarriesAsMidoReadsIt)
         std::string name = c.name;
         std::replace(name.begin(), name.end(), ' ', '-');
         name.erase(std::remove(name.begin(), name.end(), '\''), name.end());
-        const MidoFile file = savedAndRead(*score, name);
+        const MidoFile file = savedAndRead(*score, name, c.startMeasure);
         ASSERT_GT(file.division, 0);
         c.check(file, *score);
     }
