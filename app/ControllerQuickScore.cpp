@@ -16,6 +16,7 @@
 #include "editing/structure/StaffCommands.h"
 #include "interaction/window/FileDialogs.h"
 #include "layout/LayoutContext.h"
+#include "layout/PageFiller.h"
 #include "layout/SignatureBuilder.h"
 #include "model/staves/LMStaff.h"
 #include "model/text/LMText.h"
@@ -156,6 +157,7 @@ ScoreView* Controller::createNewScoreUsing(QuickScoreController& assistant)
     hideTS(0, score);
     showTS(0, score);
     m_formatter.formatAllPagesInScore(LayoutContext::of(score));
+    m_formatter.formatShortLastSystem(LayoutContext::of(score));
 
     const Rect& page = score.docRect();
     const std::string title = assistant.title();
@@ -174,6 +176,9 @@ ScoreView* Controller::createNewScoreUsing(QuickScoreController& assistant)
             Drawer::widthOfString(copyright, drawer().makeFont(quickScoreTextFont, quickScoreCopyrightSize));
         quickScorePageText(score, right - copyrightWidth, 24.0f, copyright, quickScoreCopyrightSize, TextAlignment::Right);
     }
+    // A new score prints as an imported one: the first system under its
+    // title, every full page filled down to the bottom margin.
+    PageFiller(LayoutContext::of(score)).fillPages(score.scoreSetup().cBlock.bMargin);
     score.removeTextFromView();
     score.copyQuickScoreData(assistant.snapshot());
     m_mainWindowScore = &score;

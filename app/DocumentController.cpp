@@ -13,6 +13,7 @@
 #include "interaction/window/FileDialogs.h"
 #include "interchange/ScoreImport.h"
 #include "layout/LayoutContext.h"
+#include "layout/PageFiller.h"
 #include "layout/ScoreBuilder.h"
 #include "platform/DefaultsStore.h"
 #include "settings/SetupController.h"
@@ -114,6 +115,7 @@ DocumentController::Document* DocumentController::newDocument(const ScoreBuilder
     m_controller.setDocNumber(m_controller.docNumber() + 1);
     Document& document = adopt(std::move(score));
     m_controller.formatter().formatAllPages(LayoutContext::of(*document.score));
+    m_controller.formatter().formatShortLastSystem(LayoutContext::of(*document.score));
     document.score->calcScoreDurations();
     prepareForDisplay(document);
     document.display->jumpPage(0);
@@ -141,6 +143,10 @@ void DocumentController::finishDocumentSetup(Document& document, const SetupCont
     score.setSetupFont(LabelFont {staffFont.name, staffFont.size});
     score.createAllPages(setup);
     m_controller.formatter().formatAllPages(LayoutContext::of(score));
+    m_controller.formatter().formatShortLastSystem(LayoutContext::of(score));
+    // Every full page of the new score filled down to its bottom margin, as an
+    // imported score's is.
+    PageFiller(LayoutContext::of(score)).fillPages(score.scoreSetup().cBlock.bMargin);
     score.calcScoreDurations();
     prepareForDisplay(document);
     document.display->jumpPage(0);

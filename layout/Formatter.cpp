@@ -1,6 +1,7 @@
 #include "layout/Formatter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "layout/ObjectReplacer.h"
@@ -181,6 +182,26 @@ void Formatter::forceFormatSystemToEnd(const LayoutContext& context, System& sys
     formatSystem(context, system, pipeline);
 }
 
+bool Formatter::isLastSystemOfScore(const LayoutContext& context, const System& system)
+{
+    const auto measures = static_cast<int32_t>(context.score.mInfoList().size());
+    return system.mInSystem() > 0 && system.lastMeasure() + 1 >= measures;
+}
+
+bool Formatter::formatShortLastSystem(const LayoutContext& context)
+{
+    const auto& pages = context.score.pageList();
+    if (pages.empty() || !pages.back() || pages.back()->systemList().empty())
+        return false;
+    System& last = *pages.back()->systemList().back();
+    if (last.isLocked() || !isLastSystemOfScore(context, last))
+        return false;
+    Pipeline pipeline;
+    pipeline.raggedWhenShort = true;
+    formatSystem(context, last, pipeline);
+    return m_ragged;
+}
+
 void Formatter::formatSystemNoRefresh(const LayoutContext& context, System& system)
 {
     Pipeline pipeline;
@@ -213,14 +234,22 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
     }
     // A pass over a system as the last pass left it starts where that one did,
     // its last barline too (the barline a pass sets can read back an ulp off).
+    // A pass that ended the line elsewhere than the one before it began (a
+    // format to the end, a ragged last system) left the barline the next pass
+    // keeps: the replay starts from the earlier spacing, not its line end.
+    const float leftBarline = system.lastBarline();
     for (const auto& spine : system.systemSpine())
         spine->beginSpacing();
-    const float lastBarline = system.lastBarline();
+    const float lastBarline
+        = std::abs(system.lastBarline() - leftBarline) > 0.01f ? leftBarline : system.lastBarline();
     m_sung = false;
     const LMStaff* top = system.topStaff();
     m_lineEnd = pipeline.justify == Justify::ToFullWidth && top != nullptr
                     ? top->x2() - (system.tsWidth() + system.ksWidth())
                     : lastBarline;
+    m_raggedAllowed = pipeline.raggedWhenShort && pipeline.spacing == Spacing::System && top != nullptr
+                      && isLastSystemOfScore(context, system);
+    m_ragged = false;
     const SystemFitter fitter(context);
     const auto space = [&] {
         if (pipeline.spacing == Spacing::System) {
@@ -234,7 +263,12 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
             }
         }
         fitter.recalcSystem(system);
-        if (pipeline.justify == Justify::ToFullWidth) {
+        if (m_ragged) {
+            // The beats were written at their natural widths: the line ends
+            // where they do.
+            m_lineEnd = system.lastBarline();
+            fitter.stretchMeasuresTo(system, m_lineEnd);
+        } else if (pipeline.justify == Justify::ToFullWidth) {
             fitter.stretchMeasures(system);
         } else {
             fitter.stretchMeasuresTo(system, lastBarline);
@@ -321,6 +355,7 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
     for (const auto& spine : system.systemSpine())
         spine->endSpacing();
     m_lineEnd = -1.0f;
+    m_raggedAllowed = false;
 }
 
 void Formatter::reachesOf(const LayoutContext& context, const MSpine& spine, std::vector<Reach>& reaches)

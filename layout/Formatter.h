@@ -86,6 +86,16 @@ public:
     void formatSystemNoRefresh(const LayoutContext& context, System& system);
     // Every measure keeps its width; only the beats inside it are spaced again.
     void formatMeasuresWithinSystem(const LayoutContext& context, System& system);
+    // The score's last system, when its music at its own spacing fills less
+    // than raggedLastShare of the line, keeps that spacing from the left
+    // instead of being spread over the line, as a printed last line is left
+    // ragged; a longer last system keeps its last barline. Answers whether the
+    // system was left ragged. Imports and new scores end with it; the
+    // formatters of the editor's commands keep or fill the line as before,
+    // so that a command's undo gives back the line it had.
+    bool formatShortLastSystem(const LayoutContext& context);
+    // Whether the system holds the score's last measure.
+    static bool isLastSystemOfScore(const LayoutContext& context, const System& system);
 
     // ---- Beat spacing (FormatterSpacing.cpp) -----------------------------------------------
     // Counts the system's measures into the system tables and justifies them to
@@ -186,6 +196,11 @@ public:
     static constexpr float hyphenRoomShare = 0.35f;
     // The least width a beat keeps when the excess is taken back.
     static constexpr float leastBeatWidth = 4.0f;
+    // The share of its line under which the score's last system keeps its own
+    // spacing: half the line, or half the system above at its own spacing
+    // when that is shorter. A lone measure or two are never spread over the
+    // line, while a last line as full as the lines above fills it as they do.
+    static constexpr float raggedLastShare = 0.5f;
 
 private:
     enum class Justify { ToLastBarline, ToFullWidth };
@@ -195,6 +210,9 @@ private:
         bool testsLock = true;
         bool needsAutoFormat = false;
         Justify justify = Justify::ToLastBarline;
+        // The score's last system, when short, ends where its own spacing
+        // ends (the justification above applies otherwise).
+        bool raggedWhenShort = false;
         Spacing spacing = Spacing::System;
         Redraw redraw = Redraw::Refresh;
     };
@@ -278,6 +296,17 @@ private:
     float beatRoomOf(const System& system) const;
     // Where the pipeline formatting a system stretches it; below 0 outside one.
     float m_lineEnd = -1.0f;
+    // Set by the pipeline when the system may end where its own spacing ends;
+    // m_ragged says whether the count found it short enough to.
+    bool m_raggedAllowed = false;
+    bool m_ragged = false;
+    // The room the counted widths take, each raised to its minimum: the
+    // system's width at its own spacing.
+    float naturalWidth() const;
+    // The room of a short last system at its own spacing, stretched as the
+    // system above was when that one is shorter than the line; a negative
+    // value when the system takes raggedLastShare of the reference width or more.
+    float raggedRoomOf(float available, float reference) const;
 
     Controller* m_controller = nullptr;
     int32_t m_sysWrapType = 0;

@@ -371,6 +371,27 @@ void Formatter::countSystemDensity(const LayoutContext& context, System& system)
         m_globalMinDistanceArray.clear();
         return;
     }
+    // The line a short last system is measured against: the full line, or
+    // the system above at its own spacing when that is shorter (a new score's
+    // empty measures), so that a last line like the lines above fills the line
+    // as they do. A system above that is wider than the line is measured as
+    // the line.
+    float reference = available;
+    if (m_raggedAllowed) {
+        if (const System* above = context.score.prevSystem(&system); above != nullptr && above->mInSystem() > 0) {
+            m_globalBeatDistanceArray.clear();
+            m_globalMinDistanceArray.clear();
+            int32_t q = 0;
+            for (int32_t m = above->firstMeasure(); m <= above->lastMeasure(); ++m) {
+                countNotesStartingAt(context, m, q);
+                const MeasureInfo* info = context.score.measureInfo(m);
+                q += info != nullptr ? std::max(info->numBeats(), 0) : 0;
+            }
+            const float natural = naturalWidth();
+            if (natural > 0.0f)
+                reference = std::min(reference, natural);
+        }
+    }
     m_globalBeatDistanceArray.clear();
     m_globalMinDistanceArray.clear();
     m_syllablesSeen = false;
@@ -391,14 +412,47 @@ void Formatter::countSystemDensity(const LayoutContext& context, System& system)
     // Only sung text needs the room counted past the notes: a system without a
     // syllable is spaced by its notes alone, as it always was.
     m_sung = m_syllablesSeen;
-    if (!m_sung) {
-        justifyWidths(m_globalBeatDistanceArray, m_globalMinDistanceArray, available);
-        return;
+    if (m_sung) {
+        countSyllables(context, system);
+        countLastOnsets(context, system);
     }
-    countSyllables(context, system);
-    countLastOnsets(context, system);
-    justifyWidths(m_globalBeatDistanceArray, m_globalMinDistanceArray, available);
-    keepMinimums(m_globalBeatDistanceArray, m_globalMinDistanceArray, beatRoomOf(system));
+    float room = available;
+    if (m_raggedAllowed) {
+        const float ragged = raggedRoomOf(available, reference);
+        m_ragged = ragged >= 0.0f;
+        if (m_ragged)
+            room = ragged;
+    }
+    justifyWidths(m_globalBeatDistanceArray, m_globalMinDistanceArray, room);
+    // A ragged system is not stretched: its beats have the room they take.
+    if (m_sung)
+        keepMinimums(m_globalBeatDistanceArray, m_globalMinDistanceArray, m_ragged ? room : beatRoomOf(system));
+}
+
+float Formatter::naturalWidth() const
+{
+    float natural = 0.0f;
+    const std::size_t beats = std::min(m_globalBeatDistanceArray.size(), m_globalMinDistanceArray.size());
+    // A beat held at its minimum gets a point more: its place is rounded to
+    // a whole point, and what it holds must not touch the next one.
+    for (std::size_t i = 0; i < beats; ++i) {
+        const float least = m_globalMinDistanceArray[i];
+        natural += least >= m_globalBeatDistanceArray[i] ? least + 1.0f : m_globalBeatDistanceArray[i];
+    }
+    return natural;
+}
+
+float Formatter::raggedRoomOf(float available, float reference) const
+{
+    if (!(available > 0.0f))
+        return -1.0f;
+    const float natural = naturalWidth();
+    if (!(natural > 0.0f) || natural >= raggedLastShare * reference)
+        return -1.0f;
+    // As loose as the line above, which its justification stretched from its
+    // own spacing to the line: the reader meets the same density on both.
+    const float looser = reference > 0.0f && reference < available ? available / reference : 1.0f;
+    return std::min(natural * looser, available);
 }
 
 void Formatter::keepRoomBetween(float room, float from, float to)

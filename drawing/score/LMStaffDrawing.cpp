@@ -71,13 +71,19 @@ void LMStaff::drawImage(const DrawContext& context)
         return;
     }
     setBlack(context.canvas);
+    // A system that ends short of the line (a ragged last system) ends its
+    // lines at its last barline, as printed music does; one that shows
+    // cautionary signatures after that barline keeps them on its lines.
+    float end = x2();
+    if (m_system != nullptr && m_system->tsWidth() + m_system->ksWidth() <= 0.0f)
+        end = std::clamp(m_system->lastBarline(), x1(), x2());
     if (!m_switchList || m_switchList->empty()) {
-        drawStaffWith(context, routineCode(), x1(), y1(), x2());
+        drawStaffWith(context, routineCode(), x1(), y1(), end);
     } else {
         const SwitchList& switches = *m_switchList;
-        drawStaffWith(context, routineCode(), x1(), y1(), switches.front()->switchXPos());
+        drawStaffWith(context, routineCode(), x1(), y1(), std::min(switches.front()->switchXPos(), end));
         for (std::size_t i = 0; i < switches.size(); ++i) {
-            const float to = i + 1 < switches.size() ? switches[i + 1]->switchXPos() : x2();
+            const float to = i + 1 < switches.size() ? std::min(switches[i + 1]->switchXPos(), end) : end;
             drawStaffWith(context, switches[i]->switchType(), switches[i]->switchXPos(), y1(), to);
         }
     }

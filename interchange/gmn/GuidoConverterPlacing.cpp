@@ -732,6 +732,7 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
     Formatter formatter;
     const LayoutContext context = LayoutContext::of(score);
     formatter.formatAllPages(context);
+    formatter.formatShortLastSystem(context);
     score.adjustLineOffsets();
     // The heights the file gave (or the import guessed from the pitches) are
     // looked at against what the pages now draw.

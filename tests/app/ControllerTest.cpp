@@ -12,6 +12,9 @@
 
 #include "app/DocumentController.h"
 #include "document/score/ScoreView.h"
+#include "model/pages/Page.h"
+#include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
 #include "editing/undo/Undoer.h"
 #include "interaction/window/FileDialogs.h"
 #include "platform/DefaultsStore.h"
@@ -292,6 +295,52 @@ TEST(ControllerCreationTest, NewScoresTakeConsecutiveNumbersAndComeOnScreen)
     ScoreView& lumora = shell.controller.createLMDocument(SetupController());
     EXPECT_EQ(lumora.scoreName(), "Untitled-4");
     EXPECT_FALSE(lumora.spatialScore());
+}
+
+// A new score of two pages of six short systems: the first page, full, has its
+// systems spread down to its bottom margin (or as far as the widest gap a page
+// opens allows), the last keeps the spacing the set-up gave.
+TEST(ControllerCreationTest, ANewScoresFullPagesAreFilledDownToTheirBottomMargin)
+{
+    Shell shell;
+    SetupController six;
+    six.setPages(2);
+    six.setSystemsPerPage(6);
+    six.setStavesPerSystem(1);
+    // Three empty measures take less than half the line at their own
+    // spacing; the last system, like the ones above it, still fills the line.
+    six.setMeasuresPerSystem(3);
+    ScoreView& score = shell.controller.createDocument(six);
+    ASSERT_EQ(score.pageList().size(), 2u);
+    const auto gapsOf = [](const Page& page) {
+        std::vector<float> gaps;
+        const auto& systems = page.systemList();
+        for (std::size_t i = 1; i < systems.size(); ++i)
+            gaps.push_back(systems[i - 1]->bottomStaff()->bottom() - systems[i]->topStaff()->top());
+        return gaps;
+    };
+    const Page& full = *score.pageList().front();
+    const Page& last = *score.pageList().back();
+    ASSERT_EQ(full.systemList().size(), 6u);
+    ASSERT_EQ(last.systemList().size(), 6u);
+    const float space = full.systemList().front()->topStaff()->staffLine();
+    const std::vector<float> built = gapsOf(last);
+    const std::vector<float> spread = gapsOf(full);
+    const float bottomMargin = score.scoreSetup().cBlock.bMargin;
+    const float below = full.systemList().back()->bottomStaff()->bottom() - bottomMargin;
+    for (std::size_t i = 0; i < spread.size(); ++i) {
+        EXPECT_GT(spread[i], built[i] + space) << "gap " << i;
+        EXPECT_LE(spread[i], 15.0f * space + 0.5f) << "gap " << i;
+    }
+    // Down to the margin, unless every gap is already as wide as a page opens one.
+    if (spread.front() < 15.0f * space - 0.5f) {
+        EXPECT_NEAR(below, 0.0f, 1.0f);
+    }
+    // The last page's gaps are all alike, as the set-up built them.
+    for (const float gap : built)
+        EXPECT_NEAR(gap, built.front(), 0.5f);
+    const System& end = *last.systemList().back();
+    EXPECT_NEAR(end.lastBarline(), full.systemList().front()->lastBarline(), 0.5f);
 }
 
 TEST(ControllerCreationTest, NewCopiesTheMainScoresSetupOrShowsTheDefault)

@@ -694,6 +694,40 @@ TEST(FormatterEntryPoints, ShortLastSystemsKeepTheirLengthUnlessStretchedToTheEn
     EXPECT_NEAR(music.system().lastBarline(), staff.x2(), 1.0f);
 }
 
+TEST(FormatterEntryPoints, ALoneLastMeasureKeepsItsOwnSpacingWhereAShortLastSystemIsAskedFor)
+{
+    // One measure of two halves, the score's last system: under half the line
+    // at its own spacing, so it is left ragged; four such measures fill more
+    // than half of it and are justified.
+    for (const int32_t measures : {1, 4}) {
+        SCOPED_TRACE(measures);
+        FormatterScore music(measures);
+        music.note(0, 0.0f, LMNote::halfCode);
+        music.note(0, 2.0f, LMNote::halfCode);
+        const LMStaff& staff = music.staff();
+        const bool ragged = music.formatter.formatShortLastSystem(music.context());
+        const float end = music.system().lastBarline();
+        EXPECT_EQ(ragged, measures == 1);
+        if (measures == 1) {
+            EXPECT_LT(end - staff.x1(), Formatter::raggedLastShare * (staff.x2() - staff.x1()));
+        } else {
+            EXPECT_NEAR(end, staff.x2(), 1.0f);
+        }
+        // Formatting it again leaves it where it is (within the point the
+        // rounding of the stretched beats may take), and so does asking again.
+        music.formatter.forceFormatSystem(music.context(), music.system());
+        const float kept = music.system().lastBarline();
+        EXPECT_NEAR(kept, end, 1.0f);
+        music.formatter.forceFormatSystem(music.context(), music.system());
+        EXPECT_EQ(music.system().lastBarline(), kept);
+        music.formatter.formatShortLastSystem(music.context());
+        EXPECT_NEAR(music.system().lastBarline(), end, 1.0f);
+        // The format to the end fills the line, as before.
+        music.formatter.forceFormatSystemToEnd(music.context(), music.system());
+        EXPECT_NEAR(music.system().lastBarline(), staff.x2(), 1.0f);
+    }
+}
+
 TEST(FormatterEntryPoints, ARunFromASystemToItselfFormatsItOnce)
 {
     FormatterScore music(1, 2);
