@@ -127,6 +127,13 @@ void QVApp::buildMenus(ScoreWindow& window)
         multiPage->setChecked(shown && target->display()->multiPageDisplay());
         for (QAction* action : {multiPage, zoomIn, zoomOut, actualSize, next, previous})
             action->setEnabled(shown);
+        // What would leave the view as it is stays greyed: the actual size
+        // shown already, no page after or before the one shown.
+        if (shown && target->score() != nullptr) {
+            actualSize->setEnabled(target->display()->pageScale() != 1.0f);
+            next->setEnabled(target->display()->cPage() < target->score()->lastPage() - 1);
+            previous->setEnabled(target->display()->cPage() > 0);
+        }
     });
 }
 
