@@ -253,8 +253,8 @@ void QVApp::buildEditMenu(QMenu& edit, ScoreWindow& window)
         const char* title;
         QKeySequence keys;
     };
-    // Delete keeps no key of its own: Delete and Backspace on the pages reach
-    // the score's key rules, which run it in the select modes.
+    // Delete's key is given with the other menus' keys; while a command is
+    // typed the pages keep it for the command field.
     const Entry entries[] = {
         {EditCommands::Item::Cut, "Cut", QKeySequence::Cut},
         {EditCommands::Item::Copy, "Copy", QKeySequence::Copy},
