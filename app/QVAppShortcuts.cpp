@@ -28,7 +28,6 @@ const MenuKey* menuKeys(std::size_t& count)
     static const MenuKey keys[] {
         {{"File", "Save As..."}, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
         {{"File", "Export..."}, QKeySequence(Qt::CTRL | Qt::Key_E)},
-        {{"File", "Close"}, QKeySequence(Qt::CTRL | Qt::Key_W)},
         {{"Edit", "Delete"}, QKeySequence(Qt::Key_Delete)},
         {{"Measures", "Insert Blank Measure"}, QKeySequence(Qt::CTRL | Qt::Key_M)},
         {{"Notes", "Add Dot"}, QKeySequence(Qt::CTRL | Qt::Key_Period)},
