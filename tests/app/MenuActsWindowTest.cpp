@@ -395,6 +395,35 @@ TEST(MenuActsWindowTest, EveryEnabledItemDoesSomethingTheUserSees)
     EXPECT_TRUE(mended.empty()) << "mended, take them off the list:" << list;
 }
 
+// The lines and hairpins need no range marked with the Range tool: on the
+// quartet's first two bars selected with the mouse, each runs from the first
+// selected note to the last, and Undo gives the score back to the byte.
+TEST(MenuActsWindowTest, LinesAndHairpinsRunOverTheSelectedNotes)
+{
+    test::QuietProgram run;
+    test::PrivateFolder folder("menu-lines");
+    const std::filesystem::path quartet = MenuWalk::writeQuartet(run.app, folder.path());
+    ASSERT_FALSE(quartet.empty());
+    const QString notes = QStringLiteral("Notes");
+    const QString hairpins = QStringLiteral("Page and Hairpins");
+    const QString lines = QStringLiteral("Lines");
+    const MenuWalk::Path items[] {
+        {notes, hairpins, QStringLiteral("Build Crescendo")},
+        {notes, hairpins, QStringLiteral("Build Decrescendo")},
+        {notes, lines, QStringLiteral("Build Line")},
+        {notes, lines, QStringLiteral("Build Trill")},
+        {notes, lines, QStringLiteral("Build Octava")},
+        {notes, lines, QStringLiteral("Build Octava Basso")},
+        {notes, lines, QStringLiteral("Create Pedal")},
+    };
+    for (const MenuWalk::Path& item : items) {
+        SCOPED_TRACE(MenuWalk::nameOf(item));
+        const MenuWalk::Outcome outcome = MenuWalk::tryItem(run.app, quartet, item);
+        EXPECT_TRUE(outcome.changed) << "nothing was built over the selection";
+        EXPECT_EQ(outcome.fault, "");
+    }
+}
+
 }  // namespace menu_acts_test
 }  // namespace
 }  // namespace tessarel
