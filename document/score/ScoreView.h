@@ -483,6 +483,17 @@ public:
     // In this order: pages, the measure store, the staff records, then staves
     // and lyrics, then beams and ties; pages without a view get one.
     void linkAllObjects();
+
+    // ---- Trading whole documents (ScoreViewTrade.cpp) ------------------------------------
+    // This score takes everything its file holds (pages, measures, staves,
+    // texts, settings) from `other`, a score just read from a file, and
+    // `other` takes this score's. Each keeps its window state, undo list,
+    // name and entry state; this score's cursor stays where it was, within
+    // the pages it now holds, and its selection is emptied. What this score
+    // takes is linked to it, and what `other` takes gives up its links at
+    // once, to be freed with `other`. The image-id counter keeps the higher
+    // of the two, so no id the traded-away objects used comes again.
+    void tradeDocumentWith(ScoreView& other);
     // Every object (and every member of a chord) finds the staff of its saved
     // global staff number in the system of its measure; -1 keeps its link.
     void linkNotesToStaves();

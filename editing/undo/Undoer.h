@@ -90,6 +90,13 @@ public:
     std::string redoItemTitle() const;
     bool canUndo() const { return !m_undoList.empty() && m_currentUndoPos < recordCount(); }
     bool canRedo() const { return !m_undoList.empty() && m_currentUndoPos > 0; }
+    // A change to the score's structure, done: one step holding the score's
+    // bytes as they were before it (`before`, its file's typed bytes), named
+    // `title`. The step stands alone: the records before it go, as do those
+    // of the change itself, since they name objects an undo of the whole
+    // score does not bring back; each of its runs trades the score whole,
+    // and drops every other record again (UndoerScoreTrade.cpp).
+    void recordWholeScore(std::vector<uint8_t> before, std::string_view title);
     // Every record goes, done and undone: a change that moved measures without
     // a record of its own leaves the older records naming the wrong measures.
     void dropRecords();
@@ -569,6 +576,8 @@ public:
     // A custom key signature or staff: the score's and the record's traded (UndoerCustomShapes.cpp).
     bool tradeCustomKeySigProc(const ImageList& images, const ImageList& copies);
     bool tradeCustomStaffProc(const ImageList& images, const ImageList& copies);
+    // The score and the record trade their whole sides (UndoerScoreTrade.cpp).
+    bool tradeScoreProc(const ImageList& images, const ImageList& copies);
     // Beat arrays of measures traded with the record's kept ones.
     bool tradeBeatGroupsProc(const ImageList& images, const ImageList& copies);
     bool undoChangeStaffProc(const ImageList& images, const ImageList& copies);
@@ -789,6 +798,12 @@ private:
 
     // Drops the oldest record, keeping what its groups still list (m_retired).
     void dropOldestRecord();
+
+    // A whole-score run leaves its record the only one once it ran, and what
+    // it traded away is freed only then (UndoerScoreTrade.cpp).
+    void keepOnlyTradedRecord();
+    const UndoRecord* m_tradedRecord = nullptr;
+    std::shared_ptr<Score> m_tradedAway;
 
     // The end a command held before its first record opened (ScoreEndHold).
     std::optional<UndoRecord::GrownEnd> m_heldEnd;
