@@ -247,6 +247,13 @@ public:
     // being filled keeps them; with none (after an undo or redo) the next
     // record opened does, as the command clearing first opens it after.
     void keepClearedMark(const std::shared_ptr<LMImage>& image, uint64_t mask);
+    // A selection the user makes on its own (Select Page) ends the record the
+    // last command filled, so the handles it clears and chooses are kept for
+    // a step of their own; recordChosenHandles then makes that step, named
+    // `title`, whose undo gives the handles back, when it kept any. Answers
+    // whether it did.
+    void endFilling() { m_fillingRecord = nullptr; }
+    bool recordChosenHandles(std::string_view title);
     void copyEditList(std::span<const std::shared_ptr<LMImage>> images);
     void saveImageAndPrevious(const std::shared_ptr<LMImage>& image, const std::shared_ptr<LMImage>& previous);
     void saveFont(const std::shared_ptr<LMImage>& lyric);

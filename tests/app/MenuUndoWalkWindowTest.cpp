@@ -42,9 +42,6 @@ const std::set<std::string>& stillFaulty()
     static const std::set<std::string> items {
         "Edit > Insert",
         "Edit > Paste Over",
-        "Edit > Select Page",
-        "Notes > Stems, Ties and Slurs > Convert to Graphic Notes",
-        "Rhythm > Convert to Graphic Notes",
     };
     return items;
 }
@@ -90,6 +87,11 @@ TEST(MenuUndoWalkWindowTest, TheItemsOnceFaultyUndoToTheByte)
         {QStringLiteral("Measures"), QStringLiteral("Insert Blank System Before")},
         {QStringLiteral("Measures"), QStringLiteral("Insert Blank System After")},
         {QStringLiteral("Notes"), QStringLiteral("Texts"), QStringLiteral("Make Header")},
+        // The handles the selection chose, which the file keeps, with Undo greyed out.
+        {QStringLiteral("Edit"), QStringLiteral("Select Page")},
+        // The conversion's own records did not give every byte back.
+        {QStringLiteral("Rhythm"), QStringLiteral("Convert to Graphic Notes")},
+        {QStringLiteral("Notes"), QStringLiteral("Stems, Ties and Slurs"), QStringLiteral("Convert to Graphic Notes")},
     };
     for (const MenuWalk::Path& item : items) {
         // MENUWALK_ONLY="Measures > Insert Blank Measure" tries that item alone.
