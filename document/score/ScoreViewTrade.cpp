@@ -1,5 +1,6 @@
-// A score's whole document traded with one read from a file: what the undo of
-// a change to the score's structure gives back.
+// A score's whole document traded with another score's: a change to the
+// score's structure runs on a copy read from the score's own bytes, and its
+// undo and redo trade the original and the changed documents back and forth.
 #include "document/score/ScoreView.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@
 
 namespace tessarel {
 
-void ScoreView::tradeDocumentWith(ScoreView& other)
+void ScoreView::tradeDocumentWith(ScoreView& other, bool linkIncoming)
 {
     using std::swap;
     const int32_t highestID = std::max(m_masterID, other.m_masterID);
@@ -67,21 +68,19 @@ void ScoreView::tradeDocumentWith(ScoreView& other)
     layoutChanged();
     other.layoutChanged();
 
-    // What left lets go of its links before anything of it is freed, as a
-    // closing score's contents do.
-    other.m_measureMaster->release();
-    // What came is linked to this score, as a file read is. Linking lists
-    // each lyric again beside the list the reading made.
-    m_measureMaster->setQVScore(this);
-    linkAllObjects();
-    std::set<const LMImage*> lyrics;
-    std::erase_if(m_lyricList, [&lyrics](const std::weak_ptr<LMImage>& entry) {
-        const auto lyric = entry.lock();
-        return !lyric || !lyrics.insert(lyric.get()).second;
-    });
-    for (const auto& header : m_headerList)
-        if (header)
-            header->setQVScore(this);
+    if (linkIncoming) {
+        // Linking lists each lyric again beside the list the reading made.
+        m_measureMaster->setQVScore(this);
+        linkAllObjects();
+        std::set<const LMImage*> lyrics;
+        std::erase_if(m_lyricList, [&lyrics](const std::weak_ptr<LMImage>& entry) {
+            const auto lyric = entry.lock();
+            return !lyric || !lyrics.insert(lyric.get()).second;
+        });
+        for (const auto& header : m_headerList)
+            if (header)
+                header->setQVScore(this);
+    }
     trackDrawer().localTransferMidiSettings();
 
     const auto pages = static_cast<int32_t>(m_pageList.size());

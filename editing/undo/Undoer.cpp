@@ -249,7 +249,6 @@ void Undoer::undoLast()
         ++m_currentUndoPos;
         m_score->markChanged();
     }
-    keepOnlyTradedRecord();
     setControls(m_currentUndoPos < recordCount(), true);
 }
 
@@ -268,7 +267,6 @@ void Undoer::redoLast()
         if (m_currentUndoPos == 0 || !m_undoList[static_cast<std::size_t>(m_currentUndoPos - 1)]->undoneWithOlder())
             break;
     }
-    keepOnlyTradedRecord();
     setControls(true, m_currentUndoPos > 0);
 }
 

@@ -90,13 +90,17 @@ public:
     std::string redoItemTitle() const;
     bool canUndo() const { return !m_undoList.empty() && m_currentUndoPos < recordCount(); }
     bool canRedo() const { return !m_undoList.empty() && m_currentUndoPos > 0; }
-    // A change to the score's structure, done: one step holding the score's
-    // bytes as they were before it (`before`, its file's typed bytes), named
-    // `title`. The step stands alone: the records before it go, as do those
-    // of the change itself, since they name objects an undo of the whole
-    // score does not bring back; each of its runs trades the score whole,
-    // and drops every other record again (UndoerScoreTrade.cpp).
-    void recordWholeScore(std::vector<uint8_t> before, std::string_view title);
+    // A change to the score's structure, done: one step holding the
+    // document as it was before it (`before`, a score holding the very
+    // objects the change found), named `title`; each run trades the whole
+    // document with the score (UndoerScoreTrade.cpp). The change ran on a
+    // copy: the records it wrote itself name the copy's objects and go
+    // (those since `newestBefore`, what newestRecord answered before it).
+    void recordWholeScore(std::shared_ptr<Score> before, const UndoRecord* newestBefore,
+        int32_t droppedBefore, std::string_view title);
+    // Once the score's document was traded: the cursor stands on a staff of
+    // the document that left, and finds its staff again where it stood.
+    void placeCursorAgain();
     // Every record goes, done and undone: a change that moved measures without
     // a record of its own leaves the older records naming the wrong measures.
     void dropRecords();
@@ -805,12 +809,6 @@ private:
 
     // Drops the oldest record, keeping what its groups still list (m_retired).
     void dropOldestRecord();
-
-    // A whole-score run leaves its record the only one once it ran, and what
-    // it traded away is freed only then (UndoerScoreTrade.cpp).
-    void keepOnlyTradedRecord();
-    const UndoRecord* m_tradedRecord = nullptr;
-    std::shared_ptr<Score> m_tradedAway;
 
     // The end a command held before its first record opened (ScoreEndHold).
     std::optional<UndoRecord::GrownEnd> m_heldEnd;

@@ -143,36 +143,40 @@ TEST(StructureUndoWindowTest, EachCommandUndoesAndRedoesToTheByteAsOneNamedStep)
     }
 }
 
-// A step after the structure's own is undone first, and the structure's
-// Undo after it; the steps before the structure's are gone, since they name
-// objects the whole score given back does not hold.
-TEST(StructureUndoWindowTest, AnEditAfterAKeyChangeUndoesBeforeIt)
+// The steps before a structure change and after it undo and redo through
+// it: its undo gives back the very objects the earlier steps name.
+TEST(StructureUndoWindowTest, EditsBeforeAndAfterAKeyChangeUndoThroughIt)
 {
     test::QuietProgram run;
-    test::PrivateFolder folder("structure-undo-after");
+    test::PrivateFolder folder("structure-undo-around");
     const std::filesystem::path score = MenuWalk::writeQuartet(run.app, folder.path());
     ASSERT_FALSE(score.empty());
     ScoreWindow* window = run.app.openFile(score);
     ASSERT_NE(window, nullptr);
     ScoreView& main = *window->score();
-    MenuWalk::selectFirstBars(run.app, *window);
-    const std::vector<uint8_t> before = MenuWalk::bytesOf(run.app, main);
-    SignatureActions(run.app.controller()).changeKeySig(1, 2, 2);
-    const std::vector<uint8_t> keyed = MenuWalk::bytesOf(run.app, main);
-    MenuWalk::selectFirstBars(run.app, *window);
     QAction* flip = MenuWalk::find(*window, {QStringLiteral("Notes"), QStringLiteral("Flip Stem")});
     ASSERT_NE(flip, nullptr);
+    std::vector<std::vector<uint8_t>> states {MenuWalk::bytesOf(run.app, main)};
+    MenuWalk::selectFirstBars(run.app, *window);
     flip->trigger();
-    const std::vector<uint8_t> flipped = MenuWalk::bytesOf(run.app, main);
-    ASSERT_NE(flipped, keyed);
+    states.push_back(MenuWalk::bytesOf(run.app, main));
+    SignatureActions(run.app.controller()).changeKeySig(1, 2, 2);
+    states.push_back(MenuWalk::bytesOf(run.app, main));
+    MenuWalk::selectFirstBars(run.app, *window);
+    flip->trigger();
+    states.push_back(MenuWalk::bytesOf(run.app, main));
+    for (std::size_t k = 1; k < states.size(); ++k)
+        ASSERT_NE(states[k], states[k - 1]) << "step " << k << " changes the quartet";
     Undoer& undoer = main.undoer();
-    undoer.undoLast();
-    EXPECT_TRUE(MenuWalk::bytesOf(run.app, main) == keyed);
-    undoer.undoLast();
-    EXPECT_TRUE(MenuWalk::bytesOf(run.app, main) == before);
+    for (std::size_t k = states.size() - 1; k > 0; --k) {
+        undoer.undoLast();
+        EXPECT_TRUE(MenuWalk::bytesOf(run.app, main) == states[k - 1]) << "undo to state " << k - 1;
+    }
     EXPECT_FALSE(undoer.canUndo());
-    undoer.redoLast();
-    EXPECT_TRUE(MenuWalk::bytesOf(run.app, main) == keyed);
+    for (std::size_t k = 1; k < states.size(); ++k) {
+        undoer.redoLast();
+        EXPECT_TRUE(MenuWalk::bytesOf(run.app, main) == states[k]) << "redo to state " << k;
+    }
     MenuWalk::close(*window);
 }
 
