@@ -5,16 +5,17 @@
 #include <vector>
 
 #include "app/Controller.h"
-#include "interaction/display/PageDisplay.h"
 #include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
-#include "interaction/cursor/Navigation.h"
 #include "editing/structure/BeatGroupChange.h"
 #include "editing/structure/StaffSpacing.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
+#include "interaction/cursor/Navigation.h"
+#include "interaction/display/PageDisplay.h"
 #include "model/core/LabelFont.h"
 #include "model/core/Utilities.h"
+#include "model/graphics/LMImportGraphic.h"
 #include "model/lines/LMExtendedSlur.h"
 #include "model/lines/LMGraphics.h"
 #include "model/lines/LMSmartSlur.h"
@@ -303,7 +304,8 @@ int NotationActions::drawingOrder(bool front)
             const ScoreView::ImageList selection = s.editList();
             std::vector<std::shared_ptr<LMImage>> graphics;
             for (const auto& image : selection) {
-                if (image && isADrawOrImportGraphic(image->routineCode()) && dynamic_cast<LMGraphics*>(image.get()))
+                if (image && isADrawOrImportGraphic(image->routineCode())
+                    && (dynamic_cast<LMGraphics*>(image.get()) || dynamic_cast<LMImportGraphic*>(image.get())))
                     graphics.push_back(image);
             }
             // Without graphics no step is recorded, but the selection still redraws.
@@ -315,7 +317,10 @@ int NotationActions::drawingOrder(bool front)
                 undo.emptyCopyList();
                 for (const auto& image : graphics) {
                     undo.saveCopy(image);
-                    static_cast<LMGraphics*>(image.get())->setAtFront(front);
+                    if (auto* graphic = dynamic_cast<LMGraphics*>(image.get()))
+                        graphic->setAtFront(front);
+                    else
+                        static_cast<LMImportGraphic*>(image.get())->setAtFront(front);
                     ++changed;
                 }
             }

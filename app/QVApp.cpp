@@ -289,6 +289,14 @@ bool QVApp::start(const QStringList& files)
     return true;
 }
 
+bool QVApp::readyToEndWithoutTearDown()
+{
+    if (clipboard()->ownsClipboard() || clipboard()->ownsSelection())
+        return false;
+    m_defaults->sync();
+    return true;
+}
+
 bool QVApp::event(QEvent* event)
 {
     if (event->type() == QEvent::FileOpen) {

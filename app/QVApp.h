@@ -225,6 +225,12 @@ public:
     // False when the user chose to quit at the music-font alert: nothing opened,
     // and the program ends.
     bool start(const QStringList& files);
+    // Whether the program may end without taking itself apart (the process's end
+    // frees the windows, panels, scores, the sound graph and the libraries far
+    // faster than their destructors): the store's settings are written to the
+    // disk first. False while the program holds the clipboard, which only the
+    // application object's end hands to the desktop's clipboard keeper.
+    bool readyToEndWithoutTearDown();
     // Who answers the music-font check's alert (a message box unless told).
     void setMusicFontAlert(MusicFontAlert& alert) { m_musicFontAlert = &alert; }
     // The music-font check, once in the run: the preferences offer only the fonts

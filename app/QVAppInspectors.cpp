@@ -133,8 +133,13 @@ void QVApp::runStartupStage(StartupStage stage)
         break;
     }
     case StartupStage::OtherPanels:
-        // Every panel is made now, so none is first built while the user waits.
-        m_panels->buildAll();
+        // The other panels are made when first shown or used: building them all
+        // here (the six instrument chains and the LV2 plugins' descriptions among
+        // them) had been two fifths of the start. Two follow the program while
+        // hidden and are made now: the keyboard, whose keys spell the black notes
+        // of a pitch map, and the transport, whose tempo follows the player's.
+        m_panels->ensure(ShellPanel::Keyboard);
+        m_panels->ensure(ShellPanel::Transport);
         break;
     default: break;
     }

@@ -82,20 +82,6 @@ void QVApp::registerPanels()
             QAbstractButton* button = tag == 129 ? panel->hotButton129() : panel->hotButton132();
             armHotButton(tag, button);
         });
-        // The preferences' own commands the hot buttons name, once the panel exists.
-        QPointer<PreferencesPanel> prefs(panel);
-        CommandRouter& router = m_controller->commandRouter();
-        using PrefsAction = void (PreferencesPanel::*)();
-        for (const auto& [command, action] : {std::pair<std::string_view, PrefsAction> {"savePreferences:",
-                 &PreferencesPanel::savePreferences},
-                 {"changePreferences:", &PreferencesPanel::changePreferences},
-                 {"changeCrescThickness:", &PreferencesPanel::changeCrescThickness},
-                 {"associateToStaff:", &PreferencesPanel::associateToStaff}}) {
-            router.setWindowCommand(command, [prefs, action = action](const CommandRouter::Call&) {
-                if (prefs)
-                    (prefs->*action)();
-            });
-        }
         // The music font: the drawing service loads it and every window draws in it.
         connect(panel, &PreferencesPanel::musicFontChosen, this, [this](int font) {
             if (!m_controller->notationActions().setDefaultFont(font))
@@ -127,6 +113,19 @@ void QVApp::registerPanels()
         });
         return static_cast<QWidget*>(panel);
     });
+    // The preferences' own commands the hot buttons name: the panel is made
+    // when needed, so a command works before it was first shown.
+    using PrefsAction = void (PreferencesPanel::*)();
+    for (const auto& [command, action] : {std::pair<std::string_view, PrefsAction> {"savePreferences:",
+             &PreferencesPanel::savePreferences},
+             {"changePreferences:", &PreferencesPanel::changePreferences},
+             {"changeCrescThickness:", &PreferencesPanel::changeCrescThickness},
+             {"associateToStaff:", &PreferencesPanel::associateToStaff}}) {
+        m_controller->commandRouter().setWindowCommand(command, [this, action = action](const CommandRouter::Call&) {
+            if (auto* prefs = qobject_cast<PreferencesPanel*>(m_panels->ensure(ShellPanel::Preferences)))
+                (prefs->*action)();
+        });
+    }
     m_panels->registerPanel(ShellPanel::GmnPanel, [this] {
         return static_cast<QWidget*>(new GmnOptionsPanel(m_controller->getPreferences().gmnOptions()));
     });

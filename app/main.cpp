@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/QVApp.h"
 #include "platform/LargePageHeap.h"
@@ -10,8 +11,8 @@
 // tessarelpro [SCORE.qv ...]: the windows open at the last quit come back, and
 // each score named opens in its own window. A program that cannot show its
 // windows says why and ends with status 2; a failing run ends with 1.
-// --quit-after-start ends the run once the first window has painted: the
-// start-up's check (and its timing) without a person at the screen.
+// --quit-after-start ends the run as Quit does once the first window has
+// painted: the start-up's check (and its timing) without a person at the screen.
 int main(int argc, char** argv)
 {
     // Before the heap grows: a large score opened now is built on large pages.
@@ -34,8 +35,18 @@ int main(int argc, char** argv)
                 if (window->isVisible())
                     window->repaint();
             }
-            tessarel::QVApp::quit();
+            // Ended as the Quit command ends a run: the open panels and windows
+            // recorded, the preferences written.
+            if (!app.quitRequested())
+                tessarel::QVApp::quit();
         });
     }
-    return app.exec() == 0 ? 0 : 1;
+    const int status = app.exec() == 0 ? 0 : 1;
+    // Taking the program apart had been a tenth of a short run; the process's
+    // end frees all of it.
+    if (app.readyToEndWithoutTearDown()) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

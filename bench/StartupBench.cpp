@@ -1,6 +1,7 @@
 // The program's start: from a fresh process through every start-up stage
-// (all panels and both inspectors built) to the first window painted, and the
-// same inside one process from the application object's birth.
+// (both inspectors built; the other panels wait for their first showing) to the
+// first window painted and the quit, and the same inside one process from the
+// application object's birth.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>

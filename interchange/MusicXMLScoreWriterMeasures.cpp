@@ -274,9 +274,11 @@ void MusicXMLScoreWriter::writeTemposTo(int32_t measure)
         const bool dotted = factor == 3.0 || factor == 1.5 || factor == 0.75 || factor == 0.375;
         const double plain = dotted ? factor / 1.5 : factor;
         const char* unit = plain >= 2.0 ? "half" : plain >= 1.0 ? "quarter" : plain >= 0.5 ? "eighth" : "16th";
+        // The page shows the score's own tempo marks (written as its texts);
+        // the map only plays, so its mark is not printed.
         xml.openElement("direction", {{"placement", "above"}});
         xml.openElement("direction-type");
-        xml.openElement("metronome");
+        xml.openElement("metronome", { { "print-object", "no" } });
         xml.textElement("beat-unit", unit);
         if (dotted)
             xml.emptyElement("beat-unit-dot");

@@ -408,7 +408,7 @@ void MusicXMLScoreWriter::generateCrossStaffArray(const PartState& part, int32_t
     const int32_t vps = ScoreView::voicesPerStaff;
     for (int32_t voice = part.firstStaff * vps; voice < (part.lastStaff + 1) * vps; ++voice) {
         const Measure* measure = store.measureAt(voice, m);
-        if (measure == nullptr || measure->hidden())
+        if (measure == nullptr)
             continue;
         const int32_t staff = voice / vps;
         for (const std::shared_ptr<LMImage>& image : measure->noteList()) {
@@ -457,7 +457,7 @@ void MusicXMLScoreWriter::generateCrossStaffArray(const PartState& part, int32_t
     // What the owning voice holds after the crossing notes goes on in their
     // voice, as the file wrote it, instead of as a voice of its own.
     const Measure* held = owner >= 0 ? store.measureAt(owner, m) : nullptr;
-    if (held == nullptr || held->hidden())
+    if (held == nullptr)
         return;
     for (const std::shared_ptr<LMImage>& image : held->noteList()) {
         const int32_t code = image->routineCode();
@@ -508,12 +508,8 @@ std::vector<MusicXMLScoreWriter::GraceLead> MusicXMLScoreWriter::graceLeadsIn(
     const int32_t vps = ScoreView::voicesPerStaff;
     const int32_t firstVoice = firstStaff * vps;
     const int32_t endVoice = std::min((lastStaff + 1) * vps, store.voiceCount());
-    const auto shown = [&store, m](int32_t voice) -> const Measure* {
-        const Measure* measure = store.measureAt(voice, m);
-        return measure != nullptr && !measure->hidden() ? measure : nullptr;
-    };
     for (int32_t voice = firstVoice; voice < endVoice; ++voice) {
-        const Measure* measure = shown(voice);
+        const Measure* measure = store.measureAt(voice, m);
         if (measure == nullptr)
             continue;
         const Measure::ImageList& images = measure->noteList();
@@ -530,7 +526,7 @@ std::vector<MusicXMLScoreWriter::GraceLead> MusicXMLScoreWriter::graceLeadsIn(
             GraceLead lead {grace.get(), nullptr, false};
             std::pair<bool, float> best {};
             for (int32_t other = firstVoice; other < endVoice; ++other) {
-                const Measure* held = other != voice ? shown(other) : nullptr;
+                const Measure* held = other != voice ? store.measureAt(other, m) : nullptr;
                 if (held == nullptr)
                     continue;
                 for (const std::shared_ptr<LMImage>& note : held->noteList()) {
@@ -643,7 +639,9 @@ void MusicXMLScoreWriter::writeNotesMultiStaffTo(PartState& part, const MeasureI
                        [&led](const std::shared_ptr<LMImage>& image) { return led(image.get()); })
                 && std::none_of(images.begin(), images.end(), writes);
         };
-        if (measure != nullptr && !measure->hidden() && !measure->noteList().empty() && !ledOnly(measure->noteList())) {
+        // A staff a system hides keeps its music: the file marks it unprinted
+        // there (staff-details), and the notes and rests stay in their time.
+        if (measure != nullptr && !measure->noteList().empty() && !ledOnly(measure->noteList())) {
             const Measure::ImageList& images = measure->noteList();
             const std::vector<std::size_t> lanes = lanesOf(images, state.crossStaff, bm);
             const std::size_t laneCount = lanes.empty() ? 1 : *std::max_element(lanes.begin(), lanes.end()) + 1;

@@ -7,6 +7,7 @@
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
+#include "model/pages/PageNumber.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
 #include "model/text/LMText.h"
@@ -24,6 +25,9 @@ constexpr float pageFillerClearance = 2.0f;
 constexpr float pageFillerMaxDistance = 15.0f;
 // Room between the title block and the first system's ink, in staff spaces.
 constexpr float pageFillerTitleRoom = 1.0f;
+
+// How far a page number's figures reach under its baseline, a share of its size.
+constexpr float pageFillerNumberDepth = 0.25f;
 
 bool pageFillerIsPageText(const LMImage& image)
 {
@@ -127,6 +131,15 @@ void PageFiller::fillPage(Page& page, float bottomMargin, bool lastPage) const
                 }
         if (titled)
             down[0] = std::max(0.0f, ink[0].top + pageFillerTitleRoom * space - titleBottom);
+    }
+    // A page's first system stands under the number printed at the page's
+    // top (a file that gives the first page's top distance alone leaves the
+    // later pages' top lines on their margin, the number among the signs over
+    // the staff).
+    if (const PageNumber* number = page.pNumber().get(); number != nullptr && number->isVisible()
+        && (number->pLoc() == PageNumber::topCentre || number->pLoc() == PageNumber::topCorner)) {
+        const float below = pageFillerNumberDepth * m_context.score.pageNumberFont().size;
+        down[0] = std::max(down[0], ink[0].top - (number->getYPos() - below - pageFillerClearance * space));
     }
     for (std::size_t i = 1; i < n; ++i) {
         const float clearance = ink[i - 1].bottom - ink[i].top;

@@ -4,20 +4,25 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <optional>
 
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"
 #include "model/lines/LMGraphics.h"
 #include "model/lines/LMSmartSlur.h"
 #include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureNumber.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
 #include "model/pages/LayoutButton.h"
+#include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "model/signs/LMLyric.h"
 #include "model/staves/LMStaff.h"
 #include "model/text/LMDimText.h"
+#include "model/text/LMText.h"
 
 namespace tessarel {
 
@@ -101,6 +106,22 @@ std::vector<Rect> SignClearance::inkOnStaff(const System& system, const LMStaff&
     return ink;
 }
 
+std::optional<Rect> SignClearance::lyricBand(const System& system, const LMStaff& staff) const
+{
+    std::optional<Rect> band;
+    eachOnSystem(m_context.score.measureMaster(), system, [&](const LMImage& image) {
+        if (image.staffAssoc() != &staff || !isALyric(image.routineCode()))
+            return;
+        const Rect box = image.getImageRect();
+        band = band ? band->united(box) : box;
+    });
+    if (band) {
+        band->x = staff.x1();
+        band->width = staff.x2() - staff.x1();
+    }
+    return band;
+}
+
 void SignClearance::clearTexts(const std::vector<std::shared_ptr<LMText>>& texts) const
 {
     // Texts already cleared on a staff are in the way of the next ones there.
@@ -112,8 +133,14 @@ void SignClearance::clearTexts(const std::vector<std::shared_ptr<LMText>>& texts
         if (system == nullptr || placed->string().empty())
             continue;
         auto found = inkOf.find(staff);
-        if (found == inkOf.end())
+        if (found == inkOf.end()) {
             found = inkOf.emplace(staff, inkOnStaff(*system, *staff)).first;
+            // Under a sung staff the lyric lines come first, as engravers set
+            // them: a text under the staff that reaches down to them goes below
+            // all of them, not between two syllables.
+            if (const std::optional<Rect> band = lyricBand(*system, *staff))
+                found->second.push_back(*band);
+        }
         std::vector<Rect>& ink = found->second;
         const float step = staff->staffSpace();
         const double top = staff->topLine();
@@ -159,7 +186,11 @@ void SignClearance::clearLyricLines() const
                     if (auto* lyric = dynamic_cast<LMLyric*>(&image))
                         sung[lyric->staffAssoc()].push_back(lyric);
             });
-            for (const auto& [staff, syllables] : sung) {
+            for (const auto& entry : sung) {
+                // Named, not bound: lambdas below take the staff, which older
+                // compilers do not allow of a structured binding.
+                const LMStaff* const staff = entry.first;
+                const auto& syllables = entry.second;
                 LayoutButton* line = system->lyricButtonOn(staff);
                 if (line == nullptr)
                     continue;
@@ -216,6 +247,86 @@ void SignClearance::clearLyricLines() const
             }
         }
     }
+}
+
+void SignClearance::clearMeasureNumbers(const std::vector<std::shared_ptr<LMText>>& texts) const
+{
+    Score& score = m_context.score;
+    const MeasureMaster& store = score.measureMaster();
+    const float size = score.measureNumberSettings().font.size;
+    for (int32_t m = 0; m < store.measureCount(); ++m) {
+        const MeasureInfo* info = score.measureInfo(m);
+        MeasureNumber* number = info != nullptr ? info->measureNumber().get() : nullptr;
+        if (number == nullptr || !number->isVisible() || number->where() != MeasureNumber::aboveSystem)
+            continue;
+        const MSpine* spine = score.spineFromMeasure(m);
+        const LMStaff* staff = spine != nullptr ? spine->systemStaff() : nullptr;
+        const System* system = staff != nullptr ? staff->system() : nullptr;
+        if (system == nullptr)
+            continue;
+        std::vector<Rect> ink = inkOnStaff(*system, *staff);
+        for (const auto& text : texts)
+            if (text->staffAssoc() == staff && text->measureNum() >= system->firstMeasure()
+                && text->measureNum() <= system->lastMeasure())
+                ink.push_back(text->bounds());
+        // Where the label's figures stand, as its drawing places them.
+        const float step = staff->staffSpace();
+        const float anchor = number->position() != 0 ? spine->midMeasure() : spine->startMeasure();
+        const float x = anchor + static_cast<float>(number->hOffset()) * step;
+        const auto figures = [&]() {
+            const double baseline = number->distance() * step + staff->braceTop();
+            return Rect {x - number->numWidth() / 2.0, baseline - 0.2 * size, number->numWidth(), 0.95 * size};
+        };
+        const double furthest = furthestMove * staff->pointSize();
+        for (double raised = 0.0; raised <= furthest; raised += step) {
+            const Rect box = figures();
+            const bool meets = std::any_of(ink.begin(), ink.end(), [&](const Rect& r) {
+                return overlapsAcross(r, box) && r.maxY() > box.y - textAir && r.y < box.maxY() + textAir;
+            });
+            if (!meets)
+                break;
+            number->setDistance(number->distance() + 1);
+        }
+    }
+}
+
+void SignClearance::clearVoltas() const
+{
+    Score& score = m_context.score;
+    for (const auto& page : score.pageList())
+        for (const auto& system : page->systemList()) {
+            std::vector<LMGraphics*> voltas;
+            eachOnSystem(score.measureMaster(), *system, [&](LMImage& image) {
+                auto* line = dynamic_cast<LMGraphics*>(&image);
+                if (line != nullptr && image.routineCode() == LMGraphics::lineCode && image.staffAssoc() != nullptr
+                    && line->lineType() >= 12 && line->lineType() <= 14)
+                    voltas.push_back(line);
+            });
+            for (LMGraphics* volta : voltas) {
+                const LMStaff& staff = *volta->staffAssoc();
+                const std::vector<Rect> ink = inkOnStaff(*system, staff);
+                const double size = volta->pointSize();
+                // Its piece on this system: from its start to its end or the system's.
+                const double right = score.findSystemFromMeasure(volta->measureNum2()) == system.get()
+                    ? static_cast<double>(volta->x2()) : static_cast<double>(staff.x2());
+                const auto meets = [&]() {
+                    const double y = volta->y1();
+                    // The line, and the number hanging under it inside the hook.
+                    const Rect line {volta->x1(), y - 1.0, right - volta->x1(), 2.0};
+                    const Rect label {volta->x1(), y - 0.65 * size, 0.6 * size, 0.65 * size};
+                    return std::any_of(ink.begin(), ink.end(), [&](const Rect& r) {
+                        return (overlapsAcross(r, line) && r.maxY() + textAir > line.y && r.y < line.maxY())
+                            || (overlapsAcross(r, label) && r.maxY() + textAir > label.y && r.y < label.maxY());
+                    });
+                };
+                const double furthest = furthestMove * staff.pointSize();
+                for (double raised = 0.0; raised <= furthest && meets(); raised += staff.staffSpace()) {
+                    volta->setSteps(volta->steps() + 1);
+                    volta->setSteps2(volta->steps2() + 1);
+                    volta->adjustToStaff();
+                }
+            }
+        }
 }
 
 }  // namespace tessarel

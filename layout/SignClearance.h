@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "layout/LayoutContext.h"
@@ -27,6 +28,12 @@ public:
 
     void clearTexts(const std::vector<std::shared_ptr<LMText>>& texts) const;
     void clearLyricLines() const;
+    // A measure number over its system goes up, a staff space at a time, off
+    // the top staff's notes, stems, dynamics, slurs and the texts given.
+    void clearMeasureNumbers(const std::vector<std::shared_ptr<LMText>>& texts) const;
+    // A volta bracket goes up, a step at a time, until its line and the
+    // number under it clear the notes, stems, dynamics and slurs of its staff.
+    void clearVoltas() const;
 
     // What a text keeps from the music it clears, and a syllable's top line
     // from what hangs above it, in points.
@@ -40,6 +47,9 @@ private:
     // The ink of the staff's notes (head and stem to its beam), rests,
     // dynamics, hairpins and slurs on the system.
     std::vector<Rect> inkOnStaff(const System& system, const LMStaff& staff) const;
+    // The staff's syllables on the system, every verse, as one band across
+    // the staff; nothing when the staff is not sung there.
+    std::optional<Rect> lyricBand(const System& system, const LMStaff& staff) const;
 
     const LayoutContext& m_context;
 };

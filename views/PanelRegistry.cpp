@@ -55,12 +55,6 @@ QWidget* PanelRegistry::makeAnother(ShellPanel panel) const
     return maker != m_makers.end() ? maker->second() : nullptr;
 }
 
-void PanelRegistry::buildAll()
-{
-    for (const auto& [name, maker] : m_makers)
-        make(name);
-}
-
 bool PanelRegistry::panelExists(ShellPanel panel) const
 {
     return this->panel(panel) != nullptr;

@@ -33,8 +33,6 @@ public:
     // here (the single-pane inspector shows a panel's controls as a pane);
     // null without a maker.
     QWidget* makeAnother(ShellPanel panel) const;
-    // Makes every registered panel not made yet, without showing it.
-    void buildAll();
     // Told when the user closes a panel (not when the program hides it).
     void setClosedHandler(std::function<void(ShellPanel)> handler) { m_closed = std::move(handler); }
 

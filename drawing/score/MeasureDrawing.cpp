@@ -1,9 +1,10 @@
 // A measure of one voice draws its objects in list order, except that graphics
-// sent to the back draw before everything else and texts draw page by page from
+// and pictures sent to the back draw before everything else and texts draw page by page from
 // the score's text lists; printing adds the texts of its notes' signs.
 #include "model/measures/Measure.h"
 
 #include "model/core/LMImage.h"
+#include "model/graphics/LMImportGraphic.h"
 #include "model/lines/LMGraphics.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
@@ -15,8 +16,10 @@ namespace tessarel {
 void Measure::drawMeasure(const DrawContext& context) const
 {
     const auto behind = [](const LMImage& image) {
-        const auto* graphic = dynamic_cast<const LMGraphics*>(&image);
-        return graphic != nullptr && !graphic->atFront();
+        if (const auto* graphic = dynamic_cast<const LMGraphics*>(&image))
+            return !graphic->atFront();
+        const auto* picture = dynamic_cast<const LMImportGraphic*>(&image);
+        return picture != nullptr && !picture->atFront();
     };
     for (const auto& image : m_noteList) {
         if (image && behind(*image)) {

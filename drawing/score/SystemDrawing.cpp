@@ -16,6 +16,7 @@
 #include "model/measures/CustomKeySig.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
 #include "model/pages/LayoutButton.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/SystemKeySig.h"
@@ -48,6 +49,22 @@ void System::drawSystemClefs(const DrawContext& context) const
     }
 }
 
+namespace {
+
+// Whether the measure of the signature's voice holds it, or a copy of it on its staff.
+bool measureHoldsTimeSig(const Score& score, const LMTimeSig& signature, int32_t measure)
+{
+    const Measure* holder = score.measureMaster().measureAt(signature.voiceNum(), measure);
+    if (holder == nullptr)
+        return false;
+    return std::any_of(holder->noteList().begin(), holder->noteList().end(), [&](const auto& image) {
+        const auto* held = dynamic_cast<const LMTimeSig*>(image.get());
+        return held != nullptr && (held == &signature || held->staffAssoc() == signature.staffAssoc());
+    });
+}
+
+}  // namespace
+
 void System::drawSystemTimeSigs(const DrawContext& context) const
 {
     if (m_score == nullptr) {
@@ -59,7 +76,8 @@ void System::drawSystemTimeSigs(const DrawContext& context) const
             continue;
         }
         for (const auto& signature : info->timeSigObject()->timeSigList()) {
-            if (signature) {
+            // One its measure holds is drawn with the measure's objects.
+            if (signature && !measureHoldsTimeSig(*m_score, *signature, measure)) {
                 signature->drawImage(context);
             }
         }

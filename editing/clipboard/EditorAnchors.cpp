@@ -84,6 +84,13 @@ bool EditorAnchors::pointAt(const LMImage& image, float distance, Score& score, 
     float target = info->realBeat(image.beatPos()) + distance;
     measure = findInsertMeasureInScore(image.measureNum(), target, score);
     const MeasureInfo* reached = score.measureInfo(measure);
+    if (reached == nullptr && target == 0.0f && measure > 0) {
+        // On the final barline there is no next measure to start: the point
+        // ends the last one.
+        reached = score.measureInfo(--measure);
+        if (reached != nullptr)
+            target = reached->fullMeasureDur();
+    }
     if (reached == nullptr)
         return false;
     beat = reached->beatsFromDuration(target);

@@ -26,6 +26,7 @@
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 #include "model/notes/NoteCast.h"
+#include "model/staves/LMStaff.h"
 #include "settings/Preferences.h"
 
 namespace tessarel {
@@ -119,6 +120,53 @@ Editor::ImageList editorBeamsCandidates(const Editor::ImageList& list, const LMI
         candidates.push_back(image);
     }
     return candidates;
+}
+
+// The notes and rests of the list on the first one's system, brought into
+// its voice and sorted: the members a described group is beamed over. A
+// member of another voice (a note of the other staff of a piano part, moved
+// there by a staff change within its sequence) joins the first one's voice
+// and keeps its own staff, so the one group draws across both staves.
+Editor::ImageList editorBeamsOneVoice(const Editor::ImageList& list, const LMImage& first, Score& score)
+{
+    EditorBeamsSystems systems(score);
+    const System* system = systems.of(first.measureNum());
+    Editor::ImageList candidates;
+    for (const auto& image : list)
+        if (image && isAnyNoteOrRest(image->routineCode()) && systems.of(image->measureNum()) == system)
+            candidates.push_back(image);
+    if (candidates.size() < 2)
+        return {};
+    Editor::ImageList beamed;
+    Editor::transferImagesToVoice(candidates, beamed, first.voiceNum(), score);
+    Editor::sortNotes(beamed);
+    return beamed;
+}
+
+// A group over notes of both staves of a part whose stems the file points
+// towards each other (up from the lower staff, down from the upper) keeps
+// them so, every stem reaching the middle of the room between the staves,
+// where the beam then runs: the one side a group otherwise gives all its
+// stems would stretch one staff's stems over the whole of the other staff.
+// False, and nothing changed, for any other group.
+bool editorBeamsReachBetweenStaves(const Editor::ImageList& beamed)
+{
+    for (const auto& image : beamed)
+        if (!isAnyNote(image->routineCode()))
+            return false;
+    const auto [upper, lower] = LMBeam::outerStavesOf(editorBeamsRaw(beamed));
+    if (upper == nullptr || lower == nullptr || upper == lower || upper->bottomLine() <= lower->topLine())
+        return false;
+    for (const auto& image : beamed) {
+        const LMStaff* staff = image->staffAssoc();
+        const int32_t stem = BeamMember(image.get()).forceDirection();
+        if ((staff != upper && staff != lower) || stem != (staff == upper ? -1 : 1))
+            return false;
+    }
+    const float middle = (upper->bottomLine() + lower->topLine()) / 2.0f;
+    for (const auto& image : beamed)
+        image->sety2(middle);
+    return true;
 }
 
 void editorBeamsRecalcStem(LMImage& image)
@@ -603,29 +651,19 @@ void Editor::editBeamGroups(ScoreView& score, std::span<const Rect> selectionRec
 void Editor::doVariableSingleBeamWith(const ImageList& list, Score& score)
 {
     const std::shared_ptr<LMImage> first = firstNoteOrRest(list);
-    if (!first)
+    const ImageList beamed = first ? editorBeamsOneVoice(list, *first, score) : ImageList {};
+    if (beamed.size() < 2)
         return;
-    const ImageList candidates = editorBeamsCandidates(list, *first, score);
-    if (candidates.size() < 2)
-        return;
-    ImageList beamed;
-    recreateChords(candidates, beamed);
-    sortNotes(beamed);
-    if (beamed.size() >= 2)
+    if (editorBeamsReachBetweenStaves(beamed))
+        Chooser::makeBeamNoAdjust(editorBeamsRaw(beamed));
+    else
         Chooser::makeBeamNoDrawInScore(editorBeamsRaw(beamed), &score);
 }
 
 void Editor::doFixedSingleBeamWith(const ImageList& list, Score& score)
 {
     const std::shared_ptr<LMImage> first = firstNoteOrRest(list);
-    if (!first)
-        return;
-    const ImageList candidates = editorBeamsCandidates(list, *first, score);
-    if (candidates.size() < 2)
-        return;
-    ImageList beamed;
-    recreateChords(candidates, beamed);
-    sortNotes(beamed);
+    const ImageList beamed = first ? editorBeamsOneVoice(list, *first, score) : ImageList {};
     if (beamed.size() >= 2)
         Chooser::makeBeamNoAdjust(editorBeamsRaw(beamed));
 }

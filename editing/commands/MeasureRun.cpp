@@ -16,8 +16,10 @@ bool measureRunHolds(const Measure& measure, const LMImage& image)
     return image.measureNum() == measure.measureNum() && image.voiceNum() == measure.voiceNum();
 }
 
-// Whether nothing the note joins lies outside the measure.
-bool measureRunStaysIn(const Measure& measure, const LMNote& note)
+// Whether nothing the note joins lies outside the measure. `passedBeam` is
+// the last beam found to lie in it: its next members ask no more (each member
+// of a beam of k notes had walked all k).
+bool measureRunStaysIn(const Measure& measure, const LMNote& note, const LMBeam*& passedBeam)
 {
     if (note.chord() != nullptr || note.glissTo() || note.glissFrom() != nullptr || note.tremoloBeam()
         || note.tremoloBeamTo() || note.tremoloBeamFrom() != nullptr || note.tupletImage() || note.tupletImage2())
@@ -26,10 +28,11 @@ bool measureRunStaysIn(const Measure& measure, const LMNote& note)
         return false;
     if (const LMNote* from = note.tiedFrom(); from != nullptr && !measureRunHolds(measure, *from))
         return false;
-    if (const auto& beam = note.beam()) {
+    if (const auto& beam = note.beam(); beam != nullptr && beam.get() != passedBeam) {
         for (const LMImage* member : beam->noteList())
             if (member == nullptr || !measureRunHolds(measure, *member))
                 return false;
+        passedBeam = beam.get();
     }
     return true;
 }
@@ -63,16 +66,18 @@ Measure* measureRunWhole(std::span<const std::shared_ptr<LMImage>> list, std::si
 
 Measure* MeasureRun::at(std::span<const std::shared_ptr<LMImage>> list, std::size_t first)
 {
-    return measureRunWhole(list, first, [](const Measure& measure, const LMNote& note) {
-        return measureRunHolds(measure, note) && measureRunStaysIn(measure, note);
+    const LMBeam* passedBeam = nullptr;
+    return measureRunWhole(list, first, [&passedBeam](const Measure& measure, const LMNote& note) {
+        return measureRunHolds(measure, note) && measureRunStaysIn(measure, note, passedBeam);
     });
 }
 
 Measure* MeasureRun::ofUntiedNotesAt(std::span<const std::shared_ptr<LMImage>> list, std::size_t first)
 {
-    return measureRunWhole(list, first, [](const Measure& measure, const LMNote& note) {
+    const LMBeam* passedBeam = nullptr;
+    return measureRunWhole(list, first, [&passedBeam](const Measure& measure, const LMNote& note) {
         return measureRunHolds(measure, note) && !note.tiedTo() && note.tiedFrom() == nullptr
-            && measureRunStaysIn(measure, note);
+            && measureRunStaysIn(measure, note, passedBeam);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "editing/undo/Undoer.h"
 #include "model/core/LMImage.h"
 #include "model/core/Score.h"
+#include "model/graphics/LMImportGraphic.h"
 #include "model/lines/LMGraphics.h"
 #include "model/lines/LMImportBPF.h"
 #include "model/measures/MeasureInfo.h"
@@ -76,11 +77,13 @@ bool Undoer::tradeTextSizeProc(const ImageList& images, const ImageList& copies)
 bool Undoer::tradeDrawingOrderProc(const ImageList& images, const ImageList& copies)
 {
     return runEditFrame(images, [&images, &copies] {
-        undoerAttributesPairs<LMGraphics>(images, copies, [](LMGraphics& live, LMGraphics& copy) {
+        const auto trade = [](auto& live, auto& copy) {
             const bool was = live.atFront();
             live.setAtFront(copy.atFront());
             copy.setAtFront(was);
-        });
+        };
+        undoerAttributesPairs<LMGraphics>(images, copies, trade);
+        undoerAttributesPairs<LMImportGraphic>(images, copies, trade);
     });
 }
 

@@ -189,13 +189,7 @@ void undoerMarksAttachArticulation(LMNote& live, std::shared_ptr<LMArticulation>
         chord->addArticulationSoft(std::move(articulation));
         return;
     }
-    if (auto* chord = dynamic_cast<LMChord*>(live.chord())) {
-        chord->addArticulationSoft(std::move(articulation));
-        return;
-    }
-    articulation->setNoteAssoc(&live);
-    live.passArticulation(std::move(articulation));
-    live.setHasArticulation(true);
+    live.addArticulationSoft(std::move(articulation));
 }
 
 // A chord plays what its members play: it hands both values on and keeps

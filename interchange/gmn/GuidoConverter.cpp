@@ -15,6 +15,7 @@
 #include "layout/Formatter.h"
 #include "layout/MeasureBuilder.h"
 #include "layout/PageFiller.h"
+#include "layout/SignClearance.h"
 #include "model/signs/LMLyric.h"
 #include "platform/Pasteboard.h"
 #include "settings/Preferences.h"
@@ -362,6 +363,9 @@ std::unique_ptr<ScoreView> GuidoConverter::importScore(
     // With the music in place, the systems stand where a printed page wants
     // them: under the title block, clear of each other, a full page filled.
     PageFiller(LayoutContext::of(*score)).fillPages(score->scoreSetup().cBlock.bMargin);
+    // Numbered last: taking out the hidden staves and placing the systems
+    // number their measures afresh.
+    SignClearance(LayoutContext::of(*score)).clearMeasureNumbers(score->textList());
     score->setDirty(false);
     return score;
 }

@@ -686,6 +686,7 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
     const SignClearance clearance(context);
     clearance.clearLyricLines();
     clearance.clearTexts(score.textList());
+    clearance.clearVoltas();
     pastePageText();
     settleHeaderTexts();
     parseTempoStruct(state, score);

@@ -22,6 +22,7 @@
 #include "model/text/LMDimText.h"
 #include "model/text/LMText.h"
 #include "platform/graphics/FontManager.h"
+#include "platform/text/MusicTextFont.h"
 #include "platform/text/StringMetrics.h"
 
 namespace tessarel {
@@ -384,8 +385,12 @@ void GuidoConverter::addTextUsing(GuidoTag& tag)
     text->setSteps(dy - textStepsBelowDy);
     text->setXOffset(beatOffset != 0.0f ? 0.0f : static_cast<float>(dx) * score.currentImageSize() * 0.125f);
     if (parseTempoInText(content, tag.durPos() + beatOffset)) {
-        // A tempo text: its note figure shows as the music font's note.
-        const std::string shown = "q " + (content.size() > 2 ? content.substr(2) : std::string());
+        // A tempo text: its note figure shows as the music font's note. A
+        // note written as Unicode's (as MusicXML writers write it) is that
+        // note; any other figure of two characters shows as a quarter.
+        const auto note = MusicTextFont::letterOfLeadingNote(content);
+        const std::string shown = note ? note->first + content.substr(note->second)
+                                       : "q " + (content.size() > 2 ? content.substr(2) : std::string());
         text->setFont(font.name == "Veyrand" ? font : LabelFont {"Helvetica", 0.75f * font.size});
         text->setString(shown);
         text->changeFontOnRange({"Veyrand", font.size}, 0, 1);

@@ -81,8 +81,8 @@ void TXML2GuidoVisitor::addFont(const GuidoElementPtr& tag, const MxmlNode& elem
 namespace {
 
 // The whole-note denominator of a metronome mark's one beat unit, 0 for a
-// mark the import does not show (two beat units, an unknown unit, no tempo).
-long shownMetronomeUnit(const MxmlNode& metronome)
+// mark that counts no one unit (two beat units, an unknown unit, no tempo).
+long metronomeUnit(const MxmlNode& metronome)
 {
     if (metronome.children("beat-unit").size() != 1 || metronome.childText("per-minute").empty())
         return 0;
@@ -97,6 +97,13 @@ long shownMetronomeUnit(const MxmlNode& metronome)
             return entry.denominator;
     }
     return 0;
+}
+
+// As metronomeUnit, 0 also for a mark the file does not print (a tempo the
+// music keeps without showing it).
+long shownMetronomeUnit(const MxmlNode& metronome)
+{
+    return metronome.attribute("print-object") == "no" ? 0 : metronomeUnit(metronome);
 }
 
 bool sameMetronome(const MxmlNode& a, const MxmlNode& b)
@@ -359,12 +366,28 @@ void TXML2GuidoVisitor::visitPedal(const MxmlNode& pedal)
 bool TXML2GuidoVisitor::visitMetronome(
     const MxmlNode& metronome, const MxmlNode& direction, const std::string& words)
 {
-    const long denominator = shownMetronomeUnit(metronome);
-    if (fStaffVoiceIndex != 0 || denominator == 0)
+    if (fStaffVoiceIndex != 0)
         return false;
-    const std::string perMinute = checkString(metronome.childText("per-minute"));
+    const long denominator = metronomeUnit(metronome);
     const long dots = std::min<long>(static_cast<long>(metronome.children("beat-unit-dot").size()), 8);
-    const TRational value = (TRational(1, denominator) * TRational((1L << (dots + 1)) - 1, 1L << dots)).reduced();
+    const TRational value = denominator == 0
+        ? TRational(0, 1)
+        : (TRational(1, denominator) * TRational((1L << (dots + 1)) - 1, 1L << dots)).reduced();
+    if (shownMetronomeUnit(metronome) == 0) {
+        // An unprinted mark still sets the tempo, counted in its own beat as
+        // the score's tempo map counts it (a sound element's quarters would
+        // round a dotted beat's tempo).
+        static const char* const counted[] = { "1/16", "3/32", "1/8", "3/16", "1/4", "3/8", "1/2", "3/4" };
+        const std::string beat = value.toString();
+        const long perMinute = std::strtol(metronome.childText("per-minute").c_str(), nullptr, 10);
+        if (std::find(std::begin(counted), std::end(counted), beat) == std::end(counted) || perMinute <= 0
+            || perMinute > 1000)
+            return false;
+        addTag("tempo");
+        addParam(newGuidoParam("bpm=\"" + beat + "=" + std::to_string(perMinute) + "\"", false));
+        return true;
+    }
+    const std::string perMinute = checkString(metronome.childText("per-minute"));
     addTag("tempo");
     const std::string prefix = words.empty() ? std::string() : words + " ";
     addParam(newGuidoParam("tempo=\"" + prefix + "[" + value.toString() + "] = " + perMinute + "\"", false));

@@ -3,6 +3,7 @@
 #include "interchange/musicxml/TXML2GuidoVisitor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -160,10 +161,39 @@ void TXML2GuidoVisitor::visitStaffDetails(const MxmlNode& details)
     addParam(newGuidoParam(1L, false));
 }
 
+namespace {
+
+bool isDigit(unsigned char c)
+{
+    return std::isdigit(c) != 0;
+}
+
+bool isPageNumberCredit(const MxmlNode& credit, long page)
+{
+    for (const MxmlNode& type : credit.children("credit-type"))
+        if (type.text() == "page number")
+            return true;
+    const auto words = credit.children("credit-words");
+    if (words.size() != 1 || credit.child("credit-image"))
+        return false;
+    std::string text = words.front().text();
+    std::erase_if(text, [](unsigned char c) { return std::isspace(c) != 0; });
+    if (text.empty() || text.size() > 6 || !std::all_of(text.begin(), text.end(), isDigit))
+        return false;
+    return std::strtol(text.c_str(), nullptr, 10) == page;
+}
+
+} // namespace
+
 void TXML2GuidoVisitor::visitCredit(const MxmlNode& credit)
 {
     const std::string page = credit.attribute("page");
     fPageNum = page.empty() ? 1 : std::strtol(page.c_str(), nullptr, 10);
+    // Every page of the score numbers itself: a credit that is only its page's
+    // number (as exporters write page numbers, ours among them) would stand
+    // beside that number.
+    if (isPageNumberCredit(credit, fPageNum))
+        return;
     fCreditJustify = "left";
     // Each line's alignment, read with its words, holds for the lines after
     // it that give none.

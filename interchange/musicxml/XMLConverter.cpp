@@ -10,7 +10,9 @@
 #include "interchange/musicxml/MxmlDocument.h"
 #include "interchange/musicxml/MusicXMLUncountedMeasures.h"
 #include "interchange/musicxml/TXML2GuidoVisitor.h"
+#include "layout/LayoutContext.h"
 #include "layout/ScoreBuilder.h"
+#include "layout/SignClearance.h"
 #include "platform/DecodeBudget.h"
 #include "platform/LargePageHeap.h"
 
@@ -125,6 +127,9 @@ std::unique_ptr<ScoreView> XMLConverter::importBytes(const std::uint8_t* data, s
     if (score) {
         MusicXMLStaffSound::apply(extras.sounds, *score);
         MusicXMLUncountedMeasures::apply(extras.uncountedMeasures, *score);
+        // Uncounted measures number the others afresh.
+        if (!extras.uncountedMeasures.empty())
+            SignClearance(LayoutContext::of(*score)).clearMeasureNumbers(score->textList());
     }
     return score;
 }

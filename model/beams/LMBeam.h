@@ -13,6 +13,7 @@
 namespace tessarel {
 
 class BeamMember;
+class LMStaff;
 class LumoraRecordWriter;
 class MusicXMLWriterState;
 template <class Owner>
@@ -154,6 +155,13 @@ public:
     float endY() const;
     float endDrawPosition() const { return endY(); }
     bool crossesStaves() const;
+    // The highest and the lowest of the staves the members stand on: one
+    // staff twice when all stand on it, none when a member stands on none.
+    struct OuterStaves {
+        const LMStaff* upper = nullptr;
+        const LMStaff* lower = nullptr;
+    };
+    static OuterStaves outerStavesOf(std::span<LMImage* const> members);
     Rect getEraseRect() const override;
     // The beam with every member's own rectangle.
     Rect getGroupEraseRect() const;

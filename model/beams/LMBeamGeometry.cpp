@@ -327,6 +327,21 @@ bool LMBeam::crossesStaves() const
         noteList().begin(), noteList().end(), [staff](const LMImage* member) { return member->staffAssoc() != staff; });
 }
 
+LMBeam::OuterStaves LMBeam::outerStavesOf(std::span<LMImage* const> members)
+{
+    OuterStaves staves;
+    for (const LMImage* member : members) {
+        const LMStaff* staff = member != nullptr ? member->staffAssoc() : nullptr;
+        if (staff == nullptr)
+            return {};
+        if (staves.upper == nullptr || staff->bottomLine() > staves.upper->bottomLine())
+            staves.upper = staff;
+        if (staves.lower == nullptr || staff->topLine() < staves.lower->topLine())
+            staves.lower = staff;
+    }
+    return staves;
+}
+
 void LMBeam::checkForStraightBeam()
 {
     LMImage* first = noteList().empty() ? nullptr : noteList().front();

@@ -10,6 +10,7 @@
 #include "model/beams/TupletData.h"
 #include "model/beams/TupletMember.h"
 #include "model/core/Utilities.h"
+#include "model/staves/LMStaff.h"
 
 namespace tessarel {
 
@@ -26,6 +27,49 @@ bool isRestEvent(const LMImage* event)
     return event != nullptr && isAnyRest(event->routineCode());
 }
 
+// The side a tuplet within one beam group takes when the group's members stand
+// on two staves and its beam runs between them: towards the middle of the
+// room there, so that the number reaches neither staff. On the stems' side, a
+// beam near the lower staff whose first stem points down would put the number
+// on that staff's lines. 0 when the beam runs elsewhere (over or under both
+// staves, or on one staff): the number then follows the first stem.
+int32_t sideBetweenStaves(const LMBeam& beam, const LMImage& start, const LMImage& end)
+{
+    if (!beam.crossesStaves())
+        return 0;
+    const auto [upper, lower] = LMBeam::outerStavesOf(beam.noteList());
+    if (upper == nullptr || lower == nullptr || upper == lower)
+        return 0;
+    const float floor = lower->topLine();
+    const float ceiling = upper->bottomLine();
+    const float level = (start.y2() + end.y2()) / 2.0f;
+    if (level <= floor || level >= ceiling)
+        return 0;
+    return level < (floor + ceiling) / 2.0f ? 1 : -1;
+}
+
+// How far past an event's stem end the beams of its group reach on a side:
+// nothing on the stem's own side, the beams stacked towards the head on the
+// other.
+float beamsBeyondStemEnd(const LMBeam& beam, const LMImage& event, int32_t side)
+{
+    if (TupletMember(&event).direction() == side)
+        return 0.0f;
+    return static_cast<float>(side) * static_cast<float>(beam.findMaxBeamsAround(&event) - 1) * beam.beamSpacing();
+}
+
+// Whether the tuplet lies within one beam group that runs between two staves,
+// its number beside the beam whichever way the stems point.
+bool besideBeamBetweenStaves(const LMImage* start, const LMImage* end)
+{
+    if (start == nullptr || end == nullptr)
+        return false;
+    const TupletMember first(start);
+    const TupletMember last(end);
+    return first.isBeamed() && first.beam() && last.beam() == first.beam()
+        && sideBetweenStaves(*first.beam(), *start, *end) != 0;
+}
+
 }  // namespace
 
 float LMTuplet::calcX1() const
@@ -33,7 +77,7 @@ float LMTuplet::calcX1() const
     if (startNote() == nullptr)
         return x1();
     const TupletMember start(startNote());
-    if (start.beam() && start.direction() == m_direction)
+    if (start.beam() && (start.direction() == m_direction || besideBeamBetweenStaves(startNote(), endNote())))
         return start.stemPos(m_musicFont);
     return start.leftEdge();
 }
@@ -43,7 +87,7 @@ float LMTuplet::calcX2() const
     if (endNote() == nullptr)
         return x2();
     const TupletMember end(endNote());
-    if (end.beam() && end.direction() == m_direction)
+    if (end.beam() && (end.direction() == m_direction || besideBeamBetweenStaves(startNote(), endNote())))
         return end.stemPos(m_musicFont);
     float x = end.rightEdge();
     if (!end.beam() && startNote() != nullptr && end.noteDuration() > TupletMember(startNote()).noteDuration())
@@ -77,8 +121,11 @@ float LMTuplet::calcY1()
     float h = endHeight(start);
     // Within one beam group the number follows the beam.
     if (m_forceDirection == 0 && first.isBeamed() && first.beam() && last.beam() == first.beam()) {
-        m_direction = first.direction();
+        const int32_t between = sideBetweenStaves(*first.beam(), *start, *end);
+        m_direction = between != 0 ? between : first.direction();
         h = start->y2() + static_cast<float>(m_direction) * 0.35f * pointSize();
+        if (between != 0)
+            h += beamsBeyondStemEnd(*first.beam(), *start, m_direction);
     }
     if (isRestEvent(start) && !isRestEvent(end)) {
         sety1(h);
@@ -102,8 +149,11 @@ float LMTuplet::calcY2()
     const TupletMember last(end);
     float h = endHeight(end);
     if (m_forceDirection == 0 && first.isBeamed() && first.beam() && last.beam() == first.beam()) {
-        m_direction = first.direction();
+        const int32_t between = sideBetweenStaves(*first.beam(), *start, *end);
+        m_direction = between != 0 ? between : first.direction();
         h = end->y2() + static_cast<float>(m_direction) * 0.35f * pointSize();
+        if (between != 0)
+            h += beamsBeyondStemEnd(*first.beam(), *end, m_direction);
     }
     if (isRestEvent(end) && !isRestEvent(start)) {
         h = outward(m_direction, h, y1());

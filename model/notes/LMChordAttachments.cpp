@@ -1,6 +1,7 @@
 // A chord's relinking, signs and clean-up.
 #include "model/notes/LMChord.h"
 
+#include "model/lines/LMSmartSlur.h"
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMFermata.h"
 
@@ -35,6 +36,9 @@ void LMChord::addArticulationSoft(std::shared_ptr<LMArticulation> articulation)
     articulation->setNoteAssoc(this);
     passArticulation(std::move(articulation));
     setHasArticulation(true);
+    // The sign stands between the chord and its slur's end.
+    if (hasSlur() && slurObject())
+        slurObject()->calcCoords();
 }
 
 void LMChord::addFermataSoft(std::shared_ptr<LMFermata> sign)

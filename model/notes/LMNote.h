@@ -443,6 +443,9 @@ public:
     // Takes the articulation in place of any earlier one (which is freed) and lets
     // it change how the note plays; a note in a chord hands it to the chord.
     void addArticulationImage(std::shared_ptr<LMArticulation> articulation);
+    // As addArticulationImage, but a present sign is only let go, keeping the
+    // velocity and playback length it gave.
+    void addArticulationSoft(std::shared_ptr<LMArticulation> articulation);
 
     // ---- Links to other objects (LMNote.cpp) ---------------------------------------------
     // The chord (routine code 73) the note is a member of; it answers the note's
@@ -785,6 +788,8 @@ protected:
     void writeLMBeamGroup(LumoraRecordWriter& out) const;
 
 private:
+    // freeing: a present sign is freed (addArticulationImage), not only let go.
+    void attachArticulation(std::shared_ptr<LMArticulation> articulation, bool freeing);
     // calcAccidental with the measure's answer from `answer` (asked only when
     // neither forcing nor a tie decides).
     template <typename Answer>

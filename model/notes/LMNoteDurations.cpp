@@ -10,6 +10,7 @@
 #include "model/core/ArchiveContext.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
+#include "model/lines/LMSmartSlur.h"
 #include "model/notes/ExtendedData.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
@@ -244,18 +245,38 @@ void LMNote::freeArticulation()
 
 void LMNote::addArticulationImage(std::shared_ptr<LMArticulation> articulation)
 {
+    attachArticulation(std::move(articulation), true);
+}
+
+void LMNote::addArticulationSoft(std::shared_ptr<LMArticulation> articulation)
+{
+    attachArticulation(std::move(articulation), false);
+}
+
+// The sign stands between the note and its slur's end, so the slur's segment
+// over this note is shaped again around it.
+void LMNote::attachArticulation(std::shared_ptr<LMArticulation> articulation, bool freeing)
+{
     if (m_chord != nullptr) {
         if (auto* chord = dynamic_cast<LMChord*>(m_chord)) {
-            chord->addArticulationImage(std::move(articulation));
+            if (freeing)
+                chord->addArticulationImage(std::move(articulation));
+            else
+                chord->addArticulationSoft(std::move(articulation));
             return;
         }
     }
-    freeArticulation();
-    if (!articulation)
-        return;
-    m_articulation = std::move(articulation);
-    m_hasArticulation = true;
-    m_articulation->setNoteAssoc(this);
+    if (freeing)
+        freeArticulation();
+    else
+        removeArticulation();
+    if (articulation) {
+        m_articulation = std::move(articulation);
+        m_hasArticulation = true;
+        m_articulation->setNoteAssoc(this);
+    }
+    if (m_hasSlur && m_slurObject)
+        m_slurObject->calcCoordsOfSlurSegment(this);
 }
 
 void LMNote::removeArticulation()

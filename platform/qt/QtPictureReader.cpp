@@ -1,6 +1,8 @@
 #include "platform/qt/QtPictureReader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -63,8 +65,22 @@ std::optional<RasterImage> QtPictureReader::readBitmap(std::span<const std::uint
     const auto pixels = static_cast<std::uint64_t>(declared.width()) * static_cast<std::uint64_t>(declared.height());
     if (!budget.charge(pixels, 8))
         return fail(budget.refusal(std::to_string(pixels) + " pixels"));
+    // What the data declares is not all a decoder may allocate: a GIF's
+    // frame can be one pixel on a screen of 64,000 by 256 that the decoder
+    // allocates whole. Qt's own allocation limit holds every image the read
+    // makes to the budget. The limit is the process's; reads take it in turn.
     QImage image;
-    if (!reader.read(&image) || image.isNull())
+    bool read = false;
+    {
+        static std::mutex limitInUse;
+        const std::lock_guard<std::mutex> hold(limitInUse);
+        const int before = QImageReader::allocationLimit();
+        constexpr std::uint64_t megabyte = std::uint64_t { 1 } << 20;
+        QImageReader::setAllocationLimit(static_cast<int>(std::max<std::uint64_t>(1, budget.limit() / megabyte)));
+        read = reader.read(&image);
+        QImageReader::setAllocationLimit(before);
+    }
+    if (!read || image.isNull())
         return fail("the image could not be read: " + reader.errorString().toStdString());
     if (image.width() != declared.width() || image.height() != declared.height()) {
         const auto decoded = static_cast<std::uint64_t>(image.width()) * static_cast<std::uint64_t>(image.height());

@@ -73,4 +73,12 @@ std::optional<std::string> MusicTextFont::unicodeFor(std::string_view family, st
     return musicTextTranslated(family, text, &MusicTextSymbol::unicode);
 }
 
+std::optional<std::pair<char, std::size_t>> MusicTextFont::letterOfLeadingNote(std::string_view text)
+{
+    for (const MusicTextSymbol& symbol : musicTextSymbols)
+        if (symbol.unicode.size() > 1 && text.starts_with(symbol.unicode))
+            return std::pair { symbol.letter, symbol.unicode.size() };
+    return std::nullopt;
+}
+
 }  // namespace tessarel

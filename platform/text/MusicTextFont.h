@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/graphics/Font.h"
 
@@ -32,6 +34,10 @@ public:
     // The run written for other programs, which have no such font: its notes
     // as Unicode's musical symbols (U+2669 the quarter); none as above.
     static std::optional<std::string> unicodeFor(std::string_view family, std::string_view text);
+    // The music font's letter for the Unicode note that text starts with (as
+    // unicodeFor writes it), and the bytes that note takes; none when the text
+    // starts with no such note.
+    static std::optional<std::pair<char, std::size_t>> letterOfLeadingNote(std::string_view text);
 };
 
 }  // namespace tessarel

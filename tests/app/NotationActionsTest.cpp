@@ -8,23 +8,24 @@
 #include "app/Controller.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"
-#include "platform/graphics/FontManager.h"
-#include "platform/graphics/MusicFontIndex.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/UndoRecord.h"
-#include "model/core/Utilities.h"
-#include "model/lines/LMExtendedSlur.h"
-#include "model/lines/LMSmartSlur.h"
-#include "model/beams/LMBeam.h"
-#include "model/beams/LMSubBeam.h"
-#include "model/lines/LMGraphics.h"
-#include "model/notes/LMLute.h"
-#include "model/text/LMText.h"
-#include "settings/GraphicsInspector.h"
 #include "interaction/display/PageDisplay.h"
 #include "interaction/display/SelectionDisplay.h"
+#include "model/beams/LMBeam.h"
+#include "model/beams/LMSubBeam.h"
+#include "model/core/Utilities.h"
+#include "model/graphics/LMImportGraphic.h"
+#include "model/lines/LMExtendedSlur.h"
+#include "model/lines/LMGraphics.h"
+#include "model/lines/LMSmartSlur.h"
+#include "model/notes/LMLute.h"
+#include "model/text/LMText.h"
 #include "platform/Pasteboard.h"
+#include "platform/graphics/FontManager.h"
+#include "platform/graphics/MusicFontIndex.h"
+#include "settings/GraphicsInspector.h"
 #include "tests/editing/clipboard/ClipboardScore.h"
 #include "tests/editing/undo/UndoFamilyCases.h"
 #include "tests/editing/undo/UndoTestScore.h"
@@ -128,6 +129,29 @@ TEST(NotationActions, ToggleNoteheadChangesTheNotesInOneStep)
     s.undoer().undoLast();
     EXPECT_EQ(s.run[0]->headType(), 3);
     EXPECT_EQ(s.run[1]->headType(), 5);
+}
+
+// Drawn graphics and pictures alike go behind the notes and back to the front,
+// and Undo gives back the order each had, whichever way it went.
+TEST(NotationActions, DrawingOrderMovesGraphicsAndPicturesAndUndoesEitherWay)
+{
+    MainSample s;
+    auto line = test::undoCaseGraphic(s, LMGraphics::lineCode);
+    auto picture = test::undoCasePlace(s, std::make_shared<LMImportGraphic>(), 3, 1.0f, 0);
+    for (const bool startsInFront : { true, false }) {
+        SCOPED_TRACE(startsInFront);
+        line->setAtFront(startsInFront);
+        picture->setAtFront(startsInFront);
+        s.select({ line, picture, s.run[0] });
+        EXPECT_EQ(startsInFront ? s.actions().sendToBack() : s.actions().bringToFront(), 2);
+        EXPECT_EQ(line->atFront(), !startsInFront);
+        EXPECT_EQ(picture->atFront(), !startsInFront);
+        s.undoer().undoLast();
+        EXPECT_EQ(line->atFront(), startsInFront);
+        EXPECT_EQ(picture->atFront(), startsInFront);
+        s.undoer().redoLast();
+        EXPECT_EQ(picture->atFront(), !startsInFront);
+    }
 }
 
 // The commands that once left no undo step: each is one step now, so Undo

@@ -4,6 +4,9 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <iterator>
+
 #include <QLineEdit>
 #include <QScreen>
 #include <QMenu>
@@ -15,11 +18,13 @@
 #include <fstream>
 
 #include "app/DocumentController.h"
+#include "devices/DLSController.h"
 #include "document/score/ScoreView.h"
 #include "editing/undo/Undoer.h"
 #include "interaction/display/PageDisplay.h"
 #include "interaction/window/FileDialogs.h"
 #include "platform/DefaultsStore.h"
+#include "platform/qt/QtDefaultsStore.h"
 #include "settings/RecentDocuments.h"
 #include "views/CommandListPanel.h"
 #include "views/InfoPanel.h"
@@ -28,6 +33,7 @@
 #include "views/QtKeyMapping.h"
 #include "views/QtModifiers.h"
 #include "views/ScoreWindow.h"
+#include "tests/support/TestPaths.h"
 
 namespace tessarel {
 namespace {
@@ -135,6 +141,67 @@ TEST(ShellTest, TheToggleCellsOpenThePreferencesGmnAndTransportPanels)
         program.app.controller().togglePanel(panel);
         EXPECT_FALSE(program.app.panels().isPanelVisible(panel)) << static_cast<int>(panel);
     }
+}
+
+// The start makes only the panels that follow the program while hidden (the
+// keyboard, the transport); the rest, the instrument chains and their plugin
+// world among them, are made when first shown or used.
+TEST(ShellTest, TheStartLeavesThePanelsAndThePluginWorldToTheirFirstUse)
+{
+    Program program;
+    program.app.start({});
+    PanelRegistry& panels = program.app.panels();
+    EXPECT_TRUE(panels.panelExists(ShellPanel::Keyboard));
+    EXPECT_TRUE(panels.panelExists(ShellPanel::Transport));
+    for (const ShellPanel panel : {ShellPanel::AudioUnits, ShellPanel::Preferences, ShellPanel::Spacing,
+             ShellPanel::ImageLibrary, ShellPanel::MidiRecorder})
+        EXPECT_FALSE(panels.panelExists(panel)) << static_cast<int>(panel);
+    DLSController* sound = program.app.controller().dlsController();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->audioSystemAt(0), nullptr) << "no chain, so no plugin world read";
+    // A hot button's preferences command works before the panel was first shown.
+    program.app.windowBecameMain(program.app.newScore());
+    EXPECT_EQ(program.app.controller().commandRouter().run("changeCrescThickness:", {}), CommandRouter::Outcome::ran);
+    EXPECT_TRUE(panels.panelExists(ShellPanel::Preferences));
+    // Shown, the chains' panel has the chains made.
+    EXPECT_TRUE(program.app.controller().togglePanel(ShellPanel::AudioUnits));
+    EXPECT_NE(sound->audioSystemAt(0), nullptr);
+}
+
+// The program ends without taking itself apart, yet what its quit wrote to the
+// settings reaches the disk: the record of the open panels among them.
+TEST(ShellTest, AQuitAfterTheStartLeavesItsPreferencesOnTheDisk)
+{
+    const fs::path folder = shellTestFolder();
+    const std::string command = "XDG_CONFIG_HOME='" + (folder / "config").string() + "' XDG_STATE_HOME='" +
+                                (folder / "state").string() + "' QT_QPA_PLATFORM=offscreen '" +
+                                test::paths::tool("tessarelpro") + "' --quit-after-start > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream settings(folder / "config" / "Tessarel" / "TessarelPro.conf");
+    ASSERT_TRUE(settings.good());
+    const std::string text((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("OpenWindows="), std::string::npos);
+    fs::remove_all(folder);
+}
+
+// Before the program ends without its tear-down, a value set without a write
+// of its own (the chains' configuration, kept as it changes) reaches the file.
+TEST(ShellTest, TheEndWithoutTearDownWritesTheStoreFirst)
+{
+    const fs::path folder = shellTestFolder();
+    const QString file = QString::fromStdString((folder / "settings.conf").string());
+    auto store = std::make_unique<QtDefaultsStore>(file);
+    DefaultsStore* kept = store.get();
+    Program program(std::move(store));
+    const auto written = [&folder] {
+        std::ifstream in(folder / "settings.conf");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    kept->setInteger("AUConfig3", 5);
+    EXPECT_EQ(written().find("AUConfig3=5"), std::string::npos) << "not written yet";
+    ASSERT_TRUE(program.app.readyToEndWithoutTearDown());
+    EXPECT_NE(written().find("AUConfig3=5"), std::string::npos);
+    fs::remove_all(folder);
 }
 
 // A file named on the command line opens into a program whose stages have

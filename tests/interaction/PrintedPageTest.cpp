@@ -28,8 +28,11 @@ namespace printed_page_test {
 // A part of one or two staves on A4 (7 mm staves) with the credits MuseScore
 // writes and a tempo mark over the first measure; `systems` measures, each on
 // a system of its own, the given number of them on the first page, the rest
-// on a second.
-std::unique_ptr<ScoreView> printedPageScore(int systems, int onFirstPage, int systemDistance, int staves = 1)
+// on a second, whose first measure holds a high C with its ledger lines.
+// Without `topDistance` the file gives the first system's top distance in the
+// first measure's print only, as MuseScore writes it.
+std::unique_ptr<ScoreView> printedPageScore(
+    int systems, int onFirstPage, int systemDistance, int staves = 1, bool topDistance = true)
 {
     std::string text =
         "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><defaults><scaling><millimeters>7</millimeters>"
@@ -38,7 +41,8 @@ std::unique_ptr<ScoreView> printedPageScore(int systems, int onFirstPage, int sy
         "</top-margin><bottom-margin>85</bottom-margin></page-margins></page-layout><system-layout>"
         "<system-distance>"
         + std::to_string(systemDistance)
-        + "</system-distance><top-system-distance>70</top-system-distance></system-layout></defaults>"
+        + "</system-distance>" + (topDistance ? "<top-system-distance>70</top-system-distance>" : "")
+        + "</system-layout></defaults>"
           "<credit page=\"1\"><credit-type>title</credit-type><credit-words default-x=\"600\" default-y=\"1611\" "
           "justify=\"center\" valign=\"top\" font-size=\"22\">Sonatina</credit-words></credit>"
           "<credit page=\"1\"><credit-type>subtitle</credit-type><credit-words default-x=\"600\" default-y=\"1551\" "
@@ -50,6 +54,8 @@ std::unique_ptr<ScoreView> printedPageScore(int systems, int onFirstPage, int sy
           "<part-list><score-part id=\"P1\"><part-name>Flute</part-name></score-part></part-list><part id=\"P1\">";
     for (int m = 1; m <= systems; ++m) {
         text += "<measure number=\"" + std::to_string(m) + "\">";
+        if (m == 1 && !topDistance)
+            text += "<print><system-layout><top-system-distance>70</top-system-distance></system-layout></print>";
         if (m == 1)
             text += std::string("<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type>"
                                 "</time>")
@@ -64,8 +70,8 @@ std::unique_ptr<ScoreView> printedPageScore(int systems, int onFirstPage, int sy
             text += "<print new-page=\"yes\"/>";
         else
             text += "<print new-system=\"yes\"/>";
-        text += "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration><type>whole</type>"
-                "<staff>1</staff></note>";
+        text += "<note><pitch><step>C</step><octave>" + std::string(m == onFirstPage + 1 ? "6" : "5")
+            + "</octave></pitch><duration>4</duration><type>whole</type><staff>1</staff></note>";
         if (staves == 2)
             text += "<backup><duration>4</duration></backup><note><pitch><step>C</step><octave>3</octave></pitch>"
                     "<duration>4</duration><type>whole</type><staff>2</staff></note>";
@@ -160,6 +166,29 @@ TEST(PrintedPage, AFullPageSpreadsItsSystemsToTheBottomMarginAndTheLastPageKeeps
     EXPECT_NEAR(last.systemList().front()->topStaff()->top(), last.pageHeight() - (85.0f + 70.0f) * tenth, 3.0f);
     const float lastGap = last.systemList()[0]->bottomStaff()->bottom() - last.systemList()[1]->topStaff()->top();
     EXPECT_LT(lastGap, gaps.front() / 2.0f) << "the last page keeps its natural spacing";
+}
+
+// A second page when the file gives no distance for its top system: the
+// top line comes to the margin, and what stands over the staff (a high C's
+// ledger lines) keeps clear of the number printed at the page's top.
+TEST(PrintedPage, ALaterPagesFirstSystemStandsUnderItsPageNumber)
+{
+    const std::unique_ptr<ScoreView> score = printedPageScore(4, 3, 100, 1, false);
+    ASSERT_TRUE(score);
+    ASSERT_EQ(score->pageList().size(), 2u);
+    const Page& second = *score->pageList()[1];
+    const PageNumber& number = *second.pNumber();
+    ASSERT_TRUE(number.isVisible());
+    ASSERT_TRUE(number.pLoc() == PageNumber::topCorner || number.pLoc() == PageNumber::topCentre);
+    const float size = score->pageNumberFont().size;
+    // The figures' box: cap height over the baseline, a quarter of the size under it.
+    const Rect figures {number.getXPos(), number.getYPos() - 0.25f * size, number.numWidth(), size};
+    const SystemInk ink = printedPageInk(*score, *second.systemList().front());
+    for (const Rect& mark : ink.music) {
+        const Rect across {figures.x - 1e4, mark.y, 2e4, mark.height};
+        EXPECT_FALSE(printedPageOverlap(figures, across))
+            << "the number's figures from y " << figures.y << " over a mark reaching y " << mark.maxY();
+    }
 }
 
 }  // namespace printed_page_test

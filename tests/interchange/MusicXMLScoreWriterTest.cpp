@@ -29,9 +29,9 @@
 #include "interchange/musicxml/XMLConverter.h"
 #include "model/beams/LMBeam.h"
 #include "model/core/Utilities.h"
-#include "model/measures/MeasureInfo.h"
 #include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
@@ -41,6 +41,7 @@
 #include "model/signs/LMBarline.h"
 #include "model/signs/LMLyric.h"
 #include "model/staves/LMStaff.h"
+#include "model/text/LMText.h"
 #include "tests/support/MusicXmlSchema.h"
 
 namespace tessarel {
@@ -252,6 +253,45 @@ TEST(MusicXMLScoreWriter, ASecondVoiceFollowsABackup)
     EXPECT_EQ(occurrences(measure, "<forward>"), 0u);
     EXPECT_EQ(occurrences(measure.substr(0, backup), "<voice>1</voice>"), 4u);
     EXPECT_EQ(occurrences(measure.substr(backup), "<voice>2</voice>"), 2u) << measure;
+}
+
+// A voice before its entry: the file leaves its staff unprinted while it rests,
+// and the export keeps the rests (and the staff's mark) where they were.
+TEST(MusicXMLScoreWriter, AStaffHiddenOnASystemKeepsItsMusic)
+{
+    std::string text = "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><part-list>"
+                       "<score-part id=\"P1\"><part-name>Voice</part-name></score-part>"
+                       "<score-part id=\"P2\"><part-name>Piano</part-name></score-part></part-list>";
+    for (int part = 1; part <= 2; ++part) {
+        text += "<part id=\"P" + std::to_string(part) + "\">";
+        for (int m = 1; m <= 8; ++m) {
+            text += "<measure number=\"" + std::to_string(m) + "\">";
+            if (m == 1)
+                text += std::string("<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type>"
+                                    "</time><clef><sign>G</sign><line>2</line></clef>")
+                    + (part == 1 ? "<staff-details print-object=\"no\"/>" : "") + "</attributes>";
+            if (part == 1 && m == 5)
+                text += "<attributes><staff-details print-object=\"yes\"/></attributes>";
+            const bool rests = part == 1 && m < 5;
+            text += rests ? "<note><rest measure=\"yes\"/><duration>4</duration></note>"
+                          : "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration>"
+                            "<type>whole</type></note>";
+            text += "</measure>";
+        }
+        text += "</part>";
+    }
+    text += "</score-partwise>";
+    auto score = importedMusicXml(text);
+    ASSERT_TRUE(score);
+    const Measure* first = score->measureMaster().measureAt(0, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->hidden()) << "the fixture no longer hides the resting staff";
+    const std::string written = exported(*score);
+    const std::string measure = measureText(written, 1, 1);
+    EXPECT_NE(measure.find("print-object=\"no\""), std::string::npos) << measure;
+    EXPECT_EQ(occurrences(measure, "<rest"), 1u) << measure;
+    EXPECT_EQ(occurrences(partText(written, 1), "<rest"), 4u);
+    EXPECT_EQ(occurrences(partText(written, 1), "<pitch>"), 4u);
 }
 
 TEST(MusicXMLScoreWriter, ALateFirstNoteFollowsAForward)
@@ -638,6 +678,21 @@ std::set<std::string> soundTempi(const std::string& text)
 }
 
 // The first measure element's start tag of the first part.
+// The words of every text object in the score's measures, sorted.
+std::vector<std::string> shownTexts(const ScoreView& score)
+{
+    std::vector<std::string> texts;
+    const MeasureMaster& store = score.measureMaster();
+    for (int32_t voice = 0; voice < store.voiceCount(); ++voice)
+        for (int32_t m = 0; m < store.measureCount(); ++m)
+            if (const Measure* measure = store.measureAt(voice, m))
+                for (const auto& image : measure->noteList())
+                    if (const auto* text = dynamic_cast<const LMText*>(image.get()))
+                        texts.push_back(text->string());
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
 std::string firstMeasureTag(const std::string& text)
 {
     const std::size_t at = text.find("<measure ");
@@ -663,35 +718,39 @@ struct RoundTrip {
 };
 
 const RoundTrip roundTrips[] = {
-    {"24a-GraceNotes.xml",
+    { "24a-GraceNotes.xml",
         [](const std::string& source, const ScoreView& first, const std::string& written, const ScoreView& again) {
             // Every grace note of the source (a grace chord's members each) is
             // written as one, and none takes time: the measures stay full.
             EXPECT_GT(graceNotesIn(first), 0);
             EXPECT_EQ(occurrences(written, "<grace"), occurrences(source, "<grace"));
             EXPECT_EQ(graceNotesIn(again), graceNotesIn(first));
-        }},
-    {"72a-TransposingInstruments.xml",
+        } },
+    { "72a-TransposingInstruments.xml",
         [](const std::string&, const ScoreView&, const std::string& written, const ScoreView&) {
             EXPECT_NE(written.find("<transpose>"), std::string::npos);
-        }},
-    {"46e-PickupMeasure-SecondVoiceStartsLater.xml",
+        } },
+    { "46e-PickupMeasure-SecondVoiceStartsLater.xml",
         [](const std::string&, const ScoreView&, const std::string& written, const ScoreView&) {
             EXPECT_NE(firstMeasureTag(written).find("implicit=\"yes\""), std::string::npos) << firstMeasureTag(written);
-        }},
-    {"21e-Chords-PickupMeasures.xml",
+        } },
+    { "21e-Chords-PickupMeasures.xml",
         [](const std::string&, const ScoreView&, const std::string& written, const ScoreView&) {
             EXPECT_NE(firstMeasureTag(written).find("implicit=\"yes\""), std::string::npos) << firstMeasureTag(written);
             // The full measures after it stay explicit.
             EXPECT_EQ(occurrences(written, "implicit=\"yes\""), 1u);
-        }},
-    {"31c-MetronomeMarks.xml",
-        [](const std::string&, const ScoreView&, const std::string& written, const ScoreView& again) {
+        } },
+    { "31c-MetronomeMarks.xml",
+        [](const std::string&, const ScoreView& first, const std::string& written, const ScoreView& again) {
             // The first mark is a dotted quarter at 100: 150 quarters a minute.
             const std::set<std::string> tempi = soundTempi(written);
             EXPECT_TRUE(tempi.count("150") == 1) << written;
             EXPECT_EQ(soundTempi(exported(again)), tempi);
-        }},
+            // The tempo map plays without showing a mark: what the page shows
+            // comes back once, not beside a metronome mark of the map's.
+            EXPECT_EQ(occurrences(written, "<metronome print-object=\"no\">"), occurrences(written, "<metronome"));
+            EXPECT_EQ(shownTexts(again), shownTexts(first));
+        } },
 };
 
 TEST(MusicXMLScoreWriterRoundTrip, SuiteFilesKeepWhatTheyCarry)

@@ -5,7 +5,11 @@
 // reads alike: a hymn of three verses with long syllables under eighths, a
 // dynamic under its first note and a ledger-line note; tempo words beside
 // metronome marks, given in one direction and in several, one of them twice;
-// staff texts over and under beamed eighths.
+// staff texts over and under beamed eighths; a system opening on a dynamic
+// over the staff, where its measure number stands; a first ending over high
+// notes; words placed under a sung staff
+// where its syllables stand, and a hairpin whose end the file offsets onto the
+// final barline.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,13 +22,18 @@
 #include "document/score/ScoreView.h"
 #include "interchange/ScoreImport.h"
 #include "model/core/Utilities.h"
+#include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureNumber.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "model/signs/LMLyric.h"
 #include "model/staves/LMStaff.h"
 #include "model/text/LMText.h"
+#include "platform/graphics/RecordingCanvas.h"
+#include "platform/text/StringMetrics.h"
 #include "tests/support/SignInk.h"
 
 namespace tessarel {
@@ -72,6 +81,10 @@ Gathered gathered(ScoreView& score, test::InkDrawer& ink)
                 } else if (isANoteOrRest(code) || isADynamic(code)) {
                     if (const std::optional<Rect> drawn = test::inkOf(*image, ink, false))
                         page.music.push_back({isADynamic(code) ? "a dynamic" : "a note or rest", *drawn, image->staffAssoc()});
+                } else if (code == LMGraphics::hairpinCode) {
+                    // The fixtures' hairpins stay on one system: their ink is one wedge.
+                    if (const std::optional<Rect> drawn = test::inkOf(*image, ink))
+                        page.music.push_back({"a hairpin", *drawn, image->staffAssoc()});
                 }
             }
         }
@@ -97,9 +110,9 @@ std::string problemsOf(ScoreView& score, test::InkDrawer& ink)
             if (music.staff == sign.staff && overlap(sign.rect, music.rect))
                 out << sign.name << " " << box(sign.rect) << " on " << music.name << " " << box(music.rect) << "\n";
         const LMStaff& staff = *sign.staff;
-        // On the side the file places it: "staccato" under the staff, every other text over it.
+        // On the side the file places it: "staccato" and "subito" under the staff, every other text over it.
         if (sign.name.rfind("text ", 0) == 0) {
-            const bool under = sign.name == "text \"staccato\"";
+            const bool under = sign.name == "text \"staccato\"" || sign.name == "text \"subito\"";
             if (under ? sign.rect.maxY() > staff.bottomLine() : sign.rect.y < staff.topLine())
                 out << sign.name << " " << box(sign.rect) << " not " << (under ? "under" : "over") << " its staff\n";
         }
@@ -112,7 +125,8 @@ std::string problemsOf(ScoreView& score, test::InkDrawer& ink)
 
 TEST(PageSignsClear, WordsTempoMarksAndSyllablesTouchNothing)
 {
-    for (const char* file : {"hymn-three-verses.musicxml", "tempo-words-metronome.musicxml", "staff-text-beams.musicxml"}) {
+    for (const char* file : {"hymn-three-verses.musicxml", "tempo-words-metronome.musicxml", "staff-text-beams.musicxml",
+             "marks-under-sung-staff.musicxml"}) {
         SCOPED_TRACE(file);
         std::string error;
         const std::unique_ptr<ScoreView> score =
@@ -122,6 +136,84 @@ TEST(PageSignsClear, WordsTempoMarksAndSyllablesTouchNothing)
         test::InkDrawer ink;
         EXPECT_EQ(problemsOf(*score, ink), "");
     }
+}
+
+// Where the text runs of a drawing stand: each from its baseline, a fifth of
+// the size under it to the figures' height over it.
+std::vector<Rect> textRunsOf(const std::vector<CanvasCall>& calls)
+{
+    std::vector<Rect> runs;
+    for (const CanvasCall& call : calls) {
+        if (call.kind != CanvasCall::Kind::DrawText || !call.font || call.numbers.size() < 2)
+            continue;
+        const double size = call.font->pointSize();
+        runs.push_back({call.numbers[0], call.numbers[1] - 0.2 * size, widthOfString(*call.font, call.text), 0.92 * size});
+    }
+    return runs;
+}
+
+std::vector<Rect> figuresOf(const MeasureNumber& number, test::InkDrawer& ink)
+{
+    RecordingCanvas canvas;
+    number.drawImage(DrawContext {canvas, ink.drawer(), {-1e6, -1e6, 2e6, 2e6}, 0});
+    return textRunsOf(canvas.calls());
+}
+
+// A system opening on a dynamic the file sets over the staff, at the number's
+// height: the number goes up over it.
+TEST(PageSignsClear, AMeasureNumberStandsClearOfTheMarksUnderIt)
+{
+    std::string error;
+    const std::unique_ptr<ScoreView> score = ScoreImport::open(
+        std::filesystem::path(TESSAREL_TEST_FIXTURES_DIR) / "page-signs" / "measure-number-dynamic.musicxml", &error);
+    ASSERT_TRUE(score) << error;
+    test::InkDrawer ink;
+    const Gathered page = gathered(*score, ink);
+    int numbers = 0;
+    for (int32_t m = 0; m < score->measureMaster().measureCount(); ++m) {
+        const MeasureInfo* info = score->measureInfo(m);
+        if (info == nullptr || !info->measureNumber() || !info->measureNumber()->isVisible())
+            continue;
+        for (const Rect& figures : figuresOf(*info->measureNumber(), ink)) {
+            ++numbers;
+            for (const Placed& music : page.music)
+                EXPECT_FALSE(overlap(figures, music.rect))
+                    << "measure number " << box(figures) << " on " << music.name << " " << box(music.rect);
+        }
+    }
+    EXPECT_GT(numbers, 0) << "the second system's number is drawn";
+}
+
+// A first ending over high notes: its line (the top of what it draws) and
+// the number under the line stand clear of the notes' heads and stems.
+TEST(PageSignsClear, AVoltaBracketStandsOverTheNotesUnderIt)
+{
+    std::string error;
+    const std::unique_ptr<ScoreView> score = ScoreImport::open(
+        std::filesystem::path(TESSAREL_TEST_FIXTURES_DIR) / "page-signs" / "volta-high-notes.musicxml", &error);
+    ASSERT_TRUE(score) << error;
+    test::InkDrawer ink;
+    const Gathered page = gathered(*score, ink);
+    int voltas = 0;
+    const MeasureMaster& store = score->measureMaster();
+    for (int32_t m = 0; m < store.measureCount(); ++m)
+        for (const auto& image : store.measureAt(0, m)->noteList()) {
+            const auto* line = dynamic_cast<const LMGraphics*>(image.get());
+            if (line == nullptr || line->routineCode() != LMGraphics::lineCode || line->lineType() != 12)
+                continue;
+            RecordingCanvas canvas;
+            image->drawImage(DrawContext {canvas, ink.drawer(), {-1e6, -1e6, 2e6, 2e6}, 0});
+            const std::optional<Rect> drawn = test::inkOfCalls(canvas.calls());
+            ASSERT_TRUE(drawn);
+            std::vector<Rect> parts = textRunsOf(canvas.calls());
+            parts.push_back({drawn->x, drawn->maxY() - 1.0, drawn->width, 1.0});
+            ++voltas;
+            for (const Rect& part : parts)
+                for (const Placed& music : page.music)
+                    EXPECT_FALSE(overlap(part, music.rect))
+                        << "the first ending's " << box(part) << " on " << music.name << " " << box(music.rect);
+        }
+    EXPECT_EQ(voltas, 1);
 }
 
 }  // namespace page_signs_clear_test

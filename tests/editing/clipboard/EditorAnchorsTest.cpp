@@ -5,6 +5,7 @@
 #include "model/lines/LMGraphics.h"
 #include "editing/entry/Chooser.h"
 #include "model/notes/LMRest.h"
+#include "model/measures/MeasureMaster.h"
 #include "platform/RoutineCodes.h"
 
 namespace tessarel::test {
@@ -54,6 +55,34 @@ TEST(EditorAnchors, AGraphicsSecondPointFollowsItsBeatDistanceAcrossTheBarline)
     // Copying stores the same distance back.
     on.clipboard.setDeltaBeats({ line }, on.score);
     EXPECT_FLOAT_EQ(line->getDeltaBeat2(), 2.0f);
+}
+
+TEST(EditorAnchors, AGraphicsSecondPointOnTheFinalBarlineEndsTheLastMeasure)
+{
+    MemoryPasteboard board;
+    ClipboardScore on(board);
+    const int32_t last = on.score.measureMaster().measureCount() - 1;
+    const struct {
+        float beat;
+        float distance;
+        int32_t expectedMeasure;
+        float expectedBeat;
+    } cases[] = {
+        { 2.0f, 2.0f, last, 4.0f }, // on the final barline: no measure after it to start
+        { 2.0f, 1.5f, last, 3.5f }, // short of it
+    };
+    for (const auto& entry : cases) {
+        auto line = std::make_shared<LMGraphics>(RoutineCode::Hairpin);
+        line->setQVScore(&on.score);
+        line->setStaffAssoc(&on.staff(0));
+        line->setMeasureNum(last);
+        line->setBeatPos(entry.beat);
+        line->setDeltaBeat2(entry.distance);
+        EditorAnchors anchors(on.editor);
+        anchors.recalcGraphicInScore(*line, on.score);
+        EXPECT_EQ(line->measureNum2(), entry.expectedMeasure) << entry.distance;
+        EXPECT_FLOAT_EQ(line->beatPos2(), entry.expectedBeat) << entry.distance;
+    }
 }
 
 TEST(EditorAnchors, ANoteSoundingPastItsBarlineIsSplitThereAndTiedOn)

@@ -59,7 +59,8 @@ enum class Crowding {
     untied,
     // Two beamed pairs in each measure.
     beamedInMeasures,
-    // The last note of each measure beamed with the first of the next.
+    // A beamed pair inside each measure (met before the beam across), and the
+    // last note of each measure beamed with the first of the next.
     beamsAcrossBarlines,
     // The second note of each measure a grace note.
     graceNotes,
@@ -149,9 +150,10 @@ struct CrowdedMeasures {
             if (crowding == Crowding::beamedInMeasures || crowding == Crowding::beamedListedTwice) {
                 beam({notes[first], notes[first + 1]});
                 beam({notes[first + 4], notes[first + 5]});
-            } else if (crowding == Crowding::beamsAcrossBarlines && first + 6 < notes.size()
-                && notes[first + 6]->voiceNum() == notes[first]->voiceNum()) {
-                beam({notes[first + 5], notes[first + 6]});
+            } else if (crowding == Crowding::beamsAcrossBarlines) {
+                beam({notes[first + 1], notes[first + 2]});
+                if (first + 6 < notes.size() && notes[first + 6]->voiceNum() == notes[first]->voiceNum())
+                    beam({notes[first + 5], notes[first + 6]});
             }
         }
         for (const auto& note : notes)

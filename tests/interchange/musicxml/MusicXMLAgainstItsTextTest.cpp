@@ -28,6 +28,7 @@
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/Pitch.h"
+#include "model/staves/LMStaff.h"
 #include "platform/archive/ZipContainer.h"
 #include "tests/support/NoteListDifferences.h"
 
@@ -194,7 +195,9 @@ std::vector<std::string> notesOfText(const pugi::xml_document& document)
 NoteLine scoreNote(const LMNote& note, int32_t voice, int32_t measure, const MeasureInfo* info)
 {
     NoteLine line;
-    line.staff = voice / 3 + 1;
+    // The staff it stands on: a note of a voice that crosses to the other
+    // staff of its part (under a beam joining both) stands on that staff.
+    line.staff = note.staffAssoc() != nullptr ? note.staffAssoc()->gStaffNum() + 1 : voice / 3 + 1;
     line.measure = measure + 1;
     line.onset = info != nullptr ? info->realBeat(note.beatPos()) : note.beatPos();
     line.grace = isAGraceNote(note.routineCode());

@@ -440,6 +440,37 @@ TEST(MusicXMLPage, AFileWithoutCreditsShowsItsTitleAndComposer)
     }
 }
 
+// Each page numbers itself: a credit that is only its page's number, or says it
+// is one, does not stand beside that number; other figures are words.
+TEST(MusicXMLPage, APageNumberCreditIsLeftToThePage)
+{
+    const auto credit = [](const std::string& page, const std::string& inside) {
+        return "<credit page=\"" + page + "\">" + inside + "</credit>";
+    };
+    const auto words = [](const std::string& text) {
+        return "<credit-words default-x=\"2040\" default-y=\"5000\" justify=\"center\">" + text + "</credit-words>";
+    };
+    const struct {
+        const char* name;
+        std::string credit;
+        std::size_t lines;
+    } cases[] = {
+        { "its page's number", credit("1", words(" 1 ")), 0 },
+        { "another page's number", credit("1", words("2")), 1 },
+        { "a number of words", credit("1", words("Op. 1")), 1 },
+        { "said to be a page number", credit("1", "<credit-type>page number</credit-type>" + words("- 1 -")), 0 },
+        { "a number over two lines", credit("1", words("1") + words("1")), 2 },
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const std::string defaults = letterSixPoint + credit("1", words("Printed")) + each.credit;
+        std::string error;
+        const std::unique_ptr<ScoreView> score = importText(scoreWith(defaults), &error);
+        ASSERT_TRUE(score) << error;
+        EXPECT_EQ(score->titleList().size(), 1 + each.lines);
+    }
+}
+
 // Two parts of one name are two instruments, a label each.
 TEST(MusicXMLPage, PartsOfOneNameKeepTheirLabels)
 {

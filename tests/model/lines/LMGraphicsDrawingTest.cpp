@@ -9,6 +9,7 @@
 
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
+#include "model/graphics/LMImportGraphic.h"
 #include "model/lines/LMGraphics.h"
 #include "model/lines/LMMoveableBeam.h"
 #include "model/lines/LMMoveableTuplet.h"
@@ -198,6 +199,29 @@ TEST_F(GraphicsDrawing, GraphicsSentToTheBackDrawBeforeTheRestOfTheirMeasure)
         const auto paths = test::painted(canvas);
         ASSERT_EQ(paths.size(), 2u);
         EXPECT_EQ(paths.front().filled, !front) << (front ? "in front: after the line" : "behind: before the line");
+    }
+}
+
+// A picture that notes how much its measure had drawn when its turn came.
+struct OrderedPicture : LMImportGraphic {
+    const RecordingCanvas* canvas = nullptr;
+    std::size_t drawnBefore = 0;
+    void drawImage(const DrawContext&) override { drawnBefore = canvas->calls().size(); }
+};
+
+TEST_F(GraphicsDrawing, PicturesSentToTheBackDrawBeforeTheRestOfTheirMeasure)
+{
+    test::SplitScore s;
+    s.place(LMGraphics::lineCode, 1, 0.5f, 4, 1, 3.5f, 4);
+    auto picture = std::make_shared<OrderedPicture>();
+    picture->setBeatPos(3.0f);
+    s.score.measureMaster().measureAt(0, 1)->addImage(picture);
+    for (const bool front : { true, false }) {
+        picture->setAtFront(front);
+        RecordingCanvas canvas;
+        picture->canvas = &canvas;
+        s.score.measureMaster().measureAt(0, 1)->drawMeasure({ canvas, drawer, kEverywhere, 0 });
+        EXPECT_EQ(picture->drawnBefore == 0, !front) << (front ? "in front: after the line" : "behind: first");
     }
 }
 

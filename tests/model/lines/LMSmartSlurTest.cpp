@@ -16,6 +16,7 @@
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"
 #include "model/pages/System.h"
+#include "model/signs/LMArticulation.h"
 #include "model/staves/LMStaff.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "tests/support/ArchiveTestSupport.h"
@@ -117,6 +118,26 @@ TEST_F(SmartSlurs, SideFollowsTheStemsUnlessForced)
             EXPECT_GT(slur->y2(), notes[1]->y1());
         else
             EXPECT_LT(slur->y2(), notes[1]->y1());
+    }
+}
+
+// A sign put on a slurred note reshapes the slur from where the note stands now;
+// a note outside any slur leaves the slur as it was.
+TEST_F(SmartSlurs, AnArticulationOnASlurredNoteReshapesTheSlur)
+{
+    for (const bool onSlurredNote : { true, false }) {
+        auto a = s.note(0, 0.0f, 2);
+        auto b = s.note(0, 1.0f, 3);
+        auto c = s.note(0, 2.0f, 4);
+        auto outside = s.note(0, 3.0f, 4);
+        const auto slur = s.slur({ a.get(), b.get(), c.get() });
+        const float before = slur->x3();
+        c->setx1(c->x1() + 30.0f);
+        LMNote& marked = onSlurredNote ? *c : *outside;
+        marked.addArticulationImage(LMArticulation::create(121));
+        EXPECT_FLOAT_EQ(slur->x3(), onSlurredNote ? c->x1() : before) << onSlurredNote;
+        marked.addArticulationSoft(LMArticulation::create(120));
+        EXPECT_TRUE(marked.hasArticulation());
     }
 }
 

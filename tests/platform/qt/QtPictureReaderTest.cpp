@@ -5,7 +5,10 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QImageReader>
+#include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -106,6 +109,45 @@ TEST(QtPictureReader, TheDecodeBudgetRefusesBeforeTheDecoderAllocates)
     // The budget's own refusal, not a failure of the decoder afterwards.
     EXPECT_NE(error.find("pixels"), std::string::npos) << error;
     EXPECT_NE(error.find("decoded size"), std::string::npos) << error;
+}
+
+// A GIF of one pixel on a logical screen of 64,257 by 256, 41 bytes: Qt's
+// decoder allocates the whole screen (64 MB) unless the budget's limit holds it.
+std::vector<std::uint8_t> pictureReaderWideScreenGif()
+{
+    return { 0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0xfb, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0x26,
+        0x26, 0x21, 0xf9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x54, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01,
+        0x00, 0x00, 0x02, 0x02, 0x44 };
+}
+
+std::vector<std::string>* pictureReaderWarnings = nullptr;
+
+void pictureReaderNoteWarning(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (pictureReaderWarnings != nullptr)
+        pictureReaderWarnings->push_back(message.toStdString());
+}
+
+TEST(QtPictureReader, WhatTheDecoderAllocatesIsHeldToTheBudget)
+{
+    const int processLimit = QImageReader::allocationLimit();
+    std::vector<std::string> warnings;
+    pictureReaderWarnings = &warnings;
+    const QtMessageHandler before = qInstallMessageHandler(pictureReaderNoteWarning);
+    std::string error;
+    const auto image = QtPictureReader::shared().readBitmap(pictureReaderWideScreenGif(), &error);
+    qInstallMessageHandler(before);
+    pictureReaderWarnings = nullptr;
+    EXPECT_FALSE(image.has_value());
+    EXPECT_FALSE(error.empty());
+    const bool limited = std::any_of(warnings.begin(), warnings.end(),
+        [](const std::string& warning) { return warning.find("allocation limit") != std::string::npos; });
+    EXPECT_TRUE(limited) << "the decoder allocated the GIF's whole screen";
+    EXPECT_EQ(QImageReader::allocationLimit(), processLimit) << "the process's own limit is given back";
+    // A picture inside its budget still reads.
+    EXPECT_TRUE(
+        QtPictureReader::shared().readBitmap(pictureReaderEncoded(pictureReaderSample(300, 200), "PNG"), &error))
+        << error;
 }
 
 TEST(QtPictureReader, PNGIsDrawnAtTheSizeAsked)
