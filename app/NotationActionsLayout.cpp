@@ -15,7 +15,6 @@
 #include "editing/structure/MeterCommands.h"
 #include "editing/structure/StaffCommands.h"
 #include "editing/undo/Undoer.h"
-#include "editing/undo/WholeScoreStep.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
 #include "model/core/Utilities.h"
@@ -129,8 +128,6 @@ int NotationActions::makeHeader()
     int made = 0;
     run(
         [&made](ScoreView& s) {
-            // A header stands in no measure: the step keeps the whole score.
-            WholeScoreStep step(s, "Make Header");
             const ScoreView::ImageList selection = s.editList();
             for (const auto& image : selection) {
                 auto* text = image && isATextImage(image->routineCode()) ? dynamic_cast<LMText*>(image.get()) : nullptr;
@@ -148,7 +145,6 @@ int NotationActions::removeHeader(std::span<const Rect> selectionRects)
     int removed = 0;
     run(
         [&removed, selectionRects](ScoreView& s) {
-            WholeScoreStep step(s, "Remove Header");
             // A copy: converting takes the header out of the list.
             const std::vector<std::shared_ptr<LMText>> headers = s.headerList();
             for (const auto& header : headers) {

@@ -1,5 +1,5 @@
 // The commands of the formatter's panes and the page commands change the
-// score's structure (pages, systems, staves, keys, barlines, braces, headers);
+// score's structure (pages, systems, staves, keys, barlines, braces);
 // each is one undo step, named, whose Undo gives back the score's bytes and
 // whose Redo the changed bytes, tried on the menu walk's string quartet.
 #include <gtest/gtest.h>
