@@ -13,7 +13,6 @@ namespace tessarel {
 
 class Controller;
 class ScoreView;
-class WholeScoreStep;
 struct LabelFont;
 
 // The application controller's actions on the measures, pages, meters, keys,
@@ -96,7 +95,7 @@ public:
 private:
     ScoreView* score() const;
     void frame();
-    void afterPageDeletion(ScoreView& score, WholeScoreStep& step);
+    void afterPageDeletion(ScoreView& score);
 
     Controller& m_controller;
 };

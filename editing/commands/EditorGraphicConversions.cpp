@@ -11,7 +11,6 @@
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
-#include "editing/undo/WholeScoreStep.h"
 
 namespace tessarel {
 
@@ -99,15 +98,11 @@ void Editor::exchangeConvertedInScore(const std::shared_ptr<LMImage>& leaving,
 
 void Editor::editConvertToGraphic(ScoreView& score)
 {
-    // A conversion takes the notes out of their beams, ties and slurs and
-    // remakes what stood around them: the step keeps the whole score.
-    WholeScoreStep step(score, "Convert to Graphic Notes");
     editorConvertSelection(score, editorConversionToGraphicKind, true);
 }
 
 void Editor::editConvertFromGraphic(ScoreView& score)
 {
-    WholeScoreStep step(score, "Convert from Graphic Notes");
     editorConvertSelection(score, editorConversionToRegularKind, false);
 }
 

@@ -69,9 +69,6 @@ void Page::linkObjects(Score* score)
     if (m_pNumber) {
         m_pNumber->setQVScore(score);
         m_pNumber->setThePage(this);
-        // Read before its score was known, the number took the width of a
-        // number without a font: measured now, it stands where it was saved.
-        m_pNumber->calcWidth();
     }
     for (const auto& system : m_systemList) {
         system->linkObjects(score);
