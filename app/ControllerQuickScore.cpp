@@ -157,7 +157,6 @@ ScoreView* Controller::createNewScoreUsing(QuickScoreController& assistant)
     hideTS(0, score);
     showTS(0, score);
     m_formatter.formatAllPagesInScore(LayoutContext::of(score));
-    m_formatter.formatShortLastSystem(LayoutContext::of(score));
 
     const Rect& page = score.docRect();
     const std::string title = assistant.title();

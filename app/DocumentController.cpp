@@ -115,7 +115,6 @@ DocumentController::Document* DocumentController::newDocument(const ScoreBuilder
     m_controller.setDocNumber(m_controller.docNumber() + 1);
     Document& document = adopt(std::move(score));
     m_controller.formatter().formatAllPages(LayoutContext::of(*document.score));
-    m_controller.formatter().formatShortLastSystem(LayoutContext::of(*document.score));
     document.score->calcScoreDurations();
     prepareForDisplay(document);
     document.display->jumpPage(0);
@@ -143,7 +142,6 @@ void DocumentController::finishDocumentSetup(Document& document, const SetupCont
     score.setSetupFont(LabelFont {staffFont.name, staffFont.size});
     score.createAllPages(setup);
     m_controller.formatter().formatAllPages(LayoutContext::of(score));
-    m_controller.formatter().formatShortLastSystem(LayoutContext::of(score));
     // Every full page of the new score filled down to its bottom margin, as an
     // imported score's is.
     PageFiller(LayoutContext::of(score)).fillPages(score.scoreSetup().cBlock.bMargin);
