@@ -123,20 +123,11 @@ void play(test::SessionWindow& w, std::initializer_list<std::string> steps)
             std::getline(in >> std::ws, rest);
             QStringList path = QString::fromStdString(rest).split(u'>');
             const QString title = path.takeLast();
-            // The menus shown first, as the user opens them (their items'
-            // titles and states follow the selection); an item named with
-            // its first words ("Transpose" for "Transpose Down 2nd") is that
-            // item. One the selection greys does nothing, as for the user.
-            for (qsizetype depth = 1; depth <= path.size(); ++depth)
-                if (QMenu* menu = w.menuAt(path.first(depth)))
-                    emit menu->aboutToShow();
-            bool found = false;
+            bool chosen = false;
             for (QAction* item : w.menuItems(path))
-                if (!found && (item->text() == title || item->text().startsWith(title + u' '))) {
-                    found = true;
-                    w.choose(path, *item);
-                }
-            ASSERT_TRUE(found) << step;
+                if (item->text() == title)
+                    chosen = w.choose(path, *item);
+            ASSERT_TRUE(chosen) << step;
         } else if (name == "drag") {
             // "drag range|select m b s m b s": a rectangle dragged with a selection tool.
             std::string tool;
