@@ -526,6 +526,18 @@ void AppTransport::stopPlay()
     m_player.stopScore();
 }
 
+void AppTransport::scoreClosing(const ScoreView& score)
+{
+    if (m_playing != &score)
+        return;
+    // Stopped here, not when the conductor's end arrives: by then the score
+    // is gone.
+    m_player.stopScore();
+    m_player.stopPlayBack();
+    m_playing = nullptr;
+    m_controller.setPlayingScore(nullptr);
+}
+
 void AppTransport::setTime(int32_t hours, int32_t minutes, float seconds)
 {
     if (ScoreTransportDisplay* display = playingDisplay())

@@ -167,6 +167,9 @@ public:
     void showFollowingTempo(float tempo);
     // The score playing, null when none.
     ScoreView* playingScore() const { return m_playing; }
+    // A score that closes while it plays stops at once: the notes the
+    // conductor has already posted find no score to play.
+    void scoreClosing(const ScoreView& score);
 
 private:
     // The commands learn whether the transport panel exists and shows.

@@ -796,10 +796,9 @@ public:
     MenuCommandTable::State menuState() const;
     // Whether the item of a tag is enabled now; validating 3001, 3003 and
     // 3015 retitles those items through `titles`.
-    bool validateMenuItem(int32_t tag, MenuCommandTable::Titles* titles = nullptr) const
-    {
-        return MenuCommandTable::validate(tag, menuState(), titles);
-    }
+    // An item whose command finds nothing in the main score's selection to
+    // act on is not enabled either.
+    bool validateMenuItem(int32_t tag, MenuCommandTable::Titles* titles = nullptr) const;
     // The hot buttons: arming a click's code and firing the armed one with
     // the hot key (whose sender is the application object).
     HotButtons& hotButtons() { return m_hotButtons; }

@@ -4,6 +4,7 @@
 
 #include "document/score/ScoreView.h"
 #include "editing/undo/Undoer.h"
+#include "interaction/menus/SelectionNeeds.h"
 #include "model/notes/LMNote.h"
 
 namespace tessarel {
@@ -50,6 +51,14 @@ CommandRouter::Outcome Controller::doMenuWith(int32_t tag)
     call.value = row->argument == MenuCommandTable::Argument::value ? row->value : 0;
     call.itemTag = tag;
     return m_commandRouter.run(row->command, call);
+}
+
+bool Controller::validateMenuItem(int32_t tag, MenuCommandTable::Titles* titles) const
+{
+    if (!MenuCommandTable::validate(tag, menuState(), titles))
+        return false;
+    const ScoreView* main = scoreView();
+    return main == nullptr || selectionMeets(selectionNeedOf(tag), *main);
 }
 
 MenuCommandTable::State Controller::menuState() const

@@ -190,6 +190,8 @@ DocumentController::Document* DocumentController::open(const std::filesystem::pa
         return importFile(path, ScoreImport::Kind::Lumora, report);
     if (ScoreImport::isGmnPath(path))
         return importFile(path, ScoreImport::Kind::Guido, report);
+    if (ScoreImport::isMidiPath(path))
+        return importFile(path, ScoreImport::Kind::Midi, report);
     if (!documentControllerIsScoreFile(path)) {
         if (report)
             m_dialogs->showAlert(std::string(ScoreFile::couldNotOpen) + " " + path.filename().string() +

@@ -319,6 +319,9 @@ private:
     void addFileMenu(QMenuBar* bar, ScoreWindow& window);
     void addEditMenu(QMenuBar* bar, ScoreWindow& window);
     void addNotationMenus(QMenuBar* bar, ScoreWindow& window);
+    // Every menu's keys from one table, after the menus are built
+    // (QVAppShortcuts.cpp).
+    static void assignMenuKeys(QMenuBar& bar);
     void addWindowPanelItems(QMenu* windowMenu, ScoreWindow& window);
     void addTextMenu(QMenu* windowMenu, ScoreWindow& window);
     // Builds the window around a score (or takes the empty first window) and

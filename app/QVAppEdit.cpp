@@ -3,6 +3,7 @@
 
 #include "app/AppTransport.h"
 #include "app/NotationActions.h"
+#include "document/files/ScoreFile.h"
 #include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/Undoer.h"
@@ -20,6 +21,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace tessarel {
@@ -195,11 +197,19 @@ void QVApp::runMenuItem(ScoreWindow& window, const QString& title, const std::fu
     Undoer& undoer = score->undoer();
     const UndoRecord* newestBefore = undoer.newestRecord();
     const int32_t droppedBefore = undoer.timesDropped();
+    // An item never leaves the score as it was without a word: the window
+    // says the selection held nothing for it (an item that knows what it
+    // needs is greyed out before it gets here).
+    const std::vector<uint8_t> before =
+        title.isEmpty() ? std::vector<uint8_t>() : ScoreFile::encode(*score, ScoreFile::Kind::Typed);
     command();
     // What the command wrote is one step, whatever its parts recorded, and
     // the item's title names it. The command may have closed the score.
-    if (window.score() == score && !title.isEmpty())
+    if (window.score() == score && !title.isEmpty()) {
         undoer.nameStepSince(newestBefore, droppedBefore, title.toStdString());
+        if (window.statusBar() != nullptr && ScoreFile::encode(*score, ScoreFile::Kind::Typed) == before)
+            window.statusBar()->showMessage(title + QStringLiteral(" found nothing in the selection to act on."), 8000);
+    }
     window.refresh();
     updateEditItems(window);
 }
@@ -243,8 +253,8 @@ void QVApp::buildEditMenu(QMenu& edit, ScoreWindow& window)
         const char* title;
         QKeySequence keys;
     };
-    // Delete keeps no key of its own: Delete and Backspace on the pages reach
-    // the score's key rules, which run it in the select modes.
+    // Delete's key is given with the other menus' keys; while a command is
+    // typed the pages keep it for the command field.
     const Entry entries[] = {
         {EditCommands::Item::Cut, "Cut", QKeySequence::Cut},
         {EditCommands::Item::Copy, "Copy", QKeySequence::Copy},

@@ -120,6 +120,7 @@ void QVApp::buildMenus(ScoreWindow& window)
     helpItem->setShortcut(QKeySequence::HelpContents);
     connect(helpItem, &QAction::triggered, this, [this] { showHelp(); });
     QAction* about = help->addAction(QStringLiteral("About TessarelPro"));
+    assignMenuKeys(*bar);
     about->setMenuRole(QAction::AboutRole);
     connect(about, &QAction::triggered, this, [this] { infoPanel(); });
     connect(windowMenu, &QMenu::aboutToShow, target, [target, multiPage, zoomIn, zoomOut, actualSize, next, previous] {
@@ -127,6 +128,13 @@ void QVApp::buildMenus(ScoreWindow& window)
         multiPage->setChecked(shown && target->display()->multiPageDisplay());
         for (QAction* action : {multiPage, zoomIn, zoomOut, actualSize, next, previous})
             action->setEnabled(shown);
+        // What would leave the view as it is stays greyed: the actual size
+        // shown already, no page after or before the one shown.
+        if (shown && target->score() != nullptr) {
+            actualSize->setEnabled(target->display()->pageScale() != 1.0f);
+            next->setEnabled(target->display()->cPage() < target->score()->lastPage() - 1);
+            previous->setEnabled(target->display()->cPage() > 0);
+        }
     });
 }
 
@@ -212,12 +220,13 @@ void QVApp::addEditMenu(QMenuBar* bar, ScoreWindow& window)
     ScoreWindow* target = &window;
     QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
     QAction* undo = edit->addAction(QStringLiteral("Undo"));
-    // Every key the platform knows for them: Ctrl+Z, and Ctrl+Y as well as
-    // Ctrl+Shift+Z for redo.
-    undo->setShortcuts(QKeySequence::Undo);
+    // Ctrl+Z, and Ctrl+Y as well as Ctrl+Shift+Z for redo; not the
+    // platform's Alt+Backspace, which takes back a typed command's last
+    // character on the page.
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     connect(undo, &QAction::triggered, this, [this, target] { undoOrRedo(*target, true); });
     QAction* redo = edit->addAction(QStringLiteral("Redo"));
-    redo->setShortcuts(QKeySequence::Redo);
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     connect(redo, &QAction::triggered, this, [this, target] { undoOrRedo(*target, false); });
     m_edits[&window].undo = undo;
     m_edits[&window].redo = redo;

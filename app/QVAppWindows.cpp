@@ -171,6 +171,7 @@ bool QVApp::closeScoreWindow(ScoreWindow& window)
     if (score != nullptr && !m_quitting && !m_closingWithoutAsking && !m_controller->windowShouldClose(*score))
         return false;
     if (score != nullptr) {
+        m_transport->scoreClosing(*score);
         m_controller->doClose(*score);
         score->setCursorObserver({});
     }

@@ -6,6 +6,7 @@
 #include "document/score/ScoreView.h"
 #include "document/files/ScoreFile.h"
 #include "interchange/LumoraConverter.h"
+#include "interchange/MidiFileImport.h"
 #include "interchange/musicxml/XMLConverter.h"
 
 namespace tessarel {
@@ -28,9 +29,14 @@ bool ScoreImport::isLumoraPath(const std::filesystem::path& path)
     return LumoraConverter::isLumoraPath(path);
 }
 
+bool ScoreImport::isMidiPath(const std::filesystem::path& path)
+{
+    return MidiFileImport::isMidiPath(path);
+}
+
 bool ScoreImport::isScoreFilePath(const std::filesystem::path& path)
 {
-    return !isMusicXMLPath(path) && !isLumoraPath(path) && !isGmnPath(path);
+    return !isMusicXMLPath(path) && !isLumoraPath(path) && !isGmnPath(path) && !isMidiPath(path);
 }
 
 std::unique_ptr<ScoreView> ScoreImport::open(const std::filesystem::path& path, std::string* error,
@@ -42,6 +48,8 @@ std::unique_ptr<ScoreView> ScoreImport::open(const std::filesystem::path& path, 
         return importAs(Kind::Lumora, path, error, options, controller);
     if (isGmnPath(path))
         return importAs(Kind::Guido, path, error, options, controller);
+    if (isMidiPath(path))
+        return importAs(Kind::Midi, path, error, options, controller);
     return ScoreFile::open(path, error, controller);
 }
 
@@ -57,6 +65,17 @@ std::unique_ptr<ScoreView> ScoreImport::importAs(Kind kind, const std::filesyste
         if (!score && error != nullptr)
             *error = "error: " + reason;
         return score;
+    }
+    case Kind::Midi: {
+        if (controller == nullptr) {
+            if (error != nullptr)
+                *error = "a MIDI file is made a score inside the program";
+            return nullptr;
+        }
+        MidiFileImport::Result read = MidiFileImport::read(path, *controller);
+        if (!read.score && error != nullptr)
+            *error = read.problem;
+        return std::move(read.score);
     }
     case Kind::Guido:
         break;

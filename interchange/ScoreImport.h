@@ -20,11 +20,14 @@ public:
     // What the user said a file is, where its name may not say it: Import's
     // panels take GMN and MusicXML from "txt" files and Lumora files without
     // an extension.
-    enum class Kind { Guido, MusicXML, Lumora };
+    enum class Kind { Guido, MusicXML, Lumora, Midi };
 
     static bool isGmnPath(const std::filesystem::path& path);
     static bool isMusicXMLPath(const std::filesystem::path& path);
     static bool isLumoraPath(const std::filesystem::path& path);
+    // A Standard MIDI File ("mid", "midi"), made a score by the MIDI
+    // recorder's transfer; it needs the program (`controller`).
+    static bool isMidiPath(const std::filesystem::path& path);
     // Whether open reads the file as a score file (or exchange file), not an import.
     static bool isScoreFilePath(const std::filesystem::path& path);
     static std::unique_ptr<ScoreView> open(const std::filesystem::path& path, std::string* error,

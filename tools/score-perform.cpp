@@ -65,6 +65,7 @@
 #include "platform/SystemLog.h"
 #include "playback/NetCommandExecutor.h"
 #include "playback/ScoreFollower.h"
+#include "interchange/MidiFileImport.h"
 #include "interchange/ScoreImport.h"
 #include "platform/AtomicFile.h"
 #include "platform/QueuedPoster.h"
@@ -338,59 +339,15 @@ int scorePerformTransfer(int argc, char** argv)
     // what the tool has to say (the reader's and the transfer's problems) it
     // says itself, on standard error.
     setSystemLogSink([](std::string_view) {});
-    MidiRecorderPanel recorder(nullptr, nullptr, {});
-    if (!recorder.openMidiFile(argv[1])) {
-        std::fprintf(stderr, "score-perform: %s: the file cannot be read\n", argv[1]);
-        return 1;
-    }
-    if (recorder.midiFileReader() != nullptr && !recorder.midiFileReader()->problem().empty())
-        std::fprintf(stderr, "score-perform: %s: %s\n", argv[1], recorder.midiFileReader()->problem().c_str());
-    recorder.finishReadMidi();
-    recorder.setQuantizeValue(grid);
-    recorder.doQuantization();
-
-    // As many staves as the last track that holds notes.
-    const std::shared_ptr<RBScore> take = recorder.quantizedScore();
-    int32_t staves = 0;
-    std::vector<float> meanKeys(17, 60.0f);
-    for (std::size_t track = 1; take != nullptr && track <= 16 && track < take->partCount(); ++track) {
-        double sum = 0.0;
-        int32_t count = 0;
-        for (const auto& note : take->parts()[track]->notes()) {
-            if (note->noteType() == RBNote::noteOnType) {
-                sum += note->keyNum();
-                ++count;
-            }
-        }
-        if (count > 0) {
-            staves = static_cast<int32_t>(track);
-            meanKeys[track] = static_cast<float>(sum / count);
-        }
-    }
-    if (staves == 0) {
-        std::fprintf(stderr, "score-perform: %s: the file holds no notes\n", argv[1]);
-        return 1;
-    }
     Controller controller;
-    ScoreView score(&controller);
-    SetupController dialog;
-    dialog.setPages(1);
-    dialog.setSystemsPerPage(std::max(1, 8 / staves));
-    dialog.setStavesPerSystem(staves);
-    dialog.setMeasuresPerSystem(4);
-    dialog.setMeter(4, 4);
-    for (int32_t staff = 0; staff < staves; ++staff)
-        dialog.setClef(staff, meanKeys[static_cast<std::size_t>(staff) + 1] < 60.0f ? 11 : 10);
-    score.initVars();
-    score.createAllPages(dialog);
-
-    Chooser chooser;
-    RecorderTransfer transfer(recorder, score, chooser, controller.formatter());
-    const int32_t last = transfer.transferToScore();
-    if (!transfer.problem().empty())
-        std::fprintf(stderr, "score-perform: %s: %s\n", argv[1], transfer.problem().c_str());
-    if (transfer.refused())
+    MidiFileImport::Result read = MidiFileImport::read(argv[1], controller, grid);
+    if (!read.problem.empty())
+        std::fprintf(stderr, "score-perform: %s: %s\n", argv[1], read.problem.c_str());
+    if (!read.score)
         return 1;
+    ScoreView& score = *read.score;
+    const int32_t staves = read.tracks;
+    const int32_t last = read.lastMeasure;
     std::string error;
     if (!ScoreFile::save(score, argv[3], &error)) {
         std::fprintf(stderr, "score-perform: %s: %s\n", argv[3], error.c_str());
@@ -398,7 +355,7 @@ int scorePerformTransfer(int argc, char** argv)
     }
     std::printf("transferred %d tracks into %d measures\n", staves, last + 1);
     // The score is saved to be looked at, but a transfer that left notes out failed.
-    return transfer.leftOut() > 0 ? 1 : 0;
+    return read.leftOut > 0 ? 1 : 0;
 }
 
 // ---- score-perform SCORE --commands FILE --save OUT.qv: remote commands on a score ----

@@ -70,9 +70,11 @@ void buildMeasuresMenu(QMenu& menu, ScoreWindow& window, MeasureHost& host, cons
             route(*target, QStringLiteral("Delete Pages After"),
                 [&] { shell->deleteAllPages(keep, measuresMenuAsk(*target)); });
     });
-    QObject::connect(&menu, &QMenu::aboutToShow, target, [target, &menu] {
+    QObject::connect(&menu, &QMenu::aboutToShow, target, [target, &menu, deleteAfter] {
         for (QAction* action : menu.actions())
             action->setEnabled(target->score() != nullptr);
+        // A score of one page has no pages after it to delete.
+        deleteAfter->setEnabled(target->score() != nullptr && target->score()->lastPage() >= 2);
     });
 }
 

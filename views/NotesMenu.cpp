@@ -9,7 +9,9 @@
 #include "views/TaggedMenus.h"
 #include "views/panels/NotationCommands.h"
 #include "views/panels/NotationMainScore.h"
+#include "views/panels/NotationTransposition.h"
 #include "views/panels/TransposerPanel.h"
+#include "editing/commands/Transposer.h"
 
 namespace tessarel {
 
@@ -31,13 +33,28 @@ QAction* notesMenuItem(QMenu& menu, const NotesMenuTarget& target, const QString
 
 }  // namespace
 
+QString transposeItemTitle(const Transposer& transposer)
+{
+    const int32_t interval = transposer.transInterval();
+    if (interval == 0)
+        return QStringLiteral("Transpose...");
+    QString shown = QString::fromStdString(transposer.transposeDisplay());
+    for (std::size_t index = 0; index < Transposer::transTable.size(); ++index)
+        if (Transposer::transTable[index] == interval)
+            shown = QString::fromUtf8(Transposer::transposeText[index].data(),
+                static_cast<qsizetype>(Transposer::transposeText[index].size()));
+    return (transposer.transDirection() < 0 ? QStringLiteral("Transpose Down ") : QStringLiteral("Transpose Up "))
+        + shown;
+}
+
 void buildNotesMenu(QMenu& menu, ScoreWindow& window, NotesMenuTargets targets, MenuItemRoute route)
 {
     using A = NotationCommands;
     const NotesMenuTarget target {&window, targets, std::move(route)};
     notesMenuItem(menu, target, QStringLiteral("Toggle Notehead"), [](A& a) { a.toggleNotehead(); });
     notesMenuItem(menu, target, QStringLiteral("Add Dot"), [](A& a) { a.changeDot(0); });
-    notesMenuItem(menu, target, QStringLiteral("Remove Dot"), [](A& a) { a.changeDot(1); });
+    setSelectionNeed(*notesMenuItem(menu, target, QStringLiteral("Remove Dot"), [](A& a) { a.changeDot(1); }),
+        SelectionNeed::dotted);
     // Items the menu tags name run through the tagged menus' command road.
     const auto tagged = [&](const QString& title, int32_t tag) {
         addTaggedItem(menu, title, tag, window, targets.menus, target.route);
@@ -58,13 +75,13 @@ void buildNotesMenu(QMenu& menu, ScoreWindow& window, NotesMenuTargets targets, 
     menu.addSeparator();
     tagged(QStringLiteral("Make Text Larger"), 9008);
     tagged(QStringLiteral("Make Text Smaller"), 9007);
-    notesMenuItem(menu, target, QStringLiteral("Bring to Front"), [](A& a) { a.bringToFront(); });
-    notesMenuItem(menu, target, QStringLiteral("Send to Back"), [](A& a) { a.sendToBack(); });
+    setSelectionNeed(*notesMenuItem(menu, target, QStringLiteral("Bring to Front"), [](A& a) { a.bringToFront(); }),
+        SelectionNeed::graphics);
+    setSelectionNeed(*notesMenuItem(menu, target, QStringLiteral("Send to Back"), [](A& a) { a.sendToBack(); }),
+        SelectionNeed::graphics);
     menu.addSeparator();
-    notesMenuItem(menu, target, QStringLiteral("Transpose"), [](A& a) { a.doTranspose(); });
-
-    QAction* panelItem = menu.addAction(QStringLiteral("Transposition Panel..."));
-    QObject::connect(panelItem, &QAction::triggered, target.window, [target] {
+    // The panel is made on first use and kept by the window.
+    const auto showPanel = [target] {
         ScoreWindow* shown = target.window;
         auto* panel = shown->findChild<TransposerPanel*>();
         if (panel == nullptr) {
@@ -76,7 +93,24 @@ void buildNotesMenu(QMenu& menu, ScoreWindow& window, NotesMenuTargets targets, 
         if (shown->score() != nullptr)
             target.targets.mainScore.setMainWindowScore(shown->score());
         panel->showPanel();
+    };
+    // Transpose names the interval it moves by; before one is chosen (a
+    // unison moves nothing) it opens the panel to choose one.
+    QAction* transpose = menu.addAction(transposeItemTitle(targets.transposition.transposer()));
+    QObject::connect(transpose, &QAction::triggered, target.window, [target, transpose, showPanel] {
+        if (target.targets.transposition.transposer().transInterval() == 0) {
+            showPanel();
+            return;
+        }
+        QString shown = transpose->text();
+        shown.remove(QLatin1Char('&'));
+        target.route(*target.window, shown, [target] { target.targets.commands.doTranspose(); });
     });
+    QObject::connect(&menu, &QMenu::aboutToShow, transpose, [transpose, &transposer = targets.transposition] {
+        transpose->setText(transposeItemTitle(transposer.transposer()));
+    });
+    QAction* panelItem = menu.addAction(QStringLiteral("Transposition Panel..."));
+    QObject::connect(panelItem, &QAction::triggered, target.window, showPanel);
     menu.addSeparator();
     const auto panelToggle = [&menu, &target](const QString& title, void (*toggle)(A&)) {
         QAction* item = menu.addAction(title);

@@ -3,6 +3,7 @@
 #include "views/TaggedMenus.h"
 
 class QMenu;
+class QString;
 
 namespace tessarel {
 
@@ -11,6 +12,12 @@ class NotationCommands;
 class NotationMainScore;
 class NotationTransposition;
 class ScoreWindow;
+class Transposer;
+
+// The Transpose item's title: the direction and the interval it moves the
+// selection by ("Transpose Up Major 3"), or "Transpose..." before an interval
+// is chosen, when it opens the transposition panel.
+QString transposeItemTitle(const Transposer& transposer);
 
 // What the Notes menu acts on: the notation commands, the main score (each
 // item makes the window's score the main score first), the transposition the

@@ -711,7 +711,7 @@ std::vector<std::filesystem::path> PageView::scoreFilesIn(const QMimeData& data)
             continue;
         const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
         if (suffix == QStringLiteral("qv") || suffix == QStringLiteral("qvp") || suffix == QStringLiteral("musicxml")
-            || suffix == QStringLiteral("mxl"))
+            || suffix == QStringLiteral("mxl") || suffix == QStringLiteral("mid") || suffix == QStringLiteral("midi"))
             files.emplace_back(url.toLocalFile().toStdString());
     }
     return files;

@@ -19,14 +19,16 @@ using RhythmMenuAction = std::function<void(const RhythmMenuTargets&)>;
 struct RhythmMenuItem {
     const char* title;
     RhythmMenuAction action;
+    SelectionNeed need = SelectionNeed::none;
 };
 
 void rhythmMenuAdd(QMenu& menu, ScoreWindow& window, const RhythmMenuTargets& targets,
     const std::vector<RhythmMenuItem>& items)
 {
     for (const RhythmMenuItem& item : items)
-        addRoutedItem(menu, QString::fromUtf8(item.title), window, targets.route,
-            [targets, run = item.action] { run(targets); });
+        setSelectionNeed(*addRoutedItem(menu, QString::fromUtf8(item.title), window, targets.route,
+                             [targets, run = item.action] { run(targets); }),
+            item.need);
 }
 
 }  // namespace
@@ -46,7 +48,7 @@ void buildRhythmMenu(QMenu& menu, ScoreWindow& window, RhythmMenuTargets targets
     rhythmMenuAdd(menu, window, targets,
         {
             { "Build Chord", [](const RhythmMenuTargets& c) { c.rhythm.buildChord(); } },
-            { "Build Grace Chord", [](const RhythmMenuTargets& c) { c.rhythm.buildGraceChord(); } },
+            { "Build Grace Chord", [](const RhythmMenuTargets& c) { c.rhythm.buildGraceChord(); }, SelectionNeed::graceNotes },
         });
     menu.addSeparator();
     rhythmMenuAdd(menu, window, targets,
@@ -54,25 +56,25 @@ void buildRhythmMenu(QMenu& menu, ScoreWindow& window, RhythmMenuTargets targets
             { "Halve Values", [](const RhythmMenuTargets& c) { c.rhythm.halveRhythm(); } },
             { "Double Values", [](const RhythmMenuTargets& c) { c.rhythm.doubleRhythm(); } },
             { "Notes to Rests", [](const RhythmMenuTargets& c) { c.rhythm.convertNotesToRests(); } },
-            { "Rests to Notes", [](const RhythmMenuTargets& c) { c.rhythm.convertRestsToNotes(); } },
-            { "Remove Rests", [](const RhythmMenuTargets& c) { c.rhythm.removeAllRests(); } },
+            { "Rests to Notes", [](const RhythmMenuTargets& c) { c.rhythm.convertRestsToNotes(); }, SelectionNeed::rests },
+            { "Remove Rests", [](const RhythmMenuTargets& c) { c.rhythm.removeAllRests(); }, SelectionNeed::rests },
             { "Convert to Graphic Notes", [](const RhythmMenuTargets& c) { c.rhythm.convertToGraphic(); } },
             { "Convert to Regular Notes", [](const RhythmMenuTargets& c) { c.rhythm.convertFromGraphic(); } },
         });
     menu.addSeparator();
     rhythmMenuAdd(menu, window, targets,
         {
-            { "Remove Tuplet", [](const RhythmMenuTargets& c) { c.rhythm.removeTuplet(); } },
-            { "Straighten Tuplets", [](const RhythmMenuTargets& c) { c.rhythm.straightenTuplets(); } },
+            { "Remove Tuplet", [](const RhythmMenuTargets& c) { c.rhythm.removeTuplet(); }, SelectionNeed::tuplet },
+            { "Straighten Tuplets", [](const RhythmMenuTargets& c) { c.rhythm.straightenTuplets(); }, SelectionNeed::tuplet },
         });
     menu.addSeparator();
     // The tags the beam commands read from their senders: 40001 extends on the
     // left, -1 moves a flag left, any other tag goes right.
     rhythmMenuAdd(menu, window, targets,
         {
-            { "Extend Beam Left", [](const RhythmMenuTargets& c) { c.beams.extendBeam(40001); } },
-            { "Extend Beam Right", [](const RhythmMenuTargets& c) { c.beams.extendBeam(40000); } },
-            { "Clear Beam Extension", [](const RhythmMenuTargets& c) { c.beams.clearExtendBeam(); } },
+            { "Extend Beam Left", [](const RhythmMenuTargets& c) { c.beams.extendBeam(40001); }, SelectionNeed::beamed },
+            { "Extend Beam Right", [](const RhythmMenuTargets& c) { c.beams.extendBeam(40000); }, SelectionNeed::beamed },
+            { "Clear Beam Extension", [](const RhythmMenuTargets& c) { c.beams.clearExtendBeam(); }, SelectionNeed::beamed },
             { "Beam Flag Left", [](const RhythmMenuTargets& c) { c.beams.setBeamFlag(-1); } },
             { "Beam Flag Right", [](const RhythmMenuTargets& c) { c.beams.setBeamFlag(1); } },
             { "Clear Beam Flags", [](const RhythmMenuTargets& c) { c.beams.clearBeamFlag(); } },
@@ -84,10 +86,11 @@ void buildRhythmMenu(QMenu& menu, ScoreWindow& window, RhythmMenuTargets targets
     QObject::connect(panel, &QAction::triggered, target, [targets] { targets.rhythm.showTupletPanel(); });
     QAction* editor = menu.addAction(QStringLiteral("Tuplet Editor..."));
     QObject::connect(editor, &QAction::triggered, target, [targets] { targets.rhythm.toggleTupletEditor(); });
-    QObject::connect(&menu, &QMenu::aboutToShow, target, [target, &menu, panel, editor] {
-        for (QAction* action : menu.actions())
-            if (action != panel && action != editor)
-                action->setEnabled(target->score() != nullptr);
+    validateNeedsOnShow(menu, window);
+    // The two panels open without a score too.
+    QObject::connect(&menu, &QMenu::aboutToShow, target, [panel, editor] {
+        panel->setEnabled(true);
+        editor->setEnabled(true);
     });
 }
 

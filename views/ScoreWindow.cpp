@@ -496,6 +496,13 @@ bool ScoreWindow::eventFilter(QObject* watched, QEvent* event)
             key.accept();
             return true;
         }
+        // Delete is the Edit menu's in the select modes; typing a command,
+        // it takes the command's last character back.
+        if (plain && (key.key() == Qt::Key_Delete || key.key() == Qt::Key_Backspace) && m_score != nullptr
+            && m_score->whatFlag() != 2 && m_score->whatFlag() != 3) {
+            key.accept();
+            return true;
+        }
     }
     if (watched == m_commandOutlet && event->type() == QEvent::KeyPress &&
         static_cast<const QKeyEvent&>(*event).key() == Qt::Key_Escape) {

@@ -16,6 +16,23 @@ namespace tessarel {
 namespace {
 
 constexpr const char* taggedMenuProperty = "tessarelMenuTag";
+constexpr const char* taggedNeedProperty = "tessarelSelectionNeed";
+
+SelectionNeed taggedNeedOf(const QAction& action)
+{
+    const QVariant need = action.property(taggedNeedProperty);
+    return need.isValid() ? static_cast<SelectionNeed>(need.toInt()) : SelectionNeed::none;
+}
+
+// A greyed item says what it wants selected, in its tip and in the status
+// bar as the pointer rests on it.
+void taggedShowNeed(QAction& action, SelectionNeed need, bool met)
+{
+    const std::string_view text = met ? std::string_view() : selectionNeedText(need);
+    const QString tip = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    action.setToolTip(tip.isEmpty() ? action.text() : tip);
+    action.setStatusTip(tip);
+}
 
 struct TaggedMenuEntry {
     int32_t tag;
@@ -69,15 +86,23 @@ void taggedSubmenu(QMenu& menu, const char* title, std::span<const TaggedMenuEnt
         addTaggedItem(*sub, QString::fromLatin1(entry.title), entry.tag, window, menus, route);
 }
 
-void taggedValidateActions(QMenu& menu, CommandMenus& menus, MenuCommandTable::Titles& titles)
+void taggedValidateActions(QMenu& menu, const ScoreView* score, CommandMenus* menus, MenuCommandTable::Titles& titles)
 {
+    menu.setToolTipsVisible(true);
     for (QAction* action : menu.actions()) {
         if (QMenu* sub = action->menu()) {
-            taggedValidateActions(*sub, menus, titles);
+            taggedValidateActions(*sub, score, menus, titles);
             continue;
         }
-        if (const std::optional<int32_t> tag = menuTagOf(*action))
-            action->setEnabled(menus.validateMenuItem(*tag, &titles));
+        const std::optional<int32_t> tag = menuTagOf(*action);
+        const SelectionNeed need = tag ? selectionNeedOf(*tag) : taggedNeedOf(*action);
+        const bool met = score != nullptr && selectionMeets(need, *score);
+        if (tag && menus != nullptr)
+            action->setEnabled(menus->validateMenuItem(*tag, &titles));
+        else if (!tag && (menus == nullptr || need != SelectionNeed::none))
+            action->setEnabled(met);
+        if (need != SelectionNeed::none)
+            taggedShowNeed(*action, need, met);
     }
 }
 
@@ -113,6 +138,11 @@ std::optional<int32_t> menuTagOf(const QAction& action)
 void setMenuTag(QAction& action, int32_t tag)
 {
     action.setProperty(taggedMenuProperty, tag);
+}
+
+void setSelectionNeed(QAction& action, SelectionNeed need)
+{
+    action.setProperty(taggedNeedProperty, static_cast<int>(need));
 }
 
 QAction* addRoutedItem(QMenu& menu, const QString& title, ScoreWindow& window, const MenuItemRoute& route,
@@ -162,7 +192,7 @@ void validateTaggedItems(QMenu& menu, ScoreWindow& window, CommandMenus& menus, 
     if (window.score() != nullptr)
         menus.setMainWindowScore(window.score());
     MenuCommandTable::Titles titles;
-    taggedValidateActions(menu, menus, titles);
+    taggedValidateActions(menu, window.score(), &menus, titles);
     // The retitled items take their titles wherever they live.
     if (retitled.hideButtons) {
         menus.validateMenuItem(MenuCommandTable::hideButtonsTag, &titles);
@@ -186,6 +216,16 @@ void validateTaggedItemsOnShow(QMenu& menu, ScoreWindow& window, CommandMenus& m
     CommandMenus* validating = &menus;
     QObject::connect(shown, &QMenu::aboutToShow, target,
         [shown, target, validating, retitled] { validateTaggedItems(*shown, *target, *validating, retitled); });
+}
+
+void validateNeedsOnShow(QMenu& menu, ScoreWindow& window)
+{
+    QMenu* shown = &menu;
+    ScoreWindow* target = &window;
+    QObject::connect(shown, &QMenu::aboutToShow, target, [shown, target] {
+        MenuCommandTable::Titles titles;
+        taggedValidateActions(*shown, target->score(), nullptr, titles);
+    });
 }
 
 std::shared_ptr<HotButtonLight> hotButtonLightOf(QAbstractButton& button)

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "interaction/menus/SelectionNeeds.h"
+
 class QAbstractButton;
 class QAction;
 class QMenu;
@@ -32,6 +34,10 @@ using MenuItemRoute =
 // An item of `title` that runs `command` through the route.
 QAction* addRoutedItem(QMenu& menu, const QString& title, ScoreWindow& window, const MenuItemRoute& route,
     std::function<void()> command);
+
+// What an item without a tag acts on in the selection: validation greys it
+// out when the selection holds none of it (as the tags' needs do for theirs).
+void setSelectionNeed(QAction& action, SelectionNeed need);
 
 // The tag an item carries; none for an item without one.
 std::optional<int32_t> menuTagOf(const QAction& action);
@@ -59,6 +65,9 @@ struct RetitledItems {
 void validateTaggedItems(QMenu& menu, ScoreWindow& window, CommandMenus& menus, const RetitledItems& retitled);
 // The same each time the menu is about to show.
 void validateTaggedItemsOnShow(QMenu& menu, ScoreWindow& window, CommandMenus& menus, RetitledItems retitled);
+// A menu without tags: each item enabled with a score open and, when it has
+// a need, the score's selection meeting it.
+void validateNeedsOnShow(QMenu& menu, ScoreWindow& window);
 
 // A push button as a hot button's light: made checkable, lit when checked.
 std::shared_ptr<HotButtonLight> hotButtonLightOf(QAbstractButton& button);

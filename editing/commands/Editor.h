@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -549,7 +550,14 @@ public:
         int32_t endMNum = 0;
         int32_t endStaffNum = 0;
         float endX = 0.0f;
+        // Taken from the selected notes rather than the range tool's marks:
+        // the builders make their lines in any tool mode.
+        bool fromSelection = false;
     };
+    // The range from the first to the last selected note or rest (by measure
+    // and beat) over the staves they stand on, from the left of the first to
+    // the right of the last; none without one.
+    static std::optional<LineRange> rangeOfSelection(const ScoreView& score);
     // The score's tool mode in which the builders make anything.
     static constexpr int32_t rangeToolMode = 3;
     // Each builder opens one "Image Added" record (also outside the range tool,

@@ -1,7 +1,9 @@
 // The range builders: one line graphic per staff of the range tool's range,
 // every one in a single "Image Added" record.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
@@ -9,7 +11,9 @@
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
 #include "model/core/LMImage.h"
+#include "model/core/Utilities.h"
 #include "model/lines/LMGraphics.h"
+#include "model/staves/LMStaff.h"
 
 namespace tessarel {
 
@@ -25,6 +29,46 @@ constexpr int32_t editorRangePedalMidEnd = 25;
 constexpr int32_t editorRangePedalEnd = 15;
 
 }  // namespace
+
+std::optional<Editor::LineRange> Editor::rangeOfSelection(const ScoreView& score)
+{
+    const LMImage* first = nullptr;
+    const LMImage* last = nullptr;
+    int32_t topIndex = 0;
+    int32_t bottomIndex = 0;
+    LineRange range;
+    const auto earlier = [](const LMImage& one, const LMImage& other) {
+        return one.measureNum() != other.measureNum() ? one.measureNum() < other.measureNum()
+                                                      : one.beatPos() < other.beatPos();
+    };
+    for (const auto& image : score.editList()) {
+        if (!image || !isAnyNoteOrRest(image->routineCode()) || image->staffAssoc() == nullptr)
+            continue;
+        const int32_t staff = image->staffAssoc()->gStaffNum();
+        const int32_t index = score.indexOfGNum(staff);
+        if (first == nullptr || index < topIndex) {
+            topIndex = index;
+            range.startStaffNum = staff;
+        }
+        if (first == nullptr || index > bottomIndex) {
+            bottomIndex = index;
+            range.endStaffNum = staff;
+        }
+        if (first == nullptr || earlier(*image, *first))
+            first = image.get();
+        if (last == nullptr || earlier(*last, *image) || (!earlier(*image, *last) && image->x1() > last->x1()))
+            last = image.get();
+    }
+    if (first == nullptr)
+        return std::nullopt;
+    range.startMNum = first->measureNum();
+    range.startX = first->x1();
+    range.endMNum = last->measureNum();
+    const Rect bounds = last->getEraseRect();
+    range.endX = std::max(last->x1(), static_cast<float>(bounds.maxX()));
+    range.fromSelection = true;
+    return range;
+}
 
 void Editor::deselectEditList(ScoreView& score)
 {
@@ -42,7 +86,7 @@ void Editor::buildOverRange(ScoreView& score, const LineRange& range, const Rang
     // The record opens whatever the mode, as the menus expect one per command.
     undoer.setUndoType(UndoKind::imageAdded);
     ImageList made;
-    if (score.whatFlag() == rangeToolMode) {
+    if (score.whatFlag() == rangeToolMode || range.fromSelection) {
         int32_t staff = range.startStaffNum;
         for (int32_t count = 0; count < editorRangeMostStaves; ++count) {
             if (std::shared_ptr<LMImage> image = make(staff)) {

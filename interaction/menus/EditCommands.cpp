@@ -1,5 +1,6 @@
 #include "interaction/menus/EditCommands.h"
 
+#include <optional>
 #include <vector>
 
 #include "interaction/display/PageDisplay.h"
@@ -223,6 +224,10 @@ void EditCommands::performMenuOperation(int32_t tag)
 
 Editor::LineRange EditCommands::lineRange() const
 {
+    // Outside the range tool the lines run over the selected notes.
+    if (m_score.whatFlag() != Editor::rangeToolMode)
+        if (const std::optional<Editor::LineRange> selected = Editor::rangeOfSelection(m_score))
+            return *selected;
     const SelectionDisplay::RangeMarks& marks = m_display.selectionDisplay().rangeMarks();
     return {marks.startMNum, marks.startStaffNum, marks.startX, marks.endMNum, marks.endStaffNum, marks.endX};
 }

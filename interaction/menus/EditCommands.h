@@ -77,7 +77,8 @@ public:
     // The arrow keys' and buttons' move of the selection (1 up, 2 down, 3
     // left, 4 right), ending the edit.
     void arrowMove(int32_t code);
-    // The range tool's marks as the builders take them.
+    // The range tool's marks as the builders take them; outside the range
+    // tool, the range of the selected notes when there are any.
     Editor::LineRange lineRange() const;
     // The menus' line commands over the range: a line, or by tag a pedal line
     // (10104 start, 10105 line, 10106 end, 10107 middle and end); trill and

@@ -209,6 +209,10 @@ public:
     void drawImage(const DrawContext& context) override;
     void setArtificialHarmonic();
     void removeArtificialHarmonic();
+    // Whether the two calls above would change the chord: two notes a third,
+    // fourth or fifth apart not yet a harmonic; a harmonic made of them.
+    bool canSetArtificialHarmonic() const;
+    bool hasArtificialHarmonic() const;
 
     // ---- Copy, release and archive (LMChord.cpp) ------------------------------------------------
     // The copy gets copies of the members (its own list and main note), so undo can

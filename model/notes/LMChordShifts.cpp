@@ -486,40 +486,68 @@ float LMChord::accidentalWidth() const
 
 // ---- Artificial harmonics -------------------------------------------------------------------------
 
+namespace {
+
+// The touched note of a harmonic by the two notes' distance in steps, the
+// interval the other one then sounds and the note that must not sound
+// another pitch yet.
+struct LMChordHarmonicRow {
+    int32_t distance;
+    bool firstTouched;
+    int32_t interval;
+    bool guardFirst;
+};
+constexpr LMChordHarmonicRow lmChordHarmonicRows[] = {
+    {4, true, 19, true},
+    {3, true, 24, false},
+    {2, true, 28, true},
+    {-2, false, 28, true},
+    {-3, false, 24, true},
+    {-4, false, 19, true},
+};
+
+const LMChordHarmonicRow* lmChordHarmonicRow(const LMNote& first, const LMNote& second)
+{
+    const int32_t distance = first.steps() - second.steps();
+    for (const LMChordHarmonicRow& row : lmChordHarmonicRows) {
+        if (row.distance != distance)
+            continue;
+        const LMNote& guard = row.guardFirst ? first : second;
+        return guard.transInterval() != 0 ? nullptr : &row;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool LMChord::canSetArtificialHarmonic() const
+{
+    return m_noteList.size() == 2 && lmChordHarmonicRow(*m_noteList[0], *m_noteList[1]) != nullptr;
+}
+
 void LMChord::setArtificialHarmonic()
 {
     if (m_noteList.size() != 2)
         return;
     LMNote& first = *m_noteList[0];
     LMNote& second = *m_noteList[1];
-    struct Row {
-        int32_t distance;
-        bool firstTouched;
-        int32_t interval;
-        bool guardFirst;
-    };
-    static constexpr Row rows[] = {
-        {4, true, 19, true},
-        {3, true, 24, false},
-        {2, true, 28, true},
-        {-2, false, 28, true},
-        {-3, false, 24, true},
-        {-4, false, 19, true},
-    };
-    const int32_t distance = first.steps() - second.steps();
-    for (const Row& row : rows) {
-        if (row.distance != distance)
-            continue;
-        const LMNote& guard = row.guardFirst ? first : second;
-        if (guard.transInterval() != 0)
-            return;
-        LMNote& touched = row.firstTouched ? first : second;
-        LMNote& sounding = row.firstTouched ? second : first;
-        touched.setIsMuted(true);
-        touched.setHeadType(1);
-        sounding.setTransInterval(row.interval);
+    const LMChordHarmonicRow* row = lmChordHarmonicRow(first, second);
+    if (row == nullptr)
         return;
-    }
+    LMNote& touched = row->firstTouched ? first : second;
+    LMNote& sounding = row->firstTouched ? second : first;
+    touched.setIsMuted(true);
+    touched.setHeadType(1);
+    sounding.setTransInterval(row->interval);
+}
+
+bool LMChord::hasArtificialHarmonic() const
+{
+    if (m_noteList.size() != 2)
+        return false;
+    const int32_t distance = m_noteList[0]->steps() - m_noteList[1]->steps();
+    return (distance >= 3 && m_noteList[1]->transInterval() != 0)
+        || (distance <= -3 && m_noteList[0]->transInterval() != 0);
 }
 
 void LMChord::removeArtificialHarmonic()
@@ -529,11 +557,13 @@ void LMChord::removeArtificialHarmonic()
     LMNote& first = *m_noteList[0];
     LMNote& second = *m_noteList[1];
     const int32_t distance = first.steps() - second.steps();
-    if (distance >= 3 && second.transInterval() != 0) {
+    if (!hasArtificialHarmonic())
+        return;
+    if (distance >= 3) {
         first.setIsMuted(false);
         first.setHeadType(0);
         second.setTransInterval(0);
-    } else if (distance <= -3 && first.transInterval() != 0) {
+    } else {
         second.setIsMuted(false);
         second.setHeadType(0);
         first.setTransInterval(0);

@@ -183,7 +183,10 @@ TEST(CommandRoutingWindow, MenusValidateAndRetitleAsTheyOpen)
     straighten->setEnabled(false);
     emit notes->aboutToShow();
     EXPECT_TRUE(flip->isEnabled());
-    EXPECT_TRUE(straighten->isEnabled());
+    // With no hairpin selected there is nothing to straighten: the item is
+    // greyed and says what to select.
+    EXPECT_FALSE(straighten->isEnabled());
+    EXPECT_EQ(straighten->toolTip(), QStringLiteral("Select a crescendo or decrescendo."));
 }
 
 // The zoom passed on to the main window: one step of the scale list, and

@@ -31,6 +31,9 @@
 #include "app/ShellHost.h"
 #include "platform/audio/AudioOutput.h"
 #include "document/score/ScoreView.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMNote.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/PrivateFolder.h"
 #include "tests/support/QuietProgram.h"
@@ -106,6 +109,60 @@ TEST(FirstHourShellWindowTest, AScoreFileDroppedOnTheWindowOpens)
             EXPECT_TRUE(test::runEventsUntil([&run, &file] { return scoreOpen(run.app, file); }));
         }
     }
+}
+
+// A Standard MIDI File of two tracks: the tempo, then C4 E4 G4 C5 in
+// quarters (480 ticks a quarter).
+std::vector<unsigned char> arpeggioMidi()
+{
+    std::vector<unsigned char> notes;
+    for (const unsigned char key : {60, 64, 67, 72}) {
+        notes.insert(notes.end(), {0x00, 0x90, key, 0x60});
+        notes.insert(notes.end(), {0x83, 0x60, 0x80, key, 0x40});
+    }
+    notes.insert(notes.end(), {0x00, 0xff, 0x2f, 0x00});
+    const std::vector<unsigned char> tempo {0x00, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20, 0x00, 0xff, 0x2f, 0x00};
+    std::vector<unsigned char> file {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0x01, 0xe0};
+    for (const std::vector<unsigned char>* track : {&tempo, static_cast<const std::vector<unsigned char>*>(&notes)}) {
+        const auto size = static_cast<unsigned>(track->size());
+        file.insert(file.end(), {'M', 'T', 'r', 'k', static_cast<unsigned char>(size >> 24),
+                                    static_cast<unsigned char>(size >> 16), static_cast<unsigned char>(size >> 8),
+                                    static_cast<unsigned char>(size)});
+        file.insert(file.end(), track->begin(), track->end());
+    }
+    return file;
+}
+
+// A MIDI file dropped on the window opens as a score of its notes, as the
+// MIDI recorder's transfer makes one.
+TEST(FirstHourShellWindowTest, AMidiFileDroppedOnTheWindowOpensAsAScore)
+{
+    test::PrivateFolder folder("midi-drop");
+    const fs::path file = folder.path() / "arpeggio.mid";
+    {
+        const std::vector<unsigned char> bytes = arpeggioMidi();
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+    }
+    test::QuietProgram run;
+    ScoreWindow* window = run.app.openMainWindow();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    EXPECT_TRUE(dropFile(*window, file));
+    ASSERT_TRUE(test::runEventsUntil([&run, &file] { return scoreOpen(run.app, file); }));
+    std::vector<int32_t> keys;
+    for (ScoreWindow* shown : run.app.scoreWindows()) {
+        if (shown->score() == nullptr || fs::path(shown->score()->scoreName()).stem() != file.stem())
+            continue;
+        const MeasureMaster& measures = shown->score()->measureMaster();
+        for (int32_t voice = 0; voice < measures.voiceCount(); ++voice)
+            for (int32_t measure = 0; measure < 4; ++measure)
+                if (const Measure* bar = measures.measureAt(voice, measure))
+                    for (const auto& image : bar->noteList())
+                        if (const auto* note = dynamic_cast<const LMNote*>(image.get()))
+                            keys.push_back(note->keyNote());
+    }
+    EXPECT_EQ(keys, (std::vector<int32_t> {60, 64, 67, 72}));
 }
 
 // The Save To panel as the user leaves it: the type it showed first (the

@@ -159,7 +159,11 @@ struct MenuWalk {
     static std::vector<uint8_t> bytesOf(QVApp& app, ScoreView& score) { return comparableScoreBytes(app, score); }
 
     // Bars 1 and 2 of every staff selected, the cursor in bar 1.
-    static void selectFirstBars(QVApp& app, ScoreWindow& window)
+    static void selectFirstBars(QVApp& app, ScoreWindow& window) { selectBars(app, window, 2, false); }
+
+    // The first `bars` bars of every staff selected, the cursor in bar 1:
+    // every object of theirs, or only those placed at a beat.
+    static void selectBars(QVApp& app, ScoreWindow& window, int32_t bars, bool everything)
     {
         ScoreView& score = *window.score();
         app.controller().setMainWindowScore(&score);
@@ -168,10 +172,10 @@ struct MenuWalk {
         score.clearEditListAndUpdate();
         const MeasureMaster& measures = score.measureMaster();
         for (int32_t voice = 0; voice < measures.voiceCount(); ++voice)
-            for (int32_t measure = 0; measure < 2; ++measure)
+            for (int32_t measure = 0; measure < bars; ++measure)
                 if (const Measure* bar = measures.measureAt(voice, measure))
                     for (const auto& image : bar->noteList())
-                        if (image && image->beatPos() >= 0.0f)
+                        if (image && (everything || image->beatPos() >= 0.0f))
                             score.appendToEditList(image);
         window.refresh();
         app.updateEditItems(window);
