@@ -64,8 +64,8 @@ void buildRhythmMenu(QMenu& menu, ScoreWindow& window, RhythmMenuTargets targets
     menu.addSeparator();
     rhythmMenuAdd(menu, window, targets,
         {
-            { "Remove Tuplet", [](const RhythmMenuTargets& c) { c.rhythm.removeTuplet(); }, SelectionNeed::tuplet },
-            { "Straighten Tuplets", [](const RhythmMenuTargets& c) { c.rhythm.straightenTuplets(); }, SelectionNeed::tuplet },
+            { "Remove Tuplet", [](const RhythmMenuTargets& c) { c.rhythm.removeTuplet(); }, SelectionNeed::tupletMember },
+            { "Straighten Tuplets", [](const RhythmMenuTargets& c) { c.rhythm.straightenTuplets(); }, SelectionNeed::tupletMember },
         });
     menu.addSeparator();
     // The tags the beam commands read from their senders: 40001 extends on the

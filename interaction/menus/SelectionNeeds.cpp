@@ -65,6 +65,14 @@ bool selectionNeedsFits(SelectionNeed need, const LMImage& image)
         return chord != nullptr && chord->hasArtificialHarmonic();
     }
     case SelectionNeed::tuplet: return selectionNeedsTupletDrawn(image);
+    case SelectionNeed::tupletMember: {
+        // Straightening and removal reach the bracket through any member, not
+        // only the one that draws it.
+        if (code == selectionNeedsFreeBracket)
+            return true;
+        const TupletMember member(&image);
+        return member.isUsable() && (member.tupletImage(1) || member.tupletImage(2));
+    }
     case SelectionNeed::unformedTuplet:
         return isANoteOrRest(code) && TupletMember(&image).tuplet() != 1 && !selectionNeedsTupletDrawn(image);
     case SelectionNeed::beamed: return isAnyNoteOrRest(code) && TupletMember(&image).isBeamed();
@@ -93,7 +101,8 @@ SelectionNeed selectionNeedOf(int32_t tag)
     case 6004: return SelectionNeed::forcedAccidental;
     case 6005: case 6012: return SelectionNeed::sharpsOrFlats;
     case 6015: return SelectionNeed::shownAccidental;
-    case 7000: case 7001: case 7002: case 7004: case 7006: case 7009: return SelectionNeed::tuplet;
+    case 7000: case 7001: case 7002: case 7004: case 7009: return SelectionNeed::tuplet;
+    case 7006: return SelectionNeed::tupletMember;
     case 7005: return SelectionNeed::unformedTuplet;
     // Nested tuplets form through the tuplet controls and Reset Nested Tuplet.
     case 7010: return SelectionNeed::never;
@@ -122,7 +131,8 @@ std::string_view selectionNeedText(SelectionNeed need)
     case SelectionNeed::ledgerNotes: return "Select notes above or below the staff.";
     case SelectionNeed::harmonicChord: return "Select a chord of two notes a third, fourth or fifth apart.";
     case SelectionNeed::harmonic: return "Select an artificial harmonic.";
-    case SelectionNeed::tuplet: return "Select the notes of a tuplet.";
+    case SelectionNeed::tuplet:
+    case SelectionNeed::tupletMember: return "Select the notes of a tuplet.";
     case SelectionNeed::unformedTuplet: return "Select notes entered as tuplets that have no bracket yet.";
     case SelectionNeed::beamed: return "Select beamed notes.";
     case SelectionNeed::rests: return "Select rests.";

@@ -18,6 +18,7 @@ enum class SelectionNeed {
     harmonicChord,
     harmonic,
     tuplet,
+    tupletMember,
     unformedTuplet,
     beamed,
     rests,

@@ -30,6 +30,7 @@
 #include "document/score/ScoreView.h"
 #include "interaction/display/PageDisplay.h"
 #include "model/measures/Measure.h"
+#include "model/beams/TupletMember.h"
 #include "model/measures/MeasureMaster.h"
 #include "tests/support/MenuWalk.h"
 #include "tests/support/PrivateFolder.h"
@@ -421,6 +422,54 @@ TEST(MenuActsWindowTest, LinesAndHairpinsRunOverTheSelectedNotes)
         const MenuWalk::Outcome outcome = MenuWalk::tryItem(run.app, quartet, item);
         EXPECT_TRUE(outcome.changed) << "nothing was built over the selection";
         EXPECT_EQ(outcome.fault, "");
+    }
+}
+
+// A tuplet is straightened or removed through any of its members, not only
+// the one that draws its bracket: those items stay offered on the triplet's
+// middle note alone, and each changes the triplet.
+TEST(MenuActsWindowTest, TupletItemsReachingAnyMemberActOnTheMiddleNoteOfATriplet)
+{
+    test::QuietProgram run;
+    test::PrivateFolder folder("menu-tuplet-member");
+    const std::filesystem::path suited = writeSuited(run.app, folder.path());
+    ASSERT_FALSE(suited.empty());
+    const MenuWalk::Path items[] {
+        {QStringLiteral("Rhythm"), QStringLiteral("Straighten Tuplets")},
+        {QStringLiteral("Notes"), QStringLiteral("Tuplets"), QStringLiteral("Straighten Tuplets")},
+        {QStringLiteral("Rhythm"), QStringLiteral("Remove Tuplet")},
+    };
+    for (const MenuWalk::Path& path : items) {
+        SCOPED_TRACE(MenuWalk::nameOf(path));
+        ScoreWindow* window = run.app.openFile(suited);
+        ASSERT_NE(window, nullptr);
+        ScoreView& score = *window->score();
+        run.app.controller().setMainWindowScore(&score);
+        score.setWhatFlag(2);
+        score.clearEditListAndUpdate();
+        // The triplet's members after the one that draws the bracket.
+        std::size_t members = 0;
+        for (const auto& image : score.measureMaster().measureAt(0, 0)->noteList()) {
+            const TupletMember member(image.get());
+            if (member.isUsable() && member.tupletImage(1) && !member.drawsTuplet(1)) {
+                if (++members == 1)
+                    score.appendToEditList(image);
+            }
+        }
+        ASSERT_EQ(members, 2u) << "the triplet's second and third notes";
+        window->refresh();
+        run.app.updateEditItems(*window);
+        QAction* item = MenuWalk::find(*window, path);
+        ASSERT_NE(item, nullptr);
+        for (QMenu* menu = qobject_cast<QMenu*>(item->parent()); menu != nullptr;
+             menu = qobject_cast<QMenu*>(menu->parent()))
+            emit menu->aboutToShow();
+        EXPECT_TRUE(item->isEnabled()) << item->toolTip().toStdString();
+        const std::vector<uint8_t> before = MenuWalk::bytesOf(run.app, score);
+        item->trigger();
+        QApplication::processEvents();
+        EXPECT_NE(MenuWalk::bytesOf(run.app, score), before) << "the triplet is as it was";
+        MenuWalk::close(*window);
     }
 }
 

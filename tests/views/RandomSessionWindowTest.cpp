@@ -223,9 +223,10 @@ const std::vector<SessionAction>& sessionActions()
                 log << Transposer::transposeText[static_cast<std::size_t>(index)] << (direction > 0 ? "^" : "v");
                 transposer.setTransDirection(direction);
                 transposer.setTransInterval(Transposer::transTable[static_cast<std::size_t>(index)]);
-                for (QAction* item : w.menuItems({QStringLiteral("Notes")}))
-                    if (item->text() == QStringLiteral("Transpose"))
-                        w.choose({QStringLiteral("Notes")}, *item);
+                // The item names the interval it moves by, once its menu opens.
+                QAction* item = w.itemTitled({QStringLiteral("Notes")}, QStringLiteral("Transpose"));
+                if (item == nullptr || !w.choose({QStringLiteral("Notes")}, *item))
+                    log << "(off)";
             }},
         // A button of the pop-up edit menus beyond the Edit menu's own four:
         // slur, beam, articulations, tie, accidentals, and over a range the

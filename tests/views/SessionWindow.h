@@ -99,6 +99,21 @@ struct SessionWindow {
         item.trigger();
         return true;
     }
+    // The item of the menu at the path whose title is `title` or begins with
+    // it and a space ("Transpose" for "Transpose Down 2nd"), found once the
+    // menus on the way are open (their titles and states follow the
+    // selection); null when there is none.
+    QAction* itemTitled(const QStringList& path, const QString& title)
+    {
+        run.app.updateEditItems(*window);
+        for (qsizetype depth = 1; depth <= path.size(); ++depth)
+            if (QMenu* menu = menuAt(path.first(depth)))
+                emit menu->aboutToShow();
+        for (QAction* item : menuItems(path))
+            if (item->text() == title || item->text().startsWith(title + u' '))
+                return item;
+        return nullptr;
+    }
     QMenu* menuAt(const QStringList& path) const
     {
         QList<QAction*> level = window->menuBar()->actions();

@@ -123,11 +123,11 @@ void play(test::SessionWindow& w, std::initializer_list<std::string> steps)
             std::getline(in >> std::ws, rest);
             QStringList path = QString::fromStdString(rest).split(u'>');
             const QString title = path.takeLast();
-            bool chosen = false;
-            for (QAction* item : w.menuItems(path))
-                if (item->text() == title)
-                    chosen = w.choose(path, *item);
-            ASSERT_TRUE(chosen) << step;
+            // An item the selection greys does nothing, as for the user: the
+            // random session met it so.
+            QAction* item = w.itemTitled(path, title);
+            ASSERT_NE(item, nullptr) << step;
+            w.choose(path, *item);
         } else if (name == "drag") {
             // "drag range|select m b s m b s": a rectangle dragged with a selection tool.
             std::string tool;
@@ -153,9 +153,9 @@ void play(test::SessionWindow& w, std::initializer_list<std::string> steps)
             transposer.setTransDirection(up ? 1 : -1);
             transposer.setTransInterval(
                 Transposer::transTable[static_cast<std::size_t>(found - Transposer::transposeText.begin())]);
-            for (QAction* item : w.menuItems({QStringLiteral("Notes")}))
-                if (item->text() == QStringLiteral("Transpose"))
-                    w.choose({QStringLiteral("Notes")}, *item);
+            QAction* item = w.itemTitled({QStringLiteral("Notes")}, QStringLiteral("Transpose"));
+            ASSERT_NE(item, nullptr) << step;
+            ASSERT_TRUE(w.choose({QStringLiteral("Notes")}, *item)) << step;
         } else if (name == "drop") {
             // The random session lets go of every record before a structure
             // command, as those drop the list.
