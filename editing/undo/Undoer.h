@@ -745,6 +745,9 @@ private:
     // The places of the notes and rests (chord members too) of a measure's voices.
     std::vector<UndoRecord::KeptPlace> placesInMeasure(int32_t measure) const;
     static UndoRecord::Place placeOf(const LMImage& image);
+    // A line, hairpin or shape whose two ends are its whole place, both taken
+    // from the spacing at their beats.
+    static bool isTwoEndedGraphic(const LMImage& image);
     static void givePlace(LMImage& image, const UndoRecord::Place& place);
     void tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpine::Spacing>> present);
     // The kept orders' lists as they stand before a run, and after it: each list

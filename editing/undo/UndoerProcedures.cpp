@@ -396,11 +396,17 @@ void Undoer::tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpin
             UndoRecord::KeptPlace& place = kept.places[j];
             LMImage& image = *place.image;
             const bool textMoved = dynamic_cast<const LMText*>(&image) != nullptr && image.x1() != place.kept.x1;
+            // A line follows the spacing at both ends, either of which may
+            // have moved with another measure's beats (and nothing else moves
+            // it but the step's own procedure, whose objects come back anyway).
+            const bool lineMoved =
+                isTwoEndedGraphic(image) && (image.x1() != place.kept.x1 || image.x2() != place.kept.x2);
             // A slur stands where its notes put it on that side, whichever of
             // them moved (its own beat is only its first end's).
             const bool slur = place.kept.slur.has_value();
-            if (slur || spacingOnly || spine->getBeatPos(image.beatPos()) != beatsX[j] || textMoved || inMovedChord(image)
-                || inMovedBeam(image) || inMovedBracket(image) || inBracketedBeam(image) || cameBack(image))
+            if (slur || spacingOnly || spine->getBeatPos(image.beatPos()) != beatsX[j] || textMoved || lineMoved
+                || inMovedChord(image) || inMovedBeam(image) || inMovedBracket(image) || inBracketedBeam(image)
+                || cameBack(image))
                 givePlace(image, place.kept);
             place.kept = place.present;
         }

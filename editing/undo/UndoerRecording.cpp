@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <bit>
 #include <set>
+#include <typeinfo>
 #include <utility>
 
 #include "editing/undo/UndoCursor.h"
@@ -14,6 +15,7 @@
 #include "model/beams/LMTuplet.h"
 #include "model/core/ImagePrefetch.h"
 #include "model/core/LMImage.h"
+#include "model/lines/LMGraphics.h"
 #include "model/lines/LMSlur.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
@@ -921,6 +923,13 @@ void Undoer::givePlace(LMImage& image, const UndoRecord::Place& place)
     image.setImageBounds(place.bounds);
 }
 
+bool Undoer::isTwoEndedGraphic(const LMImage& image)
+{
+    // Kinds drawn from more points (slurs, free shapes, pedal lines with
+    // their changes, brackets) place themselves otherwise.
+    return typeid(image) == typeid(LMGraphics);
+}
+
 std::vector<UndoRecord::KeptPlace> Undoer::placesInMeasure(int32_t measure) const
 {
     std::vector<UndoRecord::KeptPlace> places;
@@ -939,6 +948,9 @@ std::vector<UndoRecord::KeptPlace> Undoer::placesInMeasure(int32_t measure) cons
                 keep(*image);
             // A slur is placed from its notes, the spacing's as well.
             if (image && dynamic_cast<const LMSlur*>(image.get()) != nullptr)
+                keep(*image);
+            // A line takes both ends from the spacing, at their beats.
+            if (image && isTwoEndedGraphic(*image))
                 keep(*image);
             if (!image || !isAnyNoteOrRest(image->routineCode()))
                 continue;

@@ -1973,5 +1973,29 @@ TEST(UndoIdentityWindowTest, StraighteningATripletOfAChordNoteUndoesTheTieSidesO
     expectStepUndoesAndRedoes(w, [&w] { play(w, {"menu Rhythm>Straighten Tuplets"}); }, "straightening the triplet");
 }
 
+// A half rest on the third beat of bar 15 with a line, a hairpin or a pedal
+// line built over it, then eighths entered into bar 16: the eighth that fills
+// the bar spaces the system anew, narrowing bar 15, and the line follows its
+// beats. Undo gives the line the place it had with the spacing as it stood,
+// both ends and area, and redo the place the entry gave it.
+TEST(UndoIdentityWindowTest, AnEntryRespacingTheSystemUndoesThePlaceOfALineOnTheBeatsItMoved)
+{
+    for (const char* const build : {"menu Notes>Lines>Build Line", "menu Notes>Page and Hairpins>Build Crescendo",
+             "menu Notes>Lines>Build Trill", "menu Notes>Lines>Create Pedal"}) {
+        SCOPED_TRACE(build);
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        play(w, {"value h", "cursor 14 2 5", "rest", build, "cursor 15 0 5", "value e"});
+        const Measure& bar = *w.score().measureMaster().measureAt(0, 14);
+        ASSERT_EQ(bar.noteList().size(), 2u) << "the rest and its line";
+        const LMImage& line = *bar.noteList().back();
+        ASSERT_FALSE(isAnyNoteOrRest(line.routineCode()));
+        play(w, {"note 2v", "note 2v", "note 2v", "note 2v", "note 2v", "note 2v", "note 2v"});
+        const float before = line.x1();
+        expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 2v"}); }, "the eighth filling the bar");
+        EXPECT_LT(line.x1(), before) << "the bar narrowed, the line with it";
+    }
+}
+
 }  // namespace
 }  // namespace tessarel
