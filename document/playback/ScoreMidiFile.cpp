@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -324,6 +325,67 @@ void separateUnisons(RBScore& performance)
     }
 }
 
+// One expression controller serves a channel: where staves share one (the
+// two staves of a piano part, as a MusicXML file routes them) and any of
+// them has dynamics, the expression one staff's hairpin needs would move the
+// other staff's notes too. Each staff after the first on such a channel
+// moves to a channel no part uses, its set-up, controllers and notes with
+// it. Answers the channels still shared by a staff with dynamics: the drum
+// channel, whose staves keep it, and any channel where none was spare.
+std::set<int32_t> stavesOnChannelsOfTheirOwn(RBScore& performance, const std::set<int32_t>& withDynamics)
+{
+    constexpr int32_t drums = percussionChannel - 1;
+    const auto& parts = performance.parts();
+    std::array<bool, 16> used {};
+    std::array<std::set<int32_t>, 16> stavesOn;
+    const auto staffOf = [](const RBPart& part) { return part.infoNote() != nullptr ? part.infoNote()->staffID() : -1; };
+    for (const std::shared_ptr<RBPart>& part : parts) {
+        const int32_t fallback = RBMidiFileWriter::defaultChannelOf(*part);
+        for (const std::shared_ptr<RBNote>& event : part->notes()) {
+            const int32_t type = event->noteType();
+            if (type != RBNote::noteOnType && type != RBNote::noteOffType && type != RBNote::programChangeType &&
+                type != RBNote::controllerType && type != RBNote::pitchBendType && type != RBNote::bankChangeType)
+                continue;
+            const auto channel = static_cast<std::size_t>(RBMidiFileWriter::channelIndexOf(event->midiChan(), fallback));
+            used[channel] = true;
+            if (type == RBNote::noteOnType && staffOf(*part) >= 0)
+                stavesOn[channel].insert(staffOf(*part));
+        }
+    }
+    std::vector<int32_t> spares;
+    for (int32_t channel = 15; channel >= 0; --channel)
+        if (!used[static_cast<std::size_t>(channel)] && channel != drums)
+            spares.push_back(channel);
+    std::set<int32_t> shared;
+    // Per staff and channel, the channel it moves to.
+    std::map<std::pair<int32_t, int32_t>, int32_t> moves;
+    for (int32_t channel = 0; channel < 16; ++channel) {
+        const std::set<int32_t>& staves = stavesOn[static_cast<std::size_t>(channel)];
+        if (staves.size() < 2 ||
+            std::none_of(staves.begin(), staves.end(), [&](int32_t staff) { return withDynamics.count(staff) != 0; }))
+            continue;
+        for (auto staff = std::next(staves.begin()); staff != staves.end(); ++staff) {
+            if (channel == drums || spares.empty()) {
+                shared.insert(channel);
+                break;
+            }
+            moves[{*staff, channel}] = spares.back();
+            spares.pop_back();
+        }
+    }
+    for (const std::shared_ptr<RBPart>& part : parts) {
+        const int32_t staff = staffOf(*part);
+        const int32_t fallback = RBMidiFileWriter::defaultChannelOf(*part);
+        for (const std::shared_ptr<RBNote>& event : part->notes())
+            if (const auto move = moves.find({staff, RBMidiFileWriter::channelIndexOf(event->midiChan(), fallback)});
+                move != moves.end())
+                event->setMidiChan(static_cast<int16_t>(move->second + 1));
+        if (const auto move = moves.find({staff, fallback}); move != moves.end() && part->infoNote()->midiChan() >= 1)
+            part->infoNote()->setMidiChan(static_cast<int16_t>(move->second + 1));
+    }
+    return shared;
+}
+
 // Playback shapes a staff's loudness by its dynamics and hairpins as volume
 // changes on its channel; a file's readers go by the notes' velocities, and
 // the file would hold every note at the velocity it was entered with. Each
@@ -347,7 +409,9 @@ void separateUnisons(RBScore& performance)
 // struck in it alike, however many sound together. One controller serves the
 // whole channel, so a stretch's notes share that highest level; a stretch
 // whose level holds plays at full expression (127) with the levels in its
-// velocities.
+// velocities. Staves sharing a channel get channels of their own first
+// (stavesOnChannelsOfTheirOwn); where none is spare, the notes of a shared
+// channel keep the levels at their starts.
 void velocitiesFollowDynamics(const ScoreView& score, RBScore& performance, int32_t startMeasure)
 {
     const Preferences& preferences = score.preferences();
@@ -375,6 +439,11 @@ void velocitiesFollowDynamics(const ScoreView& score, RBScore& performance, int3
         });
         std::stable_sort(curve.begin(), curve.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     }
+    std::set<int32_t> withDynamics;
+    for (const auto& [staff, curve] : curves)
+        if (!curve.empty())
+            withDynamics.insert(staff);
+    const std::set<int32_t> shared = stavesOnChannelsOfTheirOwn(performance, withDynamics);
     constexpr double enteredVelocity = 64.0;
     // The level at a time: before the first mark, the entered velocity's.
     const auto levelAt = [](const Curve& curve, double time) {
@@ -453,7 +522,8 @@ void velocitiesFollowDynamics(const ScoreView& score, RBScore& performance, int3
                 peak = std::max(peak, to->second);
                 moves = moves || to->second != level;
             }
-            moves = moves && peak > 0.0;
+            // On a channel other staves share, the notes keep the levels at their starts.
+            moves = moves && peak > 0.0 && shared.count(key.second) == 0;
             // The expression through the stretch, each value from its time on.
             std::vector<std::pair<double, long>> shares;
             const auto shareOf = [peak](double value) {

@@ -414,6 +414,10 @@ struct HairpinCase {
     // From this quarter on nothing moves: full expression, the levels in the
     // velocities (below 0: no such quarter).
     double steadyFrom = -1.0;
+    // The levels of the second staff's notes (its own track), when they differ.
+    std::vector<std::pair<double, double>> secondStaffLevels = {};
+    // A change to the score before it is saved.
+    std::function<void(ScoreView&)> prepare = {};
 };
 
 double hairpinLevelAt(const std::vector<std::pair<double, double>>& levels, double quarter)
@@ -460,6 +464,11 @@ const HairpinCase hairpinCases[] = {
     {"from inside a diminuendo to no mark",
         "{[ \\intens<\"f\"> \\dimBegin c/4 d e f | g a b c2/4 \\dimEnd | d2/1 ]}", 1,
         {{0.0, 87.0}, {4.0, 79.0}}, 4.0},
+    {"two staves on one channel, a crescendo on one of them",
+        // The second staff's f holds while the first staff's held note swells.
+        "{[ \\intens<\"p\"> \\crescBegin c2/1 \\crescEnd \\intens<\"f\"> d2/1 ], [ \\intens<\"f\"> c/4 d e f g/1 ]}", 0,
+        {{0.0, 60.0}, {4.0, 95.0}}, 4.0, {{0.0, 95.0}},
+        [](ScoreView& score) { score.fields().midiChannels[1] = score.fields().midiChannels[0]; }},
     {"from after a crescendo to no mark",
         "{[ \\intens<\"p\"> \\crescBegin c/4 d e f \\crescEnd | g a b c2/4 ]}", 1,
         {{0.0, 76.0}}, 0.0},
@@ -473,6 +482,8 @@ TEST(MidiFileExport, HeldAndStruckNotesSoundTheLevelPlaybackHasUnderHairpins)
         SCOPED_TRACE(c.name);
         std::unique_ptr<ScoreView> score = fromGmn(c.gmn);
         ASSERT_NE(score, nullptr);
+        if (c.prepare)
+            c.prepare(*score);
         std::string name = std::string("hairpin-") + c.name;
         std::replace(name.begin(), name.end(), ' ', '-');
         name.erase(std::remove(name.begin(), name.end(), ','), name.end());
@@ -483,6 +494,7 @@ TEST(MidiFileExport, HeldAndStruckNotesSoundTheLevelPlaybackHasUnderHairpins)
         const auto offs = file.all("off");
         const double division = static_cast<double>(file.division);
         for (const MidoEvent& note : notes) {
+            const auto& levels = note.a == 2 && !c.secondStaffLevels.empty() ? c.secondStaffLevels : c.levels;
             // Its release: the first of its key and channel after it.
             long release = -1;
             for (const MidoEvent& off : offs)
@@ -494,12 +506,12 @@ TEST(MidiFileExport, HeldAndStruckNotesSoundTheLevelPlaybackHasUnderHairpins)
             // twentieth of a quarter early.
             for (long tick = note.b; tick < release; tick += file.division / 4) {
                 const double heard = static_cast<double>(note.e * expressionAt(expression, tick)) / 127.0;
-                EXPECT_NEAR(heard, hairpinLevelAt(c.levels, static_cast<double>(tick) / division + 0.05), 2.0)
+                EXPECT_NEAR(heard, hairpinLevelAt(levels, static_cast<double>(tick) / division + 0.05), 2.0)
                     << "key " << note.c << " struck at " << note.b << ", tick " << tick;
             }
             if (c.steadyFrom >= 0.0 && static_cast<double>(note.b) >= c.steadyFrom * division) {
                 EXPECT_EQ(expressionAt(expression, note.b), 127) << "key " << note.c << " at " << note.b;
-                EXPECT_NEAR(static_cast<double>(note.e), hairpinLevelAt(c.levels, c.steadyFrom), 1.0);
+                EXPECT_NEAR(static_cast<double>(note.e), hairpinLevelAt(levels, c.steadyFrom), 1.0);
             }
         }
     }
