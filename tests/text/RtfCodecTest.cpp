@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "editing/clipboard/EditorPaste.h"
 #include "model/text/LMDimText.h"
@@ -287,6 +289,36 @@ TEST(RtfCodec, AlternatingStyleRunsAreBoundedAtTheirPeak)
         {reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size()}, pasteError);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->string(), plain);
+}
+
+// A font name padded with spaces reads as the name: a pasted megabyte of them
+// takes the reader as long as any megabyte, not the minutes that cutting one
+// space at a time took (about 13 s for 240 KB, four times as long for twice as
+// many); the text's runs are in that font.
+TEST(RtfCodec, AFontNameOfManyLeadingSpacesReadsInLinearTime)
+{
+    struct Row {
+        const char* name;
+        std::string table;
+        std::string family;
+    };
+    const std::vector<Row> rows {
+        {"spaces before and after", "{\\f0  Helvetica  ;}", "Helvetica"},
+        {"semicolons after", "{\\f0 Helvetica;;}", "Helvetica"},
+        {"a megabyte of spaces first", "{\\f0" + std::string(std::size_t {1} << 20, ' ') + "Helvetica;}",
+            "Helvetica"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string rtf = "{\\rtf1{\\fonttbl" + row.table + "}\\f0 x}";
+        const auto started = std::chrono::steady_clock::now();
+        const auto read = RtfCodec::readRtf(rtf);
+        const auto took = std::chrono::steady_clock::now() - started;
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->styleAtStart().family, row.family);
+        EXPECT_EQ(read->plainText(), "x");
+        EXPECT_LT(took, std::chrono::seconds(5));
+    }
 }
 
 TEST(Utf8Text, InvalidSequencesAreReplacedAndCutsKeepWholeCharacters)
