@@ -335,6 +335,9 @@ std::vector<Shape> rtfShapes(std::size_t fileSize)
     for (std::size_t number = 0; fonts.size() < fileSize; ++number)
         fonts += "\\f" + std::to_string(number) + " F;";
     shapes.push_back({"rtf-font-table", bytesOf(fonts + "}}"), "fonts"});
+    // One font name after the file's worth of spaces: read in one pass.
+    shapes.push_back(
+        {"rtf-padded-font-name", bytesOf("{\\rtf1{\\fonttbl{\\f0" + std::string(fileSize, ' ') + "F;}}\\f0 x}"), ""});
     std::string paragraphs = "{\\rtf1 ";
     while (paragraphs.size() < fileSize)
         paragraphs += "\\par";
