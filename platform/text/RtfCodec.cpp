@@ -727,6 +727,8 @@ std::string rtfCodecWrite(const RichText& text, bool withImages)
         if (!words.empty())
             body += words + " ";
     };
+    // An empty line is written in the text's first style, found once.
+    const TextStyle startStyle = text.styleAtStart();
     for (const TextParagraph& paragraph : text.paragraphs()) {
         if (!firstParagraph)
             body += "\\par\n";
@@ -736,7 +738,7 @@ std::string rtfCodecWrite(const RichText& text, bool withImages)
         body += alignments[std::clamp(static_cast<int>(paragraph.alignment), 0, 4)];
         body += " ";
         if (paragraph.runs.empty())
-            setStyle(text.styleAtStart());
+            setStyle(startStyle);
         for (const RichTextRun& run : paragraph.runs) {
             setStyle(run.style);
             if (run.image >= 0) {

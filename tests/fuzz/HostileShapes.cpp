@@ -342,6 +342,8 @@ std::vector<Shape> rtfShapes(std::size_t fileSize)
     while (paragraphs.size() < fileSize)
         paragraphs += "\\par";
     shapes.push_back({"rtf-paragraphs", bytesOf(paragraphs + "}"), ""});
+    // The same empty lines before a word: each is as high as the first style.
+    shapes.push_back({"rtf-empty-lines-then-text", bytesOf(paragraphs + " x}"), ""});
     std::vector<std::uint8_t> package {'r', 't', 'f', 'd', 0, 0, 0, 0, 0, 1, 0, 0};
     for (int i = 0; i < 4; ++i)
         package.push_back(0xFF);

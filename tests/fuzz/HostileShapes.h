@@ -33,7 +33,8 @@ std::vector<Shape> keyedArchiveShapes(std::size_t fileSize);
 std::vector<Shape> measureStoreShapes(std::size_t fileSize);
 // RTF and RTFD of about fileSize bytes: groups nested as deep as the file allows,
 // tables of every font and colour number, a font name after the file's worth
-// of spaces, a package that claims entries and bytes it does not hold.
+// of spaces, empty lines before a word, a package that claims entries and
+// bytes it does not hold.
 std::vector<Shape> rtfShapes(std::size_t fileSize);
 
 }  // namespace tessarel::hostile

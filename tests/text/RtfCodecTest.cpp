@@ -321,6 +321,38 @@ TEST(RtfCodec, AFontNameOfManyLeadingSpacesReadsInLinearTime)
     }
 }
 
+// Pasted rich text of thousands of empty lines before its words: every empty
+// line is as high as the text's first style says, found once, not once a line
+// (12,000 lines took 8.5 s, twice as many four times as long); the text block
+// is as high as its lines, and written back it keeps them.
+TEST(RtfCodec, ManyEmptyLinesBeforeTheWordsPasteInLinearTime)
+{
+    const auto pasted = [](std::size_t emptyLines) {
+        std::string rtf = "{\\rtf1{\\fonttbl\\f0 Helvetica;}\\f0\\fs40 ";
+        for (std::size_t line = 0; line < emptyLines; ++line)
+            rtf += "\\par ";
+        rtf += "x}";
+        std::string error;
+        return EditorPaste::textFromRichText({reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()}, error);
+    };
+    const auto started = std::chrono::steady_clock::now();
+    const auto few = pasted(10000);
+    const auto many = pasted(20000);
+    const auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_NE(few, nullptr);
+    ASSERT_NE(many, nullptr);
+    EXPECT_EQ(many->text().paragraphs().size(), 20001u);
+    EXPECT_EQ(many->text().styleAtStart().size, 20.0f);
+    // Each of the 10,000 more empty lines is an empty line of the 20-point start.
+    EXPECT_NEAR(many->bounds().height - few->bounds().height, 10000 * 1.2 * 20.0, 1e-3);
+    const auto written = RtfCodec::readRtf(RtfCodec::writeRtf(many->text()));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->paragraphs().size(), 20001u);
+    EXPECT_EQ(written->plainText(), many->text().plainText());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_LT(took, std::chrono::seconds(5));
+}
+
 TEST(Utf8Text, InvalidSequencesAreReplacedAndCutsKeepWholeCharacters)
 {
     struct Case {
