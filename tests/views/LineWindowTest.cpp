@@ -93,7 +93,8 @@ struct SlurPlaces {
 
 // The slur tool's gesture in a new score's window over the notes of its first
 // two measures: a press at one end, a drag to the apex and a release there,
-// the pointer moved to the other end and a click. Answers the score's bytes.
+// the pointer moved to the other end and a click. Answers the score's bytes;
+// Undo and Redo are checked to give back the bytes before and after.
 std::vector<uint8_t> slurDrawnInWindow(const SlurPlaces& places, bool rightToLeft, std::string& shape)
 {
     test::SessionWindow w;
@@ -115,6 +116,7 @@ std::vector<uint8_t> slurDrawnInWindow(const SlurPlaces& places, bool rightToLef
         QMouseEvent event(type, pixel, w.page().mapToGlobal(pixel), button, held, Qt::NoModifier);
         QApplication::sendEvent(&w.page(), &event);
     };
+    const std::vector<uint8_t> before = w.bytes();
     send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, apex, Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, apex, Qt::LeftButton, Qt::NoButton);
@@ -133,7 +135,12 @@ std::vector<uint8_t> slurDrawnInWindow(const SlurPlaces& places, bool rightToLef
             }
     if (slurs != 1)
         shape = std::to_string(slurs) + " slurs";
-    return w.bytes();
+    const std::vector<uint8_t> drawn = w.bytes();
+    w.undo();
+    EXPECT_TRUE(w.bytes() == before) << "undone, first difference at byte " << test::firstDifference(w.bytes(), before);
+    w.redo();
+    EXPECT_TRUE(w.bytes() == drawn) << "redone, first difference at byte " << test::firstDifference(w.bytes(), drawn);
+    return drawn;
 }
 
 // A slur drawn from a later note back to an earlier one is the slur drawn from
