@@ -17,7 +17,9 @@
 #include "model/core/ArchiveContext.h"
 #include "model/core/LMImage.h"
 #include "model/lines/LMFreeGraphic.h"
+#include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
 #include "model/lines/LMGraphics.h"
 #include "model/lines/LMSlur5.h"
 #include "model/core/Utilities.h"
@@ -825,6 +827,8 @@ void PageTools::endShape()
 {
     LMImage* image = m_activeImage.get();
     if (auto* slur = dynamic_cast<LMSlur*>(image)) {
+        if (m_shapeMode == Slur)
+            startSlurAtItsLeftEnd(*slur);
         // The three-point kinds derive their curve's inner points once drawn;
         // the five-point slur's shape is all in the points its clicks placed.
         if (dynamic_cast<LMSlur5*>(image) == nullptr)
@@ -835,6 +839,28 @@ void PageTools::endShape()
     }
     m_phase = 0;
     endDrawing();
+}
+
+void PageTools::startSlurAtItsLeftEnd(LMSlur& slur)
+{
+    // A slur drawn from a later note back to an earlier one is the slur drawn
+    // the other way: its curve is derived from a start left of its end (one
+    // whose end lies left of it shrinks to three points), and its start's
+    // measure and beat are where it is filed. A curve keeps the way it was
+    // drawn, since its arrow says which way it goes.
+    if (!(slur.x3() < slur.x1()))
+        return;
+    const Point start {slur.x1(), slur.y1()};
+    const Point end {slur.x3(), slur.y3()};
+    slur.adjustToNewPoint(end);
+    slur.adjustToNewPoint3(start);
+    ControlPointDrag::calcValuesInMove(slur);
+    // Filed again at its new start's beat, where drawing it from the left
+    // would have put it among its measure's objects.
+    Measure* home = m_score.measureMaster().measureAt(slur.voiceNum(), slur.measureNum());
+    const std::shared_ptr<LMImage> held = m_activeImage;
+    if (home != nullptr && held.get() == &slur && home->removeImageInTransfer(slur))
+        home->addImageAt(held, slur.beatPos());
 }
 
 void PageTools::boxDragged(Point q)

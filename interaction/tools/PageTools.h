@@ -16,6 +16,7 @@ namespace tessarel {
 class Chooser;
 class InsertionCursor;
 class LMImage;
+class LMSlur;
 class StepEntry;
 class PageDisplay;
 class ScoreView;
@@ -198,6 +199,8 @@ private:
     void shapeMoved(const ToolMouseEvent& event);
     void shapePressed(const ToolMouseEvent& event);
     void shapeReleased();
+    // A slur drawn right to left turned round, its start left of its end.
+    void startSlurAtItsLeftEnd(LMSlur& slur);
     void endShape();
     void quickScrawlProc(const ToolMouseEvent& event);
     void scrawlUp();

@@ -206,7 +206,17 @@ private:
     void startTie(GuidoTag& tag);
     void endTie(GuidoTag& tag);
     void addLyricUsing(GuidoTag& tag);
-    void addSyllable(const std::string& text, float position, int32_t verse);
+    // What a lyrics tag asks of its syllables' place and size: the verse lines
+    // its offset lowers them by (0 for none, an offset upward included) and
+    // their font size in points (0 for the size of the score's objects).
+    struct LyricLook {
+        int32_t lowered = 0;
+        float fontSize = 0.0f;
+    };
+    LyricLook lyricLookOf(const GuidoTag& tag) const;
+    // A syllable of the verse, in the lyric font at the size a range asks for
+    // (0: the size of the score's objects).
+    void addSyllable(const std::string& text, float position, int32_t verse, float fontSize = 0.0f);
     void noteLyricEvent(float onset);
     void addFigureBassUsing(GuidoTag& tag);
     void loadPageFormat(GuidoTag& tag);

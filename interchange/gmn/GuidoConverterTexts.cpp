@@ -619,9 +619,10 @@ void GuidoConverter::addLyricUsing(GuidoTag& tag)
     for (int32_t i = 1; i < tag.numArgs(); ++i)
         if (tag.getTagNameAt(i) == "verse")
             verse = std::clamp(guidoArgAsInt(tag, i) - 1, 0, maxImportedVerse);
+    const LyricLook look = lyricLookOf(tag);
     // A tag without notes of its own is one syllable where it stands.
     if (onsets.empty()) {
-        addSyllable(content, tag.durPos(), std::max(verse, 0));
+        addSyllable(content, tag.durPos(), verse >= 0 ? verse : std::max(look.lowered, 0), look.fontSize);
         return;
     }
     // A range sung over notes an earlier range of the staff sang is the verse
@@ -629,20 +630,57 @@ void GuidoConverter::addLyricUsing(GuidoTag& tag)
     const float start = tag.durPos() + state.masterBeatAdjuster;
     const float end = std::max(tag.durPos2() + state.masterBeatAdjuster, start);
     std::vector<GuidoImportState::LyricSpan>& spans = state.lyricSpans[importVoice() / ScoreView::voicesPerStaff];
+    // Otherwise an offset down the page puts a range no earlier one sings over
+    // on the verse line nearest to it. Under an earlier range its offset only
+    // stacks it below that one (GUIDO's files space verses for its own
+    // lyric font): it takes the next line, and no line stays empty between.
     if (verse < 0) {
-        verse = 0;
+        verse = look.lowered;
+        bool under = false;
         for (const GuidoImportState::LyricSpan& span : spans)
-            if (span.start < end && start < span.end)
-                verse = std::max(verse, std::min(span.verse + 1, maxImportedVerse));
+            if (span.start < end && start < span.end) {
+                verse = under ? std::max(verse, span.verse + 1) : span.verse + 1;
+                under = true;
+            }
+        verse = std::min(verse, maxImportedVerse);
     }
     spans.push_back({start, end, verse});
     // Syllables beyond the range's notes have no note to stand under.
     for (const GmnLyricSplitter::Syllable& syllable : GmnLyricSplitter::split(content))
         if (static_cast<std::size_t>(syllable.note) < onsets.size())
-            addSyllable(syllable.text, onsets[static_cast<std::size_t>(syllable.note)], verse);
+            addSyllable(syllable.text, onsets[static_cast<std::size_t>(syllable.note)], verse, look.fontSize);
 }
 
-void GuidoConverter::addSyllable(const std::string& text, float position, int32_t verse)
+GuidoConverter::LyricLook GuidoConverter::lyricLookOf(const GuidoTag& tag) const
+{
+    // "dy" is in half spaces of the staff unless it names a length of the page
+    // (metres, centimetres, millimetres, inches or picas: points read as a
+    // number without a unit, which GUIDO takes as half spaces); "fsize" in
+    // points unless it names another unit.
+    const ScoreView& score = *m_score;
+    const float halfSpace = score.currentImageSize() * 0.125f;
+    LyricLook look;
+    for (int32_t i = 1; i < tag.numArgs(); ++i) {
+        const std::string& name = tag.getTagNameAt(i);
+        if (name == "dy" && halfSpace > 0.0f && score.verseLeading() > 0.0f) {
+            const int32_t unit = tag.getUnitAt(i);
+            const bool page = tag.getArgTypeAt(i) != 's' && unit != GuidoTag::Points && unit != GuidoTag::HalfSpaces
+                && unit != GuidoTag::Relative;
+            const float points = page ? lengthInPoints(tag, i) : extractPosFrom(tag, i) * halfSpace;
+            // Lines are one verse leading apart, below the first.
+            const float lines = std::round(-points / score.verseLeading());
+            look.lowered = static_cast<int32_t>(std::clamp(lines, 0.0f, static_cast<float>(maxImportedVerse)));
+        } else if (name == "fsize") {
+            const float points = lengthInPoints(tag, i) * m_state->documentScaling;
+            // No syllable smaller or larger than a text of the score may be.
+            if (points > 0.0f)
+                look.fontSize = std::clamp(std::ceil(points), 8.0f, 256.0f);
+        }
+    }
+    return look;
+}
+
+void GuidoConverter::addSyllable(const std::string& text, float position, int32_t verse, float fontSize)
 {
     GuidoImportState& state = *m_state;
     ScoreView& score = *m_score;
@@ -674,6 +712,9 @@ void GuidoConverter::addSyllable(const std::string& text, float position, int32_
     }
     lyric->setSteps(-4);
     setUpImported(lyric, position);
+    // The point size is twice the font's; setting it measures the text again.
+    if (fontSize > 0.0f)
+        lyric->setPointSize(2.0f * fontSize);
     const int32_t voice = importVoice();
     lyric->setVoiceNum(voice - voice % ScoreView::voicesPerStaff);
     score.addLyric(*lyric);

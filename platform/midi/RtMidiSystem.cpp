@@ -6,6 +6,7 @@
 
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 
 namespace tessarel {
@@ -13,6 +14,8 @@ namespace tessarel {
 namespace {
 
 constexpr std::size_t rtMidiMaxDestinations = 16;
+// The device through which the ALSA library reaches the kernel's sequencer.
+constexpr const char* rtMidiSequencerDevice = "/dev/snd/seq";
 // A new JACK connection holds within a cycle or two of the server's; a server
 // that takes longer is late, and the output sends all the same.
 constexpr std::chrono::milliseconds rtMidiConnectionWait {1000};
@@ -91,6 +94,14 @@ bool RtMidiSystem::open(int api)
     {
         std::lock_guard<std::mutex> lock(m_problemLock);
         m_problem.clear();
+    }
+    // Without the sequencer's device the ALSA library and RtMidi each write a
+    // line of their own on standard error before they fail; the reason is
+    // ours to tell, once, where the program says why MIDI is missing.
+    if (api == RtMidi::LINUX_ALSA && !std::filesystem::exists(rtMidiSequencerDevice)) {
+        std::lock_guard<std::mutex> lock(m_problemLock);
+        m_problem = failed + " (there is no " + rtMidiSequencerDevice + ")";
+        return false;
     }
     try {
         ports->input = std::make_unique<RtMidiIn>(ports->api, m_clientName);

@@ -33,6 +33,9 @@ std::optional<Font> RichTextLayout::fontFor(const TextStyle& style, FontManager&
 RichTextLayout::RichTextLayout(const RichText& text, double frameWidth, FontManager& fonts)
 {
     double top = 0.0;
+    // Found once: the search passes every empty paragraph before the first
+    // run, and a text of thousands of empty lines asked it at each.
+    const TextStyle startStyle = text.styleAtStart();
     for (const TextParagraph& paragraph : text.paragraphs()) {
         const std::size_t first = m_runs.size();
         double lineWidth = 0.0;
@@ -73,9 +76,8 @@ RichTextLayout::RichTextLayout(const RichText& text, double frameWidth, FontMana
         }
         if (paragraph.runs.empty()) {
             // An empty line keeps the height of the text's start.
-            const TextStyle style = text.styleAtStart();
-            ascent = 0.8 * style.size;
-            below = 0.4 * style.size;
+            ascent = 0.8 * startStyle.size;
+            below = 0.4 * startStyle.size;
         }
         double shift = 0.0;
         if (frameWidth > 0.0 && paragraph.alignment == TextAlignment::Right)

@@ -43,12 +43,22 @@ struct RtfCodecFontName {
     bool italic = false;
 };
 
+// The name without the spaces before it and the spaces (and, for a font
+// table's names, semicolons) after it. Cut in one step: a name of many
+// thousand leading spaces, taken off one at a time, cost a pasted text seconds.
+std::string rtfCodecTrimmed(std::string name, std::string_view trailing)
+{
+    const std::size_t last = name.find_last_not_of(trailing);
+    if (last == std::string::npos)
+        return {};
+    name.resize(last + 1);
+    name.erase(0, name.find_first_not_of(' '));
+    return name;
+}
+
 RtfCodecFontName rtfCodecSplitFontName(std::string name)
 {
-    while (!name.empty() && (name.back() == ' ' || name.back() == ';'))
-        name.pop_back();
-    while (!name.empty() && name.front() == ' ')
-        name.erase(name.begin());
+    name = rtfCodecTrimmed(std::move(name), " ;");
     RtfCodecFontName result {name, false, false};
     const std::size_t dash = name.rfind('-');
     if (dash == std::string::npos || dash == 0)
@@ -564,11 +574,7 @@ private:
         m_skipAfterAttachment = true;
         if (m_entries == nullptr)
             return;
-        std::string name = validUtf8(m_attachmentName);
-        while (!name.empty() && name.back() == ' ')
-            name.pop_back();
-        while (!name.empty() && name.front() == ' ')
-            name.erase(name.begin());
+        const std::string name = rtfCodecTrimmed(validUtf8(m_attachmentName), " ");
         for (const auto& [entryName, bytes] : *m_entries) {
             if (entryName != name)
                 continue;
@@ -721,6 +727,8 @@ std::string rtfCodecWrite(const RichText& text, bool withImages)
         if (!words.empty())
             body += words + " ";
     };
+    // An empty line is written in the text's first style, found once.
+    const TextStyle startStyle = text.styleAtStart();
     for (const TextParagraph& paragraph : text.paragraphs()) {
         if (!firstParagraph)
             body += "\\par\n";
@@ -730,7 +738,7 @@ std::string rtfCodecWrite(const RichText& text, bool withImages)
         body += alignments[std::clamp(static_cast<int>(paragraph.alignment), 0, 4)];
         body += " ";
         if (paragraph.runs.empty())
-            setStyle(text.styleAtStart());
+            setStyle(startStyle);
         for (const RichTextRun& run : paragraph.runs) {
             setStyle(run.style);
             if (run.image >= 0) {

@@ -239,11 +239,15 @@ TEST(MidiWithoutASystem, RunsWithEmptyListsAndSaysWhy)
 TEST(MidiWithoutASystem, ThePlatformClientSaysWhyWhenItCannotOpen)
 {
     // This machine has no sound devices; where it has, the client opens and
-    // has nothing to say.
+    // has nothing to say. The reason is the client's to tell: the ALSA library
+    // writes nothing of its own on standard error.
+    testing::internal::CaptureStderr();
     std::unique_ptr<MidiSystem> system = openMidiSystem(MidiApi::alsa, MIDIController::clientName);
+    const std::string written = testing::internal::GetCapturedStderr();
     if (system->isOpen())
         GTEST_SKIP() << "the ALSA sequencer is present here";
-    EXPECT_FALSE(system->problem().empty());
+    EXPECT_EQ(written, "");
+    EXPECT_NE(system->problem().find("ALSA sequencer could not be opened"), std::string::npos) << system->problem();
     EXPECT_TRUE(system->listDestinations().empty());
     EXPECT_FALSE(system->connectSource(0));
 }

@@ -335,10 +335,15 @@ std::vector<Shape> rtfShapes(std::size_t fileSize)
     for (std::size_t number = 0; fonts.size() < fileSize; ++number)
         fonts += "\\f" + std::to_string(number) + " F;";
     shapes.push_back({"rtf-font-table", bytesOf(fonts + "}}"), "fonts"});
+    // One font name after the file's worth of spaces: read in one pass.
+    shapes.push_back(
+        {"rtf-padded-font-name", bytesOf("{\\rtf1{\\fonttbl{\\f0" + std::string(fileSize, ' ') + "F;}}\\f0 x}"), ""});
     std::string paragraphs = "{\\rtf1 ";
     while (paragraphs.size() < fileSize)
         paragraphs += "\\par";
     shapes.push_back({"rtf-paragraphs", bytesOf(paragraphs + "}"), ""});
+    // The same empty lines before a word: each is as high as the first style.
+    shapes.push_back({"rtf-empty-lines-then-text", bytesOf(paragraphs + " x}"), ""});
     std::vector<std::uint8_t> package {'r', 't', 'f', 'd', 0, 0, 0, 0, 0, 1, 0, 0};
     for (int i = 0; i < 4; ++i)
         package.push_back(0xFF);

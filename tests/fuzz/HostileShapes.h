@@ -32,7 +32,8 @@ std::vector<Shape> keyedArchiveShapes(std::size_t fileSize);
 // every place of the info list, one empty voice as every voice of the voice list.
 std::vector<Shape> measureStoreShapes(std::size_t fileSize);
 // RTF and RTFD of about fileSize bytes: groups nested as deep as the file allows,
-// tables of every font and colour number, a package that claims entries and
+// tables of every font and colour number, a font name after the file's worth
+// of spaces, empty lines before a word, a package that claims entries and
 // bytes it does not hold.
 std::vector<Shape> rtfShapes(std::size_t fileSize);
 

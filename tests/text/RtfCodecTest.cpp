@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "editing/clipboard/EditorPaste.h"
 #include "model/text/LMDimText.h"
@@ -287,6 +289,68 @@ TEST(RtfCodec, AlternatingStyleRunsAreBoundedAtTheirPeak)
         {reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size()}, pasteError);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->string(), plain);
+}
+
+// A font name padded with spaces reads as the name: a pasted megabyte of them
+// takes the reader as long as any megabyte, not the minutes that cutting one
+// space at a time took (about 13 s for 240 KB, four times as long for twice as
+// many); the text's runs are in that font.
+TEST(RtfCodec, AFontNameOfManyLeadingSpacesReadsInLinearTime)
+{
+    struct Row {
+        const char* name;
+        std::string table;
+        std::string family;
+    };
+    const std::vector<Row> rows {
+        {"spaces before and after", "{\\f0  Helvetica  ;}", "Helvetica"},
+        {"semicolons after", "{\\f0 Helvetica;;}", "Helvetica"},
+        {"a megabyte of spaces first", "{\\f0" + std::string(std::size_t {1} << 20, ' ') + "Helvetica;}",
+            "Helvetica"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string rtf = "{\\rtf1{\\fonttbl" + row.table + "}\\f0 x}";
+        const auto started = std::chrono::steady_clock::now();
+        const auto read = RtfCodec::readRtf(rtf);
+        const auto took = std::chrono::steady_clock::now() - started;
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->styleAtStart().family, row.family);
+        EXPECT_EQ(read->plainText(), "x");
+        EXPECT_LT(took, std::chrono::seconds(5));
+    }
+}
+
+// Pasted rich text of thousands of empty lines before its words: every empty
+// line is as high as the text's first style says, found once, not once a line
+// (12,000 lines took 8.5 s, twice as many four times as long); the text block
+// is as high as its lines, and written back it keeps them.
+TEST(RtfCodec, ManyEmptyLinesBeforeTheWordsPasteInLinearTime)
+{
+    const auto pasted = [](std::size_t emptyLines) {
+        std::string rtf = "{\\rtf1{\\fonttbl\\f0 Helvetica;}\\f0\\fs40 ";
+        for (std::size_t line = 0; line < emptyLines; ++line)
+            rtf += "\\par ";
+        rtf += "x}";
+        std::string error;
+        return EditorPaste::textFromRichText({reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()}, error);
+    };
+    const auto started = std::chrono::steady_clock::now();
+    const auto few = pasted(10000);
+    const auto many = pasted(20000);
+    const auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_NE(few, nullptr);
+    ASSERT_NE(many, nullptr);
+    EXPECT_EQ(many->text().paragraphs().size(), 20001u);
+    EXPECT_EQ(many->text().styleAtStart().size, 20.0f);
+    // Each of the 10,000 more empty lines is an empty line of the 20-point start.
+    EXPECT_NEAR(many->bounds().height - few->bounds().height, 10000 * 1.2 * 20.0, 1e-3);
+    const auto written = RtfCodec::readRtf(RtfCodec::writeRtf(many->text()));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->paragraphs().size(), 20001u);
+    EXPECT_EQ(written->plainText(), many->text().plainText());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_LT(took, std::chrono::seconds(5));
 }
 
 TEST(Utf8Text, InvalidSequencesAreReplacedAndCutsKeepWholeCharacters)

@@ -13,7 +13,10 @@
 #include "interchange/gmn/GuidoTag.h"
 #include "model/lines/LMGraphics.h"
 #include "model/notes/LMRest.h"
+#include "model/pages/LayoutButton.h"
 #include "model/pages/Page.h"
+#include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
 #include "model/signs/LMDynamics.h"
 #include "model/signs/LMLyric.h"
 #include "model/text/LMText.h"
@@ -378,6 +381,68 @@ TEST(GuidoTexts, LyricsRangesSingOneSyllableANote)
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(counted, expected);
     }
+}
+
+// A lyrics tag's "dy" lowers its syllables to the verse line nearest to the
+// offset (half spaces of the staff unless a unit is named; an offset up keeps
+// the first line, a verse the tag names or an earlier range of the notes
+// wins), and its "fsize" sizes them in points; on the laid-out page each
+// stands its verse's leading below the staff's lyric line.
+TEST(GuidoTexts, LyricsRangesStandAndAreSizedAsTheirTagsSay)
+{
+    struct Row {
+        const char* what;
+        const char* gmn;
+        int32_t verse;
+        float fontSize;
+    };
+    const Row rows[] = {
+        {"neither", "[ \\lyrics<\"a b\">(c d) ]", 0, 12.0f},
+        {"eight half spaces down: two lines", "[ \\lyrics<\"a b\", dy=-8hs>(c d) ]", 2, 12.0f},
+        {"a number without a unit is in half spaces", "[ \\lyrics<\"a b\", dy=-8>(c d) ]", 2, 12.0f},
+        {"nearer the first line than the second", "[ \\lyrics<\"a b\", dy=-1hs>(c d) ]", 0, 12.0f},
+        {"rounded to the nearest line", "[ \\lyrics<text=\"a b\", dy=-6.5hs>(c d) ]", 2, 12.0f},
+        {"a unit of the page", "[ \\lyrics<\"a b\", dy=-1cm>(c d) ]", 2, 12.0f},
+        {"an offset up keeps the first line", "[ \\lyrics<\"a b\", dy=4hs>(c d) ]", 0, 12.0f},
+        {"a verse the tag names wins", "[ \\lyrics<\"a b\", dy=-8hs, verse=2>(c d) ]", 1, 12.0f},
+        {"one syllable without notes", "[ \\lyric<\"a\", dy=-12hs> c ]", 3, 12.0f},
+        {"a font size in points", "[ \\lyrics<\"a b\", fsize=16pt>(c d) ]", 0, 16.0f},
+        {"a font size without a unit", "[ \\lyrics<\"a b\", fsize=9>(c d) ]", 0, 9.0f},
+        {"no syllable under eight points", "[ \\lyrics<\"a b\", fsize=3pt, dy=-4hs>(c d) ]", 1, 8.0f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TextImport import(row.gmn);
+        ASSERT_TRUE(import.score) << import.error.text();
+        // Half spaces of 3 points and lines 12 points apart.
+        ASSERT_FLOAT_EQ(import.score->currentImageSize(), 24.0f);
+        ASSERT_FLOAT_EQ(import.score->verseLeading(), 12.0f);
+        const auto lyrics = import.all<LMLyric>();
+        ASSERT_FALSE(lyrics.empty());
+        for (const LMLyric* lyric : lyrics) {
+            SCOPED_TRACE(lyric->getText());
+            EXPECT_EQ(lyric->verse(), row.verse);
+            EXPECT_FLOAT_EQ(lyric->lyricFont().size, row.fontSize);
+            EXPECT_FLOAT_EQ(lyric->pointSize(), 2.0f * row.fontSize);
+            EXPECT_FLOAT_EQ(lyric->sWidth(), LMLyric::drawnWidthOf(lyric->getText(), lyric->lyricFont()));
+            const LMStaff* staff = lyric->staffAssoc();
+            ASSERT_NE(staff, nullptr);
+            const System* system = staff->system();
+            const LayoutButton* line = system != nullptr ? system->lyricButtonOn(staff) : nullptr;
+            ASSERT_NE(line, nullptr);
+            EXPECT_FLOAT_EQ(lyric->y1(), line->yPos() - static_cast<float>(row.verse) * 12.0f);
+        }
+    }
+    // Verses stacked by their offsets, as GUIDO's examples stack them: each
+    // on the line after the one above, whatever its offset; a range over
+    // other notes stands where its own offset says.
+    TextImport stacked("{ [ \\lyrics<\"do re\">(c d) ], [ \\staff<1> \\lyrics<\"c d\", dy=-6.5hs>(empty empty) ],"
+                       " [ \\staff<1> \\lyrics<\"la la\", dy=-10.5hs>(c d) \\lyrics<\"lo\", dy=-8hs>(e) ] }");
+    ASSERT_TRUE(stacked.score) << stacked.error.text();
+    std::vector<int32_t> verses;
+    for (const LMLyric* lyric : stacked.all<LMLyric>())
+        verses.push_back(lyric->verse());
+    EXPECT_EQ(verses, (std::vector<int32_t> {0, 0, 1, 1, 2, 2, 2}));
 }
 
 TEST(GuidoTexts, ARangesHyphenReachesItsNextSyllable)
