@@ -114,13 +114,22 @@ std::string problemsOf(ScoreView& score, test::InkDrawer& ink)
         const LMStaff& staff = *sign.staff;
         // On the side the file places it: "staccato" and "subito" under the staff, every other text over it.
         if (sign.name.rfind("text ", 0) == 0) {
-            const bool under = sign.name == "text \"staccato\"" || sign.name == "text \"subito\"";
+            const bool under = sign.name == "text \"staccato\"" || sign.name == "text \"subito\""
+                || sign.name == "text \"espressivo\"";
             if (under ? sign.rect.maxY() > staff.bottomLine() : sign.rect.y < staff.topLine())
                 out << sign.name << " " << box(sign.rect) << " not " << (under ? "under" : "over") << " its staff\n";
         }
         const Rect lines {staff.x1(), staff.bottomLine(), staff.x2() - staff.x1(), staff.topLine() - staff.bottomLine()};
         if (overlap(sign.rect, lines))
             out << sign.name << " " << box(sign.rect) << " on its staff's lines\n";
+        // Nor on the lines of another staff of its system (a piano's left hand
+        // under a text of the right hand).
+        if (const System* system = staff.system())
+            for (const auto& other : system->staffList())
+                if (other.get() != &staff
+                    && overlap(sign.rect, {other->x1(), other->bottomLine(), other->x2() - other->x1(),
+                                              other->topLine() - other->bottomLine()}))
+                    out << sign.name << " " << box(sign.rect) << " on the lines of staff " << other->gStaffNum() << "\n";
     }
     return out.str();
 }
@@ -163,6 +172,27 @@ std::vector<Rect> figuresOf(const MeasureNumber& number, test::InkDrawer& ink)
 
 // A system opening on a dynamic the file sets over the staff, at the number's
 // height: the number goes up over it.
+// Words under a piano's right hand, on its diminuendo, with the left hand
+// close under it: moving off the wedge would put them on the left hand's
+// lines, so they stop short of them, between the staves.
+TEST(PageSignsClear, WordsUnderAStaffStayOffTheLinesOfTheStaffBelow)
+{
+    std::string error;
+    const std::unique_ptr<ScoreView> score = ScoreImport::open(
+        std::filesystem::path(TESSAREL_TEST_FIXTURES_DIR) / "page-signs" / "words-between-piano-staves.musicxml", &error);
+    ASSERT_TRUE(score) << error;
+    test::InkDrawer ink;
+    const std::string problems = problemsOf(*score, ink);
+    EXPECT_EQ(problems.find("on the lines of staff"), std::string::npos) << problems;
+    int texts = 0;
+    for (const auto& text : score->textList())
+        if (text->string() == "espressivo" && text->staffAssoc() != nullptr) {
+            ++texts;
+            EXPECT_LT(text->bounds().maxY(), text->staffAssoc()->bottomLine()) << "under its own staff";
+        }
+    EXPECT_EQ(texts, 1);
+}
+
 TEST(PageSignsClear, AMeasureNumberStandsClearOfTheMarksUnderIt)
 {
     std::string error;
