@@ -145,10 +145,13 @@ Editor::ImageList editorBeamsOneVoice(const Editor::ImageList& list, const LMIma
 
 // A group over notes of both staves of a part whose stems the file points
 // towards each other (up from the lower staff, down from the upper) keeps
-// them so, every stem reaching the middle of the room between the staves,
-// where the beam then runs: the one side a group otherwise gives all its
-// stems would stretch one staff's stems over the whole of the other staff.
-// False, and nothing changed, for any other group.
+// them so, every stem reaching into the room between the staves, where the
+// beam then runs: the one side a group otherwise gives all its stems would
+// stretch one staff's stems over the whole of the other staff. The stems
+// first reach the middle of the room, whatever ends the file gave them (ends
+// laid out for the file's own staff distance, where they only tell the
+// beam's height), and the beam then takes its slant there. False, and
+// nothing changed, for any other group.
 bool editorBeamsReachBetweenStaves(const Editor::ImageList& beamed)
 {
     for (const auto& image : beamed)
@@ -655,7 +658,7 @@ void Editor::doVariableSingleBeamWith(const ImageList& list, Score& score)
     if (beamed.size() < 2)
         return;
     if (editorBeamsReachBetweenStaves(beamed))
-        Chooser::makeBeamNoAdjust(editorBeamsRaw(beamed));
+        Chooser::makeBeamBetweenStaves(editorBeamsRaw(beamed), &score);
     else
         Chooser::makeBeamNoDrawInScore(editorBeamsRaw(beamed), &score);
 }
@@ -664,7 +667,14 @@ void Editor::doFixedSingleBeamWith(const ImageList& list, Score& score)
 {
     const std::shared_ptr<LMImage> first = firstNoteOrRest(list);
     const ImageList beamed = first ? editorBeamsOneVoice(list, *first, score) : ImageList {};
-    if (beamed.size() >= 2)
+    if (beamed.size() < 2)
+        return;
+    // The file's stem ends put the beam at a height the notes around it (a
+    // dynamic in the room between the staves) were laid out for.
+    const float given = (beamed.front()->y2() + beamed.back()->y2()) / 2.0f;
+    if (editorBeamsReachBetweenStaves(beamed))
+        Chooser::makeBeamBetweenStaves(editorBeamsRaw(beamed), &score, given);
+    else
         Chooser::makeBeamNoAdjust(editorBeamsRaw(beamed));
 }
 
