@@ -1,6 +1,7 @@
 // The beam commands: unbeam, one beam per selection or rectangle, and beaming
 // along the beat groups of each measure.
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <span>
 #include <typeinfo>
@@ -170,6 +171,48 @@ bool editorBeamsReachBetweenStaves(const Editor::ImageList& beamed)
     for (const auto& image : beamed)
         image->sety2(middle);
     return true;
+}
+
+// The notes of the list on the first one's system, as chords, in time
+// order, when they stand on two neighbouring staves in two voices, the first
+// one's and one of the other staff's, and no two sound at once: the group
+// Beam Notes beams across the staves, each note kept in its voice and on its
+// staff (two at one time would need one stem each at one place). Empty for
+// any other list, which is beamed in the first one's voice alone.
+Editor::ImageList editorBeamsAcrossStaves(const Editor::ImageList& list, const LMImage& first, const Score& score)
+{
+    EditorBeamsSystems systems(score);
+    const System* system = systems.of(first.measureNum());
+    Editor::ImageList notes;
+    int32_t otherVoice = -1;
+    for (const auto& image : list) {
+        if (!image || !isAnyNote(image->routineCode()) || systems.of(image->measureNum()) != system)
+            continue;
+        const int32_t voice = image->voiceNum();
+        if (voice != first.voiceNum()) {
+            if (otherVoice >= 0 && voice != otherVoice)
+                return {};
+            otherVoice = voice;
+        }
+        notes.push_back(image);
+    }
+    if (otherVoice < 0)
+        return {};
+    Editor::ImageList chords;
+    Editor::recreateChords(notes, chords);
+    Editor::sortNotes(chords);
+    const auto [upper, lower] = LMBeam::outerStavesOf(editorBeamsRaw(chords));
+    if (upper == nullptr || lower == nullptr || std::abs(upper->gStaffNum() - lower->gStaffNum()) != 1)
+        return {};
+    for (std::size_t k = 0; k < chords.size(); ++k) {
+        const LMImage& chord = *chords[k];
+        if (chord.staffAssoc() != upper && chord.staffAssoc() != lower)
+            return {};
+        if (k > 0 && chords[k - 1]->measureNum() == chord.measureNum() &&
+            chords[k - 1]->beatPos() == chord.beatPos())
+            return {};
+    }
+    return chords;
 }
 
 void editorBeamsRecalcStem(LMImage& image)
@@ -603,6 +646,17 @@ Editor::ImageList Editor::doSingleBeamWith(const ImageList& list, ScoreView& sco
     const std::shared_ptr<LMImage> first = firstNoteOrRest(list);
     if (!first)
         return {};
+    if (ImageList across = editorBeamsAcrossStaves(list, *first, score); !across.empty()) {
+        Undoer& undoer = score.undoer();
+        editorBeamsRecord(undoer, across);
+        editorBeamsRemoveOldBeams(across, &undoer);
+        // Each stem points towards the other staff, where the beam runs.
+        const auto [upper, lower] = LMBeam::outerStavesOf(editorBeamsRaw(across));
+        for (const auto& member : across)
+            BeamMember(member.get()).checkStemFlip(member->staffAssoc() == upper ? -1 : 1);
+        Chooser::makeBeamBetweenStaves(editorBeamsRaw(across), &score);
+        return across;
+    }
     const ImageList candidates = editorBeamsCandidates(list, *first, score);
     if (candidates.size() < 2)
         return {};
