@@ -160,17 +160,24 @@ bool overlap(const Rect& a, const Rect& b)
 
 // The beams an object draws: the long, thin polygons it fills (a head is a
 // glyph, a stem a stroked line).
-std::vector<Rect> beamsDrawnBy(LMImage& image, test::InkDrawer& ink)
+std::vector<Rect> beamsDrawnBy(LMImage& image, test::InkDrawer& ink, double longerBy = 3.0)
 {
     RecordingCanvas canvas;
     image.drawImage(DrawContext {canvas, ink.drawer(), Rect {-1e6, -1e6, 2e6, 2e6}, 0});
     std::vector<Rect> beams;
     for (const test::Painted& painted : test::painted(canvas)) {
         const Rect box = painted.path.boundingBox();
-        if (painted.filled && !test::curved(painted.path) && box.width > 3 * box.height)
+        if (painted.filled && !test::curved(painted.path) && box.width > longerBy * box.height)
             beams.push_back(box);
     }
     return beams;
+}
+
+// The beams of a group as the beam draws them: every polygon it fills,
+// however steep (a short group's box is nearly as high as wide).
+std::vector<Rect> beamsOfGroupDrawn(LMBeam& beam, test::InkDrawer& ink)
+{
+    return beamsDrawnBy(beam, ink, 1.0);
 }
 
 // The box of the glyphs an object draws (a tuplet's number).
@@ -333,11 +340,35 @@ TEST(PianoStavesBeams, AllStemsOfABeamBetweenTheStavesAreLongEnough)
             EXPECT_GE(length / step, static_cast<float>(view.minimumSteps()) - 0.01f)
                 << "the stem of staff " << member->staffAssoc()->gStaffNum() + 1 << " at x " << member->x1();
         }
-        for (const Rect& drawn : beamsDrawnBy(*beam.noteList().front(), ink)) {
+        const std::vector<Rect> beams = beamsOfGroupDrawn(const_cast<LMBeam&>(beam), ink);
+        EXPECT_FALSE(beams.empty());
+        for (const Rect& drawn : beams) {
             EXPECT_LT(drawn.maxY(), upper->bottomLine()) << "a beam on the upper staff's lines";
             EXPECT_GT(drawn.y, lower->topLine()) << "a beam on the lower staff's lines";
         }
     });
+}
+
+// Where the file gives no stem ends, the beams of a group (two for
+// sixteenths) stand around the middle of the room between the staves when the
+// stems leave it so, as in these groups: their ink centred half way between
+// the upper staff's bottom line and the lower staff's top line.
+TEST(PianoStavesBeams, TheBeamsOfAGroupStandAroundTheMiddleOfTheRoom)
+{
+    test::InkDrawer ink;
+    const std::unique_ptr<ScoreView> score = imported(slantFixtures[0]);
+    ASSERT_TRUE(score);
+    for (LMBeam* beam : beamsOf(*score)) {
+        SCOPED_TRACE("the beam from x " + std::to_string(beam->noteList().front()->x1()));
+        const auto [upper, lower] = LMBeam::outerStavesOf(beam->noteList());
+        ASSERT_TRUE(upper != nullptr && lower != nullptr);
+        std::optional<Rect> drawn;
+        for (const Rect& run : beamsOfGroupDrawn(*beam, ink))
+            drawn = drawn ? drawn->united(run) : run;
+        ASSERT_TRUE(drawn);
+        const float middle = (upper->bottomLine() + lower->topLine()) / 2.0f;
+        EXPECT_NEAR(drawn->y + drawn->height / 2.0, middle, 0.5);
+    }
 }
 
 }  // namespace piano_staves_beams_test
