@@ -215,6 +215,24 @@ Editor::ImageList editorBeamsAcrossStaves(const Editor::ImageList& list, const L
     return chords;
 }
 
+// Where the stem ends a file gives put a group's beam: half way between
+// where the stems pointing down end and where those pointing up do, the
+// height the notes around it (a dynamic in the room between the staves)
+// were laid out for, the same for a group that starts on either staff.
+float editorBeamsHeightGiven(const Editor::ImageList& beamed)
+{
+    float sums[2] = {0.0f, 0.0f};
+    int32_t counts[2] = {0, 0};
+    for (const auto& image : beamed) {
+        const std::size_t side = BeamMember(image.get()).forceDirection() == -1 ? 0 : 1;
+        sums[side] += image->y2();
+        ++counts[side];
+    }
+    if (counts[0] == 0 || counts[1] == 0)
+        return (beamed.front()->y2() + beamed.back()->y2()) / 2.0f;
+    return (sums[0] / static_cast<float>(counts[0]) + sums[1] / static_cast<float>(counts[1])) / 2.0f;
+}
+
 void editorBeamsRecalcStem(LMImage& image)
 {
     // A plain note is not asked for its type (an unbeam sets every selected stem).
@@ -723,9 +741,7 @@ void Editor::doFixedSingleBeamWith(const ImageList& list, Score& score)
     const ImageList beamed = first ? editorBeamsOneVoice(list, *first, score) : ImageList {};
     if (beamed.size() < 2)
         return;
-    // The file's stem ends put the beam at a height the notes around it (a
-    // dynamic in the room between the staves) were laid out for.
-    const float given = (beamed.front()->y2() + beamed.back()->y2()) / 2.0f;
+    const float given = editorBeamsHeightGiven(beamed);
     if (editorBeamsReachBetweenStaves(beamed))
         Chooser::makeBeamBetweenStaves(editorBeamsRaw(beamed), &score, given);
     else

@@ -371,6 +371,28 @@ TEST(PianoStavesBeams, TheBeamsOfAGroupStandAroundTheMiddleOfTheRoom)
     }
 }
 
+// A file that ends every stem of its groups alike (Mandoline's accompaniment)
+// gets its beams at one height, whichever staff a group starts on: half way
+// between where its down stems and its up stems end.
+TEST(PianoStavesBeams, GroupsAFileEndsAlikeStandAtOneHeight)
+{
+    test::InkDrawer ink;
+    const std::unique_ptr<ScoreView> score = imported(fixtures[0]);
+    ASSERT_TRUE(score);
+    std::optional<double> first;
+    for (LMBeam* beam : beamsOf(*score)) {
+        SCOPED_TRACE("the beam from x " + std::to_string(beam->noteList().front()->x1()));
+        std::optional<Rect> drawn;
+        for (const Rect& run : beamsOfGroupDrawn(*beam, ink))
+            drawn = drawn ? drawn->united(run) : run;
+        ASSERT_TRUE(drawn);
+        const double centre = drawn->y + drawn->height / 2.0;
+        if (!first)
+            first = centre;
+        EXPECT_NEAR(centre, *first, 0.5);
+    }
+}
+
 }  // namespace piano_staves_beams_test
 }  // namespace
 }  // namespace tessarel
