@@ -10,6 +10,7 @@
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
+#include "model/beams/LMSubBeam.h"
 #include "model/beams/LMTuplet.h"
 #include "model/core/ImagePrefetch.h"
 #include "model/core/LMImage.h"
@@ -145,8 +146,17 @@ void undoerSetBeamLinks(LMImage& live, const BeamMember& liveMember, const std::
     liveMember.setIsFirstNote(first);
     const std::shared_ptr<LMBeam> restored = liveMember.beam();
     if (restored && !restored->noteList().empty() && restored->noteList().back() == &live) {
+        // Setting the stems again turns the runs to one side for all; the
+        // runs keep the sides they had with the stems the record gives back
+        // (a beam between two staves stacks its runs by its first stem).
+        std::vector<int32_t> sides;
+        for (const auto& run : restored->subBeams())
+            sides.push_back(run->direction());
         restored->reconnectNotes();
         restored->adjustAllStems();
+        if (restored->subBeams().size() == sides.size())
+            for (std::size_t k = 0; k < sides.size(); ++k)
+                restored->subBeams()[k]->setBeamDirection(sides[k]);
     }
 }
 
