@@ -90,9 +90,18 @@ namespace {
 
 constexpr std::size_t rbPartNoNoteOff = std::numeric_limits<std::size_t>::max();
 
+// A note-off ends the note of its key on its own channel: a file of one track
+// (format 0) holds every channel's notes, and one channel's note-off at the
+// time another channel strikes the key ends only its own.
+int32_t rbPartKeyOnChannel(const RBNote& note)
+{
+    return static_cast<int32_t>(note.midiChan()) * 256 + note.keyNum();
+}
+
 // For each note-on, the index of the first note-off after it in list order
-// with its key (findNoteOff's answer for every note-on at once, in one pass
-// from the end, so a take of many sounding notes is not searched per note).
+// with its key and channel (findNoteOff's answer for every note-on at once, in
+// one pass from the end, so a take of many sounding notes is not searched per
+// note).
 std::vector<std::size_t> rbPartNextNoteOffs(const RBPart::NoteList& notes)
 {
     std::vector<std::size_t> next(notes.size(), rbPartNoNoteOff);
@@ -100,10 +109,10 @@ std::vector<std::size_t> rbPartNextNoteOffs(const RBPart::NoteList& notes)
     for (std::size_t i = notes.size(); i-- > 0;) {
         const RBNote& note = *notes[i];
         if (note.noteType() == RBNote::noteOnType) {
-            if (const auto found = nearest.find(note.keyNum()); found != nearest.end())
+            if (const auto found = nearest.find(rbPartKeyOnChannel(note)); found != nearest.end())
                 next[i] = found->second;
         } else if (note.noteType() == RBNote::noteOffType) {
-            nearest[note.keyNum()] = i;
+            nearest[rbPartKeyOnChannel(note)] = i;
         }
     }
     return next;
@@ -153,7 +162,7 @@ std::shared_ptr<RBNote> RBPart::findNoteOff(const RBNote& note, std::size_t inde
 {
     for (std::size_t i = index + 1; i < m_notes.size(); ++i) {
         const auto& other = m_notes[i];
-        if (other->noteType() == RBNote::noteOffType && other->keyNum() == note.keyNum())
+        if (other->noteType() == RBNote::noteOffType && rbPartKeyOnChannel(*other) == rbPartKeyOnChannel(note))
             return other;
     }
     return nullptr;

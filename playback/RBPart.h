@@ -42,7 +42,8 @@ public:
     void quantizeWith(float grid, float swallow);
     // Each note-on with a matching note-off gets their distance as duration.
     void setDurations();
-    // The first note-off after the index in list order with the note's key.
+    // The first note-off after the index in list order with the note's key
+    // and channel.
     std::shared_ptr<RBNote> findNoteOff(const RBNote& note, std::size_t index) const;
     // Moves that note-off by delta beats; nothing when there is none.
     void adjustAssociatedNoteOffBy(const RBNote& note, std::size_t index, double delta);

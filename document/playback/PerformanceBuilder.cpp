@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "document/score/ScoreView.h"
 #include "document/playback/DisplayScheduling.h"
@@ -226,8 +231,8 @@ struct BuilderVoiceWalk {
 
 }  // namespace
 
-void PerformanceBuilder::addSetupEvents(
-    const ScoreView& score, Player& player, int32_t voice, int32_t start, const Options& options)
+void PerformanceBuilder::addSetupEvents(const ScoreView& score, Player& player, int32_t voice, int32_t start,
+    const Options& options, std::optional<float> openingLevel)
 {
     const int32_t staff = voice / ScoreView::voicesPerStaff;
     const int32_t channel = builderEventChannel(score, std::clamp(staff, 0, ScoreView::maxStaves - 1));
@@ -237,8 +242,9 @@ void PerformanceBuilder::addSetupEvents(
     events.sendBankChangeInVoiceAt(StaffRouting::bankOnAt(score, staff, start), voice, 0.0, channel, options.activity);
     events.sendPatchChangeInVoiceAt(StaffRouting::patchOnAt(score, staff, start), voice, 0.0, channel, options.activity);
     events.sendPanningLocationInVoiceAtTime(StaffRouting::panningPositionAt(score, staff), voice, 0.0, channel);
-    events.sendVolumeSettingInVoiceAtTime(
-        StaffRouting::volumeOnAtOnDevice(score, staff, start, deviceCode, options.playsDynamics, options.dynamicValue),
+    events.sendVolumeSettingInVoiceAtTime(openingLevel ? static_cast<int32_t>(*openingLevel)
+                                                       : StaffRouting::volumeOnAtOnDevice(score, staff, start, deviceCode,
+                                                             options.playsDynamics, options.dynamicValue),
         voice, 0.0, channel);
     // A later start carries the sound the music before it had set up.
     if (start > 0) {
@@ -312,14 +318,18 @@ int32_t PerformanceBuilder::getVelocity(const LMNote& note, const Options& optio
     return std::min(velocity, 120);
 }
 
-std::vector<CTStaff> PerformanceBuilder::buildDynamicsFromWithDelay(
-    const ScoreView& score, const std::vector<int32_t>& order, float delay, const Options& options)
+namespace {
+
+// The dynamics of the playing staves along the order, from the delay on; a
+// staff that `opening` names starts at that level.
+std::vector<CTStaff> dynamicsAlong(const ScoreView& score, const std::vector<int32_t>& order, float delay,
+    const PerformanceBuilder::Options& options, const std::map<int32_t, float>& opening)
 {
     std::vector<CTStaff> staves;
     const auto& voices = score.voices();
-    const std::vector<MeasureBeats> measures = measureBeats(score);
+    const std::vector<MeasureBeats> measures = PerformanceBuilder::measureBeats(score);
     for (int32_t voice = 0; voice < static_cast<int32_t>(voices.size()); ++voice) {
-        if (!checkMutesAndSolos(score, voice))
+        if (!PerformanceBuilder::checkMutesAndSolos(score, voice))
             continue;
         const int32_t staff = voice / ScoreView::voicesPerStaff;
         const int32_t bit = staff < ScoreView::maxStaves ? score.fields().soundMessageData[static_cast<std::size_t>(staff)] : 0;
@@ -327,14 +337,8 @@ std::vector<CTStaff> PerformanceBuilder::buildDynamicsFromWithDelay(
             continue;
         if (voice % ScoreView::voicesPerStaff == 0 || staves.empty()) {
             staves.emplace_back(staff, options.dynamicValue);
-            // Played from a later measure, the staff goes on at the dynamic in
-            // force there: a hairpin near the start swells from it, and the
-            // notes before the next mark keep its level.
-            const int32_t start = order.empty() ? 0 : order.front();
-            if (start > 0 && StaffRouting::lastDynamicBefore(score, start, staff) != 0)
-                staves.back().addMarker({CTStaff::Dynamic,
-                    static_cast<float>(StaffRouting::findLastVelocityBeforeOn(score, start, staff, bit, options.dynamicValue)),
-                    delay});
+            if (const auto level = opening.find(staff); level != opening.end())
+                staves.back().addMarker({CTStaff::Dynamic, level->second, delay});
         }
         CTStaff& markers = staves.back();
         const auto& measuresOfVoice = voices[static_cast<std::size_t>(voice)];
@@ -359,6 +363,10 @@ std::vector<CTStaff> PerformanceBuilder::buildDynamicsFromWithDelay(
                         const float length = score.calcDurFromToInScore(
                             hairpin->measureNum(), hairpin->beatPos(), hairpin->measureNum2(), hairpin->beatPos2());
                         const float at = hairpin->beatPos() * beatMultiplier + base;
+                        // A diminuendo is kept where it ends; one begun before
+                        // the walk's first measure is the caller's to go on with.
+                        if (at + std::min(length, 0.0f) < delay - 1e-3f)
+                            continue;
                         // A hairpin from or to nothing starts or ends at the softest.
                         if (hairpin->hasNiente() && length > 0.0f)
                             markers.addDynamicMarker(49, bit, at - 0.1f);
@@ -371,6 +379,64 @@ std::vector<CTStaff> PerformanceBuilder::buildDynamicsFromWithDelay(
             start += static_cast<double>(measures[static_cast<std::size_t>(m)].beats) * static_cast<double>(beatMultiplier);
         }
     }
+    return staves;
+}
+
+}  // namespace
+
+
+std::vector<CTStaff> PerformanceBuilder::buildDynamicsFromWithDelay(
+    const ScoreView& score, const std::vector<int32_t>& order, float delay, const Options& options)
+{
+    const int32_t start = order.empty() ? 0 : order.front();
+    if (start <= 0)
+        return dynamicsAlong(score, order, delay, options, {});
+    // Played from a later measure, each staff goes on at the level the music
+    // before has brought it to: the dynamic in force there, or as far as a
+    // hairpin running into the start has taken it, that hairpin then going
+    // the rest of its way. The measures before the start, walked in the
+    // score's order ahead of the order, give the levels on one time line.
+    const std::vector<MeasureBeats> measures = measureBeats(score);
+    std::vector<int32_t> whole;
+    double startBeat = 0.0;
+    for (int32_t m = 0; m < start && static_cast<std::size_t>(m) < measures.size(); ++m) {
+        whole.push_back(m);
+        startBeat += static_cast<double>(measures[static_cast<std::size_t>(m)].beats) *
+            static_cast<double>(measures[static_cast<std::size_t>(m)].beatMultiplier);
+    }
+    whole.insert(whole.end(), order.begin(), order.end());
+    // Marker positions are single floats: a thousandth of a beat tells them apart.
+    constexpr double slack = 1e-3;
+    // The early placement of each volume step (CTStaff::sendDynamics).
+    constexpr double early = 0.05;
+    std::map<int32_t, float> opening;
+    std::map<int32_t, std::vector<CTStaff::DynamicMarker>> rampRests;
+    for (const CTStaff& staff : dynamicsAlong(score, whole, 0.0f, options, {})) {
+        const auto& markers = staff.dynamicMarkers();
+        const auto later = std::find_if(markers.begin(), markers.end(), [startBeat](const CTStaff::DynamicMarker& marker) {
+            return static_cast<double>(marker.scorePos) >= startBeat - slack;
+        });
+        if (later == markers.begin())
+            continue;
+        const double nextMark = later == markers.end() ? std::numeric_limits<double>::infinity()
+                                                       : static_cast<double>(later->scorePos);
+        std::vector<std::pair<double, float>> steps;
+        staff.sendDynamics([&steps](float value, float time) { steps.emplace_back(static_cast<double>(time), value); });
+        std::stable_sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [time, value] : steps) {
+            if (time <= startBeat + slack)
+                opening[staff.staffID()] = value;
+            else if (time < nextMark - early - slack)
+                rampRests[staff.staffID()].push_back(
+                    {CTStaff::Dynamic, value, static_cast<float>(time + early - startBeat) + delay});
+        }
+    }
+    std::vector<CTStaff> staves = dynamicsAlong(score, order, delay, options, opening);
+    // What is left of a hairpin into the start: its steps as levels of their own.
+    for (CTStaff& staff : staves)
+        if (const auto rest = rampRests.find(staff.staffID()); rest != rampRests.end())
+            for (const CTStaff::DynamicMarker& step : rest->second)
+                staff.addMarker(step);
     return staves;
 }
 
@@ -405,6 +471,17 @@ PerformanceBuilder::Result PerformanceBuilder::createAllVoicesFromWithDelay(
     const TempoFrame frame {measures, tempo};
     const bool exporting = options.activity == Activity::SavingScore;
     const std::vector<CTStaff> dynamics = buildDynamicsFromWithDelay(score, result.order, delay, options);
+    // From a later start, a staff's volume opens at the level its dynamics
+    // have reached there, which a hairpin running into the start may have
+    // taken past the last mark: the set-up's volume comes after the level
+    // sent a step early, and holds until the next step.
+    std::map<int32_t, float> openingLevels;
+    if (start > 0)
+        for (const CTStaff& staff : dynamics)
+            staff.sendDynamics([&](float value, float time) {
+                if (time <= delay + 1e-3f)
+                    openingLevels[staff.staffID()] = value;
+            });
     // Part 0 opens with the tempo (the map's walk sends it when the map is on
     // or the start is later) and carries each meter and key as it changes.
     if (!score.tempoMap().isOn() && start == 0)
@@ -432,8 +509,11 @@ PerformanceBuilder::Result PerformanceBuilder::createAllVoicesFromWithDelay(
         BuilderVoiceWalk walk {score, player, options, frame, voice, StaffRouting::playbackTransAt(score, staff)};
         walk.playbackStart = result.jumpTime;
         walk.delay = delay;
-        if (voice % ScoreView::voicesPerStaff == 0 || exporting)
-            addSetupEvents(score, player, voice, start, options);
+        if (voice % ScoreView::voicesPerStaff == 0 || exporting) {
+            const auto opening = openingLevels.find(staff);
+            addSetupEvents(score, player, voice, start, options,
+                opening != openingLevels.end() ? std::optional<float>(opening->second) : std::nullopt);
+        }
         const auto& measuresOfVoice = score.voices()[static_cast<std::size_t>(voice)];
         double measureStart = delay;
         float lastMaxTempo = 0.0f;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "playback/CTStaff.h"
@@ -66,9 +67,11 @@ public:
 
     static bool voiceHasNotes(const ScoreView& score, int32_t voice);
     // What a staff's first voice (every voice of an export) opens with, at 0:
-    // its bank, program, pan and starting volume, and from a later start the
-    // last key switch and controller mark before it.
-    static void addSetupEvents(const ScoreView& score, Player& player, int32_t voice, int32_t start, const Options& options);
+    // its bank, program, pan and starting volume (the opening level when one
+    // is given), and from a later start the last key switch and controller
+    // mark before it.
+    static void addSetupEvents(const ScoreView& score, Player& player, int32_t voice, int32_t start,
+        const Options& options, std::optional<float> openingLevel = std::nullopt);
     // A mute wins; a solo plays; any other staff's solo silences the rest.
     static bool checkMutesAndSolos(const ScoreView& score, int32_t voice);
     // The note's velocity, its (or its chord's) articulation's change and the

@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -324,26 +325,93 @@ void separateUnisons(RBScore& performance)
     }
 }
 
+// One expression controller serves a channel: where staves share one (the
+// two staves of a piano part, as a MusicXML file routes them) and any of
+// them has dynamics, the expression one staff's hairpin needs would move the
+// other staff's notes too. Each staff after the first on such a channel
+// moves to a channel no part uses, its set-up, controllers and notes with
+// it. Answers the channels still shared by a staff with dynamics: the drum
+// channel, whose staves keep it, and any channel where none was spare.
+std::set<int32_t> stavesOnChannelsOfTheirOwn(RBScore& performance, const std::set<int32_t>& withDynamics)
+{
+    constexpr int32_t drums = percussionChannel - 1;
+    const auto& parts = performance.parts();
+    std::array<bool, 16> used {};
+    std::array<std::set<int32_t>, 16> stavesOn;
+    const auto staffOf = [](const RBPart& part) { return part.infoNote() != nullptr ? part.infoNote()->staffID() : -1; };
+    for (const std::shared_ptr<RBPart>& part : parts) {
+        const int32_t fallback = RBMidiFileWriter::defaultChannelOf(*part);
+        for (const std::shared_ptr<RBNote>& event : part->notes()) {
+            const int32_t type = event->noteType();
+            if (type != RBNote::noteOnType && type != RBNote::noteOffType && type != RBNote::programChangeType &&
+                type != RBNote::controllerType && type != RBNote::pitchBendType && type != RBNote::bankChangeType)
+                continue;
+            const auto channel = static_cast<std::size_t>(RBMidiFileWriter::channelIndexOf(event->midiChan(), fallback));
+            used[channel] = true;
+            if (type == RBNote::noteOnType && staffOf(*part) >= 0)
+                stavesOn[channel].insert(staffOf(*part));
+        }
+    }
+    std::vector<int32_t> spares;
+    for (int32_t channel = 15; channel >= 0; --channel)
+        if (!used[static_cast<std::size_t>(channel)] && channel != drums)
+            spares.push_back(channel);
+    std::set<int32_t> shared;
+    // Per staff and channel, the channel it moves to.
+    std::map<std::pair<int32_t, int32_t>, int32_t> moves;
+    for (int32_t channel = 0; channel < 16; ++channel) {
+        const std::set<int32_t>& staves = stavesOn[static_cast<std::size_t>(channel)];
+        if (staves.size() < 2 ||
+            std::none_of(staves.begin(), staves.end(), [&](int32_t staff) { return withDynamics.count(staff) != 0; }))
+            continue;
+        for (auto staff = std::next(staves.begin()); staff != staves.end(); ++staff) {
+            if (channel == drums || spares.empty()) {
+                shared.insert(channel);
+                break;
+            }
+            moves[{*staff, channel}] = spares.back();
+            spares.pop_back();
+        }
+    }
+    for (const std::shared_ptr<RBPart>& part : parts) {
+        const int32_t staff = staffOf(*part);
+        const int32_t fallback = RBMidiFileWriter::defaultChannelOf(*part);
+        for (const std::shared_ptr<RBNote>& event : part->notes())
+            if (const auto move = moves.find({staff, RBMidiFileWriter::channelIndexOf(event->midiChan(), fallback)});
+                move != moves.end())
+                event->setMidiChan(static_cast<int16_t>(move->second + 1));
+        if (const auto move = moves.find({staff, fallback}); move != moves.end() && part->infoNote()->midiChan() >= 1)
+            part->infoNote()->setMidiChan(static_cast<int16_t>(move->second + 1));
+    }
+    return shared;
+}
+
 // Playback shapes a staff's loudness by its dynamics and hairpins as volume
-// changes; a file's readers go by the notes' velocities, and the file would
-// hold every note at the velocity it was entered with. Each note-on of a
-// staff with dynamics takes the level the performance plays it at (the
-// volume curve's value at its start, as the preferences scale the marks),
-// times its own velocity over the 64 a note is entered with, so that an
-// accent stays louder than its neighbours. Notes before a staff's first
+// changes on its channel; a file's readers go by the notes' velocities, and
+// the file would hold every note at the velocity it was entered with. Each
+// note-on of a staff with dynamics takes the level the performance plays it
+// at (the volume curve's value at its start, as the preferences scale the
+// marks), times its own velocity over the 64 a note is entered with, so that
+// an accent stays louder than its neighbours. Notes before a staff's first
 // dynamic keep their velocities; so does every note when the preferences
 // turn playing dynamics off, and on a staff of the outside sample player,
 // whose dynamics the performance carries as volume changes already.
 //
 // A velocity holds for the whole note, so a note held while the level moves
-// (under a hairpin, or a mark during the note) would not follow it. Where
-// the notes struck together sound alone on their channel, nothing struck
-// before still sounding, and the level changes before anything is struck
-// again, they are struck at the highest level of that stretch and the
-// expression controller (11) carries the level as a share of it, stepping
-// as the performance's volume does, back at its full 127 where the next
-// notes are struck. Where an earlier note still sounds, one controller cannot
-// follow both notes' levels: the notes keep the level at their starts.
+// (under a hairpin, or a mark during the note) would not follow it; the
+// expression controller (11) carries the moves instead. A stretch of the
+// channel sounds from a strike until the channel falls silent. Where the
+// level moves while a stretch sounds, the expression is the level as a share
+// of the stretch's highest, stepping as the performance's volume does, and
+// each note struck in the stretch takes its level relative to the expression
+// in force at its start: what sounds, velocity times expression, is the level
+// playback has at every moment, for notes held through the move and notes
+// struck in it alike, however many sound together. One controller serves the
+// whole channel, so a stretch's notes share that highest level; a stretch
+// whose level holds plays at full expression (127) with the levels in its
+// velocities. Staves sharing a channel get channels of their own first
+// (stavesOnChannelsOfTheirOwn); where none is spare, the notes of a shared
+// channel keep the levels at their starts.
 void velocitiesFollowDynamics(const ScoreView& score, RBScore& performance, int32_t startMeasure)
 {
     const Preferences& preferences = score.preferences();
@@ -371,6 +439,11 @@ void velocitiesFollowDynamics(const ScoreView& score, RBScore& performance, int3
         });
         std::stable_sort(curve.begin(), curve.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     }
+    std::set<int32_t> withDynamics;
+    for (const auto& [staff, curve] : curves)
+        if (!curve.empty())
+            withDynamics.insert(staff);
+    const std::set<int32_t> shared = stavesOnChannelsOfTheirOwn(performance, withDynamics);
     constexpr double enteredVelocity = 64.0;
     // The level at a time: before the first mark, the entered velocity's.
     const auto levelAt = [](const Curve& curve, double time) {
@@ -378,26 +451,28 @@ void velocitiesFollowDynamics(const ScoreView& score, RBScore& performance, int3
             [](double t, const auto& point) { return t < point.first; });
         return after == curve.begin() ? enteredVelocity : std::prev(after)->second;
     };
-    // Every note of a staff: its part, its note-on and where it ends.
+    // Every note of a staff's channel: its part, its note-on and where it ends.
     struct Struck {
         std::size_t part;
         RBNote* on;
         int64_t start;
         int64_t end;
     };
-    std::map<int32_t, std::vector<Struck>> notesOf;
+    std::map<std::pair<int32_t, int32_t>, std::vector<Struck>> notesOf;
     const auto& parts = performance.parts();
     for (std::size_t p = 0; p < parts.size(); ++p) {
         const std::shared_ptr<RBNote>& info = parts[p]->infoNote();
         if (info == nullptr || curves.count(info->staffID()) == 0)
             continue;
-        auto& notes = notesOf[info->staffID()];
+        const int32_t fallback = RBMidiFileWriter::defaultChannelOf(*parts[p]);
         std::map<std::pair<int32_t, int32_t>, std::vector<std::size_t>> open;
         for (const std::shared_ptr<RBNote>& event : parts[p]->notes()) {
             const int32_t type = event->noteType();
             if (type != RBNote::noteOnType && type != RBNote::noteOffType)
                 continue;
-            auto& waiting = open[{event->midiChan(), event->keyNum()}];
+            const int32_t channel = RBMidiFileWriter::channelIndexOf(event->midiChan(), fallback);
+            auto& notes = notesOf[{info->staffID(), channel}];
+            auto& waiting = open[{channel, event->keyNum()}];
             const int64_t at = RBMidiFileWriter::quantaOf(event->timeTag());
             if (type == RBNote::noteOnType) {
                 waiting.push_back(notes.size());
@@ -409,12 +484,8 @@ void velocitiesFollowDynamics(const ScoreView& score, RBScore& performance, int3
         }
     }
     std::vector<RBPart::NoteList> added(parts.size());
-    // An expression change on the note's channel unless it repeats the value
-    // sent before; answers the value in force.
-    const auto expression = [&](const Struck& note, double time, double share, long before) {
-        const long value = std::clamp(std::lround(127.0 * share), 1L, 127L);
-        if (value == before)
-            return value;
+    // An expression change on the note's channel, in its part.
+    const auto expression = [&added](const Struck& note, double time, long value) {
         auto event = std::make_shared<RBNote>(time);
         event->setNoteType(RBNote::controllerType);
         event->setValue1(11);
@@ -422,28 +493,26 @@ void velocitiesFollowDynamics(const ScoreView& score, RBScore& performance, int3
         event->setMidiChan(note.on->midiChan());
         event->setStaffID(note.on->staffID());
         added[note.part].push_back(std::move(event));
-        return value;
     };
-    for (auto& [staff, notes] : notesOf) {
-        const Curve& curve = curves[staff];
+    for (auto& [key, notes] : notesOf) {
+        const Curve& curve = curves[key.first];
         if (curve.empty())
             continue;
         std::stable_sort(notes.begin(), notes.end(), [](const Struck& a, const Struck& b) { return a.start < b.start; });
-        // The latest end of the notes struck before the group.
-        int64_t heldUntil = std::numeric_limits<int64_t>::min();
-        // The notes that took the expression down, where it is to go back up.
-        std::optional<Struck> lowered;
+        // The expression the channel was last sent (a receiver starts at 127).
+        long sent = 127;
         for (std::size_t first = 0; first < notes.size();) {
             std::size_t last = first;
-            int64_t groupEnd = notes[first].end;
-            while (last + 1 < notes.size() && notes[last + 1].start == notes[first].start)
-                groupEnd = std::max(groupEnd, notes[++last].end);
-            const int64_t next = last + 1 < notes.size() ? notes[last + 1].start : std::numeric_limits<int64_t>::max();
+            int64_t stretchEnd = notes[first].end;
+            while (last + 1 < notes.size() &&
+                (notes[last + 1].start < stretchEnd || notes[last + 1].start == notes[last].start))
+                stretchEnd = std::max(stretchEnd, notes[++last].end);
             const double start = notes[first].on->timeTag();
             const double level = levelAt(curve, start);
-            // The levels the group sounds through: the volume steps after its
-            // start, up to the last one sent ahead of anything struck next.
-            const double until = static_cast<double>(std::min(groupEnd, next)) / RBMidiFileWriter::quantaSize - 0.051;
+            // The levels the stretch sounds through: the volume steps after
+            // its start, up to the last one sent ahead of what is struck after
+            // it (the performance sends each step a little early).
+            const double until = static_cast<double>(stretchEnd) / RBMidiFileWriter::quantaSize - 0.051;
             const auto from = std::upper_bound(curve.begin(), curve.end(), start,
                 [](double t, const auto& point) { return t < point.first; });
             auto to = from;
@@ -453,26 +522,35 @@ void velocitiesFollowDynamics(const ScoreView& score, RBScore& performance, int3
                 peak = std::max(peak, to->second);
                 moves = moves || to->second != level;
             }
-            // Nothing struck earlier sounds on, and nothing of the group
-            // sounds into the next strike, which sets the expression back.
-            const bool alone = heldUntil <= notes[first].start && groupEnd <= next;
-            if (lowered) {
-                expression(*lowered, start, 1.0, -1);
-                lowered.reset();
+            // On a channel other staves share, the notes keep the levels at their starts.
+            moves = moves && peak > 0.0 && shared.count(key.second) == 0;
+            // The expression through the stretch, each value from its time on.
+            std::vector<std::pair<double, long>> shares;
+            const auto shareOf = [peak](double value) {
+                return std::clamp(std::lround(127.0 * value / peak), 1L, 127L);
+            };
+            if (moves) {
+                shares.emplace_back(start, shareOf(level));
+                for (auto point = from; point != to; ++point)
+                    shares.emplace_back(std::max(point->first, start), shareOf(point->second));
+            } else {
+                shares.emplace_back(start, 127L);
             }
-            const double struck = moves && alone ? peak : level;
+            for (const auto& [time, value] : shares) {
+                if (value == sent)
+                    continue;
+                expression(notes[first], time, value);
+                sent = value;
+            }
             for (std::size_t k = first; k <= last; ++k) {
-                const double velocity = std::round(static_cast<double>(notes[k].on->velocity()) * struck / enteredVelocity);
+                const double onset = notes[k].on->timeTag();
+                const auto after = std::upper_bound(shares.begin(), shares.end(), onset,
+                    [](double t, const auto& share) { return t < share.first; });
+                const double inForce = static_cast<double>(after == shares.begin() ? 127L : std::prev(after)->second);
+                const double velocity = std::round(static_cast<double>(notes[k].on->velocity()) *
+                    levelAt(curve, onset) / enteredVelocity * 127.0 / inForce);
                 notes[k].on->setVelocity(static_cast<int16_t>(std::clamp(velocity, 1.0, 127.0)));
             }
-            if (moves && alone) {
-                long sent = expression(notes[first], start, level / peak, -1);
-                for (auto point = from; point != to; ++point)
-                    sent = expression(notes[first], std::max(point->first, start), point->second / peak, sent);
-                lowered = notes[first];
-            }
-            for (std::size_t k = first; k <= last; ++k)
-                heldUntil = std::max(heldUntil, notes[k].end);
             first = last + 1;
         }
     }

@@ -247,7 +247,9 @@ void LMNote::writeLyricsTo(MusicXMLWriterState& state) const
 {
     const LMImage& place = m_chord != nullptr ? static_cast<const LMImage&>(*m_chord) : *this;
     for (const LMLyric* lyric : state.takeSyllablesAt(place)) {
-        const bool goesOn = lyric->hasDash() && lyric->dashTo() != nullptr;
+        // A hyphen with no syllable after it (the file's word breaks off)
+        // still says the word goes on, as the file said.
+        const bool goesOn = lyric->hasDash();
         const bool wentOn = state.continuesWord(*lyric);
         const char* syllabic = wentOn ? (goesOn ? "middle" : "end") : (goesOn ? "begin" : "single");
         XmlWriter& xml = state.xml();

@@ -1233,7 +1233,8 @@ TEST(MusicXMLScoreWriterRoundTrip, SyllablesAreWrittenWithTheirNotes)
 
 // A file's syllables come back out as it spells them: a ditto mark, a hyphen
 // sung alone, a hyphen or underscore inside a syllable and a leading blank are
-// text, and only the syllabic says where a word goes on.
+// text, and only the syllabic says where a word goes on, even where the file's
+// word breaks off with no syllable after it.
 TEST(MusicXMLScoreWriterRoundTrip, SyllablesKeepTheFilesText)
 {
     struct Row {
@@ -1241,10 +1242,10 @@ TEST(MusicXMLScoreWriterRoundTrip, SyllablesKeepTheFilesText)
         const char* syllabic;
     };
     const std::vector<Row> rows = {{"\"", "single"}, {"-", "single"}, {" Ah", "single"}, {"circle-x", "single"},
-        {"a_b", "single"}, {"Hal", "begin"}, {"-", "middle"}, {"lu", "end"}};
+        {"a_b", "single"}, {"Hal", "begin"}, {"-", "middle"}, {"lu", "end"}, {"Mor", "begin"}, {"gen", "middle"}};
     std::string song = "<score-partwise version=\"3.1\"><part-list><score-part id=\"P1\"><part-name>S</part-name>"
                        "</score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes><divisions>1"
-                       "</divisions><time><beats>8</beats><beat-type>4</beat-type></time><clef><sign>G</sign>"
+                       "</divisions><time><beats>10</beats><beat-type>4</beat-type></time><clef><sign>G</sign>"
                        "<line>2</line></clef></attributes>";
     for (const Row& row : rows)
         song += std::string("<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration>"

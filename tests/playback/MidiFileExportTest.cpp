@@ -372,57 +372,6 @@ const MidiCase midiCases[] = {
             EXPECT_GT(heard.back(), 105.0) << "the hairpin leads 16 above the f";
         },
         1},
-    {"a crescendo over one held note swells it",
-        // The whole note sounds alone under the crescendo from p to the f after
-        // it: struck at the hairpin's louder end, the expression controller
-        // takes it from the p up to it; the f's note plays at full expression.
-        [] { return fromGmn("{[ \\intens<\"p\"> \\crescBegin c/1 \\crescEnd \\intens<\"f\"> d/1 ]}"); },
-        [](const MidoFile& file, ScoreView&) {
-            const auto notes = file.all("note");
-            ASSERT_EQ(notes.size(), 2u);
-            const long channel = notes.front().d;
-            const std::map<long, long> expression = expressionOn(file, channel);
-            const auto heard = [&](const MidoEvent& note, long tick) {
-                return static_cast<double>(note.e) * static_cast<double>(expressionAt(expression, tick)) / 127.0;
-            };
-            // The ramp runs from the p (60) at 0 to the f (95) at the barline,
-            // the note sounding seven eighths of it.
-            for (const long tick : {0L, file.division, 2 * file.division, 7 * file.division / 2 - 1})
-                EXPECT_NEAR(heard(notes[0], tick), 60.0 + 35.0 * static_cast<double>(tick) / (4.0 * file.division), 2.0)
-                    << tick;
-            EXPECT_EQ(notes[1].e, 95);
-            EXPECT_EQ(expressionAt(expression, 4 * file.division), 127);
-        }},
-    {"a diminuendo over one held note fades it",
-        [] { return fromGmn("{[ \\intens<\"f\"> \\dimBegin c/1 \\dimEnd \\intens<\"p\"> d/1 ]}"); },
-        [](const MidoFile& file, ScoreView&) {
-            const auto notes = file.all("note");
-            ASSERT_EQ(notes.size(), 2u);
-            const std::map<long, long> expression = expressionOn(file, notes.front().d);
-            EXPECT_EQ(notes[0].e, 95);
-            EXPECT_EQ(expressionAt(expression, 0), 127);
-            const long end = 7 * file.division / 2 - 1;
-            EXPECT_NEAR(static_cast<double>(95 * expressionAt(expression, end)) / 127.0,
-                95.0 - 35.0 * static_cast<double>(end) / (4.0 * file.division), 2.0);
-            EXPECT_EQ(notes[1].e, 60);
-            EXPECT_EQ(expressionAt(expression, 4 * file.division), 127);
-        }},
-    {"notes struck under a crescendo keep their own velocities",
-        // A note struck while an earlier one still sounds gives the channel no
-        // expression change: one controller cannot follow both.
-        [] { return fromGmn("{[ \\intens<\"p\"> \\crescBegin c/4 d e f \\crescEnd g/1 ], [ \\staff<1> c2/1 _/1 ]}"); },
-        [](const MidoFile& file, ScoreView&) {
-            const auto notes = file.all("note");
-            ASSERT_FALSE(notes.empty());
-            EXPECT_TRUE(expressionOn(file, notes.front().d).empty());
-            std::vector<long> upper;
-            for (const MidoEvent& note : notes)
-                if (note.c < 72)
-                    upper.push_back(note.e);
-            EXPECT_EQ(upper.front(), 60);
-            EXPECT_TRUE(std::is_sorted(upper.begin(), upper.end())) << ::testing::PrintToString(upper);
-            EXPECT_GT(upper.back(), 70);
-        }},
     {"a key struck again while another voice holds it",
         // The half note's C sounds from 0 to its end; the second voice's C on
         // the second quarter sounds on a channel of its own, its whole length.
@@ -449,6 +398,124 @@ const MidiCase midiCases[] = {
             EXPECT_EQ(programs[channelOf[file.division]], programs[channelOf[0]]);
         }},
 };
+
+// What a channel sounds over each of its notes, as playback shapes the
+// staff's level: the note's velocity times the expression (11) in force,
+// for a note entered at 64 the level itself. Levels at the preferences'
+// values (p 60, mf 80, f 95); a hairpin to no mark leads 16 on.
+struct HairpinCase {
+    const char* name;
+    const char* gmn;
+    // The measure index the file is played from.
+    int32_t startMeasure;
+    // The level by quarter from the file's start: linear between points, a
+    // step where two points share a quarter.
+    std::vector<std::pair<double, double>> levels;
+    // From this quarter on nothing moves: full expression, the levels in the
+    // velocities (below 0: no such quarter).
+    double steadyFrom = -1.0;
+    // The levels of the second staff's notes (its own track), when they differ.
+    std::vector<std::pair<double, double>> secondStaffLevels = {};
+    // A change to the score before it is saved.
+    std::function<void(ScoreView&)> prepare = {};
+};
+
+double hairpinLevelAt(const std::vector<std::pair<double, double>>& levels, double quarter)
+{
+    if (quarter <= levels.front().first)
+        return levels.front().second;
+    for (std::size_t k = 1; k < levels.size(); ++k) {
+        const auto& [q0, l0] = levels[k - 1];
+        const auto& [q1, l1] = levels[k];
+        if (quarter < q1)
+            return q1 > q0 ? l0 + (l1 - l0) * (quarter - q0) / (q1 - q0) : l1;
+    }
+    return levels.back().second;
+}
+
+const HairpinCase hairpinCases[] = {
+    {"a crescendo over one held note swells it",
+        "{[ \\intens<\"p\"> \\crescBegin c/1 \\crescEnd \\intens<\"f\"> d/1 ]}", 0,
+        {{0.0, 60.0}, {4.0, 95.0}}, 4.0},
+    {"a diminuendo over one held note fades it",
+        "{[ \\intens<\"f\"> \\dimBegin c/1 \\dimEnd \\intens<\"p\"> d/1 ]}", 0,
+        {{0.0, 95.0}, {4.0, 60.0}}, 4.0},
+    {"a held note under quarters struck through a crescendo",
+        "{[ \\intens<\"p\"> \\crescBegin c/4 d e f \\crescEnd g/1 ], [ \\staff<1> c2/1 _/1 ]}", 0,
+        {{0.0, 60.0}, {4.0, 76.0}}, 4.0},
+    {"a held note under quarters struck through a diminuendo",
+        "{[ \\intens<\"f\"> \\dimBegin c/4 d e f \\dimEnd g/1 ], [ \\staff<1> e2/1 _/1 ]}", 0,
+        {{0.0, 95.0}, {4.0, 79.0}}, 4.0},
+    {"overlapping notes in a chain through a crescendo",
+        "{[ \\intens<\"p\"> \\crescBegin c/1 e/1 \\crescEnd \\intens<\"f\"> c/1 ], [ \\staff<1> _/2 g/1 _/2 _/1 ]}",
+        0, {{0.0, 60.0}, {8.0, 95.0}}, 8.0},
+    {"a chord held through a crescendo",
+        "{[ \\intens<\"mf\"> \\crescBegin {c/1, e, g} \\crescEnd \\intens<\"f\"> c/4 ]}", 0,
+        {{0.0, 80.0}, {4.0, 95.0}}, 4.0},
+    {"a mark under a held note steps it",
+        "{[ \\intens<\"p\"> c/4 d \\intens<\"f\"> e f ], [ \\staff<1> c2/1 ]}", 0,
+        {{0.0, 60.0}, {2.0, 60.0}, {2.0, 95.0}}},
+    {"from inside a crescendo, quarters",
+        "{[ \\intens<\"p\"> \\crescBegin c/4 d e f | g a b c2/4 \\crescEnd | \\intens<\"f\"> d2/1 ]}", 1,
+        {{0.0, 77.5}, {4.0, 95.0}}, 4.0},
+    {"from inside a crescendo, a held note",
+        "{[ \\intens<\"p\"> \\crescBegin c/4 d e f | g/1 \\crescEnd | \\intens<\"f\"> d2/1 ]}", 1,
+        {{0.0, 77.5}, {4.0, 95.0}}, 4.0},
+    {"from inside a diminuendo to no mark",
+        "{[ \\intens<\"f\"> \\dimBegin c/4 d e f | g a b c2/4 \\dimEnd | d2/1 ]}", 1,
+        {{0.0, 87.0}, {4.0, 79.0}}, 4.0},
+    {"two staves on one channel, a crescendo on one of them",
+        // The second staff's f holds while the first staff's held note swells.
+        "{[ \\intens<\"p\"> \\crescBegin c2/1 \\crescEnd \\intens<\"f\"> d2/1 ], [ \\intens<\"f\"> c/4 d e f g/1 ]}", 0,
+        {{0.0, 60.0}, {4.0, 95.0}}, 4.0, {{0.0, 95.0}},
+        [](ScoreView& score) { score.fields().midiChannels[1] = score.fields().midiChannels[0]; }},
+    {"from after a crescendo to no mark",
+        "{[ \\intens<\"p\"> \\crescBegin c/4 d e f \\crescEnd | g a b c2/4 ]}", 1,
+        {{0.0, 76.0}}, 0.0},
+};
+
+TEST(MidiFileExport, HeldAndStruckNotesSoundTheLevelPlaybackHasUnderHairpins)
+{
+    if (!hasMido())
+        GTEST_SKIP() << "Python's mido is not installed (Debian package python3-mido)";
+    for (const HairpinCase& c : hairpinCases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ScoreView> score = fromGmn(c.gmn);
+        ASSERT_NE(score, nullptr);
+        if (c.prepare)
+            c.prepare(*score);
+        std::string name = std::string("hairpin-") + c.name;
+        std::replace(name.begin(), name.end(), ' ', '-');
+        name.erase(std::remove(name.begin(), name.end(), ','), name.end());
+        const MidoFile file = savedAndRead(*score, name, c.startMeasure);
+        ASSERT_GT(file.division, 0);
+        const auto notes = file.all("note");
+        ASSERT_FALSE(notes.empty());
+        const auto offs = file.all("off");
+        const double division = static_cast<double>(file.division);
+        for (const MidoEvent& note : notes) {
+            const auto& levels = note.a == 2 && !c.secondStaffLevels.empty() ? c.secondStaffLevels : c.levels;
+            // Its release: the first of its key and channel after it.
+            long release = -1;
+            for (const MidoEvent& off : offs)
+                if (off.c == note.c && off.d == note.d && off.b > note.b && (release < 0 || off.b < release))
+                    release = off.b;
+            ASSERT_GT(release, note.b) << "key " << note.c << " at " << note.b;
+            const std::map<long, long> expression = expressionOn(file, note.d);
+            // Every sixteenth it sounds; the performance sends each level a
+            // twentieth of a quarter early.
+            for (long tick = note.b; tick < release; tick += file.division / 4) {
+                const double heard = static_cast<double>(note.e * expressionAt(expression, tick)) / 127.0;
+                EXPECT_NEAR(heard, hairpinLevelAt(levels, static_cast<double>(tick) / division + 0.05), 2.0)
+                    << "key " << note.c << " struck at " << note.b << ", tick " << tick;
+            }
+            if (c.steadyFrom >= 0.0 && static_cast<double>(note.b) >= c.steadyFrom * division) {
+                EXPECT_EQ(expressionAt(expression, note.b), 127) << "key " << note.c << " at " << note.b;
+                EXPECT_NEAR(static_cast<double>(note.e), hairpinLevelAt(levels, c.steadyFrom), 1.0);
+            }
+        }
+    }
+}
 
 TEST(MidiFileExport, WhatTheFileCarriesAsMidoReadsIt)
 {

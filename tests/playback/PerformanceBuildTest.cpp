@@ -538,6 +538,54 @@ TEST(PerformanceBuilder, AStaffStartsAtItsLastDynamicWhenDynamicsPlay)
     EXPECT_EQ(StaffRouting::volumeOnAtOnDevice(*score, 85, 2, 0, true, scale), 80);
 }
 
+// Played from a later measure with dynamics playing, the staff's volume
+// (controller 7) opens at the level the music before has reached there, a
+// hairpin running into the start at its place on the way, and the hairpin
+// goes on from it (default levels: p 60, f 95; to no mark 16 on).
+TEST(PerformanceBuilder, ALaterStartOpensAtTheLevelAHairpinHasReached)
+{
+    const struct {
+        const char* name;
+        const char* gmn;
+        int32_t start;
+        double opening;
+        // The volume a quarter before the start's next barline (below 0: as the opening).
+        double beforeBarline;
+    } rows[] = {
+        {"the dynamic in force", "[ \\intens<\"f\"> c d e f | g a b c2 ]", 1, 95.0, -1.0},
+        {"inside a crescendo to an f", "[ \\intens<\"p\"> \\crescBegin c d e f | g a b c2 \\crescEnd | \\intens<\"f\"> d2/1 ]",
+            1, 77.5, 90.6},
+        {"inside a diminuendo to no mark", "[ \\intens<\"f\"> \\dimBegin c d e f | g a b c2 \\dimEnd | d2/1 ]", 1, 87.0,
+            80.5},
+        {"after a crescendo to no mark", "[ \\intens<\"p\"> \\crescBegin c d e f \\crescEnd | g a b c2 ]", 1, 76.0, -1.0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto score = performanceBuildImport(row.gmn);
+        ASSERT_NE(score, nullptr);
+        PerformanceBuilder::Options options;
+        options.playsDynamics = true;
+        options.dynamicValue = [](int32_t code) { return CTStaff::defaultDynamicValue(code); };
+        Player player;
+        PerformanceBuilder::createAllVoicesFromWithDelay(*score, player, row.start, 0.0f, options);
+        std::vector<const RBNote*> volumes;
+        for (const std::shared_ptr<RBNote>& event : player.getScore()->parts()[1]->notes())
+            if (event->noteType() == RBNote::controllerType && event->value1() == 7)
+                volumes.push_back(event.get());
+        std::stable_sort(volumes.begin(), volumes.end(),
+            [](const RBNote* a, const RBNote* b) { return a->timeTag() < b->timeTag(); });
+        const auto volumeAt = [&volumes](double time) {
+            double value = -1.0;
+            for (const RBNote* volume : volumes)
+                if (volume->timeTag() <= time)
+                    value = volume->value2();
+            return value;
+        };
+        EXPECT_NEAR(volumeAt(0.0), row.opening, 1.0);
+        EXPECT_NEAR(volumeAt(3.0), row.beforeBarline < 0.0 ? row.opening : row.beforeBarline, 1.0);
+    }
+}
+
 // The collected markers of each staff become volume events in its first
 // voice's part, on the staff's channel, staff by staff in the list's order.
 TEST(PerformanceBuilder, EachStaffsMarkersBecomeVolumeEventsInItsFirstVoice)

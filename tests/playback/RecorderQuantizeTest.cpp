@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/core/Utilities.h"
@@ -158,6 +159,37 @@ TEST(RecorderQuantize, FindersLookOnlyLaterInListOrder)
     EXPECT_DOUBLE_EQ(notes[3]->timeTag(), 4.5);
 }
 
+// A file of one track holds every channel: where one channel releases a key
+// at the time another strikes it (listed after the strike), each note keeps
+// its own length, neither ending at the other's release.
+TEST(RecorderQuantize, ANoteOffEndsTheNoteOfItsOwnChannel)
+{
+    auto part = std::make_shared<RBPart>();
+    const struct {
+        double time;
+        int32_t type;
+        int16_t channel;
+    } events[] = {
+        {1.0, RBNote::noteOnType, 2},
+        {2.0, RBNote::noteOnType, 1},
+        {2.0, RBNote::noteOffType, 2},
+        {3.0, RBNote::noteOffType, 1},
+    };
+    for (const auto& event : events) {
+        auto note = std::make_shared<RBNote>(event.time);
+        note->setNoteType(event.type);
+        note->setKeyNum(65);
+        note->setMidiChan(event.channel);
+        part->addNote(note);
+    }
+    part->quantizeWith(0.25f, 0.5f);
+    std::vector<std::pair<double, double>> notes;
+    for (const auto& note : part->notes())
+        if (note->noteType() == RBNote::noteOnType)
+            notes.emplace_back(note->timeTag(), note->duration());
+    EXPECT_EQ(notes, (std::vector<std::pair<double, double>> {{1.0, 1.0}, {2.0, 1.0}}));
+}
+
 // The passes as they read, each search made afresh per note with the
 // part's own finders, for comparison with the part's quantization.
 void quantizeNoteByNote(RBPart& part, float grid, float swallow)
@@ -225,10 +257,12 @@ TEST(RecorderQuantize, QuantizingAtOnceMatchesTheSearchesNoteByNote)
             const int32_t type = kind < 5 ? RBNote::noteOnType : kind < 9 ? RBNote::noteOffType : RBNote::tempoChangeType;
             const double time = static_cast<double>(next(4000)) / 373.0;
             const auto key = static_cast<int16_t>(60 + next(4));
+            const auto channel = static_cast<int16_t>(1 + next(2));
             for (const auto& part : {fast, slow}) {
                 auto event = std::make_shared<RBNote>(time);
                 event->setNoteType(type);
                 event->setKeyNum(key);
+                event->setMidiChan(channel);
                 part->addNote(event);
             }
         }
