@@ -1973,5 +1973,23 @@ TEST(UndoIdentityWindowTest, StraighteningATripletOfAChordNoteUndoesTheTieSidesO
     expectStepUndoesAndRedoes(w, [&w] { play(w, {"menu Rhythm>Straighten Tuplets"}); }, "straightening the triplet");
 }
 
+// A half note with a duration bar, and a blank measure inserted after its
+// measure: the system shares its width anew and the bar ends where its
+// measure now ends. Undo takes the measure out and gives the system its layout
+// from before, the bar's end with it (seed 179 of the random sessions).
+TEST(UndoIdentityWindowTest, ABlankMeasureBesideADurationBarUndoesTheBarsEnd)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"value h", "note 1", "note 3"});
+    const std::shared_ptr<LMImage> half = w.score().measureMaster().measureAt(0, 0)->noteList().front();
+    useTool(w, PageTools::Select);
+    w.score().setEditList({half});
+    play(w, {"menu Notes>Stems, Ties and Slurs>Show Duration Bar", "cursor 0 0 4"});
+    const auto* first = dynamic_cast<const LMNote*>(half.get());
+    ASSERT_TRUE(first != nullptr && first->drawsDuration());
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"drop", "structure measure"}); }, "the blank measure");
+}
+
 }  // namespace
 }  // namespace tessarel
