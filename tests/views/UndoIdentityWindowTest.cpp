@@ -1991,5 +1991,25 @@ TEST(UndoIdentityWindowTest, ABlankMeasureBesideADurationBarUndoesTheBarsEnd)
     expectStepUndoesAndRedoes(w, [&w] { play(w, {"drop", "structure measure"}); }, "the blank measure");
 }
 
+// A chord of a second, its lower head set beside the stem, and Build Chord of
+// that head with the next note: the chord it leaves stands with one head.
+// Undo puts the head back into it with the chord's state as it stood (the
+// head beside the stem, the area covering it), not as placing it anew gives.
+TEST(UndoIdentityWindowTest, UndoingBuildChordGivesTheChordAHeadLeftItsStateBack)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"value q", "note 1", "chord 2", "note 3"});
+    const auto& list = w.score().measureMaster().measureAt(0, 0)->noteList();
+    const auto chord = std::dynamic_pointer_cast<LMChord>(list.front());
+    ASSERT_TRUE(chord && chord->noteList().size() == 2);
+    const std::shared_ptr<LMImage> shifted = chord->noteList()[1];
+    ASSERT_NE(static_cast<const LMNote&>(*shifted).shiftFlag(), 0);
+    const std::shared_ptr<LMImage> next = list[1];
+    useTool(w, PageTools::Select);
+    w.score().setEditList({shifted, next});
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"menu Notes>Stems, Ties and Slurs>Build Chord"}); }, "Build Chord");
+}
+
 }  // namespace
 }  // namespace tessarel
