@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/score/ImageTransfer.h"
 #include "editing/undo/IdentitySet.h"
 #include "editing/undo/KeptSystemLayout.h"
 #include "layout/PageMarginAdjuster.h"
@@ -343,6 +344,9 @@ public:
         bool firstOfSystem = false;
         // Whether the measure is out of the score now.
         bool out = false;
+        // The ties, glissandi and tremolo beams between its notes and notes
+        // outside it, loosened while it is out.
+        std::vector<ImageTransfer::LooseLink> looseLinks;
         // Its system's layout on the other side: as it stood before the
         // deletion while the measure is out, as the deletion left it while
         // it is back.
