@@ -58,9 +58,9 @@ const std::unordered_map<std::string_view, RouterCommand>& routerBuiltIns()
         {"smartSlur", [](C& c, S& s, const K&) { c.notationActions().editor().smartSlur(s); }},
         {"doAddSlash", [](C& c, S& s, const K&) { c.notationActions().editor().doAddSlash(s); }},
         {"doRemoveSlash", [](C& c, S& s, const K&) { c.notationActions().editor().doRemoveSlash(s); }},
-        {"editConvertToGraphic", [](C& c, S& s, const K&) { c.notationActions().editor().editConvertToGraphic(s); }},
-        {"editConvertFromGraphic",
-            [](C& c, S& s, const K&) { c.notationActions().editor().editConvertFromGraphic(s); }},
+        // Through the actions, which keep each conversion as one whole-score step.
+        {"editConvertToGraphic", [](C& c, S&, const K&) { c.notationActions().convertToGraphicNote(); }},
+        {"editConvertFromGraphic", [](C& c, S&, const K&) { c.notationActions().convertFromGraphicNote(); }},
         {"editConvertNotes", [](C& c, S& s, const K&) { c.notationActions().editor().editConvertNotes(s); }},
         {"editConvertRests", [](C& c, S& s, const K&) { c.notationActions().editor().editConvertRests(s); }},
         {"doHalfRhythm", [](C& c, S& s, const K&) { c.notationActions().editor().doHalfRhythm(s); }},
