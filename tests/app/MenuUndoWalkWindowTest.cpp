@@ -42,7 +42,6 @@ const std::set<std::string>& stillFaulty()
     static const std::set<std::string> items {
         "Edit > Insert",
         "Edit > Paste Over",
-        "Notes > Texts > Make Header",
     };
     return items;
 }
@@ -92,6 +91,8 @@ TEST(MenuUndoWalkWindowTest, TheItemsOnceFaultyUndoToTheByte)
         // The conversion's own records did not give every byte back.
         {QStringLiteral("Rhythm"), QStringLiteral("Convert to Graphic Notes")},
         {QStringLiteral("Notes"), QStringLiteral("Stems, Ties and Slurs"), QStringLiteral("Convert to Graphic Notes")},
+        // No record: the text left its measure for the page's headers.
+        {QStringLiteral("Notes"), QStringLiteral("Texts"), QStringLiteral("Make Header")},
     };
     for (const MenuWalk::Path& item : items) {
         // MENUWALK_ONLY="Measures > Insert Blank Measure" tries that item alone.
