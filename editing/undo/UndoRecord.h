@@ -354,6 +354,11 @@ public:
     };
     TakenMeasure& takenMeasure() { return m_takenMeasure; }
 
+    // The whole document on the record's other side, held by a score of its
+    // own: a change to the score's structure is given back whole, the very
+    // objects (Undoer::tradeScoreProc), and each run keeps the side it left.
+    std::shared_ptr<Score>& tradedScore() { return m_tradedScore; }
+
     // A clef change on one staff as it stood before and after: the clef points
     // of every measure, the clef signs of the staff's first voice, the clef
     // each system starts the staff with, and the notes re-placed (their steps
@@ -586,6 +591,7 @@ private:
     std::vector<KeptBeamState> m_keptBeamStates;
     GrownEnd m_grownEnd;
     TakenMeasure m_takenMeasure;
+    std::shared_ptr<Score> m_tradedScore;
     ClefChange m_clefChange;
     std::vector<int32_t> m_keptValues;
     std::vector<int32_t> m_keptCodes;
