@@ -15,6 +15,7 @@
 #include "document/score/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/structure/LayoutToggles.h"
+#include "editing/undo/WholeScoreStep.h"
 
 namespace tessarel {
 
@@ -58,9 +59,9 @@ const std::unordered_map<std::string_view, RouterCommand>& routerBuiltIns()
         {"smartSlur", [](C& c, S& s, const K&) { c.notationActions().editor().smartSlur(s); }},
         {"doAddSlash", [](C& c, S& s, const K&) { c.notationActions().editor().doAddSlash(s); }},
         {"doRemoveSlash", [](C& c, S& s, const K&) { c.notationActions().editor().doRemoveSlash(s); }},
-        {"editConvertToGraphic", [](C& c, S& s, const K&) { c.notationActions().editor().editConvertToGraphic(s); }},
-        {"editConvertFromGraphic",
-            [](C& c, S& s, const K&) { c.notationActions().editor().editConvertFromGraphic(s); }},
+        // Through the actions, which keep each conversion as one whole-score step.
+        {"editConvertToGraphic", [](C& c, S&, const K&) { c.notationActions().convertToGraphicNote(); }},
+        {"editConvertFromGraphic", [](C& c, S&, const K&) { c.notationActions().convertFromGraphicNote(); }},
         {"editConvertNotes", [](C& c, S& s, const K&) { c.notationActions().editor().editConvertNotes(s); }},
         {"editConvertRests", [](C& c, S& s, const K&) { c.notationActions().editor().editConvertRests(s); }},
         {"doHalfRhythm", [](C& c, S& s, const K&) { c.notationActions().editor().doHalfRhythm(s); }},
@@ -187,7 +188,14 @@ const std::unordered_map<std::string_view, RouterCommand>& routerBuiltIns()
         {"straightenAllBeams:", [](C& c, S&, const K&) { MeasureActions(c).straightenAllBeams(); }},
         {"makeTextGlobal:", [](C& c, S&, const K&) { c.makeTextGlobal(); }},
         {"addTextFrame:", [](C& c, S&, const K&) { c.addTextFrame(); }},
-        {"makeHeader:", [](C& c, S&, const K&) { c.notationActions().makeHeader(); }},
+        // A header stands in no measure, on every page: the menu's step keeps
+        // the whole score, around the action, whose objects change hands as
+        // the step begins.
+        {"makeHeader:",
+            [](C& c, S& s, const K&) {
+                WholeScoreStep step(s, "Make Header");
+                c.notationActions().makeHeader();
+            }},
         // The playback pane's values on the selected notes and chords, one
         // undo step each.
         {"setVelocity:", [](C& c, S& s, const K&) { c.notePlayback().setVelocity(s, s.editList()); }},

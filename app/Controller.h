@@ -821,13 +821,27 @@ public:
     // ======== Sound, MIDI and instrument chains: ControllerChains.cpp ========
 
     // ---- Sound: the program's sound output and the meters' timers, given by the application
-    // at start-up (none in tools and tests); the tracks' instruments (ControllerChains.cpp) ----
+    // (none in tools and tests); the tracks' instruments (ControllerChains.cpp) ----
     void setSoundServices(DLSController* sound, TimerService* timers)
     {
         m_dlsController = sound;
         m_meterTimers = timers;
     }
-    DLSController* dlsController() override { return m_dlsController; }
+    // The application makes the sound once its first window has painted; from
+    // the end of the start a caller asking for it before has it made at once.
+    void setSoundStarter(std::function<void()> start) { m_soundStarter = std::move(start); }
+    DLSController* dlsController() override
+    {
+        if (m_dlsController == nullptr && m_soundStarter)
+            m_soundStarter();
+        return m_dlsController;
+    }
+    // The sound output if it has started; never starts it.
+    DLSController* startedDlsController() const { return m_dlsController; }
+    // The sound has just started: the scores opened before it have their
+    // tracks' programs and sound banks set on their devices, as an opening
+    // after it does.
+    void soundStarted();
     // Every open score's instrument table reloaded (after a bank went into
     // a module), or every enabled track's program selected again on its
     // module or chain.
@@ -983,6 +997,7 @@ private:
     std::function<void(int32_t, float)> m_ancientView;
     // Sound services (not owned).
     DLSController* m_dlsController = nullptr;
+    std::function<void()> m_soundStarter;
     MidiPatchDrawer m_patchDrawer;
     AUEditorWindows* m_chainEditorWindows = nullptr;
     TimerService* m_meterTimers = nullptr;

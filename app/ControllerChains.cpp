@@ -13,7 +13,7 @@ namespace tessarel {
 
 AudioSystem* Controller::audioSystem()
 {
-    if (m_dlsController == nullptr)
+    if (dlsController() == nullptr)
         return nullptr;
     m_dlsController->ensureAudioUnitChains(m_defaults);
     AudioSystem* chain = m_dlsController->audioSystemAt(0);
@@ -34,6 +34,14 @@ void Controller::reloadAllInstrumentTables()
         return;
     for (const auto& document : m_documents->documents())
         document->score->trackDrawer().reloadInstrumentTable();
+}
+
+void Controller::soundStarted()
+{
+    if (m_documents == nullptr)
+        return;
+    for (const auto& document : m_documents->documents())
+        document->score->trackDrawer().transferMidiSettings();
 }
 
 void Controller::updateDLSAndAUTracks()

@@ -5,6 +5,7 @@
 #include "document/score/ScoreView.h"
 #include "editing/GFWDNoteController.h"
 #include "editing/clipboard/EditorInsert.h"
+#include "editing/undo/Undoer.h"
 #include "interaction/display/PageDisplay.h"
 
 namespace tessarel {
@@ -54,7 +55,13 @@ bool Controller::selectPage()
     PageDisplay* display = main != nullptr && m_documents != nullptr ? m_documents->displayOf(main) : nullptr;
     if (display == nullptr)
         return false;
+    // The handles a selection chooses are saved with the score: as a select
+    // tool's rectangle does, choosing them is a step whose undo gives back
+    // the handles the objects held.
+    Undoer& undoer = main->undoer();
+    undoer.endFilling();
     display->selectionDisplay().selectEntirePage(display->cPage());
+    undoer.recordChosenHandles("Select Page");
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "editing/structure/StaffCommands.h"
 #include "editing/structure/SystemBreaker.h"
 #include "editing/structure/SystemWrapper.h"
+#include "editing/undo/WholeScoreStep.h"
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"
 #include "model/pages/System.h"
@@ -111,6 +112,7 @@ void LayoutActions::sISChangeStaff(
     const int32_t kind = StaffCommands::staffTypeAt(typeIndex);
     if (ScoreView* main = score(); main != nullptr && kind >= 0) {
         const float textSize = m_controller.getPreferences().staffFont().size;
+        WholeScoreStep step(*main, "Change Staff");
         StaffCommands(m_controller.formatter(), *main)
             .changeStaff(kind, scope, staffTyped - 1, layoutActionsLabels(labels, textSize), dash,
                 layoutActionsStaffSize);
@@ -121,9 +123,11 @@ void LayoutActions::sISChangeStaff(
 
 void LayoutActions::changeLabels(int32_t staffTyped, int32_t scope, LabelCells& labels)
 {
-    if (ScoreView* main = score())
+    if (ScoreView* main = score()) {
+        WholeScoreStep step(*main, "Staff Labels");
         LabelCommands(*main).changeStaffLabels(
             staffTyped - 1, scope, layoutActionsLabels(labels, m_controller.getPreferences().staffFont().size));
+    }
     labels.clear();
     frame();
 }
@@ -133,6 +137,7 @@ bool LayoutActions::addStaff(int32_t typeIndex, int32_t scope, int32_t clefIndex
     bool added = false;
     if (ScoreView* main = score()) {
         const float textSize = m_controller.getPreferences().staffFont().size;
+        WholeScoreStep step(*main, "Add Staff");
         added = StaffCommands(m_controller.formatter(), *main)
                     .addNewStaff(typeIndex, scope, clefIndex,
                         layoutActionsLabels(labels, textSize), layoutActionsStaffSize, textSize, dash);
@@ -148,6 +153,7 @@ bool LayoutActions::insertStaff(
     bool added = false;
     if (ScoreView* main = score()) {
         const float textSize = m_controller.getPreferences().staffFont().size;
+        WholeScoreStep step(*main, "Insert Staff");
         added = StaffCommands(m_controller.formatter(), *main)
                     .insertNewStaff(staffTyped - 1, typeIndex, scope, clefIndex,
                         layoutActionsStaffSize, textSize, layoutActionsLabels(labels, textSize), dash);
@@ -159,16 +165,20 @@ bool LayoutActions::insertStaff(
 
 void LayoutActions::sISShowStaff(int32_t scope, int32_t staffTyped, int32_t brace, int32_t barline, LabelCells& labels)
 {
-    if (ScoreView* main = score())
+    if (ScoreView* main = score()) {
+        WholeScoreStep step(*main, "Show Staff");
         StaffCommands(m_controller.formatter(), *main).showStaff(scope, staffTyped - 1, brace, barline);
+    }
     labels.clear();
     frame();
 }
 
 void LayoutActions::sISHideStaff(bool reposition, int32_t scope, int32_t staffTyped)
 {
-    if (ScoreView* main = score())
+    if (ScoreView* main = score()) {
+        WholeScoreStep step(*main, "Hide Staff");
         StaffCommands(m_controller.formatter(), *main).hideStaff(reposition, scope, staffTyped - 1);
+    }
     frame();
 }
 
@@ -180,23 +190,29 @@ void LayoutActions::addRemoveBeginRepeat()
 
 void LayoutActions::clearTheStaffLabels(int32_t staffTyped, int32_t scope)
 {
-    if (ScoreView* main = score())
+    if (ScoreView* main = score()) {
+        WholeScoreStep step(*main, "Clear Staff Labels");
         LabelCommands(*main).clearStaffLabels(staffTyped - 1, scope);
+    }
     m_controller.activateMainWindow();
 }
 
 void LayoutActions::clearAllStaffLabels(int32_t scope)
 {
-    if (ScoreView* main = score())
+    if (ScoreView* main = score()) {
+        WholeScoreStep step(*main, "Clear Staff Labels");
         LabelCommands(*main).removeAllStaffLabels(scope);
+    }
     m_controller.activateMainWindow();
 }
 
 void LayoutActions::changeStaffSize(int32_t staffTyped, int32_t size, int32_t scope, bool changeAll)
 {
-    if (ScoreView* main = score())
+    if (ScoreView* main = score()) {
+        WholeScoreStep step(*main, "Staff Size");
         StaffCommands(m_controller.formatter(), *main)
             .changeStaffSize(staffTyped - 1, scope, changeAll, static_cast<float>(size));
+    }
     m_controller.activateMainWindow();
 }
 
@@ -212,8 +228,10 @@ void LayoutActions::sISSetBarline(int32_t tag) { m_controller.formatter().setThe
 
 void LayoutActions::setJustification(int32_t scope, int32_t justification)
 {
-    if (ScoreView* main = score())
+    if (ScoreView* main = score()) {
+        WholeScoreStep step(*main, "Label Justification");
         LabelCommands(*main).changeJust(scope, justification);
+    }
     m_controller.activateMainWindow();
 }
 

@@ -7,6 +7,7 @@
 #include "editing/structure/LayoutToggles.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
+#include "editing/undo/WholeScoreStep.h"
 #include "interaction/panels/MeasureNumberPreview.h"
 #include "model/beams/LMBeam.h"
 #include "model/core/LabelFont.h"
@@ -56,7 +57,9 @@ bool MeasureActions::insertBlankSystemBefore()
     ScoreView* main = score();
     if (main == nullptr)
         return false;
+    WholeScoreStep step(*main, "Insert Blank System Before");
     const bool done = BlankMeasures(m_controller.formatter(), *main).insertBlankSystemBefore();
+    step.finish();
     frame();
     return done;
 }
@@ -66,7 +69,9 @@ bool MeasureActions::insertBlankSystemAfter()
     ScoreView* main = score();
     if (main == nullptr)
         return false;
+    WholeScoreStep step(*main, "Insert Blank System After");
     const bool done = BlankMeasures(m_controller.formatter(), *main).insertBlankSystemAfter();
+    step.finish();
     frame();
     return done;
 }
@@ -76,7 +81,9 @@ bool MeasureActions::insertBlankPageWith(int32_t systems, int32_t measures, int3
     ScoreView* main = score();
     if (main == nullptr)
         return false;
+    WholeScoreStep step(*main, "Insert Blank Page");
     const auto refusal = BlankMeasures(m_controller.formatter(), *main).insertBlankPageWith(systems, measures, where);
+    step.finish();
     if (refusal && ask)
         ask(MeasureAlert {"Insert Blank Page", *refusal, {"OK"}});
     frame();
@@ -353,19 +360,19 @@ std::optional<MeasureActions::DeletePane> MeasureActions::setDeletePage() const
 MeasureAlert MeasureActions::deletePageAlert()
 {
     return MeasureAlert {"Delete Page",
-        "Deleting pages will remove them and their contents from the document.  This operation cannot be undone",
+        "Deleting pages will remove them and their contents from the document.",
         {"Delete Anyway", "Don't Delete"}, 1};
 }
 
-void MeasureActions::afterPageDeletion(ScoreView& main)
+void MeasureActions::afterPageDeletion(ScoreView& main, WholeScoreStep& step)
 {
-    // Page deletion makes no undo step; what older records name may be gone.
-    main.undoer().dropRecords();
     main.checkCautionaryTimeSigs();
     main.checkCautionaryKeySigs();
     main.clearCache();
     main.flushCache();
     main.markChanged();
+    // One step gives the pages back with all they held.
+    step.finish();
     frame();
 }
 
@@ -376,8 +383,9 @@ bool MeasureActions::deleteLastPage(const MeasureAsk& ask)
         return false;
     if (!ask || ask(deletePageAlert()) != 0)
         return false;
+    WholeScoreStep step(*main, "Delete Page");
     const bool done = main->deletePageAt(main->lastPage() - 1);
-    afterPageDeletion(*main);
+    afterPageDeletion(*main, step);
     return done;
 }
 
@@ -388,9 +396,10 @@ bool MeasureActions::deleteAllPages(int32_t keep, const MeasureAsk& ask)
         return false;
     if (!ask || ask(deletePageAlert()) != 0)
         return false;
+    WholeScoreStep step(*main, "Delete Pages");
     for (int32_t page = main->lastPage() - 1; page >= keep; --page)
         main->deletePageAt(page);
-    afterPageDeletion(*main);
+    afterPageDeletion(*main, step);
     return true;
 }
 
@@ -399,9 +408,10 @@ bool MeasureActions::deleteThisPage()
     ScoreView* main = score();
     if (main == nullptr)
         return false;
+    WholeScoreStep step(*main, "Delete Page");
     const bool done = main->deleteThisPage();
     if (done)
-        afterPageDeletion(*main);
+        afterPageDeletion(*main, step);
     return done;
 }
 

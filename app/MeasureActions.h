@@ -13,6 +13,7 @@ namespace tessarel {
 
 class Controller;
 class ScoreView;
+class WholeScoreStep;
 struct LabelFont;
 
 // The application controller's actions on the measures, pages, meters, keys,
@@ -95,7 +96,7 @@ public:
 private:
     ScoreView* score() const;
     void frame();
-    void afterPageDeletion(ScoreView& score);
+    void afterPageDeletion(ScoreView& score, WholeScoreStep& step);
 
     Controller& m_controller;
 };

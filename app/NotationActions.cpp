@@ -11,6 +11,7 @@
 #include "editing/structure/StaffSpacing.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
+#include "editing/undo/WholeScoreStep.h"
 #include "interaction/cursor/Navigation.h"
 #include "interaction/display/PageDisplay.h"
 #include "model/core/LabelFont.h"
@@ -576,10 +577,23 @@ void NotationActions::makeTiesDashed() { run([this](ScoreView& s) { m_editor.edi
 void NotationActions::makeTiesSolid() { run([this](ScoreView& s) { m_editor.editMakeTiesSolid(s); }, true); }
 void NotationActions::removeSelectedRests() { run([this](ScoreView& s) { m_editor.editRemoveAllRests(s); }, true); }
 void NotationActions::hideShowRests() { run([this](ScoreView& s) { m_editor.editShowRests(s); }, false); }
-void NotationActions::convertToGraphicNote() { run([this](ScoreView& s) { m_editor.editConvertToGraphic(s); }, false); }
+// A conversion takes the notes out of their beams, ties and slurs and remakes
+// what stood around them: the step keeps the whole score. It is taken here,
+// around the editor's command, as the score's objects change hands when it
+// begins: whoever holds them must hold them from then on.
+void NotationActions::convertToGraphicNote()
+{
+    run([this](ScoreView& s) {
+        WholeScoreStep step(s, "Convert to Graphic Notes");
+        m_editor.editConvertToGraphic(s);
+    }, false);
+}
 void NotationActions::convertFromGraphicNote()
 {
-    run([this](ScoreView& s) { m_editor.editConvertFromGraphic(s); }, false);
+    run([this](ScoreView& s) {
+        WholeScoreStep step(s, "Convert from Graphic Notes");
+        m_editor.editConvertFromGraphic(s);
+    }, false);
 }
 void NotationActions::straightenTuplets() { run([this](ScoreView& s) { m_editor.editStraightenTuplets(s); }, false); }
 

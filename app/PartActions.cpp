@@ -8,6 +8,7 @@
 #include "editing/entry/Chooser.h"
 #include "editing/structure/BarlineCommands.h"
 #include "editing/structure/MeasureRests.h"
+#include "editing/undo/WholeScoreStep.h"
 #include "interaction/display/PageDisplay.h"
 #include "interaction/display/SelectionDisplay.h"
 
@@ -44,7 +45,9 @@ void PartActions::addBraceWith(int32_t kind)
     ScoreView* score = main();
     if (score == nullptr)
         return;
+    WholeScoreStep step(*score, "Brace");
     BarlineCommands(*score).addNewBrace(kind, braceWhereOutlet, braceStartOutlet - 1, braceEndOutlet - 1);
+    step.finish();
     done(*score);
 }
 
@@ -53,7 +56,9 @@ void PartActions::changeBrace(int32_t kind)
     ScoreView* score = main();
     if (score == nullptr)
         return;
+    WholeScoreStep step(*score, "Brace");
     BarlineCommands(*score).changeThisBrace(kind, braceWhereOutlet);
+    step.finish();
     done(*score);
 }
 
@@ -62,7 +67,9 @@ void PartActions::removeBrace()
     ScoreView* score = main();
     if (score == nullptr)
         return;
+    WholeScoreStep step(*score, "Brace");
     BarlineCommands(*score).removeThisBrace(braceWhereOutlet);
+    step.finish();
     done(*score);
 }
 
@@ -92,8 +99,11 @@ void PartActions::expandMeasureRests()
     ScoreView* score = main();
     if (score == nullptr)
         return;
+    // Expanding takes the rests' measures apart: one step gives them back.
+    WholeScoreStep step(*score, "Expand Measure Rests");
     Editor editor;
     MeasureRests(editor, m_controller.formatter(), *score).editExpandMeasureRests(score->editList());
+    step.finish();
     if (PageDisplay* display = m_documents.displayOf(score))
         display->selectionDisplay().removeEditRect();
     Editor::setRedrawMeasuresInScore(score->editList(), *score);

@@ -281,6 +281,7 @@ bool QVApp::start(const QStringList& files)
     }
     if (m_windows.empty())
         openMainWindow();
+    finishStartAfterFirstPaint(*m_windows.front());
     // The system bank is read once the window has shown, off the main thread.
     QTimer::singleShot(250, this, [this] {
         if (m_sound)

@@ -144,9 +144,11 @@ public:
     // nothing without a main score.
     void toggleMultiPageDisplay();
     PagePreviewWindow* previewWindow() const { return m_previewWindow; }
-    // The two floating inspectors, made in the start-up stages.
-    InspectorWindow* controlPanel() const { return m_controlPanel; }
-    InspectorWindow* editPanel() const { return m_editPanel; }
+    // The two floating inspectors with their panes, made once the first
+    // window has painted (hidden at start, they had been a fifth of it), or
+    // now if they have not been yet.
+    InspectorWindow* controlPanel();
+    InspectorWindow* editPanel();
     // The single-pane inspector, made on first use, and the beam shape editor
     // its beam pane and the beam hot buttons drive.
     InspectorPanel* getInspectorPanel();
@@ -420,6 +422,10 @@ private:
     void routePaneCommands(TimeSigPane& timeSigs, KeySigPane& keySigs, BarlinePane& barlines, NumbersPane& numbers,
         StaffPane& staves, LayoutPane& layout);
 
+    // The inspectors and their panes, once; their commands routed and their
+    // hot buttons held.
+    void ensureInspectors();
+
     // ---- The selection's panes ----
     // The control inspector's notes, accidental, graphics and marks panes and
     // the edit inspector's first action pane, once; their commands routed.
@@ -570,12 +576,16 @@ public:
     void removeControlPane(int tag);
 
     // ---- Sound: the audio graph, its sampler modules and the device they
-    // play on, started in the audio stage of the start (before the
-    // preferences, whose reverb is applied once they are read) ----
-    // The device tried at the start (any: JACK, then PulseAudio, then ALSA;
-    // none: no device, the graph rendered and dropped).
+    // play on, made once the first window has painted (it had been a fifth
+    // of the start), or sooner where the program needs it: a play, a note
+    // sounded, a panel or score that reaches the modules ----
+    // The device tried when the sound starts (any: JACK, then PulseAudio,
+    // then ALSA; none: no device, the graph rendered and dropped).
     void setSoundBackend(AudioOutput::Backend backend) { m_soundBackend = backend; }
-    ProgramSound* sound() const { return m_sound.get(); }
+    // The program's sound, started now if it has not yet.
+    ProgramSound* sound();
+    // The sound if it has started; never starts it.
+    ProgramSound* startedSound() const { return m_sound.get(); }
     // The sound library's panel (reverb and sound banks) shown, or hidden
     // when visible; answers whether it is shown now (never before the sound
     // has started).
@@ -583,6 +593,10 @@ public:
 
 private:
     void startSound();
+    // The inspectors and the sound made in the turn of the event loop after
+    // the window's first paint (at once if the window is not shown).
+    void finishStartAfterFirstPaint(QWidget& window);
+    bool m_soundStarting = false;
     // A score whose staves sound on instrument chains: the chains made and
     // the player reaching them.
     void soundChainsFor(const ScoreView& score);

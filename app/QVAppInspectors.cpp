@@ -57,81 +57,16 @@ void QVApp::runStartupStage(StartupStage stage)
 {
     switch (stage) {
     case StartupStage::AudioSupport:
-        startSound();
+        // The sound starts after the first window has painted (`start`).
         break;
     case StartupStage::Preferences:
         // The preferences just read set the drawing service.
         loadPreferences();
         break;
-    case StartupStage::ControlViews: {
-        // The panes are empty until the items owning their actions fill them.
-        auto titles = [](const auto& names) {
-            std::vector<QString> shown;
-            for (std::string_view name : names) {
-                QString title = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-                title.chop(static_cast<int>(std::string_view("Subview").size()));
-                title[0] = title[0].toUpper();
-                shown.push_back(title);
-            }
-            return shown;
-        };
-        if (m_controlPanel == nullptr)
-            m_controlPanel = new InspectorWindow(QStringLiteral("Control"), titles(Controller::controlPaneNames),
-                m_controller->controlInspectorView());
-        if (m_editPanel == nullptr)
-            m_editPanel = new InspectorWindow(
-                QStringLiteral("Edit"), titles(Controller::editPaneNames), m_controller->editInspectorView());
-        if (qobject_cast<TimeSigPane*>(m_editPanel->paneContent(0)) == nullptr) {
-            // The measure panes act on the main score and redraw its window.
-            const auto redraw = [this] {
-                if (ScoreWindow* window = windowOf(m_controller->scoreView()))
-                    window->refresh();
-            };
-            const MeasureAsk ask = measureAlertAsk();
-            Drawer& drawer = m_controller->drawer();
-            auto* timeSigs = new TimeSigPane(m_structureHosts->signatures, drawer, redraw);
-            auto* keySigs = new KeySigPane(m_structureHosts->signatures, drawer, redraw, [this](QWidget* parent) {
-                return new CustomNoteHeadPanel(m_notation->mainScore, m_controller->drawer(), parent);
-            });
-            auto* barlines = new BarlinePane(m_structureHosts->signatures, redraw);
-            auto* numbers = new NumbersPane(m_structureHosts->measures, drawer, ask, redraw);
-            auto* staves = new StaffPane(m_structureHosts->staves, drawer, redraw);
-            auto* layout = new LayoutPane(m_structureHosts->layout, redraw);
-            m_editPanel->setPaneContent(0, timeSigs);
-            m_editPanel->setPaneContent(1, keySigs);
-            m_editPanel->setPaneContent(2, barlines);
-            m_editPanel->setPaneContent(3, numbers);
-            m_editPanel->setPaneContent(4, staves);
-            m_editPanel->setPaneContent(6, layout);
-            routePaneCommands(*timeSigs, *keySigs, *barlines, *numbers, *staves, *layout);
-        }
-        if (m_controlPanel->paneContent(1) == nullptr || m_controlPanel->paneContent(1)->findChild<ImageView2*>() == nullptr) {
-            // The image-size pane: the size the main score's objects are
-            // entered with, which the controller shows here as it changes.
-            auto* pane = new QWidget;
-            auto* size = new QSpinBox(pane);
-            size->setObjectName(QStringLiteral("pointSizeOutlet"));
-            size->setRange(4, 96);
-            auto* view = new ImageView2(m_controller->drawer(), m_notation->imageSize, pane);
-            view->setImageSizeTo(m_controller->entryState().imageView() < 4 ? 24 : m_controller->entryState().imageView());
-            view->setPointSizeOutlet(size);
-            auto* row = new QHBoxLayout(pane);
-            row->addWidget(new QLabel(QStringLiteral("Size:"), pane));
-            row->addWidget(size);
-            row->addWidget(view);
-            row->addStretch(1);
-            m_controlPanel->setPaneContent(1, pane);
-            m_controller->entryState().setImageSizeView([view = QPointer<ImageView2>(view)](int32_t points) {
-                if (view != nullptr)
-                    view->setImageSizeTo(points);
-            });
-        }
-        fillSelectionPanes();
-        holdHotButtonOutlets();
-        m_controlPanel->syncFromPanes();
-        m_editPanel->syncFromPanes();
+    case StartupStage::ControlViews:
+        // The inspectors are hidden at start: they are made after the first
+        // window has painted (`finishStartAfterFirstPaint`).
         break;
-    }
     case StartupStage::OtherPanels:
         // The other panels are made when first shown or used: building them all
         // here (the six instrument chains and the LV2 plugins' descriptions among
@@ -145,8 +80,95 @@ void QVApp::runStartupStage(StartupStage stage)
     }
 }
 
+void QVApp::ensureInspectors()
+{
+    if (m_controlPanel != nullptr && m_editPanel != nullptr)
+        return;
+    // The panes are empty until the items owning their actions fill them.
+    auto titles = [](const auto& names) {
+        std::vector<QString> shown;
+        for (std::string_view name : names) {
+            QString title = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+            title.chop(static_cast<int>(std::string_view("Subview").size()));
+            title[0] = title[0].toUpper();
+            shown.push_back(title);
+        }
+        return shown;
+    };
+    if (m_controlPanel == nullptr)
+        m_controlPanel = new InspectorWindow(QStringLiteral("Control"), titles(Controller::controlPaneNames),
+            m_controller->controlInspectorView());
+    if (m_editPanel == nullptr)
+        m_editPanel = new InspectorWindow(
+            QStringLiteral("Edit"), titles(Controller::editPaneNames), m_controller->editInspectorView());
+    if (qobject_cast<TimeSigPane*>(m_editPanel->paneContent(0)) == nullptr) {
+        // The measure panes act on the main score and redraw its window.
+        const auto redraw = [this] {
+            if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+                window->refresh();
+        };
+        const MeasureAsk ask = measureAlertAsk();
+        Drawer& drawer = m_controller->drawer();
+        auto* timeSigs = new TimeSigPane(m_structureHosts->signatures, drawer, redraw);
+        auto* keySigs = new KeySigPane(m_structureHosts->signatures, drawer, redraw, [this](QWidget* parent) {
+            return new CustomNoteHeadPanel(m_notation->mainScore, m_controller->drawer(), parent);
+        });
+        auto* barlines = new BarlinePane(m_structureHosts->signatures, redraw);
+        auto* numbers = new NumbersPane(m_structureHosts->measures, drawer, ask, redraw);
+        auto* staves = new StaffPane(m_structureHosts->staves, drawer, redraw);
+        auto* layout = new LayoutPane(m_structureHosts->layout, redraw);
+        m_editPanel->setPaneContent(0, timeSigs);
+        m_editPanel->setPaneContent(1, keySigs);
+        m_editPanel->setPaneContent(2, barlines);
+        m_editPanel->setPaneContent(3, numbers);
+        m_editPanel->setPaneContent(4, staves);
+        m_editPanel->setPaneContent(6, layout);
+        routePaneCommands(*timeSigs, *keySigs, *barlines, *numbers, *staves, *layout);
+    }
+    if (m_controlPanel->paneContent(1) == nullptr || m_controlPanel->paneContent(1)->findChild<ImageView2*>() == nullptr) {
+        // The image-size pane: the size the main score's objects are
+        // entered with, which the controller shows here as it changes.
+        auto* pane = new QWidget;
+        auto* size = new QSpinBox(pane);
+        size->setObjectName(QStringLiteral("pointSizeOutlet"));
+        size->setRange(4, 96);
+        auto* view = new ImageView2(m_controller->drawer(), m_notation->imageSize, pane);
+        view->setImageSizeTo(m_controller->entryState().imageView() < 4 ? 24 : m_controller->entryState().imageView());
+        view->setPointSizeOutlet(size);
+        auto* row = new QHBoxLayout(pane);
+        row->addWidget(new QLabel(QStringLiteral("Size:"), pane));
+        row->addWidget(size);
+        row->addWidget(view);
+        row->addStretch(1);
+        m_controlPanel->setPaneContent(1, pane);
+        m_controller->entryState().setImageSizeView([view = QPointer<ImageView2>(view)](int32_t points) {
+            if (view != nullptr)
+                view->setImageSizeTo(points);
+        });
+    }
+    fillSelectionPanes();
+    holdHotButtonOutlets();
+    m_controlPanel->syncFromPanes();
+    m_editPanel->syncFromPanes();
+    // Made after the main score: its undo list lights the buttons now.
+    updateControllerUndoButtons();
+}
+
+InspectorWindow* QVApp::controlPanel()
+{
+    ensureInspectors();
+    return m_controlPanel;
+}
+
+InspectorWindow* QVApp::editPanel()
+{
+    ensureInspectors();
+    return m_editPanel;
+}
+
 void QVApp::showControlPanel()
 {
+    ensureInspectors();
     if (m_controlPanel != nullptr)
         m_controlPanel->setVisible(!m_controlPanel->isVisible());
     if (ScoreWindow* window = windowOf(m_controller->scoreView())) {
@@ -276,7 +298,8 @@ void QVApp::fillInspectorPanes(InspectorPanel& panel, const std::function<void()
                                                  QStringLiteral("Playback duration"), QStringLiteral("Tuning (cents)")}));
     panel.setPane(InspectorPanel::tremoloPane, InspectorPanel::keepSections(notes(), Sections {QStringLiteral("Tremolo")}));
     // Those two leave the tuplet entry buttons to the control inspector's pane.
-    if (auto* entry = m_controlPanel != nullptr ? qobject_cast<NotesPane*>(m_controlPanel->paneContent(2)) : nullptr)
+    ensureInspectors();
+    if (auto* entry = qobject_cast<NotesPane*>(m_controlPanel->paneContent(2)))
         entry->followTupletEntry();
     panel.setPane(InspectorPanel::tiesPane, new TiesPane(commands, selectionPaneHost()));
     panel.setPane(InspectorPanel::lineTypesPane,

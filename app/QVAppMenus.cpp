@@ -368,6 +368,7 @@ void QVApp::addWindowPanelItems(QMenu* windowMenu, ScoreWindow& window)
     connectSelectionControls(window, *windowMenu);
     QAction* inspectors = windowMenu->addAction(QStringLiteral("Inspectors"));
     connect(inspectors, &QAction::triggered, this, [this] {
+        ensureInspectors();
         for (InspectorWindow* panel : {m_controlPanel, m_editPanel}) {
             if (panel != nullptr) {
                 panel->show();

@@ -132,7 +132,8 @@ void QVApp::startRemoteControl()
     panel.connector = m_netConnector.get();
     panel.preferences = &m_controller->getPreferences();
     panel.follower = &m_remote->follower();
-    panel.sound = [this] { return m_controller->dlsController(); };
+    // Asked at quit: a run that ends before the sound has started keeps the reverb of its preferences.
+    panel.sound = [this] { return m_controller->startedDlsController(); };
     panel.setupListenerOnOff = [this](int32_t index, bool on) { m_netConnector->setupListenerOnOff(index, on); };
     panel.setupUDPListenerOnOff = [this](int32_t index, bool on) { m_netConnector->setupUDPListenerOnOff(index, on); };
     panel.getSocketsOpen = [this] { return m_netConnector->getSocketsOpen(); };

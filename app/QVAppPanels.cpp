@@ -217,14 +217,13 @@ void QVApp::registerPanels()
             m_controller->activateMainWindow();
         }));
     });
-    // The edit inspector is the shell's own window, made in the start-up stages.
+    // The edit inspector is the shell's own window, made after the first paint.
     m_controller->notationActions().setInspectorHooks({
         [this] { return m_editPanel != nullptr && m_editPanel->isVisible(); },
         [this] {
-            if (m_editPanel != nullptr) {
-                m_editPanel->show();
-                m_editPanel->raise();
-            }
+            ensureInspectors();
+            m_editPanel->show();
+            m_editPanel->raise();
         },
         [this] {
             if (m_editPanel != nullptr)

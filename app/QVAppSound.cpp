@@ -35,6 +35,9 @@
 #include "views/panels/SoundLibraryPanel.h"
 
 #include <QFileDialog>
+#include <QTimer>
+
+#include <functional>
 
 namespace tessarel {
 
@@ -104,20 +107,82 @@ void QVApp::soundChainsFor(const ScoreView& score)
     m_sound->attachChains(*m_midiPlayer);
 }
 
+ProgramSound* QVApp::sound()
+{
+    startSound();
+    return m_sound.get();
+}
+
 void QVApp::startSound()
 {
-    if (m_sound)
+    // Asked again while the graph is being made (a module's first bank
+    // reaching back for the controller), it goes on being made once.
+    if (m_sound || m_soundStarting)
         return;
+    m_soundStarting = true;
     // Without a sound device the program runs all the same: the graph plays
     // to no device, and the log says why.
     m_soundTimers = std::make_unique<QtTimerService>();
     m_sound = std::make_unique<ProgramSound>(*m_soundTimers, m_soundBackend);
+    m_soundStarting = false;
     m_controller->setSoundServices(&m_sound->dlsController(), m_soundTimers.get());
+    // The preferences were read before: their reverb applies now.
+    m_sound->applyPreferences(m_controller->getPreferences());
     // A bank that changes under the scores' tracks reaches every open score.
     m_sound->dlsController().setApplicationCalls({[this] { m_controller->reloadAllInstrumentTables(); },
         [this] { m_controller->updateDLSAndAUTracks(); }});
     if (m_midiPlayer)
         m_sound->attach(*m_midiPlayer);
+    m_controller->soundStarted();
+}
+
+namespace {
+
+// Calls its function once, in the turn of the event loop after the first
+// paint of the window it watches (the window's own paint, every child's
+// paint of the same pass comes before the call).
+class AfterFirstPaint final : public QObject {
+public:
+    AfterFirstPaint(QWidget& window, std::function<void()> then)
+        : QObject(&window)
+        , m_then(std::move(then))
+    {
+        window.installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && m_then) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, qApp, std::move(m_then));
+            m_then = {};
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+
+}  // namespace
+
+void QVApp::finishStartAfterFirstPaint(QWidget& window)
+{
+    // Until now no caller made the sound: the stages and the first window go
+    // without, and the scores opened meanwhile have their tracks set once it
+    // has started. From now on a caller that needs it has it at once, as a
+    // command that reads an inspector's pane has the inspectors.
+    m_controller->setSoundStarter([this] { startSound(); });
+    m_controller->commandRouter().setWindowInputsMaker([this] { ensureInspectors(); });
+    const auto finish = [this] {
+        ensureInspectors();
+        startSound();
+    };
+    if (!window.isVisible()) {
+        finish();
+        return;
+    }
+    new AfterFirstPaint(window, finish);
 }
 
 bool QVApp::showSoundLibraryPanel()
@@ -176,10 +241,9 @@ void QVApp::registerSoundPanels()
         });
         return static_cast<QWidget*>(panel);
     });
-    // ---- The sound library (none before the sound has started) ----
+    // ---- The sound library (the sound started with it) ----
     m_panels->registerPanel(ShellPanel::SoundLibrary, [this]() -> QWidget* {
-        if (!m_sound)
-            return nullptr;
+        startSound();
         SoundLibraryPanel::Hooks hooks;
         hooks.scorePlaying = [this] { return m_controller->playingScore() != nullptr; };
         const auto folder = [this] { return m_documents->currentDirectory(m_controller->scoreView()); };

@@ -43,6 +43,7 @@ void QVApp::startTransport()
     };
     windows.bringMainWindowFront = [this] { activateMainWindow(); };
     windows.prepareSound = [this](ScoreView& score) {
+        startSound();
         soundChainsFor(score);
         // Told once a run, where the player looks: the log alone is not seen.
         if (m_sound && !m_sound->hasDevice() && !property("toldSilentPlayback").toBool()) {

@@ -143,6 +143,10 @@ void QVApp::setUpPageView(ScoreWindow& window)
     if (window.pageView() == nullptr)
         return;
     window.pageView()->setGridOn(m_controller->gridOn());
+    // The pop-up edit menus' items are one named step each, as the menu bar's.
+    window.pageView()->setEditMenuRoute([this, target = &window](const QString& title, const std::function<void()>& command) {
+        runMenuItem(*target, title, command);
+    });
     // A note moved with the mouse sounds each new pitch; the release ends it.
     window.pageView()->setSound({[this](int32_t key) {
                                      if (m_midiPlayer) {

@@ -1,6 +1,7 @@
 #include "app/RhythmActions.h"
 
 #include "app/MainScoreCommand.h"
+#include "app/NotationActions.h"
 
 namespace tessarel {
 
@@ -60,14 +61,17 @@ void RhythmActions::removeTuplet()
     runOnMainScore(m_controller, [](Editor& editor, ScoreView& score) { editor.editRemoveTuplet(score); });
 }
 
+// The conversions are the Notes menu's, with their whole-score step.
 void RhythmActions::convertToGraphic()
 {
-    runOnMainScore(m_controller, [](Editor& editor, ScoreView& score) { editor.editConvertToGraphic(score); });
+    m_controller.notationActions().convertToGraphicNote();
+    m_controller.activateMainWindow();
 }
 
 void RhythmActions::convertFromGraphic()
 {
-    runOnMainScore(m_controller, [](Editor& editor, ScoreView& score) { editor.editConvertFromGraphic(score); });
+    m_controller.notationActions().convertFromGraphicNote();
+    m_controller.activateMainWindow();
 }
 
 void RhythmActions::straightenTuplets()

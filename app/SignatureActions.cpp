@@ -13,6 +13,7 @@
 #include "editing/structure/BeatGroupChange.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
+#include "editing/undo/WholeScoreStep.h"
 #include "layout/Formatter.h"
 #include "layout/SignatureBuilder.h"
 #include "model/core/Utilities.h"
@@ -50,6 +51,7 @@ void SignatureActions::doTimeSignature(int32_t numerator, int32_t denominator, i
     int32_t adjust, bool beam, bool spineOnly)
 {
     if (ScoreView* main = score()) {
+        WholeScoreStep step(*main, "Time Signature");
         MeterCommands meters(m_controller.formatter(), *main);
         meters.setSpineOnly(spineOnly);
         meters.changeTimeSignature(scope, numerator, denominator, numerator, denominator, lastMeasure - 1, adjust, beam);
@@ -61,6 +63,7 @@ void SignatureActions::doIrrationalTimeSignature(int32_t numerator, int32_t deno
     int32_t lastMeasure, int32_t adjust, bool beam, bool spineOnly)
 {
     if (ScoreView* main = score()) {
+        WholeScoreStep step(*main, "Time Signature");
         MeterCommands meters(m_controller.formatter(), *main);
         meters.setSpineOnly(spineOnly);
         meters.changeTimeSignatureIrrational(
@@ -86,6 +89,7 @@ void SignatureActions::doMTimeSignature(int32_t numeratorCode, int32_t denominat
 {
     if (ScoreView* main = score()) {
         const Meter meter = additiveMeter(numeratorCode, denominatorCode);
+        WholeScoreStep step(*main, "Time Signature");
         MeterCommands meters(m_controller.formatter(), *main);
         meters.setSpineOnly(spineOnly);
         meters.changeTimeSignature(scope, meter.numerator, meter.denominator, numeratorCode, denominatorCode,
@@ -194,6 +198,7 @@ void SignatureActions::changeAllMeters(bool halve)
     ScoreView* main = score();
     if (main == nullptr)
         return;
+    WholeScoreStep step(*main, halve ? "Halve All Time Signatures" : "Double All Time Signatures");
     const LayoutContext context = LayoutContext::of(*main);
     const SignatureBuilder signatures(context);
     const int32_t count = main->measureMaster().measureCount();
@@ -330,29 +335,37 @@ void SignatureActions::enableKSSystem(bool on)
 
 void SignatureActions::changeKeySig(int32_t staffScope, int32_t measureScope, int32_t key)
 {
-    if (ScoreView* main = score())
+    if (ScoreView* main = score()) {
+        WholeScoreStep step(*main, "Key Signature");
         KeyCommands(m_controller.formatter(), *main).newKeySig(staffScope, measureScope, key);
+    }
     frame();
 }
 
 void SignatureActions::showKeySig()
 {
-    if (ScoreView* main = score())
+    if (ScoreView* main = score()) {
+        WholeScoreStep step(*main, "Key Signature");
         KeyCommands(m_controller.formatter(), *main).showCurrentKeySig();
+    }
     frame();
 }
 
 void SignatureActions::hideKeySig()
 {
-    if (ScoreView* main = score())
+    if (ScoreView* main = score()) {
+        WholeScoreStep step(*main, "Key Signature");
         KeyCommands(m_controller.formatter(), *main).hideCurrentKeySig();
+    }
     frame();
 }
 
 void SignatureActions::hideKeySigOneStaff()
 {
-    if (ScoreView* main = score())
+    if (ScoreView* main = score()) {
+        WholeScoreStep step(*main, "Key Signature");
         KeyCommands(m_controller.formatter(), *main).hideKeySigThisStaff();
+    }
     frame();
 }
 
@@ -367,10 +380,9 @@ int32_t SignatureActions::barlineCode(int32_t kind)
 
 void SignatureActions::doBarline(int32_t kind, int32_t format, int32_t where, bool thisStaffOnly)
 {
-    if (ScoreView* main = score()) {
-        BarlineCommands barlines(*main);
-        if (!thisStaffOnly)
-            barlines.changeBarline(kind, format, where);
+    if (ScoreView* main = score(); main != nullptr && !thisStaffOnly) {
+        WholeScoreStep step(*main, "Barline");
+        BarlineCommands(*main).changeBarline(kind, format, where);
     }
     if (thisStaffOnly)
         setThisBarline(kind, where);
@@ -380,22 +392,28 @@ void SignatureActions::doBarline(int32_t kind, int32_t format, int32_t where, bo
 
 void SignatureActions::setThisBarline(int32_t kind, int32_t where)
 {
-    if (ScoreView* main = score())
+    if (ScoreView* main = score()) {
+        WholeScoreStep step(*main, "Barline");
         BarlineCommands(*main).setSingleBarline(kind, where);
+    }
     m_controller.activateMainWindow();
 }
 
 void SignatureActions::blJoinAbove(int32_t where)
 {
-    if (ScoreView* main = score())
+    if (ScoreView* main = score()) {
+        WholeScoreStep step(*main, "Barline");
         BarlineCommands(*main).barlineWithAbove(where);
+    }
     m_controller.activateMainWindow();
 }
 
 void SignatureActions::blBreakAbove(int32_t where)
 {
-    if (ScoreView* main = score())
+    if (ScoreView* main = score()) {
+        WholeScoreStep step(*main, "Barline");
         BarlineCommands(*main).breakWithAbove(where);
+    }
     m_controller.activateMainWindow();
 }
 

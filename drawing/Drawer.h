@@ -159,8 +159,8 @@ public:
     void placeVeyrandCharCodeAt(Canvas& canvas, int code, std::size_t count, float x, float y, float size);
     // The glyph of a SMuFL code point in Bravura at `size`, its origin at (x, y), for
     // the symbols the program's own fonts have no glyph of; nothing when Bravura is
-    // not installed.
-    void placeSmuflSymbolAt(Canvas& canvas, char32_t codePoint, float x, float y, float size);
+    // not installed (false then).
+    bool placeSmuflSymbolAt(Canvas& canvas, char32_t codePoint, float x, float y, float size);
     // Glyphs of the given font at its own size, without corrections.
     void placeGlyphAt(Canvas& canvas, std::span<const GlyphNumber> glyphs, std::size_t count, float x, float y,
         const DrawerFont& font);
@@ -332,6 +332,15 @@ public:
     void PSDrawNum(Canvas& canvas, int n, int fontIndex, float x, float y, float size);
     // Each part above 0, centred on x, above and below y (the staff's middle line).
     void PSDrawTS(Canvas& canvas, int numerator, int denominator, int fontIndex, float x, float y, float size);
+    // One term of an additive time signature: its figures, centred on x.
+    struct TimeSigTerm {
+        int numerator = 0;
+        int denominator = 0;
+        float x = 0.0F;
+    };
+    // The plus sign between two terms of an additive time signature whose
+    // middle line is y, in the middle of the gap between their figures.
+    void PSDrawTSPlus(Canvas& canvas, const TimeSigTerm& before, const TimeSigTerm& after, float y, float size);
     void PSDrawTuplet(Canvas& canvas, int n, float x, float y, float size);
     // The tuplet digits of n (0 or more) from (x, y) in the current font.
     void PSshowTupletAt(Canvas& canvas, int n, float x, float y, float size);

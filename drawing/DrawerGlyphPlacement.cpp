@@ -181,12 +181,14 @@ void Drawer::placeVeyrandCharCodeAt(Canvas& canvas, int code, std::size_t count,
     placeVeyrandCharAt(canvas, glyphFromCode(code), count, x, y, size);
 }
 
-void Drawer::placeSmuflSymbolAt(Canvas& canvas, char32_t codePoint, float x, float y, float size)
+bool Drawer::placeSmuflSymbolAt(Canvas& canvas, char32_t codePoint, float x, float y, float size)
 {
     const DrawerFont font = makeFont(kSmuflFamily, size);
     const GlyphNumber glyph = font.glyphWithName(glyphNameForCodePoint(codePoint));
-    if (glyph != 0)
-        drawRun(canvas, font, std::span(&glyph, 1), 1, x, y);
+    if (glyph == 0)
+        return false;
+    drawRun(canvas, font, std::span(&glyph, 1), 1, x, y);
+    return true;
 }
 
 void Drawer::placeGlyphAt(

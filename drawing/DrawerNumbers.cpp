@@ -101,6 +101,34 @@ void Drawer::PSDrawTS(Canvas& canvas, int numerator, int denominator, int, float
     drawPart(denominator, y - size / 4.0F);
 }
 
+void Drawer::PSDrawTSPlus(Canvas& canvas, const TimeSigTerm& before, const TimeSigTerm& after, float y, float size)
+{
+    setMusicFont(size);
+    // Where a term's figures start and end, as PSDrawTS places them: each part
+    // from a count of eighths of the size left of x, as wide as its digits.
+    const auto start = [&](int part, float x) { return x - digitCount(part) * size / 8.0F; };
+    const auto end = [&](int part, float x) {
+        float advance = 0.0F;
+        const DigitRun digits = digitRun(part, tSArray());
+        if (m_mFont && part > 0)
+            for (GlyphNumber glyph : digits.span())
+                advance += static_cast<float>(m_mFont->advance(glyph));
+        return start(part, x) + advance;
+    };
+    const float left = std::max(end(before.numerator, before.x), end(before.denominator, before.x));
+    const float right = std::min(start(after.numerator, after.x), start(after.denominator, after.x));
+    // The music font's plus, centred on the middle line like the digits: a text
+    // "+" stands on that staff line and reads as crossed by it. It is two of its
+    // staff spaces wide, half its size: at most 0.6 of the signature's size, less
+    // where the gap leaves it under a twentieth of the size on either side.
+    constexpr char32_t kTimeSigPlus = U'\uE08C';
+    const float plusSize = std::clamp(2.0F * (right - left - 0.1F * size), 0.3F * size, 0.6F * size);
+    const float centre = (left + right) / 2.0F;
+    if (placeSmuflSymbolAt(canvas, kTimeSigPlus, centre - plusSize / 4.0F, y, plusSize))
+        return;
+    placeCharAt(canvas, "+", centre - 0.18F * size, y - size / 6.0F, makeFont("Helvetica-Bold", 0.6F * size));
+}
+
 void Drawer::PSshowTupletAt(Canvas& canvas, int n, float x, float y, float size)
 {
     const DigitRun digits = digitRun(n, tupletArray());

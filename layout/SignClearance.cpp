@@ -68,6 +68,18 @@ void eachOnSystem(const MeasureMaster& store, const System& system, Visit&& visi
         }
 }
 
+// The staff of the system over the staff (or under it); none past the system's edge.
+const LMStaff* neighbourOf(const System& system, const LMStaff& staff, bool over)
+{
+    const System::StaffList& staves = system.staffList();
+    const auto own = std::find_if(staves.begin(), staves.end(), [&](const auto& each) { return each.get() == &staff; });
+    if (own == staves.end())
+        return nullptr;
+    if (over)
+        return own == staves.begin() ? nullptr : (own - 1)->get();
+    return own + 1 == staves.end() ? nullptr : (own + 1)->get();
+}
+
 }  // namespace
 
 std::vector<Rect> SignClearance::inkOnStaff(const System& system, const LMStaff& staff) const
@@ -151,6 +163,15 @@ void SignClearance::clearTexts(const std::vector<std::shared_ptr<LMText>>& texts
         // over) the text, the furthest first found; the text moves past it and
         // is looked at again, as it may now meet something higher.
         const double furthest = furthestMove * staff->pointSize();
+        // Not onto the staff beyond (a piano's left hand under a text of its
+        // right hand): the text stops clear of that staff's lines, where it
+        // may still touch what it moved from, as the lines it would land on
+        // are worse.
+        std::optional<double> limit;
+        if (const LMStaff* beyond = neighbourOf(*system, *staff, above))
+            limit = above ? beyond->bottomLine() - textAir : beyond->topLine() + textAir;
+        const auto pastLimit = [&]() { return limit && (above ? frame.maxY() > *limit : frame.y < *limit); };
+        const bool startsPast = pastLimit();
         double moved = 0.0;
         for (bool clear = false; !clear && moved <= furthest;) {
             double edge = above ? top + textAir : bottom - textAir;
@@ -166,6 +187,16 @@ void SignClearance::clearTexts(const std::vector<std::shared_ptr<LMText>>& texts
             placed->adjustToStaff();
             moved += steps * step;
             frame = placed->bounds();
+            if (!startsPast && pastLimit()) {
+                // Back, a step at a time, to where it clears the staff beyond.
+                while (pastLimit() && moved > 0.0) {
+                    placed->setSteps(placed->steps() + (above ? -1 : 1));
+                    placed->adjustToStaff();
+                    moved -= step;
+                    frame = placed->bounds();
+                }
+                break;
+            }
         }
         ink.push_back(frame);
     }

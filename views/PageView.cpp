@@ -608,14 +608,20 @@ void PageView::showEditMenus()
         }
         const int32_t tag = entry.tag;
         const bool range = menus->editMenu2Visible();
-        connect(action, &QAction::triggered, this, [this, tag, range] {
+        connect(action, &QAction::triggered, this, [this, tag, range, title = action->text()] {
             if (m_display == nullptr)
                 return;
             // The panel hands its button to the score, its delegate.
-            EditMenus& score = m_display->selectionDisplay().editMenus();
-            const EditMenuController* panel = range ? score.editMenu2() : score.editMenu();
-            if (panel != nullptr)
-                panel->doAction(tag);
+            const auto run = [this, tag, range] {
+                EditMenus& score = m_display->selectionDisplay().editMenus();
+                const EditMenuController* panel = range ? score.editMenu2() : score.editMenu();
+                if (panel != nullptr)
+                    panel->doAction(tag);
+            };
+            if (m_editMenuRoute)
+                m_editMenuRoute(title, run);
+            else
+                run();
             redrawMarked();
             // The arrows bring the menu back where it stood; the others close it.
             QMetaObject::invokeMethod(this, [this] { showEditMenus(); }, Qt::QueuedConnection);

@@ -106,6 +106,11 @@ public:
     // The menu the score's edit menus show now, popped up beside the
     // selection; null while neither is shown.
     QMenu* editMenuPopup() const { return m_editPopup; }
+    // Who runs the pop-up edit menus' items: the item's title and its
+    // command, run as one named undo step as the menu bar's items are;
+    // without one the command runs alone.
+    using EditMenuRoute = std::function<void(const QString& title, const std::function<void()>& command)>;
+    void setEditMenuRoute(EditMenuRoute route) { m_editMenuRoute = std::move(route); }
     // Shows what the score's edit menus say (after a gesture or a button):
     // a menu already up is moved and refilled, not made again.
     void showEditMenus();
@@ -190,6 +195,7 @@ private:
     // The tool the gesture runs, for the menu it pops up.
     int32_t m_trackedMode = 0;
     QPointer<QMenu> m_editPopup;
+    EditMenuRoute m_editMenuRoute;
     void placeEditMenu(QMenu& popup);
     // A menu's size in the current page's points.
     Size pageSizeOf(const QMenu& popup) const;

@@ -51,6 +51,30 @@ bool imageTransferIsInScore(const Score& score, const LMNote& note)
     return measure->holds(note);
 }
 
+// The three kinds of links between two notes, as their public members show them.
+struct LinkAccess {
+    ImageTransfer::LooseLink::Kind kind;
+    const std::shared_ptr<LMNote>& (LMNote::*to)() const;
+    LMNote* (LMNote::*from)() const;
+    bool (LMNote::*starts)() const;
+    void (LMNote::*setStarts)(bool);
+    void (LMNote::*setEnds)(bool);
+};
+
+constexpr LinkAccess imageTransferLinks[] {
+    {ImageTransfer::LooseLink::Kind::tie, &LMNote::tiedTo, &LMNote::tiedFrom, &LMNote::startsTie,
+        &LMNote::setStartsTie, &LMNote::setEndsTie},
+    {ImageTransfer::LooseLink::Kind::glissando, &LMNote::glissTo, &LMNote::glissFrom, &LMNote::startsGliss,
+        &LMNote::setStartsGliss, &LMNote::setEndsGliss},
+    {ImageTransfer::LooseLink::Kind::tremolo, &LMNote::tremoloBeamTo, &LMNote::tremoloBeamFrom,
+        &LMNote::startsTremoloBeam, &LMNote::setStartsTremoloBeam, &LMNote::setEndsTremoloBeam},
+};
+
+std::shared_ptr<LMNote> imageTransferHeld(LMNote& note)
+{
+    return std::static_pointer_cast<LMNote>(note.weak_from_this().lock());
+}
+
 }  // namespace
 
 void ImageTransfer::extractImages(Score& score, const ImageList& images)
@@ -237,6 +261,56 @@ void ImageTransfer::shiftImageToDifferentVoice(Score& score, const std::shared_p
         from->removeImageInTransfer(*image);
     if (Measure* to = store.measureAt(newVoice, newMeasure))
         to->addImage(image);
+}
+
+std::vector<ImageTransfer::LooseLink> ImageTransfer::loosenLinksOutOf(const ImageList& images)
+{
+    std::vector<LMNote*> notes;
+    for (const auto& image : images) {
+        auto* note = dynamic_cast<LMNote*>(image.get());
+        if (note == nullptr)
+            continue;
+        notes.push_back(note);
+        if (const auto* chord = dynamic_cast<const LMChord*>(note))
+            for (const auto& member : chord->noteList())
+                notes.push_back(member.get());
+    }
+    const auto among = [&notes](const LMNote* note) { return std::ranges::find(notes, note) != notes.end(); };
+    std::vector<LooseLink> loosened;
+    const auto loosen = [&loosened](const LinkAccess& access, LMNote& from, LMNote& to) {
+        std::shared_ptr<LMNote> heldFrom = imageTransferHeld(from);
+        std::shared_ptr<LMNote> heldTo = imageTransferHeld(to);
+        if (!heldFrom || !heldTo)
+            return;
+        (from.*access.setStarts)(false);
+        (to.*access.setEnds)(false);
+        loosened.push_back({access.kind, std::move(heldFrom), std::move(heldTo)});
+    };
+    for (LMNote* note : notes) {
+        for (const LinkAccess& access : imageTransferLinks) {
+            LMNote* to = (note->*access.to)().get();
+            if ((note->*access.starts)() && to != nullptr && (to->*access.from)() == note && !among(to))
+                loosen(access, *note, *to);
+            LMNote* from = (note->*access.from)();
+            if (from != nullptr && (from->*access.starts)() && (from->*access.to)().get() == note && !among(from))
+                loosen(access, *from, *note);
+        }
+    }
+    return loosened;
+}
+
+void ImageTransfer::tightenLinks(const std::vector<LooseLink>& links)
+{
+    for (const LooseLink& link : links) {
+        for (const LinkAccess& access : imageTransferLinks) {
+            if (access.kind != link.kind || !link.from || !link.to)
+                continue;
+            if ((link.from.get()->*access.to)() == link.to && (link.to.get()->*access.from)() == link.from.get()) {
+                (link.from.get()->*access.setStarts)(true);
+                (link.to.get()->*access.setEnds)(true);
+            }
+        }
+    }
 }
 
 }  // namespace tessarel

@@ -45,6 +45,23 @@ public:
     static void shiftImageToDifferentVoice(Score& score, const std::shared_ptr<LMImage>& image, int32_t oldVoice,
         int32_t oldMeasure, int32_t newVoice, int32_t newMeasure);
 
+    // A tie, glissando or tremolo beam from one note to another whose flags a
+    // removal cleared on both sides, the link itself kept for the way back.
+    struct LooseLink {
+        enum class Kind { tie, glissando, tremolo };
+        Kind kind = Kind::tie;
+        std::shared_ptr<LMNote> from;
+        std::shared_ptr<LMNote> to;
+    };
+    // Clears the flags of the links between the objects (and their chords'
+    // members) and notes not among them, on both sides, and answers those
+    // links: objects that leave the score whole (a measure deleted) take no
+    // partner with them, and the score names no partner out of it.
+    static std::vector<LooseLink> loosenLinksOutOf(const ImageList& images);
+    // Sets the flags of each loosened link again whose notes still link each
+    // other.
+    static void tightenLinks(const std::vector<LooseLink>& links);
+
 private:
     static void reinstateOne(Score& score, const std::shared_ptr<LMImage>& image, int32_t place = -1);
     static void restorePartnerFlags(const Score& score, LMNote& note);

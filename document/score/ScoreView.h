@@ -483,6 +483,18 @@ public:
     // In this order: pages, the measure store, the staff records, then staves
     // and lyrics, then beams and ties; pages without a view get one.
     void linkAllObjects();
+
+    // ---- Trading whole documents (ScoreViewTrade.cpp) ------------------------------------
+    // This score takes everything its file holds (pages, measures, staves,
+    // texts, settings) from `other`, and `other` takes this score's, the very
+    // objects, untouched, to be given back by a later trade. Each keeps its
+    // window state, undo list, name and entry state; this score's cursor
+    // stays where it was, within the pages it now holds, and both selections
+    // are emptied. With `linkIncoming` (what comes was just read from a file)
+    // it is linked to this score as a file read is; what comes back from an
+    // earlier trade is this score's own already. The image-id counter keeps
+    // the higher of the two.
+    void tradeDocumentWith(ScoreView& other, bool linkIncoming);
     // Every object (and every member of a chord) finds the staff of its saved
     // global staff number in the system of its measure; -1 keeps its link.
     void linkNotesToStaves();

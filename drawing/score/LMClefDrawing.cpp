@@ -3,11 +3,14 @@
 // medieval, Stavrik, string and tablature clefs the drawing service's paths.
 #include "model/signs/LMClef.h"
 
+#include <algorithm>
+
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "drawing/DrawingPaths.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Path.h"
+#include "model/staves/LMStaff.h"
 #include "platform/graphics/SymbolCode.h"
 
 namespace tessarel {
@@ -36,6 +39,19 @@ void LMClef::placeClef(Drawer& drawer, Canvas& canvas, int symbol, float x, floa
 void LMClef::placeOctave(Drawer& drawer, Canvas& canvas, std::string_view mark, float x, float y, float size) const
 {
     drawer.placeCharAt(canvas, mark, x, y, drawer.makeFont("Times-Italic", size));
+}
+
+// At the clef's own height the figures would stand on the bottom line and read
+// as crossed by it: they hang from it instead, their top a fifth of their size
+// below it.
+float LMClef::underBottomLine(float y, float size) const
+{
+    const LMStaff* staff = staffAssoc();
+    if (staff == nullptr)
+        return y;
+    constexpr float figureHeightShare = 0.7f;
+    constexpr float airShare = 0.2f;
+    return std::min(y, staff->bottomLine() - (figureHeightShare + airShare) * size);
 }
 
 void LMClef::drawClefForm(Drawer& drawer, Canvas& canvas, int32_t clefCode)
@@ -111,7 +127,7 @@ void LMClef::drawBassOct(Drawer& drawer, Canvas& canvas)
 {
     const float p = pointSize();
     drawBass(drawer, canvas);
-    placeOctave(drawer, canvas, "8", x1() + 0.15f * p, y1() - 0.4f * p, 0.5f * p);
+    placeOctave(drawer, canvas, "8", x1() + 0.15f * p, underBottomLine(y1() - 0.4f * p, 0.5f * p), 0.5f * p);
 }
 
 void LMClef::drawPerc(Drawer&, Canvas& canvas)
@@ -145,7 +161,7 @@ void LMClef::drawDoubleBass(Drawer& drawer, Canvas& canvas)
 {
     const float p = pointSize();
     drawBass(drawer, canvas);
-    placeOctave(drawer, canvas, "15", x1() + 0.02f * p, y1() - 0.4f * p, 0.5f * p);
+    placeOctave(drawer, canvas, "15", x1() + 0.02f * p, underBottomLine(y1() - 0.4f * p, 0.5f * p), 0.5f * p);
 }
 
 void LMClef::drawFrench(Drawer& drawer, Canvas& canvas)

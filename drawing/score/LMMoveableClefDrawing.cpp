@@ -132,7 +132,7 @@ void LMMoveableClef::drawBassOct(Drawer& drawer, Canvas& canvas)
     const float p = pointSize();
     const float y0 = y1() - 0.25f * staffSize();
     drawBass(drawer, canvas);
-    placeOctave(drawer, canvas, "8", clefX() + 0.1f * p, y0 - 0.4f * p, p / 2.4f);
+    placeOctave(drawer, canvas, "8", clefX() + 0.1f * p, underBottomLine(y0 - 0.4f * p, p / 2.4f), p / 2.4f);
 }
 
 void LMMoveableClef::drawBassOctUp(Drawer& drawer, Canvas& canvas)
@@ -148,7 +148,7 @@ void LMMoveableClef::drawDoubleBass(Drawer& drawer, Canvas& canvas)
     const float p = pointSize();
     const float y0 = y1() - 0.25f * staffSize();
     drawBass(drawer, canvas);
-    placeOctave(drawer, canvas, "15", clefX() + 0.03f * p, y0 - 0.4f * p, p / 2.4f);
+    placeOctave(drawer, canvas, "15", clefX() + 0.03f * p, underBottomLine(y0 - 0.4f * p, p / 2.4f), p / 2.4f);
 }
 
 void LMMoveableClef::drawPerc(Drawer&, Canvas& canvas)

@@ -1,6 +1,6 @@
 // A time signature draws each term's figures centred on their x, the first at
-// x1, with a plus sign before each further term; common and cut time are signs
-// of the music font.
+// x1, with the music font's plus sign before each further term; common and
+// cut time are signs of the music font.
 #include "model/signs/LMTimeSig.h"
 
 #include "drawing/DrawContext.h"
@@ -11,12 +11,9 @@ namespace tessarel {
 
 namespace {
 
-// Where the plus sign before term 2..6 stands and where that term's figures stand,
-// shares of the size from x1; each term sits 0.85 of the size after the one before.
-constexpr float plusShares[] = {0.3f, 1.15f, 2.0f, 2.85f, 3.7f};
+// Where the figures of term 2..6 stand, shares of the size from x1; each term
+// sits 0.85 of the size after the one before, a plus sign in the gap between.
 constexpr float termShares[] = {0.85f, 1.7f, 2.55f, 3.4f, 4.25f};
-constexpr float plusFontShare = 0.6f;
-constexpr float plusLeftShare = 0.06f;
 
 }  // namespace
 
@@ -31,7 +28,8 @@ void LMTimeSig::drawImage(const DrawContext& context)
     if (m_num == commonTimeCode || m_num == cutTimeCode) {
         drawTSAt(drawer, canvas, m_num, m_type, x1());
     } else {
-        drawTSAt(drawer, canvas, MeterCode::term(m_num, 0), MeterCode::term(m_type, 0), x1());
+        Drawer::TimeSigTerm before {MeterCode::term(m_num, 0), MeterCode::term(m_type, 0), x1()};
+        drawTSAt(drawer, canvas, before.numerator, before.denominator, before.x);
         const float p = pointSize();
         for (int term = 1; term < MeterCode::terms; ++term) {
             const int32_t numerator = MeterCode::term(m_num, term);
@@ -40,8 +38,10 @@ void LMTimeSig::drawImage(const DrawContext& context)
                 continue;
             }
             const auto at = static_cast<std::size_t>(term - 1);
-            drawPlusAt(drawer, canvas, x1() + plusShares[at] * p);
-            drawTSAt(drawer, canvas, numerator, denominator, x1() + termShares[at] * p);
+            const Drawer::TimeSigTerm after {numerator, denominator, x1() + termShares[at] * p};
+            drawer.PSDrawTSPlus(canvas, before, after, y1(), p);
+            drawTSAt(drawer, canvas, numerator, denominator, after.x);
+            before = after;
         }
     }
     drawCP(drawer, canvas);
@@ -57,12 +57,6 @@ void LMTimeSig::drawTSAt(Drawer& drawer, Canvas& canvas, int32_t numerator, int3
         return;
     }
     drawer.PSDrawTS(canvas, numerator, denominator, drawer.musicFont(), x, y1(), p);
-}
-
-void LMTimeSig::drawPlusAt(Drawer& drawer, Canvas& canvas, float x) const
-{
-    const float p = pointSize();
-    drawer.placeCharAt(canvas, "+", x - plusLeftShare * p, y1() - p / 6.0f, drawer.makeFont("Helvetica-Bold", plusFontShare * p));
 }
 
 }  // namespace tessarel

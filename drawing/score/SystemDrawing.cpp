@@ -203,11 +203,6 @@ void System::drawTSAt(Drawer& drawer, Canvas& canvas, int32_t num, int32_t den, 
     drawer.PSDrawTS(canvas, num, den, drawer.musicFont(), x, y, size);
 }
 
-void System::drawPlusAt(Drawer& drawer, Canvas& canvas, float x, float y, float size)
-{
-    drawer.placeCharAt(canvas, "+", x - 0.06f * size, y - size / 6.0f, drawer.makeFont("Helvetica-Bold", 0.6f * size));
-}
-
 void System::drawTimeSig(Drawer& drawer, Canvas& canvas, float x, float y, int32_t num, int32_t den, float size)
 {
     canvas.setFillColor(Color::black());
@@ -219,6 +214,7 @@ void System::drawTimeSig(Drawer& drawer, Canvas& canvas, float x, float y, int32
     }
     int32_t numTerms = num;
     int32_t denTerms = den;
+    Drawer::TimeSigTerm before;
     for (int32_t k = 0; k < termCount; ++k) {
         const int32_t numDigit = numTerms % placeValue;
         const int32_t denDigit = denTerms % placeValue;
@@ -226,10 +222,12 @@ void System::drawTimeSig(Drawer& drawer, Canvas& canvas, float x, float y, int32
         denTerms /= placeValue;
         if (k == 0) {
             drawTSAt(drawer, canvas, numDigit, denDigit, x, y, size);
+            before = {numDigit, denDigit, x};
         } else if (numDigit != 0 && denDigit != 0) {
-            const float termX = x + 0.85f * static_cast<float>(k) * size;
-            drawPlusAt(drawer, canvas, termX - 0.55f * size, y, size);
-            drawTSAt(drawer, canvas, numDigit, denDigit, termX, y, size);
+            const Drawer::TimeSigTerm after {numDigit, denDigit, x + 0.85f * static_cast<float>(k) * size};
+            drawer.PSDrawTSPlus(canvas, before, after, y, size);
+            drawTSAt(drawer, canvas, numDigit, denDigit, after.x, y, size);
+            before = after;
         }
     }
 }

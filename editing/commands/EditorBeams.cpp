@@ -1,6 +1,7 @@
 // The beam commands: unbeam, one beam per selection or rectangle, and beaming
 // along the beat groups of each measure.
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <span>
 #include <typeinfo>
@@ -145,10 +146,13 @@ Editor::ImageList editorBeamsOneVoice(const Editor::ImageList& list, const LMIma
 
 // A group over notes of both staves of a part whose stems the file points
 // towards each other (up from the lower staff, down from the upper) keeps
-// them so, every stem reaching the middle of the room between the staves,
-// where the beam then runs: the one side a group otherwise gives all its
-// stems would stretch one staff's stems over the whole of the other staff.
-// False, and nothing changed, for any other group.
+// them so, every stem reaching into the room between the staves, where the
+// beam then runs: the one side a group otherwise gives all its stems would
+// stretch one staff's stems over the whole of the other staff. The stems
+// first reach the middle of the room, whatever ends the file gave them (ends
+// laid out for the file's own staff distance, where they only tell the
+// beam's height), and the beam then takes its slant there. False, and
+// nothing changed, for any other group.
 bool editorBeamsReachBetweenStaves(const Editor::ImageList& beamed)
 {
     for (const auto& image : beamed)
@@ -167,6 +171,66 @@ bool editorBeamsReachBetweenStaves(const Editor::ImageList& beamed)
     for (const auto& image : beamed)
         image->sety2(middle);
     return true;
+}
+
+// The notes of the list on the first one's system, as chords, in time
+// order, when they stand on two neighbouring staves in two voices, the first
+// one's and one of the other staff's, and no two sound at once: the group
+// Beam Notes beams across the staves, each note kept in its voice and on its
+// staff (two at one time would need one stem each at one place). Empty for
+// any other list, which is beamed in the first one's voice alone.
+Editor::ImageList editorBeamsAcrossStaves(const Editor::ImageList& list, const LMImage& first, const Score& score)
+{
+    EditorBeamsSystems systems(score);
+    const System* system = systems.of(first.measureNum());
+    Editor::ImageList notes;
+    int32_t otherVoice = -1;
+    for (const auto& image : list) {
+        if (!image || !isAnyNote(image->routineCode()) || systems.of(image->measureNum()) != system)
+            continue;
+        const int32_t voice = image->voiceNum();
+        if (voice != first.voiceNum()) {
+            if (otherVoice >= 0 && voice != otherVoice)
+                return {};
+            otherVoice = voice;
+        }
+        notes.push_back(image);
+    }
+    if (otherVoice < 0)
+        return {};
+    Editor::ImageList chords;
+    Editor::recreateChords(notes, chords);
+    Editor::sortNotes(chords);
+    const auto [upper, lower] = LMBeam::outerStavesOf(editorBeamsRaw(chords));
+    if (upper == nullptr || lower == nullptr || std::abs(upper->gStaffNum() - lower->gStaffNum()) != 1)
+        return {};
+    for (std::size_t k = 0; k < chords.size(); ++k) {
+        const LMImage& chord = *chords[k];
+        if (chord.staffAssoc() != upper && chord.staffAssoc() != lower)
+            return {};
+        if (k > 0 && chords[k - 1]->measureNum() == chord.measureNum() &&
+            chords[k - 1]->beatPos() == chord.beatPos())
+            return {};
+    }
+    return chords;
+}
+
+// Where the stem ends a file gives put a group's beam: half way between
+// where the stems pointing down end and where those pointing up do, the
+// height the notes around it (a dynamic in the room between the staves)
+// were laid out for, the same for a group that starts on either staff.
+float editorBeamsHeightGiven(const Editor::ImageList& beamed)
+{
+    float sums[2] = {0.0f, 0.0f};
+    int32_t counts[2] = {0, 0};
+    for (const auto& image : beamed) {
+        const std::size_t side = BeamMember(image.get()).forceDirection() == -1 ? 0 : 1;
+        sums[side] += image->y2();
+        ++counts[side];
+    }
+    if (counts[0] == 0 || counts[1] == 0)
+        return (beamed.front()->y2() + beamed.back()->y2()) / 2.0f;
+    return (sums[0] / static_cast<float>(counts[0]) + sums[1] / static_cast<float>(counts[1])) / 2.0f;
 }
 
 void editorBeamsRecalcStem(LMImage& image)
@@ -600,6 +664,17 @@ Editor::ImageList Editor::doSingleBeamWith(const ImageList& list, ScoreView& sco
     const std::shared_ptr<LMImage> first = firstNoteOrRest(list);
     if (!first)
         return {};
+    if (ImageList across = editorBeamsAcrossStaves(list, *first, score); !across.empty()) {
+        Undoer& undoer = score.undoer();
+        editorBeamsRecord(undoer, across);
+        editorBeamsRemoveOldBeams(across, &undoer);
+        // Each stem points towards the other staff, where the beam runs.
+        const auto [upper, lower] = LMBeam::outerStavesOf(editorBeamsRaw(across));
+        for (const auto& member : across)
+            BeamMember(member.get()).checkStemFlip(member->staffAssoc() == upper ? -1 : 1);
+        Chooser::makeBeamBetweenStaves(editorBeamsRaw(across), &score);
+        return across;
+    }
     const ImageList candidates = editorBeamsCandidates(list, *first, score);
     if (candidates.size() < 2)
         return {};
@@ -655,7 +730,7 @@ void Editor::doVariableSingleBeamWith(const ImageList& list, Score& score)
     if (beamed.size() < 2)
         return;
     if (editorBeamsReachBetweenStaves(beamed))
-        Chooser::makeBeamNoAdjust(editorBeamsRaw(beamed));
+        Chooser::makeBeamBetweenStaves(editorBeamsRaw(beamed), &score);
     else
         Chooser::makeBeamNoDrawInScore(editorBeamsRaw(beamed), &score);
 }
@@ -664,7 +739,12 @@ void Editor::doFixedSingleBeamWith(const ImageList& list, Score& score)
 {
     const std::shared_ptr<LMImage> first = firstNoteOrRest(list);
     const ImageList beamed = first ? editorBeamsOneVoice(list, *first, score) : ImageList {};
-    if (beamed.size() >= 2)
+    if (beamed.size() < 2)
+        return;
+    const float given = editorBeamsHeightGiven(beamed);
+    if (editorBeamsReachBetweenStaves(beamed))
+        Chooser::makeBeamBetweenStaves(editorBeamsRaw(beamed), &score, given);
+    else
         Chooser::makeBeamNoAdjust(editorBeamsRaw(beamed));
 }
 

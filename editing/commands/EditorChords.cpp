@@ -83,6 +83,8 @@ void editorChordsBuild(ScoreView& score, bool grace)
             kept.push_back(std::move(group));
             Editor::quickUnbeam(*note);
         }
+        // The chord the note leaves, as it stands with it, for the way back.
+        undoer.keepChordStateOf(image);
         ImageTransfer::extractImages(score, { image });
         taken.push_back(image);
         if (record != nullptr)

@@ -249,6 +249,11 @@ public:
     // runs left to the caller.
     static void linkBeamAgain(std::span<LMImage* const> list, Score* score, const std::shared_ptr<LMBeam>& beam);
     static std::shared_ptr<LMBeam> makeBeamNoAdjust(std::span<LMImage* const> list);
+    // A beam over notes of two staves of a part whose stems already point
+    // towards each other: it runs between the staves, at the height given
+    // when there is one (LMBeam::placeBetweenStaves).
+    static std::shared_ptr<LMBeam> makeBeamBetweenStaves(
+        std::span<LMImage* const> list, Score* score, std::optional<float> height = std::nullopt);
     // New notes of one measure beamed by the meter's beat groups: each run of
     // two or more eighths and shorter inside one group gets its own beam.
     static std::vector<std::shared_ptr<LMBeam>> beamByBeatInScore(std::span<LMImage* const> list, Score& score);

@@ -248,6 +248,17 @@ std::shared_ptr<LMBeam> Chooser::makeBeamNoAdjust(std::span<LMImage* const> list
     return beam;
 }
 
+std::shared_ptr<LMBeam> Chooser::makeBeamBetweenStaves(
+    std::span<LMImage* const> list, Score* score, std::optional<float> height)
+{
+    if (list.size() < 2)
+        return nullptr;
+    auto beam = chooserLinkBeam(list, score);
+    beam->buildBeamsFromNoteList();
+    beam->placeBetweenStaves(height);
+    return beam;
+}
+
 std::vector<std::shared_ptr<LMBeam>> Chooser::beamByBeatInScore(std::span<LMImage* const> list, Score& score)
 {
     std::vector<std::shared_ptr<LMBeam>> beams;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/score/ImageTransfer.h"
 #include "document/score/ScoreView.h"
 #include "editing/structure/SystemWrapper.h"
 #include "editing/undo/UndoKind.h"
@@ -351,6 +352,13 @@ bool BlankMeasures::takeOutMeasure(ScoreView& score, int32_t measure, Taken& tak
     const auto& spines = system->systemSpine();
     taken.spine = spines[static_cast<std::size_t>(measure - system->firstMeasure())];
     taken.firstOfSystem = measure == system->firstMeasure();
+    // A note tied into the measure from outside it (or on from it) would name
+    // a partner the score no longer holds.
+    ImageTransfer::ImageList contents;
+    for (int32_t voice = 0; voice < score.measureMaster().voiceCount(); ++voice)
+        if (const Measure* bar = score.measureMaster().measureAt(voice, measure))
+            contents.insert(contents.end(), bar->noteList().begin(), bar->noteList().end());
+    taken.looseLinks = ImageTransfer::loosenLinksOutOf(contents);
     system->deleteSpineAtOnly(measure);
     MeasureMaster::TakenMeasure out = score.measureMaster().takeMeasure(measure);
     taken.measure = measure;
@@ -405,6 +413,8 @@ bool BlankMeasures::putBackMeasure(ScoreView& score, Taken& taken)
         next->resetMeasures();
     }
     taken.out = false;
+    ImageTransfer::tightenLinks(taken.looseLinks);
+    taken.looseLinks.clear();
     taken.info.reset();
     taken.voices.clear();
     taken.spine.reset();

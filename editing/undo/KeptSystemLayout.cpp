@@ -96,7 +96,8 @@ KeptSystemLayout KeptSystemLayout::of(const Score& score, System* system)
             const auto* slur = note == nullptr ? dynamic_cast<const LMSmartSlur*>(image.get()) : nullptr;
             kept.m_objects.push_back({image, image->x1(), image->y1(), image->x2(), image->y2(), image->imageBounds(),
                 text != nullptr ? text->bounds() : Rect {}, note != nullptr && note->accOn(),
-                note != nullptr ? note->accPos() : 0, slur != nullptr ? slur->copyWithZone() : nullptr});
+                note != nullptr ? note->accPos() : 0, note != nullptr ? note->xBarEnd() : 0.0f,
+                note != nullptr ? note->yBarEnd() : 0.0f, slur != nullptr ? slur->copyWithZone() : nullptr});
         }
     }
     for (const auto& group : groups)
@@ -131,6 +132,8 @@ void KeptSystemLayout::giveBack()
         if (auto* note = dynamic_cast<LMNote*>(kept.image.get())) {
             note->setAccOn(kept.accidentalShown);
             note->setAccPos(kept.accidentalColumn);
+            note->setXBarEnd(kept.xBarEnd);
+            note->setYBarEnd(kept.yBarEnd);
         }
         if (const auto* shape = dynamic_cast<const LMSmartSlur*>(kept.slurShape.get())) {
             static_cast<LMSmartSlur&>(*kept.image).takeShapeFrom(*shape);

@@ -22,7 +22,7 @@ class Score;
 // back as it stood: the spacing of each of its spines, the system's area and
 // layout flags, where every object of its measures in every voice stands
 // (chord members, the beams with their runs and the brackets of its events
-// included: ends and area, a text's frame, a note's sign), and so the barlines and the
+// included: ends and area, a text's frame, a note's sign and duration bar's end), and so the barlines and the
 // signatures its measures and the next system's first show, and the measure
 // numbers and shown signatures from the system on, which a renumbering and
 // the check of cautionary signatures decide anew. Deleting a measure whole keeps
@@ -55,6 +55,9 @@ private:
         // anew, and tied notes across the new barline show otherwise.
         bool accidentalShown = false;
         int32_t accidentalColumn = 0;
+        // A note's duration bar's end, which the spacing places.
+        float xBarEnd = 0.0f;
+        float yBarEnd = 0.0f;
         // A note-bound slur's shape (its points and the user's offsets, down
         // its segments), which the spacing reshapes: a copy, taken back.
         std::shared_ptr<LMImage> slurShape;

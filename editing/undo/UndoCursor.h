@@ -31,6 +31,9 @@ public:
     // Moves the cursor past the object (by its duration when automatic advance
     // is on).
     virtual void incrementCursorPast(const LMImage& image) = 0;
+    // Puts the cursor again where the score says it stands, its staff found
+    // anew: the score's whole document was traded, the staff it stood on left.
+    virtual void placeAgain() {}
 
 protected:
     UndoCursor() = default;

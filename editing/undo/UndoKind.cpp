@@ -219,6 +219,7 @@ constexpr std::array<UndoKindRow, UndoKind::count> undoKindRows {{
     {"Beam Flag", 202},  // 202
     {"Clear Beam Flag", 203},  // 203
     {"Move Tremolo Beam", 204},  // 204
+    {"Change Score", 205},  // 205
 }};
 
 }  // namespace

@@ -138,7 +138,11 @@ public:
     // The tremolo-beam panel's offsets of a beam's start or end note: the notes'
     // four offsets kept as values and traded, its own opposite.
     static constexpr int32_t tremoloBeamOffsets = 204;
-    static constexpr int32_t highest = 204;
+    // A change to the score's structure (pages, systems, staves, keys,
+    // barlines, braces) kept as the whole score before it: the score and
+    // the record trade their sides, each its own opposite.
+    static constexpr int32_t scoreTraded = 205;
+    static constexpr int32_t highest = 205;
     static constexpr int32_t count = highest + 1;
 
     // What kindAfter answers besides a kind: the kind has no procedure at all,

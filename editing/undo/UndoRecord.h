@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/score/ImageTransfer.h"
 #include "editing/undo/IdentitySet.h"
 #include "editing/undo/KeptSystemLayout.h"
 #include "layout/PageMarginAdjuster.h"
@@ -343,12 +344,20 @@ public:
         bool firstOfSystem = false;
         // Whether the measure is out of the score now.
         bool out = false;
+        // The ties, glissandi and tremolo beams between its notes and notes
+        // outside it, loosened while it is out.
+        std::vector<ImageTransfer::LooseLink> looseLinks;
         // Its system's layout on the other side: as it stood before the
         // deletion while the measure is out, as the deletion left it while
         // it is back.
         KeptSystemLayout layout;
     };
     TakenMeasure& takenMeasure() { return m_takenMeasure; }
+
+    // The whole document on the record's other side, held by a score of its
+    // own: a change to the score's structure is given back whole, the very
+    // objects (Undoer::tradeScoreProc), and each run keeps the side it left.
+    std::shared_ptr<Score>& tradedScore() { return m_tradedScore; }
 
     // A clef change on one staff as it stood before and after: the clef points
     // of every measure, the clef signs of the staff's first voice, the clef
@@ -582,6 +591,7 @@ private:
     std::vector<KeptBeamState> m_keptBeamStates;
     GrownEnd m_grownEnd;
     TakenMeasure m_takenMeasure;
+    std::shared_ptr<Score> m_tradedScore;
     ClefChange m_clefChange;
     std::vector<int32_t> m_keptValues;
     std::vector<int32_t> m_keptCodes;

@@ -168,6 +168,8 @@ Undoer::ScoreEndHold::~ScoreEndHold()
 
 void Undoer::dropRecords()
 {
+    if (m_wholeSteps > 0)
+        return;
     // The objects out of the score that only the records hold die with them
     // and leave the groups that still list them: a bracket's end passes to a
     // member left, whose area took in the bracket reaching to the one gone.

@@ -90,9 +90,25 @@ public:
     std::string redoItemTitle() const;
     bool canUndo() const { return !m_undoList.empty() && m_currentUndoPos < recordCount(); }
     bool canRedo() const { return !m_undoList.empty() && m_currentUndoPos > 0; }
+    // A change to the score's structure, done: one step holding the
+    // document as it was before it (`before`, a score holding the very
+    // objects the change found), named `title`; each run trades the whole
+    // document with the score (UndoerScoreTrade.cpp). The change ran on a
+    // copy: the records it wrote itself name the copy's objects and go
+    // (those since `newestBefore`, what newestRecord answered before it).
+    void recordWholeScore(std::shared_ptr<Score> before, const UndoRecord* newestBefore,
+        int32_t droppedBefore, std::string_view title);
+    // Once the score's document was traded: the cursor stands on a staff of
+    // the document that left, and finds its staff again where it stood.
+    void placeCursorAgain();
     // Every record goes, done and undone: a change that moved measures without
     // a record of its own leaves the older records naming the wrong measures.
+    // While a change kept as the whole score runs (`keepRecordsWhole`), the
+    // records stay: they name the document it found, which its step holds
+    // untouched and its undo gives back.
     void dropRecords();
+    // A change kept as the whole score begins (true) or ends (false).
+    void keepRecordsWhole(bool keep) { m_wholeSteps += keep ? 1 : -1; }
     // How often the list was dropped so: a record made after a drop may stand
     // where a dropped one stood in memory, so a record's address alone does
     // not tell whether the list still holds it.
@@ -240,6 +256,13 @@ public:
     // being filled keeps them; with none (after an undo or redo) the next
     // record opened does, as the command clearing first opens it after.
     void keepClearedMark(const std::shared_ptr<LMImage>& image, uint64_t mask);
+    // A selection the user makes on its own (Select Page) ends the record the
+    // last command filled, so the handles it clears and chooses are kept for
+    // a step of their own; recordChosenHandles then makes that step, named
+    // `title`, whose undo gives the handles back, when it kept any. Answers
+    // whether it did.
+    void endFilling() { m_fillingRecord = nullptr; }
+    bool recordChosenHandles(std::string_view title);
     void copyEditList(std::span<const std::shared_ptr<LMImage>> images);
     void saveImageAndPrevious(const std::shared_ptr<LMImage>& image, const std::shared_ptr<LMImage>& previous);
     void saveFont(const std::shared_ptr<LMImage>& lyric);
@@ -569,6 +592,8 @@ public:
     // A custom key signature or staff: the score's and the record's traded (UndoerCustomShapes.cpp).
     bool tradeCustomKeySigProc(const ImageList& images, const ImageList& copies);
     bool tradeCustomStaffProc(const ImageList& images, const ImageList& copies);
+    // The score and the record trade their whole sides (UndoerScoreTrade.cpp).
+    bool tradeScoreProc(const ImageList& images, const ImageList& copies);
     // Beat arrays of measures traded with the record's kept ones.
     bool tradeBeatGroupsProc(const ImageList& images, const ImageList& copies);
     bool undoChangeStaffProc(const ImageList& images, const ImageList& copies);
@@ -803,6 +828,8 @@ private:
     std::vector<std::shared_ptr<LMImage>> m_retired;
     std::deque<std::unique_ptr<UndoRecord>> m_undoList;
     int32_t m_timesDropped = 0;
+    // How many changes kept as the whole score are running.
+    int32_t m_wholeSteps = 0;
     // The record the running command fills, until an undo or redo.
     UndoRecord* m_fillingRecord = nullptr;
     // Handles a clearing of the selection took while no record was being

@@ -174,6 +174,7 @@ constexpr std::array undoerFamilyRows {
     UndoerFamilyRow {202, &Undoer::tradeBeamFlagsProc},
     UndoerFamilyRow {203, &Undoer::tradeBeamFlagsProc},
     UndoerFamilyRow {204, &Undoer::tradeTremoloBeamOffsetsProc},
+    UndoerFamilyRow {205, &Undoer::tradeScoreProc},
 };
 
 }  // namespace

@@ -504,6 +504,18 @@ void Undoer::keepClearedMark(const std::shared_ptr<LMImage>& image, uint64_t mas
         m_clearedMarks.push_back({image, mask});
 }
 
+bool Undoer::recordChosenHandles(std::string_view title)
+{
+    if (m_clearedMarks.empty())
+        return false;
+    // A record of no kind runs nothing but the handles' trade.
+    setUndoType(UndoKind::noUndo);
+    if (UndoRecord* record = undoObject())
+        record->setStepTitle(std::string(title));
+    m_fillingRecord = nullptr;
+    return true;
+}
+
 void Undoer::copyEditList(std::span<const std::shared_ptr<LMImage>> images)
 {
     emptyCopyList();

@@ -10,6 +10,7 @@
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
+#include "model/beams/LMSubBeam.h"
 #include "model/beams/LMTuplet.h"
 #include "model/core/ImagePrefetch.h"
 #include "model/core/LMImage.h"
@@ -23,6 +24,7 @@
 #include "model/notes/LMRest.h"
 #include "model/pages/SystemTimeSig.h"
 #include "model/signs/LMTimeSig.h"
+#include "model/staves/LMStaff.h"
 #include "model/text/LMText.h"
 
 namespace tessarel {
@@ -145,8 +147,17 @@ void undoerSetBeamLinks(LMImage& live, const BeamMember& liveMember, const std::
     liveMember.setIsFirstNote(first);
     const std::shared_ptr<LMBeam> restored = liveMember.beam();
     if (restored && !restored->noteList().empty() && restored->noteList().back() == &live) {
+        // Setting the stems again turns the runs to one side for all; the
+        // runs keep the sides they had with the stems the record gives back
+        // (a beam between two staves stacks its runs by its first stem).
+        std::vector<int32_t> sides;
+        for (const auto& run : restored->subBeams())
+            sides.push_back(run->direction());
         restored->reconnectNotes();
         restored->adjustAllStems();
+        if (restored->subBeams().size() == sides.size())
+            for (std::size_t k = 0; k < sides.size(); ++k)
+                restored->subBeams()[k]->setBeamDirection(sides[k]);
     }
 }
 
@@ -434,16 +445,43 @@ void Undoer::adjustNewImages(const ImageList& images)
         if (chord != nullptr && !isAChord(image->routineCode()))
             chord = nullptr;
         const float stem = chord != nullptr ? chord->y2() - chord->y1() : 0.0f;
+        // A head or rest nudged by the arrows stands off its step by less than
+        // half a step: placing it from its step alone would drop the nudge.
+        struct Nudge {
+            LMImage* image;
+            float dy;
+        };
+        std::vector<Nudge> nudges;
+        const auto keepNudge = [&nudges](LMImage& each) {
+            const LMStaff* staff = each.staffAssoc();
+            if (staff == nullptr)
+                return;
+            const float dy = each.y1() - each.yOfSteps(each.steps());
+            if (dy != 0.0f && std::abs(dy) < staff->staffSpace() * 0.5f)
+                nudges.push_back({&each, dy});
+        };
         if (chord != nullptr) {
-            for (const auto& member : chord->noteList())
+            for (const auto& member : chord->noteList()) {
                 keepHead(*member);
+                keepNudge(*member);
+            }
         } else if (auto* note = dynamic_cast<LMNote*>(image.get())) {
             keepHead(*note);
+            keepNudge(*note);
+        } else if (dynamic_cast<LMRest*>(image.get()) != nullptr) {
+            keepNudge(*image);
         }
         image->adjustToStaff();
         image->adjustToSpine();
-        if (chord != nullptr)
+        for (const Nudge& nudge : nudges) {
+            nudge.image->LMImage::sety1(nudge.image->y1() + nudge.dy);
+            nudge.image->LMImage::sety2(nudge.image->y2() + nudge.dy);
+        }
+        if (chord != nullptr) {
+            if (const auto& main = chord->mainNote())
+                chord->LMImage::sety1(main->y1());
             chord->LMImage::sety2(chord->y1() + stem);
+        }
         if (heads.empty())
             continue;
         for (const Head& head : heads) {

@@ -644,8 +644,12 @@ bool Undoer::undoBuildChordProc(const ImageList& images, const ImageList& copies
     if (images.empty() || m_score == nullptr)
         return false;
     return runEditFrame(images, [this, &images, &copies] {
-        ImageTransfer::extractImages(*m_score, images);
-        ImageTransfer::reinstateImages(*m_score, rebuildChordsOf(copies));
+        // A chord a note goes back into takes the state it had with the note
+        // (its heads' shifts, places and area), which placing it anew need not give.
+        tradeKeptChordStates([this, &images, &copies] {
+            ImageTransfer::extractImages(*m_score, images);
+            ImageTransfer::reinstateImages(*m_score, rebuildChordsOf(copies));
+        });
         if (UndoRecord* record = undoObject(); record != nullptr && record->keepsBeams()) {
             for (const auto& group : record->keptBeams())
                 group->relink(*m_score);
@@ -668,8 +672,10 @@ bool Undoer::redoBuildChordProc(const ImageList& images, const ImageList& copies
                 Editor::quickUnbeam(*image);
             }
         }
-        ImageTransfer::extractImages(*m_score, copies);
-        ImageTransfer::reinstateImages(*m_score, images);
+        tradeKeptChordStates([this, &images, &copies] {
+            ImageTransfer::extractImages(*m_score, copies);
+            ImageTransfer::reinstateImages(*m_score, images);
+        });
         if (UndoRecord* record = undoObject())
             record->setKeptBeams(std::move(dissolved));
     });

@@ -16,11 +16,25 @@ void Undoer::keepSlurShapesOfSelection(UndoRecord& record) const
     const auto* view = dynamic_cast<const ScoreView*>(m_score);
     if (view == nullptr || view->editList().empty())
         return;
+    const std::vector<LMSmartSlur*> slurs = view->smartSlurs();
+    if (slurs.empty())
+        return;
+    // The selection is looked up in what the slurs reach, not the other way
+    // round: a select-all lists every note, and a table of them all had been
+    // a fifth of such a command's own thread with few slurs or none.
+    std::unordered_set<const LMImage*> reached;
+    for (const LMSmartSlur* slur : slurs) {
+        if (slur == nullptr)
+            continue;
+        reached.insert(slur);
+        for (const LMImage* note : slur->noteList())
+            reached.insert(note);
+    }
     std::unordered_set<const LMImage*> chosen;
     for (const auto& image : view->editList())
-        if (image)
+        if (image && reached.contains(image.get()))
             chosen.insert(image.get());
-    for (LMSmartSlur* slur : view->smartSlurs()) {
+    for (LMSmartSlur* slur : slurs) {
         if (slur == nullptr)
             continue;
         bool over = chosen.contains(slur);

@@ -80,6 +80,8 @@ void KeyboardEntry::undoCursor(int32_t measure, int32_t staff, float beat)
     m_cursor.setCursor();
 }
 
+void KeyboardEntry::placeAgain() { m_cursor.setCursorNoScroll(); }
+
 void KeyboardEntry::incrementCursorPast(const LMImage& image)
 {
     m_stepEntry.incrementCursorPast(image);

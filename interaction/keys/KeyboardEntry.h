@@ -44,6 +44,7 @@ private:
     Position cursorPosition() const override;
     void undoCursor(int32_t measure, int32_t staff, float beat) override;
     void incrementCursorPast(const LMImage& image) override;
+    void placeAgain() override;
 
     Chooser m_chooser;
     ScoreWindowControls m_controls;

@@ -33,13 +33,18 @@ constexpr std::string_view routerWindowCommands[] {
     // the network output's sends.
     "removeHeader:", "midiReset:", "sendToOM:", "sendSelectedNotes:", "sendBPFsToMax:"};
 
+bool routerReadsWindowInputs(std::string_view command)
+{
+    return std::ranges::find(routerWindowCommands, command) != std::end(routerWindowCommands);
+}
+
 }  // namespace
 
 CommandRouter::Kind CommandRouter::kindOf(std::string_view command) const
 {
     if (m_builtIns.contains(command))
         return Kind::builtIn;
-    if (std::ranges::find(routerWindowCommands, command) != std::end(routerWindowCommands))
+    if (routerReadsWindowInputs(command))
         return Kind::window;
     return Kind::unknown;
 }
@@ -61,6 +66,8 @@ CommandRouter::Outcome CommandRouter::run(std::string_view command, const Call& 
 {
     if (!m_builtIns.hasMainScore())
         return Outcome::noScore;
+    if (m_makeWindowInputs && routerReadsWindowInputs(command) && !hasWindowCommand(command))
+        m_makeWindowInputs();
     if (const auto window = m_windowCommands.find(command); window != m_windowCommands.end()) {
         if (m_observer)
             m_observer(command, call);

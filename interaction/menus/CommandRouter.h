@@ -61,6 +61,11 @@ public:
     using Handler = std::function<void(const Call&)>;
     void setWindowCommand(std::string_view command, Handler handler);
     bool hasWindowCommand(std::string_view command) const;
+    // Asked to make the windows whose inputs a window command reads when the
+    // command is run before any handler of it is registered (the window side
+    // makes some after its first window has painted); the command then runs
+    // if one was registered.
+    void setWindowInputsMaker(std::function<void()> make) { m_makeWindowInputs = std::move(make); }
 
     // The type last chosen in each panel whose buttons add a type at once:
     // what the hot key adds for the panel's own add command, which has no
@@ -80,6 +85,7 @@ private:
     BuiltIns& m_builtIns;
     std::map<std::string, Handler, std::less<>> m_windowCommands;
     std::function<void(std::string_view, const Call&)> m_observer;
+    std::function<void()> m_makeWindowInputs;
     PanelChoices m_panelChoices;
 };
 

@@ -243,10 +243,11 @@ void NetworkPortPanel::storeNetworkSettings()
     Preferences* preferences = m_services.preferences;
     if (preferences == nullptr)
         return;
+    // Without the sound nothing changed the reverb the preferences hold.
     const DLSController* sound = m_services.sound ? m_services.sound() : nullptr;
-    const bool simpleReverb = sound == nullptr || sound->getReverbMode();
-    const int32_t reverbType = sound != nullptr ? sound->getSelectedReverbType() : 0;
-    const int32_t reverbMix = sound != nullptr ? sound->getSelectedReverbMix() : 0;
+    const bool simpleReverb = sound != nullptr ? sound->getReverbMode() : !preferences->externalReverb();
+    const int32_t reverbType = sound != nullptr ? sound->getSelectedReverbType() : preferences->getReverbType();
+    const int32_t reverbMix = sound != nullptr ? sound->getSelectedReverbMix() : preferences->getReverbMix();
     const int32_t sockets = m_services.getSocketsOpen ? m_services.getSocketsOpen() : 0;
     const bool monitor = m_services.connector != nullptr ? m_services.connector->monitorOn() : m_monitor;
     const int32_t method = m_services.connector != nullptr ? m_services.connector->method() : m_followMethod;

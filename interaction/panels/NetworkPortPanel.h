@@ -32,8 +32,8 @@ public:
         NetConnector* connector = nullptr;
         Preferences* preferences = nullptr;
         ScoreFollower* follower = nullptr;
-        // The audio graph's reverb; none reads as the simple reverb, type and mix 0.
-        // (asked at quit: the sound starts after the panel is made).
+        // The audio graph's reverb, asked at quit; none (no sound, or none started
+        // yet) leaves the preferences' reverb as it is.
         std::function<DLSController*()> sound;
         // The network input's listeners, opened or closed by port index.
         std::function<void(int32_t, bool)> setupListenerOnOff;

@@ -91,24 +91,40 @@ void TXML2GuidoVisitor::visitTime(const MxmlNode& time)
     // Beats and beat types come in order; a beats without its beat type
     // (a "3+2" numerator) counts in the next pair's unit.
     std::vector<std::pair<long, long>> pairs;
+    std::vector<std::pair<long, long>> terms;
     const std::vector<MxmlNode> children = time.children();
     for (std::size_t index = 0; index < children.size(); ++index) {
         if (children[index].name() != "beats")
             continue;
-        // "3+2" in one beats element adds up.
+        long beatType = -1;
+        if (index + 1 < children.size() && children[index + 1].name() == "beat-type")
+            beatType = std::clamp(MxmlNode::toInt(children[index + 1].text(), 4), 1L, mxmlLargestBeatType);
+        // "3+2" in one beats element adds up; it is also two terms of the
+        // meter, so that the signature shows its grouping.
         long beats = 0;
         std::string text = children[index].text();
         for (std::size_t start = 0; start <= text.size();) {
             const std::size_t plus = std::min(text.find('+', start), text.size());
-            beats += std::clamp(MxmlNode::toInt(text.substr(start, plus - start), 0), 0L, mxmlLargestBeats);
+            const long part = std::clamp(MxmlNode::toInt(text.substr(start, plus - start), 0), 0L, mxmlLargestBeats);
+            beats += part;
+            terms.emplace_back(part, beatType);
             start = plus + 1;
         }
         beats = std::min(beats, mxmlLargestBeats);
-        long beatType = -1;
-        if (index + 1 < children.size() && children[index + 1].name() == "beat-type")
-            beatType = std::clamp(MxmlNode::toInt(children[index + 1].text(), 4), 1L, mxmlLargestBeatType);
         pairs.emplace_back(beats, beatType);
     }
+    // The terms each take the unit of the first beat type after them. A
+    // meter's code holds six terms of fewer than 33 beats, each over a beat
+    // type of fewer than 40: a meter that needs more keeps the sums.
+    for (std::size_t index = terms.size(); index-- > 0;)
+        if (terms[index].second == -1 && index + 1 < terms.size())
+            terms[index].second = terms[index + 1].second;
+    const bool termsFit = terms != pairs && terms.size() <= 6
+        && std::all_of(terms.begin(), terms.end(), [](const auto& term) {
+               return term.first > 0 && term.first < 33 && term.second > 0 && term.second < 40;
+           });
+    if (termsFit)
+        pairs = terms;
     const std::string symbol = time.attribute("symbol");
     fUnmeasured = pairs.empty();
     if (pairs.empty()) {

@@ -162,6 +162,22 @@ public:
         const LMStaff* lower = nullptr;
     };
     static OuterStaves outerStavesOf(std::span<LMImage* const> members);
+    // The fall of an ordinary beam between heads dy points apart (the first
+    // one higher when positive), dx points apart across, `steps` steps apart
+    // on the staff: 0 for heads level or within a step, otherwise a fifth of
+    // dy, one step at least and three at most (`step` points each).
+    static float slantFor(float dy, float dx, int32_t steps, float step);
+
+    // ---- Between two staves (LMBeamBetweenStaves.cpp) ------------------------------------------
+    // A group whose members stand on two staves of a part, each stem pointing
+    // towards the other staff, its runs built: the beam takes the slant an
+    // ordinary beam would for its first and last heads nearest the beam, its
+    // beams centred at `height` (where a file laid them out, when that lies
+    // between the staves) or else in the middle of the room between the
+    // staves, and is moved (its slant eased when need be) until every stem is
+    // at least its shortest beamed length from that head; the inner stems are
+    // cut at it. Nothing for another group.
+    void placeBetweenStaves(std::optional<float> height = std::nullopt);
     Rect getEraseRect() const override;
     // The beam with every member's own rectangle.
     Rect getGroupEraseRect() const;

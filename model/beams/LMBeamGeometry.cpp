@@ -91,16 +91,13 @@ void LMBeam::adjustBeamAngle(std::span<LMImage* const> list, int32_t direction)
     LMImage* g = list.back();
     const BeamMember first(f);
     const BeamMember last(g);
-    float dy = first.beamNotePos() - last.beamNotePos();
+    const float dy = first.beamNotePos() - last.beamNotePos();
     const float dx = g->x1() - f->x1();
     const float space = staffSpaceOf(*f);
     const float staffOffset = f->staffAssoc() != nullptr && g->staffAssoc() != nullptr && space > 0.0f
         ? std::trunc((g->staffAssoc()->y1() - f->staffAssoc()->y1()) / space)
         : 0.0f;
     const int32_t h = std::abs(last.steps() + static_cast<int32_t>(staffOffset) - first.steps());
-    // A vertical group (both ends at one x) keeps its slope at 0.
-    if (h >= 2 && (dx == 0.0f || std::fabs(dy) / dx < 0.1f))
-        dy = 0.0f;
     if (isRestCode(f->routineCode())) {
         f->sety2(g->y2());
         return;
@@ -109,9 +106,9 @@ void LMBeam::adjustBeamAngle(std::span<LMImage* const> list, int32_t direction)
         g->sety2(f->y2());
         return;
     }
-    if (h < 2 || dy == 0.0f)
+    const float fall = slantFor(dy, dx, h, space);
+    if (fall == 0.0f)
         return;
-    const float fall = std::min(3.0f * space, std::max(space, std::fabs(dy) / 5.0f));
     if (dy > 0.0f) {
         if (direction == -1)
             f->sety2(g->y2() + fall);
@@ -123,6 +120,14 @@ void LMBeam::adjustBeamAngle(std::span<LMImage* const> list, int32_t direction)
         else
             f->sety2(g->y2() - fall);
     }
+}
+
+float LMBeam::slantFor(float dy, float dx, int32_t steps, float step)
+{
+    // A vertical group (both ends at one x) keeps its slope at 0.
+    if (steps < 2 || dx == 0.0f || std::fabs(dy) / dx < 0.1f)
+        return 0.0f;
+    return std::min(3.0f * step, std::max(step, std::fabs(dy) / 5.0f));
 }
 
 void LMBeam::checkShortStems(std::span<LMImage* const> list, int32_t direction)

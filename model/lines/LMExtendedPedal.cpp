@@ -4,6 +4,9 @@
 
 #include "model/core/ArchiveContext.h"
 #include "model/core/Score.h"
+#include "model/core/Utilities.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
 #include "model/pages/LayoutButton.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/System.h"
@@ -121,7 +124,30 @@ float LMExtendedPedal::lyricYOnSystemOf(int32_t measure, int32_t gStaffNum) cons
         return 0.0f;
     const LMStaff* staff = system->findStaffObjIfPresentWithGNum(gStaffNum);
     const LayoutButton* button = staff ? system->lyricButtonOn(staff) : nullptr;
-    return button ? button->yPos() : 0.0f;
+    return button ? underSyllables(*system, *staff, button->yPos()) : 0.0f;
+}
+
+float LMExtendedPedal::underSyllables(const System& system, const LMStaff& staff, float y) const
+{
+    // On the lyric line itself the line and its humps would run through the
+    // syllables: it goes under the lowest, its humps (half the size high)
+    // keeping two points from them.
+    constexpr float air = 2.0f;
+    const MeasureMaster& store = score()->measureMaster();
+    bool sung = false;
+    float lowest = y;
+    for (int32_t voice = 0; voice < store.voiceCount(); ++voice)
+        for (int32_t m = system.firstMeasure(); m <= system.lastMeasure(); ++m) {
+            const Measure* measure = store.measureAt(voice, m);
+            if (measure == nullptr)
+                continue;
+            for (const auto& image : measure->noteList())
+                if (image->staffAssoc() == &staff && isALyric(image->routineCode())) {
+                    sung = true;
+                    lowest = std::min(lowest, static_cast<float>(image->getImageRect().y));
+                }
+        }
+    return sung ? std::min(y, lowest - 0.5f * pointSize() - air) : y;
 }
 
 float LMExtendedPedal::xOfBeat(int32_t measure, float beat) const
@@ -138,13 +164,13 @@ float LMExtendedPedal::xOfBeat(int32_t measure, float beat) const
 void LMExtendedPedal::sety1(float y)
 {
     const LayoutButton* button = staffAssoc() != nullptr ? lyricButtonOf(measureNum()) : nullptr;
-    LMGraphics::sety1(button != nullptr ? button->yPos() : y);
+    LMGraphics::sety1(button != nullptr ? lyricYOnSystemOf(measureNum(), staffAssoc()->gStaffNum()) : y);
 }
 
 void LMExtendedPedal::sety2(float y)
 {
     const LayoutButton* button = staffAssoc() != nullptr ? lyricButtonOf(measureNum2()) : nullptr;
-    LMGraphics::sety2(button != nullptr ? button->yPos() : y);
+    LMGraphics::sety2(button != nullptr ? lyricYOnSystemOf(measureNum2(), staffAssoc()->gStaffNum()) : y);
 }
 
 void LMExtendedPedal::adjustToSpine()

@@ -136,7 +136,11 @@ private:
     Rect pointRect(int32_t point) const;
     // Whether point n can be hit on the page being drawn.
     bool pointTakesPart(int32_t point) const;
+    // Where the line runs on the system of the measure: on the staff's lyric
+    // line, or, where the staff is sung on that system, under its lowest verse.
     float lyricYOnSystemOf(int32_t measure, int32_t gStaffNum) const;
+    // The lyric line y, or lower, under the syllables of the staff on the system.
+    float underSyllables(const System& system, const LMStaff& staff, float y) const;
     // The lyric button of the line's staff in the system of the measure, or null.
     const LayoutButton* lyricButtonOf(int32_t measure) const;
     void moveMarkerTo(int32_t point, float x, float y);

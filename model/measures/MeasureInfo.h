@@ -84,13 +84,10 @@ public:
 
     // ---- Index, count and score (MeasureInfoArchive.cpp) ---------------------------
     int32_t measureNum() const { return m_measureNum; }
-    // The index and the counted number together.
-    void setMeasureNum(int32_t measure)
-    {
-        m_measureNum = measure;
-        m_countMeasureNum = measure;
-    }
-    void setMeasureNumOnly(int32_t measure) { m_measureNum = measure; }
+    // The index and the counted number together. The signatures the measure
+    // draws name it by its index too, as reading the score names them.
+    void setMeasureNum(int32_t measure);
+    void setMeasureNumOnly(int32_t measure);
     int32_t countMeasureNum() const { return m_countMeasureNum; }
     void setCountMeasureNum(int32_t count) { m_countMeasureNum = count; }
     // Both numbers lower by d (measures before this one were removed or added).

@@ -41,9 +41,26 @@ int32_t repairedMeterCode(int32_t code)
 
 }  // namespace
 
+void MeasureInfo::setMeasureNum(int32_t measure)
+{
+    setMeasureNumOnly(measure);
+    m_countMeasureNum = measure;
+}
+
+void MeasureInfo::setMeasureNumOnly(int32_t measure)
+{
+    m_measureNum = measure;
+    // A measure moved by an insertion or a deletion takes its signatures
+    // along: left naming its old place, a key copied from it would too.
+    if (m_keySigObj)
+        m_keySigObj->resetMeasureNumbers(measure);
+    if (m_timeSig)
+        m_timeSig->resetMeasureNumbers(measure);
+}
+
 void MeasureInfo::resetMeasureNumberBy(int32_t amount)
 {
-    m_measureNum -= amount;
+    setMeasureNumOnly(m_measureNum - amount);
     m_countMeasureNum -= amount;
 }
 

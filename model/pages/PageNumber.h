@@ -32,6 +32,9 @@ public:
     void setPageNumberData(int32_t location, int32_t corner, float insetX, float insetY);
     void resetPageTo(Page* page);
     void calcWidth();
+    // The width another number measured, which no file keeps: a page read
+    // again from its score's bytes stands as the page it copies.
+    void takeWidthFrom(const PageNumber& other) { m_numWidth = other.m_numWidth; }
     bool thisPageEven() const;
     bool isVisible() const { return m_isVisible; }
     void setIsVisible(bool visible) { m_isVisible = visible; }

@@ -452,7 +452,6 @@ public:
     // by plus signs.
     static void drawTimeSig(Drawer& drawer, Canvas& canvas, float x, float y, int32_t num, int32_t den, float size);
     static void drawTSAt(Drawer& drawer, Canvas& canvas, int32_t num, int32_t den, float x, float y, float size);
-    static void drawPlusAt(Drawer& drawer, Canvas& canvas, float x, float y, float size);
 
 private:
     void scoreLayoutChanged() const;

@@ -96,6 +96,9 @@ protected:
     void placeClef(Drawer& drawer, Canvas& canvas, int symbol, float x, float y, float offsetSize) const;
     // An octave mark in Times-Italic.
     void placeOctave(Drawer& drawer, Canvas& canvas, std::string_view mark, float x, float y, float size) const;
+    // Where an octave mark of that size under a bass clef has its baseline: y,
+    // or lower, so that its figures hang clear of the staff's bottom line.
+    float underBottomLine(float y, float size) const;
 };
 
 }  // namespace tessarel

@@ -57,7 +57,6 @@ public:
     // from x1, plus signs between terms (drawing/score/LMTimeSigDrawing.cpp).
     void drawImage(const DrawContext& context) override;
     void drawTSAt(Drawer& drawer, Canvas& canvas, int32_t numerator, int32_t denominator, float x) const;
-    void drawPlusAt(Drawer& drawer, Canvas& canvas, float x) const;
 
     // Exports (interchange/score/LMTimeSigExport.cpp). GMN: \meter<"3/4">, "C" for
     // common and "C/" for cut time, additive terms as "3+2/8".

@@ -228,7 +228,7 @@ TEST(CommandRoutingWindow, TheHotKeysBarlineIsTheKindChosenInThePane)
     run.app.windowBecameMain(window);
     run.app.controller().setMainWindowScore(&score);
     score.setCursor(0, 0);
-    run.app.runStartupStage(StartupStage::ControlViews);
+    run.app.controlPanel();
     ASSERT_NE(run.app.editPanel(), nullptr);
     auto* pane = qobject_cast<BarlinePane*>(run.app.editPanel()->paneContent(2));
     ASSERT_NE(pane, nullptr);

@@ -60,7 +60,7 @@ struct EditProgram {
         first = note(0.0f, 64);
         second = note(1.0f, 67);
         select({first});
-        run.app.runStartupStage(StartupStage::ControlViews);
+        run.app.controlPanel();
     }
     std::shared_ptr<LMNote> note(float beat, int32_t key)
     {
@@ -80,7 +80,7 @@ struct EditProgram {
         for (const auto& each : notes)
             window->score()->appendToEditList(each);
     }
-    EditPane* pane() const
+    EditPane* pane()
     {
         return run.app.controlPanel() != nullptr ? qobject_cast<EditPane*>(run.app.controlPanel()->paneContent(8))
                                                  : nullptr;

@@ -36,7 +36,7 @@ TEST(DialogPreviewsWindow, TheImageSizePaneSetsTheMainScoreAndFollowsTheControll
     ScoreView& score = *window->score();
     run.app.windowBecameMain(window);
     run.app.controller().setMainWindowScore(&score);
-    run.app.runStartupStage(StartupStage::ControlViews);
+    run.app.controlPanel();
     ASSERT_NE(run.app.controlPanel(), nullptr);
     QWidget* pane = run.app.controlPanel()->paneContent(1);
     ASSERT_NE(pane, nullptr);
@@ -54,14 +54,14 @@ TEST(DialogPreviewsWindow, TheImageSizePaneSetsTheMainScoreAndFollowsTheControll
     EXPECT_EQ(field->value(), 30);
     EXPECT_FLOAT_EQ(score.currentImageSize(), 20.0f);
     // Filling the panes again keeps the one pane.
-    run.app.runStartupStage(StartupStage::ControlViews);
+    run.app.controlPanel();
     EXPECT_EQ(run.app.controlPanel()->paneContent(1), pane);
 }
 
 TEST(DialogPreviewsWindow, TheSetUpsEntrySizeIsTheNewScoresAndTheInspectorsShowsIt)
 {
     test::QuietProgram run;
-    run.app.runStartupStage(StartupStage::ControlViews);
+    run.app.controlPanel();
     auto* inspectorView = run.app.controlPanel()->paneContent(1)->findChild<ImageView2*>();
     ASSERT_NE(inspectorView, nullptr);
     run.app.showNewScoreSetup();

@@ -349,12 +349,13 @@ TEST(FirstHourShellWindowTest, ToolWindowsOpenInsideTheScreenBelowItsTop)
 }
 
 // Without a sound device the score plays silently, and the window says so
-// once, not at every play.
+// once, not at every play. No sound has started before: the first play
+// starts it.
 TEST(FirstHourShellWindowTest, PlayingWithoutASoundDeviceSaysSoOnce)
 {
     test::QuietProgram run;
     run.app.setSoundBackend(AudioOutput::Backend::none);
-    run.app.runStartupStage(StartupStage::AudioSupport);
+    ASSERT_EQ(run.app.startedSound(), nullptr);
     ScoreWindow* window = run.app.newScore();
     ASSERT_NE(window, nullptr);
     window->show();
@@ -372,7 +373,7 @@ TEST(FirstHourShellWindowTest, PlayingWithoutASoundDeviceSaysSoOnce)
         return item != nullptr;
     };
     ASSERT_TRUE(play());
-    ASSERT_NE(run.app.sound(), nullptr);
+    ASSERT_NE(run.app.startedSound(), nullptr) << "the play started the sound";
     ASSERT_FALSE(run.app.sound()->hasDevice());
     EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(QStringLiteral("No sound device")))
         << window->statusBar()->currentMessage().toStdString();

@@ -312,6 +312,8 @@ TEST(InspectorPanelPanesWindow, TheBracesPaneBracesTheCursorsSystemAndTheInforma
     auto* kinds = named<ButtonMatrix>(pane, "braceKindOutlet");
     ASSERT_NE(kinds, nullptr);
     kinds->cellWithTag(0)->click();
+    // The change ran on the score's document read again (one undo step).
+    system = user.score().currentSystem();
     EXPECT_EQ(system->brace().braceList().size(), braces + 1);
     keepShot(*user.panel, "braces-pane.png");
 

@@ -281,6 +281,8 @@ TEST(MeasurePanesWindow, TheStaffPaneChangesAddsAndHidesStaves)
     pane->mainLabel()->setText(QStringLiteral("Flute"));
     keepPanePicture(*pane, "staff-pane.png");
     pane->findChild<QPushButton*>(QStringLiteral("sISChangeStaff"))->click();
+    // The change ran on the score's document read again (one undo step).
+    system = p.score->findSystemFromMeasure(0);
     EXPECT_EQ(system->staffAt(0)->routineCode(), 262);
     // The labels used are emptied.
     EXPECT_TRUE(pane->mainLabel()->text().isEmpty());

@@ -42,12 +42,6 @@ const std::set<std::string>& stillFaulty()
     static const std::set<std::string> items {
         "Edit > Insert",
         "Edit > Paste Over",
-        "Edit > Select Page",
-        "Measures > Insert Blank System Before",
-        "Measures > Insert Blank System After",
-        "Notes > Stems, Ties and Slurs > Convert to Graphic Notes",
-        "Notes > Texts > Make Header",
-        "Rhythm > Convert to Graphic Notes",
     };
     return items;
 }
@@ -89,6 +83,16 @@ TEST(MenuUndoWalkWindowTest, TheItemsOnceFaultyUndoToTheByte)
         {QStringLiteral("Notes"), QStringLiteral("Stems, Ties and Slurs"), QStringLiteral("Flip Slur Direction")},
         // Moved back, the lower staves' clefs counted their steps from the first staff.
         {QStringLiteral("Rhythm"), QStringLiteral("Move to Cursor's Staff")},
+        // No record: a structure change, now kept as the whole score.
+        {QStringLiteral("Measures"), QStringLiteral("Insert Blank System Before")},
+        {QStringLiteral("Measures"), QStringLiteral("Insert Blank System After")},
+        // The handles the selection chose, which the file keeps, with Undo greyed out.
+        {QStringLiteral("Edit"), QStringLiteral("Select Page")},
+        // The conversion's own records did not give every byte back.
+        {QStringLiteral("Rhythm"), QStringLiteral("Convert to Graphic Notes")},
+        {QStringLiteral("Notes"), QStringLiteral("Stems, Ties and Slurs"), QStringLiteral("Convert to Graphic Notes")},
+        // No record: the text left its measure for the page's headers.
+        {QStringLiteral("Notes"), QStringLiteral("Texts"), QStringLiteral("Make Header")},
     };
     for (const MenuWalk::Path& item : items) {
         // MENUWALK_ONLY="Measures > Insert Blank Measure" tries that item alone.

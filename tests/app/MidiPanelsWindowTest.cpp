@@ -293,7 +293,7 @@ struct TuningProgram {
         window->score()->appendToEditList(note);
         if (rest != nullptr)
             window->score()->appendToEditList(rest);
-        run.app.runStartupStage(StartupStage::ControlViews);
+        run.app.controlPanel();
     }
     NotesPane* notes()
     {

@@ -45,7 +45,7 @@ struct PanelsProgram {
         score = window != nullptr ? window->score() : nullptr;
         if (score != nullptr)
             app.controller().setMainWindowScore(score);
-        app.runStartupStage(StartupStage::ControlViews);
+        app.controlPanel();
     }
 
     QAction* windowItem(const QString& title) const

@@ -32,7 +32,9 @@
 #include "document/score/ScoreView.h"
 #include "document/playback/Player.h"
 #include "document/playback/StaffRouting.h"
+#include "document/playback/TrackDrawer.h"
 #include "document/playback/TrackTable.h"
+#include "interaction/menus/CommandRouter.h"
 #include "drawing/MusicFontCheck.h"
 #include "interaction/panels/ShellPanels.h"
 #include "interaction/window/FileDialogs.h"
@@ -58,7 +60,7 @@ namespace program_sound_window_test {
 
 // The start as the program makes it, the music-font check answered (a
 // machine without the music fonts installed would otherwise ask).
-bool startProgram(QVApp& app)
+bool startProgram(QVApp& app, const QStringList& files = {})
 {
     struct GoOn : MusicFontAlert {
         Answer noMusicFontsInstalled(std::string_view, std::string_view, std::string_view, std::string_view) override
@@ -68,7 +70,16 @@ bool startProgram(QVApp& app)
     };
     static GoOn goOn;
     app.setMusicFontAlert(goOn);
-    return app.start({});
+    return app.start(files);
+}
+
+// A new score's window, made the main one.
+ScoreWindow* newMainScore(QVApp& app)
+{
+    ScoreWindow* window = app.newScore();
+    if (window != nullptr)
+        app.windowBecameMain(window);
+    return window;
 }
 
 // Keeps the log's lines while it lives.
@@ -157,6 +168,60 @@ TEST(ProgramSoundWindow, WithoutASoundDeviceTheProgramPlaysToNoDeviceAndSaysWhy)
     EXPECT_EQ(run.app.midiPlayer()->devices().modules, &sound->dlsController());
     EXPECT_EQ(run.app.midiPlayer()->devices().midi, static_cast<MidiOutputPorts*>(run.app.midiController())) << "the MIDI output stays";
     expectANoteMovesTheMeter(run.app);
+}
+
+// The start paints its first window without the sound (the device probed,
+// six samplers) or the inspectors; the turn after the first paint makes
+// them, and the score the start opened has its tracks on the modules.
+TEST(ProgramSoundWindow, TheSoundAndTheInspectorsComeAfterTheFirstPaint)
+{
+    const std::filesystem::path folder = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "program_sound_window";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path sample = folder / "first-paint.qv";
+    const std::string command = std::string(test::paths::tool("sample-score")) + " '" + sample.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    LogLines log;
+    test::QuietProgram run;
+    run.app.setSoundBackend(AudioOutput::Backend::none);
+    ASSERT_TRUE(startProgram(run.app, {QString::fromStdString(sample.string())}));
+    const CommandRouter& router = run.app.controller().commandRouter();
+    EXPECT_EQ(run.app.startedSound(), nullptr);
+    EXPECT_FALSE(log.contains("no sound device"));
+    EXPECT_FALSE(router.hasWindowCommand("doMTimeSignature:")) << "the edit inspector's panes came with the start";
+    ScoreView* score = nullptr;
+    for (ScoreWindow* window : run.app.scoreWindows())
+        if (window->score() != nullptr)
+            score = window->score();
+    ASSERT_NE(score, nullptr);
+    EXPECT_TRUE(score->trackTable().track(0).instrumentText.empty());
+
+    ASSERT_TRUE(processEventsUntil([&] { return run.app.startedSound() != nullptr; }))
+        << "nothing came after the first paint";
+    EXPECT_TRUE(log.contains("no sound device")) << "told as the sound starts";
+    EXPECT_TRUE(router.hasWindowCommand("doMTimeSignature:"));
+    EXPECT_EQ(run.app.controller().dlsController(), &run.app.startedSound()->dlsController());
+    EXPECT_EQ(run.app.midiPlayer()->devices().modules, &run.app.startedSound()->dlsController());
+    // As an opening after the sound sets them.
+    const std::string shown = score->trackTable().track(0).instrumentText;
+    score->trackDrawer().transferMidiSettings();
+    EXPECT_EQ(shown, score->trackTable().track(0).instrumentText)
+        << "the score opened before the sound has its first track's instrument";
+}
+
+// A command that reads an inspector's pane, run before the inspectors were
+// made, makes them and runs.
+TEST(ProgramSoundWindow, APaneCommandBeforeTheInspectorsMakesThem)
+{
+    test::QuietProgram run;
+    run.app.setSoundBackend(AudioOutput::Backend::none);
+    ASSERT_TRUE(startProgram(run.app));
+    ScoreWindow* window = newMainScore(run.app);
+    ASSERT_NE(window, nullptr);
+    run.app.controller().setMainWindowScore(window->score());
+    CommandRouter& router = run.app.controller().commandRouter();
+    ASSERT_FALSE(router.hasWindowCommand("doMTimeSignature:"));
+    EXPECT_EQ(router.run("doMTimeSignature:", {}), CommandRouter::Outcome::ran);
+    EXPECT_TRUE(router.hasWindowCommand("doMTimeSignature:"));
 }
 
 // A score whose staves sound on an instrument chain: the chains load when
@@ -395,9 +460,8 @@ TEST(ProgramSoundWindow, TheTrackDrawerSelectsProgramsOnTheSamplersAndFollowsANe
     test::QuietProgram run;
     run.app.setSoundBackend(AudioOutput::Backend::none);
     ASSERT_TRUE(startProgram(run.app));
-    ScoreWindow* window = run.app.newScore();
+    ScoreWindow* window = newMainScore(run.app);
     ASSERT_NE(window, nullptr);
-    run.app.windowBecameMain(window);
     ScoreWindowDrawers* drawers = window->drawers();
     ASSERT_NE(drawers, nullptr);
     DLSController& sound = run.app.sound()->dlsController();

@@ -61,7 +61,7 @@ TEST(RhythmActions, EachEntryRunsItsCommandAsOneStep)
         { "convertNotesToRests", [](RhythmActions& a) { a.convertNotesToRests(); }, 3 },
         { "removeAllRests", [](RhythmActions& a) { a.removeAllRests(); }, 5 },
         { "removeTuplet", [](RhythmActions& a) { a.removeTuplet(); }, 81 },
-        { "convertToGraphic", [](RhythmActions& a) { a.convertToGraphic(); }, 136 },
+        { "convertToGraphic", [](RhythmActions& a) { a.convertToGraphic(); }, UndoKind::scoreTraded },
     };
     for (const Entry& entry : entries) {
         SCOPED_TRACE(entry.name);

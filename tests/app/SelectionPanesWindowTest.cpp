@@ -92,7 +92,7 @@ struct SelectionProgram {
         note = chooser.createNoteFromDataInScore(data, *window->score());
         Chooser::insertNewNote(note, *window->score());
         reselect();
-        run.app.runStartupStage(StartupStage::ControlViews);
+        run.app.controlPanel();
     }
     void reselect()
     {

@@ -268,6 +268,8 @@ TEST(WindowCommandRouting, TheStaffLabelsAreClearedAsThePaneNamesThem)
     CommandRouter::Call call;
     call.fromApplication = true;
     EXPECT_EQ(p.run("clearTheStaffLabels:", call), CommandRouter::Outcome::ran);
+    // The command ran on the score's document read again (one undo step).
+    staff = p.score->findSystemFromMeasure(0)->staffAt(0);
     EXPECT_TRUE(staff->mainString().empty());
     EXPECT_TRUE(staff->secondString().empty());
 }

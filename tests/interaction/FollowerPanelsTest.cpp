@@ -166,6 +166,22 @@ TEST(NetworkPortPanelTest, QuittingKeepsTheSettingsUnderTheirKeys)
     EXPECT_EQ(number(p.preferences.displayedValueForKey("NetworkOutlet")), 2);
 }
 
+// A run that ends before its sound has started (or has none) keeps the reverb
+// its preferences hold: no sound changed it.
+TEST(NetworkPortPanelTest, QuittingWithoutTheSoundKeepsThePreferencesReverb)
+{
+    Panel p;
+    p.preferences.setReverbType(3);
+    p.preferences.setReverbMix(40);
+    p.preferences.commitDisplayedValues();
+    p.preferences.setExternalReverb(true);
+    p.panel.storeNetworkSettings();
+    p.preferences.commitDisplayedValues();
+    EXPECT_EQ(p.preferences.getReverbType(), 3);
+    EXPECT_EQ(p.preferences.getReverbMix(), 40);
+    EXPECT_TRUE(p.preferences.externalReverb());
+}
+
 struct EditorScore : test::EntryScore {
     FollowerMessageEditor editor;
     std::shared_ptr<LMNote> enter(int32_t measure, float beat, float duration, int32_t key, int32_t staff = 0)

@@ -9,7 +9,7 @@
 // over the staff, where its measure number stands; a first ending over high
 // notes; words placed under a sung staff
 // where its syllables stand, and a hairpin whose end the file offsets onto the
-// final barline.
+// final barline; a pedal line under two verses.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,6 +29,7 @@
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
+#include "model/signs/LMClef.h"
 #include "model/signs/LMLyric.h"
 #include "model/staves/LMStaff.h"
 #include "model/text/LMText.h"
@@ -81,10 +82,11 @@ Gathered gathered(ScoreView& score, test::InkDrawer& ink)
                 } else if (isANoteOrRest(code) || isADynamic(code)) {
                     if (const std::optional<Rect> drawn = test::inkOf(*image, ink, false))
                         page.music.push_back({isADynamic(code) ? "a dynamic" : "a note or rest", *drawn, image->staffAssoc()});
-                } else if (code == LMGraphics::hairpinCode) {
-                    // The fixtures' hairpins stay on one system: their ink is one wedge.
+                } else if (code == LMGraphics::hairpinCode || code == LMGraphics::pedalLineCode) {
+                    // The fixtures' hairpins and pedal lines stay on one system: their ink is one piece.
                     if (const std::optional<Rect> drawn = test::inkOf(*image, ink))
-                        page.music.push_back({"a hairpin", *drawn, image->staffAssoc()});
+                        page.music.push_back({code == LMGraphics::hairpinCode ? "a hairpin" : "a pedal line", *drawn,
+                            image->staffAssoc()});
                 }
             }
         }
@@ -112,13 +114,22 @@ std::string problemsOf(ScoreView& score, test::InkDrawer& ink)
         const LMStaff& staff = *sign.staff;
         // On the side the file places it: "staccato" and "subito" under the staff, every other text over it.
         if (sign.name.rfind("text ", 0) == 0) {
-            const bool under = sign.name == "text \"staccato\"" || sign.name == "text \"subito\"";
+            const bool under = sign.name == "text \"staccato\"" || sign.name == "text \"subito\""
+                || sign.name == "text \"espressivo\"";
             if (under ? sign.rect.maxY() > staff.bottomLine() : sign.rect.y < staff.topLine())
                 out << sign.name << " " << box(sign.rect) << " not " << (under ? "under" : "over") << " its staff\n";
         }
         const Rect lines {staff.x1(), staff.bottomLine(), staff.x2() - staff.x1(), staff.topLine() - staff.bottomLine()};
         if (overlap(sign.rect, lines))
             out << sign.name << " " << box(sign.rect) << " on its staff's lines\n";
+        // Nor on the lines of another staff of its system (a piano's left hand
+        // under a text of the right hand).
+        if (const System* system = staff.system())
+            for (const auto& other : system->staffList())
+                if (other.get() != &staff
+                    && overlap(sign.rect, {other->x1(), other->bottomLine(), other->x2() - other->x1(),
+                                              other->topLine() - other->bottomLine()}))
+                    out << sign.name << " " << box(sign.rect) << " on the lines of staff " << other->gStaffNum() << "\n";
     }
     return out.str();
 }
@@ -126,7 +137,7 @@ std::string problemsOf(ScoreView& score, test::InkDrawer& ink)
 TEST(PageSignsClear, WordsTempoMarksAndSyllablesTouchNothing)
 {
     for (const char* file : {"hymn-three-verses.musicxml", "tempo-words-metronome.musicxml", "staff-text-beams.musicxml",
-             "marks-under-sung-staff.musicxml"}) {
+             "marks-under-sung-staff.musicxml", "pedal-under-syllables.musicxml"}) {
         SCOPED_TRACE(file);
         std::string error;
         const std::unique_ptr<ScoreView> score =
@@ -161,6 +172,27 @@ std::vector<Rect> figuresOf(const MeasureNumber& number, test::InkDrawer& ink)
 
 // A system opening on a dynamic the file sets over the staff, at the number's
 // height: the number goes up over it.
+// Words under a piano's right hand, on its diminuendo, with the left hand
+// close under it: moving off the wedge would put them on the left hand's
+// lines, so they stop short of them, between the staves.
+TEST(PageSignsClear, WordsUnderAStaffStayOffTheLinesOfTheStaffBelow)
+{
+    std::string error;
+    const std::unique_ptr<ScoreView> score = ScoreImport::open(
+        std::filesystem::path(TESSAREL_TEST_FIXTURES_DIR) / "page-signs" / "words-between-piano-staves.musicxml", &error);
+    ASSERT_TRUE(score) << error;
+    test::InkDrawer ink;
+    const std::string problems = problemsOf(*score, ink);
+    EXPECT_EQ(problems.find("on the lines of staff"), std::string::npos) << problems;
+    int texts = 0;
+    for (const auto& text : score->textList())
+        if (text->string() == "espressivo" && text->staffAssoc() != nullptr) {
+            ++texts;
+            EXPECT_LT(text->bounds().maxY(), text->staffAssoc()->bottomLine()) << "under its own staff";
+        }
+    EXPECT_EQ(texts, 1);
+}
+
 TEST(PageSignsClear, AMeasureNumberStandsClearOfTheMarksUnderIt)
 {
     std::string error;
@@ -214,6 +246,36 @@ TEST(PageSignsClear, AVoltaBracketStandsOverTheNotesUnderIt)
                         << "the first ending's " << box(part) << " on " << music.name << " " << box(music.rect);
         }
     EXPECT_EQ(voltas, 1);
+}
+
+// Bass clefs an octave and two below, at a system's start and as changes
+// before a measure and within one: the figure under each is drawn clear of
+// the staff's lines, where it would read as crossed by the bottom one.
+TEST(PageSignsClear, TheOctaveFigureUnderABassClefHangsClearOfTheStaff)
+{
+    std::string error;
+    const std::unique_ptr<ScoreView> score = ScoreImport::open(
+        std::filesystem::path(TESSAREL_TEST_FIXTURES_DIR) / "page-signs" / "bass-clef-octave-figures.musicxml", &error);
+    ASSERT_TRUE(score) << error;
+    test::InkDrawer ink;
+    int figures = 0;
+    const MeasureMaster& store = score->measureMaster();
+    for (int32_t voice = 0; voice < store.voiceCount(); ++voice)
+        for (int32_t m = 0; m < store.measureCount(); ++m)
+            for (const auto& image : store.measureAt(voice, m)->noteList()) {
+                if (dynamic_cast<const LMClef*>(image.get()) == nullptr || image->staffAssoc() == nullptr)
+                    continue;
+                RecordingCanvas canvas;
+                image->drawImage(DrawContext {canvas, ink.drawer(), {-1e6, -1e6, 2e6, 2e6}, 0});
+                const LMStaff& staff = *image->staffAssoc();
+                const Rect lines {staff.x1(), staff.bottomLine(), staff.x2() - staff.x1(), staff.topLine() - staff.bottomLine()};
+                for (const Rect& run : textRunsOf(canvas.calls())) {
+                    ++figures;
+                    EXPECT_FALSE(overlap(run, lines)) << "clef " << image->routineCode() << " in measure " << m + 1
+                                                      << ": its figure " << box(run) << " on the staff's lines";
+                }
+            }
+    EXPECT_GE(figures, 3) << "the clefs of the measures draw their figures";
 }
 
 }  // namespace page_signs_clear_test

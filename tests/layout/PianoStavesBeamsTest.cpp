@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -24,6 +25,7 @@
 #include "model/core/Utilities.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/notes/LMChord.h"
 #include "model/staves/LMStaff.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "tests/support/RecordedCanvas.h"
@@ -158,17 +160,24 @@ bool overlap(const Rect& a, const Rect& b)
 
 // The beams an object draws: the long, thin polygons it fills (a head is a
 // glyph, a stem a stroked line).
-std::vector<Rect> beamsDrawnBy(LMImage& image, test::InkDrawer& ink)
+std::vector<Rect> beamsDrawnBy(LMImage& image, test::InkDrawer& ink, double longerBy = 3.0)
 {
     RecordingCanvas canvas;
     image.drawImage(DrawContext {canvas, ink.drawer(), Rect {-1e6, -1e6, 2e6, 2e6}, 0});
     std::vector<Rect> beams;
     for (const test::Painted& painted : test::painted(canvas)) {
         const Rect box = painted.path.boundingBox();
-        if (painted.filled && !test::curved(painted.path) && box.width > 3 * box.height)
+        if (painted.filled && !test::curved(painted.path) && box.width > longerBy * box.height)
             beams.push_back(box);
     }
     return beams;
+}
+
+// The beams of a group as the beam draws them: every polygon it fills,
+// however steep (a short group's box is nearly as high as wide).
+std::vector<Rect> beamsOfGroupDrawn(LMBeam& beam, test::InkDrawer& ink)
+{
+    return beamsDrawnBy(beam, ink, 1.0);
 }
 
 // The box of the glyphs an object draws (a tuplet's number).
@@ -233,6 +242,154 @@ TEST(PianoStavesBeams, ATripletOverTwoStavesDrawsBetweenThem)
         const std::unique_ptr<ScoreView> score = imported(file);
         ASSERT_TRUE(score);
         expectTripletsBetweenStaves(*score);
+    }
+}
+
+// ---- Beams that rise and fall between the staves ----------------------------------------------------
+
+// Every beam of the score once, in time order.
+std::vector<LMBeam*> beamsOf(const ScoreView& score)
+{
+    std::vector<LMBeam*> beams;
+    for (LMImage* event : events(score)) {
+        const BeamMember member(event);
+        LMBeam* beam = member.isBeamed() ? member.beam().get() : nullptr;
+        if (beam != nullptr && std::find(beams.begin(), beams.end(), beam) == beams.end())
+            beams.push_back(beam);
+    }
+    return beams;
+}
+
+// The head of a member nearest its stem's end: a chord's outer note on the
+// stem's side.
+float headNearTheBeam(LMImage* member)
+{
+    const BeamMember view(member);
+    if (view.chord() == nullptr || view.chord()->noteList().empty())
+        return member->y1();
+    const auto& notes = view.chord()->noteList();
+    return view.direction() == 1 ? notes.front()->y1() : notes.back()->y1();
+}
+
+const char* const slantFixtures[] = {
+    "cross-staff-beams-slant.musicxml", "cross-staff-beams-slant-stem-ends.musicxml"};
+
+// The groups of the fixture in order, each with the way its melody goes from
+// its first note to its last (1 up, -1 down, 0 level or a step) and the rise
+// an ordinary beam would take for that distance, in steps: a fifth of the
+// heads' distance, one step at least and three at most.
+struct ExpectedSlant {
+    const char* name;
+    int32_t way;
+    float steps;
+};
+constexpr ExpectedSlant expectedSlants[] = {
+    {"C3 G3 | E4 C5", 1, 3.0f},
+    {"C5 G4 | E3 C3", -1, 3.0f},
+    {"G2 D3 B3 | G4", 1, 3.0f},
+    {"A5 E5 C5 | E3", -1, 3.0f},
+    {"C3 | E5 | G3", 1, 1.0f},
+    {"G5 | C3 | C5", -1, 1.0f},
+    {"C3 | G4 | C3", 0, 0.0f},
+    {"E4 | C3 | F4", 0, 0.0f},
+};
+
+// Each beam of both slant fixtures with what its group expects.
+void forEachBeamOfTheSlantFixtures(const std::function<void(const LMBeam&, const ExpectedSlant&)>& check)
+{
+    for (const char* file : slantFixtures) {
+        SCOPED_TRACE(file);
+        const std::unique_ptr<ScoreView> score = imported(file);
+        ASSERT_TRUE(score);
+        const std::vector<LMBeam*> beams = beamsOf(*score);
+        ASSERT_EQ(beams.size(), std::size(expectedSlants));
+        for (std::size_t k = 0; k < beams.size(); ++k) {
+            SCOPED_TRACE(expectedSlants[k].name);
+            check(*beams[k], expectedSlants[k]);
+        }
+    }
+}
+
+// A beam over both staves follows its melody as a beam on one staff does: it
+// rises (or falls) from its first stem to its last by the ordinary beam's
+// slant for the distance between the first and the last head, whether or not
+// the file gives the stems' ends.
+TEST(PianoStavesBeams, ABeamBetweenTheStavesFollowsItsMelody)
+{
+    forEachBeamOfTheSlantFixtures([](const LMBeam& beam, const ExpectedSlant& expected) {
+        ASSERT_TRUE(beam.crossesStaves());
+        const float step = beam.noteList().front()->staffAssoc()->staffSpace();
+        const float rise = (beam.referenceEnd() - beam.referenceStart()) / step;
+        EXPECT_NEAR(rise, static_cast<float>(expected.way) * expected.steps, 0.05f);
+    });
+}
+
+// Each stem of such a beam, from either staff, is at least as long as a
+// beamed stem may be, counted from the head nearest the beam; and the beam
+// keeps to the room between the staves, touching the lines of neither.
+TEST(PianoStavesBeams, AllStemsOfABeamBetweenTheStavesAreLongEnough)
+{
+    test::InkDrawer ink;
+    forEachBeamOfTheSlantFixtures([&ink](const LMBeam& beam, const ExpectedSlant&) {
+        const auto [upper, lower] = LMBeam::outerStavesOf(beam.noteList());
+        ASSERT_TRUE(upper != nullptr && lower != nullptr && upper != lower);
+        for (LMImage* member : beam.noteList()) {
+            const BeamMember view(member);
+            const float step = member->staffAssoc()->staffSpace();
+            const float length = static_cast<float>(view.direction()) * (member->y2() - headNearTheBeam(member));
+            EXPECT_GE(length / step, static_cast<float>(view.minimumSteps()) - 0.01f)
+                << "the stem of staff " << member->staffAssoc()->gStaffNum() + 1 << " at x " << member->x1();
+        }
+        const std::vector<Rect> beams = beamsOfGroupDrawn(const_cast<LMBeam&>(beam), ink);
+        EXPECT_FALSE(beams.empty());
+        for (const Rect& drawn : beams) {
+            EXPECT_LT(drawn.maxY(), upper->bottomLine()) << "a beam on the upper staff's lines";
+            EXPECT_GT(drawn.y, lower->topLine()) << "a beam on the lower staff's lines";
+        }
+    });
+}
+
+// Where the file gives no stem ends, the beams of a group (two for
+// sixteenths) stand around the middle of the room between the staves when the
+// stems leave it so, as in these groups: their ink centred half way between
+// the upper staff's bottom line and the lower staff's top line.
+TEST(PianoStavesBeams, TheBeamsOfAGroupStandAroundTheMiddleOfTheRoom)
+{
+    test::InkDrawer ink;
+    const std::unique_ptr<ScoreView> score = imported(slantFixtures[0]);
+    ASSERT_TRUE(score);
+    for (LMBeam* beam : beamsOf(*score)) {
+        SCOPED_TRACE("the beam from x " + std::to_string(beam->noteList().front()->x1()));
+        const auto [upper, lower] = LMBeam::outerStavesOf(beam->noteList());
+        ASSERT_TRUE(upper != nullptr && lower != nullptr);
+        std::optional<Rect> drawn;
+        for (const Rect& run : beamsOfGroupDrawn(*beam, ink))
+            drawn = drawn ? drawn->united(run) : run;
+        ASSERT_TRUE(drawn);
+        const float middle = (upper->bottomLine() + lower->topLine()) / 2.0f;
+        EXPECT_NEAR(drawn->y + drawn->height / 2.0, middle, 0.5);
+    }
+}
+
+// A file that ends every stem of its groups alike (Mandoline's accompaniment)
+// gets its beams at one height, whichever staff a group starts on: half way
+// between where its down stems and its up stems end.
+TEST(PianoStavesBeams, GroupsAFileEndsAlikeStandAtOneHeight)
+{
+    test::InkDrawer ink;
+    const std::unique_ptr<ScoreView> score = imported(fixtures[0]);
+    ASSERT_TRUE(score);
+    std::optional<double> first;
+    for (LMBeam* beam : beamsOf(*score)) {
+        SCOPED_TRACE("the beam from x " + std::to_string(beam->noteList().front()->x1()));
+        std::optional<Rect> drawn;
+        for (const Rect& run : beamsOfGroupDrawn(*beam, ink))
+            drawn = drawn ? drawn->united(run) : run;
+        ASSERT_TRUE(drawn);
+        const double centre = drawn->y + drawn->height / 2.0;
+        if (!first)
+            first = centre;
+        EXPECT_NEAR(centre, *first, 0.5);
     }
 }
 

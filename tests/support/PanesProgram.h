@@ -13,7 +13,7 @@
 namespace tessarel::test {
 
 // A program with one new score made main, the cursor at its start and the
-// inspector's panes filled. Dialogs given are set before the score is made,
+// inspectors' panes filled. Dialogs given are set before the score is made,
 // and must outlive the program.
 struct PanesProgram {
     int argc = 1;
@@ -34,7 +34,9 @@ struct PanesProgram {
             app.controller().setMainWindowScore(score);
             score->setCursor(0, 0);
         }
-        app.runStartupStage(StartupStage::ControlViews);
+        // The inspectors and their panes, as the program makes them once its
+        // first window has painted.
+        app.controlPanel();
     }
     template <class Pane>
     Pane* pane(int index)

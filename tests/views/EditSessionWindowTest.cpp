@@ -406,5 +406,49 @@ TEST(EditSessionWindowTest, CopyingAChordThatDrawsATupletLeavesItsMembersAsTheyW
     EXPECT_TRUE(undone == before) << "first difference at byte " << test::firstDifference(undone, before);
 }
 
+// A note or rest nudged a point up with the pop-up menu's arrow (no grid)
+// stands off its step by less than a step. Cut and Delete take it out, and
+// their undo puts it back where it stood, not onto its step.
+TEST(EditSessionWindowTest, UndoingACutOrDeletionPutsANudgedNoteOrRestBackOffItsStep)
+{
+    struct Case {
+        const char* name;
+        int32_t key;
+        const char* item;
+    };
+    const Case cases[] {{"note, Cut", 1, "Cut"}, {"note, Delete", 1, "Delete"}, {"rest, Cut", 0, "Cut"},
+        {"rest, Delete", 0, "Delete"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        typeText(w.page(), "q");
+        keypad(w.page(), c.key);
+        keypad(w.page(), 2);
+        const std::shared_ptr<LMImage> first = w.score().measureMaster().measureAt(0, 0)->noteList().front();
+        ASSERT_TRUE(first && isAnyNoteOrRest(first->routineCode()));
+        const float onStep = first->y1();
+        w.score().setWhatFlag(PageTools::Select);
+        w.score().setEditList({first});
+        w.run.app.performMenuEdit(*w.window, 26);
+        ASSERT_NE(first->y1(), onStep) << "the arrow moves it";
+        const float nudged = first->y1();
+        const std::vector<uint8_t> before = w.bytes();
+
+        w.score().setEditList({first});
+        const UndoRecord* newest = w.newestRecord();
+        ASSERT_TRUE(w.pick(QString::fromUtf8(c.item)));
+        const std::vector<uint8_t> taken = w.bytes();
+        ASSERT_EQ(w.recordsSince(newest), 1);
+        w.undo();
+        EXPECT_EQ(first->y1(), nudged);
+        const std::vector<uint8_t> undone = w.bytes();
+        EXPECT_TRUE(undone == before) << "first difference at byte " << test::firstDifference(undone, before);
+        w.redo();
+        const std::vector<uint8_t> redone = w.bytes();
+        EXPECT_TRUE(redone == taken) << "first difference at byte " << test::firstDifference(redone, taken);
+    }
+}
+
 }  // namespace
 }  // namespace tessarel

@@ -6,9 +6,10 @@
 // the score's bytes from before it, and redoing it the bytes it made (the
 // image-id counter held: undo does not take back ids); at the end undoing every
 // record gives back the bytes the session started with, and redoing them all
-// its last bytes. The structure commands drop the undo list by design (the
-// records would name moved measures): where one does, the session's start
-// moves to the score as that command found it.
+// its last bytes. Insert Blank Measure and Delete Measure drop the undo list
+// by design (the records would name moved measures): where one does, the
+// session's start moves to the score as that command found it. The blank
+// systems, kept as the whole score, keep the list.
 //
 // CI runs seeds 1 to 40 of six rounds, and 91, 128, 178, 231, 579, 637 and
 // 646. TESSAREL_SESSION_SEEDS (count), TESSAREL_SESSION_FIRST_SEED and
@@ -70,9 +71,10 @@ struct SessionAction {
     // Draws out of every hundred-odd: entering music more often than the
     // commands that need music to work on.
     int32_t weight = 1;
-    // The structure commands drop every undo record (by design); any other
-    // action that does is a fault.
-    bool dropsRecords = false;
+    // Whether the action drops every undo record (by design), told from a
+    // copy of the draws it is about to make; any other action that does is
+    // a fault.
+    std::function<bool(SessionRandom)> dropsRecords = nullptr;
 };
 
 void setTool(test::SessionWindow& w, int32_t mode)
@@ -256,7 +258,13 @@ const std::vector<SessionAction>& sessionActions()
                 }
                 w.window->refresh();
             },
-            1, true},
+            1,
+            // The blank measure and Delete Measure; the blank systems are
+            // whole-score steps, which keep the records before them.
+            [](SessionRandom peek) {
+                const int32_t which = peek.below(4);
+                return which == 0 || which == 3;
+            }},
     };
     return actions;
 }
@@ -306,13 +314,30 @@ const SessionAction& sessionDraw(SessionRandom& random)
     return actions.back();
 }
 
+// Undoes (or redoes) steps until `records` records have run: a menu item's
+// records are one step, which one Undo takes whole.
+void sessionStepThrough(test::SessionWindow& w, int32_t records, bool undo)
+{
+    const Undoer& undoer = w.score().undoer();
+    for (int32_t done = 0; done < records;) {
+        const int32_t before = undoer.currentUndoPos();
+        if (undo)
+            w.undo();
+        else
+            w.redo();
+        const int32_t moved = undo ? undoer.currentUndoPos() - before : before - undoer.currentUndoPos();
+        if (moved <= 0)
+            return;
+        done += moved;
+    }
+}
+
 // Undoes `records` records and checks the bytes against `expected`, then
 // redoes them and checks against `edited`; false with the failure added.
 bool sessionUndoAndRedo(test::SessionWindow& w, int32_t records, const std::vector<uint8_t>& expected,
     const std::vector<uint8_t>& edited, const std::string& what, const std::string& history)
 {
-    for (int32_t i = 0; i < records; ++i)
-        w.undo();
+    sessionStepThrough(w, records, true);
     const std::vector<uint8_t> undone = w.bytes();
     if (undone != expected) {
         dumpEncodings(expected, undone, edited);
@@ -321,8 +346,7 @@ bool sessionUndoAndRedo(test::SessionWindow& w, int32_t records, const std::vect
                       << history;
         return false;
     }
-    for (int32_t i = 0; i < records; ++i)
-        w.redo();
+    sessionStepThrough(w, records, false);
     const std::vector<uint8_t> redone = w.bytes();
     if (redone != edited) {
         dumpEncodings(edited, redone);
@@ -367,24 +391,25 @@ bool runSession(uint64_t seed, int32_t rounds)
         for (int32_t step = 1 + random.below(10); step > 0; --step) {
             const SessionAction& action = sessionDraw(random);
             done << " " << action.name << ":";
+            const bool drops = action.dropsRecords && action.dropsRecords(random);
             // A command that drops the list lets go first of what only the
             // records held (a note out of the score that a bracket still
             // lists, which leaves the bracket as it dies): what its own record
             // gives back is the score as the drop left it.
-            if (action.dropsRecords)
+            if (drops)
                 w.score().undoer().dropRecords();
             const UndoRecord* newestBefore = w.newestRecord();
             const int32_t dropsBefore = w.score().undoer().timesDropped();
             const std::vector<uint8_t> bytesBefore =
-                tracing || action.dropsRecords ? w.bytes() : std::vector<uint8_t> {};
+                tracing || drops ? w.bytes() : std::vector<uint8_t> {};
             action.run(w, random, done);
             done << w.kindsSince(newestBefore);
             // A structure command on a list with no record left cannot be seen
             // to drop it: the list then holds only what it recorded either way.
             // A record it makes may stand where a dropped one stood in memory.
             if (!w.holds(newestBefore) || w.score().undoer().timesDropped() != dropsBefore
-                || (action.dropsRecords && newestBefore == nullptr)) {
-                if (!action.dropsRecords) {
+                || (drops && newestBefore == nullptr)) {
+                if (!drops) {
                     ADD_FAILURE() << "seed " << seed << ": " << action.name << " dropped the undo records\n"
                                   << history.str() << "round " << round << ":" << done.str();
                     return false;

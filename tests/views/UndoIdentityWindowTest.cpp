@@ -1997,5 +1997,43 @@ TEST(UndoIdentityWindowTest, AnEntryRespacingTheSystemUndoesThePlaceOfALineOnThe
     }
 }
 
+// A half note with a duration bar, and a blank measure inserted after its
+// measure: the system shares its width anew and the bar ends where its
+// measure now ends. Undo takes the measure out and gives the system its layout
+// from before, the bar's end with it (seed 179 of the random sessions).
+TEST(UndoIdentityWindowTest, ABlankMeasureBesideADurationBarUndoesTheBarsEnd)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"value h", "note 1", "note 3"});
+    const std::shared_ptr<LMImage> half = w.score().measureMaster().measureAt(0, 0)->noteList().front();
+    useTool(w, PageTools::Select);
+    w.score().setEditList({half});
+    play(w, {"menu Notes>Stems, Ties and Slurs>Show Duration Bar", "cursor 0 0 4"});
+    const auto* first = dynamic_cast<const LMNote*>(half.get());
+    ASSERT_TRUE(first != nullptr && first->drawsDuration());
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"drop", "structure measure"}); }, "the blank measure");
+}
+
+// A chord of a second, its lower head set beside the stem, and Build Chord of
+// that head with the next note: the chord it leaves stands with one head.
+// Undo puts the head back into it with the chord's state as it stood (the
+// head beside the stem, the area covering it), not as placing it anew gives.
+TEST(UndoIdentityWindowTest, UndoingBuildChordGivesTheChordAHeadLeftItsStateBack)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"value q", "note 1", "chord 2", "note 3"});
+    const auto& list = w.score().measureMaster().measureAt(0, 0)->noteList();
+    const auto chord = std::dynamic_pointer_cast<LMChord>(list.front());
+    ASSERT_TRUE(chord && chord->noteList().size() == 2);
+    const std::shared_ptr<LMImage> shifted = chord->noteList()[1];
+    ASSERT_NE(static_cast<const LMNote&>(*shifted).shiftFlag(), 0);
+    const std::shared_ptr<LMImage> next = list[1];
+    useTool(w, PageTools::Select);
+    w.score().setEditList({shifted, next});
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"menu Notes>Stems, Ties and Slurs>Build Chord"}); }, "Build Chord");
+}
+
 }  // namespace
 }  // namespace tessarel

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "document/files/ScoreFile.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
 #include "tests/editing/structure/BreakScore.h"
@@ -239,6 +240,70 @@ TEST(BlankMeasures, DeletingDropsOlderRecordsThatNameLaterMeasures)
     EXPECT_EQ(late->measureNum(), 4);
     const auto& held = s.score.measureMaster().measureAt(0, 4)->noteList();
     EXPECT_NE(std::find(held.begin(), held.end(), late), held.end());
+}
+
+// The score's file bytes, the image-id counter held (undo gives no ids back)
+// and the measures' areas measured afresh (the file keeps them as last widened).
+std::vector<uint8_t> blankMeasuresBytes(BreakScore& s)
+{
+    for (const auto& info : s.score.mInfoList())
+        info->recalcMeasureRect();
+    const int32_t counter = s.score.masterID();
+    s.score.setMasterID(0);
+    std::vector<uint8_t> bytes = ScoreFile::encode(s.score, ScoreFile::Kind::Typed);
+    s.score.setMasterID(counter);
+    return bytes;
+}
+
+TEST(BlankMeasures, DeletingAMeasureLetsGoOfTheTiesAndGlissandiReachingIntoItAndUndoTiesThemAgain)
+{
+    struct Case {
+        const char* name;
+        // The measure the link leaves from and the one it reaches.
+        int32_t from;
+        int32_t to;
+        bool glissando;
+    };
+    // Measure 4 is deleted: links into it and out of it, and one within it,
+    // which goes with the measure as it was.
+    const Case cases[] = {{"tie into it", 3, 4, false}, {"tie out of it", 4, 5, false},
+        {"glissando into it", 3, 4, true}, {"tie within it", 4, 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BreakScore s(3, 2, 3, 1);
+        const auto first = s.note(c.from, c.from == c.to ? 0.0f : 3.0f, 0);
+        const auto second = s.note(c.to, c.from == c.to ? 1.0f : 0.0f, 0);
+        if (c.glissando) {
+            first->setStartsGliss(true);
+            first->setGlissTo(second);
+            second->setGlissFrom(first.get());
+            second->setEndsGliss(true);
+        } else {
+            first->setStartsTie(true);
+            first->setTiedTo(second);
+            second->setTiedFrom(first.get());
+            second->setEndsTie(true);
+        }
+        s.formatter().formatAllPages(LayoutContext::of(s.score));
+        const auto linked = [&] { return c.glissando ? first->startsGliss() : first->startsTie(); };
+        const std::vector<uint8_t> before = blankMeasuresBytes(s);
+        s.cursorAt(4);
+        ASSERT_EQ(blankMeasuresOf(s).deleteThisMeasure(), BlankMeasures::Deletion::Deleted);
+        // The note left in the score names no partner the file lacks; a link
+        // within the measure stays whole in it.
+        EXPECT_EQ(linked(), c.from == c.to);
+        EXPECT_EQ(c.glissando ? second->endsGliss() : second->endsTie(), c.from == c.to);
+        const std::vector<uint8_t> deleted = blankMeasuresBytes(s);
+
+        Undoer& undoer = s.score.undoer();
+        undoer.undoLast();
+        EXPECT_TRUE(linked());
+        EXPECT_TRUE(c.glissando ? second->endsGliss() : second->endsTie());
+        EXPECT_TRUE(blankMeasuresBytes(s) == before);
+        undoer.redoLast();
+        EXPECT_EQ(linked(), c.from == c.to);
+        EXPECT_TRUE(blankMeasuresBytes(s) == deleted);
+    }
 }
 
 }  // namespace

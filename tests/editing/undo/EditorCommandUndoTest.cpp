@@ -574,6 +574,45 @@ TEST(EditorSlurs, OneRecordHoldsEverySlurAndTheNotesNameThem)
     EXPECT_TRUE(s.undoer().recordAt(0).imageList().empty());
 }
 
+// A new record keeps the shape of each slur the selection lists or reaches
+// through one of its notes, in the score's order of slurs, and no other.
+TEST(EditorSlurs, ARecordKeepsTheShapesOfTheSlursTheSelectionReaches)
+{
+    UndoSampleScore s;
+    Editor editor;
+    select(s, {s.run[0], s.run[1]});
+    editor.smartSlur(s.score);
+    select(s, {s.run[2], s.run[3]});
+    editor.smartSlur(s.score);
+    const std::vector<LMSmartSlur*> slurs = s.score.smartSlurs();
+    ASSERT_EQ(slurs.size(), 2u);
+    LMSmartSlur* first = s.run[0]->slurObject().get();
+    LMSmartSlur* second = s.run[3]->slurObject().get();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first, second);
+    const auto secondOwned = std::dynamic_pointer_cast<LMImage>(second->weak_from_this().lock());
+    struct Case {
+        const char* name;
+        ImageList chosen;
+        std::vector<const LMSmartSlur*> kept;
+    };
+    const Case cases[] {
+        {"a note of the first", {s.run[1]}, {first}},
+        {"the second slur itself", {secondOwned}, {second}},
+        {"a note of each", {s.run[3], s.run[0]}, {slurs[0], slurs[1]}},
+        {"nothing a slur reaches", {s.dynamic}, {}},
+    };
+    for (const Case& each : cases) {
+        select(s, each.chosen);
+        s.undoer().setUndoType(UndoKind::noteTransposed);
+        std::vector<const LMSmartSlur*> kept;
+        for (const UndoRecord::KeptSlurShape& shape : s.undoer().undoObject()->keptSlurShapes())
+            kept.push_back(shape.slur.get());
+        EXPECT_EQ(kept, each.kept) << each.name;
+    }
+}
+
 TEST(EditorSlurs, GmnSideTurnsTheSlurOnlyWhenAsked)
 {
     for (const int32_t asked : {-1, 0, 1}) {

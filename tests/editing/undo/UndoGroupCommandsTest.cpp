@@ -200,15 +200,18 @@ void chordAndRepeatedMember(GroupScore& g)
     g.extra[3]->calcAcc();
 }
 
-// A second quarter rest after the sample's one in measure 1.
-void secondRest(GroupScore& g)
+// A rest in staff 0's first voice, kept as the case's extra rest.
+void placeRest(GroupScore& g, int32_t code, int32_t measure, float beat)
 {
-    auto made = LMRest::create(LMRest::quarterCode);
-    g.s.prepare(*made, 1, 0, 2.0f, 4);
+    auto made = LMRest::create(code);
+    g.s.prepare(*made, measure, 0, beat, 4);
     made->recalcDuration();
     g.extraRest = made;
-    g.s.measure(1, 0).addImage(made);
+    g.s.measure(measure, 0).addImage(made);
 }
+
+// A second quarter rest after the sample's one in measure 1.
+void secondRest(GroupScore& g) { placeRest(g, LMRest::quarterCode, 1, 2.0f); }
 
 // The second rest, taken out of the score and left in the selection, as a
 // conversion or a merge leaves what it took out; and the first quarters tied.
@@ -234,6 +237,53 @@ void chordSoundingHigher(GroupScore& g)
         member->setTransInterval(5);
     }
     g.extra = {chord->noteList()[0]};
+}
+
+// In measure 2 after the half note, eighths that go from staff to staff:
+// staff 0 on beats 2 and 3 (an eighth rest between them), staff 1 on the
+// offbeats, each in its staff's first voice.
+void eighthsAcrossTheStaves(GroupScore& g)
+{
+    g.extra = {g.s.place(g.s.note(LMNote::eighthCode, 2, 0, 2.0f, 1)),
+        g.s.place(g.s.note(LMNote::eighthCode, 2, 3, 2.5f, 3)),
+        g.s.place(g.s.note(LMNote::eighthCode, 2, 0, 3.0f, 3)),
+        g.s.place(g.s.note(LMNote::eighthCode, 2, 3, 3.5f, 5))};
+    placeRest(g, LMRest::eighthCode, 2, 2.5f);
+}
+
+void beamTheEighthsAcross(GroupScore& g)
+{
+    g.select({g.extra[0], g.extraRest, g.extra[1], g.extra[2], g.extra[3]});
+    g.editor.beamNotes(g.s.score);
+}
+
+// Beam Notes over notes of both staves makes one beam over them, each note
+// keeping its voice and staff, its stem pointing to the other staff and
+// meeting the beam between the two; the rest between stays out of it.
+TEST(UndoGroupRecords, BeamNotesOverBothStavesMakesOneBeamBetweenThem)
+{
+    GroupScore g;
+    eighthsAcrossTheStaves(g);
+    g.s.settle();
+    beamTheEighthsAcross(g);
+    const std::shared_ptr<LMBeam> beam = g.extra[0]->beam();
+    ASSERT_TRUE(beam);
+    EXPECT_EQ(beam->noteList().size(), 4u);
+    EXPECT_FALSE(BeamMember(g.extraRest.get()).isBeamed());
+    const LMStaff* upper = g.extra[0]->staffAssoc();
+    const LMStaff* lower = g.extra[1]->staffAssoc();
+    ASSERT_NE(upper, lower);
+    for (std::size_t k = 0; k < g.extra.size(); ++k) {
+        SCOPED_TRACE("eighth " + std::to_string(k));
+        const LMNote& note = *g.extra[k];
+        const bool above = k % 2 == 0;
+        EXPECT_EQ(note.beam(), beam);
+        EXPECT_EQ(note.voiceNum(), above ? 0 : 3);
+        EXPECT_EQ(note.staffAssoc(), above ? upper : lower);
+        EXPECT_EQ(note.direction(), above ? -1 : 1);
+        EXPECT_LT(note.y2(), upper->bottomLine());
+        EXPECT_GT(note.y2(), lower->topLine());
+    }
 }
 
 class UndoGroupCommands : public testing::TestWithParam<GroupCase> {};
@@ -486,6 +536,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, UndoGroupCommands,
                 g.select({g.quarters[0], g.quarters[1], g.quarters[2]});
                 g.editor.beamNotes(g.s.score);
             }},
+        GroupCase {"BeamNotesAcrossTheStaves", UndoKind::beamAdded, eighthsAcrossTheStaves, beamTheEighthsAcross},
         GroupCase {"BeamGroupsOneRectangle", UndoKind::beamAdded, nothing,
             [](GroupScore& g) {
                 g.select({g.quarters[2], g.quarters[3]});

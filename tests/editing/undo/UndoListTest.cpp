@@ -496,7 +496,8 @@ TEST(UndoKindTexts, TextsAndKindsAfter)
         {202, "Beam Flag", 202},
         {203, "Clear Beam Flag", 203},
         {204, "Move Tremolo Beam", 204},
-        {205, "No Undo", UndoKind::noProcedure},
+        {205, "Change Score", 205},
+        {206, "No Undo", UndoKind::noProcedure},
         {-1, "No Undo", UndoKind::noProcedure},
     };
     for (const Row& row : rows) {

@@ -259,6 +259,27 @@ TEST(MusicXMLAttributes, ClefsKeysMetersBarlinesAndEndings)
                                            "</attributes>" +
                                            voiced("C", 5, 1))),
             {"\\meter<\"3/8+2/8\">", "c*5/8 \\bar<beatPos=\"2.5\">"}},
+        // A numerator that adds up keeps its terms, each over the beat type:
+        // the signature shows 3/8+2/8 with its plus sign, not a bare 5/8.
+        {"a numerator of 3+2 over 8", onePart(measure("<attributes><divisions>2</divisions><time><beats>3+2</beats>"
+                                                      "<beat-type>8</beat-type></time></attributes>" +
+                                                      voiced("C", 5, 1))),
+            {"\\meter<\"3/8+2/8\">", "c*5/8 \\bar<beatPos=\"2.5\">"}},
+        {"3+2 over 8 and 3 over 4", onePart(measure("<attributes><divisions>2</divisions><time><beats>3+2</beats>"
+                                                    "<beat-type>8</beat-type><beats>3</beats><beat-type>4</beat-type>"
+                                                    "</time></attributes>" +
+                                                    voiced("C", 11, 1))),
+            {"\\meter<\"3/8+2/8+3/4\">", "\\bar<beatPos=\"5.5\">"}},
+        {"a beats without its beat type counts in the next", onePart(measure("<attributes><divisions>2</divisions>"
+                                                    "<time><beats>3</beats><beats>2</beats><beat-type>8</beat-type>"
+                                                    "</time></attributes>" +
+                                                    voiced("C", 5, 1))),
+            {"\\meter<\"3/8+2/8\">", "\\bar<beatPos=\"2.5\">"}},
+        // Terms past what a meter's code holds keep the sum.
+        {"seven terms add up", onePart(measure("<attributes><divisions>2</divisions><time><beats>1+1+1+1+1+1+1</beats>"
+                                               "<beat-type>8</beat-type></time></attributes>" +
+                                               voiced("C", 7, 1))),
+            {"\\meter<\"7/8\">", "\\bar<beatPos=\"3.5\">"}},
         {"a time without beats", onePart(measure(time("<senza-misura/>") + voiced("C", 1, 1))), {"\\meter<\"\">"},
             {"\\bar"}},
         {"F clef on line 4", onePart(measure(divisions + clef("F", "4") + voiced("C", 1, 1))), {"\\clef<\"f4\">"}},

@@ -104,12 +104,13 @@ TEST_F(CautionaryDrawing, CompoundTimeSignatureDrawsEachTerm)
     RecordingCanvas expected;
     drawer.setMusicFont(size);
     drawer.PSDrawTS(expected, 3, 8, drawer.musicFont(), 200.0f, 50.0f, size);
-    drawer.placeCharAt(expected, "+", 200.0f + 0.85f * size - 0.55f * size - 0.06f * size, 50.0f - size / 6.0f,
-        drawer.makeFont("Helvetica-Bold", 0.6f * size));
+    // The plus sign between the terms is the music font's, no text.
+    drawer.PSDrawTSPlus(expected, {3, 8, 200.0f}, {2, 8, 200.0f + 0.85f * size}, 50.0f, size);
+    drawer.setMusicFont(size);
     drawer.PSDrawTS(expected, 2, 8, drawer.musicFont(), 200.0f + 0.85f * size, 50.0f, size);
-    EXPECT_EQ(test::drawnGlyphs(drawn).size(), 4u);
+    EXPECT_EQ(test::drawnGlyphs(drawn).size(), 5u);
     expectSame(test::drawnGlyphs(drawn), test::drawnGlyphs(expected));
-    EXPECT_NE(test::firstCall(drawn, CanvasCall::Kind::DrawText), nullptr);
+    EXPECT_EQ(test::firstCall(drawn, CanvasCall::Kind::DrawText), nullptr);
 
     RecordingCanvas common;
     System::drawTimeSig(drawer, common, 200.0f, 50.0f, -34, -34, size);

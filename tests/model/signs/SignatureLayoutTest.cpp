@@ -2,7 +2,9 @@
 // erase, and how far key and time signatures stand after what they follow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "drawing/DrawContext.h"
@@ -16,6 +18,7 @@
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/graphics/SymbolCode.h"
 #include "tests/support/RecordedCanvas.h"
+#include "tests/support/SignInk.h"
 #include "tests/support/SystemTestSupport.h"
 #include "tests/support/TestFonts.h"
 
@@ -30,7 +33,7 @@ constexpr float x0 = 100.0f;
 constexpr float y0 = 50.0f;
 
 // One thing a time signature should draw: figures of a term centred at a share
-// of p from x1, a plus sign whose left edge is at a share of p from x1, or a
+// of p from x1, a plus sign between the terms before and after it, or a
 // music-font sign.
 struct Part {
     enum Kind { Figures, Plus, Sign } kind;
@@ -47,13 +50,19 @@ struct TimeDrawing : ::testing::Test {
     {
         RecordingCanvas canvas;
         drawer.setMusicFont(p);
-        for (const Part& part : parts) {
+        for (std::size_t at = 0; at < parts.size(); ++at) {
+            const Part& part = parts[at];
             const float x = x0 + part.share * p;
+            // A plus sign stands between the terms before and after it.
+            const auto term = [&](std::size_t k) {
+                return Drawer::TimeSigTerm {parts[k].numerator, parts[k].denominator, x0 + parts[k].share * p};
+            };
             switch (part.kind) {
             case Part::Figures: drawer.PSDrawTS(canvas, part.numerator, part.denominator, drawer.musicFont(), x, y0, p); break;
-            case Part::Plus: drawer.placeCharAt(canvas, "+", x, y0 - p / 6.0f, drawer.makeFont("Helvetica-Bold", 0.6f * p)); break;
+            case Part::Plus: drawer.PSDrawTSPlus(canvas, term(at - 1), term(at + 1), y0, p); break;
             case Part::Sign: drawer.placeMusicCharCodeAt(canvas, part.numerator, 1, x, y0, p); break;
             }
+            drawer.setMusicFont(p);
         }
         return drawnGlyphs(canvas);
     }
@@ -70,20 +79,19 @@ TEST_F(TimeDrawing, TermsAndPlusSignsStandAtTheirSharesOfTheSize)
     const std::vector<Case> cases = {
         {"3/4", 3, 4, {{Part::Figures, 0.0f, 3, 4}}},
         {"12/8", 12, 8, {{Part::Figures, 0.0f, 12, 8}}},
-        // The plus sign's text starts 0.06 p left of 0.3 p.
-        {"3+2/8", 83, 328, {{Part::Figures, 0.0f, 3, 8}, {Part::Plus, 0.24f}, {Part::Figures, 0.85f, 2, 8}}},
-        {"3/8+2/4", 83, 168, {{Part::Figures, 0.0f, 3, 8}, {Part::Plus, 0.24f}, {Part::Figures, 0.85f, 2, 4}}},
+        {"3+2/8", 83, 328, {{Part::Figures, 0.0f, 3, 8}, {Part::Plus, 0.0f}, {Part::Figures, 0.85f, 2, 8}}},
+        {"3/8+2/4", 83, 168, {{Part::Figures, 0.0f, 3, 8}, {Part::Plus, 0.0f}, {Part::Figures, 0.85f, 2, 4}}},
         {"2+2+3/8", 2 + 80 + 4800, 8 + 320 + 12800,
-            {{Part::Figures, 0.0f, 2, 8}, {Part::Plus, 0.24f}, {Part::Figures, 0.85f, 2, 8}, {Part::Plus, 1.09f},
+            {{Part::Figures, 0.0f, 2, 8}, {Part::Plus, 0.0f}, {Part::Figures, 0.85f, 2, 8}, {Part::Plus, 0.0f},
                 {Part::Figures, 1.7f, 3, 8}}},
         // A term without its denominator is skipped with its plus sign; the next
         // keeps its own place.
         {"3+(2 over nothing)+4/8", 3 + 80 + 6400, 8 + 12800,
-            {{Part::Figures, 0.0f, 3, 8}, {Part::Plus, 1.09f}, {Part::Figures, 1.7f, 4, 8}}},
+            {{Part::Figures, 0.0f, 3, 8}, {Part::Plus, 0.0f}, {Part::Figures, 1.7f, 4, 8}}},
         {"six terms", 1 + 40 + 1600 + 64000 + 2560000 + 102400000, 4 + 160 + 6400 + 256000 + 10240000 + 409600000,
-            {{Part::Figures, 0.0f, 1, 4}, {Part::Plus, 0.24f}, {Part::Figures, 0.85f, 1, 4}, {Part::Plus, 1.09f},
-                {Part::Figures, 1.7f, 1, 4}, {Part::Plus, 1.94f}, {Part::Figures, 2.55f, 1, 4}, {Part::Plus, 2.79f},
-                {Part::Figures, 3.4f, 1, 4}, {Part::Plus, 3.64f}, {Part::Figures, 4.25f, 1, 4}}},
+            {{Part::Figures, 0.0f, 1, 4}, {Part::Plus, 0.0f}, {Part::Figures, 0.85f, 1, 4}, {Part::Plus, 0.0f},
+                {Part::Figures, 1.7f, 1, 4}, {Part::Plus, 0.0f}, {Part::Figures, 2.55f, 1, 4}, {Part::Plus, 0.0f},
+                {Part::Figures, 3.4f, 1, 4}, {Part::Plus, 0.0f}, {Part::Figures, 4.25f, 1, 4}}},
         // The signs stand a sixth of the size left of x1.
         {"common time", -34, 4, {{Part::Sign, -1.0f / 6.0f, SymbolCode::CommonTime}}},
         {"cut time", -33, 2, {{Part::Sign, -1.0f / 6.0f, SymbolCode::CutTime}}},
@@ -110,6 +118,45 @@ TEST_F(TimeDrawing, TermsAndPlusSignsStandAtTheirSharesOfTheSize)
                 EXPECT_DOUBLE_EQ(drawn[i].pointSize, wanted[i].pointSize) << i;
                 expectPoint(drawn[i].position, wanted[i].position.x, wanted[i].position.y);
             }
+        }
+    }
+}
+
+// The plus sign between two terms is the music font's, centred on the middle
+// line and in the gap between the terms' figures, touching neither: a text
+// plus stood on the middle line, crossed by it, against the first term's
+// figures.
+TEST(TimeInk, ThePlusSignStandsClearInTheGapBetweenTheTerms)
+{
+    InkDrawer ink;
+    for (const auto& [what, num, type] : std::vector<std::tuple<const char*, int32_t, int32_t>> {
+             {"3/8+2/8", 83, 328}, {"4/4+1/8", 44, 164}, {"2/8+2/8+3/8", 2 + 80 + 4800, 8 + 320 + 12800}}) {
+        SCOPED_TRACE(what);
+        LMTimeSig signature;
+        signature.setPointSize(p);
+        signature.setNum(num);
+        signature.setTSType(type);
+        signature.setCoords(x0, y0, x0, y0);
+        RecordingCanvas canvas;
+        signature.drawImage(DrawContext {canvas, ink.drawer(), {-1e6, -1e6, 2e6, 2e6}, 0});
+        // Each term draws its numerator and its denominator, a plus sign stands between terms.
+        std::vector<Rect> boxes;
+        for (const CanvasCall& call : canvas.calls())
+            if (const std::optional<Rect> box = inkOfCalls({call}))
+                boxes.push_back(*box);
+        ASSERT_EQ(boxes.size() % 3, 2u);
+        ASSERT_EQ(canvas.calls().end(), std::find_if(canvas.calls().begin(), canvas.calls().end(), [](const CanvasCall& call) {
+            return call.kind == CanvasCall::Kind::DrawText;
+        })) << "no sign is text";
+        for (std::size_t plus = 2; plus + 2 < boxes.size(); plus += 3) {
+            const Rect& sign = boxes[plus];
+            const double before = std::max(boxes[plus - 2].maxX(), boxes[plus - 1].maxX());
+            const double after = std::min(boxes[plus + 1].x, boxes[plus + 2].x);
+            EXPECT_GE(sign.x - before, 0.05 * p) << "the plus sign on the term before it";
+            EXPECT_GE(after - sign.maxX(), 0.05 * p) << "the plus sign on the term after it";
+            EXPECT_NEAR(sign.x - before, after - sign.maxX(), 0.05 * p) << "the plus sign in the gap's middle";
+            EXPECT_NEAR(sign.y + sign.height / 2.0, y0, 0.02 * p) << "the plus sign on the middle line";
+            EXPECT_GE(sign.height, 0.25 * p) << "a plus sign a reader sees";
         }
     }
 }
