@@ -327,19 +327,21 @@ const std::set<std::string>& stillInert()
         // Pause does nothing while nothing plays; Refresh draws the pages as
         // they were; the toolbar shows already.
         "Play > Pause",
-        // Without a sound device the performance from the bar ends before
-        // the test looks.
-        "Play > Play From Cursor",
         "Window > Refresh",
         "Window > Show Toolbar",
-        // Their windows do not come up without a sound device or before the
-        // inspectors were first made; the maps open in the window's drawer,
-        // which the test does not see.
-        "Window > Sound Library",
-        "Window > Inspectors",
+        // The maps open in the window's drawer, which the test does not see.
         "Window > Tempo Map",
         "Window > Performance Map",
     };
+    return items;
+}
+
+// Without a sound device a performance of a bar or two may end before the
+// test looks, or still run: what these show depends on the machine's speed,
+// so the walk counts them neither way (the transport's own tests play them).
+const std::set<std::string>& seenOnlyWhilePlaying()
+{
+    static const std::set<std::string> items {"Play > Play From Cursor", "Play > Play Selection"};
     return items;
 }
 
@@ -376,6 +378,8 @@ TEST(MenuActsWindowTest, EveryEnabledItemDoesSomethingTheUserSees)
         if (!tried.enabled) {
             if (!alwaysGreyed().contains(name))
                 greyed.push_back(name);
+        } else if (seenOnlyWhilePlaying().contains(name)) {
+            continue;
         } else if (tried.did.empty() && !stillInert().contains(name)) {
             inert.push_back(name);
         } else if (!tried.did.empty() && stillInert().contains(name)) {
