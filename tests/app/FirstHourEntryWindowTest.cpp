@@ -2,6 +2,8 @@
 // the keys and the mouse as the user does, offscreen.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -246,6 +248,29 @@ TEST(FirstHourEntryWindowTest, ADynamicGoesOnlyWhereTheStavesStand)
     }
     clickPage(*window, under);
     EXPECT_EQ(dynamicsIn(*window->score()), 1);
+}
+
+// The Insertion tool, a value typed, then a click on the staff of the second
+// bar: the note goes in at the pitch clicked, in the measure clicked, on the
+// quarter of a beat nearest the pointer, as the README says; the time the
+// click skips stays empty (no rest is made for it), and the insertion bar goes
+// on after the note. (A click on the insertion bar's own buttons, beside it,
+// presses them instead.)
+TEST(FirstHourEntryWindowTest, AClickedNoteGoesInAtTheBeatUnderThePointer)
+{
+    test::QuietProgram run;
+    ScoreWindow* window = shownScore(run);
+    ASSERT_NE(window, nullptr);
+    QWidget& page = *window->pageView();
+    for (QAction* tool : window->toolActions()->actions())
+        if (tool->text() == QStringLiteral("Insertion"))
+            tool->trigger();
+    test::typeText(page, "q");
+    // A little past the third beat still rounds to it.
+    clickPage(*window, test::pagePointAt(*window->score(), 1, 2.1f, 1.0f));
+    test::keypad(page, 2);
+    EXPECT_EQ(test::describeVoice(*window->score()), "1 @2 note 1 1\n"
+                                                     "1 @3 note 1 2\n");
 }
 
 // A rectangle dragged around notes selects them and shows no menu over the
