@@ -183,6 +183,11 @@ public:
     // such a group's stems again places it so again (resetStems), whatever
     // the command: it is never turned to one side as on one staff.
     bool standsBetweenStaves() const;
+    // The members' stem ends in order, and the same given back (an undo's):
+    // the members take them and are measured again. A list of another length
+    // changes nothing.
+    std::vector<float> stemEnds() const;
+    void giveStemEnds(std::span<const float> ends);
     Rect getEraseRect() const override;
     // The beam with every member's own rectangle.
     Rect getGroupEraseRect() const;

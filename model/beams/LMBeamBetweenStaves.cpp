@@ -128,4 +128,22 @@ void LMBeam::placeBetweenStaves(std::optional<float> height)
     clipInnerStems();
 }
 
+std::vector<float> LMBeam::stemEnds() const
+{
+    std::vector<float> ends;
+    ends.reserve(noteList().size());
+    for (const LMImage* member : noteList())
+        ends.push_back(member->y2());
+    return ends;
+}
+
+void LMBeam::giveStemEnds(std::span<const float> ends)
+{
+    if (ends.size() != noteList().size())
+        return;
+    for (std::size_t i = 0; i < ends.size(); ++i)
+        noteList()[i]->sety2(ends[i]);
+    measureMembers();
+}
+
 }  // namespace tessarel

@@ -26,12 +26,12 @@ namespace tessarel {
 namespace {
 namespace beam_between_staves_window_test {
 
-// The window of the fixture, opened as File > Open opens it.
+// The window of a fixture, opened as File > Open opens it.
 struct OpenedWindow : test::SessionWindow {
-    OpenedWindow()
+    explicit OpenedWindow(const char* file)
     {
-        window = inLayoutMode(run.app.openFile(
-            std::filesystem::path(TESSAREL_TEST_FIXTURES_DIR) / "piano-staves" / "cross-staff-beams-transposed.musicxml"));
+        window = inLayoutMode(
+            run.app.openFile(std::filesystem::path(TESSAREL_TEST_FIXTURES_DIR) / "piano-staves" / file));
     }
 };
 
@@ -54,10 +54,10 @@ std::vector<const LMBeam*> beamsOf(const ScoreView& score)
 
 // Every group reaches from one staff to the other, each stem pointing towards
 // the other staff and ending between the two staves.
-void expectBetweenTheStaves(const ScoreView& score, const std::string& when)
+void expectBetweenTheStaves(const ScoreView& score, std::size_t groups, const std::string& when)
 {
     const std::vector<const LMBeam*> beams = beamsOf(score);
-    ASSERT_EQ(beams.size(), 2u) << when;
+    ASSERT_EQ(beams.size(), groups) << when;
     for (std::size_t b = 0; b < beams.size(); ++b) {
         const auto [upper, lower] = LMBeam::outerStavesOf(beams[b]->noteList());
         ASSERT_NE(upper, nullptr);
@@ -74,7 +74,8 @@ void expectBetweenTheStaves(const ScoreView& score, const std::string& when)
 
 // Undo of what the step recorded gives back the bytes before it, redo the
 // bytes it left, twice over.
-void expectUndoAndRedoExact(OpenedWindow& w, const std::function<void()>& step, const std::string& what)
+void expectUndoAndRedoExact(
+    OpenedWindow& w, std::size_t groups, const std::function<void()>& step, const std::string& what)
 {
     const std::vector<uint8_t> before = w.bytes();
     const UndoRecord* newest = w.newestRecord();
@@ -87,12 +88,12 @@ void expectUndoAndRedoExact(OpenedWindow& w, const std::function<void()>& step, 
             w.undo();
         const std::vector<uint8_t> undone = w.bytes();
         EXPECT_TRUE(undone == before) << what << ": undo differs at byte " << test::firstDifference(undone, before);
-        expectBetweenTheStaves(w.score(), what + " undone");
+        expectBetweenTheStaves(w.score(), groups, what + " undone");
         for (int32_t i = 0; i < records; ++i)
             w.redo();
         const std::vector<uint8_t> redone = w.bytes();
         EXPECT_TRUE(redone == edited) << what << ": redo differs at byte " << test::firstDifference(redone, edited);
-        expectBetweenTheStaves(w.score(), what + " redone");
+        expectBetweenTheStaves(w.score(), groups, what + " redone");
     }
 }
 
@@ -115,21 +116,31 @@ using beam_between_staves_window_test::transpose;
 
 // Everything selected and transposed, up and down by several intervals (a
 // transposition sets the groups' stems again): the beams stay between the
-// staves, and each step undoes and redoes to the byte.
+// staves, and each step undoes and redoes to the byte, the first one too, which
+// finds the beams as the file laid them out (at the height its stem ends give,
+// or with the stems it set before the notes were spaced).
 TEST(BeamBetweenStavesWindowTest, ATranspositionKeepsTheBeamsBetweenTheStaves)
 {
-    OpenedWindow w;
-    ASSERT_NE(w.window, nullptr);
-    expectBetweenTheStaves(w.score(), "opened");
-    ASSERT_TRUE(w.pick(QStringLiteral("Select All")));
-    // Up a second, down a third, up a fifth.
-    const std::pair<int32_t, std::size_t> steps[] {{1, 4}, {-1, 7}, {1, 14}};
-    for (const auto& [direction, interval] : steps) {
-        const std::string what = "transposed " + std::to_string(direction) + " by " + std::string(Transposer::transposeText[interval]);
-        expectUndoAndRedoExact(w, [&w, direction = direction, interval = interval] {
-            transpose(w, direction, interval);
-        }, what);
-        expectBetweenTheStaves(w.score(), what);
+    const std::pair<const char*, std::size_t> files[] {
+        {"cross-staff-beams-transposed.musicxml", 2},
+        {"cross-staff-beams-slant.musicxml", 8},
+        {"cross-staff-beams-slant-stem-ends.musicxml", 8},
+    };
+    for (const auto& [file, groups] : files) {
+        SCOPED_TRACE(file);
+        OpenedWindow w(file);
+        ASSERT_NE(w.window, nullptr);
+        expectBetweenTheStaves(w.score(), groups, "opened");
+        ASSERT_TRUE(w.pick(QStringLiteral("Select All")));
+        // Up a second, down a third, up a fifth.
+        const std::pair<int32_t, std::size_t> steps[] {{1, 4}, {-1, 7}, {1, 14}};
+        for (const auto& [direction, interval] : steps) {
+            const std::string what
+                = "transposed " + std::to_string(direction) + " by " + std::string(Transposer::transposeText[interval]);
+            expectUndoAndRedoExact(w, groups,
+                [&w, direction = direction, interval = interval] { transpose(w, direction, interval); }, what);
+            expectBetweenTheStaves(w.score(), groups, what);
+        }
     }
 }
 
