@@ -384,8 +384,9 @@ TEST(PianoStavesBeams, SettingTheStemsAgainKeepsTheBeamBetweenTheStaves)
                     member->staffAssoc() == upper ? -1 : 1);
                 // The outer stems were where a new beam puts them: they stay
                 // (the inner ones meet the beam, wherever the notes stand).
-                if (m == 0 || m + 1 == beam.noteList().size())
+                if (m == 0 || m + 1 == beam.noteList().size()) {
                     EXPECT_NEAR(member->y2(), ends[m], 0.01f) << "member " << m;
+                }
             }
         }
     }
