@@ -259,8 +259,10 @@ void Formatter::pushApart(const LayoutContext& context, int32_t measure, float f
             spine->changeLocalBeatPoint(to, by);
         }
     };
-    if (m_sung && m_boundsAfterRounds && measure == m_roundsLastMeasure && !m_lastMeasureBeforeFixes) {
-        // Kept in case the fixes push the system's end (see formatSystem).
+    if (m_boundsAfterRounds && measure == m_roundsLastMeasure && !m_lastMeasureBeforeFixes) {
+        // Kept in case the fixes push the system's end (see formatSystem), on
+        // a line with words or without: a crowded one's last flag would
+        // otherwise stand on its barline.
         reachesOf(context, *spine, m_reaches);
         m_reachBeforeFixes = farthestReach(*spine, m_reaches);
         m_lastMeasureBeforeFixes = spine->spacing();

@@ -595,7 +595,10 @@ void EditorPaste::recalcPlacedNote(LMNote& note, ScoreView& score, bool reentere
         const LMStaff* staff = one.staffAssoc();
         if (info == nullptr || staff == nullptr)
             return;
-        const int32_t clef = info->clefOnAt(staff->gStaffNum(), note.beatPos());
+        // A grace note before the first beat stands at a negative position,
+        // before every clef of the measure: the clef at the measure's start is
+        // the one it is read in.
+        const int32_t clef = info->clefOnAt(staff->gStaffNum(), std::max(note.beatPos(), 0.0f));
         if (clef != 0) {
             // The steps themselves change, or placing the note on its staff
             // would move it back to its old height.

@@ -69,7 +69,10 @@ void EditorPaste::layOutPastedBeams(const ImageList& list)
         if (member.isUsable() && member.beam() && beams.insert(member.beam().get()).second) {
             const std::vector<LMImage*> notes = member.beam()->noteList();
             // The group keeps the runs it was copied with; its stems reach it again.
-            if (notes.size() > 1) {
+            // One pasted between two staves stands between them again.
+            if (member.beam()->standsBetweenStaves()) {
+                member.beam()->placeBetweenStaves();
+            } else if (notes.size() > 1) {
                 member.beam()->smartBeam(notes);
                 member.beam()->clipAllStems();
             }

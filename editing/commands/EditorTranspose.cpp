@@ -118,6 +118,7 @@ void Editor::editDoTranspose(ScoreView& score)
         selection, interval, true, score, [&undoer, &keeper](const std::shared_ptr<LMImage>& image, bool later) {
             const bool listedNow = undoer.addNextImage(image);
             undoer.keepChordStateOf(image);
+            undoer.keepBeamStemsOf(image);
             undoer.keepChordColumns(image);
             keeper.listed(*image, listedNow, later);
         });

@@ -191,6 +191,17 @@ public:
     std::vector<KeptChordState>& keptChordStates() { return m_keptChordStates; }
     void keepChordState(KeptChordState kept) { m_keptChordStates.push_back(std::move(kept)); }
 
+    // The stem ends of a beam between two staves over notes a step moves, as
+    // they stood before its last run; each run trades them with the members'
+    // (swap-style). Setting such a beam's stems again centres it in the room
+    // between the staves, where the step may have found it elsewhere (at the
+    // height a file gave it).
+    struct KeptBeamStems {
+        std::shared_ptr<LMBeam> beam;
+        std::vector<float> ends;
+    };
+    std::vector<KeptBeamStems>& keptBeamStems() { return m_keptBeamStems; }
+
     // A member's tuplet link as it stood before an entry closed a tuplet group
     // around it; each run of the record trades it with the member's (swap-style),
     // so that undo leaves the earlier members ungrouped and redo groups them again
@@ -580,6 +591,7 @@ private:
     std::vector<FormedChord> m_formedChords;
     std::vector<JoinedChord> m_joinedChords;
     std::vector<KeptChordState> m_keptChordStates;
+    std::vector<KeptBeamStems> m_keptBeamStems;
     std::vector<KeptSpine> m_keptSpines;
     // The measures of the kept spines, asked for each object a paste places.
     std::set<int32_t> m_keptSpineMeasures;

@@ -204,6 +204,9 @@ public:
     // that come to stand level keep whichever order the step found; each run
     // trades the state of its side (KeptChordState).
     void keepChordStateOf(const std::shared_ptr<LMImage>& image);
+    // The stem ends of the beam between two staves the note (or its chord)
+    // stands under, once a record (UndoRecord::KeptBeamStems).
+    void keepBeamStemsOf(const std::shared_ptr<LMImage>& image);
     // The columns and shown signs the kept notes stand with now, in order.
     static std::vector<std::pair<int32_t, bool>> columnsNow(const std::vector<UndoRecord::KeptColumn>& columns);
     // Gives every kept column and shown sign back to its note and keeps the
@@ -757,6 +760,9 @@ private:
     // states give back only where the chord and its members stand, their
     // order, stems and shifts.
     void tradeKeptChordStates(const std::function<void()>& restore, bool placementOnly = false);
+    // Runs the step, then gives the kept beams the stem ends kept and keeps
+    // the ones they had before it, for the next run.
+    void tradeKeptBeamStems(const std::function<void()>& step);
     // The shapes of the slurs the score's selection stands under, kept in a
     // record as it opens; and each run's trade of them (UndoerSlurShapes.cpp):
     // the shapes found before the procedure ran go into the record.

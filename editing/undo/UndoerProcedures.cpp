@@ -923,6 +923,30 @@ void Undoer::tradeKeptChordStates(const std::function<void()>& restore, bool pla
     }
 }
 
+void Undoer::tradeKeptBeamStems(const std::function<void()>& step)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || record->keptBeamStems().empty()) {
+        step();
+        return;
+    }
+    auto& kept = record->keptBeamStems();
+    std::vector<std::vector<float>> present;
+    present.reserve(kept.size());
+    for (const auto& entry : kept)
+        present.push_back(entry.beam->stemEnds());
+    step();
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        LMBeam& beam = *kept[i].beam;
+        if (m_score != nullptr)
+            m_score->setNeedsDisplayInRect(beam.getGroupEraseRect());
+        beam.giveStemEnds(kept[i].ends);
+        if (m_score != nullptr)
+            m_score->setNeedsDisplayInRect(beam.getGroupEraseRect());
+        kept[i].ends = std::move(present[i]);
+    }
+}
+
 std::vector<std::shared_ptr<LMBeam>> Undoer::beamGroupsOf(const ImageList& images)
 {
     std::vector<std::shared_ptr<LMBeam>> beams;

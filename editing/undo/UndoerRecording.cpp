@@ -482,6 +482,25 @@ void Undoer::keepChordStateOf(const std::shared_ptr<LMImage>& image)
     record->keepChordState({std::static_pointer_cast<LMChord>(chord->shared_from_this()), chordStateOf(*chord)});
 }
 
+void Undoer::keepBeamStemsOf(const std::shared_ptr<LMImage>& image)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || !image || !isAnyNote(image->routineCode()))
+        return;
+    LMImage* holder = image.get();
+    if (auto* note = dynamic_cast<LMNote*>(holder); note != nullptr && note->chord() != nullptr)
+        holder = note->chord();
+    const BeamMember member(holder);
+    if (!member.isUsable() || !member.isBeamed() || !member.beam() || !member.beam()->standsBetweenStaves())
+        return;
+    auto& kept = record->keptBeamStems();
+    const std::shared_ptr<LMBeam> beam = member.beam();
+    // The members of a group are listed one after another.
+    if (std::any_of(kept.rbegin(), kept.rend(), [&beam](const auto& entry) { return entry.beam == beam; }))
+        return;
+    kept.push_back({beam, beam->stemEnds()});
+}
+
 void Undoer::copyImage(const std::shared_ptr<LMImage>& image)
 {
     emptyCopyList();

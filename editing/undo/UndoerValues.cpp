@@ -508,12 +508,16 @@ bool Undoer::runTransposeInFrame(
     // The chords whose members move take the state of this side back once
     // they are placed and ordered again and their signs stand in their
     // columns: where they stand, their order, stems and shifts.
-    tradeKeptChordStates([&] {
-        byMeasure = Editor::transposeByMeasure(images, interval, signsAndStems, score,
-            [](const std::shared_ptr<LMImage>&, bool) {}, step);
-        if (record != nullptr)
-            giveKeptColumns(record->keptColumns(), found);
-    }, true);
+    // The beams between two staves take back the stem ends of this side once
+    // the notes stand where they stood.
+    tradeKeptBeamStems([&] {
+        tradeKeptChordStates([&] {
+            byMeasure = Editor::transposeByMeasure(images, interval, signsAndStems, score,
+                [](const std::shared_ptr<LMImage>&, bool) {}, step);
+            if (record != nullptr)
+                giveKeptColumns(record->keptColumns(), found);
+        }, true);
+    });
     if (!byMeasure)
         setEraseRectInScore(images);
     return true;

@@ -178,6 +178,16 @@ public:
     // at least its shortest beamed length from that head; the inner stems are
     // cut at it. Nothing for another group.
     void placeBetweenStaves(std::optional<float> height = std::nullopt);
+    // Whether the group is one placeBetweenStaves places: notes on two staves
+    // of a part, apart, each stem pointing towards the other staff. Setting
+    // such a group's stems again places it so again (resetStems), whatever
+    // the command: it is never turned to one side as on one staff.
+    bool standsBetweenStaves() const;
+    // The members' stem ends in order, and the same given back (an undo's):
+    // the members take them and are measured again. A list of another length
+    // changes nothing.
+    std::vector<float> stemEnds() const;
+    void giveStemEnds(std::span<const float> ends);
     Rect getEraseRect() const override;
     // The beam with every member's own rectangle.
     Rect getGroupEraseRect() const;

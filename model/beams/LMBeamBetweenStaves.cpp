@@ -56,18 +56,26 @@ std::pair<float, float> roomFor(const std::vector<StemNeed>& needs, float slope,
 
 }  // namespace
 
+bool LMBeam::standsBetweenStaves() const
+{
+    if (startNote() == nullptr || endNote() == nullptr)
+        return false;
+    const auto [upper, lower] = outerStavesOf(noteList());
+    if (upper == nullptr || lower == nullptr || upper == lower || upper->bottomLine() <= lower->topLine())
+        return false;
+    return std::all_of(noteList().begin(), noteList().end(), [upper = upper](const LMImage* member) {
+        return isAnyNote(member->routineCode())
+            && beamMemberDirection(*member) == (member->staffAssoc() == upper ? -1 : 1);
+    });
+}
+
 void LMBeam::placeBetweenStaves(std::optional<float> height)
 {
+    if (!standsBetweenStaves())
+        return;
     LMImage* start = startNote();
     LMImage* end = endNote();
     const auto [upper, lower] = outerStavesOf(noteList());
-    if (start == nullptr || end == nullptr || upper == nullptr || lower == nullptr || upper == lower ||
-        upper->bottomLine() <= lower->topLine())
-        return;
-    for (LMImage* member : noteList())
-        if (!isAnyNote(member->routineCode()) ||
-            beamMemberDirection(*member) != (member->staffAssoc() == upper ? -1 : 1))
-            return;
     const BeamMember first(start);
     const BeamMember last(end);
     const float xs = first.stemPos(m_musicFont);
@@ -118,6 +126,24 @@ void LMBeam::placeBetweenStaves(std::optional<float> height)
         }
     }
     clipInnerStems();
+}
+
+std::vector<float> LMBeam::stemEnds() const
+{
+    std::vector<float> ends;
+    ends.reserve(noteList().size());
+    for (const LMImage* member : noteList())
+        ends.push_back(member->y2());
+    return ends;
+}
+
+void LMBeam::giveStemEnds(std::span<const float> ends)
+{
+    if (ends.size() != noteList().size())
+        return;
+    for (std::size_t i = 0; i < ends.size(); ++i)
+        noteList()[i]->sety2(ends[i]);
+    measureMembers();
 }
 
 }  // namespace tessarel

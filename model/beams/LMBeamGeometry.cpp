@@ -389,6 +389,15 @@ void LMBeam::setDefaultStems()
 
 void LMBeam::resetStems()
 {
+    // A beam between two staves keeps its stems' sides: turning them to one
+    // side would draw it as on one staff, its notes on the other staff's lines.
+    // It stands in the middle of the room again, as a new one does, so that
+    // a command and its undo, each setting the stems again, give back what
+    // they found.
+    if (standsBetweenStaves()) {
+        placeBetweenStaves();
+        return;
+    }
     const std::vector<LMImage*>& list = noteList();
     smartBeam(list);
     if (list.empty() || m_subBeams.empty())
@@ -446,7 +455,9 @@ void LMBeam::clipAllStems()
     if (noteList().size() < 2)
         return;
     const std::vector<LMImage*> list = noteList();
-    adjustBeamAngle(list, list.front()->y2() > list.front()->y1() ? 1 : -1);
+    // The slant between two staves is not an ordinary beam's: its ends stay.
+    if (!standsBetweenStaves())
+        adjustBeamAngle(list, list.front()->y2() > list.front()->y1() ? 1 : -1);
     clipInnerStems();
 }
 

@@ -72,7 +72,9 @@ void System::createCautionaryTimeSigWith(const MeasureInfo& next)
 {
     const LMStaff* first = topStaff();
     const float size = first != nullptr ? first->pointSize() : 0.0f;
-    m_tsWidth = getTSWidth(next.encodeNum(), next.encodeDenom(), size);
+    // The room its figures take as drawn, which the table's width falls short
+    // of: they would reach past the staff's end.
+    m_tsWidth = signatures::cautionaryTimeSigRoom(next.encodeNum(), next.encodeDenom(), size);
     // The music ends before the signature, inside the staff.
     moveFinalBarlineBy(-m_tsWidth, false);
 }

@@ -120,6 +120,33 @@ float timeSigStart(int32_t numerator, int32_t denominator)
     return numerator >= 10 || denominator >= 10 ? 10.0f : 6.0f;
 }
 
+float cautionaryTimeSigRoom(int32_t numerator, int32_t denominator, float size)
+{
+    const float table = timeSigWidth(numerator, denominator, size);
+    // Common and cut time are one symbol, which the table's room holds.
+    if (numerator < 0 || denominator < 0)
+        return table;
+    // The terms stand as the system draws them: the first where the signature
+    // starts, each later one (both its figures not 0) 0.85 of the size on.
+    constexpr int32_t placeValue = 40;
+    constexpr int32_t termCount = 6;
+    const auto digits = [](int32_t part) { return part >= 10 ? 2.0f : 1.0f; };
+    int32_t numTerms = numerator;
+    int32_t denTerms = denominator;
+    float end = 0.0f;
+    for (int32_t k = 0; k < termCount; ++k) {
+        const int32_t numDigit = numTerms % placeValue;
+        const int32_t denDigit = denTerms % placeValue;
+        numTerms /= placeValue;
+        denTerms /= placeValue;
+        if (k > 0 && (numDigit == 0 || denDigit == 0))
+            continue;
+        const float figures = std::max(digits(numDigit), digits(denDigit));
+        end = 0.85f * static_cast<float>(k) * size + figures * (timeSigFigureShare - timeSigFigureLead) * size;
+    }
+    return std::max(table, timeSigStart(numerator, denominator) + end);
+}
+
 bool startsSystem(const LMImage* barline)
 {
     return barline != nullptr && barline->routineCode() != LMSystemBarline::systemBarlineCode;

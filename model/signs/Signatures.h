@@ -43,6 +43,15 @@ float timeSigWidth(int32_t numerator, int32_t denominator, float size);
 // Where a cautionary time signature starts after the key: 10 points for a
 // two-digit term, else 6.
 float timeSigStart(int32_t numerator, int32_t denominator);
+// The widest figure of a time signature, as a share of the staff's size (the
+// music fonts' "4"), and where a term's figures start: an eighth of the size a
+// digit left of where the term stands, so that they are centred on it.
+inline constexpr float timeSigFigureShare = 0.46f;
+inline constexpr float timeSigFigureLead = 0.125f;
+// The room a cautionary time signature takes after the final barline: from
+// the barline to where its last term's figures end, and never less than
+// timeSigWidth.
+float cautionaryTimeSigRoom(int32_t numerator, int32_t denominator, float size);
 
 // Music symbols of the accidentals a key signature draws.
 inline constexpr int32_t sharpSymbol = SymbolCode::Sharp;

@@ -292,7 +292,7 @@ void measureKeyChanges(ScoreView& score, const Page& page, test::InkDrawer& ink,
 }
 
 // The cautionaries of the page's systems: after the final barline, inside the
-// staff (a time signature's figures reach a little past its end).
+// staff, the figures of a time signature too.
 void measureCautionaries(const Page& page, test::InkDrawer& ink, Measured& out)
 {
     for (const auto& system : page.systemList()) {
@@ -317,7 +317,7 @@ void measureCautionaries(const Page& page, test::InkDrawer& ink, Measured& out)
         if (barline)
             out.add(where.str() + ", after the final barline", (drawn->minX() - barline->maxX()) / space,
                 key ? 0.75 : 0.4, 1.3);
-        out.add(where.str() + ", inside the staff", (top.x2() - drawn->maxX()) / space, -0.35, 1.5);
+        out.add(where.str() + ", inside the staff", (top.x2() - drawn->maxX()) / space, 0.0, 1.5);
     }
 }
 
@@ -639,6 +639,28 @@ TEST(HeaderSpacing, CautionariesAtTheEndsOfSystems)
     Reopened opened(made.score, folder, "cautionary");
     ASSERT_TRUE(opened.score);
     EXPECT_EQ(measurePage(*opened.score).report(), "");
+}
+
+// A file whose systems start in new meters, 4/4 and then 12/8, shown with
+// their cautionaries: each stands after its system's final barline and its
+// figures, the widest ones too, end inside the staff.
+TEST(HeaderSpacing, CautionaryMetersOfAFileEndInsideTheStaff)
+{
+    std::ifstream in(std::filesystem::path(TESSAREL_TEST_FIXTURES_DIR) / "page-signs" / "cautionary-meters.musicxml",
+        std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto score = importedText(bytes);
+    ASSERT_TRUE(score);
+    Controller controller;
+    score->setAutoCautionaryTimeSig(true);
+    score->checkCautionaryTimeSigs();
+    controller.formatter().formatAllPages(LayoutContext::of(*score));
+    ASSERT_TRUE(score->systemAt(0)->displayCautionaryTimeSig());
+    ASSERT_TRUE(score->systemAt(1)->displayCautionaryTimeSig());
+    const Measured measured = measurePage(*score);
+    EXPECT_EQ(measured.report(), "");
+    EXPECT_EQ(measured.count("cautionary after measure 2, inside the staff"), 1u);
+    EXPECT_EQ(measured.count("cautionary after measure 4, inside the staff"), 1u);
 }
 
 // The real scores of the corpus: every system start, clef change and key

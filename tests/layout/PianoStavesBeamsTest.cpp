@@ -349,6 +349,49 @@ TEST(PianoStavesBeams, AllStemsOfABeamBetweenTheStavesAreLongEnough)
     });
 }
 
+// Each way the editor sets a group's stems again (a transposition, a new
+// length, a member leaving, an undo relinking the group, the adjust-stems
+// command) keeps a beam between the staves where a new one stands: every stem
+// on its side, the slant of its melody, its stems long enough.
+TEST(PianoStavesBeams, SettingTheStemsAgainKeepsTheBeamBetweenTheStaves)
+{
+    const std::pair<const char*, std::function<void(LMBeam&)>> recalculations[] {
+        {"adjustAllStems", [](LMBeam& beam) { beam.adjustAllStems(); }},
+        {"resetStems", [](LMBeam& beam) { beam.resetStems(); }},
+        {"recalcBeam", [](LMBeam& beam) { beam.recalcBeam(); beam.adjustAllStems(); }},
+        {"reconnectNotes", [](LMBeam& beam) { beam.reconnectNotes(); }},
+        {"resetBeam", [](LMBeam& beam) { beam.resetBeam(); }},
+        {"clipAllStems", [](LMBeam& beam) { beam.clipAllStems(); }},
+    };
+    for (const auto& [name, recalculate] : recalculations) {
+        SCOPED_TRACE(name);
+        const std::unique_ptr<ScoreView> score = imported(slantFixtures[0]);
+        ASSERT_TRUE(score);
+        const std::vector<LMBeam*> beams = beamsOf(*score);
+        ASSERT_EQ(beams.size(), std::size(expectedSlants));
+        for (std::size_t k = 0; k < beams.size(); ++k) {
+            SCOPED_TRACE(expectedSlants[k].name);
+            LMBeam& beam = *beams[k];
+            std::vector<float> ends;
+            for (const LMImage* member : beam.noteList())
+                ends.push_back(member->y2());
+            recalculate(beam);
+            const auto [upper, lower] = LMBeam::outerStavesOf(beam.noteList());
+            ASSERT_TRUE(upper != nullptr && lower != nullptr && upper != lower);
+            for (std::size_t m = 0; m < beam.noteList().size(); ++m) {
+                const LMImage* member = beam.noteList()[m];
+                EXPECT_EQ(BeamMember(const_cast<LMImage*>(member)).direction(),
+                    member->staffAssoc() == upper ? -1 : 1);
+                // The outer stems were where a new beam puts them: they stay
+                // (the inner ones meet the beam, wherever the notes stand).
+                if (m == 0 || m + 1 == beam.noteList().size()) {
+                    EXPECT_NEAR(member->y2(), ends[m], 0.01f) << "member " << m;
+                }
+            }
+        }
+    }
+}
+
 // Where the file gives no stem ends, the beams of a group (two for
 // sixteenths) stand around the middle of the room between the staves when the
 // stems leave it so, as in these groups: their ink centred half way between

@@ -10,6 +10,7 @@
 #include "model/pages/LayoutButton.h"
 #include "model/pages/MSpine.h"
 #include "model/signs/LMMoveableKeySig.h"
+#include "model/signs/Signatures.h"
 #include "model/signs/LMMoveableTimeSig.h"
 #include "tests/support/SystemTestSupport.h"
 
@@ -93,7 +94,10 @@ TEST(SystemCautionaries, RoomIsReservedAndGivenBack)
     EXPECT_FLOAT_EQ(system->ksWidth(), 3 * 0.3f * size + 0.12f * size + 0.15f * size);
     system->createCautionaryTimeSigWith(next);
     system->setDisplayCautionaryTimeSig(true);
-    EXPECT_FLOAT_EQ(system->tsWidth(), 0.5f * size);
+    // From the barline to the end of its widest figure: past the table's 0.5.
+    EXPECT_FLOAT_EQ(system->tsWidth(),
+        6.0f + (signatures::timeSigFigureShare - signatures::timeSigFigureLead) * size);
+    EXPECT_GT(system->tsWidth(), 0.5f * size);
 
     // Suppressing a shown cautionary gives its room back; a hidden one stays 0.
     system->setHideCautionaryKeySig(true);
@@ -134,12 +138,14 @@ TEST(SystemCautionaries, TheFinalBarlineMovesLeftByTheirRoom)
     EXPECT_NEAR(barlineOf(1), before - 0.5f * key, 1e-3);
     EXPECT_NEAR(system.systemSpine().back()->barline()->x1(), final - key, 1e-3);
     system.createCautionaryTimeSigWith(next);
-    EXPECT_NEAR(barlineOf(2), final - key - 0.5f * size, 1e-3);
+    const float time = system.tsWidth();
+    ASSERT_GT(time, 0.0f);
+    EXPECT_NEAR(barlineOf(2), final - key - time, 1e-3);
     EXPECT_NEAR(barlineOf(1), before - 0.5f * key, 1e-3);
     EXPECT_NEAR(barlineOf(0), first, 1e-3);
 
     system.removeCautionaryKeySig();
-    EXPECT_NEAR(barlineOf(2), final - 0.5f * size, 1e-3);
+    EXPECT_NEAR(barlineOf(2), final - time, 1e-3);
     EXPECT_NEAR(barlineOf(1), before, 1e-3);
     system.removeCautionaryTimeSig();
     EXPECT_NEAR(barlineOf(2), final, 1e-3);
