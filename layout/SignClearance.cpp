@@ -202,7 +202,72 @@ void SignClearance::clearTexts(const std::vector<std::shared_ptr<LMText>>& texts
     }
 }
 
-void SignClearance::clearLyricLines() const
+void SignClearance::raiseLyricLinesOverVersesAbove() const
+{
+    Score& score = m_context.score;
+    const MeasureMaster& store = score.measureMaster();
+    const float leading = score.verseLeading();
+    if (!(leading > 0.0f))
+        return;
+    // By global staff: its syllables, the systems they stand on, the verse
+    // highest above the line and how far the tallest of those reaches above
+    // its own line.
+    struct Sung {
+        std::vector<LMLyric*> syllables;
+        std::vector<const System*> systems;
+        int32_t highest = 0;
+        float reach = 0.0f;
+    };
+    std::map<int32_t, Sung> staves;
+    for (const auto& page : score.pageList())
+        for (const auto& system : page->systemList())
+            eachOnSystem(store, *system, [&](LMImage& image) {
+                if (image.staffAssoc() == nullptr || !isALyric(image.routineCode()))
+                    return;
+                auto* lyric = dynamic_cast<LMLyric*>(&image);
+                if (lyric == nullptr)
+                    return;
+                Sung& sung = staves[image.staffAssoc()->gStaffNum()];
+                sung.syllables.push_back(lyric);
+                if (sung.systems.empty() || sung.systems.back() != system.get())
+                    sung.systems.push_back(system.get());
+                if (lyric->verse() < 0) {
+                    sung.highest = std::min(sung.highest, lyric->verse());
+                    sung.reach = std::max(sung.reach, static_cast<float>(lyric->getImageRect().maxY() - lyric->y1()));
+                }
+            });
+    for (const auto& [staffNumber, sung] : staves) {
+        if (sung.highest >= 0)
+            continue;
+        const int32_t above = -sung.highest;
+        // As far as asked, and as every system has room for under the
+        // staff's bottom line, the syllables' air kept.
+        float rise = static_cast<float>(above) * leading;
+        for (const System* system : sung.systems) {
+            const LMStaff* staff = system->findStaffObjIfPresentWithGNum(staffNumber);
+            const LayoutButton* line = staff != nullptr ? system->lyricButtonOn(staff) : nullptr;
+            if (line != nullptr)
+                rise = std::min(rise, staff->bottomLine() - lyricAir - line->yPos() - sung.reach);
+        }
+        rise = std::max(rise, 0.0f);
+        for (LMLyric* lyric : sung.syllables)
+            lyric->setLyricVerse(lyric->verse() + above);
+        for (const System* system : sung.systems) {
+            const LMStaff* staff = system->findStaffObjIfPresentWithGNum(staffNumber);
+            LayoutButton* line = staff != nullptr ? system->lyricButtonOn(staff) : nullptr;
+            if (line == nullptr)
+                continue;
+            line->setYPos(line->yPos() + rise);
+            score.adjustLyricsInTo(*staff, line->yPos());
+            eachOnSystem(store, *system, [&](LMImage& image) {
+                if (image.routineCode() == LMGraphics::pedalLineCode && image.staffAssoc() == staff)
+                    image.adjustToStaff();
+            });
+        }
+    }
+}
+
+void SignClearance::clearLyricLines(const std::vector<const LMLyric*>& belowAllInk) const
 {
     Score& score = m_context.score;
     const MeasureMaster& store = score.measureMaster();
@@ -229,11 +294,16 @@ void SignClearance::clearLyricLines() const
                 // lowest ink over it needs; every verse keeps its own line
                 // under the one before.
                 const std::vector<Rect> ink = inkOnStaff(*system, *staff);
+                // Under all the staff's music when one of its syllables
+                // asks, else under what each syllable would touch.
+                const bool belowAll = std::ranges::any_of(syllables, [&belowAllInk](const LMLyric* lyric) {
+                    return std::ranges::find(belowAllInk, lyric) != belowAllInk.end();
+                });
                 double down = 0.0;
                 for (const LMLyric* lyric : syllables) {
                     const Rect box = lyric->getImageRect();
                     for (const Rect& r : ink)
-                        if (overlapsAcross(r, box))
+                        if (belowAll || overlapsAcross(r, box))
                             down = std::max(down, box.maxY() + lyricAir - r.y);
                 }
                 if (down <= 0.0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,7 +28,17 @@ public:
     explicit SignClearance(const LayoutContext& context) : m_context(context) { }
 
     void clearTexts(const std::vector<std::shared_ptr<LMText>>& texts) const;
-    void clearLyricLines() const;
+    // The syllables given (a file's asked to stand under all the music of
+    // their staff) take their line down below everything of the staff on
+    // the system, whether over a syllable or not.
+    void clearLyricLines(const std::vector<const LMLyric*>& belowAllInk = {}) const;
+    // Syllables a file asked to stand lines above their staff's lyric line
+    // (verses under 0) make the top verses of their staff: every verse of
+    // the staff goes down as many, and the staff's lyric line rises as far as
+    // asked and as every system has room for under the staff's bottom line.
+    // The syllables stand as asked where there is room, and always above the
+    // staff's other verses, a verse leading apart.
+    void raiseLyricLinesOverVersesAbove() const;
     // A measure number over its system goes up, a staff space at a time, off
     // the top staff's notes, stems, dynamics, slurs and the texts given.
     void clearMeasureNumbers(const std::vector<std::shared_ptr<LMText>>& texts) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -640,7 +641,18 @@ bool ScoreMidiFile::saveAsMidiFile(ScoreView& score, const std::filesystem::path
             *error = "no path to write the MIDI file to";
         return false;
     }
-    return performForFile(score)->writeMidifile(path, error);
+    // The file takes the name the user gave it: "song.MID" is a MIDI file's
+    // name already, which the performance's own writer would lengthen to
+    // "song.MID.mid" (it adds "mid" to any other ending).
+    const std::string typed = path.extension().string();
+    const bool named = typed.size() == 4 && std::equal(typed.begin(), typed.end(), ".mid", [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
+    if (!named)
+        return performForFile(score)->writeMidifile(path, error);
+    std::vector<std::uint8_t> data;
+    performForFile(score)->writeMidifileStream(data);
+    return RBOpenFileStreamForWriting(path, "", data, error);
 }
 
 }  // namespace tessarel

@@ -209,14 +209,18 @@ private:
     // What a lyrics tag asks of its syllables' place and size: the verse lines
     // its offset lowers them by (0 for none, an offset upward included) and
     // their font size in points (0 for the size of the score's objects).
+    // What a lyrics tag asks of its syllables: the verse lines below the
+    // staff's lyric line (under 0: above it), their size in points (0: the
+    // score's) and whether they stand under all the music of their staff.
     struct LyricLook {
         int32_t lowered = 0;
         float fontSize = 0.0f;
+        bool belowAllInk = false;
     };
     LyricLook lyricLookOf(const GuidoTag& tag) const;
     // A syllable of the verse, in the lyric font at the size a range asks for
     // (0: the size of the score's objects).
-    void addSyllable(const std::string& text, float position, int32_t verse, float fontSize = 0.0f);
+    void addSyllable(const std::string& text, float position, int32_t verse, const LyricLook& look);
     void noteLyricEvent(float onset);
     void addFigureBassUsing(GuidoTag& tag);
     void loadPageFormat(GuidoTag& tag);

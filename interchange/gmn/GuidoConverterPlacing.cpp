@@ -737,7 +737,8 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
     // The heights the file gave (or the import guessed from the pitches) are
     // looked at against what the pages now draw.
     const SignClearance clearance(context);
-    clearance.clearLyricLines();
+    clearance.raiseLyricLinesOverVersesAbove();
+    clearance.clearLyricLines(state.lyricsBelowAllInk);
     clearance.clearTexts(score.textList());
     clearance.clearVoltas();
     pastePageText();

@@ -619,10 +619,14 @@ void GuidoConverter::addLyricUsing(GuidoTag& tag)
     for (int32_t i = 1; i < tag.numArgs(); ++i)
         if (tag.getTagNameAt(i) == "verse")
             verse = std::clamp(guidoArgAsInt(tag, i) - 1, 0, maxImportedVerse);
-    const LyricLook look = lyricLookOf(tag);
+    LyricLook look = lyricLookOf(tag);
+    // A paste moves no lyric line of the score it goes into: a range asked
+    // above the line stands on it.
+    if (state.guidoType)
+        look.lowered = std::max(look.lowered, 0);
     // A tag without notes of its own is one syllable where it stands.
     if (onsets.empty()) {
-        addSyllable(content, tag.durPos(), verse >= 0 ? verse : std::max(look.lowered, 0), look.fontSize);
+        addSyllable(content, tag.durPos(), verse >= 0 ? verse : look.lowered, look);
         return;
     }
     // A range sung over notes an earlier range of the staff sang is the verse
@@ -630,10 +634,12 @@ void GuidoConverter::addLyricUsing(GuidoTag& tag)
     const float start = tag.durPos() + state.masterBeatAdjuster;
     const float end = std::max(tag.durPos2() + state.masterBeatAdjuster, start);
     std::vector<GuidoImportState::LyricSpan>& spans = state.lyricSpans[importVoice() / ScoreView::voicesPerStaff];
-    // Otherwise an offset down the page puts a range no earlier one sings over
-    // on the verse line nearest to it. Under an earlier range its offset only
-    // stacks it below that one (GUIDO's files space verses for its own
-    // lyric font): it takes the next line, and no line stays empty between.
+    // Otherwise an offset puts a range no earlier one sings over on the verse
+    // line nearest to it, below the staff's lyric line or above it (a verse
+    // under 0, which the laid-out staff makes its top verse). Under an earlier
+    // range its offset only stacks it below that one (GUIDO's files space
+    // verses for its own lyric font): it takes the next line, and no line
+    // stays empty between.
     if (verse < 0) {
         verse = look.lowered;
         bool under = false;
@@ -648,15 +654,17 @@ void GuidoConverter::addLyricUsing(GuidoTag& tag)
     // Syllables beyond the range's notes have no note to stand under.
     for (const GmnLyricSplitter::Syllable& syllable : GmnLyricSplitter::split(content))
         if (static_cast<std::size_t>(syllable.note) < onsets.size())
-            addSyllable(syllable.text, onsets[static_cast<std::size_t>(syllable.note)], verse, look.fontSize);
+            addSyllable(syllable.text, onsets[static_cast<std::size_t>(syllable.note)], verse, look);
 }
 
 GuidoConverter::LyricLook GuidoConverter::lyricLookOf(const GuidoTag& tag) const
 {
-    // "dy" is in half spaces of the staff unless it names a length of the page
-    // (metres, centimetres, millimetres, inches or picas: points read as a
-    // number without a unit, which GUIDO takes as half spaces); "fsize" in
-    // points unless it names another unit.
+    // "dy" is in half spaces of the staff when written without a unit (as
+    // GUIDO reads it), else in the unit it names: points, or a length of the
+    // page (metres, centimetres, millimetres, inches, picas); up the page is
+    // above the staff's lyric line. "fsize" in points unless it names another
+    // unit. "autopos" on: under all the music of the staff, as GUIDO places
+    // such lyrics below a box holding every note of the staff.
     const ScoreView& score = *m_score;
     const float halfSpace = score.currentImageSize() * 0.125f;
     LyricLook look;
@@ -664,24 +672,28 @@ GuidoConverter::LyricLook GuidoConverter::lyricLookOf(const GuidoTag& tag) const
         const std::string& name = tag.getTagNameAt(i);
         if (name == "dy" && halfSpace > 0.0f && score.verseLeading() > 0.0f) {
             const int32_t unit = tag.getUnitAt(i);
-            const bool page = tag.getArgTypeAt(i) != 's' && unit != GuidoTag::Points && unit != GuidoTag::HalfSpaces
-                && unit != GuidoTag::Relative;
-            const float points = page ? lengthInPoints(tag, i) : extractPosFrom(tag, i) * halfSpace;
-            // Lines are one verse leading apart, below the first.
+            const bool inHalfSpaces = tag.getArgTypeAt(i) == 's' || unit == GuidoTag::HalfSpaces
+                || unit == GuidoTag::Relative || (unit == GuidoTag::Points && !tag.hasUnitAt(i));
+            const float points = inHalfSpaces ? extractPosFrom(tag, i) * halfSpace : lengthInPoints(tag, i);
+            // Lines are one verse leading apart, the first on the staff's lyric line.
             const float lines = std::round(-points / score.verseLeading());
-            look.lowered = static_cast<int32_t>(std::clamp(lines, 0.0f, static_cast<float>(maxImportedVerse)));
+            const auto most = static_cast<float>(maxImportedVerse);
+            look.lowered = static_cast<int32_t>(std::clamp(std::isfinite(lines) ? lines : 0.0f, -most, most));
         } else if (name == "fsize") {
             const float points = lengthInPoints(tag, i) * m_state->documentScaling;
             // No syllable smaller or larger than a text of the score may be.
             if (points > 0.0f)
                 look.fontSize = std::clamp(std::ceil(points), 8.0f, 256.0f);
+        } else if (name == "autopos") {
+            look.belowAllInk = tag.getArgTypeAt(i) == 's' && tag.getStringAt(i) == "on";
         }
     }
     return look;
 }
 
-void GuidoConverter::addSyllable(const std::string& text, float position, int32_t verse, float fontSize)
+void GuidoConverter::addSyllable(const std::string& text, float position, int32_t verse, const LyricLook& look)
 {
+    const float fontSize = look.fontSize;
     GuidoImportState& state = *m_state;
     ScoreView& score = *m_score;
     auto lyric = std::make_shared<LMLyric>();
@@ -718,6 +730,8 @@ void GuidoConverter::addSyllable(const std::string& text, float position, int32_
     const int32_t voice = importVoice();
     lyric->setVoiceNum(voice - voice % ScoreView::voicesPerStaff);
     score.addLyric(*lyric);
+    if (look.belowAllInk)
+        state.lyricsBelowAllInk.push_back(lyric.get());
     std::shared_ptr<LMImage>& pending = state.prevDash[verse];
     if (auto* waiting = dynamic_cast<LMLyric*>(pending.get())) {
         const float distance = lyric->pasteOffset() - waiting->pasteOffset();

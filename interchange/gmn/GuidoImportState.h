@@ -133,6 +133,9 @@ struct GuidoImportState {
         int32_t verse = 0;
     };
     std::map<int32_t, std::vector<LyricSpan>> lyricSpans;
+    // The syllables of ranges that asked to stand under all the music of
+    // their staff ("autopos").
+    std::vector<const LMLyric*> lyricsBelowAllInk;
 
     int32_t gatherNotesForSlur = 0;
     int32_t gatherNotesForBeam = 0;

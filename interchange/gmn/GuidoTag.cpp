@@ -281,8 +281,10 @@ void GuidoTag::setTagName(std::string_view name)
 
 void GuidoTag::setUnitType(std::string_view unit)
 {
-    if (m_numArgs < maxArgs)
+    if (m_numArgs < maxArgs) {
         m_unitArray[static_cast<std::size_t>(m_numArgs)] = unitCode(unit);
+        m_unitWritten[static_cast<std::size_t>(m_numArgs)] = !unit.empty();
+    }
 }
 
 int32_t GuidoTag::getIntAt(int32_t position) const
@@ -316,6 +318,11 @@ char GuidoTag::getArgTypeAt(int32_t position) const
 int32_t GuidoTag::getUnitAt(int32_t position) const
 {
     return position >= 0 && position < maxArgs ? m_unitArray[static_cast<std::size_t>(position)] : HalfSpaces;
+}
+
+bool GuidoTag::hasUnitAt(int32_t position) const
+{
+    return stored(position) && m_unitWritten[static_cast<std::size_t>(position)];
 }
 
 int32_t GuidoTag::findTag(std::string_view name)

@@ -53,6 +53,10 @@ public:
     // The slot's type character for 0 to 9 (0 for a slot never filled), 0 elsewhere.
     char getArgTypeAt(int32_t position) const;
     int32_t getUnitAt(int32_t position) const;
+    // Whether the slot's value was written with a unit ("pt" included): a
+    // number without one reads as points here, and as the tag's own unit in
+    // the readers that know it.
+    bool hasUnitAt(int32_t position) const;
 
     // The tag type of a name, -1 when it is not in the vocabulary.
     static int32_t findTag(std::string_view name);
@@ -77,6 +81,7 @@ private:
     std::array<char, maxArgs> m_argType {};
     std::array<std::string, maxArgs> m_tagNameArray {};
     std::array<int32_t, maxArgs> m_unitArray {6, 6, 6, 6, 6, 6, 6, 6, 6, 6};
+    std::array<bool, maxArgs> m_unitWritten {};
     float m_dy = -100000.0f;
     float m_dx = -100000.0f;
     int32_t m_staffID = -1;

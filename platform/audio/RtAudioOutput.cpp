@@ -2,12 +2,18 @@
 
 #include <rtaudio/RtAudio.h>
 
+#include <filesystem>
+
 #include "platform/audio/AudioGraph.h"
 #include "platform/audio/NullAudioOutput.h"
+#include "platform/midi/JackServerProbe.h"
 
 namespace tessarel {
 
 namespace {
+
+// Where the kernel shows the sound cards.
+constexpr const char* rtAudioSoundDevices = "/dev/snd";
 
 RtAudio::Api rtAudioApiFor(AudioOutput::Backend backend)
 {
@@ -48,9 +54,27 @@ RtAudioOutput::~RtAudioOutput()
 
 bool RtAudioOutput::hasOutputDevice()
 {
+    // RtAudio asks libjack for a client at every question, and libjack
+    // writes its own lines for each when no server runs: one quiet probe
+    // tells first.
+    if (m_backend == Backend::jack && !m_stream->audio && !JackServerProbe::serverAnswers("TessarelPro")) {
+        m_error = "no JACK server answered";
+        return false;
+    }
+    // Without the kernel's sound devices no card answers ALSA, whose library
+    // writes a line of its own for each it looks at (a sound server reached
+    // through ALSA is tried before, as itself).
+    if (m_backend == Backend::alsa && !m_stream->audio && !std::filesystem::exists(rtAudioSoundDevices)) {
+        m_error = std::string("no sound card (there is no ") + rtAudioSoundDevices + ")";
+        return false;
+    }
     try {
-        if (!m_stream->audio)
+        if (!m_stream->audio) {
             m_stream->audio = std::make_unique<RtAudio>(rtAudioApiFor(m_backend));
+            // Its warnings (a sound server that refused) are told as the
+            // reason the output did not start, not on the terminal.
+            m_stream->audio->showWarnings(false);
+        }
         RtAudio& audio = *m_stream->audio;
         if (m_backend != Backend::any && audio.getCurrentApi() != rtAudioApiFor(m_backend))
             return false;

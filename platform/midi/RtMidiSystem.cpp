@@ -1,6 +1,7 @@
 #include "platform/midi/RtMidiSystem.h"
 
 #include "platform/midi/JackGraphWatch.h"
+#include "platform/midi/JackServerProbe.h"
 
 #include <RtMidi.h>
 
@@ -101,6 +102,13 @@ bool RtMidiSystem::open(int api)
     if (api == RtMidi::LINUX_ALSA && !std::filesystem::exists(rtMidiSequencerDevice)) {
         std::lock_guard<std::mutex> lock(m_problemLock);
         m_problem = failed + " (there is no " + rtMidiSequencerDevice + ")";
+        return false;
+    }
+    // Without a JACK server libjack and RtMidi write their own lines at every
+    // client they are asked for: one quiet probe tells first.
+    if (api == RtMidi::UNIX_JACK && !JackServerProbe::serverAnswers(m_clientName)) {
+        std::lock_guard<std::mutex> lock(m_problemLock);
+        m_problem = failed;
         return false;
     }
     try {

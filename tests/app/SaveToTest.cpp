@@ -210,6 +210,38 @@ TEST(SaveTo, EveryTypeWritesItsFileAndOnlyTheNativeOnesRenameTheScore)
     }
 }
 
+// An extension typed in capitals, or in a type's other spelling, is the
+// file's name as typed, whichever type the panel showed: never a second
+// extension after it, never lowered.
+TEST(SaveTo, ATypedExtensionStaysAsTyped)
+{
+    struct Row {
+        int32_t shown;
+        const char* typed;
+        int32_t written;
+    };
+    const Row rows[] = {
+        {ScoreWriters::Pdf, "folk.PDF", ScoreWriters::Pdf},
+        {ScoreWriters::Gmn, "folk.PDF", ScoreWriters::Pdf},
+        {ScoreWriters::Tiff, "folk.TIF", ScoreWriters::Tiff},
+        {ScoreWriters::Midi, "folk.MUSICXML", ScoreWriters::MusicXml},
+        {ScoreWriters::MusicXml, "folk.Mid", ScoreWriters::Midi},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        SaveToShell shell;
+        ScoreView& score = shell.controller.createDocument(SetupController());
+        const fs::path folder = saveToFolder("typed");
+        shell.answers.choices.push_back({row.shown, folder / row.typed});
+        ASSERT_TRUE(shell.documents.saveToDocument(score)) << ::testing::PrintToString(shell.answers.alerts);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string> {row.typed});
+        EXPECT_EQ(shell.documents.saveToType(), row.written);
+    }
+}
+
 TEST(SaveTo, GmnAtLevelZeroHasExactlyTwoHeaderLines)
 {
     SaveToShell shell;

@@ -65,6 +65,33 @@ private:
     pid_t m_pid = -1;
 };
 
+// Without a server or a card each output says why, and neither libjack, the
+// ALSA library nor RtAudio writes lines of its own on standard error (libjack
+// four for every client RtAudio would ask for).
+TEST(JackOutput, WithoutAServerOrACardEachOutputSaysWhyAndWritesNothingOnStandardError)
+{
+    struct Row {
+        AudioOutput::Backend backend;
+        const char* reason;
+    };
+    for (const Row& row : {Row {AudioOutput::Backend::jack, "no JACK server answered"},
+             Row {AudioOutput::Backend::pulse, ""}, Row {AudioOutput::Backend::alsa, "no sound card"}}) {
+        SCOPED_TRACE(static_cast<int>(row.backend));
+        AudioGraph graph;
+        RtAudioOutput output(row.backend);
+        testing::internal::CaptureStderr();
+        const bool started = output.start(graph);
+        const std::string written = testing::internal::GetCapturedStderr();
+        if (started) {
+            output.stop();
+            continue;
+        }
+        EXPECT_EQ(written, "");
+        EXPECT_FALSE(output.error().empty());
+        EXPECT_NE(output.error().find(row.reason), std::string::npos) << output.error();
+    }
+}
+
 TEST(JackOutput, AJackStreamRunsTheGraphIntoTheRecorder)
 {
     if (!std::filesystem::exists("/usr/bin/jackd"))

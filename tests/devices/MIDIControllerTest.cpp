@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -238,18 +239,29 @@ TEST(MidiWithoutASystem, RunsWithEmptyListsAndSaysWhy)
 
 TEST(MidiWithoutASystem, ThePlatformClientSaysWhyWhenItCannotOpen)
 {
-    // This machine has no sound devices; where it has, the client opens and
-    // has nothing to say. The reason is the client's to tell: the ALSA library
-    // writes nothing of its own on standard error.
-    testing::internal::CaptureStderr();
-    std::unique_ptr<MidiSystem> system = openMidiSystem(MidiApi::alsa, MIDIController::clientName);
-    const std::string written = testing::internal::GetCapturedStderr();
-    if (system->isOpen())
-        GTEST_SKIP() << "the ALSA sequencer is present here";
-    EXPECT_EQ(written, "");
-    EXPECT_NE(system->problem().find("ALSA sequencer could not be opened"), std::string::npos) << system->problem();
-    EXPECT_TRUE(system->listDestinations().empty());
-    EXPECT_FALSE(system->connectSource(0));
+    // This machine has no sound devices and runs no JACK server; where it
+    // has, the client opens and has nothing to say. The reason is the
+    // client's to tell: neither the ALSA library, libjack nor RtMidi writes
+    // anything of its own on standard error.
+    struct Row {
+        MidiApi api;
+        const char* reason;
+    };
+    for (const Row& row : {Row {MidiApi::alsa, "ALSA sequencer could not be opened"},
+             Row {MidiApi::jack, "no JACK server answered"}}) {
+        SCOPED_TRACE(row.reason);
+        testing::internal::CaptureStderr();
+        std::unique_ptr<MidiSystem> system = openMidiSystem(row.api, MIDIController::clientName);
+        const std::string written = testing::internal::GetCapturedStderr();
+        if (system->isOpen()) {
+            std::cout << "skipped: the system opens here\n";
+            continue;
+        }
+        EXPECT_EQ(written, "");
+        EXPECT_NE(system->problem().find(row.reason), std::string::npos) << system->problem();
+        EXPECT_TRUE(system->listDestinations().empty());
+        EXPECT_FALSE(system->connectSource(0));
+    }
 }
 
 TEST(MidiPacketParser, NeverReadsPastThePacket)

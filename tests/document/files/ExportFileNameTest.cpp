@@ -19,6 +19,9 @@ TEST(ExportFileNameTest, AKnownExportExtensionGivesWayToTheChosenOne)
              Case {"/scores/haydn.MID", "pdf", "/scores/haydn.pdf"},
              Case {"/scores/haydn", "pdf", "/scores/haydn.pdf"},
              Case {"/scores/haydn.pdf", "pdf", "/scores/haydn.pdf"},
+             // The extension as the user typed it, in capitals too.
+             Case {"/scores/haydn.PDF", "pdf", "/scores/haydn.PDF"},
+             Case {"/scores/haydn.Tiff", "tiff", "/scores/haydn.Tiff"},
              // A dot that is part of the name is kept.
              Case {"/scores/op.76", "mid", "/scores/op.76.mid"},
              Case {"/scores/haydn.mid.tiff", "xml", "/scores/haydn.mid.xml"},

@@ -30,8 +30,10 @@
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMFermata.h"
 #include "model/staves/LMStaff.h"
+#include "model/pages/LayoutButton.h"
 #include "model/pages/System.h"
 #include "model/pages/Page.h"
+#include "model/signs/LMLyric.h"
 #include "model/text/LMText.h"
 #include "model/lines/LMSmartSlur.h"
 #include "playback/TempoMap.h"
@@ -751,6 +753,40 @@ TEST(GuidoPaste, LandsAtTheCursorAsOneUndoStep)
     EXPECT_EQ(found, 2);
 }
 
+// A pasted range asked above the lyric line stands on it as the first verse:
+// a paste moves none of the score's lyric lines.
+TEST(GuidoPaste, ARangeAskedUpStandsOnTheLyricLine)
+{
+    auto score = imported("[ c d e f g a h c2 ]");
+    ASSERT_TRUE(score);
+    std::vector<float> lines;
+    const auto linesOf = [&score] {
+        std::vector<float> ys;
+        for (const auto& page : score->pageList())
+            for (const auto& system : page->systemList())
+                for (const auto& line : system->lyricButtons())
+                    ys.push_back(line->yPos());
+        return ys;
+    };
+    const std::vector<float> before = linesOf();
+    score->entryContext().setCursor(1, 0.0f);
+    GuidoConverter converter;
+    GmnImportError error;
+    ASSERT_TRUE(converter.pasteIntoScore("[ \\lyrics<\"la lo\", dy=4hs>(e2/2 f2) ]", *score, &error)) << error.text();
+    EXPECT_EQ(linesOf(), before);
+    int32_t sung = 0;
+    for (const LMLyric* lyric : score->lyricList()) {
+        EXPECT_EQ(lyric->verse(), 0) << lyric->getText();
+        const LMStaff* staff = lyric->staffAssoc();
+        ASSERT_NE(staff, nullptr);
+        const LayoutButton* line = staff->system()->lyricButtonOn(staff);
+        ASSERT_NE(line, nullptr);
+        EXPECT_FLOAT_EQ(lyric->y1(), line->yPos()) << lyric->getText();
+        ++sung;
+    }
+    EXPECT_EQ(sung, 2);
+}
+
 // Undoing the paste gives back the score as it was, byte for byte, and redoing
 // it the score the paste made, twice over, whatever the pasted text built:
 // ties, beams, slurs, tuplets, chords, marks, hairpins; pasted notes that
@@ -764,6 +800,7 @@ TEST(GuidoPaste, UndoGivesBackTheScoreAsItWasAndRedoThePaste)
     };
     const Row rows[] = {
         {"[ c d e f empty*3/1 ]", "[ e2/2 f2 ]"},
+        {"[ c d e f empty*3/1 ]", "[ \\lyrics<\"la lo\", dy=4hs>(e2/2 f2) ]"},
         {"[ c d e f empty*3/1 ]", "[ \\tie( g/4 g ) \\beam( c/8 d e f ) \\slur( g/4 a ) ]"},
         {"[ c d e f empty*3/1 ]", "[ {c, e, g} c/12 d e \\accent( f/4 ) \\fermata( g ) ]"},
         {"[ c d e f empty*3/1 ]", "[ \\tempo<\"1/4=90\"> c d \\crescBegin e f \\crescEnd g ]"},

@@ -12,6 +12,7 @@
 #include "interchange/gmn/GuidoFontChooser.h"
 #include "interchange/gmn/GuidoTag.h"
 #include "model/lines/LMGraphics.h"
+#include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 #include "model/pages/LayoutButton.h"
 #include "model/pages/Page.h"
@@ -384,10 +385,10 @@ TEST(GuidoTexts, LyricsRangesSingOneSyllableANote)
 }
 
 // A lyrics tag's "dy" lowers its syllables to the verse line nearest to the
-// offset (half spaces of the staff unless a unit is named; an offset up keeps
-// the first line, a verse the tag names or an earlier range of the notes
-// wins), and its "fsize" sizes them in points; on the laid-out page each
-// stands its verse's leading below the staff's lyric line.
+// offset (half spaces of the staff without a unit, points with "pt", a
+// length of the page with its unit; a verse the tag names or an earlier
+// range of the notes wins), and its "fsize" sizes them in points; on the
+// laid-out page each stands its verse's leading below the staff's lyric line.
 TEST(GuidoTexts, LyricsRangesStandAndAreSizedAsTheirTagsSay)
 {
     struct Row {
@@ -403,7 +404,9 @@ TEST(GuidoTexts, LyricsRangesStandAndAreSizedAsTheirTagsSay)
         {"nearer the first line than the second", "[ \\lyrics<\"a b\", dy=-1hs>(c d) ]", 0, 12.0f},
         {"rounded to the nearest line", "[ \\lyrics<text=\"a b\", dy=-6.5hs>(c d) ]", 2, 12.0f},
         {"a unit of the page", "[ \\lyrics<\"a b\", dy=-1cm>(c d) ]", 2, 12.0f},
-        {"an offset up keeps the first line", "[ \\lyrics<\"a b\", dy=4hs>(c d) ]", 0, 12.0f},
+        {"points are points", "[ \\lyrics<\"a b\", dy=-24pt>(c d) ]", 2, 12.0f},
+        {"a number is in half spaces", "[ \\lyrics<\"a b\", dy=-24>(c d) ]", 6, 12.0f},
+        {"an offset up alone is its staff's first verse", "[ \\lyrics<\"a b\", dy=4hs>(c d) ]", 0, 12.0f},
         {"a verse the tag names wins", "[ \\lyrics<\"a b\", dy=-8hs, verse=2>(c d) ]", 1, 12.0f},
         {"one syllable without notes", "[ \\lyric<\"a\", dy=-12hs> c ]", 3, 12.0f},
         {"a font size in points", "[ \\lyrics<\"a b\", fsize=16pt>(c d) ]", 0, 16.0f},
@@ -443,6 +446,100 @@ TEST(GuidoTexts, LyricsRangesStandAndAreSizedAsTheirTagsSay)
     for (const LMLyric* lyric : stacked.all<LMLyric>())
         verses.push_back(lyric->verse());
     EXPECT_EQ(verses, (std::vector<int32_t> {0, 0, 1, 1, 2, 2, 2}));
+}
+
+// The staff's lyric line where a range without an offset stands, and each
+// syllable's height above it, in points.
+struct SungHeights {
+    float line = 0.0f;
+    std::vector<float> above;
+};
+
+SungHeights sungHeights(const TextImport& import)
+{
+    SungHeights heights;
+    for (const LMLyric* lyric : import.all<LMLyric>()) {
+        const LMStaff* staff = lyric->staffAssoc();
+        const System* system = staff != nullptr ? staff->system() : nullptr;
+        const LayoutButton* line = system != nullptr ? system->lyricButtonOn(staff) : nullptr;
+        if (line == nullptr)
+            return {};
+        heights.line = line->yPos();
+        heights.above.push_back(lyric->y1() - line->yPos());
+    }
+    return heights;
+}
+
+// An offset up the page puts a range on the verse line nearest to it above
+// the staff's lyric line: that range is the staff's first verse, above every
+// other a verse leading (12 points here), and the line rises as far as there
+// is room under the staff's bottom line (the syllables' boxes, 10 points
+// over their line, keep 2 points from it: 8 points of the 20 between the
+// lines). Where a taller font leaves no room the line stays.
+TEST(GuidoTexts, AnOffsetUpPutsARangeAVerseLineAbove)
+{
+    const TextImport plain("{ [ \\lyrics<\"a b\">(g a) ] }");
+    ASSERT_TRUE(plain.score) << plain.error.text();
+    const SungHeights reference = sungHeights(plain);
+    ASSERT_EQ(reference.above, (std::vector<float> {0.0f, 0.0f}));
+    struct Row {
+        const char* what;
+        const char* gmn;
+        std::vector<int32_t> verses;
+        // Each syllable's height over where a lone range stands.
+        std::vector<float> over;
+    };
+    const Row rows[] = {
+        {"twenty-four points up: as far as one line", "{ [ \\lyrics<\"a b\", dy=24pt, fsize=8pt>(g a) ] }", {0, 0},
+            {12.0f, 12.0f}},
+        {"four half spaces up", "{ [ \\lyrics<\"a b\", dy=4hs>(g a) ] }", {0, 0}, {8.0f, 8.0f}},
+        {"twelve points up", "{ [ \\lyrics<\"a b\", dy=12pt>(g a) ] }", {0, 0}, {8.0f, 8.0f}},
+        {"a small font has the room", "{ [ \\lyrics<\"a b\", dy=12pt, fsize=8pt>(g a) ] }", {0, 0},
+            {12.0f, 12.0f}},
+        {"a range under it stays where it stands alone",
+            "{ [ \\lyrics<\"a b\", dy=4hs>(g a) ], [ \\staff<1> \\lyrics<\"c d\">(empty empty) ] }", {0, 0, 1, 1},
+            {8.0f, 8.0f, -4.0f, -4.0f}},
+        {"up beside a range at its place",
+            "{ [ \\lyrics<\"a\", dy=4hs>(g) \\lyrics<\"b\">(a) ] }", {0, 1}, {8.0f, -4.0f}},
+        {"a font too tall for the room: the line stays",
+            "{ [ \\lyrics<\"a\", dy=4hs, fsize=20pt>(g) \\lyrics<\"b\">(a) ] }", {0, 1}, {0.0f, -12.0f}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TextImport import(row.gmn);
+        ASSERT_TRUE(import.score) << import.error.text();
+        std::vector<int32_t> verses;
+        for (const LMLyric* lyric : import.all<LMLyric>())
+            verses.push_back(lyric->verse());
+        EXPECT_EQ(verses, row.verses);
+        const SungHeights heights = sungHeights(import);
+        ASSERT_EQ(heights.above.size(), row.over.size());
+        for (std::size_t i = 0; i < row.over.size(); ++i)
+            EXPECT_FLOAT_EQ(heights.line + heights.above[i], reference.line + row.over[i]) << i;
+    }
+}
+
+// "autopos" on, as GUIDO reads it: the syllables stand under all the music
+// of their staff, a low note outside the range included; off (and by
+// default) they move only off what they would touch.
+TEST(GuidoTexts, AutoposPutsTheSyllablesUnderAllTheStaffsMusic)
+{
+    const TextImport placed("{ [ \\lyrics<\"a b\", autopos=\"on\">(c2 d2) e2 g0 ] }");
+    const TextImport left("{ [ \\lyrics<\"a b\", autopos=\"off\">(c2 d2) e2 g0 ] }");
+    const TextImport plain("{ [ \\lyrics<\"a b\">(c2 d2) e2 g0 ] }");
+    for (const TextImport* import : {&placed, &left, &plain})
+        ASSERT_TRUE(import->score) << import->error.text();
+    const SungHeights on = sungHeights(placed);
+    EXPECT_FLOAT_EQ(sungHeights(left).line, sungHeights(plain).line);
+    EXPECT_LT(on.line, sungHeights(plain).line);
+    const auto notes = placed.all<LMNote>();
+    ASSERT_EQ(notes.size(), 4u);
+    // The low note's head reaches half a space under its centre.
+    const LMStaff* staff = notes[3]->staffAssoc();
+    ASSERT_NE(staff, nullptr);
+    const float headBottom = notes[3]->y1() - staff->staffSpace() / 2.0f;
+    for (const LMLyric* lyric : placed.all<LMLyric>())
+        EXPECT_LE(lyric->getImageRect().maxY(), headBottom) << lyric->getText();
 }
 
 TEST(GuidoTexts, ARangesHyphenReachesItsNextSyllable)

@@ -15,6 +15,7 @@
 #include "interchange/MusicXMLWriterState.h"
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"
+#include "model/notes/LMChord.h"
 #include "model/pages/System.h"
 #include "model/signs/LMArticulation.h"
 #include "model/staves/LMStaff.h"
@@ -139,6 +140,33 @@ TEST_F(SmartSlurs, AnArticulationOnASlurredNoteReshapesTheSlur)
         marked.addArticulationSoft(LMArticulation::create(120));
         EXPECT_TRUE(marked.hasArticulation());
     }
+}
+
+// A chord takes the sign in place of its members, and reshapes its slur from
+// where the chord stands now as a note does.
+TEST_F(SmartSlurs, AnArticulationOnASlurredChordReshapesTheSlur)
+{
+    auto a = s.note(0, 0.0f, 2);
+    auto b = s.note(0, 1.0f, 3);
+    auto chord = LMChord::create();
+    chord->copyDataFromImage(s.note(0, 2.0f, 4));
+    auto upper = s.note(0, 2.0f, 8);
+    chord->giveChordDataTo(*upper);
+    chord->addNoteToChord(upper);
+    chord->calcMainNote();
+    const auto slur = s.slur({a.get(), b.get(), chord.get()});
+    const float before = slur->x3();
+    chord->setx1(chord->x1() + 30.0f);
+    ASSERT_FLOAT_EQ(slur->x3(), before) << "moving alone leaves the slur";
+    upper->addArticulationImage(LMArticulation::create(121));
+    EXPECT_TRUE(chord->hasArticulation());
+    EXPECT_FALSE(upper->hasArticulation());
+    EXPECT_FLOAT_EQ(slur->x3(), chord->x1());
+    const float shaped = slur->x3();
+    chord->setx1(chord->x1() + 30.0f);
+    chord->addArticulationSoft(LMArticulation::create(120));
+    EXPECT_FLOAT_EQ(slur->x3(), chord->x1());
+    EXPECT_NE(slur->x3(), shaped);
 }
 
 TEST_F(SmartSlurs, NotesAtOneXDrawNothing)
