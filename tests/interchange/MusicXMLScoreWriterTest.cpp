@@ -1105,12 +1105,12 @@ std::vector<std::tuple<int32_t, float, bool, float>> firstVoiceTimes(const Score
     return times;
 }
 
-// A rest that fills its measure is the measure's rest in any meter: written
-// as one (measure="yes"), lasting its measure, a whole's type only where the
-// measure is no longer than a whole. A long rest, which the score keeps as a
-// double whole rest holding a long's time, is written as a long for its whole
-// length, without a forward to make up the rest of it. Read again, every rest
-// and note keeps its beat and length.
+// A rest that fills its measure is the measure's rest in any meter (the first
+// measure's or a later one's): written as one (measure="yes"), lasting its
+// measure, a whole's type only where the measure is no longer than a whole. A
+// long rest, which the score keeps as a double whole rest holding a long's
+// time, is written as a long for its whole length, without a forward to make
+// up the rest of it. Read again, every rest and note keeps its beat and length.
 TEST(MusicXMLScoreWriterRoundTrip, MeasureRestsAndLongRestsKeepTheirTime)
 {
     const std::string rest16 = "<note><rest/><duration>16</duration><voice>1</voice><type>long</type></note>";
@@ -1124,13 +1124,15 @@ TEST(MusicXMLScoreWriterRoundTrip, MeasureRestsAndLongRestsKeepTheirTime)
         "<measure number=\"2\"><attributes><time><beats>4</beats><beat-type>1</beat-type></time></attributes>"
         "<note><rest measure=\"yes\"/><duration>16</duration><voice>1</voice></note></measure>"
         "<measure number=\"3\"><attributes><time><beats>6</beats><beat-type>1</beat-type></time></attributes>"
-        + rest16 + breve + "</measure><measure number=\"4\">" + breve + rest16 + "</measure></part></score-partwise>";
+        + rest16 + breve + "</measure><measure number=\"4\">" + breve + rest16 + "</measure>"
+        "<measure number=\"5\"><attributes><time><beats>3</beats><beat-type>4</beat-type></time></attributes>"
+        "<note><rest measure=\"yes\"/><duration>3</duration><voice>1</voice></note></measure></part></score-partwise>";
     const std::unique_ptr<ScoreView> first = importedMusicXml(xml);
     ASSERT_NE(first, nullptr);
     const auto times = firstVoiceTimes(*first);
     const std::vector<std::tuple<int32_t, float, bool, float>> expected {
         {0, 0.0f, true, 4.0f}, {1, 0.0f, true, 16.0f}, {2, 0.0f, true, 16.0f}, {2, 4.0f, false, 8.0f},
-        {3, 0.0f, false, 8.0f}, {3, 2.0f, true, 16.0f}};
+        {3, 0.0f, false, 8.0f}, {3, 2.0f, true, 16.0f}, {4, 0.0f, true, 3.0f}};
     EXPECT_EQ(times, expected);
 
     const std::string written = exported(*first);
@@ -1145,7 +1147,8 @@ TEST(MusicXMLScoreWriterRoundTrip, MeasureRestsAndLongRestsKeepTheirTime)
         const char* rest;
         const char* type;
     } rests[] = {{1, 0, 4, "<rest measure=\"yes\">", "<type>whole</type>"}, {2, 0, 16, "<rest measure=\"yes\">", nullptr},
-        {3, 0, 16, "<rest>", "<type>long</type>"}, {4, 1, 16, "<rest>", "<type>long</type>"}};
+        {3, 0, 16, "<rest>", "<type>long</type>"}, {4, 1, 16, "<rest>", "<type>long</type>"},
+        {5, 0, 3, "<rest measure=\"yes\">", "<type>whole</type>"}};
     for (const auto& rest : rests) {
         SCOPED_TRACE(rest.measure);
         const std::string measure = measureText(written, 1, rest.measure);
