@@ -385,7 +385,8 @@ private:
     // ---- Notes and rests (GuidoConverterNotes.cpp) ------------------------------------------
     std::shared_ptr<LMNote> buildNote(Chooser::NoteData& data, int32_t pitchClass, int32_t octave,
         int32_t accidental, float position, int32_t dots);
-    std::shared_ptr<LMRest> buildRest(Chooser::NoteData& data, int32_t dots, float position);
+    // fillsMeasure: the rest lasts the measure it starts, and is its measure's rest.
+    std::shared_ptr<LMRest> buildRest(Chooser::NoteData& data, int32_t dots, float position, bool fillsMeasure);
     int32_t voiceBase() const;
     // The voice the sequence's notes and rests go to (chosen at its first one
     // when it shares its staff), and their stem direction.

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 #include "document/score/ScoreView.h"
+#include "layout/MeasureBuilder.h"
 #include "model/core/Utilities.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/notes/Durations.h"
@@ -22,6 +24,24 @@
 namespace tessarel {
 
 namespace {
+
+// The length in quarters of the measure the layout pass laid out from a
+// position, 0 where none begins there; a text pasted into a score, which lays
+// out no measures of its own, measures by the score's first measure.
+float guidoMeasureLengthAt(const ScoreBuilder& builder, const ScoreView& score, float position)
+{
+    const auto& measures = builder.measureArray();
+    if (measures.empty()) {
+        const MeasureInfo* first = score.measureInfo(0);
+        return first != nullptr ? first->fullMeasureDur() : 0.0f;
+    }
+    constexpr float slack = 1.0e-4f;
+    const auto found = std::lower_bound(measures.begin(), measures.end(), position - slack,
+        [](const std::unique_ptr<MeasureBuilder>& measure, float start) { return measure->beatPosStart() < start; });
+    if (found == measures.end() || std::fabs((*found)->beatPosStart() - position) > slack)
+        return 0.0f;
+    return (*found)->beatPosEnd() - (*found)->beatPosStart();
+}
 
 // The staff step of each pitch class in its octave: a raised class stands on the step below.
 constexpr std::array<int32_t, 12> guidoStepArray = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
@@ -205,18 +225,23 @@ void GuidoConverter::seqAppendNote(const GmnNoteEvent& event)
     if (!std::isfinite(data.duration) || data.duration <= 0.0f)
         return;
     int32_t dots = event.dots;
+    bool fillsMeasure = false;
     if (state.currentTuplet != 1 || state.currentInTimeOf != 1) {
         data.tupletValue = state.currentTuplet * state.currentNestedTuplet;
         data.inTimeOf = state.currentInTimeOf * state.currentNestedInTimeOf;
     } else if (guidoPlainDenominator(event.den)) {
         // A rest that lasts the measure ("_*3/4" in 3/4, as the MusicXML import
         // writes a measure's rest) is the measure's rest, told by its whole
-        // length before any dots are taken out of it.
+        // length before any dots are taken out of it: the length of the
+        // measure it starts, in that measure's meter.
         const auto measureRest = [this, &event, &data] {
-            const MeasureInfo* first = event.pitchClass == -1 ? m_score->measureInfo(0) : nullptr;
-            return first != nullptr && data.duration > 1.0f && data.duration == first->fullMeasureDur();
+            if (event.pitchClass != -1 || !(data.duration > 1.0f))
+                return false;
+            const float at = static_cast<float>(event.onset.quarters()) + m_state->masterBeatAdjuster;
+            return data.duration == guidoMeasureLengthAt(m_scoreBuilder, *m_score, at);
         };
-        if (dots == 0 && !measureRest()) {
+        fillsMeasure = dots == 0 && measureRest();
+        if (dots == 0 && !fillsMeasure) {
             // A numerator of 3, 7 or 15 writes the value with its dots; 31
             // writes four, which a note holds up to the breve (31/8, as
             // MusicXML's breve with four dots comes), the longest value. Six
@@ -236,7 +261,7 @@ void GuidoConverter::seqAppendNote(const GmnNoteEvent& event)
     const float position = static_cast<float>(event.onset.quarters());
     std::shared_ptr<LMImage> built;
     if (event.pitchClass == -1)
-        built = buildRest(data, dots, position);
+        built = buildRest(data, dots, position, fillsMeasure);
     else
         built = buildNote(data, event.pitchClass, event.octave, event.accidental, position, dots);
     if (!built)
@@ -568,12 +593,16 @@ void GuidoConverter::addRestFermata(LMRest& rest, int32_t voice)
     rest.addFermata(mark);
 }
 
-std::shared_ptr<LMRest> GuidoConverter::buildRest(Chooser::NoteData& data, int32_t dots, float position)
+std::shared_ptr<LMRest> GuidoConverter::buildRest(
+    Chooser::NoteData& data, int32_t dots, float position, bool fillsMeasure)
 {
     GuidoImportState& state = *m_state;
     ScoreView& score = *m_score;
-    data.measureNum = 0;
-    const int32_t code = Chooser::calcRestTypeFromData(data, score);
+    // The rest's own measure is not known yet: only the caller can tell the
+    // measure's rest, and any other rest takes the value of its length, even
+    // one as long as the first measure.
+    data.measureNum = -1;
+    const int32_t code = fillsMeasure ? LMRest::wholeCode : Chooser::calcRestTypeFromData(data, score);
     if (code == 0)
         return nullptr;
     auto rest = LMRest::create(code);

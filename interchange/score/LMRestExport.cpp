@@ -66,6 +66,8 @@ int32_t pinnedInt32(int64_t value)
 const char* LMRest::xmlRestType() const
 {
     const int32_t code = routineCode();
+    if (longDots() >= 0)
+        return "long";
     if (code == fourBeatCode)
         return "whole";
     if (code >= doubleWholeCode && code <= hundredTwentyEighthCode)
@@ -78,15 +80,30 @@ void LMRest::writeXMLTo(float measureX, int32_t voice, int32_t firstStaff, Music
     XmlWriter& xml = state.xml();
     const float tenths = (x1() - measureX) * 40.0f / 24.0f;
     xml.openElement("note", {{"default-x", std::to_string(std::isfinite(tenths) ? iRound(tenths) : 0)}});
-    xml.openElement("rest");
+    // A whole-measure rest says so, and lasts its measure whatever its meter:
+    // readers give it the measure's centred rest rather than a value's. Its
+    // type is a whole only where the measure is no longer; past that, no value
+    // is the measure's, and the type is left to the reader.
+    const bool measureRest = isMeasureRest();
+    const float quarters = getXMLNoteDuration();
+    if (measureRest)
+        xml.openElement("rest", {{"measure", "yes"}});
+    else
+        xml.openElement("rest");
     writeXMLDisplayLocTo(state);
     xml.closeElement("rest");
-    xml.textElement("duration", std::to_string(std::max(0, state.divisionsOf(getXMLNoteDuration()))));
+    xml.textElement("duration", std::to_string(std::max(0, state.divisionsOf(quarters))));
     xml.textElement("voice", std::to_string(voice));
-    writeRestTypeTo(state);
-    for (int32_t dot = 0; dot < m_dotted && dot < maxDots; ++dot)
+    constexpr float wholeQuarters = 4.0f;
+    if (!measureRest || quarters <= wholeQuarters)
+        writeRestTypeTo(state);
+    // The measure's length is the rest's whatever dots it carries.
+    for (int32_t dot = 0; !measureRest && dot < m_dotted && dot < maxDots; ++dot)
         xml.emptyElement("dot");
-    writeTimeModTo(state);
+    // A measure's or a long rest's ratio (of equal counts, which the chooser
+    // gives a length past its value's) changes nothing of its time.
+    if (!measureRest && longDots() < 0)
+        writeTimeModTo(state);
     const int32_t staffNumber = staffAssoc() != nullptr ? staffAssoc()->gStaffNum() : 0;
     xml.textElement("staff", std::to_string(staffNumber - firstStaff + 1));
     if (m_isBeamed && m_beam)
@@ -178,7 +195,8 @@ void LMRest::writeNotationsTo(MusicXMLWriterState& state) const
 void LMRest::calcGuidoDuration(int32_t& numerator, int32_t& denominator, int32_t dots) const
 {
     const int32_t code = routineCode();
-    numerator = code == doubleWholeCode ? 2 : 1;
+    // A long rest keeps the double whole's code: four wholes, not two.
+    numerator = code == doubleWholeCode ? (longDots() >= 0 ? 4 : 2) : 1;
     if (code < doubleWholeCode || code > fourBeatCode)
         return;
     int64_t top = numerator;

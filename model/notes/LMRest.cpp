@@ -120,7 +120,22 @@ float LMRest::calcDur() const
     }
     if (!isRestCode(code))
         return 0.0f;
+    if (longDots() >= 0)
+        return m_noteDuration;
     return noteDurationFor(noteValueOfRest(code), m_dotted, {m_tuplet, m_inTimeOf}, {m_tuplet2, m_inTimeOf2});
+}
+
+int32_t LMRest::longDots() const
+{
+    if (routineCode() != doubleWholeCode)
+        return -1;
+    // A ratio of equal counts (the chooser's answer for a length twice its
+    // value's) leaves the value's time as it is.
+    const auto level = [](int32_t count) { return count >= 1 ? count : 1; };
+    if (level(m_tuplet) * level(m_tuplet2) != level(m_inTimeOf) * level(m_inTimeOf2))
+        return -1;
+    constexpr float longQuarters = 16.0f;
+    return m_noteDuration == durRound(longQuarters * multForDots(m_dotted)) ? m_dotted : -1;
 }
 
 void LMRest::addDot()

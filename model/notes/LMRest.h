@@ -119,8 +119,15 @@ public:
     // r = -1 double whole, 0 whole ... 7 hundred-twenty-eighth.
     virtual void setRhythm(int32_t rhythm);
     virtual void recalcDuration();
-    // The duration the exports use: a whole-measure rest lasts its measure.
+    // The duration the exports use: a whole-measure rest lasts its measure, a
+    // long rest its long.
     virtual float calcDur() const;
+    // The dots of a long rest: a double whole rest holding a long's time (no
+    // rest code is longer, so the imports give a long's rest the double whole's
+    // code and the long's duration); -1 for any other rest.
+    int32_t longDots() const;
+    // A whole-measure rest, which lasts whatever its measure lasts.
+    bool isMeasureRest() const { return routineCode() == wholeCode; }
     float getXMLNoteDuration() const { return calcDur(); }
     void addDot();
     void removeDot();

@@ -35,6 +35,7 @@
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/System.h"
@@ -1084,6 +1085,90 @@ TEST(MusicXMLScoreWriterRoundTrip, ANoteLongerThanABreveIsWrittenAsALong)
         XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(music.data()), music.size(), &error);
     ASSERT_NE(again, nullptr) << error;
     EXPECT_EQ(firstVoiceLengths(*again), lengths);
+}
+
+// Each note and rest of a score's first voice: its measure (from 0), beat (of
+// its meter: a whole in 6/1), whether it is a rest, and the length the exports
+// give it in quarters.
+std::vector<std::tuple<int32_t, float, bool, float>> firstVoiceTimes(const ScoreView& score)
+{
+    std::vector<std::tuple<int32_t, float, bool, float>> times;
+    const MeasureMaster& store = score.measureMaster();
+    for (int32_t m = 0; m < store.measureCount(); ++m)
+        if (const Measure* measure = store.measureAt(0, m))
+            for (const auto& image : measure->noteList()) {
+                if (const auto* rest = dynamic_cast<const LMRest*>(image.get()))
+                    times.emplace_back(m, image->beatPos(), true, rest->calcDur());
+                else if (const auto* note = dynamic_cast<const LMNote*>(image.get()))
+                    times.emplace_back(m, image->beatPos(), false, note->noteDuration());
+            }
+    return times;
+}
+
+// A rest that fills its measure is the measure's rest in any meter (the first
+// measure's or a later one's): written as one (measure="yes"), lasting its
+// measure, a whole's type only where the measure is no longer than a whole. A
+// long rest, which the score keeps as a double whole rest holding a long's
+// time, is written as a long for its whole length, without a forward to make
+// up the rest of it. Read again, every rest and note keeps its beat and length.
+TEST(MusicXMLScoreWriterRoundTrip, MeasureRestsAndLongRestsKeepTheirTime)
+{
+    const std::string rest16 = "<note><rest/><duration>16</duration><voice>1</voice><type>long</type></note>";
+    const std::string breve = "<note><pitch><step>D</step><octave>5</octave></pitch><duration>8</duration>"
+                              "<voice>1</voice><type>breve</type></note>";
+    const std::string xml =
+        "<score-partwise><part-list><score-part id=\"P1\"><part-name>P</part-name></score-part></part-list>"
+        "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats>"
+        "<beat-type>4</beat-type></time></attributes><note><rest/><duration>4</duration><voice>1</voice>"
+        "<type>whole</type></note></measure>"
+        "<measure number=\"2\"><attributes><time><beats>4</beats><beat-type>1</beat-type></time></attributes>"
+        "<note><rest measure=\"yes\"/><duration>16</duration><voice>1</voice></note></measure>"
+        "<measure number=\"3\"><attributes><time><beats>6</beats><beat-type>1</beat-type></time></attributes>"
+        + rest16 + breve + "</measure><measure number=\"4\">" + breve + rest16 + "</measure>"
+        "<measure number=\"5\"><attributes><time><beats>3</beats><beat-type>4</beat-type></time></attributes>"
+        "<note><rest measure=\"yes\"/><duration>3</duration><voice>1</voice></note></measure></part></score-partwise>";
+    const std::unique_ptr<ScoreView> first = importedMusicXml(xml);
+    ASSERT_NE(first, nullptr);
+    const auto times = firstVoiceTimes(*first);
+    const std::vector<std::tuple<int32_t, float, bool, float>> expected {
+        {0, 0.0f, true, 4.0f}, {1, 0.0f, true, 16.0f}, {2, 0.0f, true, 16.0f}, {2, 4.0f, false, 8.0f},
+        {3, 0.0f, false, 8.0f}, {3, 2.0f, true, 16.0f}, {4, 0.0f, true, 3.0f}};
+    EXPECT_EQ(times, expected);
+
+    const std::string written = exported(*first);
+    test::expectValidMusicXml(written, "musicxml-round-trip/long-rests.xml");
+    const auto divisions = [](int32_t quarters) {
+        return "<duration>" + std::to_string(quarters * MusicXMLScoreWriter::divisionsPerQuarter) + "</duration>";
+    };
+    const struct {
+        int32_t measure;
+        std::size_t note;
+        int32_t quarters;
+        const char* rest;
+        const char* type;
+    } rests[] = {{1, 0, 4, "<rest measure=\"yes\">", "<type>whole</type>"}, {2, 0, 16, "<rest measure=\"yes\">", nullptr},
+        {3, 0, 16, "<rest>", "<type>long</type>"}, {4, 1, 16, "<rest>", "<type>long</type>"},
+        {5, 0, 3, "<rest measure=\"yes\">", "<type>whole</type>"}};
+    for (const auto& rest : rests) {
+        SCOPED_TRACE(rest.measure);
+        const std::string measure = measureText(written, 1, rest.measure);
+        const std::vector<std::string> notes = noteElements(measure);
+        ASSERT_GT(notes.size(), rest.note) << measure;
+        const std::string& note = notes[rest.note];
+        EXPECT_NE(note.find(rest.rest), std::string::npos) << note;
+        EXPECT_NE(note.find(divisions(rest.quarters)), std::string::npos) << note;
+        if (rest.type != nullptr)
+            EXPECT_NE(note.find(rest.type), std::string::npos) << note;
+        else
+            EXPECT_EQ(note.find("<type>"), std::string::npos) << note;
+        EXPECT_EQ(note.find("<dot"), std::string::npos) << note;
+        EXPECT_EQ(note.find("<time-modification>"), std::string::npos) << note;
+        EXPECT_EQ(measure.find("<forward>"), std::string::npos) << measure;
+    }
+    const std::string music = withoutPageLayout(written);
+    const std::unique_ptr<ScoreView> again = importedMusicXml(music);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(firstVoiceTimes(*again), times);
 }
 
 // The notes of a measure's text in order, each as its step (R a rest), a

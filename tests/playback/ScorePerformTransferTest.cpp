@@ -310,6 +310,23 @@ TEST(ScorePerformTransfer, EveryNoteOfThePublicTestFilesReachesTheScore)
             std::sort(expected.begin(), expected.end());
             std::sort(found.begin(), found.end());
             EXPECT_EQ(found, expected);
+            // Each note also keeps its length: as the score plays it (seven
+            // eighths of its last tied value) and no longer than the file's,
+            // quantized, with the rest the transfer swallows after it (half a
+            // quarter, the recorder's default). A note-off of one note that
+            // ended another of its key, or a note the score left too long or
+            // too short, is a note the export lacks.
+            const auto compared = scorePerformTransferRun("/usr/bin/python3 '" +
+                    scorePerformTransferData("mido-take-shapes.py").string() + "' compare '" + (corpus / name).string() +
+                    "' '" + exported.string() + "' 0.5",
+                &status2);
+            ASSERT_EQ(status2, 0) << scorePerformTransferJoined(compared);
+            ASSERT_FALSE(compared.empty());
+            long notes = -1;
+            long kept = -2;
+            ASSERT_EQ(std::sscanf(compared.front().c_str(), "notes %ld found %ld", &notes, &kept), 2) << compared.front();
+            EXPECT_EQ(kept, notes) << scorePerformTransferJoined(compared);
+            EXPECT_EQ(compared.size(), 1u) << scorePerformTransferJoined(compared);
         }
         ++transferred;
     }

@@ -242,26 +242,33 @@ TEST(GuidoImport, NumeratorsOfDottedValuesGiveTheirDots)
 }
 
 // A rest as long as the measure ("_*3/4" in 3/4, as the MusicXML import writes
-// a measure's rest) is the measure's rest; other rests and notes of three
-// halves of a value keep their dot.
+// a measure's rest) is the measure's rest, in the first measure's meter or a
+// later one's; other rests and notes of three halves of a value keep their dot.
 TEST(GuidoImport, ARestAsLongAsTheMeasureIsTheMeasuresRest)
 {
     const struct {
         const char* text;
         int32_t code;
         int32_t dots;
+        int32_t measure = 0;
     } cases[] = {{"[ \\meter<\"3/4\"> _*3/4 ]", RoutineCode::WholeRest, 0},
         {"[ \\meter<\"3/8\"> _*3/8 ]", RoutineCode::WholeRest, 0},
         {"[ \\meter<\"3/4\"> _/2. c/4 ]", RoutineCode::HalfRest, 1},
         {"[ \\meter<\"3/4\"> _*3/8 _*3/8 ]", 83 /* the quarter rest */, 1},
         {"[ \\meter<\"3/4\"> c*3/4 ]", RoutineCode::HalfNote, 1},
         // A measure of a quarter or less has no measure's rest.
-        {"[ \\meter<\"3/16\"> _*3/16 ]", 84 /* the eighth rest */, 1}};
+        {"[ \\meter<\"3/16\"> _*3/16 ]", 84 /* the eighth rest */, 1},
+        {"[ \\meter<\"4/4\"> c/1 \\meter<\"3/4\"> _*3/4 ]", RoutineCode::WholeRest, 0, 1},
+        {"[ \\meter<\"4/4\"> c/1 \\meter<\"7/8\"> _*7/8 ]", RoutineCode::WholeRest, 0, 1},
+        {"[ \\meter<\"4/4\"> c/1 \\meter<\"3/4\"> _/2. ]", RoutineCode::HalfRest, 1, 1},
+        // A rest as long as the first measure, in a measure of its own length,
+        // is no measure's rest.
+        {"[ \\meter<\"2/4\"> c/2 \\meter<\"4/4\"> _*1/2 c/2 ]", RoutineCode::HalfRest, 0, 1}};
     for (const auto& row : cases) {
         SCOPED_TRACE(row.text);
         auto score = imported(row.text);
         ASSERT_TRUE(score);
-        const Measure* first = score->measureMaster().measureAt(0, 0);
+        const Measure* first = score->measureMaster().measureAt(0, row.measure);
         ASSERT_NE(first, nullptr);
         ASSERT_FALSE(first->noteList().empty());
         const LMImage& made = *first->noteList().front();

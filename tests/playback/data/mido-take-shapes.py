@@ -12,13 +12,16 @@
 #     of a beat and the last ends on the take's last barline, so quantizing
 #     changes none of them.
 #
-#   mido-take-shapes.py compare TAKE.mid EXPORT.mid
+#   mido-take-shapes.py compare TAKE.mid EXPORT.mid [SWALLOW]
 #     The take's notes against the notes of the score's MIDI export: each as
 #     key, onset and length, the export's matched to the take's onset within
 #     one tick of the export and to its length as the score plays it (seven
 #     eighths of the last tied value, the default relative duration). Prints "notes N found F" then a line
 #     "missing ONSET KEY LENGTH" for each of the first ten notes the export
 #     lacks and "extra ..." for each of the first ten it holds besides.
+#     With SWALLOW (quarters), a take off the grid: its notes are first
+#     quantized as the transfer does, and a note may reach as far as the rest
+#     the transfer swallows after it.
 import random
 import sys
 
@@ -85,11 +88,30 @@ def notes_of(path):
     return division, found
 
 
-def compare(take, export):
+def compare(take, export, swallow=None):
     take_division, expected = notes_of(take)
     division, found = notes_of(export)
     scale = division / take_division
-    wanted = sorted((round(onset * scale), key, round(length * scale)) for onset, key, length in expected)
+    # Past the end of its note, how far the score's note may reach: with a
+    # swallow length, the transfer's quantizing (onset and length to the grid
+    # of a quarter of a beat, a length one step at the least) and its rests
+    # swallowed: a note-off off the beat takes up to SWALLOW quarters of the
+    # rest after it, or the rest of the beat where nothing follows.
+    wanted = []
+    reach = {}
+    for onset, key, length in expected:
+        if swallow is None:
+            wanted.append((round(onset * scale), key, round(length * scale)))
+            continue
+        step = take_division / 4
+        start = round(onset / step) * step
+        length = max(step, round(length / step) * step)
+        note = (round(start * scale), key, round(length * scale))
+        wanted.append(note)
+        if (start + length) % take_division:
+            beat_end = (start + length) // take_division * take_division + take_division - (start + length)
+            reach[note] = round(max(swallow * take_division, beat_end) * scale)
+    wanted.sort()
     pool = {}
     for onset, key, length in found:
         pool.setdefault(key, []).append((onset, length))
@@ -99,7 +121,8 @@ def compare(take, export):
         # A note plays seven eighths of its last tied value (the score's
         # default relative duration), and no value is longer than a 4/4 measure.
         shortest = length - min(length, 4 * division) / 8 - 1
-        match = next((c for c in candidates if abs(c[0] - onset) <= 1 and shortest <= c[1] <= length + 1), None)
+        longest = length + reach.get((onset, key, length), 0) + 1
+        match = next((c for c in candidates if abs(c[0] - onset) <= 1 and shortest <= c[1] <= longest), None)
         if match is None:
             missing.append((onset, key, length))
         else:
@@ -115,4 +138,4 @@ def compare(take, export):
 if sys.argv[1] == "write":
     write(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6]) if len(sys.argv) > 6 else 1)
 else:
-    compare(sys.argv[2], sys.argv[3])
+    compare(sys.argv[2], sys.argv[3], float(sys.argv[4]) if len(sys.argv) > 4 else None)
