@@ -39,10 +39,7 @@ using test::MenuWalk;
 // so the list only shrinks.
 const std::set<std::string>& stillFaulty()
 {
-    static const std::set<std::string> items {
-        "Edit > Insert",
-        "Edit > Paste Over",
-    };
+    static const std::set<std::string> items {};
     return items;
 }
 
@@ -102,6 +99,106 @@ TEST(MenuUndoWalkWindowTest, TheItemsOnceFaultyUndoToTheByte)
         const MenuWalk::Outcome outcome = MenuWalk::tryItem(run.app, score, item);
         EXPECT_TRUE(outcome.changed) << "the item changes the quartet";
         EXPECT_EQ(outcome.fault, "");
+    }
+}
+
+// Two staves, 4/4, three bars of beamed eighths, eighth and quarter
+// triplets, a tie and a slur across the first barline.
+std::string groupsMusicXml()
+{
+    const auto note = [](const char* step, int octave, const char* type, int duration, const std::string& inside = {},
+                          const std::string& notations = {}) {
+        std::string text = "<note><pitch><step>" + std::string(step) + "</step><octave>" + std::to_string(octave)
+            + "</octave></pitch><duration>" + std::to_string(duration) + "</duration>" + inside + "<type>" + type
+            + "</type>";
+        return text + (notations.empty() ? "" : "<notations>" + notations + "</notations>") + "</note>";
+    };
+    const std::string triplet = "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
+                                "</time-modification>";
+    const auto beam = [](const char* kind) { return "<beam number=\"1\">" + std::string(kind) + "</beam>"; };
+    const auto attributes = [](const char* sign, int line) {
+        return "<attributes><divisions>6</divisions><key><fifths>0</fifths></key><time><beats>4</beats>"
+               "<beat-type>4</beat-type></time><clef><sign>"
+            + std::string(sign) + "</sign><line>" + std::to_string(line) + "</line></clef></attributes>";
+    };
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.1\"><part-list>"
+                      "<score-part id=\"P1\"><part-name>Flute</part-name></score-part>"
+                      "<score-part id=\"P2\"><part-name>Cello</part-name></score-part></part-list>";
+    xml += "<part id=\"P1\"><measure number=\"1\">" + attributes("G", 2) + note("C", 5, "eighth", 3, beam("begin"))
+        + note("D", 5, "eighth", 3, beam("continue")) + note("E", 5, "eighth", 3, beam("continue"))
+        + note("F", 5, "eighth", 3, beam("end"))
+        + note("G", 5, "eighth", 2, triplet + beam("begin"), "<tuplet type=\"start\"/>")
+        + note("A", 5, "eighth", 2, triplet + beam("continue"))
+        + note("B", 5, "eighth", 2, triplet + beam("end"), "<tuplet type=\"stop\"/>")
+        + note("C", 6, "quarter", 6, "<tie type=\"start\"/>",
+            "<tied type=\"start\"/><slur type=\"start\" number=\"1\"/>")
+        + "</measure><measure number=\"2\">"
+        + note("C", 6, "quarter", 6, "<tie type=\"stop\"/>", "<tied type=\"stop\"/>")
+        + note("B", 5, "eighth", 3, beam("begin")) + note("A", 5, "eighth", 3, beam("end"), "<slur type=\"stop\" number=\"1\"/>")
+        + note("G", 5, "half", 12) + "</measure><measure number=\"3\">" + note("C", 5, "whole", 24)
+        + "</measure></part>";
+    xml += "<part id=\"P2\"><measure number=\"1\">" + attributes("F", 4)
+        + note("C", 3, "quarter", 4, triplet, "<tuplet type=\"start\"/>") + note("E", 3, "quarter", 4, triplet)
+        + note("G", 3, "quarter", 4, triplet, "<tuplet type=\"stop\"/>") + note("C", 3, "half", 12)
+        + "</measure><measure number=\"2\">" + note("G", 2, "eighth", 3, beam("begin"))
+        + note("A", 2, "eighth", 3, beam("continue")) + note("B", 2, "eighth", 3, beam("continue"))
+        + note("C", 3, "eighth", 3, beam("end")) + note("G", 2, "half", 12) + "</measure><measure number=\"3\">"
+        + note("C", 2, "whole", 24) + "</measure></part>";
+    return xml + "</score-partwise>\n";
+}
+
+// Insert and Paste Over after a Copy, as the user runs them: music copied
+// from bars and staves, the cursor put where it goes, the item chosen; its
+// Undo gives back the score's bytes and its Redo the changed bytes, whatever
+// slurs, ties, beams and tuplets the music copied or shifted holds.
+TEST(MenuUndoWalkWindowTest, InsertAndPasteOverAfterACopyUndoToTheByte)
+{
+    test::QuietProgram run;
+    test::PrivateFolder folder("menu-clipboard");
+    const std::filesystem::path quartet = MenuWalk::writeQuartet(run.app, folder.path());
+    ASSERT_FALSE(quartet.empty());
+    const std::filesystem::path xml = folder.path() / "groups.musicxml";
+    std::ofstream(xml, std::ios::binary) << groupsMusicXml();
+    ScoreWindow* opened = run.app.openFile(xml);
+    ASSERT_TRUE(opened != nullptr && opened->score() != nullptr);
+    const std::filesystem::path groups = folder.path() / "groups.qv";
+    ASSERT_TRUE(ScoreFile::save(*opened->score(), groups, nullptr));
+    MenuWalk::close(*opened);
+
+    struct Case {
+        const char* name;
+        const std::filesystem::path* score;
+        MenuWalk::Area copied;
+        int32_t cursorBar;
+        float cursorBeat;
+        int32_t cursorStaff;
+    };
+    const Case cases[] {
+        {"the quartet's first two bars, at its start", &quartet, {0, 2, 0, 4}, 0, 0.0f, 0},
+        {"the slurred bar of the first violin, at its start", &quartet, {0, 1, 0, 1}, 0, 0.0f, 0},
+        {"the first violin's tied bar, before the tie's end", &quartet, {0, 1, 0, 1}, 1, 0.0f, 0},
+        {"the second bar of the middle staves, on the second violin", &quartet, {1, 1, 1, 2}, 1, 0.0f, 1},
+        {"the quartet's last bar, on the second beat of the first", &quartet, {2, 1, 0, 4}, 0, 1.0f, 0},
+        {"beams and triplets on both staves, at the start", &groups, {0, 1, 0, 2}, 0, 0.0f, 0},
+        {"the flute's beamed, tied and slurred bars, in the last bar", &groups, {0, 2, 0, 1}, 2, 0.0f, 0},
+        {"the cello's triplets, on its second bar", &groups, {0, 1, 1, 1}, 1, 0.0f, 1},
+        {"the flute's triplet bar, after its first beat", &groups, {0, 1, 0, 1}, 0, 1.0f, 0},
+    };
+    for (const Case& c : cases) {
+        for (const char* item : {"Insert", "Paste Over"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + item);
+            ScoreWindow* window = run.app.openFile(*c.score);
+            ASSERT_TRUE(window != nullptr && window->score() != nullptr);
+            MenuWalk::selectArea(run.app, *window, c.copied, false);
+            QAction* copy = MenuWalk::find(*window, {QStringLiteral("Edit"), QStringLiteral("Copy")});
+            ASSERT_NE(copy, nullptr);
+            ASSERT_TRUE(MenuWalk::choose(*copy)) << "Copy is offered";
+            ASSERT_TRUE(MenuWalk::placeCursor(*window, c.cursorBar, c.cursorBeat, c.cursorStaff));
+            const MenuWalk::Outcome outcome =
+                MenuWalk::outcomeIn(run.app, *window, {QStringLiteral("Edit"), QString::fromLatin1(item)});
+            EXPECT_TRUE(outcome.changed) << "the item changes the score";
+            EXPECT_EQ(outcome.fault, "");
+        }
     }
 }
 
