@@ -199,7 +199,15 @@ void QVApp::performMenuEdit(ScoreWindow& window, int32_t tag)
     if (commands == nullptr)
         return;
     syncEditInputs(window, *commands);
+    // A button's records (a hairpin or line on each staff of a range) are one
+    // step, as a menu item's are.
+    ScoreView* score = window.score();
+    Undoer& undoer = score->undoer();
+    const UndoRecord* newestBefore = undoer.newestRecord();
+    const int32_t droppedBefore = undoer.timesDropped();
     commands->performMenuOperation(tag);
+    if (window.score() == score && undoer.timesDropped() == droppedBefore)
+        undoer.joinRecordsSince(newestBefore);
     window.refresh();
     updateEditItems(window);
 }
