@@ -2032,13 +2032,15 @@ TEST(UndoIdentityWindowTest, UndoingBuildChordGivesTheChordAHeadLeftItsStateBack
 // range: whatever records its command writes, one Undo gives back the
 // score's bytes and one Redo the changed bytes, as for a menu item. Undoing
 // a slur the button drew over notes a slur of the same button had held,
-// and redoing it, once read the older slur after it was freed.
-// Over a range, Build Measure Rests and the arrows do not give every byte
-// back yet: each is a fault, and the test fails when one is mended without
-// leaving the list, so it only shrinks.
+// and redoing it, once read the older slur after it was freed; undoing
+// measure rests built over a range left the measures squeezed and the
+// system spaced as the rests had it.
+// Over a range, the arrows do not give every byte back yet: each is a
+// fault, and the test fails when one is mended without leaving the list, so
+// it only shrinks.
 TEST(UndoIdentityWindowTest, EachPopUpButtonIsOneStepOfUndo)
 {
-    const std::set<int32_t> stillFaultyOverARange {16, 24, 25, 26, 27};
+    const std::set<int32_t> stillFaultyOverARange {24, 25, 26, 27};
     for (const int32_t tool : {PageTools::Select, PageTools::SelectRange}) {
         test::SessionWindow w;
         ASSERT_NE(w.window, nullptr);
