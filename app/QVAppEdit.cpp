@@ -24,7 +24,47 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <array>
+#include <string_view>
+
 namespace tessarel {
+
+namespace {
+
+struct EditMenuEntry {
+    EditCommands::Item item;
+    const char* title;
+    QKeySequence (*keys)();
+};
+
+// The clipboard items in the menu's order. Delete's key is given with the
+// other menus' keys; while a command is typed the pages keep it for the
+// command field.
+const std::array<EditMenuEntry, 8>& editMenuEntries()
+{
+    static const std::array<EditMenuEntry, 8> entries {{
+        {EditCommands::Item::Cut, "Cut", [] { return QKeySequence(QKeySequence::Cut); }},
+        {EditCommands::Item::Copy, "Copy", [] { return QKeySequence(QKeySequence::Copy); }},
+        {EditCommands::Item::CopyAll, "Copy All", [] { return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C); }},
+        {EditCommands::Item::Paste, "Paste", [] { return QKeySequence(QKeySequence::Paste); }},
+        {EditCommands::Item::ExactPaste, "Exact Paste", [] { return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V); }},
+        {EditCommands::Item::Insert, "Insert", [] { return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V); }},
+        {EditCommands::Item::PasteOver, "Paste Over",
+            [] { return QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_V); }},
+        {EditCommands::Item::Delete, "Delete", [] { return QKeySequence(); }},
+    }};
+    return entries;
+}
+
+std::string_view editItemTitle(EditCommands::Item item)
+{
+    for (const EditMenuEntry& entry : editMenuEntries())
+        if (entry.item == item)
+            return entry.title;
+    return {};
+}
+
+}  // namespace
 
 Pasteboard& QVApp::pasteboard()
 {
@@ -126,8 +166,17 @@ bool QVApp::performEdit(ScoreWindow& window, EditCommands::Item item)
     EditCommands* commands = editCommandsOf(window);
     if (commands == nullptr || !commands->validate(item))
         return false;
+    // Whatever records the item's parts write (an insertion cuts and pastes
+    // the music it moves before it pastes), they are one step, named by the
+    // item, as every menu item's are.
+    ScoreView* score = window.score();
+    Undoer& undoer = score->undoer();
+    const UndoRecord* newestBefore = undoer.newestRecord();
+    const int32_t droppedBefore = undoer.timesDropped();
     // The activity code is the item's while it runs and 0 afterwards.
     const EditorPaste::Outcome outcome = m_controller->notationActions().runClipboard(*commands, item);
+    if (window.score() == score)
+        undoer.nameStepSince(newestBefore, droppedBefore, editItemTitle(item));
     window.refresh();
     updateEditItems(window);
     // Pasted sound-file boxes whose files are gone are asked for once the
@@ -150,7 +199,15 @@ void QVApp::performMenuEdit(ScoreWindow& window, int32_t tag)
     if (commands == nullptr)
         return;
     syncEditInputs(window, *commands);
+    // A button's records (a hairpin or line on each staff of a range) are one
+    // step, as a menu item's are.
+    ScoreView* score = window.score();
+    Undoer& undoer = score->undoer();
+    const UndoRecord* newestBefore = undoer.newestRecord();
+    const int32_t droppedBefore = undoer.timesDropped();
     commands->performMenuOperation(tag);
+    if (window.score() == score && undoer.timesDropped() == droppedBefore)
+        undoer.joinRecordsSince(newestBefore);
     window.refresh();
     updateEditItems(window);
 }
@@ -248,28 +305,11 @@ void QVApp::updateEditItems(ScoreWindow& window)
 
 void QVApp::buildEditMenu(QMenu& edit, ScoreWindow& window)
 {
-    struct Entry {
-        EditCommands::Item item;
-        const char* title;
-        QKeySequence keys;
-    };
-    // Delete's key is given with the other menus' keys; while a command is
-    // typed the pages keep it for the command field.
-    const Entry entries[] = {
-        {EditCommands::Item::Cut, "Cut", QKeySequence::Cut},
-        {EditCommands::Item::Copy, "Copy", QKeySequence::Copy},
-        {EditCommands::Item::CopyAll, "Copy All", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)},
-        {EditCommands::Item::Paste, "Paste", QKeySequence::Paste},
-        {EditCommands::Item::ExactPaste, "Exact Paste", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)},
-        {EditCommands::Item::Insert, "Insert", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V)},
-        {EditCommands::Item::PasteOver, "Paste Over", QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_V)},
-        {EditCommands::Item::Delete, "Delete", QKeySequence()},
-    };
     ScoreWindow* target = &window;
     WindowEdits& edits = m_edits[&window];
-    for (const Entry& entry : entries) {
+    for (const EditMenuEntry& entry : editMenuEntries()) {
         QAction* action = edit.addAction(QString::fromLatin1(entry.title));
-        action->setShortcut(entry.keys);
+        action->setShortcut(entry.keys());
         action->setEnabled(false);
         const EditCommands::Item item = entry.item;
         connect(action, &QAction::triggered, this, [this, target, item] { performEdit(*target, item); });

@@ -204,7 +204,9 @@ void ImageTransfer::takeSlurOffNotes(Score& score, LMSmartSlur& slur)
 void ImageTransfer::putSlurOnNotes(Score& score, const std::shared_ptr<LMSmartSlur>& slur)
 {
     for (LMNote* member : slur->noteList()) {
-        const std::shared_ptr<LMSmartSlur>& present = member->slurObject();
+        // Held here: taken off the note, the slur it was in may have no other
+        // owner, and the note remembers it for the way back.
+        const std::shared_ptr<LMSmartSlur> present = member->slurObject();
         if (member->hasSlur() && present && present != slur) {
             present->removeNoteFromSlurNoRecalc(member);
             member->setWasInSlur(present);

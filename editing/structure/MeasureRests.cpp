@@ -52,6 +52,11 @@ void MeasureRests::editBuildMRests(const Range& range)
         undoer.setUndoType(UndoKind::buildMeasureRests);
         undoer.emptyRemovedList();
         undoer.emptyStructureList();
+        // The rests squeeze the measures' beats and the system is spaced
+        // anew: the record keeps the spacing its undo gives back.
+        for (int32_t m = std::max(range.firstMeasure, 0);
+             m <= std::min(range.lastMeasure, m_score.measureMaster().measureCount() - 1); ++m)
+            undoer.keepSpineBeats(m);
         if (const System* system = m_score.findSystemFromMeasure(range.firstMeasure)) {
             // The staff list may change under the compression (nothing does
             // today), so the numbers are read first.

@@ -246,6 +246,8 @@ void LMSmartSlur::removeNoteFromSlurNoRecalc(LMNote* note)
 {
     if (note == nullptr || !note->hasSlur() || note->slurObject() == nullptr)
         return;
+    // The note may be the slur's last owner: the slur lives to the end.
+    const std::shared_ptr<LMSmartSlur> held = note->slurObject();
     note->clearSlur();
     std::erase(m_noteList, note);
 }

@@ -55,7 +55,7 @@ void MSpine::setBeats(const BeatList& beats)
 
 MSpine::Spacing MSpine::spacing() const
 {
-    Spacing kept {m_layout, m_mUnits, m_numBeats, m_beatType, {}, {}, 0.0f, 0.0f};
+    Spacing kept {m_layout, m_mUnits, m_numBeats, m_beatType, {}, {}, 0.0f, 0.0f, m_compressionFactor};
     kept.beats.reserve(m_beats.size());
     for (const auto& beat : m_beats) {
         kept.beats.push_back(beat->copyWithZone());
@@ -77,6 +77,7 @@ void MSpine::reinstateSpacing(Spacing spacing)
     m_mUnits = spacing.mUnits;
     m_numBeats = spacing.numBeats;
     m_beatType = spacing.beatType;
+    m_compressionFactor = spacing.compressionFactor;
     m_beats = std::move(spacing.beats);
     if (spacing.buttons.size() == m_buttons.size()) {
         for (std::size_t i = 0; i < m_buttons.size(); ++i) {

@@ -116,6 +116,9 @@ public:
         std::vector<ButtonPlace> buttons;
         float barlineX1 = 0.0f;
         float barlineX2 = 0.0f;
+        // The measures a measure rest spans from here (0: none), which
+        // squeezes the measure's beats.
+        int32_t compressionFactor = 0;
     };
     // A copy that later changes of the spine leave as it is.
     Spacing spacing() const;

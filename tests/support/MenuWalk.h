@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QAbstractButton>
 #include <QTimer>
 
@@ -26,7 +27,10 @@
 #include "document/score/ScoreView.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
+#include "interaction/tools/PageTools.h"
+#include "document/entry/EntryContext.h"
 #include "tests/support/ComparableScoreBytes.h"
+#include "tests/support/PagePoints.h"
 #include "views/ScoreWindow.h"
 
 namespace tessarel::test {
@@ -165,18 +169,37 @@ struct MenuWalk {
     // every object of theirs, or only those placed at a beat.
     static void selectBars(QVApp& app, ScoreWindow& window, int32_t bars, bool everything)
     {
+        selectArea(app, window, {0, bars, 0, window.score()->measureMaster().voiceCount()}, everything);
+    }
+
+    // Bars and staves, the first of each counted from 0.
+    struct Area {
+        int32_t firstBar = 0;
+        int32_t bars = 1;
+        int32_t firstStaff = 0;
+        int32_t staves = 1;
+    };
+
+    // The objects of the area's bars and staves selected, every one or only
+    // those placed at a beat; the cursor in bar 1.
+    static void selectArea(QVApp& app, ScoreWindow& window, const Area& area, bool everything)
+    {
         ScoreView& score = *window.score();
         app.controller().setMainWindowScore(&score);
         score.setCursor(0, 0);
         score.setWhatFlag(2);
         score.clearEditListAndUpdate();
         const MeasureMaster& measures = score.measureMaster();
-        for (int32_t voice = 0; voice < measures.voiceCount(); ++voice)
-            for (int32_t measure = 0; measure < bars; ++measure)
+        for (int32_t voice = 0; voice < measures.voiceCount(); ++voice) {
+            const int32_t staff = voice / Score::voicesPerStaff;
+            if (staff < area.firstStaff || staff >= area.firstStaff + area.staves)
+                continue;
+            for (int32_t measure = area.firstBar; measure < area.firstBar + area.bars; ++measure)
                 if (const Measure* bar = measures.measureAt(voice, measure))
                     for (const auto& image : bar->noteList())
                         if (image && (everything || image->beatPos() >= 0.0f))
                             score.appendToEditList(image);
+        }
         window.refresh();
         app.updateEditItems(window);
     }
@@ -205,6 +228,15 @@ struct MenuWalk {
             return outcome;
         }
         selectFirstBars(app, *window);
+        return outcomeIn(app, *window, path);
+    }
+
+    // The same in a window the caller opened and prepared (its selection,
+    // its cursor), which it closes.
+    static Outcome outcomeIn(QVApp& app, ScoreWindow& shown, const Path& path)
+    {
+        Outcome outcome;
+        ScoreWindow* window = &shown;
         QAction* item = find(*window, path);
         QAction* undo = window->findChild<QAction*>(QStringLiteral("undoMenu"));
         QAction* redo = window->findChild<QAction*>(QStringLiteral("redoMenu"));
@@ -214,21 +246,7 @@ struct MenuWalk {
             return outcome;
         }
         const std::vector<uint8_t> before = bytesOf(app, *window->score());
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                if (!box->buttons().isEmpty())
-                    box->buttons().front()->click();
-        });
-        answer.start(20);
-        // The menu is validated as it opens, as for the user.
-        for (QMenu* menu = qobject_cast<QMenu*>(item->parent()); menu != nullptr;
-             menu = qobject_cast<QMenu*>(menu->parent()))
-            emit menu->aboutToShow();
-        if (item->isEnabled())
-            item->trigger();
-        QApplication::processEvents();
-        answer.stop();
+        choose(*item);
         if (window->score() == nullptr) {
             outcome.fault = "the score went";
             return outcome;
@@ -260,6 +278,55 @@ struct MenuWalk {
         }
         close(*window);
         return outcome;
+    }
+
+    // The item chosen as the user chooses it: its menus shown first (showing
+    // validates the items), then the item, only while it is enabled. A
+    // question it asks is answered with its first button. Answers whether
+    // it ran.
+    static bool choose(QAction& item)
+    {
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                if (!box->buttons().isEmpty())
+                    box->buttons().front()->click();
+        });
+        answer.start(20);
+        for (QMenu* menu = qobject_cast<QMenu*>(item.parent()); menu != nullptr;
+             menu = qobject_cast<QMenu*>(menu->parent()))
+            emit menu->aboutToShow();
+        const bool enabled = item.isEnabled();
+        if (enabled)
+            item.trigger();
+        QApplication::processEvents();
+        answer.stop();
+        return enabled;
+    }
+
+    // The insertion cursor put at a beat of a bar (from 0) on a staff (from
+    // 0) by a click of the cursor tool on the staff's middle line.
+    static bool placeCursor(ScoreWindow& window, int32_t measure, float beat, int32_t staff)
+    {
+        ScoreView& score = *window.score();
+        const System* system = score.findSystemFromMeasure(measure);
+        const MSpine* spine = score.spineFromMeasure(measure);
+        if (system == nullptr || spine == nullptr || staff < 0
+            || staff >= static_cast<int32_t>(system->staffList().size()))
+            return false;
+        const LMStaff& line = *system->staffList()[static_cast<std::size_t>(staff)];
+        const QPointF pixel = pagePixelOf(window, {spine->getBeatPos(beat) + line.x1(), line.y1() + line.staffSpace() * 4.0});
+        const int32_t tool = score.whatFlag();
+        score.setWhatFlag(PageTools::PlaceCursor);
+        QWidget& page = *window.pageView();
+        QMouseEvent down(QEvent::MouseButtonPress, pixel, page.mapToGlobal(pixel), Qt::LeftButton, Qt::LeftButton,
+            Qt::NoModifier);
+        QApplication::sendEvent(&page, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, pixel, page.mapToGlobal(pixel), Qt::LeftButton, Qt::NoButton,
+            Qt::NoModifier);
+        QApplication::sendEvent(&page, &up);
+        score.setWhatFlag(tool);
+        return score.entryContext().cMeasure() == measure && score.gStaffNumber() == staff;
     }
 
 private:

@@ -310,8 +310,7 @@ TEST(EditSessionWindowTest, UndoingAnInsertionPutsAShiftedTextBackWhereItStood)
     const int32_t records = w.recordsSince(newest);
     ASSERT_GT(records, 0);
 
-    for (int32_t i = 0; i < records; ++i)
-        w.undo();
+    w.stepThrough(records, true);
     ASSERT_EQ(w.score().textList().size(), 1u);
     EXPECT_EQ(w.score().textList().front().get(), text) << "the box itself comes back";
     EXPECT_EQ(text->x1(), x);
@@ -319,8 +318,7 @@ TEST(EditSessionWindowTest, UndoingAnInsertionPutsAShiftedTextBackWhereItStood)
     EXPECT_EQ(describeVoice(w.score()), "0 @0 note 1 4\n");
     const std::vector<uint8_t> undone = w.bytes();
     EXPECT_TRUE(undone == before) << "first difference at byte " << test::firstDifference(undone, before);
-    for (int32_t i = 0; i < records; ++i)
-        w.redo();
+    w.stepThrough(records, false);
     const std::vector<uint8_t> redone = w.bytes();
     EXPECT_TRUE(redone == inserted) << "first difference at byte " << test::firstDifference(redone, inserted);
 }
@@ -352,13 +350,11 @@ TEST(EditSessionWindowTest, UndoingAnInsertionBeforeAChordOfTwoLengthsGivesBackT
     const int32_t records = w.recordsSince(newest);
     ASSERT_GT(records, 0);
 
-    for (int32_t i = 0; i < records; ++i)
-        w.undo();
+    w.stepThrough(records, true);
     EXPECT_EQ(describeVoice(w.score()), "0 @0 chord 0.5 4 6\n");
     const std::vector<uint8_t> undone = w.bytes();
     EXPECT_TRUE(undone == before) << "first difference at byte " << test::firstDifference(undone, before);
-    for (int32_t i = 0; i < records; ++i)
-        w.redo();
+    w.stepThrough(records, false);
     const std::vector<uint8_t> redone = w.bytes();
     EXPECT_TRUE(redone == inserted) << "first difference at byte " << test::firstDifference(redone, inserted);
 }
@@ -399,8 +395,7 @@ TEST(EditSessionWindowTest, CopyingAChordThatDrawsATupletLeavesItsMembersAsTheyW
     ASSERT_TRUE(w.pick(QStringLiteral("Insert")));
     const int32_t records = w.recordsSince(newest);
     ASSERT_GT(records, 0);
-    for (int32_t i = 0; i < records; ++i)
-        w.undo();
+    w.stepThrough(records, true);
     EXPECT_EQ(describeVoice(w.score()), triplets);
     const std::vector<uint8_t> undone = w.bytes();
     EXPECT_TRUE(undone == before) << "first difference at byte " << test::firstDifference(undone, before);

@@ -25,6 +25,7 @@
 #include "app/NotationActions.h"
 #include "editing/commands/Transposer.h"
 #include "editing/undo/UndoKind.h"
+#include "interaction/menus/EditMenus.h"
 #include "interaction/tools/PageTools.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
@@ -224,11 +225,9 @@ void playRounds(test::SessionWindow& w, std::initializer_list<std::initializer_l
         // A dropped list holds only what was recorded after the drop.
         const int32_t records = w.recordsSince(w.score().undoer().timesDropped() != drops ? nullptr : newest);
         encoded();
-        for (int32_t i = 0; i < records; ++i)
-            w.undo();
+        w.stepThrough(records, true);
         encoded();
-        for (int32_t i = 0; i < records; ++i)
-            w.redo();
+        w.stepThrough(records, false);
         encoded();
     }
 }
@@ -261,14 +260,12 @@ int32_t expectStepUndoesAndRedoes(test::SessionWindow& w, const std::function<vo
     const int32_t records = w.recordsSince(w.score().undoer().timesDropped() != drops ? nullptr : newest);
     const std::vector<uint8_t> edited = w.bytes();
     for (const char* const cycle : {"", " again"}) {
-        for (int32_t i = 0; i < records; ++i)
-            w.undo();
+        w.stepThrough(records, true);
         const std::vector<uint8_t> undone = w.bytes();
         dumpFailedEncodings(before, undone);
         EXPECT_TRUE(undone == before) << what << ": undo" << cycle << " differs at byte "
                                       << test::firstDifference(undone, before) << " of " << before.size();
-        for (int32_t i = 0; i < records; ++i)
-            w.redo();
+        w.stepThrough(records, false);
         const std::vector<uint8_t> redone = w.bytes();
         dumpFailedEncodings(edited, redone);
         EXPECT_TRUE(redone == edited) << what << ": redo" << cycle << " differs at byte "
@@ -1220,11 +1217,9 @@ TEST(UndoIdentityWindowTest, AnEntryRespacingATripletGivesTheBracketsAreaBack)
             play(w, {step});
         QApplication::processEvents();
         const int32_t records = w.recordsSince(newest);
-        for (int32_t i = 0; i < records; ++i)
-            w.undo();
+        w.stepThrough(records, true);
         (void)w.bytes();
-        for (int32_t i = 0; i < records; ++i)
-            w.redo();
+        w.stepThrough(records, false);
         (void)w.bytes();
     }
     play(w, {"copy"});
@@ -1462,10 +1457,8 @@ TEST(UndoIdentityWindowTest, AChordOnATripletsTiedNoteRedoesTheTiesFirstNotesAre
         for (const std::string& step : round)
             playRounds(w, {{step}});
         const int32_t records = w.recordsSince(newest);
-        for (int32_t i = 0; i < records; ++i)
-            w.undo();
-        for (int32_t i = 0; i < records; ++i)
-            w.redo();
+        w.stepThrough(records, true);
+        w.stepThrough(records, false);
     }
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"chord 5"}); }, "a chord note by a triplet's tie"), 1);
 }
@@ -1560,11 +1553,9 @@ TEST(UndoIdentityWindowTest, AChordFormedOnATiedNoteRedoesItsAreaWhereTheTieEnds
         QApplication::processEvents();
         const int32_t records = w.recordsSince(newest);
         (void)w.bytes();
-        for (int32_t i = 0; i < records; ++i)
-            w.undo();
+        w.stepThrough(records, true);
         (void)w.bytes();
-        for (int32_t i = 0; i < records; ++i)
-            w.redo();
+        w.stepThrough(records, false);
         (void)w.bytes();
     }
     play(w, {"arrow >", "paste", "select 5 0 8", "select 9 0.5 4", "insert", "note 2^"});
@@ -2033,6 +2024,56 @@ TEST(UndoIdentityWindowTest, UndoingBuildChordGivesTheChordAHeadLeftItsStateBack
     useTool(w, PageTools::Select);
     w.score().setEditList({shifted, next});
     expectStepUndoesAndRedoes(w, [&w] { play(w, {"menu Notes>Stems, Ties and Slurs>Build Chord"}); }, "Build Chord");
+}
+
+// Each button of the pages' pop-up edit menus beyond the Edit menu's four
+// (slur, beam, articulations, tie, accidentals, hairpins, octavas, rests,
+// pedal, trill, lines, arrows), on notes selected by a drag and over a
+// range: whatever records its command writes, one Undo gives back the
+// score's bytes and one Redo the changed bytes, as for a menu item. Undoing
+// a slur the button drew over notes a slur of the same button had held,
+// and redoing it, once read the older slur after it was freed; undoing
+// measure rests built over a range left the measures squeezed and the
+// system spaced as the rests had it.
+// Over a range, the arrows do not give every byte back yet: each is a
+// fault, and the test fails when one is mended without leaving the list, so
+// it only shrinks.
+TEST(UndoIdentityWindowTest, EachPopUpButtonIsOneStepOfUndo)
+{
+    const std::set<int32_t> stillFaultyOverARange {24, 25, 26, 27};
+    for (const int32_t tool : {PageTools::Select, PageTools::SelectRange}) {
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        play(w, {"cursor 0 0 4", "value e", "note 1^", "note 3^", "note 5^", "note 4^", "value q", "note 2^",
+                    "note 6^", "cursor 1 0 4", "note 3v", "note 1v", "value h", "note 5v"});
+        for (int32_t tag = 4; tag <= EditMenus::lastTag; ++tag) {
+            SCOPED_TRACE((tool == PageTools::Select ? "notes, button " : "a range, button ") + std::to_string(tag));
+            // The first two bars: every note swept by the selection tool, or
+            // the range tool's two clicks at their ends.
+            useTool(w, tool);
+            if (tool == PageTools::Select) {
+                w.drag(w.pointAt(0, 0.0f, 30.0f), w.pointAt(1, 3.5f, -10.0f));
+                ASSERT_FALSE(w.score().editList().empty()) << "the drag selects the notes";
+            } else {
+                w.click(w.pointAt(0, 0.0f, 4.0f));
+                w.click(w.pointAt(1, 3.0f, 4.0f));
+            }
+            const UndoRecord* newest = w.newestRecord();
+            const std::vector<uint8_t> before = w.bytes();
+            w.run.app.performMenuEdit(*w.window, tag);
+            if (w.newestRecord() == newest)
+                continue;
+            const std::vector<uint8_t> after = w.bytes();
+            w.undo();
+            EXPECT_EQ(w.newestRecord(), newest) << "one Undo takes the button's records";
+            const bool undone = w.bytes() == before;
+            w.redo();
+            const bool redone = w.bytes() == after;
+            w.undo();
+            const bool known = tool == PageTools::SelectRange && stillFaultyOverARange.contains(tag);
+            EXPECT_EQ(undone && redone, !known) << (known ? "mended, take it off the list" : "Undo or Redo left other bytes");
+        }
+    }
 }
 
 }  // namespace
