@@ -77,10 +77,13 @@ TEST(JackMidi, NotesWeSendReachAJackClientAndNotesAJackClientSendsReachThePlayer
 
     controller.connectToInputDriverNumber(jackListed(controller.driversIn(), "sequencer"));
     EXPECT_GE(controller.previousInputEndPoint(), 0);
-    EXPECT_TRUE(test::JackMidiTestServer::waitFor([&] {
+    const bool reached = test::JackMidiTestServer::waitFor([&] {
         poster.runPending();
         return !receiver.chords.empty();
-    })) << "no note from the sequencer reached the player";
+    });
+    if (!reached && server.ranLate())
+        GTEST_SKIP() << "the server ran a client late (an XRun), which drops that cycle's MIDI";
+    EXPECT_TRUE(reached) << "no note from the sequencer reached the player";
     controller.shutDownMidi();
     poster.runPending();
     ASSERT_FALSE(receiver.ons.empty());
