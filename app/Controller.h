@@ -249,6 +249,9 @@ public:
     // before the command, the second after it.
     PrintedPages printedPagesOf(ScoreView& score);
     void layPrintedPages(const PrintedPages& pages, ScoreView& score, bool centred = false);
+    // The score's last system alone, short at its own spacing, long filling
+    // its line (after a measure put into it or taken out of it).
+    void layLastSystem(ScoreView& score);
 
     // ---- Document size (Controller.cpp) ----
     // The document-size panel's fields read in a unit of `pointsPerUnit`

@@ -187,6 +187,8 @@ ScoreView* Controller::createNewScoreUsing(QuickScoreController& assistant)
 
 PrintedPages Controller::printedPagesOf(ScoreView& score) { return PrintedPages(m_formatter, LayoutContext::of(score)); }
 
+void Controller::layLastSystem(ScoreView& score) { printedPagesOf(score).layLastSystem(); }
+
 void Controller::layPrintedPages(const PrintedPages& pages, ScoreView& score, bool centred)
 {
     const SetupBlock& block = score.scoreSetup().cBlock;

@@ -9,6 +9,8 @@
 #include "editing/undo/Undoer.h"
 #include "editing/undo/WholeScoreStep.h"
 #include "interaction/panels/MeasureNumberPreview.h"
+#include "layout/Formatter.h"
+#include "layout/LayoutContext.h"
 #include "model/beams/LMBeam.h"
 #include "model/core/LabelFont.h"
 #include "model/core/Utilities.h"
@@ -47,16 +49,22 @@ bool MeasureActions::insertBlankMeasure()
     ScoreView* main = score();
     if (main == nullptr)
         return false;
-    // Kept as the whole score: the pages laid again after the measure moves
-    // systems and their objects that no record of a measure names.
-    WholeScoreStep step(*main, "Insert Blank Measure");
-    const PrintedPages printed = m_controller.printedPagesOf(*main);
+    const bool last = cursorOnLastSystem(*main);
     const bool done = BlankMeasures(m_controller.formatter(), *main).insertBlankMeasure();
-    if (done)
-        m_controller.layPrintedPages(printed, *main);
-    step.finish();
+    if (done && last)
+        m_controller.layLastSystem(*main);
     frame();
     return done;
+}
+
+bool MeasureActions::cursorOnLastSystem(ScoreView& main)
+{
+    // A measure put in or taken out moves no system up or down a page and
+    // changes the line of its own system only: the score's last system is
+    // the one to lay again, and the measure's record keeps that system's
+    // layout on either side.
+    const System* system = main.existingSystemFromMeasure(main.cMeasure());
+    return system != nullptr && Formatter::isLastSystemOfScore(LayoutContext::of(main), *system);
 }
 
 bool MeasureActions::insertBlankSystemBefore()
@@ -111,12 +119,10 @@ bool MeasureActions::deleteThisMeasure(const MeasureAsk& ask)
     ScoreView* main = score();
     if (main == nullptr)
         return false;
-    WholeScoreStep step(*main, "Delete Measure");
-    const PrintedPages printed = m_controller.printedPagesOf(*main);
+    const bool last = cursorOnLastSystem(*main);
     const auto outcome = BlankMeasures(m_controller.formatter(), *main).deleteThisMeasure();
-    if (outcome == BlankMeasures::Deletion::Deleted)
-        m_controller.layPrintedPages(printed, *main);
-    step.finish();
+    if (outcome == BlankMeasures::Deletion::Deleted && last)
+        m_controller.layLastSystem(*main);
     if (outcome == BlankMeasures::Deletion::OnlyMeasureOfSystem && ask)
         ask(MeasureAlert {BlankMeasures::deleteErrorMessage, BlankMeasures::deleteErrorText, {"OK"}});
     frame();

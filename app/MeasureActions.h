@@ -98,6 +98,7 @@ private:
     ScoreView* score() const;
     void frame();
     void afterPageDeletion(ScoreView& score, WholeScoreStep& step, const PrintedPages& printed);
+    static bool cursorOnLastSystem(ScoreView& score);
 
     Controller& m_controller;
 };

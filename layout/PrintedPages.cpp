@@ -53,7 +53,8 @@ void PrintedPages::layLastSystem() const
     // The system that ended the score and no longer does is justified as
     // every other system is.
     if (m_formerLast != lastSystemOf(m_context.score))
-        if (System* former = held(m_formerLast); former != nullptr && !former->isLocked() && endsShortOfLine(*former))
+        if (System* former = held(m_formerLast); former != nullptr && !former->isLocked() && endsShortOfLine(*former)
+            && !Formatter::isLastSystemOfScore(m_context, *former))
             m_formatter.forceFormatSystemToEnd(m_context, *former);
     const auto& pages = m_context.score.pageList();
     if (pages.empty() || !pages.back() || pages.back()->systemList().empty())

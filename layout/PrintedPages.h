@@ -34,8 +34,11 @@ public:
     // the next one's top line.
     void lay(float bottomMargin, float systemDistance, Pages pages = Pages::Fill) const;
 
-private:
+    // The score's last system alone: short, at its own spacing; made long
+    // enough, filling its line again.
     void layLastSystem() const;
+
+private:
 
     // The score's last system before the change, compared by address only
     // (the change may have deleted it).

@@ -139,6 +139,8 @@ struct Case {
     const char* file;
     // The insertion cursor's measure before the command.
     int32_t cursor;
+    // Run first, as the score the command finds (none when empty).
+    std::function<void(Window&)> prepare;
     std::function<void(Window&)> command;
     // What the command's pages show; given the score as it opened.
     std::function<void(ScoreView&, float firstGapBefore)> check;
@@ -148,15 +150,19 @@ const std::vector<Case>& cases()
 {
     static const std::vector<Case> all {
         {"the last bars deleted down to one", "full-last-system.musicxml", 7,
+            // Each deletion drops the undo records before it (they would name
+            // the later measures one too late): the last one is tried.
             [](Window& w) {
-                for (int i = 0; i < 3; ++i)
+                for (int i = 0; i < 2; ++i)
                     w.choose(QStringLiteral("Delete Measure"));
             },
+            [](Window& w) { w.choose(QStringLiteral("Delete Measure")); },
             [](ScoreView& score, float) {
                 EXPECT_EQ(lastSystemOf(score).mInSystem(), 1);
                 expectRaggedLastSystem(score);
             }},
         {"a blank bar beside the lone last one", "lone-last-measure.musicxml", 8,
+            nullptr,
             [](Window& w) { w.choose(QStringLiteral("Insert Blank Measure")); },
             [](ScoreView& score, float) {
                 EXPECT_EQ(lastSystemOf(score).mInSystem(), 2);
@@ -165,6 +171,7 @@ const std::vector<Case>& cases()
                 EXPECT_GT(shareOfLine(lastSystemOf(score)), 0.2f);
             }},
         {"the last bar wrapped onto a page of its own", "full-last-system.musicxml", 4,
+            nullptr,
             [](Window& w) { w.click(QStringLiteral("Measures in a system"), QStringLiteral("Wrap Forward")); },
             [](ScoreView& score, float firstGapBefore) {
                 ASSERT_EQ(score.pageList().size(), 2u);
@@ -178,6 +185,7 @@ const std::vector<Case>& cases()
                 expectNaturalLastPage(score);
             }},
         {"two systems a page", "lone-last-measure.musicxml", 0,
+            nullptr,
             [](Window& w) {
                 LayoutPane& pane = w.layoutPane();
                 pane.sysOnPageOutlet()->setValue(2);
@@ -214,6 +222,11 @@ TEST(PrintedPagesWindowTest, MeasureCommandsLayPagesAsPrintedAndUndoToTheByte)
         score.setCursor(0, c.cursor);
         opened->refresh();
         run.app.updateEditItems(*opened);
+        if (c.prepare) {
+            c.prepare(w);
+            opened->refresh();
+            run.app.updateEditItems(*opened);
+        }
         const float firstGapBefore = firstGapOf(*score.pageList().front());
         QAction* undo = opened->findChild<QAction*>(QStringLiteral("undoMenu"));
         QAction* redo = opened->findChild<QAction*>(QStringLiteral("redoMenu"));
