@@ -332,11 +332,7 @@ const std::set<std::string>& stillInert()
         "Play > Play From Cursor",
         "Window > Refresh",
         "Window > Show Toolbar",
-        // Their windows do not come up without a sound device or before the
-        // inspectors were first made; the maps open in the window's drawer,
-        // which the test does not see.
-        "Window > Sound Library",
-        "Window > Inspectors",
+        // The maps open in the window's drawer, which the test does not see.
         "Window > Tempo Map",
         "Window > Performance Map",
     };
