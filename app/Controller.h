@@ -33,6 +33,7 @@
 #include "interaction/window/WindowRestoration.h"
 #include "interchange/AntescofoOptions.h"
 #include "layout/Formatter.h"
+#include "layout/PrintedPages.h"
 #include "model/core/ArchiveContext.h"
 #include "settings/InspectorPanes.h"
 #include "settings/PageLayoutController.h"
@@ -241,6 +242,16 @@ public:
     // Measure m's time signature taken away and built again (after its keys changed).
     static void hideTS(int32_t measure, ScoreView& score);
     static void showTS(int32_t measure, ScoreView& score);
+    // The score's pages laid as a printed score's after a command moved its
+    // measures or systems: the short last system at its own spacing, every
+    // full page spread (run inside the command's undo step); centred pages
+    // keep the places the command gave their systems. The first is taken
+    // before the command, the second after it.
+    PrintedPages printedPagesOf(ScoreView& score);
+    void layPrintedPages(const PrintedPages& pages, ScoreView& score, bool centred = false);
+    // The score's last system alone, short at its own spacing, long filling
+    // its line (after a measure put into it or taken out of it).
+    void layLastSystem(ScoreView& score);
 
     // ---- Document size (Controller.cpp) ----
     // The document-size panel's fields read in a unit of `pointsPerUnit`

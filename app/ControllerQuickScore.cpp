@@ -17,6 +17,7 @@
 #include "interaction/window/FileDialogs.h"
 #include "layout/LayoutContext.h"
 #include "layout/PageFiller.h"
+#include "layout/PrintedPages.h"
 #include "layout/SignatureBuilder.h"
 #include "model/staves/LMStaff.h"
 #include "model/text/LMText.h"
@@ -182,6 +183,16 @@ ScoreView* Controller::createNewScoreUsing(QuickScoreController& assistant)
     score.copyQuickScoreData(assistant.snapshot());
     m_mainWindowScore = &score;
     return &score;
+}
+
+PrintedPages Controller::printedPagesOf(ScoreView& score) { return PrintedPages(m_formatter, LayoutContext::of(score)); }
+
+void Controller::layLastSystem(ScoreView& score) { printedPagesOf(score).layLastSystem(); }
+
+void Controller::layPrintedPages(const PrintedPages& pages, ScoreView& score, bool centred)
+{
+    const SetupBlock& block = score.scoreSetup().cBlock;
+    pages.lay(block.bMargin, block.systemSpacing, centred ? PrintedPages::Pages::AsSpaced : PrintedPages::Pages::Fill);
 }
 
 void Controller::hideTS(int32_t measure, ScoreView& score)

@@ -64,43 +64,67 @@ void LayoutActions::formatMeasures()
 
 void LayoutActions::wrapForward()
 {
-    if (ScoreView* main = score())
+    if (ScoreView* main = score()) {
+        WholeScoreStep step(*main, "Wrap Forward");
+        const PrintedPages printed = m_controller.printedPagesOf(*main);
         MeasureMover(m_controller.formatter(), *main).wrapMeasureForward();
+        m_controller.layPrintedPages(printed, *main);
+    }
     frame();
 }
 
 void LayoutActions::wrapBackward()
 {
-    if (ScoreView* main = score())
+    if (ScoreView* main = score()) {
+        WholeScoreStep step(*main, "Wrap Back");
+        const PrintedPages printed = m_controller.printedPagesOf(*main);
         MeasureMover(m_controller.formatter(), *main).wrapMeasureBackward();
+        m_controller.layPrintedPages(printed, *main);
+    }
     frame();
 }
 
 void LayoutActions::doMeasuresInSystem(int32_t scope, int32_t count)
 {
-    if (ScoreView* main = score())
-        SystemBreaker(m_controller.formatter(), *main).formatMeasuresInSystem(scope, count);
+    if (ScoreView* main = score()) {
+        WholeScoreStep step(*main, "Measures in a System");
+        const PrintedPages printed = m_controller.printedPagesOf(*main);
+        if (SystemBreaker(m_controller.formatter(), *main).formatMeasuresInSystem(scope, count))
+            m_controller.layPrintedPages(printed, *main);
+    }
     frame();
 }
 
 void LayoutActions::doSystemsOnPage(int32_t count, bool centre)
 {
-    if (ScoreView* main = score())
-        SystemWrapper(m_controller.formatter(), *main).formatSystemsOnPage(count, centre);
+    if (ScoreView* main = score()) {
+        WholeScoreStep step(*main, "Systems on a Page");
+        const PrintedPages printed = m_controller.printedPagesOf(*main);
+        if (SystemWrapper(m_controller.formatter(), *main).formatSystemsOnPage(count, centre))
+            m_controller.layPrintedPages(printed, *main, centre);
+    }
     frame();
 }
 
 void LayoutActions::wrapSysForward(bool centre)
 {
-    if (ScoreView* main = score())
+    if (ScoreView* main = score()) {
+        WholeScoreStep step(*main, "Wrap System Forward");
+        const PrintedPages printed = m_controller.printedPagesOf(*main);
         SystemWrapper(m_controller.formatter(), *main).wrapSystemForward(centre);
+        m_controller.layPrintedPages(printed, *main, centre);
+    }
     frame();
 }
 
 void LayoutActions::wrapSysBackward(bool centre)
 {
-    if (ScoreView* main = score())
+    if (ScoreView* main = score()) {
+        WholeScoreStep step(*main, "Wrap System Back");
+        const PrintedPages printed = m_controller.printedPagesOf(*main);
         SystemWrapper(m_controller.formatter(), *main).wrapSystemBackward(centre);
+        m_controller.layPrintedPages(printed, *main, centre);
+    }
     frame();
 }
 

@@ -9,6 +9,8 @@
 #include "editing/undo/Undoer.h"
 #include "editing/undo/WholeScoreStep.h"
 #include "interaction/panels/MeasureNumberPreview.h"
+#include "layout/Formatter.h"
+#include "layout/LayoutContext.h"
 #include "model/beams/LMBeam.h"
 #include "model/core/LabelFont.h"
 #include "model/core/Utilities.h"
@@ -47,9 +49,22 @@ bool MeasureActions::insertBlankMeasure()
     ScoreView* main = score();
     if (main == nullptr)
         return false;
+    const bool last = cursorOnLastSystem(*main);
     const bool done = BlankMeasures(m_controller.formatter(), *main).insertBlankMeasure();
+    if (done && last)
+        m_controller.layLastSystem(*main);
     frame();
     return done;
+}
+
+bool MeasureActions::cursorOnLastSystem(ScoreView& main)
+{
+    // A measure put in or taken out moves no system up or down a page and
+    // changes the line of its own system only: the score's last system is
+    // the one to lay again, and the measure's record keeps that system's
+    // layout on either side.
+    const System* system = main.existingSystemFromMeasure(main.cMeasure());
+    return system != nullptr && Formatter::isLastSystemOfScore(LayoutContext::of(main), *system);
 }
 
 bool MeasureActions::insertBlankSystemBefore()
@@ -58,7 +73,10 @@ bool MeasureActions::insertBlankSystemBefore()
     if (main == nullptr)
         return false;
     WholeScoreStep step(*main, "Insert Blank System Before");
+    const PrintedPages printed = m_controller.printedPagesOf(*main);
     const bool done = BlankMeasures(m_controller.formatter(), *main).insertBlankSystemBefore();
+    if (done)
+        m_controller.layPrintedPages(printed, *main);
     step.finish();
     frame();
     return done;
@@ -70,7 +88,10 @@ bool MeasureActions::insertBlankSystemAfter()
     if (main == nullptr)
         return false;
     WholeScoreStep step(*main, "Insert Blank System After");
+    const PrintedPages printed = m_controller.printedPagesOf(*main);
     const bool done = BlankMeasures(m_controller.formatter(), *main).insertBlankSystemAfter();
+    if (done)
+        m_controller.layPrintedPages(printed, *main);
     step.finish();
     frame();
     return done;
@@ -82,7 +103,10 @@ bool MeasureActions::insertBlankPageWith(int32_t systems, int32_t measures, int3
     if (main == nullptr)
         return false;
     WholeScoreStep step(*main, "Insert Blank Page");
+    const PrintedPages printed = m_controller.printedPagesOf(*main);
     const auto refusal = BlankMeasures(m_controller.formatter(), *main).insertBlankPageWith(systems, measures, where);
+    if (!refusal)
+        m_controller.layPrintedPages(printed, *main);
     step.finish();
     if (refusal && ask)
         ask(MeasureAlert {"Insert Blank Page", *refusal, {"OK"}});
@@ -95,7 +119,10 @@ bool MeasureActions::deleteThisMeasure(const MeasureAsk& ask)
     ScoreView* main = score();
     if (main == nullptr)
         return false;
+    const bool last = cursorOnLastSystem(*main);
     const auto outcome = BlankMeasures(m_controller.formatter(), *main).deleteThisMeasure();
+    if (outcome == BlankMeasures::Deletion::Deleted && last)
+        m_controller.layLastSystem(*main);
     if (outcome == BlankMeasures::Deletion::OnlyMeasureOfSystem && ask)
         ask(MeasureAlert {BlankMeasures::deleteErrorMessage, BlankMeasures::deleteErrorText, {"OK"}});
     frame();
@@ -364,13 +391,14 @@ MeasureAlert MeasureActions::deletePageAlert()
         {"Delete Anyway", "Don't Delete"}, 1};
 }
 
-void MeasureActions::afterPageDeletion(ScoreView& main, WholeScoreStep& step)
+void MeasureActions::afterPageDeletion(ScoreView& main, WholeScoreStep& step, const PrintedPages& printed)
 {
     main.checkCautionaryTimeSigs();
     main.checkCautionaryKeySigs();
     main.clearCache();
     main.flushCache();
     main.markChanged();
+    m_controller.layPrintedPages(printed, main);
     // One step gives the pages back with all they held.
     step.finish();
     frame();
@@ -384,8 +412,9 @@ bool MeasureActions::deleteLastPage(const MeasureAsk& ask)
     if (!ask || ask(deletePageAlert()) != 0)
         return false;
     WholeScoreStep step(*main, "Delete Page");
+    const PrintedPages printed = m_controller.printedPagesOf(*main);
     const bool done = main->deletePageAt(main->lastPage() - 1);
-    afterPageDeletion(*main, step);
+    afterPageDeletion(*main, step, printed);
     return done;
 }
 
@@ -397,9 +426,10 @@ bool MeasureActions::deleteAllPages(int32_t keep, const MeasureAsk& ask)
     if (!ask || ask(deletePageAlert()) != 0)
         return false;
     WholeScoreStep step(*main, "Delete Pages");
+    const PrintedPages printed = m_controller.printedPagesOf(*main);
     for (int32_t page = main->lastPage() - 1; page >= keep; --page)
         main->deletePageAt(page);
-    afterPageDeletion(*main, step);
+    afterPageDeletion(*main, step, printed);
     return true;
 }
 
@@ -409,9 +439,10 @@ bool MeasureActions::deleteThisPage()
     if (main == nullptr)
         return false;
     WholeScoreStep step(*main, "Delete Page");
+    const PrintedPages printed = m_controller.printedPagesOf(*main);
     const bool done = main->deleteThisPage();
     if (done)
-        afterPageDeletion(*main, step);
+        afterPageDeletion(*main, step, printed);
     return done;
 }
 

@@ -13,6 +13,7 @@ namespace tessarel {
 
 class Controller;
 class ScoreView;
+class PrintedPages;
 class WholeScoreStep;
 struct LabelFont;
 
@@ -96,7 +97,8 @@ public:
 private:
     ScoreView* score() const;
     void frame();
-    void afterPageDeletion(ScoreView& score, WholeScoreStep& step);
+    void afterPageDeletion(ScoreView& score, WholeScoreStep& step, const PrintedPages& printed);
+    static bool cursorOnLastSystem(ScoreView& score);
 
     Controller& m_controller;
 };

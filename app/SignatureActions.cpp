@@ -52,9 +52,11 @@ void SignatureActions::doTimeSignature(int32_t numerator, int32_t denominator, i
 {
     if (ScoreView* main = score()) {
         WholeScoreStep step(*main, "Time Signature");
+        const PrintedPages printed = m_controller.printedPagesOf(*main);
         MeterCommands meters(m_controller.formatter(), *main);
         meters.setSpineOnly(spineOnly);
         meters.changeTimeSignature(scope, numerator, denominator, numerator, denominator, lastMeasure - 1, adjust, beam);
+        m_controller.layPrintedPages(printed, *main);
     }
     frame();
 }
@@ -64,10 +66,12 @@ void SignatureActions::doIrrationalTimeSignature(int32_t numerator, int32_t deno
 {
     if (ScoreView* main = score()) {
         WholeScoreStep step(*main, "Time Signature");
+        const PrintedPages printed = m_controller.printedPagesOf(*main);
         MeterCommands meters(m_controller.formatter(), *main);
         meters.setSpineOnly(spineOnly);
         meters.changeTimeSignatureIrrational(
             scope, numerator, denominator, numerator, denominator, lastMeasure - 1, adjust, beam);
+        m_controller.layPrintedPages(printed, *main);
     }
     frame();
 }
@@ -90,10 +94,12 @@ void SignatureActions::doMTimeSignature(int32_t numeratorCode, int32_t denominat
     if (ScoreView* main = score()) {
         const Meter meter = additiveMeter(numeratorCode, denominatorCode);
         WholeScoreStep step(*main, "Time Signature");
+        const PrintedPages printed = m_controller.printedPagesOf(*main);
         MeterCommands meters(m_controller.formatter(), *main);
         meters.setSpineOnly(spineOnly);
         meters.changeTimeSignature(scope, meter.numerator, meter.denominator, numeratorCode, denominatorCode,
             lastMeasure - 1, adjust, beam);
+        m_controller.layPrintedPages(printed, *main);
     }
     frame();
 }
@@ -199,6 +205,7 @@ void SignatureActions::changeAllMeters(bool halve)
     if (main == nullptr)
         return;
     WholeScoreStep step(*main, halve ? "Halve All Time Signatures" : "Double All Time Signatures");
+    const PrintedPages printed = m_controller.printedPagesOf(*main);
     const LayoutContext context = LayoutContext::of(*main);
     const SignatureBuilder signatures(context);
     const int32_t count = main->measureMaster().measureCount();
@@ -224,6 +231,7 @@ void SignatureActions::changeAllMeters(bool halve)
     for (const auto& page : main->pageList())
         m_controller.formatter().forceFormatPage(context, *page);
     main->checkCautionaryTimeSigs();
+    m_controller.layPrintedPages(printed, *main);
     main->markChanged();
     main->clearCache();
     main->flushCache();

@@ -101,6 +101,7 @@ int Drawer::offsetForClef(int clef)
     case RoutineCode::BassOttavaBassaClef:
     case RoutineCode::BassQuindicesimaBassaClef:
     case RoutineCode::BassQuindicesimaAltaClef:
+    case RoutineCode::BassFifteenAboveClef:
     case RoutineCode::BassOttavaAltaClef:
         return -2;
     case RoutineCode::AltoClef:

@@ -295,6 +295,8 @@ void MiniPageView::drawClef(Canvas& canvas, Drawer& drawer, float x, float y, in
     case 326: clef(miniPageFClef, -0.25f); break;
     case 327: clef(miniPageFClef, 0.25f); break;
     case 329: figure("8", 0.15f, 1.2f); clef(miniPageFClef, 0.0f); break;
+    case 394: figure("15", 0.09f, -0.7f); clef(miniPageGClef, 0.0f); break;
+    case 395: figure("15", 0.02f, 1.2f); clef(miniPageFClef, 0.0f); break;
     case 330: drawer.PSMedCClef(canvas, x, y + 0.5f * size, size); break;
     case 331: drawer.PSMedCClef(canvas, x, y + 0.75f * size, size); break;
     case 332: drawer.PSMedFClef(canvas, x, y + 0.5f * size, size); break;

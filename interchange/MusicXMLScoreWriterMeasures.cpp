@@ -489,6 +489,8 @@ MusicXMLScoreWriter::ClefSign MusicXMLScoreWriter::clefSignOf(int32_t clef)
         {326, "F", 3, 0},
         {327, "F", 5, 0},
         {329, "F", 4, 1},
+        {394, "G", 2, -2},
+        {395, "F", 4, 2},
     };
     for (const ClefSign& row : rows)
         if (row.code == clef)

@@ -189,6 +189,25 @@ void PageFiller::fillPage(Page& page, float bottomMargin, bool lastPage) const
             moveSystemBy(*systems[i], -down[i]);
 }
 
+void PageFiller::closeWideGaps(Page& page, float naturalDistance) const
+{
+    const auto& systems = page.systemList();
+    if (systems.size() < 2 || std::any_of(systems.begin(), systems.end(), [](const auto& system) {
+            return !system || !system->topStaff() || !system->bottomStaff();
+        }))
+        return;
+    const float most = pageFillerMaxDistance * systems.front()->topStaff()->staffLine();
+    const float natural = std::clamp(naturalDistance, 0.0f, most);
+    std::vector<float> up(systems.size(), 0.0f);
+    for (std::size_t i = 1; i < systems.size(); ++i) {
+        const float gap = systems[i - 1]->bottomStaff()->bottom() - systems[i]->topStaff()->top();
+        up[i] = up[i - 1] + (gap > most + 0.5f ? gap - natural : 0.0f);
+    }
+    for (std::size_t i = 1; i < systems.size(); ++i)
+        if (up[i] > 0.05f)
+            moveSystemBy(*systems[i], up[i]);
+}
+
 void PageFiller::fillPages(float bottomMargin) const
 {
     const auto& pages = m_context.score.pageList();

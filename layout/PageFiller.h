@@ -31,6 +31,11 @@ public:
     // pages were laid out to.
     void fillPages(float bottomMargin) const;
     void fillPage(Page& page, float bottomMargin, bool lastPage) const;
+    // A gap between two systems of the page wider than a filled page opens
+    // (a page a command spaced over its whole height) closes to the natural
+    // distance (bottom line to top line), the systems under it following up,
+    // so that filling the page starts from its natural spacing.
+    void closeWideGaps(Page& page, float naturalDistance) const;
 
     Band inkOf(const System& system) const;
     // The page texts held by the system's measures.

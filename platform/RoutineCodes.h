@@ -148,6 +148,11 @@ enum Value : int32_t {
     LastMenuClef = 336,
     LastExtraClef = 339,
     NoBrace = 340,
+    // The two fifteenth clefs the earlier program's files have no code for,
+    // read from MusicXML and GMN: the treble clef with "15" below (bottom line
+    // E2) and the bass clef with "15" above (bottom line G4).
+    TrebleFifteenBelowClef = 394,
+    BassFifteenAboveClef = 395,
 
     // Tolvek notes: double whole to sixty-fourth, then the long, then their chord.
     TolvekDoubleWholeNote = 364,
@@ -161,6 +166,9 @@ enum Value : int32_t {
 
     FirstMoveableExtraClef = 420,
     LastMoveableExtraClef = 439,
+    // The fifteenth clefs above as clef changes inside a staff (the code plus 100).
+    FirstMoveableFifteenthClef = 494,
+    LastMoveableFifteenthClef = 495,
     // A moveable clef is its clef code plus this offset, as a grace note is its note's.
     MoveableClefOffset = FirstMoveableClef - TrebleClef,
     GraceNoteOffset = GraceDoubleWholeNote - DoubleWholeNote,

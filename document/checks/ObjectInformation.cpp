@@ -112,7 +112,7 @@ constexpr std::array<std::string_view, ObjectInformation::kindNameCount> kindNam
     "Nothing", "Nothing", "Nothing", "Nothing",  // 380
     "Early Grace Double Whole Note", "Early Grace Whole Note", "Early Grace Half Note", "Early Grace Quarter Note",  // 384
     "Early Grace Eighth Note", "Early Grace 16th Note", "Early Grace 32nd Note", "Early Grace 64th Note",  // 388
-    "Early Grace Long Note", "Early Grace Chord", "Nothing", "Nothing",  // 392
+    "Early Grace Long Note", "Early Grace Chord", "Treble 15vb Clef", "Bass 15va Clef",  // 392
     "Nothing", "Nothing", "Nothing", "Nothing",  // 396
     "Nothing", "Nothing", "Nothing", "Nothing",  // 400
     "Nothing", "Nothing", "Nothing", "Nothing",  // 404
@@ -137,7 +137,7 @@ constexpr std::array<std::string_view, ObjectInformation::kindNameCount> kindNam
     "Sound Staff", "Nothing", "Nothing", "Nothing",  // 480
     "Nothing", "Nothing", "Nothing", "Nothing",  // 484
     "Nothing", "Nothing", "Nothing", "Nothing",  // 488
-    "Nothing", "Nothing", "Nothing", "Nothing",  // 492
+    "Nothing", "Nothing", "Treble 15vb Clef", "Bass 15va Clef",  // 492
     "Nothing", "Nothing", "Nothing", "Nothing",  // 496
     "Nothing", "LM Signa", "LM Repeat", "LM Text",  // 500
     "LM Comma", "LM Pedal Off", "LM Tremolo Single", "LM Tremolo Double",  // 504

@@ -9,6 +9,7 @@
 
 #include "document/playback/TrackDrawer.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/text/LMText.h"
 
 namespace tessarel {
 

@@ -85,6 +85,8 @@ void LMClef::drawClefForm(Drawer& drawer, Canvas& canvas, int32_t clefCode)
     case 337: drawSmallTreble(drawer, canvas); break;
     case 338: drawSmallBass(drawer, canvas); break;
     case 339: drawSmallAlto(drawer, canvas); break;
+    case RoutineCode::TrebleFifteenBelowClef: drawDoubleTrebleDown(drawer, canvas); break;
+    case RoutineCode::BassFifteenAboveClef: drawDoubleBassUp(drawer, canvas); break;
     default: break;
     }
 }
@@ -207,6 +209,20 @@ void LMClef::drawBassOctUp(Drawer& drawer, Canvas& canvas)
     const float p = pointSize();
     drawBass(drawer, canvas);
     placeOctave(drawer, canvas, "8", x1() + 0.15f * p, y1() + 1.2f * p, 0.5f * p);
+}
+
+void LMClef::drawDoubleTrebleDown(Drawer& drawer, Canvas& canvas)
+{
+    const float p = pointSize();
+    drawTreble(drawer, canvas);
+    placeOctave(drawer, canvas, "15", x1() + 0.09f * p, y1() - 0.7f * p, 0.5f * p);
+}
+
+void LMClef::drawDoubleBassUp(Drawer& drawer, Canvas& canvas)
+{
+    const float p = pointSize();
+    drawBass(drawer, canvas);
+    placeOctave(drawer, canvas, "15", x1() + 0.02f * p, y1() + 1.2f * p, 0.5f * p);
 }
 
 void LMClef::drawMedCClef1(Drawer& drawer, Canvas& canvas)

@@ -143,6 +143,22 @@ void LMMoveableClef::drawBassOctUp(Drawer& drawer, Canvas& canvas)
     placeOctave(drawer, canvas, "8", clefX() + 0.1f * p, y0 + 0.9f * p, p / 2.4f);
 }
 
+void LMMoveableClef::drawDoubleTrebleDown(Drawer& drawer, Canvas& canvas)
+{
+    const float p = pointSize();
+    const float y0 = y1() - 0.25f * staffSize();
+    drawTreble(drawer, canvas);
+    placeOctave(drawer, canvas, "15", clefX() + 0.07f * p, y0 - 0.71f * p, p / 2.4f);
+}
+
+void LMMoveableClef::drawDoubleBassUp(Drawer& drawer, Canvas& canvas)
+{
+    const float p = pointSize();
+    const float y0 = y1() - 0.25f * staffSize();
+    drawBass(drawer, canvas);
+    placeOctave(drawer, canvas, "15", clefX() + 0.03f * p, y0 + 0.9f * p, p / 2.4f);
+}
+
 void LMMoveableClef::drawDoubleBass(Drawer& drawer, Canvas& canvas)
 {
     const float p = pointSize();

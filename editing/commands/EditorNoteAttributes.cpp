@@ -32,12 +32,13 @@ constexpr int32_t editorAttributesSolidKind = 124;
 constexpr int32_t editorAttributesSmartSlur = 160;
 constexpr int32_t editorAttributesLastExtraClef = 429;
 
-// Only clefs placed as objects: a staff's own clefs (10-17, 320-339) are no
+// Only clefs placed as objects: a staff's own clefs (10-17, 320-339, 394, 395) are no
 // objects of its measures and never match.
 bool editorAttributesIsGraphicClef(int32_t code)
 {
     return (code >= RoutineCode::FirstMoveableClef && code <= RoutineCode::LastMoveableClef)
-        || (code >= RoutineCode::FirstMoveableExtraClef && code <= editorAttributesLastExtraClef);
+        || (code >= RoutineCode::FirstMoveableExtraClef && code <= editorAttributesLastExtraClef)
+        || (code >= RoutineCode::FirstMoveableFifteenthClef && code <= RoutineCode::LastMoveableFifteenthClef);
 }
 
 void editorAttributesToggle(ScoreView& score, int32_t kind, const std::function<void(LMNote&)>& change)

@@ -66,7 +66,8 @@ int32_t GuidoConverter::clefCodeFrom(const std::string& text)
         {"c", 12}, {"tenor", 13}, {"g2+1", 14}, {"g+8", 14}, {"treble+8", 14}, {"treble8va", 14}, {"g2-1", 15},
         {"g2-8", 15}, {"g-8", 15}, {"treble-8", 15}, {"treble8vb", 15}, {"f4-1", 16}, {"f-8", 16}, {"bass-8", 16},
         {"perc1", 17}, {"perc3", 17}, {"perc4", 17}, {"perc5", 17}, {"percussion", 17}, {"g2+2", 320},
-        {"f4-2", 321}, {"f4+1", 329}};
+        {"f4-2", 321}, {"f4+1", 329}, {"g2-2", 394}, {"g-15", 394}, {"treble-15", 394}, {"f4+2", 395},
+        {"f+15", 395}, {"bass+15", 395}};
     for (const auto& alias : aliases)
         if (name == alias.name)
             return alias.code;

@@ -55,6 +55,8 @@ int32_t guidoClefBase(int32_t clef)
         return table[static_cast<std::size_t>(clef - 10)];
     if (clef >= 320 && clef <= 329)
         return table[static_cast<std::size_t>(clef - 311)];
+    if (clef == RoutineCode::TrebleFifteenBelowClef || clef == RoutineCode::BassFifteenAboveClef)
+        return getBaseValue(clef);
     return 37;
 }
 

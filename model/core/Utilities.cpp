@@ -118,11 +118,16 @@ bool isAnyNoteOrRestOrCypher(int32_t code)
 
 // ---- Signs, graphics and texts ------------------------------------------------
 
-bool isAClef(int32_t code) { return in(code, TrebleClef, PercussionClef) || in(code, TrebleQuindicesimaAltaClef, LastExtraClef); }
+bool isAClef(int32_t code)
+{
+    return in(code, TrebleClef, PercussionClef) || in(code, TrebleQuindicesimaAltaClef, LastExtraClef)
+        || in(code, TrebleFifteenBelowClef, BassFifteenAboveClef);
+}
 
 bool isAMoveableClef(int32_t code)
 {
-    return in(code, FirstMoveableClef, LastMoveableClef) || in(code, FirstMoveableExtraClef, LastMoveableExtraClef);
+    return in(code, FirstMoveableClef, LastMoveableClef) || in(code, FirstMoveableExtraClef, LastMoveableExtraClef)
+        || in(code, FirstMoveableFifteenthClef, LastMoveableFifteenthClef);
 }
 
 bool isADynamic(int32_t code) { return in(code, FirstDynamic, LastDynamic); }
@@ -266,6 +271,8 @@ int32_t getBaseValue(int32_t clefCode)
     case SubBassClef: return 23;
     case KeylessClef: return 37;
     case BassOttavaAltaClef: return 32;
+    case TrebleFifteenBelowClef: return 23;
+    case BassFifteenAboveClef: return 39;
     case 330: return 31;
     case 331: return 29;
     case 332: return 23;

@@ -17,7 +17,7 @@ struct ClefNames {
 };
 
 // The GMN names of 326 and 327 follow the line each clef is drawn on.
-constexpr std::array<ClefNames, 28> clefNames {{
+constexpr std::array<ClefNames, 30> clefNames {{
     {10, "Treble Clef", "g2"},
     {11, "Bass Clef", "f4"},
     {12, "Alto Clef", "c3"},
@@ -46,6 +46,8 @@ constexpr std::array<ClefNames, 28> clefNames {{
     {337, "Nothing", "g2"},
     {338, "Nothing", "g2"},
     {339, "Nothing", "g2"},
+    {394, "Treble 15vb Clef", "g2-15"},
+    {395, "Bass 15va Clef", "f4+15"},
 }};
 
 const ClefNames* namesOf(int32_t clefCode)
@@ -75,7 +77,8 @@ std::string_view LMClef::guidoName(int32_t clefCode)
 int32_t LMClef::getClefFrom(std::string_view name)
 {
     for (const ClefNames& names : clefNames) {
-        if (names.code < 330 && names.guidoName == name) {
+        // The clefs written as "g2" for want of a name of their own are not read back.
+        if ((names.code < 330 || names.code > RoutineCode::LastExtraClef) && names.guidoName == name) {
             return names.code;
         }
     }

@@ -56,6 +56,9 @@ public:
     virtual void drawBasso(Drawer& drawer, Canvas& canvas);
     virtual void drawPerc2(Drawer& drawer, Canvas& canvas);
     virtual void drawBassOctUp(Drawer& drawer, Canvas& canvas);
+    // The treble clef with "15" below and the bass clef with "15" above.
+    virtual void drawDoubleTrebleDown(Drawer& drawer, Canvas& canvas);
+    virtual void drawDoubleBassUp(Drawer& drawer, Canvas& canvas);
     virtual void drawMedCClef1(Drawer& drawer, Canvas& canvas);
     virtual void drawMedCClef2(Drawer& drawer, Canvas& canvas);
     virtual void drawMedFClef1(Drawer& drawer, Canvas& canvas);

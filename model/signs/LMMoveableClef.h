@@ -48,6 +48,8 @@ public:
     void drawBasso(Drawer& drawer, Canvas& canvas) override;
     void drawPerc2(Drawer& drawer, Canvas& canvas) override;
     void drawBassOctUp(Drawer& drawer, Canvas& canvas) override;
+    void drawDoubleTrebleDown(Drawer& drawer, Canvas& canvas) override;
+    void drawDoubleBassUp(Drawer& drawer, Canvas& canvas) override;
     void drawMedCClef1(Drawer& drawer, Canvas& canvas) override;
     void drawMedCClef2(Drawer& drawer, Canvas& canvas) override;
     void drawMedFClef1(Drawer& drawer, Canvas& canvas) override;

@@ -42,6 +42,7 @@ const AccidentalSteps* accidentalSteps(int32_t clef, bool sharps)
     case RoutineCode::BassOttavaBassaClef:
     case RoutineCode::BassQuindicesimaBassaClef:
     case RoutineCode::BassQuindicesimaAltaClef:
+    case RoutineCode::BassFifteenAboveClef:
     case RoutineCode::BassOttavaAltaClef: return sharps ? &sharpBass : &flatBass;
     case RoutineCode::AltoClef: return sharps ? &sharpAlto : &flatAlto;
     case RoutineCode::TenorClef: return sharps ? &sharpTenor : &flatTenor;

@@ -34,13 +34,14 @@ TEST(ObjectInformation, KindNamesByRoutineCode)
     const std::vector<std::pair<int32_t, std::string>> rows {
         {651, "ML Half Rest"}, {596, "Grace Beam Down"}, {74, "Nothing"}, {0, "Nothing"}, {1, "Five Line Staff"},
         {164, "D Whole Gracenote "}, {606, "LM Single Angled Beam "}, {659, "LM Grace 32nd Note"},
-        {660, "Nothing"}, {-1, "Nothing"}, {100000, "Nothing"}};
+        {660, "Nothing"}, {-1, "Nothing"}, {100000, "Nothing"}, {394, "Treble 15vb Clef"}, {395, "Bass 15va Clef"},
+        {494, "Treble 15vb Clef"}, {495, "Bass 15va Clef"}};
     for (const auto& [code, name] : rows)
         EXPECT_EQ(ObjectInformation::imageType(code), name) << code;
     int32_t nothing = 0;
     for (int32_t code = 0; code < ObjectInformation::kindNameCount; ++code)
         nothing += ObjectInformation::imageType(code) == "Nothing" ? 1 : 0;
-    EXPECT_EQ(nothing, 250);
+    EXPECT_EQ(nothing, 246);
 }
 
 // Positions count from 1 for the user; points are cut toward zero.

@@ -82,8 +82,9 @@ TEST(RoutineCodePredicates, AnswerExactlyTheirSets)
         {"isAnyNoteOrCypher", isAnyNoteOrCypher, join({anyNote, {{485, 486}}})},
         {"isAnyNoteOrRestOrCypher", isAnyNoteOrRestOrCypher,
             join({anyNote, {{80, 89}, {310, 317}, {485, 486}}})},
-        {"isAClef", isAClef, {{10, 17}, {320, 339}}},
-        {"isAMoveableClef", isAMoveableClef, {{110, 117}, {420, 439}}},
+        // 394 and 395: the treble clef two octaves down and the bass clef two up.
+        {"isAClef", isAClef, {{10, 17}, {320, 339}, {394, 395}}},
+        {"isAMoveableClef", isAMoveableClef, {{110, 117}, {420, 439}, {494, 495}}},
         {"isADynamic", isADynamic, {{39, 63}}},
         {"isADynamicOrCresc", isADynamicOrCresc, {{39, 63}, {145, 145}}},
         {"isATuplet", isATuplet, {{30, 30}}},

@@ -1,0 +1,263 @@
+// The commands that add, delete and move measures, done as a user does them
+// (the Measures menu, the inspector's layout pane), leave the pages as an
+// imported score's: a last system much shorter than the line at its own
+// spacing, every page but the last spread down its height. Each command is
+// one undo step whose Undo gives back the score's bytes and whose Redo the
+// changed bytes. The fixtures are the printed-pages MusicXML files: nine
+// bars of quarters four to a system (the ninth alone) and eight.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Controller.h"
+#include "document/score/ScoreView.h"
+#include "editing/undo/Undoer.h"
+#include "layout/Formatter.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/pages/MSpine.h"
+#include "model/pages/Page.h"
+#include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
+#include "tests/support/MenuWalk.h"
+#include "tests/support/QuietProgram.h"
+#include "views/InspectorWindow.h"
+#include "views/ScoreWindow.h"
+#include "views/panels/LayoutPane.h"
+
+namespace tessarel {
+namespace {
+namespace printed_pages_window_test {
+
+using test::MenuWalk;
+
+std::filesystem::path fixture(const char* file)
+{
+    return std::filesystem::path(TESSAREL_TEST_FIXTURES_DIR) / "printed-pages" / file;
+}
+
+System& lastSystemOf(ScoreView& score) { return *score.pageList().back()->systemList().back(); }
+
+// How much of the staff's length the music takes, to the last barline.
+float shareOfLine(const System& system)
+{
+    const LMStaff& staff = *system.topStaff();
+    return (system.lastBarline() - staff.x1()) / (staff.x2() - staff.x1());
+}
+
+// The spacing a quarter note gets in the system's first measure.
+float firstBeatWidth(const System& system)
+{
+    const MSpine& spine = *system.systemSpine().front();
+    return spine.getBeatPos(1.0f) - spine.getBeatPos(0.0f);
+}
+
+// From the bottom line of a page's first system to the top line of its second.
+float firstGapOf(const Page& page)
+{
+    const auto& systems = page.systemList();
+    return systems.size() < 2 ? 0.0f : systems[0]->bottomStaff()->bottom() - systems[1]->topStaff()->top();
+}
+
+// The last system much shorter than its line, spaced about as the line
+// above: neither squeezed nor stretched over the line (a lone bar stretched
+// so takes four times the room).
+void expectRaggedLastSystem(ScoreView& score)
+{
+    const System& last = lastSystemOf(score);
+    const System* above = score.prevSystem(&last);
+    ASSERT_NE(above, nullptr);
+    EXPECT_LT(shareOfLine(last), Formatter::raggedLastShare);
+    EXPECT_GT(firstBeatWidth(last), 0.9f * firstBeatWidth(*above));
+    EXPECT_LT(firstBeatWidth(last), 1.5f * firstBeatWidth(*above));
+}
+
+// The last page keeps its natural spacing: its systems stand closer than
+// the first page's, which is spread.
+void expectNaturalLastPage(ScoreView& score)
+{
+    const Page& first = *score.pageList().front();
+    const Page& last = *score.pageList().back();
+    ASSERT_NE(&first, &last);
+    ASSERT_EQ(last.systemList().size(), 2u);
+    EXPECT_LT(firstGapOf(last) + 10.0f, firstGapOf(first));
+}
+
+struct Window {
+    test::QuietProgram& run;
+    ScoreWindow& window;
+    ScoreView& score() { return *window.score(); }
+
+    // A Measures menu item, opened and chosen as the user does.
+    void choose(const QString& title)
+    {
+        QAction* item = MenuWalk::find(window, {QStringLiteral("Measures"), title});
+        ASSERT_NE(item, nullptr) << title.toStdString();
+        for (QMenu* menu = qobject_cast<QMenu*>(item->parent()); menu != nullptr;
+             menu = qobject_cast<QMenu*>(menu->parent()))
+            emit menu->aboutToShow();
+        ASSERT_TRUE(item->isEnabled()) << title.toStdString();
+        item->trigger();
+        QApplication::processEvents();
+    }
+
+    LayoutPane& layoutPane()
+    {
+        run.app.controlPanel();
+        auto* pane = qobject_cast<LayoutPane*>(run.app.editPanel()->paneContent(6));
+        EXPECT_NE(pane, nullptr);
+        return *pane;
+    }
+
+    // A button of one of the layout pane's groups.
+    void click(const QString& group, const QString& button)
+    {
+        for (QGroupBox* box : layoutPane().findChildren<QGroupBox*>())
+            if (box->title() == group)
+                for (QPushButton* found : box->findChildren<QPushButton*>())
+                    if (found->text() == button) {
+                        found->click();
+                        QApplication::processEvents();
+                        return;
+                    }
+        ADD_FAILURE() << "no " << button.toStdString() << " in " << group.toStdString();
+    }
+};
+
+struct Case {
+    const char* name;
+    const char* file;
+    // The insertion cursor's measure before the command.
+    int32_t cursor;
+    // Run first, as the score the command finds (none when empty).
+    std::function<void(Window&)> prepare;
+    std::function<void(Window&)> command;
+    // What the command's pages show; given the score as it opened.
+    std::function<void(ScoreView&, float firstGapBefore)> check;
+};
+
+const std::vector<Case>& cases()
+{
+    static const std::vector<Case> all {
+        {"the last bars deleted down to one", "full-last-system.musicxml", 7,
+            // Each deletion drops the undo records before it (they would name
+            // the later measures one too late): the last one is tried.
+            [](Window& w) {
+                for (int i = 0; i < 2; ++i)
+                    w.choose(QStringLiteral("Delete Measure"));
+            },
+            [](Window& w) { w.choose(QStringLiteral("Delete Measure")); },
+            [](ScoreView& score, float) {
+                EXPECT_EQ(lastSystemOf(score).mInSystem(), 1);
+                expectRaggedLastSystem(score);
+            }},
+        {"a blank bar beside the lone last one", "lone-last-measure.musicxml", 8,
+            nullptr,
+            [](Window& w) { w.choose(QStringLiteral("Insert Blank Measure")); },
+            [](ScoreView& score, float) {
+                EXPECT_EQ(lastSystemOf(score).mInSystem(), 2);
+                expectRaggedLastSystem(score);
+                // Two bars take more of the line than the one did.
+                EXPECT_GT(shareOfLine(lastSystemOf(score)), 0.2f);
+            }},
+        {"the last bar wrapped onto a page of its own", "full-last-system.musicxml", 4,
+            nullptr,
+            [](Window& w) { w.click(QStringLiteral("Measures in a system"), QStringLiteral("Wrap Forward")); },
+            [](ScoreView& score, float firstGapBefore) {
+                ASSERT_EQ(score.pageList().size(), 2u);
+                const Page& first = *score.pageList().front();
+                ASSERT_EQ(first.systemList().size(), 2u);
+                // No longer the last page: its two systems stand apart.
+                const float space = first.systemList().front()->topStaff()->staffLine();
+                EXPECT_GT(firstGapOf(first), firstGapBefore + 2.0f * space);
+                // The new page's second system is of new empty bars: the
+                // line is full, as a new score's.
+                expectNaturalLastPage(score);
+            }},
+        {"two systems a page", "lone-last-measure.musicxml", 0,
+            nullptr,
+            [](Window& w) {
+                LayoutPane& pane = w.layoutPane();
+                pane.sysOnPageOutlet()->setValue(2);
+                pane.sysWrapOutlet()->setCurrentIndex(1);
+                w.click(QStringLiteral("Systems on a page"), QStringLiteral("Apply"));
+            },
+            [](ScoreView& score, float firstGapBefore) {
+                ASSERT_EQ(score.pageList().size(), 2u);
+                const Page& first = *score.pageList().front();
+                ASSERT_EQ(first.systemList().size(), 2u);
+                const float space = first.systemList().front()->topStaff()->staffLine();
+                EXPECT_GT(firstGapOf(first), firstGapBefore + 2.0f * space);
+                // The lone bar, no longer the score's last, fills its line
+                // as every system but the last does.
+                const System& lone = *score.pageList().back()->systemList().front();
+                EXPECT_EQ(lone.mInSystem(), 1);
+                EXPECT_NEAR(shareOfLine(lone), 1.0f, 0.01f);
+                expectNaturalLastPage(score);
+            }},
+    };
+    return all;
+}
+
+TEST(PrintedPagesWindowTest, MeasureCommandsLayPagesAsPrintedAndUndoToTheByte)
+{
+    test::QuietProgram run;
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        ScoreWindow* opened = run.app.openFile(fixture(c.file));
+        ASSERT_NE(opened, nullptr);
+        Window w {run, *opened};
+        ScoreView& score = w.score();
+        run.app.controller().setMainWindowScore(&score);
+        score.setCursor(0, c.cursor);
+        opened->refresh();
+        run.app.updateEditItems(*opened);
+        if (c.prepare) {
+            c.prepare(w);
+            opened->refresh();
+            run.app.updateEditItems(*opened);
+        }
+        const float firstGapBefore = firstGapOf(*score.pageList().front());
+        QAction* undo = opened->findChild<QAction*>(QStringLiteral("undoMenu"));
+        QAction* redo = opened->findChild<QAction*>(QStringLiteral("redoMenu"));
+        ASSERT_NE(undo, nullptr);
+        ASSERT_NE(redo, nullptr);
+        const std::vector<uint8_t> before = MenuWalk::bytesOf(run.app, score);
+        c.command(w);
+        opened->refresh();
+        run.app.updateEditItems(*opened);
+        c.check(w.score(), firstGapBefore);
+        const std::vector<uint8_t> after = MenuWalk::bytesOf(run.app, w.score());
+        ASSERT_NE(after, before) << "the command changes the score";
+        // Every step the command made undone, then redone.
+        const Undoer& undoer = w.score().undoer();
+        int32_t steps = 0;
+        while (undoer.canUndo() && MenuWalk::bytesOf(run.app, w.score()) != before && steps < 8) {
+            EXPECT_TRUE(undo->isEnabled());
+            undo->trigger();
+            ++steps;
+        }
+        EXPECT_TRUE(MenuWalk::bytesOf(run.app, w.score()) == before) << "Undo gives the score back";
+        for (int32_t k = 0; k < steps; ++k) {
+            EXPECT_TRUE(redo->isEnabled());
+            redo->trigger();
+        }
+        EXPECT_TRUE(MenuWalk::bytesOf(run.app, w.score()) == after) << "Redo gives the change back";
+        c.check(w.score(), firstGapBefore);
+        MenuWalk::close(*opened);
+    }
+}
+
+}  // namespace printed_pages_window_test
+}  // namespace
+}  // namespace tessarel
