@@ -314,30 +314,12 @@ const SessionAction& sessionDraw(SessionRandom& random)
     return actions.back();
 }
 
-// Undoes (or redoes) steps until `records` records have run: a menu item's
-// records are one step, which one Undo takes whole.
-void sessionStepThrough(test::SessionWindow& w, int32_t records, bool undo)
-{
-    const Undoer& undoer = w.score().undoer();
-    for (int32_t done = 0; done < records;) {
-        const int32_t before = undoer.currentUndoPos();
-        if (undo)
-            w.undo();
-        else
-            w.redo();
-        const int32_t moved = undo ? undoer.currentUndoPos() - before : before - undoer.currentUndoPos();
-        if (moved <= 0)
-            return;
-        done += moved;
-    }
-}
-
 // Undoes `records` records and checks the bytes against `expected`, then
 // redoes them and checks against `edited`; false with the failure added.
 bool sessionUndoAndRedo(test::SessionWindow& w, int32_t records, const std::vector<uint8_t>& expected,
     const std::vector<uint8_t>& edited, const std::string& what, const std::string& history)
 {
-    sessionStepThrough(w, records, true);
+    w.stepThrough(records, true);
     const std::vector<uint8_t> undone = w.bytes();
     if (undone != expected) {
         dumpEncodings(expected, undone, edited);
@@ -346,7 +328,7 @@ bool sessionUndoAndRedo(test::SessionWindow& w, int32_t records, const std::vect
                       << history;
         return false;
     }
-    sessionStepThrough(w, records, false);
+    w.stepThrough(records, false);
     const std::vector<uint8_t> redone = w.bytes();
     if (redone != edited) {
         dumpEncodings(edited, redone);

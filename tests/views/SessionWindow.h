@@ -154,6 +154,24 @@ struct SessionWindow {
     }
     void undo() { run.app.undoOrRedo(*window, true); }
     void redo() { run.app.undoOrRedo(*window, false); }
+    // Undoes (or redoes) steps, as the Edit menu does, until `records` records
+    // have run: a menu item's records are one step, which one Undo takes
+    // whole, so counting Undos by records would take the steps before along.
+    void stepThrough(int32_t records, bool undoing)
+    {
+        const Undoer& undoer = score().undoer();
+        for (int32_t done = 0; done < records;) {
+            const int32_t before = undoer.currentUndoPos();
+            if (undoing)
+                undo();
+            else
+                redo();
+            const int32_t moved = undoing ? undoer.currentUndoPos() - before : before - undoer.currentUndoPos();
+            if (moved <= 0)
+                return;
+            done += moved;
+        }
+    }
 
     // The page point at a beat of a measure, steps above the bottom line of
     // the system's first staff (negative: below it).

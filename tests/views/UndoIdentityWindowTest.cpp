@@ -224,11 +224,9 @@ void playRounds(test::SessionWindow& w, std::initializer_list<std::initializer_l
         // A dropped list holds only what was recorded after the drop.
         const int32_t records = w.recordsSince(w.score().undoer().timesDropped() != drops ? nullptr : newest);
         encoded();
-        for (int32_t i = 0; i < records; ++i)
-            w.undo();
+        w.stepThrough(records, true);
         encoded();
-        for (int32_t i = 0; i < records; ++i)
-            w.redo();
+        w.stepThrough(records, false);
         encoded();
     }
 }
@@ -261,14 +259,12 @@ int32_t expectStepUndoesAndRedoes(test::SessionWindow& w, const std::function<vo
     const int32_t records = w.recordsSince(w.score().undoer().timesDropped() != drops ? nullptr : newest);
     const std::vector<uint8_t> edited = w.bytes();
     for (const char* const cycle : {"", " again"}) {
-        for (int32_t i = 0; i < records; ++i)
-            w.undo();
+        w.stepThrough(records, true);
         const std::vector<uint8_t> undone = w.bytes();
         dumpFailedEncodings(before, undone);
         EXPECT_TRUE(undone == before) << what << ": undo" << cycle << " differs at byte "
                                       << test::firstDifference(undone, before) << " of " << before.size();
-        for (int32_t i = 0; i < records; ++i)
-            w.redo();
+        w.stepThrough(records, false);
         const std::vector<uint8_t> redone = w.bytes();
         dumpFailedEncodings(edited, redone);
         EXPECT_TRUE(redone == edited) << what << ": redo" << cycle << " differs at byte "
