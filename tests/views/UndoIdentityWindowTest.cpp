@@ -2031,5 +2031,19 @@ TEST(UndoIdentityWindowTest, UndoingBuildChordGivesTheChordAHeadLeftItsStateBack
     expectStepUndoesAndRedoes(w, [&w] { play(w, {"menu Notes>Stems, Ties and Slurs>Build Chord"}); }, "Build Chord");
 }
 
+// A blank system inserted before a later system places the first measure's
+// time signature on its first beat; notes entered further on widen their
+// measure and the system shares its width again, moving that beat. Undo
+// gives the time signature the place it had with the spacing given back,
+// as it does the note on that beat.
+TEST(UndoIdentityWindowTest, AnEntryRespacingTheSystemUndoesTheTimeSignaturesPlace)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    playRounds(w, {{"drop", "structure measure", "value h"}, {"cursor 11 0 -3", "structure before", "cursor 3 0 -4"},
+                      {"note 1^", "note 5v", "rest"}});
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 3v"}); }, "an entry respacing the system");
+}
+
 }  // namespace
 }  // namespace tessarel
