@@ -2045,5 +2045,21 @@ TEST(UndoIdentityWindowTest, AnEntryRespacingTheSystemUndoesTheTimeSignaturesPla
     expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 3v"}); }, "an entry respacing the system");
 }
 
+// Rests to Notes leaves the rests it replaced selected, out of the score;
+// Remove All Rests then acts only on rests standing in the score, so its
+// undo puts none of them back beside the notes that replaced them.
+TEST(UndoIdentityWindowTest, RemoveAllRestsAfterRestsToNotesUndoesToTheNotesAlone)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 4", "value q", "rest", "rest"});
+    useTool(w, PageTools::Select);
+    w.score().setEditList(w.score().measureMaster().measureAt(0, 1)->noteList());
+    play(w, {"menu Notes>Stems, Ties and Slurs>Rests to Notes"});
+    ASSERT_EQ(test::describeVoice(w.score()).find("rest"), std::string::npos) << test::describeVoice(w.score());
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"menu Notes>Rests and Barlines>Remove All Rests"}); }, "Remove All Rests");
+    EXPECT_EQ(test::describeVoice(w.score()).find("rest"), std::string::npos) << test::describeVoice(w.score());
+}
+
 }  // namespace
 }  // namespace tessarel
