@@ -2061,5 +2061,17 @@ TEST(UndoIdentityWindowTest, RemoveAllRestsAfterRestsToNotesUndoesToTheNotesAlon
     EXPECT_EQ(test::describeVoice(w.score()).find("rest"), std::string::npos) << test::describeVoice(w.score());
 }
 
+// A staccato on a note that a chord then forms around, replaced by a tenuto:
+// the chord took the staccato over from the note, and the tenuto frees it,
+// setting the chord's own playback length. Undo gives the staccato back as it
+// stood, for the note it was made for, and the chord its own length.
+TEST(UndoIdentityWindowTest, UndoingAnArticulationReplacedOnAChordGivesTheOldOneBackAsItStood)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 4", "value q", "note 4v", "pop-up 7", "chord 3"});
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"pop-up 8"}); }, "a tenuto over a staccato");
+}
+
 }  // namespace
 }  // namespace tessarel
