@@ -28,6 +28,7 @@
 #include "interaction/tools/PageTools.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
+#include "model/lines/LMGraphics.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/measures/Measure.h"
 #include "model/notes/LMChord.h"
@@ -2071,6 +2072,25 @@ TEST(UndoIdentityWindowTest, UndoingAnArticulationReplacedOnAChordGivesTheOldOne
     ASSERT_NE(w.window, nullptr);
     play(w, {"cursor 1 0 4", "value q", "note 4v", "pop-up 7", "chord 3"});
     expectStepUndoesAndRedoes(w, [&w] { play(w, {"pop-up 8"}); }, "a tenuto over a staccato");
+}
+
+// A pedal line from the last rest of the first system to the first rest of
+// the next, and a blank measure inserted in that next system: the line's end
+// follows the system's spacing, and the area of the measure it stands in takes
+// in the line's. Undo gives both back as they stood, not only the places of
+// the system's own measures.
+TEST(UndoIdentityWindowTest, ABlankMeasureUndoesALineEndingInItsSystem)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    const int32_t next = firstMeasureOfNextSystem(w, 0);
+    ASSERT_GT(next, 0);
+    play(w, {"value h", "cursor " + std::to_string(next - 1) + " 2 3", "rest", "rest"});
+    const MeasureMaster& store = w.score().measureMaster();
+    useTool(w, PageTools::Select);
+    w.score().setEditList({store.measureAt(0, next - 1)->noteList().back(), store.measureAt(0, next)->noteList().front()});
+    play(w, {"menu Notes>Lines>Create Pedal", "cursor " + std::to_string(next + 1) + " 0 3"});
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"drop", "structure measure"}); }, "a blank measure");
 }
 
 }  // namespace
