@@ -282,6 +282,16 @@ EditorClipboard::ImageList EditorClipboard::buildCopyOf(const ImageList& list)
     return copies;
 }
 
+EditorClipboard::ImageList EditorClipboard::standingInScore(const ImageList& list, const Score& score)
+{
+    ImageList standing;
+    standing.reserve(list.size());
+    for (const auto& image : list)
+        if (image && (!isAnyNoteOrRest(image->routineCode()) || ImageTransfer::standsInScore(score, *image)))
+            standing.push_back(image);
+    return standing;
+}
+
 // ---- Commands -------------------------------------------------------------------------------
 
 void EditorClipboard::removeSelection(ScoreView& score, int32_t kind, bool writeFirst)
@@ -290,7 +300,7 @@ void EditorClipboard::removeSelection(ScoreView& score, int32_t kind, bool write
     const ImageList selection = removeTimeSig(score.editList());
     if (writeFirst) {
         m_pasteboard.declareTypes({ std::string(Pasteboard::TessarelPboardType) });
-        m_pasteboard.setData(Pasteboard::TessarelPboardType, archiveList(selection, score));
+        m_pasteboard.setData(Pasteboard::TessarelPboardType, archiveList(standingInScore(selection, score), score));
     }
     ImageList removed;
     removed.reserve(selection.size());
@@ -326,7 +336,7 @@ void EditorClipboard::doCut(ScoreView& score)
 void EditorClipboard::qvCopy(ScoreView& score)
 {
     m_pasteboard.declareTypes({ std::string(Pasteboard::TessarelPboardType) });
-    m_pasteboard.setData(Pasteboard::TessarelPboardType, archiveList(score.editList(), score));
+    m_pasteboard.setData(Pasteboard::TessarelPboardType, archiveList(standingInScore(score.editList(), score), score));
 }
 
 void EditorClipboard::doCopy(ScoreView& score)

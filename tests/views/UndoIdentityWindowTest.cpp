@@ -2093,5 +2093,18 @@ TEST(UndoIdentityWindowTest, ABlankMeasureUndoesALineEndingInItsSystem)
     expectStepUndoesAndRedoes(w, [&w] { play(w, {"drop", "structure measure"}); }, "a blank measure");
 }
 
+// Notes to Rests leaves the notes it replaced selected, out of the score: Copy
+// then writes only what stands in the score, the rests, and an exact paste of
+// them undoes and redoes to the byte.
+TEST(UndoIdentityWindowTest, CopyAfterNotesToRestsTakesOnlyTheRests)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    play(w, {"value h", "note 4v", "menu Rhythm>Notes to Rests", "copy"});
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"exact paste"}); }, "an exact paste");
+    EXPECT_EQ(test::describeVoice(w.score()).find("note"), std::string::npos) << test::describeVoice(w.score());
+}
+
 }  // namespace
 }  // namespace tessarel
