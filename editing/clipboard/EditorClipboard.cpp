@@ -311,6 +311,11 @@ void EditorClipboard::removeSelection(ScoreView& score, int32_t kind, bool write
         if (image->routineCode() != RoutineCode::Tuplet && ImageTransfer::standsInScore(score, *image))
             removed.push_back(image);
     score.undoer().recordRemovedImages(kind, removed);
+    // A chord a note leaves, as it stands with the note, for the way back:
+    // putting the note back places the chord anew, which need not give what
+    // it was (a head end the arrows left where it stood).
+    for (const auto& image : removed)
+        score.undoer().keepChordStateOf(image);
     // The record keeps the spacing of the notes' measures; a cut may also take
     // clefs and signatures, whose measures space anew without them.
     score.undoer().keepSpinesOf(removed);

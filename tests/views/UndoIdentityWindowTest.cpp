@@ -2106,5 +2106,17 @@ TEST(UndoIdentityWindowTest, CopyAfterNotesToRestsTakesOnlyTheRests)
     EXPECT_EQ(test::describeVoice(w.score()).find("note"), std::string::npos) << test::describeVoice(w.score());
 }
 
+// A chord's new head nudged by an arrow, then cut: the nudge leaves the
+// chord's head end where it stood. Undo puts the head back into the chord
+// with the chord's state as it stood with it, not as placing it anew gives.
+TEST(UndoIdentityWindowTest, UndoingACutChordHeadGivesTheChordItsStateBack)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    playRounds(w, {{"chord 5", "value s"}, {"note 4v"}});
+    play(w, {"chord 5", "pop-up 27"});
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"cut"}); }, "a cut chord head");
+}
+
 }  // namespace
 }  // namespace tessarel
