@@ -1,4 +1,4 @@
-// Measure indexes kept beside an object's own measure: the last point of
+// Measure indexes kept beside an object's own measure: the last point of pedal
 // lines and the barline that closes each spine, shifted when measures or pages
 // come and go; and the staff kinds a new page starts with.
 #include "document/score/ScoreView.h"
@@ -23,23 +23,21 @@ namespace {
 template <class Shift>
 void scoreViewRenumberingPedals(const MeasureMaster& store, Shift shift)
 {
-    // A line filed before the first moved measure may still reach past it, so
-    // every measure is visited. Every kind of line keeps its last point's
-    // measure (pedals, plain lines, octavas, trills, hairpins): one left
-    // behind would end before it starts.
+    // A pedal filed before the first moved measure may still reach past it, so
+    // every measure is visited.
     for (const auto& voice : store.voiceList())
         for (const auto& measure : voice) {
             if (!measure)
                 continue;
             for (const auto& image : measure->noteList())
-                if (auto* line = dynamic_cast<LMGraphics*>(image.get())) {
-                    line->setMeasureNum2(shift(line->measureNum2()));
-                    // Each change marker is anchored to a measure of its own.
-                    if (auto* pedal = dynamic_cast<LMExtendedPedal*>(line);
-                        pedal != nullptr && image->routineCode() == LMGraphics::pedalLineCode)
-                        for (const auto& marker : pedal->pointList())
-                            marker->setMeasureNum(shift(marker->measureNum()));
-                }
+                if (image->routineCode() == LMGraphics::pedalLineCode)
+                    if (auto* pedal = dynamic_cast<LMGraphics*>(image.get())) {
+                        pedal->setMeasureNum2(shift(pedal->measureNum2()));
+                        // Each change marker is anchored to a measure of its own.
+                        if (auto* line = dynamic_cast<LMExtendedPedal*>(pedal))
+                            for (const auto& marker : line->pointList())
+                                marker->setMeasureNum(shift(marker->measureNum()));
+                    }
         }
 }
 

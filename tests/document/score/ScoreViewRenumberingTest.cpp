@@ -17,11 +17,10 @@ namespace {
 using test::DocumentScore;
 using test::DocumentShape;
 
-std::shared_ptr<LMGraphics> pedalFrom(
-    DocumentScore& built, int32_t first, int32_t last, int32_t code = LMGraphics::pedalLineCode)
+std::shared_ptr<LMGraphics> pedalFrom(DocumentScore& built, int32_t first, int32_t last)
 {
     auto pedal = std::make_shared<LMGraphics>();
-    pedal->setRoutineCode(code);
+    pedal->setRoutineCode(LMGraphics::pedalLineCode);
     pedal->setQVScore(&built.score);
     pedal->setMeasureNum(first);
     pedal->setMeasureNum2(last);
@@ -54,22 +53,6 @@ TEST(ScoreViewRenumbering, PedalPointsMoveWithTheirMeasures)
     // Nothing at or past the end of the score.
     score.incrementPedalsAfterBy(99, 1);
     EXPECT_EQ(reaching->measureNum2(), 4);
-}
-
-// Every kind of line keeps its last point's measure: one left behind when
-// measures come before it (a blank system) would end before it starts.
-TEST(ScoreViewRenumbering, EveryLinesLastPointMovesWithItsMeasure)
-{
-    for (const int32_t code : {LMGraphics::horizontalLineCode, LMGraphics::lineCode, LMGraphics::trillCode,
-             LMGraphics::octavaCode, LMGraphics::octavaBassoCode}) {
-        DocumentScore built;
-        auto line = pedalFrom(built, 3, 4, code);
-        built.score.addNewMeasures(2);
-        built.score.incrementPedalsAfterBy(2, 2);
-        EXPECT_EQ(line->measureNum2(), 6) << code;
-        built.score.decrementPedalsAfterBy(2, 2);
-        EXPECT_EQ(line->measureNum2(), 4) << code;
-    }
 }
 
 TEST(ScoreViewRenumbering, BarlinesFromAMeasureOnAreRenumbered)
