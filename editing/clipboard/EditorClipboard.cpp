@@ -282,6 +282,16 @@ EditorClipboard::ImageList EditorClipboard::buildCopyOf(const ImageList& list)
     return copies;
 }
 
+EditorClipboard::ImageList EditorClipboard::standingInScore(const ImageList& list, const Score& score)
+{
+    ImageList standing;
+    standing.reserve(list.size());
+    for (const auto& image : list)
+        if (image && (!isAnyNoteOrRest(image->routineCode()) || ImageTransfer::standsInScore(score, *image)))
+            standing.push_back(image);
+    return standing;
+}
+
 // ---- Commands -------------------------------------------------------------------------------
 
 void EditorClipboard::removeSelection(ScoreView& score, int32_t kind, bool writeFirst)
@@ -290,7 +300,7 @@ void EditorClipboard::removeSelection(ScoreView& score, int32_t kind, bool write
     const ImageList selection = removeTimeSig(score.editList());
     if (writeFirst) {
         m_pasteboard.declareTypes({ std::string(Pasteboard::TessarelPboardType) });
-        m_pasteboard.setData(Pasteboard::TessarelPboardType, archiveList(selection, score));
+        m_pasteboard.setData(Pasteboard::TessarelPboardType, archiveList(standingInScore(selection, score), score));
     }
     ImageList removed;
     removed.reserve(selection.size());
@@ -301,6 +311,11 @@ void EditorClipboard::removeSelection(ScoreView& score, int32_t kind, bool write
         if (image->routineCode() != RoutineCode::Tuplet && ImageTransfer::standsInScore(score, *image))
             removed.push_back(image);
     score.undoer().recordRemovedImages(kind, removed);
+    // A chord a note leaves, as it stands with the note, for the way back:
+    // putting the note back places the chord anew, which need not give what
+    // it was (a head end the arrows left where it stood).
+    for (const auto& image : removed)
+        score.undoer().keepChordStateOf(image);
     // The record keeps the spacing of the notes' measures; a cut may also take
     // clefs and signatures, whose measures space anew without them.
     score.undoer().keepSpinesOf(removed);
@@ -326,7 +341,7 @@ void EditorClipboard::doCut(ScoreView& score)
 void EditorClipboard::qvCopy(ScoreView& score)
 {
     m_pasteboard.declareTypes({ std::string(Pasteboard::TessarelPboardType) });
-    m_pasteboard.setData(Pasteboard::TessarelPboardType, archiveList(score.editList(), score));
+    m_pasteboard.setData(Pasteboard::TessarelPboardType, archiveList(standingInScore(score.editList(), score), score));
 }
 
 void EditorClipboard::doCopy(ScoreView& score)

@@ -78,6 +78,9 @@ public:
     // A chord all of whose notes are in the list stands in their place, once,
     // so that it leaves the score and comes back whole.
     static ImageList wholeChords(const ImageList& list);
+    // The list without the notes and rests out of the score: a command that
+    // replaced some (Notes to Rests, Swallow Ties) leaves them selected.
+    static ImageList standingInScore(const ImageList& list, const Score& score);
 
     // ---- Commands on the score's selection ---------------------------------------------
     // Removes the selection (time signatures, movable clefs and tuplets stay)

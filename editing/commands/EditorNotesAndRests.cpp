@@ -510,6 +510,10 @@ void Editor::editRemoveAllRests(ScoreView& score)
         const int32_t code = image->routineCode();
         if (!isAnyRest(code) && code != RoutineCode::MeasureRestSign)
             continue;
+        // A rest a conversion took out stays selected; its undo must not
+        // put it into the score beside the note that replaced it.
+        if (!ImageTransfer::standsInScore(score, *image))
+            continue;
         undoer.addNextImage(image);
         undoer.keepMeasureOrder(image->voiceNum(), image->measureNum());
         removed.push_back(image);

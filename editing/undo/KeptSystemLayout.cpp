@@ -8,6 +8,7 @@
 #include "model/beams/TupletMember.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
+#include "model/lines/LMGraphics.h"
 #include "model/lines/LMSmartSlur.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
@@ -73,6 +74,24 @@ KeptSystemLayout KeptSystemLayout::of(const Score& score, System* system)
                     once(groups, grouped.beam());
                 for (int32_t level = 1; level <= 2; ++level)
                     once(brackets, grouped.tupletImage(level));
+            }
+        }
+    }
+    // A line standing in another measure whose end is in the system takes
+    // that end from the system's spacing.
+    for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
+        for (int32_t m = 0; m < store.measureCount(); ++m) {
+            if (m >= system->firstMeasure() && m <= system->lastMeasure())
+                continue;
+            const Measure* measure = store.measureAt(voice, m);
+            if (measure == nullptr)
+                continue;
+            for (const auto& entry : measure->noteList()) {
+                const auto* line = dynamic_cast<const LMGraphics*>(entry.get());
+                if (line == nullptr || line->measureNum2() < system->firstMeasure()
+                    || line->measureNum2() > system->lastMeasure())
+                    continue;
+                events.push_back(entry);
             }
         }
     }

@@ -22,7 +22,8 @@ class Score;
 // back as it stood: the spacing of each of its spines, the system's area and
 // layout flags, where every object of its measures in every voice stands
 // (chord members, the beams with their runs and the brackets of its events
-// included: ends and area, a text's frame, a note's sign and duration bar's end), and so the barlines and the
+// included: ends and area, a text's frame, a note's sign and duration bar's end),
+// the lines of other measures that end in it, and so the barlines and the
 // signatures its measures and the next system's first show, and the measure
 // numbers and shown signatures from the system on, which a renumbering and
 // the check of cautionary signatures decide anew. Deleting a measure whole keeps

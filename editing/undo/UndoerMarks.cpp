@@ -186,7 +186,14 @@ void undoerMarksAttachArticulation(LMNote& live, std::shared_ptr<LMArticulation>
     if (!articulation)
         return;
     if (auto* chord = dynamic_cast<LMChord*>(&live)) {
+        // A sign the chord took over from the note it was formed around
+        // still stands for that note (its place follows that note's stem),
+        // and goes back so.
+        LMNote* stoodFor = articulation->noteAssoc();
+        LMArticulation& sign = *articulation;
         chord->addArticulationSoft(std::move(articulation));
+        if (stoodFor != nullptr && stoodFor->chord() == chord)
+            sign.setNoteAssoc(stoodFor);
         return;
     }
     live.addArticulationSoft(std::move(articulation));
@@ -246,7 +253,20 @@ void undoerMarksArticulations(const Undoer::ImageList& images, const Undoer::Ima
 }
 
 // The same trade with what a record kept as values: the articulation in its
-// marks, velocity and playback length (its bits) two values a carrier.
+// marks, then four values a carrier: the velocity and playback length (its
+// bits) it plays, and those it holds itself. A chord plays its members'
+// values, but holds its own, which a replaced articulation resets
+// (`LMNote::freeArticulation`) and the file keeps.
+constexpr std::size_t undoerMarksValuesEach = 4;
+
+void undoerMarksKeepValues(std::vector<int32_t>& values, std::size_t at, const LMNote& note)
+{
+    values[at] = undoerMarksPlayedVelocity(note);
+    values[at + 1] = std::bit_cast<int32_t>(undoerMarksPlayedRelDur(note));
+    values[at + 2] = note.velocity();
+    values[at + 3] = std::bit_cast<int32_t>(note.relDur());
+}
+
 bool undoerMarksKeptArticulations(UndoRecord* record, std::size_t copies)
 {
     if (record == nullptr)
@@ -254,22 +274,24 @@ bool undoerMarksKeptArticulations(UndoRecord* record, std::size_t copies)
     const Undoer::ImageList& images = record->imageList();
     std::vector<std::shared_ptr<LMImage>>& marks = record->keptMarks();
     std::vector<int32_t>& values = record->keptValues();
-    if (copies != 0 || marks.size() != images.size() || values.size() != 2 * images.size())
+    if (copies != 0 || marks.size() != images.size() || values.size() != undoerMarksValuesEach * images.size())
         return false;
     for (std::size_t i = 0; i < images.size(); ++i) {
         auto* live = dynamic_cast<LMNote*>(images[i].get());
         if (live == nullptr)
             continue;
-        const int32_t liveVelocity = undoerMarksPlayedVelocity(*live);
-        const float liveRelDur = undoerMarksPlayedRelDur(*live);
+        const std::size_t at = undoerMarksValuesEach * i;
+        const std::vector<int32_t> kept(values.begin() + static_cast<std::ptrdiff_t>(at),
+            values.begin() + static_cast<std::ptrdiff_t>(at + undoerMarksValuesEach));
+        undoerMarksKeepValues(values, at, *live);
         std::shared_ptr<LMArticulation> carried = live->articulation();
         live->removeArticulation();
         undoerMarksAttachArticulation(*live, std::dynamic_pointer_cast<LMArticulation>(marks[i]));
-        live->setNoteVelocity(values[2 * i]);
-        live->setRelDuration(std::bit_cast<float>(values[2 * i + 1]));
+        live->setNoteVelocity(kept[0]);
+        live->setRelDuration(std::bit_cast<float>(kept[1]));
+        live->LMNote::setNoteVelocity(kept[2]);
+        live->LMNote::setRelDuration(std::bit_cast<float>(kept[3]));
         marks[i] = std::move(carried);
-        values[2 * i] = liveVelocity;
-        values[2 * i + 1] = std::bit_cast<int32_t>(liveRelDur);
     }
     return true;
 }
@@ -391,8 +413,9 @@ void Undoer::saveArticulation(const std::shared_ptr<LMImage>& carrier)
     if (record == nullptr || note == nullptr || !record->addImageOnce(carrier))
         return;
     record->keptMarks().push_back(note->articulation());
-    record->keptValues().push_back(undoerMarksPlayedVelocity(*note));
-    record->keptValues().push_back(std::bit_cast<int32_t>(undoerMarksPlayedRelDur(*note)));
+    std::vector<int32_t>& values = record->keptValues();
+    values.resize(values.size() + undoerMarksValuesEach);
+    undoerMarksKeepValues(values, values.size() - undoerMarksValuesEach, *note);
 }
 
 bool Undoer::undoAddArticProc(const ImageList& images, const ImageList& copies)

@@ -838,10 +838,13 @@ bool Undoer::undoCutProc(const ImageList& images, const ImageList& copies)
         // The groups the objects left take them back first.
         if (UndoRecord* record = undoObject())
             tradeKeptBeamStates(*record, presentBeamStates(*record));
-        const ImageList putBack = rebuildChordsAndBeams();
-        ImageTransfer::reinstateImages(*m_score, putBack);
-        adjustNewImages(putBack);
-        remeasureBeamGroupsOf(putBack);
+        // A chord a note goes back into takes the state it had with it.
+        tradeKeptChordStates([this] {
+            const ImageList putBack = rebuildChordsAndBeams();
+            ImageTransfer::reinstateImages(*m_score, putBack);
+            adjustNewImages(putBack);
+            remeasureBeamGroupsOf(putBack);
+        });
     });
 }
 
@@ -850,7 +853,7 @@ bool Undoer::redoCutProc(const ImageList& images, const ImageList& copies)
     (void)copies;
     return runInFrame(images, [this, &images] {
         const auto beams = beamGroupsOf(images);
-        ImageTransfer::extractImages(*m_score, images);
+        tradeKeptChordStates([this, &images] { ImageTransfer::extractImages(*m_score, images); });
         if (UndoRecord* record = undoObject())
             tradeKeptBeamStates(*record, presentBeamStates(*record));
         remeasureBeamGroups(beams);

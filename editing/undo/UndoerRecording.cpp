@@ -31,6 +31,7 @@
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
+#include "model/signs/LMSignature.h"
 
 namespace tessarel {
 
@@ -982,6 +983,10 @@ std::vector<UndoRecord::KeptPlace> Undoer::placesInMeasure(int32_t measure) cons
                 keep(*image);
             // A line takes both ends from the spacing, at their beats.
             if (image && isTwoEndedGraphic(*image))
+                keep(*image);
+            // A signature in a measure stands on its beat as well (a layout
+            // of the whole score puts the first measure's on the first note).
+            if (image && dynamic_cast<const LMSignature*>(image.get()) != nullptr)
                 keep(*image);
             if (!image || !isAnyNoteOrRest(image->routineCode()))
                 continue;

@@ -154,8 +154,9 @@ struct SessionWindow {
     }
     void undo() { run.app.undoOrRedo(*window, true); }
     void redo() { run.app.undoOrRedo(*window, false); }
-    // Undoes (or redoes) steps until `records` records have run: a menu
-    // item's records are one step, which one Undo takes whole.
+    // Undoes (or redoes) steps, as the Edit menu does, until `records` records
+    // have run: a menu item's records are one step, which one Undo takes
+    // whole, so counting Undos by records would take the steps before along.
     void stepThrough(int32_t records, bool undoing)
     {
         const Undoer& undoer = score().undoer();

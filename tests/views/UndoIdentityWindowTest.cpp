@@ -29,6 +29,7 @@
 #include "interaction/tools/PageTools.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
+#include "model/lines/LMGraphics.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/measures/Measure.h"
 #include "model/notes/LMChord.h"
@@ -2074,6 +2075,92 @@ TEST(UndoIdentityWindowTest, EachPopUpButtonIsOneStepOfUndo)
             EXPECT_EQ(undone && redone, !known) << (known ? "mended, take it off the list" : "Undo or Redo left other bytes");
         }
     }
+}
+
+// A blank system inserted before a later system places the first measure's
+// time signature on its first beat; notes entered further on widen their
+// measure and the system shares its width again, moving that beat. Undo
+// gives the time signature the place it had with the spacing given back,
+// as it does the note on that beat.
+TEST(UndoIdentityWindowTest, AnEntryRespacingTheSystemUndoesTheTimeSignaturesPlace)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    playRounds(w, {{"drop", "structure measure", "value h"}, {"cursor 11 0 -3", "structure before", "cursor 3 0 -4"},
+                      {"note 1^", "note 5v", "rest"}});
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 3v"}); }, "an entry respacing the system");
+}
+
+// Rests to Notes leaves the rests it replaced selected, out of the score;
+// Remove All Rests then acts only on rests standing in the score, so its
+// undo puts none of them back beside the notes that replaced them.
+TEST(UndoIdentityWindowTest, RemoveAllRestsAfterRestsToNotesUndoesToTheNotesAlone)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 4", "value q", "rest", "rest"});
+    useTool(w, PageTools::Select);
+    w.score().setEditList(w.score().measureMaster().measureAt(0, 1)->noteList());
+    play(w, {"menu Notes>Stems, Ties and Slurs>Rests to Notes"});
+    ASSERT_EQ(test::describeVoice(w.score()).find("rest"), std::string::npos) << test::describeVoice(w.score());
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"menu Notes>Rests and Barlines>Remove All Rests"}); }, "Remove All Rests");
+    EXPECT_EQ(test::describeVoice(w.score()).find("rest"), std::string::npos) << test::describeVoice(w.score());
+}
+
+// A staccato on a note that a chord then forms around, replaced by a tenuto:
+// the chord took the staccato over from the note, and the tenuto frees it,
+// setting the chord's own playback length. Undo gives the staccato back as it
+// stood, for the note it was made for, and the chord its own length.
+TEST(UndoIdentityWindowTest, UndoingAnArticulationReplacedOnAChordGivesTheOldOneBackAsItStood)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 4", "value q", "note 4v", "pop-up 7", "chord 3"});
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"pop-up 8"}); }, "a tenuto over a staccato");
+}
+
+// A pedal line from the last rest of the first system to the first rest of
+// the next, and a blank measure inserted in that next system: the line's end
+// follows the system's spacing, and the area of the measure it stands in takes
+// in the line's. Undo gives both back as they stood, not only the places of
+// the system's own measures.
+TEST(UndoIdentityWindowTest, ABlankMeasureUndoesALineEndingInItsSystem)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    const int32_t next = firstMeasureOfNextSystem(w, 0);
+    ASSERT_GT(next, 0);
+    play(w, {"value h", "cursor " + std::to_string(next - 1) + " 2 3", "rest", "rest"});
+    const MeasureMaster& store = w.score().measureMaster();
+    useTool(w, PageTools::Select);
+    w.score().setEditList({store.measureAt(0, next - 1)->noteList().back(), store.measureAt(0, next)->noteList().front()});
+    play(w, {"menu Notes>Lines>Create Pedal", "cursor " + std::to_string(next + 1) + " 0 3"});
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"drop", "structure measure"}); }, "a blank measure");
+}
+
+// Notes to Rests leaves the notes it replaced selected, out of the score: Copy
+// then writes only what stands in the score, the rests, and an exact paste of
+// them undoes and redoes to the byte.
+TEST(UndoIdentityWindowTest, CopyAfterNotesToRestsTakesOnlyTheRests)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    play(w, {"value h", "note 4v", "menu Rhythm>Notes to Rests", "copy"});
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"exact paste"}); }, "an exact paste");
+    EXPECT_EQ(test::describeVoice(w.score()).find("note"), std::string::npos) << test::describeVoice(w.score());
+}
+
+// A chord's new head nudged by an arrow, then cut: the nudge leaves the
+// chord's head end where it stood. Undo puts the head back into the chord
+// with the chord's state as it stood with it, not as placing it anew gives.
+TEST(UndoIdentityWindowTest, UndoingACutChordHeadGivesTheChordItsStateBack)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    playRounds(w, {{"chord 5", "value s"}, {"note 4v"}});
+    play(w, {"chord 5", "pop-up 27"});
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"cut"}); }, "a cut chord head");
 }
 
 }  // namespace
