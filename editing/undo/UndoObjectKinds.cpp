@@ -286,9 +286,11 @@ bool undoKindsCopyLumoraSecondAs(const LMImage& source, LMImage& target)
 
 bool undoKindsIsLumoraTwoPoint(const LMImage& image)
 {
-    return dynamic_cast<const LMLumoraBeam*>(&image) != nullptr ||
+    // Three failed class tests on a note cost a select-all's undo of a move a
+    // third of its time: the note's code answers first, as for the other rows.
+    return !undoKindsIsNoteOrRest(image) && (dynamic_cast<const LMLumoraBeam*>(&image) != nullptr ||
            dynamic_cast<const LMLumoraMultiBeam*>(&image) != nullptr ||
-           dynamic_cast<const LMLumoraStaff*>(&image) != nullptr;
+           dynamic_cast<const LMLumoraStaff*>(&image) != nullptr);
 }
 
 // A multi-beam's sub-beams stand at distances from its first point; a drag of
