@@ -26,10 +26,17 @@ namespace tessarel {
 
 namespace {
 
+// Every object of a note's code is a note: a select-all's notes are not asked
+// for their class, which each row's test had asked again.
+LMNote* undoKindsNoteOf(LMImage& image)
+{
+    return isAnyNote(image.routineCode()) ? static_cast<LMNote*>(&image) : dynamic_cast<LMNote*>(&image);
+}
+
 bool undoKindsIsNoteWithAccidental(const LMImage& image)
 {
-    return (isAnyNote(image.routineCode()) || isALumoraNote(image.routineCode()))
-        && dynamic_cast<const LMNote*>(&image) != nullptr;
+    return isAnyNote(image.routineCode())
+        || (isALumoraNote(image.routineCode()) && dynamic_cast<const LMNote*>(&image) != nullptr);
 }
 
 // Notes and rests, most of what a select-all holds, are never lines, slurs or
@@ -42,7 +49,7 @@ bool undoKindsIsNoteOrRest(const LMImage& image)
 void undoKindsCopyAccidental(const LMImage& source, LMImage& target)
 {
     const auto& from = static_cast<const LMNote&>(source);
-    auto* to = dynamic_cast<LMNote*>(&target);
+    auto* to = undoKindsNoteOf(target);
     if (to == nullptr)
         return;
     // The code first: setting code 0 hides the sign, and a natural is code 0
@@ -62,13 +69,13 @@ void undoKindsCopyAccidental(const LMImage& source, LMImage& target)
 // travel with the position, each side keeping an object of its own.
 bool undoKindsIsNote(const LMImage& image)
 {
-    return dynamic_cast<const LMNote*>(&image) != nullptr;
+    return isAnyNote(image.routineCode()) || dynamic_cast<const LMNote*>(&image) != nullptr;
 }
 
 void undoKindsCopyExtendedData(const LMImage& source, LMImage& target)
 {
     const auto& from = static_cast<const LMNote&>(source);
-    auto* to = dynamic_cast<LMNote*>(&target);
+    auto* to = undoKindsNoteOf(target);
     if (to == nullptr)
         return;
     to->setIsExtendedNote(from.isExtendedNote());
@@ -286,9 +293,11 @@ bool undoKindsCopyLumoraSecondAs(const LMImage& source, LMImage& target)
 
 bool undoKindsIsLumoraTwoPoint(const LMImage& image)
 {
-    return dynamic_cast<const LMLumoraBeam*>(&image) != nullptr ||
+    // Three failed class tests on a note cost a select-all's undo of a move a
+    // third of its time: the note's code answers first, as for the other rows.
+    return !undoKindsIsNoteOrRest(image) && (dynamic_cast<const LMLumoraBeam*>(&image) != nullptr ||
            dynamic_cast<const LMLumoraMultiBeam*>(&image) != nullptr ||
-           dynamic_cast<const LMLumoraStaff*>(&image) != nullptr;
+           dynamic_cast<const LMLumoraStaff*>(&image) != nullptr);
 }
 
 // A multi-beam's sub-beams stand at distances from its first point; a drag of
@@ -391,7 +400,7 @@ void UndoObjectKinds::copyPositionData(const LMImage& source, LMImage& target, b
     target.setMeasureNum(source.measureNum());
     target.setXOffset(source.xOffset());
     if (withChord) {
-        if (const auto* note = dynamic_cast<const LMNote*>(&target); note != nullptr && note->chord() != nullptr)
+        if (const LMNote* note = undoKindsNoteOf(target); note != nullptr && note->chord() != nullptr)
             note->chord()->setXOffset(source.xOffset());
     }
     target.setBeatPos(source.beatPos());

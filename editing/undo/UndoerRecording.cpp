@@ -247,9 +247,15 @@ void Undoer::keepColumnsOf(UndoRecord& record, const Measure& measure)
     // A note stands in one measure's list or one chord's, so each is kept
     // once; a copy twice would only give back the same values twice.
     auto& columns = record.keptColumns();
-    const auto keep = [&columns](const std::shared_ptr<LMNote>& note) {
-        if (note)
-            columns.push_back({note, note->accPos(), note->accOn()});
+    // Taken by value and moved in: a lone note's owner is counted up once, not
+    // also for a cast's temporary and down again at its end (two atomic steps
+    // more on every note of a select-all).
+    const auto keep = [&columns](std::shared_ptr<LMNote> note) {
+        if (note) {
+            const int32_t accPos = note->accPos();
+            const bool accOn = note->accOn();
+            columns.push_back({std::move(note), accPos, accOn});
+        }
     };
     for (const auto& image : measure.noteList()) {
         if (!image || !isAnyNote(image->routineCode()))

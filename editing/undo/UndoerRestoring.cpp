@@ -92,7 +92,9 @@ void Undoer::repositionImagesWith(const ImageList& images, const ImageList& copi
         copyDataFromToWithChord(*copy, *live, true);
         if ((oldMeasure != newMeasure || oldVoice != newVoice) && m_score != nullptr)
             ImageTransfer::shiftImageToDifferentVoice(*m_score, live, oldVoice, oldMeasure, newVoice, newMeasure);
-        auto* note = dynamic_cast<LMNote*>(live.get());
+        // Every object of a note's code is a note: a select-all's are not asked their class.
+        auto* note = isAnyNote(live->routineCode()) ? static_cast<LMNote*>(live.get())
+                                                    : dynamic_cast<LMNote*>(live.get());
         if (note != nullptr && isAnyNote(live->routineCode()) && note->chord() != nullptr) {
             if (auto* chord = dynamic_cast<LMChord*>(note->chord())) {
                 // Ordering the chord again turns every member's tie with the

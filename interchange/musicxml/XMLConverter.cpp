@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "document/score/ScoreView.h"
-#include "document/files/ScoreFile.h"
 #include "interchange/musicxml/MxmlDocument.h"
 #include "interchange/musicxml/MusicXMLUncountedMeasures.h"
 #include "interchange/musicxml/TXML2GuidoVisitor.h"
@@ -15,6 +14,7 @@
 #include "layout/SignClearance.h"
 #include "platform/DecodeBudget.h"
 #include "platform/LargePageHeap.h"
+#include "platform/MappedFile.h"
 
 namespace tessarel {
 
@@ -137,9 +137,14 @@ std::unique_ptr<ScoreView> XMLConverter::importBytes(const std::uint8_t* data, s
 std::unique_ptr<ScoreView> XMLConverter::readXMLFile(const std::filesystem::path& path, std::string* error,
     const GmnImportOptions& options, ProgramServices* controller)
 {
-    std::vector<std::uint8_t> bytes;
-    if (!ScoreFile::readWholeFile(path, bytes, error))
+    // Read where the system holds the file: the parser copies the text anyway,
+    // and a copy read into fresh memory first had cost a large file's import a
+    // fresh page for every 4 KB of it (some 8 ms of 150 at 40 staves x 100
+    // measures on a virtual machine whose host backs each page on first touch).
+    MappedFile file;
+    if (!file.open(path, error))
         return nullptr;
+    const std::span<const std::uint8_t> bytes = file.bytes();
     return importBytes(bytes.data(), bytes.size(), error, options, controller);
 }
 
