@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -132,17 +133,20 @@ TEST(FilePlayer, ARegionPlaysItsLoopsAndAPauseCountsThem)
         player.source()->renderInto(left.data(), right.data(), frames);
         return left;
     };
+    // Counts the frames that sound rather than where the last one falls: on a
+    // loaded machine the reader thread may start late, and the chunks rendered
+    // before it fills the ring are silence that is not the region's.
     const auto soundingFrames = [&render](FilePlayer& player) {
-        int last = -1;
-        for (int chunk = 0; chunk < 20; ++chunk) {
-            // The reader fills the ring far faster than this.
+        int sounding = 0;
+        int quietChunks = 0;
+        for (int chunk = 0; chunk < 400 && quietChunks < 20; ++chunk) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             const std::vector<float> rendered = render(player, 1000);
-            for (int frame = 0; frame < 1000; ++frame)
-                if (rendered[static_cast<std::size_t>(frame)] != 0.0f)
-                    last = chunk * 1000 + frame;
+            const auto heard = std::count_if(rendered.begin(), rendered.end(), [](float v) { return v != 0.0f; });
+            sounding += static_cast<int>(heard);
+            quietChunks = heard == 0 && sounding > 0 ? quietChunks + 1 : 0;
         }
-        return last + 1;
+        return sounding;
     };
     for (const int32_t loops : {0, 2}) {
         SCOPED_TRACE(loops);
