@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Controller.h"
+#include "app/NotationActions.h"
 #include "app/QVApp.h"
 #include "document/score/ScoreView.h"
 #include "editing/undo/UndoKind.h"
@@ -369,6 +371,53 @@ TEST(InspectorPanelPanesWindow, TieAndTieGroupsTieWhatTheSelectionsRectanglesHol
         EXPECT_FALSE(first->startsTie());
         EXPECT_EQ(first->tiedTo(), nullptr);
     }
+}
+
+// Notes > Beams > Beam Groups beams each rectangle the selection shows on its
+// own: of six unbeamed eighths, a rectangle over the first two heads and
+// another over the last two become two beams (a rectangle also takes the
+// note after it whose area it reaches), where one beam over the selection
+// would join them.
+TEST(InspectorPanelPanesWindow, BeamGroupsBeamsEachRectangleOnItsOwn)
+{
+    InspectorUser user;
+    ASSERT_NE(user.window, nullptr);
+    user.typeNotes("e", {1, 1, 1, 1, 1, 1});
+    const auto images = user.notesOfFirstMeasure();
+    ASSERT_EQ(images.size(), 6U);
+    std::vector<LMNote*> notes;
+    for (const auto& image : images)
+        notes.push_back(dynamic_cast<LMNote*>(image.get()));
+    user.select(images);
+    user.run.app.controller().notationActions().unbeamNotes();
+    for (const LMNote* note : notes)
+        ASSERT_EQ(note->beam(), nullptr);
+    user.score().clearEditListAndUpdate();
+    user.score().setWhatFlag(PageTools::Select);
+    // Each band from just before one head to just after the next, as high as
+    // a stem either way.
+    for (const std::size_t firstOfPair : {std::size_t {0}, std::size_t {4}}) {
+        const LMNote& early = *notes[firstOfPair];
+        const LMNote& late = *notes[firstOfPair + 1];
+        const double reach = 4.0 * early.staffAssoc()->staffSpace();
+        user.drag({early.x1() - 3.0, std::min(early.y1(), late.y1()) - reach},
+            {late.x1() + 9.0, std::max(early.y1(), late.y1()) + reach}, firstOfPair != 0);
+    }
+    ASSERT_EQ(user.window->display()->selectionDisplay().numRects(), 2);
+    QAction* item = test::MenuWalk::find(
+        *user.window, {QStringLiteral("Notes"), QStringLiteral("Beams"), QStringLiteral("Beam Groups")});
+    ASSERT_NE(item, nullptr);
+    user.run.app.updateEditItems(*user.window);
+    for (QMenu* menu = qobject_cast<QMenu*>(item->parent()); menu != nullptr; menu = qobject_cast<QMenu*>(menu->parent()))
+        emit menu->aboutToShow();
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    QApplication::processEvents();
+    ASSERT_NE(notes[0]->beam(), nullptr);
+    ASSERT_NE(notes[4]->beam(), nullptr);
+    EXPECT_EQ(notes[1]->beam(), notes[0]->beam());
+    EXPECT_EQ(notes[5]->beam(), notes[4]->beam());
+    EXPECT_NE(notes[4]->beam(), notes[0]->beam());
 }
 
 TEST(InspectorPanelPanesWindow, ThePitchMapMovesTheSelectionAndRefusesAnOverlongList)
