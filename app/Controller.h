@@ -793,6 +793,9 @@ public:
     CommandRouter& commandRouter() { return m_commandRouter; }
     // Whether the documents are set (the part actions and the extracter need them).
     bool hasDocuments() const { return m_documents != nullptr; }
+    // The selection rectangles a score's page display shows, in page points
+    // (none without a display): the commands that act a rectangle at a time.
+    std::vector<Rect> selectionRectsOf(const ScoreView& score) const;
     // A menu item of the generic menu action chosen: its tag's command once
     // on the main score (an item tag for the commands that read it).
     CommandRouter::Outcome doMenuWith(int32_t tag);

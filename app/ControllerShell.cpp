@@ -32,6 +32,18 @@ void Controller::refreshPage()
     }
 }
 
+std::vector<Rect> Controller::selectionRectsOf(const ScoreView& score) const
+{
+    std::vector<Rect> rects;
+    const PageDisplay* display = m_documents != nullptr ? m_documents->displayOf(&score) : nullptr;
+    if (display == nullptr)
+        return rects;
+    const SelectionDisplay& shown = display->selectionDisplay();
+    for (int32_t i = 0; i < shown.numRects(); ++i)
+        rects.push_back(shown.rectAt(i));
+    return rects;
+}
+
 bool Controller::selectDocument()
 {
     ScoreView* main = scoreView();

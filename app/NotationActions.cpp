@@ -92,11 +92,17 @@ void NotationActions::setCopyType(int32_t tag, bool on)
 
 void NotationActions::beamNotes() { run([this](ScoreView& s) { m_editor.beamNotes(s); }, false); }
 void NotationActions::unbeamNotes() { run([this](ScoreView& s) { m_editor.editUnbeamNotes(s); }, false); }
-void NotationActions::beamGroups() { run([this](ScoreView& s) { m_editor.editBeamGroups(s, {}); }, false); }
+void NotationActions::beamGroups()
+{
+    run([this](ScoreView& s) { m_editor.editBeamGroups(s, m_controller.selectionRectsOf(s)); }, false);
+}
 void NotationActions::beamOnBeat() { run([this](ScoreView& s) { m_editor.editBeamOnBeat(s); }, false); }
 void NotationActions::tieNotes() { run([this](ScoreView& s) { m_editor.editTieNotes(s); }, true); }
 void NotationActions::untieNotes() { run([this](ScoreView& s) { m_editor.editUntieNotes(s); }, false); }
-void NotationActions::tieGroups() { run([this](ScoreView& s) { m_editor.editTieGroups(s, {}); }, false); }
+void NotationActions::tieGroups()
+{
+    run([this](ScoreView& s) { m_editor.editTieGroups(s, m_controller.selectionRectsOf(s)); }, false);
+}
 void NotationActions::swallowTie() { run([this](ScoreView& s) { m_editor.editSwallowTies(s); }, false); }
 void NotationActions::mergeNotes() { run([this](ScoreView& s) { m_editor.editMergeNotes(s); }, false); }
 void NotationActions::flipTie() { run([this](ScoreView& s) { m_editor.flipSelectedTies(s); }, false); }

@@ -616,6 +616,7 @@ void GuidoConverter::seqInit()
     state.pageNum = -1;
     state.pageDur = -1.0f;
     state.currentNoteFormat = {};
+    state.lyricsAutoPos = false;
     state.isGraceNote = state.isCueNote = false;
     state.octaveShift = 0;
     state.stemPos = -1;

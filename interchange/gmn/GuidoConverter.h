@@ -218,6 +218,9 @@ private:
         bool belowAllInk = false;
     };
     LyricLook lyricLookOf(const GuidoTag& tag) const;
+    // "\set" and "\auto": of their switches, the lyrics' placing under all
+    // the music of the staff, for the sequence's later lyrics tags.
+    void loadAuto(const GuidoTag& tag);
     // A syllable of the verse, in the lyric font at the size a range asks for
     // (0: the size of the score's objects).
     void addSyllable(const std::string& text, float position, int32_t verse, const LyricLook& look);

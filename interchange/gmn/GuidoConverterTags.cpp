@@ -276,6 +276,7 @@ void GuidoConverter::endTag(GuidoTag& tag)
     case 172: pedalDown(tag); break;
     case 173: pedalUp(tag); break;
     case 174: pedalChange(tag); break;
+    case 175: loadAuto(tag); break;
     case 161: staffOnOff(tag, true); break;
     case 162: staffOnOff(tag, false); break;
     default: break;

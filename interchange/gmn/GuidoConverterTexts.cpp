@@ -668,6 +668,7 @@ GuidoConverter::LyricLook GuidoConverter::lyricLookOf(const GuidoTag& tag) const
     const ScoreView& score = *m_score;
     const float halfSpace = score.currentImageSize() * 0.125f;
     LyricLook look;
+    look.belowAllInk = m_state->lyricsAutoPos;
     for (int32_t i = 1; i < tag.numArgs(); ++i) {
         const std::string& name = tag.getTagNameAt(i);
         if (name == "dy" && halfSpace > 0.0f && score.verseLeading() > 0.0f) {
@@ -689,6 +690,17 @@ GuidoConverter::LyricLook GuidoConverter::lyricLookOf(const GuidoTag& tag) const
         }
     }
     return look;
+}
+
+void GuidoConverter::loadAuto(const GuidoTag& tag)
+{
+    // The other switches (end barlines, breaks, the order of clef, key and
+    // meter, instrument and dynamics places) have no counterpart here.
+    for (int32_t i = 0; i < tag.numArgs(); ++i) {
+        const std::string& name = tag.getTagNameAt(i);
+        if ((name == "autoLyricsPos" || name == "lyricsAutoPos") && tag.getArgTypeAt(i) == 's')
+            m_state->lyricsAutoPos = tag.getStringAt(i) == "on";
+    }
 }
 
 void GuidoConverter::addSyllable(const std::string& text, float position, int32_t verse, const LyricLook& look)

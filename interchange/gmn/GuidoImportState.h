@@ -136,6 +136,10 @@ struct GuidoImportState {
     // The syllables of ranges that asked to stand under all the music of
     // their staff ("autopos").
     std::vector<const LMLyric*> lyricsBelowAllInk;
+    // Whether the sequence's lyrics stand under all the music of their staff
+    // where their own tag does not say: "\set" or "\auto" with
+    // "autoLyricsPos" (or "lyricsAutoPos") "on"; each sequence starts off.
+    bool lyricsAutoPos = false;
 
     int32_t gatherNotesForSlur = 0;
     int32_t gatherNotesForBeam = 0;

@@ -217,6 +217,8 @@ constexpr GuidoTagName guidoTagNames[] = {
     {"\\pedalOn", 172},
     {"\\pedalOff", 173},
     {"\\pedalChange", 174},
+    {"\\auto", 175},
+    {"\\set", 175},
 };
 
 struct GuidoDynamicName {

@@ -13,26 +13,33 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/Controller.h"
+#include "app/NotationActions.h"
 #include "app/QVApp.h"
 #include "document/score/ScoreView.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/UndoRecord.h"
 #include "editing/undo/Undoer.h"
+#include "interaction/display/PageDisplay.h"
+#include "interaction/tools/PageTools.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
 #include "model/pages/LMSystemBrace.h"
 #include "model/pages/System.h"
 #include "tests/support/KeyTyping.h"
+#include "tests/support/MenuWalk.h"
 #include "tests/support/QuietProgram.h"
 #include "views/InspectorPanel.h"
 #include "views/PageView.h"
@@ -90,6 +97,26 @@ struct InspectorUser {
             if (dynamic_cast<LMNote*>(image.get()) != nullptr)
                 notes.push_back(image);
         return notes;
+    }
+
+    // The select tool's mouse in the page view, at page points: a press, two
+    // moves and a release, Shift held when asked (a rectangle more).
+    void drag(Point from, Point to, bool shift = false)
+    {
+        PageView& view = *window->pageView();
+        const auto send = [&](QEvent::Type type, Point at, Qt::MouseButtons buttons) {
+            const Rect pixels = window->display()->viewRectFromPage(window->display()->cPage(), {at.x, at.y, 0.0, 0.0});
+            const QPointF local(pixels.x + PageView::margin, pixels.y + PageView::margin);
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, local, view.mapToGlobal(local), button, buttons,
+                shift ? Qt::ShiftModifier : Qt::NoModifier);
+            QApplication::sendEvent(&view, &event);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        send(QEvent::MouseMove, {(from.x + to.x) / 2, (from.y + to.y) / 2}, Qt::LeftButton);
+        send(QEvent::MouseMove, to, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        QApplication::processEvents();
     }
 
     void select(const std::vector<std::shared_ptr<LMImage>>& images)
@@ -257,6 +284,140 @@ TEST(InspectorPanelPanesWindow, EachTiesButtonRunsItsOwnCommand)
         user.undo();
         EXPECT_EQ(test::describeVoice(user.score()), before);
     }
+}
+
+// Tie and Tie Groups part where the selection does: a note clicked alone is
+// tied from the note before it by Tie, and by Tie Groups to nothing, as its
+// rectangle holds no other; a rectangle over both notes is tied by either; a
+// rectangle round each note is one selection to Tie, and to Tie Groups two
+// groups whose notes are never tied to each other. The pane's buttons and the
+// Notes menu's items alike; Undo unties.
+TEST(InspectorPanelPanesWindow, TieAndTieGroupsTieWhatTheSelectionsRectanglesHold)
+{
+    enum class Sweep { SecondClicked, BothInOne, OneEach };
+    struct Row {
+        const char* what;
+        Sweep sweep;
+        const char* button;
+        bool tied;
+    };
+    const Row rows[] = {
+        {"the second note clicked, Tie", Sweep::SecondClicked, "tieNotes", true},
+        {"the second note clicked, Tie Groups", Sweep::SecondClicked, "tieGroups", false},
+        {"both in one rectangle, Tie", Sweep::BothInOne, "tieNotes", true},
+        {"both in one rectangle, Tie Groups", Sweep::BothInOne, "tieGroups", true},
+        {"a rectangle round each, Tie", Sweep::OneEach, "tieNotes", true},
+        {"a rectangle round each, Tie Groups", Sweep::OneEach, "tieGroups", false},
+    };
+    for (const Row& row : rows)
+    for (const bool fromMenu : {false, true}) {
+        SCOPED_TRACE(row.what);
+        SCOPED_TRACE(fromMenu ? "Notes > Stems, Ties and Slurs" : "the Ties pane");
+        InspectorUser user;
+        ASSERT_NE(user.window, nullptr);
+        user.typeNotes("q", {1, 1});
+        const auto notes = user.notesOfFirstMeasure();
+        ASSERT_GE(notes.size(), 2U);
+        auto* first = dynamic_cast<LMNote*>(notes[0].get());
+        auto* second = dynamic_cast<LMNote*>(notes[1].get());
+        ASSERT_TRUE(first != nullptr && second != nullptr);
+        ASSERT_EQ(first->keyNote(), second->keyNote());
+        ASSERT_NE(user.openPane(InspectorPanel::tiesPane), nullptr);
+        user.score().clearEditListAndUpdate();
+        user.score().setWhatFlag(PageTools::Select);
+        const auto around = [](const LMNote* note) { return note->imageBounds().insetBy(-3.0, -3.0); };
+        switch (row.sweep) {
+        case Sweep::SecondClicked:
+            user.drag({second->x1(), second->y1()}, {second->x1(), second->y1()});
+            break;
+        case Sweep::BothInOne: {
+            const Rect both = around(first).united(around(second));
+            user.drag({both.x, both.y}, {both.maxX(), both.maxY()});
+            break;
+        }
+        case Sweep::OneEach:
+            user.drag({around(first).x, around(first).y}, {around(first).maxX(), around(first).maxY()});
+            user.drag({around(second).x, around(second).y}, {around(second).maxX(), around(second).maxY()}, true);
+            break;
+        }
+        const auto selected = [&user](const LMNote* note) {
+            const auto& list = user.score().editList();
+            return std::any_of(list.begin(), list.end(), [note](const auto& image) { return image.get() == note; });
+        };
+        ASSERT_EQ(selected(first), row.sweep != Sweep::SecondClicked);
+        ASSERT_TRUE(selected(second));
+        if (fromMenu) {
+            const bool groups = std::string(row.button) == "tieGroups";
+            QAction* item = test::MenuWalk::find(*user.window,
+                {QStringLiteral("Notes"), QStringLiteral("Stems, Ties and Slurs"),
+                groups ? QStringLiteral("Tie Groups") : QStringLiteral("Tie Notes")});
+            ASSERT_NE(item, nullptr);
+            user.run.app.updateEditItems(*user.window);
+            for (QMenu* menu = qobject_cast<QMenu*>(item->parent()); menu != nullptr;
+                 menu = qobject_cast<QMenu*>(menu->parent()))
+                emit menu->aboutToShow();
+            ASSERT_TRUE(item->isEnabled());
+            item->trigger();
+            QApplication::processEvents();
+        } else {
+            QWidget* pane = user.openPane(InspectorPanel::tiesPane);
+            ASSERT_NE(pane, nullptr);
+            auto* button = named<QAbstractButton>(pane, row.button);
+            ASSERT_NE(button, nullptr);
+            button->click();
+        }
+        EXPECT_EQ(first->startsTie() && first->tiedTo().get() == second && second->tiedFrom() == first, row.tied);
+        user.undo();
+        EXPECT_FALSE(first->startsTie());
+        EXPECT_EQ(first->tiedTo(), nullptr);
+    }
+}
+
+// Notes > Beams > Beam Groups beams each rectangle the selection shows on its
+// own: of six unbeamed eighths, a rectangle over the first two heads and
+// another over the last two become two beams (a rectangle also takes the
+// note after it whose area it reaches), where one beam over the selection
+// would join them.
+TEST(InspectorPanelPanesWindow, BeamGroupsBeamsEachRectangleOnItsOwn)
+{
+    InspectorUser user;
+    ASSERT_NE(user.window, nullptr);
+    user.typeNotes("e", {1, 1, 1, 1, 1, 1});
+    const auto images = user.notesOfFirstMeasure();
+    ASSERT_EQ(images.size(), 6U);
+    std::vector<LMNote*> notes;
+    for (const auto& image : images)
+        notes.push_back(dynamic_cast<LMNote*>(image.get()));
+    user.select(images);
+    user.run.app.controller().notationActions().unbeamNotes();
+    for (const LMNote* note : notes)
+        ASSERT_EQ(note->beam(), nullptr);
+    user.score().clearEditListAndUpdate();
+    user.score().setWhatFlag(PageTools::Select);
+    // Each band from just before one head to just after the next, as high as
+    // a stem either way.
+    for (const std::size_t firstOfPair : {std::size_t {0}, std::size_t {4}}) {
+        const LMNote& early = *notes[firstOfPair];
+        const LMNote& late = *notes[firstOfPair + 1];
+        const double reach = 4.0 * early.staffAssoc()->staffSpace();
+        user.drag({early.x1() - 3.0, std::min(early.y1(), late.y1()) - reach},
+            {late.x1() + 9.0, std::max(early.y1(), late.y1()) + reach}, firstOfPair != 0);
+    }
+    ASSERT_EQ(user.window->display()->selectionDisplay().numRects(), 2);
+    QAction* item = test::MenuWalk::find(
+        *user.window, {QStringLiteral("Notes"), QStringLiteral("Beams"), QStringLiteral("Beam Groups")});
+    ASSERT_NE(item, nullptr);
+    user.run.app.updateEditItems(*user.window);
+    for (QMenu* menu = qobject_cast<QMenu*>(item->parent()); menu != nullptr; menu = qobject_cast<QMenu*>(menu->parent()))
+        emit menu->aboutToShow();
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    QApplication::processEvents();
+    ASSERT_NE(notes[0]->beam(), nullptr);
+    ASSERT_NE(notes[4]->beam(), nullptr);
+    EXPECT_EQ(notes[1]->beam(), notes[0]->beam());
+    EXPECT_EQ(notes[5]->beam(), notes[4]->beam());
+    EXPECT_NE(notes[4]->beam(), notes[0]->beam());
 }
 
 TEST(InspectorPanelPanesWindow, ThePitchMapMovesTheSelectionAndRefusesAnOverlongList)

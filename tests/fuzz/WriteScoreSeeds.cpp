@@ -5,11 +5,14 @@
 // gets whole files only: a keyed archive's table of objects sits in its trailer,
 // at the end, so every cut of one is refused at its first bytes and leads
 // nowhere. The clipboard target gets the whole sample score copied to the
-// pasteboard, and cuts of that.
+// pasteboard, and cuts of that. The settings files' target gets the score
+// templates of the set-ups above and the sample's score-data file, and cuts of
+// each.
 // Usage: fuzz_write_score_seeds FOLDER
 
 #include "app/Controller.h"
 #include "document/samples/SampleScore.h"
+#include "document/files/ScoreDataFile.h"
 #include "document/files/ScoreFile.h"
 #include "editing/commands/Editor.h"
 #include "editing/clipboard/EditorClipboard.h"
@@ -20,6 +23,7 @@
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"
 #include "settings/SetupController.h"
+#include "settings/SetupTemplate.h"
 #include "tests/support/MemoryPasteboard.h"
 
 #include <filesystem>
@@ -124,8 +128,21 @@ int main(int argc, char** argv)
     sample.selectEntireDocument();
     const std::vector<Seed> pasteboard = cutsOf("sample", clipboard.archiveList(sample.editList(), sample));
 
+    std::vector<Seed> settings;
+    SetupController builtIn;
+    builtIn.revert(0);
+    const std::pair<const char*, const SetupController*> setups[] = {
+        {"built-in.qt", &builtIn}, {"one-staff.qt", &oneStaff}, {"six-pages.qt", &manyPages}};
+    for (const auto& [name, setup] : setups)
+        settings.push_back({name, SetupTemplate::write(*setup)});
+    for (Seed& cut : cutsOf("built-in.qt", settings.front().bytes))
+        settings.push_back(std::move(cut));
+    for (Seed& cut : cutsOf("sample.scd", ScoreDataFile::encode(sample.fields(), sample.tempoMap())))
+        settings.push_back(std::move(cut));
+
     const bool written = write(folder / "ScoreFileFuzzer", scoreFile) && write(folder / "ExchangeFileFuzzer", keyed) &&
                          write(folder / "OpenPathFuzzer", openPath) &&
-                         write(folder / "ClipboardPayloadFuzzer", pasteboard);
+                         write(folder / "ClipboardPayloadFuzzer", pasteboard) &&
+                         write(folder / "ScoreSettingsFilesFuzzer", settings);
     return written ? 0 : 1;
 }

@@ -521,25 +521,56 @@ TEST(GuidoTexts, AnOffsetUpPutsARangeAVerseLineAbove)
 
 // "autopos" on, as GUIDO reads it: the syllables stand under all the music
 // of their staff, a low note outside the range included; off (and by
-// default) they move only off what they would touch.
+// default) they move only off what they would touch. A "\set" or "\auto"
+// tag's "autoLyricsPos" gives the sequence's later lyrics tags the same where
+// they do not say for themselves; another sequence and earlier tags keep the
+// default.
 TEST(GuidoTexts, AutoposPutsTheSyllablesUnderAllTheStaffsMusic)
 {
-    const TextImport placed("{ [ \\lyrics<\"a b\", autopos=\"on\">(c2 d2) e2 g0 ] }");
-    const TextImport left("{ [ \\lyrics<\"a b\", autopos=\"off\">(c2 d2) e2 g0 ] }");
-    const TextImport plain("{ [ \\lyrics<\"a b\">(c2 d2) e2 g0 ] }");
-    for (const TextImport* import : {&placed, &left, &plain})
-        ASSERT_TRUE(import->score) << import->error.text();
-    const SungHeights on = sungHeights(placed);
-    EXPECT_FLOAT_EQ(sungHeights(left).line, sungHeights(plain).line);
-    EXPECT_LT(on.line, sungHeights(plain).line);
-    const auto notes = placed.all<LMNote>();
-    ASSERT_EQ(notes.size(), 4u);
-    // The low note's head reaches half a space under its centre.
-    const LMStaff* staff = notes[3]->staffAssoc();
-    ASSERT_NE(staff, nullptr);
-    const float headBottom = notes[3]->y1() - staff->staffSpace() / 2.0f;
-    for (const LMLyric* lyric : placed.all<LMLyric>())
-        EXPECT_LE(lyric->getImageRect().maxY(), headBottom) << lyric->getText();
+    // Where the same syllables stand without the switch.
+    static constexpr const char* plainText = "{ [ \\lyrics<\"a b\">(c2 d2) e2 g0 ] }";
+    struct Row {
+        const char* gmn;
+        bool underAll;
+        const char* plain = plainText;
+    };
+    const Row rows[] = {
+        {"{ [ \\lyrics<\"a b\", autopos=\"on\">(c2 d2) e2 g0 ] }", true},
+        {"{ [ \\lyrics<\"a b\", autopos=\"off\">(c2 d2) e2 g0 ] }", false},
+        {"{ [ \\set<autoLyricsPos=\"on\"> \\lyrics<\"a b\">(c2 d2) e2 g0 ] }", true},
+        {"{ [ \\auto<lyricsAutoPos=\"on\"> \\lyrics<\"a b\">(c2 d2) e2 g0 ] }", true},
+        {"{ [ \\set<autoEndBar=\"off\", autoLyricsPos=\"on\"> \\lyrics<\"a b\">(c2 d2) e2 g0 ] }", true},
+        {"{ [ \\set<autoLyricsPos=\"on\"> \\lyrics<\"a b\", autopos=\"off\">(c2 d2) e2 g0 ] }", false},
+        {"{ [ \\set<autoLyricsPos=\"off\"> \\lyrics<\"a b\">(c2 d2) e2 g0 ] }", false},
+        {"{ [ \\set<autoLyricsPos=\"on\"> \\set<autoLyricsPos=\"off\"> \\lyrics<\"a b\">(c2 d2) e2 g0 ] }", false},
+        {"{ [ \\lyrics<\"a b\">(c2 d2) \\set<autoLyricsPos=\"on\"> e2 g0 ] }", false},
+        {"{ [ \\set<autoLyricsPos=\"on\"> c0 ], [ \\lyrics<\"a b\">(c2 d2) e2 g0 ] }", false,
+            "{ [ c0 ], [ \\lyrics<\"a b\">(c2 d2) e2 g0 ] }"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.gmn);
+        const TextImport import(row.gmn);
+        const TextImport plain(row.plain);
+        ASSERT_TRUE(import.score) << import.error.text();
+        ASSERT_TRUE(plain.score) << plain.error.text();
+        const float plainLine = sungHeights(plain).line;
+        const SungHeights heights = sungHeights(import);
+        ASSERT_EQ(heights.above.size(), 2u);
+        if (!row.underAll) {
+            EXPECT_FLOAT_EQ(heights.line, plainLine);
+            continue;
+        }
+        EXPECT_LT(heights.line, plainLine);
+        const auto notes = import.all<LMNote>();
+        ASSERT_GE(notes.size(), 4u);
+        // The low note's head reaches half a space under its centre.
+        const LMNote* low = notes.back();
+        const LMStaff* staff = low->staffAssoc();
+        ASSERT_NE(staff, nullptr);
+        const float headBottom = low->y1() - staff->staffSpace() / 2.0f;
+        for (const LMLyric* lyric : import.all<LMLyric>())
+            EXPECT_LE(lyric->getImageRect().maxY(), headBottom) << lyric->getText();
+    }
 }
 
 TEST(GuidoTexts, ARangesHyphenReachesItsNextSyllable)
