@@ -188,6 +188,14 @@ bool Formatter::isLastSystemOfScore(const LayoutContext& context, const System& 
     return system.mInSystem() > 0 && system.lastMeasure() + 1 >= measures;
 }
 
+bool Formatter::endsShortOfLine(const System& system)
+{
+    // In points: a barline set once reads back a little off.
+    constexpr float raggedSlack = 0.5f;
+    const LMStaff* top = system.topStaff();
+    return top != nullptr && system.lastBarline() < top->x2() - (system.tsWidth() + system.ksWidth()) - raggedSlack;
+}
+
 bool Formatter::formatShortLastSystem(const LayoutContext& context)
 {
     const auto& pages = context.score.pageList();

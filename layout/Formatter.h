@@ -96,6 +96,10 @@ public:
     bool formatShortLastSystem(const LayoutContext& context);
     // Whether the system holds the score's last measure.
     static bool isLastSystemOfScore(const LayoutContext& context, const System& system);
+    // Whether the system's last barline stands short of the end of its line
+    // (a last system left ragged), by more than a barline set once reads
+    // back off.
+    static bool endsShortOfLine(const System& system);
 
     // ---- Beat spacing (FormatterSpacing.cpp) -----------------------------------------------
     // Counts the system's measures into the system tables and justifies them to

@@ -192,6 +192,19 @@ void PageFiller::fillPage(Page& page, float bottomMargin, bool lastPage) const
 void PageFiller::closeWideGaps(Page& page, float naturalDistance) const
 {
     const auto& systems = page.systemList();
+    if (systems.empty() || !systems.front() || !systems.front()->topStaff())
+        return;
+    closeGapsWiderThan(page, pageFillerMaxDistance * systems.front()->topStaff()->staffLine(), naturalDistance);
+}
+
+void PageFiller::closeGaps(Page& page, float naturalDistance) const
+{
+    closeGapsWiderThan(page, naturalDistance, naturalDistance);
+}
+
+void PageFiller::closeGapsWiderThan(Page& page, float widest, float naturalDistance) const
+{
+    const auto& systems = page.systemList();
     if (systems.size() < 2 || std::any_of(systems.begin(), systems.end(), [](const auto& system) {
             return !system || !system->topStaff() || !system->bottomStaff();
         }))
@@ -201,7 +214,7 @@ void PageFiller::closeWideGaps(Page& page, float naturalDistance) const
     std::vector<float> up(systems.size(), 0.0f);
     for (std::size_t i = 1; i < systems.size(); ++i) {
         const float gap = systems[i - 1]->bottomStaff()->bottom() - systems[i]->topStaff()->top();
-        up[i] = up[i - 1] + (gap > most + 0.5f ? gap - natural : 0.0f);
+        up[i] = up[i - 1] + (gap > widest + 0.5f ? gap - natural : 0.0f);
     }
     for (std::size_t i = 1; i < systems.size(); ++i)
         if (up[i] > 0.05f)

@@ -36,12 +36,19 @@ public:
     // distance (bottom line to top line), the systems under it following up,
     // so that filling the page starts from its natural spacing.
     void closeWideGaps(Page& page, float naturalDistance) const;
+    // Every gap of the page wider than the natural distance closes to it (a
+    // page spread as a full page that is now the score's last), so that the
+    // page is laid from its natural spacing.
+    void closeGaps(Page& page, float naturalDistance) const;
 
     Band inkOf(const System& system) const;
     // The page texts held by the system's measures.
     std::vector<LMText*> pageTextsOf(const System& system) const;
 
 private:
+    // Each gap wider than `widest` closes to the natural distance, the
+    // systems under it following up.
+    void closeGapsWiderThan(Page& page, float widest, float naturalDistance) const;
     // The system's staves and objects move by dy, its page texts staying put.
     void moveSystemBy(System& system, float dy) const;
 

@@ -8,16 +8,9 @@
 
 namespace tessarel {
 
-namespace {
-
-// How far short of its line a last system must end to count as left ragged,
-// in points: a barline set once reads back a little off.
-constexpr float printedPagesRaggedSlack = 0.5f;
-
-}  // namespace
-
 PrintedPages::PrintedPages(Formatter& formatter, const LayoutContext& context)
-    : m_formatter(formatter), m_context(context), m_formerLast(lastSystemOf(context.score))
+    : m_formatter(formatter), m_context(context), m_formerLast(lastSystemOf(context.score)),
+      m_formerLastPage(lastPageOf(context.score))
 {
 }
 
@@ -27,6 +20,12 @@ const System* PrintedPages::lastSystemOf(const Score& score)
     if (pages.empty() || !pages.back() || pages.back()->systemList().empty())
         return nullptr;
     return pages.back()->systemList().back().get();
+}
+
+const Page* PrintedPages::lastPageOf(const Score& score)
+{
+    const auto& pages = score.pageList();
+    return pages.empty() ? nullptr : pages.back().get();
 }
 
 System* PrintedPages::held(const System* system) const
@@ -41,19 +40,13 @@ System* PrintedPages::held(const System* system) const
     return nullptr;
 }
 
-bool PrintedPages::endsShortOfLine(const System& system)
-{
-    const LMStaff* top = system.topStaff();
-    return top != nullptr
-           && system.lastBarline() < top->x2() - (system.tsWidth() + system.ksWidth()) - printedPagesRaggedSlack;
-}
-
 void PrintedPages::layLastSystem() const
 {
     // The system that ended the score and no longer does is justified as
     // every other system is.
     if (m_formerLast != lastSystemOf(m_context.score))
-        if (System* former = held(m_formerLast); former != nullptr && !former->isLocked() && endsShortOfLine(*former)
+        if (System* former = held(m_formerLast); former != nullptr && !former->isLocked()
+            && Formatter::endsShortOfLine(*former)
             && !Formatter::isLastSystemOfScore(m_context, *former))
             m_formatter.forceFormatSystemToEnd(m_context, *former);
     const auto& pages = m_context.score.pageList();
@@ -63,7 +56,7 @@ void PrintedPages::layLastSystem() const
     const LMStaff* top = last.topStaff();
     if (top == nullptr || last.isLocked() || !Formatter::isLastSystemOfScore(m_context, last))
         return;
-    const bool leftRagged = endsShortOfLine(last);
+    const bool leftRagged = Formatter::endsShortOfLine(last);
     // A system once left ragged keeps its barline under a plain format: one
     // that the change made too long for that fills its line again.
     if (!m_formatter.formatShortLastSystem(m_context) && leftRagged)
@@ -79,6 +72,12 @@ void PrintedPages::lay(float bottomMargin, float systemDistance, Pages pages) co
     for (const auto& page : m_context.score.pageList())
         if (page)
             filler.closeWideGaps(*page, systemDistance);
+    // A page that was spread as a full one and now ends the score keeps the
+    // natural spacing of a last page (compared by address only: the change
+    // may have deleted the page that ended the score).
+    if (Page* last = m_context.score.pageList().empty() ? nullptr : m_context.score.pageList().back().get();
+        last != nullptr && last != m_formerLastPage)
+        filler.closeGaps(*last, systemDistance);
     filler.fillPages(bottomMargin);
 }
 

@@ -5,6 +5,7 @@
 namespace tessarel {
 
 class Formatter;
+class Page;
 class System;
 
 // The pages a musician prints, laid again after a change of where measures
@@ -13,8 +14,11 @@ class System;
 // the line again once the change made it long enough), and every full page
 // spread down to its bottom margin, the last page keeping its own spacing.
 // A system the change took from the end of the score, once left ragged
-// there, fills its line again. A locked last system keeps its layout. The change's undo step holds what
-// this moves: it runs inside the step that keeps the whole score.
+// there, fills its line again; a page the change made the score's last,
+// once spread as a full page, closes to its natural spacing. A locked last
+// system keeps its layout. The change's undo step holds what this moves: the
+// step that keeps the whole score, or the record of the measure or the typed
+// note that changed the last system.
 class PrintedPages {
 public:
     // Made before the change: it notes which system ends the score.
@@ -43,14 +47,14 @@ private:
     // The score's last system before the change, compared by address only
     // (the change may have deleted it).
     static const System* lastSystemOf(const Score& score);
+    static const Page* lastPageOf(const Score& score);
     // The system, when the score still holds it.
     System* held(const System* system) const;
-    // Whether its last barline stands short of the end of its line.
-    static bool endsShortOfLine(const System& system);
 
     Formatter& m_formatter;
     LayoutContext m_context;
     const System* m_formerLast = nullptr;
+    const Page* m_formerLastPage = nullptr;
 };
 
 }  // namespace tessarel

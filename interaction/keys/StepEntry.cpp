@@ -15,6 +15,7 @@
 #include "document/entry/EntryContext.h"
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"
+#include "layout/PrintedPages.h"
 #include "model/core/ArchiveContext.h"
 #include "model/core/Utilities.h"
 #include "model/measures/MeasureInfo.h"
@@ -551,9 +552,17 @@ void StepEntry::advancePast(const LMImage& image)
     // back: the cursor may leave a system the recorded entry never left, and
     // the record itself holds the spacing the entry gave.
     System* left = score.findSystemFromMeasure(fields.prevMeasure);
-    if (measure != fields.prevMeasure && left != nullptr && left != score.findSystemFromMeasure(measure) &&
-        score.preferences().autoFormat() && score.controller() != nullptr && score.activity() != Activity::UndoRedo)
-        score.controller()->formatter().formatTheSystem(LayoutContext::of(score), *left);
+    const bool leaving = measure != fields.prevMeasure && left != nullptr && score.preferences().autoFormat()
+                         && score.controller() != nullptr && score.activity() != Activity::UndoRedo;
+    const LayoutContext context = LayoutContext::of(score);
+    if (leaving && left != score.findSystemFromMeasure(measure))
+        score.controller()->formatter().formatTheSystem(context, *left);
+    // The score's last system left short of its line grows with each bar
+    // typed into it, as a printed last line: at its own spacing while it
+    // stays short, filling the line once it is long enough. Its measures'
+    // spacing is in the entry's record already (the new note's beats kept it).
+    else if (leaving && Formatter::isLastSystemOfScore(context, *left) && Formatter::endsShortOfLine(*left))
+        PrintedPages(score.controller()->formatter(), context).layLastSystem();
     setCursorPosition(measure, beat);
     // Without automatic page turns the cursor does not leave its page.
     if (!m_controls->autoPageTurns() && score.cPage() != page)

@@ -7,11 +7,14 @@
 #include "document/score/ScoreView.h"
 #include "editing/structure/MeasureMover.h"
 #include "editing/undo/Undoer.h"
+#include "editing/undo/WholeScoreStep.h"
 #include "interaction/display/PageDisplay.h"
 #include "interaction/tools/ControlPointDrag.h"
 #include "layout/Formatter.h"
 #include "layout/ObjectReplacer.h"
 #include "layout/PageMarginAdjuster.h"
+#include "layout/PrintedPages.h"
+#include "layout/SetupBlock.h"
 #include "layout/SystemPositioner.h"
 #include "model/pages/LayoutButton.h"
 #include "model/pages/MSpine.h"
@@ -472,20 +475,45 @@ void LayoutButtonDrag::clickPushButton()
 
 void LayoutButtonDrag::shiftMeasureLeft(System& system)
 {
-    ProgramServices* controller = m_score.controller();
-    if (system.isLocked() || controller == nullptr)
-        return;
-    MeasureMover(controller->formatter(), m_score).getMeasuresToSystem(1, system);
-    markPageOf(system);
+    if (!system.isLocked())
+        shiftMeasure(system, Shift::Pull);
 }
 
 void LayoutButtonDrag::shiftMeasureRight(System& system)
 {
+    if (!system.isLocked() && system.mInSystem() > 1)
+        shiftMeasure(system, Shift::Push);
+}
+
+void LayoutButtonDrag::shiftMeasure(const System& system, Shift shift)
+{
     ProgramServices* controller = m_score.controller();
-    if (system.isLocked() || system.mInSystem() <= 1 || controller == nullptr)
+    if (controller == nullptr)
         return;
-    MeasureMover(controller->formatter(), m_score).sendMeasuresFromSystem(1, system);
-    markPageOf(system);
+    const int32_t first = system.firstMeasure();
+    // One undo step that keeps the whole score, as the menu's wraps keep it:
+    // the pages are laid again as printed after the measure moves, which
+    // moves systems and objects that no record of a measure names. The step
+    // gives the score a copy: the system is found in it again.
+    WholeScoreStep step(m_score, shift == Shift::Pull ? "Pull Measure" : "Push Measure");
+    System* moved = m_score.findSystemFromMeasure(first);
+    if (moved == nullptr)
+        return;
+    const PrintedPages printed(controller->formatter(), LayoutContext::of(m_score));
+    {
+        MeasureMover mover(controller->formatter(), m_score);
+        if (shift == Shift::Pull)
+            mover.getMeasuresToSystem(1, *moved);
+        else
+            mover.sendMeasuresFromSystem(1, *moved);
+    }
+    const SetupBlock& block = m_score.setupBlock();
+    printed.lay(block.bMargin, block.systemSpacing);
+    step.finish();
+    // The pages may all have moved: every one is drawn again.
+    for (const auto& page : m_score.pageList())
+        if (page)
+            m_score.setNeedsDisplayInRect({0, 0, page->pageWidth(), page->pageHeight()});
 }
 
 void LayoutButtonDrag::doSystemFormat(System& system)

@@ -55,7 +55,10 @@ public:
 
     // The actions of the push and toggle buttons, as a click inside them runs
     // them. The shift and format buttons leave a locked system as it is; the
-    // lower shift button leaves a system of one measure.
+    // lower shift button leaves a system of one measure. A shift is one undo
+    // step and lays the pages again as printed: the score's last system, when
+    // short, at its own spacing, every page but the last spread down its
+    // height.
     void shiftMeasureLeft(System& system);
     void shiftMeasureRight(System& system);
     void doSystemFormat(System& system);
@@ -70,6 +73,8 @@ public:
     int32_t checkButtonPageFromPage(const Page* page) const;
 
 private:
+    enum class Shift { Pull, Push };
+    void shiftMeasure(const System& system, Shift shift);
     bool pressDragHandle(LayoutButton& button, uint32_t modifiers);
     bool pressPushButton(LayoutButton& button, uint32_t modifiers);
     // Records the undo step of a drag handle where it stands now.

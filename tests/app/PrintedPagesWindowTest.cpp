@@ -1,10 +1,12 @@
 // The commands that add, delete and move measures, done as a user does them
-// (the Measures menu, the inspector's layout pane), leave the pages as an
+// (the Measures menu, the inspector's layout pane, the arrows of layout
+// mode that move a measure between systems), leave the pages as an
 // imported score's: a last system much shorter than the line at its own
 // spacing, every page but the last spread down its height. Each command is
 // one undo step whose Undo gives back the score's bytes and whose Redo the
 // changed bytes. The fixtures are the printed-pages MusicXML files: nine
-// bars of quarters four to a system (the ninth alone) and eight.
+// bars of quarters four to a system (the ninth alone), eight, and eight with
+// two bars of rests after them on the last system.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,26 +14,34 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/Controller.h"
+#include "app/MeasureActions.h"
 #include "document/score/ScoreView.h"
 #include "editing/undo/Undoer.h"
+#include "interaction/display/PageDisplay.h"
 #include "layout/Formatter.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/pages/LayoutButton.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
+#include "tests/support/KeyTyping.h"
 #include "tests/support/MenuWalk.h"
 #include "tests/support/QuietProgram.h"
 #include "views/InspectorWindow.h"
+#include "views/PageView.h"
 #include "views/ScoreWindow.h"
 #include "views/panels/LayoutPane.h"
 
@@ -82,6 +92,21 @@ void expectRaggedLastSystem(ScoreView& score)
     EXPECT_LT(firstBeatWidth(last), 1.5f * firstBeatWidth(*above));
 }
 
+// The page's systems at the natural distance of the score's set-up (the
+// notes of the fixtures reach no further than it leaves clear).
+void expectNaturalGaps(ScoreView& score, const Page& page)
+{
+    const auto& systems = page.systemList();
+    ASSERT_GE(systems.size(), 2u);
+    for (std::size_t i = 1; i < systems.size(); ++i)
+        EXPECT_NEAR(systems[i - 1]->bottomStaff()->bottom() - systems[i]->topStaff()->top(),
+            score.setupBlock().systemSpacing, 1.0f)
+            << "gap " << i;
+}
+
+// A page question answered "Delete Anyway".
+int32_t deleteAnyway(const MeasureAlert&) { return 0; }
+
 // The last page keeps its natural spacing: its systems stand closer than
 // the first page's, which is spread.
 void expectNaturalLastPage(ScoreView& score)
@@ -108,6 +133,33 @@ struct Window {
             emit menu->aboutToShow();
         ASSERT_TRUE(item->isEnabled()) << title.toStdString();
         item->trigger();
+        QApplication::processEvents();
+    }
+
+    // A layout-mode arrow of the system holding `measure`, clicked with the
+    // mouse: pressed and released at its centre.
+    void clickArrow(int32_t measure, bool upper)
+    {
+        ScoreView& shown = score();
+        shown.setShowButtons(true);
+        System* system = shown.findSystemFromMeasure(measure);
+        ASSERT_NE(system, nullptr);
+        LayoutButton* arrow = upper ? system->systemAddButton() : system->systemSubButton();
+        ASSERT_NE(arrow, nullptr);
+        const Page* holder = shown.findPageOfSystem(system);
+        ASSERT_NE(holder, nullptr);
+        const int32_t page = holder->pageNumber();
+        PageDisplay& display = *window.display();
+        display.jumpPage(page);
+        QApplication::processEvents();
+        const Rect pixels = display.viewRectFromPage(page, {arrow->xPos(), arrow->yPos(), 0.0, 0.0});
+        const QPointF local {pixels.x + PageView::margin, pixels.y + PageView::margin};
+        QWidget& view = *window.pageView();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, local, view.mapToGlobal(local), Qt::LeftButton,
+                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&view, &event);
+        }
         QApplication::processEvents();
     }
 
@@ -205,6 +257,73 @@ const std::vector<Case>& cases()
                 EXPECT_NEAR(shareOfLine(lone), 1.0f, 0.01f);
                 expectNaturalLastPage(score);
             }},
+        {"the lower arrow hands a bar on to the lone last one", "lone-last-measure.musicxml", 0, nullptr,
+            [](Window& w) { w.clickArrow(4, false); },
+            [](ScoreView& score, float) {
+                // Two bars after a line of three at its own spacing: long
+                // enough to fill the line as the lines above do.
+                EXPECT_EQ(lastSystemOf(score).mInSystem(), 2);
+                EXPECT_NEAR(shareOfLine(lastSystemOf(score)), 1.0f, 0.01f);
+                const System& above = *score.prevSystem(&lastSystemOf(score));
+                EXPECT_EQ(above.mInSystem(), 3);
+                EXPECT_NEAR(shareOfLine(above), 1.0f, 0.01f);
+            }},
+        {"the upper arrow takes the lone last bar up", "lone-last-measure.musicxml", 0, nullptr,
+            [](Window& w) { w.clickArrow(4, true); },
+            [](ScoreView& score, float) {
+                // The last system gives its bar up and takes a new empty one.
+                EXPECT_EQ(score.prevSystem(&lastSystemOf(score))->mInSystem(), 5);
+                EXPECT_EQ(lastSystemOf(score).mInSystem(), 1);
+                EXPECT_LT(shareOfLine(lastSystemOf(score)), Formatter::raggedLastShare);
+            }},
+        {"the lower arrow on a spread page", "lone-last-measure.musicxml", 0,
+            [](Window& w) {
+                LayoutPane& pane = w.layoutPane();
+                pane.sysOnPageOutlet()->setValue(2);
+                pane.sysWrapOutlet()->setCurrentIndex(1);
+                w.click(QStringLiteral("Systems on a page"), QStringLiteral("Apply"));
+            },
+            [](Window& w) { w.clickArrow(0, false); },
+            [](ScoreView& score, float firstGapBefore) {
+                // Each system of the run hands its last bar on; the last
+                // system, of empty bars after the lone one, drops one.
+                ASSERT_EQ(score.pageList().size(), 2u);
+                const Page& first = *score.pageList().front();
+                ASSERT_EQ(first.systemList().size(), 2u);
+                EXPECT_EQ(first.systemList().front()->mInSystem(), 3);
+                EXPECT_NEAR(shareOfLine(*first.systemList().front()), 1.0f, 0.01f);
+                EXPECT_NEAR(firstGapOf(first), firstGapBefore, 1.0f) << "the full page stays spread";
+                EXPECT_GT(firstGapOf(first), score.setupBlock().systemSpacing + 10.0f);
+                expectNaturalLastPage(score);
+            }},
+        {"eighths typed into a short last system", "empty-last-measures.musicxml", 8, nullptr,
+            [](Window& w) {
+                QWidget& page = *w.window.pageView();
+                test::typeText(page, "e");
+                for (int note = 0; note < 8; ++note)
+                    test::keypad(page, 1 + note % 3);
+            },
+            [](ScoreView& score, float) {
+                // The bar of eighths takes the room its notes need, more than
+                // a bar of quarters above, the line still short.
+                const System& last = lastSystemOf(score);
+                ASSERT_EQ(last.mInSystem(), 2);
+                EXPECT_LT(shareOfLine(last), 0.75f);
+                EXPECT_GT(firstBeatWidth(last), firstBeatWidth(*score.prevSystem(&last)));
+            }},
+        {"the last page deleted leaves the spread page the last", "lone-last-measure.musicxml", 0,
+            [](Window& w) {
+                LayoutPane& pane = w.layoutPane();
+                pane.sysOnPageOutlet()->setValue(2);
+                pane.sysWrapOutlet()->setCurrentIndex(1);
+                w.click(QStringLiteral("Systems on a page"), QStringLiteral("Apply"));
+            },
+            [](Window& w) { EXPECT_TRUE(MeasureActions(w.run.app.controller()).deleteLastPage(deleteAnyway)); },
+            [](ScoreView& score, float firstGapBefore) {
+                ASSERT_EQ(score.pageList().size(), 1u);
+                EXPECT_LT(firstGapOf(*score.pageList().front()) + 10.0f, firstGapBefore);
+                expectNaturalGaps(score, *score.pageList().front());
+            }},
     };
     return all;
 }
@@ -239,10 +358,15 @@ TEST(PrintedPagesWindowTest, MeasureCommandsLayPagesAsPrintedAndUndoToTheByte)
         c.check(w.score(), firstGapBefore);
         const std::vector<uint8_t> after = MenuWalk::bytesOf(run.app, w.score());
         ASSERT_NE(after, before) << "the command changes the score";
+        // For the one looking at the pages: each case's score as a file
+        // (tools/score-render draws it) in the folder named.
+        if (const char* folder = std::getenv("PRINTED_PAGES_DUMP"))
+            std::ofstream(std::filesystem::path(folder) / (std::string(c.name) + ".qv"), std::ios::binary)
+                .write(reinterpret_cast<const char*>(after.data()), static_cast<std::streamsize>(after.size()));
         // Every step the command made undone, then redone.
         const Undoer& undoer = w.score().undoer();
         int32_t steps = 0;
-        while (undoer.canUndo() && MenuWalk::bytesOf(run.app, w.score()) != before && steps < 8) {
+        while (undoer.canUndo() && MenuWalk::bytesOf(run.app, w.score()) != before && steps < 16) {
             EXPECT_TRUE(undo->isEnabled());
             undo->trigger();
             ++steps;

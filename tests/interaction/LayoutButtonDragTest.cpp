@@ -343,7 +343,9 @@ TEST(LayoutButtonDrag, TheShiftButtonsMoveMeasuresUnlessLockedOrAlone)
         const Point at {button.xPos(), button.yPos()};
         ASSERT_TRUE(p.drag.press(button, 0, at, 0));
         p.drag.release(at, 0);
-        EXPECT_EQ(p.system(0).mInSystem(), c.after);
+        // A shift keeps the whole score for its undo step: the score holds a
+        // copy of its systems afterwards.
+        EXPECT_EQ(p.s.score.pageList().front()->systemList().front()->mInSystem(), c.after);
     }
 }
 
