@@ -637,6 +637,7 @@ void GuidoConverter::seqInit()
     state.octaveShift = 0;
     state.stemPos = -1;
     state.currentRestPosition = 0;
+    state.currentRestHidden = false;
     state.hasArpeggio = false;
     state.fingeringText.clear();
     state.pedal = {};

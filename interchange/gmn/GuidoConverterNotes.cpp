@@ -637,7 +637,9 @@ std::shared_ptr<LMRest> GuidoConverter::buildRest(
     if (state.gatherNotesForTuplet > 0 && !state.tupletList.empty())
         state.tupletList.back().push_back(rest);
     addRestFermata(*rest, voice);
+    rest->setIsHidden(state.currentRestHidden);
     state.currentRestPosition = 0;
+    state.currentRestHidden = false;
     return rest;
 }
 

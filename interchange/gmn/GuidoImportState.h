@@ -211,6 +211,7 @@ struct GuidoImportState {
     bool isCueNote = false;
     int32_t octaveShift = 0;
     int32_t currentRestPosition = 0;
+    bool currentRestHidden = false;
     bool hasArpeggio = false;
     // The chord's arpeggio place in half spaces (noArpeggioOffset: none given).
     int32_t arpeggioOffset = INT32_MIN;

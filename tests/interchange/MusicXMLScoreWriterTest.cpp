@@ -1346,6 +1346,54 @@ TEST(MusicXMLScoreWriterRoundTrip, ARestOnThePartsOtherStaffStaysThere)
     }
 }
 
+// A rest the file does not print (print-object="no": Land der Berge's second
+// voice rests so beside the first voice's rest) is a rest of its voice kept
+// hidden, written back unprinted, and read again so; a printed rest beside it
+// stays printed.
+TEST(MusicXMLScoreWriterRoundTrip, AHiddenRestStaysAHiddenRestOfItsVoice)
+{
+    const auto note = [](const std::string& attributes, const std::string& what, int voice) {
+        return "<note" + attributes + ">" + what + "<duration>1</duration><voice>" + std::to_string(voice)
+            + "</voice><type>quarter</type></note>";
+    };
+    const std::string e5 = "<pitch><step>E</step><octave>5</octave></pitch>";
+    const std::string c4 = "<pitch><step>C</step><octave>4</octave></pitch>";
+    const std::string xml =
+        "<score-partwise><part-list><score-part id=\"P1\"><part-name>P</part-name></score-part></part-list>"
+        "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats>"
+        "<beat-type>4</beat-type></time></attributes>"
+        + note("", e5, 1) + note("", e5, 1) + note("", e5, 1) + note("", "<rest/>", 1)
+        + "<backup><duration>4</duration></backup>" + note("", c4, 2) + note("", c4, 2) + note("", c4, 2)
+        + note(" print-object=\"no\"", "<rest/>", 2) + "</measure></part></score-partwise>";
+    // The rests of the score: voice, beat, hidden.
+    const auto rests = [](const ScoreView& score) {
+        std::vector<std::tuple<int32_t, float, bool>> found;
+        const MeasureMaster& store = score.measureMaster();
+        for (int32_t voice = 0; voice < store.voiceCount(); ++voice)
+            for (const auto& image : store.measureAt(voice, 0)->noteList())
+                if (const auto* rest = dynamic_cast<const LMRest*>(image.get()))
+                    found.emplace_back(voice, rest->beatPos(), rest->isHidden());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::unique_ptr<ScoreView> first = importedMusicXml(xml);
+    ASSERT_NE(first, nullptr);
+    // The file's second voice is the staff's lower voice.
+    const std::vector<std::tuple<int32_t, float, bool>> expected {{0, 3.0f, false}, {2, 3.0f, true}};
+    EXPECT_EQ(rests(*first), expected);
+    const std::string written = exported(*first);
+    const std::vector<std::string> notes = noteElements(measureText(written, 1, 1));
+    std::vector<bool> unprinted;
+    for (const std::string& element : notes)
+        if (element.find("<rest") != std::string::npos)
+            unprinted.push_back(element.find("print-object=\"no\"") != std::string::npos);
+    EXPECT_EQ(unprinted, (std::vector<bool> {false, true})) << written;
+    test::expectValidMusicXml(written, "musicxml-round-trip/hidden-rest.xml");
+    const std::unique_ptr<ScoreView> again = importedMusicXml(withoutPageLayout(written));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(rests(*again), expected);
+}
+
 // Grace notes take no time of their voice, so those that end the music (after
 // graces, or graces whose note never comes) ask for no measure after it: the
 // score, its export and the export read back have the measures the file has,
