@@ -245,7 +245,13 @@ void LMRest::buildGuido(std::string& text) const
     int32_t numerator = 1;
     int32_t denominator = 4;
     calcGuidoDuration(numerator, denominator, m_dotted);
-    if (preferences().gmnOptions().gdShouldUseCR())
+    // A hidden rest is GMN's unseen one.
+    const bool lines = preferences().gmnOptions().gdShouldUseCR();
+    if (m_isHidden && lines)
+        appendRestFormat(text, "empty\t*\t%d\t/%d\n", numerator, denominator);
+    else if (m_isHidden)
+        appendRestFormat(text, "empty*%d/%d ", numerator, denominator);
+    else if (lines)
         appendRestFormat(text, "_\t*\t%d\t/%d\n", numerator, denominator);
     else
         appendRestFormat(text, "_*%d/%d ", numerator, denominator);
