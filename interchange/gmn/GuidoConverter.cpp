@@ -35,6 +35,8 @@ public:
     {
         ++sequences;
         m_sequenceOnset = -1.0;
+        m_graceRange = -1;
+        m_inGraceBegin = false;
         if (--m_stavesLeft < 0)
             refuse("the text has more sequences than a score has staves ("
                 + std::to_string(ScoreBuilder::maxStaves) + ")");
@@ -45,8 +47,11 @@ public:
             refuse("the text holds more notes than its size allows");
         if (event.den <= 0 || event.num < 0)
             return;
-        const double length = 4.0 * static_cast<double>(event.num) / static_cast<double>(event.den)
-            * (event.dots == 1 ? 1.5 : event.dots == 2 ? 1.75 : 1.0);
+        // A grace note takes no time of its voice: one that ends the music
+        // asks for no measure after it.
+        const double length = m_graceRange != -1 || m_inGraceBegin ? 0.0
+            : 4.0 * static_cast<double>(event.num) / static_cast<double>(event.den)
+                * (event.dots == 1 ? 1.5 : event.dots == 2 ? 1.75 : 1.0);
         const double at = event.onset.quarters();
         extent = std::max(extent, at + length);
         // "empty" is no music; a chord's members and the grace notes before a
@@ -63,6 +68,12 @@ public:
     // A syllable's tag: where it stands, in which sequence and verse, its text.
     void tagStart(std::string_view name, int64_t, int64_t number, const GmnFraction& start) override
     {
+        if (name == "\\grace")
+            m_graceRange = number;
+        else if (name == "\\graceBegin")
+            m_inGraceBegin = true;
+        else if (name == "\\graceEnd")
+            m_inGraceBegin = false;
         m_syllableTag = name == "\\lyric" || name == "\\lyrics" ? number : -1;
         m_tagStart = start.quarters();
     }
@@ -81,6 +92,8 @@ public:
     // is one syllable where it stands.
     void tagEnd(int64_t number, const GmnFraction&, const GmnFraction&) override
     {
+        if (number == m_graceRange)
+            m_graceRange = -1;
         const auto open = std::find_if(m_openLyrics.begin(), m_openLyrics.end(),
             [number](const OpenLyrics& lyrics) { return lyrics.number == number; });
         if (open == m_openLyrics.end())
@@ -118,6 +131,10 @@ private:
     int64_t m_notesLeft;
     int32_t m_stavesLeft;
     double m_sequenceOnset = -1.0;
+    // The grace range open (its tag number, -1 for none) and whether a
+    // graceBegin tag is in force: the parser advances no time in either.
+    int64_t m_graceRange = -1;
+    bool m_inGraceBegin = false;
     int64_t m_syllableTag = -1;
     double m_tagStart = 0.0;
     struct OpenLyrics {
@@ -621,6 +638,7 @@ void GuidoConverter::seqInit()
     state.octaveShift = 0;
     state.stemPos = -1;
     state.currentRestPosition = 0;
+    state.currentRestHidden = false;
     state.hasArpeggio = false;
     state.fingeringText.clear();
     state.pedal = {};

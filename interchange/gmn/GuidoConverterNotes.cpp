@@ -627,16 +627,19 @@ std::shared_ptr<LMRest> GuidoConverter::buildRest(
     rest->setVoiceNum(voice);
     rest->setSteps(state.currentRestPosition + 4);
     rest->setSaveStaffNum(std::max(0, state.voiceNum) / 3);
-    // A rest among notes drawn on the neighbouring staff stays in their voice,
-    // on its own staff.
+    // A rest among notes drawn on the neighbouring staff stays in their voice
+    // and is drawn where the text puts it, as they are.
     if (state.crossHomeStaff >= 0 && state.movesForward) {
+        state.crossStaffRests.emplace_back(rest, std::max(0, state.voiceNum) / 3);
         rest->setVoiceNum(state.crossHomeStaff * 3 + voice % 3);
         rest->setSaveStaffNum(state.crossHomeStaff);
     }
     if (state.gatherNotesForTuplet > 0 && !state.tupletList.empty())
         state.tupletList.back().push_back(rest);
     addRestFermata(*rest, voice);
+    rest->setIsHidden(state.currentRestHidden);
     state.currentRestPosition = 0;
+    state.currentRestHidden = false;
     return rest;
 }
 

@@ -521,7 +521,7 @@ void guidoDrawOnCrossStaves(GuidoImportState& state, ScoreView& score)
     std::map<const LMNote*, int32_t> moved;
     for (const auto& crossing : state.crossStaffNotes)
         moved.emplace(crossing.note.get(), crossing.movedVoice / 3);
-    const auto targetOf = [&score](const LMNote& placed, int32_t staff) -> LMStaff* {
+    const auto targetOf = [&score](const LMImage& placed, int32_t staff) -> LMStaff* {
         const System* system = score.findSystemFromMeasure(placed.measureNum());
         if (system == nullptr || staff < 0 || staff >= static_cast<int32_t>(system->staffList().size()))
             return nullptr;
@@ -554,6 +554,16 @@ void guidoDrawOnCrossStaves(GuidoImportState& state, ScoreView& score)
         placed->adjustToStaff();
     }
     state.crossStaffNotes.clear();
+    for (const auto& [rest, staff] : state.crossStaffRests) {
+        if (rest->staffAssoc() == nullptr)
+            continue;
+        LMStaff* target = targetOf(*rest, staff);
+        if (target == nullptr || rest->staffAssoc() == target)
+            continue;
+        rest->setStaffAssoc(target);
+        rest->adjustToStaff();
+    }
+    state.crossStaffRests.clear();
 }
 
 }  // namespace

@@ -240,6 +240,11 @@ void GuidoConverter::addRestPosUsing(GuidoTag& tag)
 {
     GuidoImportState& state = *m_state;
     state.currentRestPosition = 0;
+    // print="no": the rest holds its time unseen (a MusicXML rest not printed).
+    state.currentRestHidden = false;
+    for (int32_t i = 1; i < tag.numArgs(); ++i)
+        if (tag.getTagNameAt(i) == "print" && tag.getArgTypeAt(i) == 's')
+            state.currentRestHidden = tag.getStringAt(i) == "no";
     switch (tag.getArgTypeAt(0)) {
     case 'f':
         if (std::isfinite(tag.getFloatAt(0)))

@@ -192,6 +192,9 @@ struct GuidoImportState {
         double end = 0.0;
     };
     std::vector<CrossStaffNote> crossStaffNotes;
+    // The rests of such a voice that the text draws on the neighbouring
+    // staff, each with that staff: they keep their voice and stand there.
+    std::vector<std::pair<std::shared_ptr<LMImage>, int32_t>> crossStaffRests;
     // The notes moved across that reach past a time (in quarters) sound with
     // notes of their own voice that the sequence wrote before them, and go to
     // the voice of the staff they are drawn on.
@@ -212,6 +215,7 @@ struct GuidoImportState {
     bool isCueNote = false;
     int32_t octaveShift = 0;
     int32_t currentRestPosition = 0;
+    bool currentRestHidden = false;
     bool hasArpeggio = false;
     // The chord's arpeggio place in half spaces (noArpeggioOffset: none given).
     int32_t arpeggioOffset = INT32_MIN;

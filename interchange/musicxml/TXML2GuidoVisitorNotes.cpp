@@ -193,23 +193,24 @@ void TXML2GuidoVisitor::guidonoteRB(const MxmlNode& note)
     int octave = 0;
     double microtone = 0;
     if (rest) {
-        if (note.attribute("print-object") == "no") {
-            name = "empty";
-        } else {
-            name = "_";
-            if (fTrillOpen) {
-                addTag("trillEnd");
-                fTrillOpen = false;
-            }
-            const long displayOctave = restElement.childInt("display-octave", -1);
-            if (displayOctave > 0) {
-                const std::string step = restElement.childText("display-step");
-                const long stepNumber = step.size() == 1 && step[0] >= 'A' && step[0] <= 'G'
-                                            ? (step[0] - 'C' + 7) % 7 + 1
-                                            : 0;
-                addTag("restPos");
-                addParam(newGuidoParam(7 * std::min(displayOctave, 12L) + stepNumber - fClefRestBase, false));
-            }
+        // A rest the file does not print is a rest all the same, kept hidden.
+        const bool hidden = note.attribute("print-object") == "no";
+        name = "_";
+        if (fTrillOpen && !hidden) {
+            addTag("trillEnd");
+            fTrillOpen = false;
+        }
+        const long displayOctave = restElement.childInt("display-octave", -1);
+        if (displayOctave > 0 || hidden) {
+            const std::string step = restElement.childText("display-step");
+            const long stepNumber = step.size() == 1 && step[0] >= 'A' && step[0] <= 'G'
+                                        ? (step[0] - 'C' + 7) % 7 + 1
+                                        : 0;
+            addTag("restPos");
+            addParam(newGuidoParam(
+                displayOctave > 0 ? 7 * std::min(displayOctave, 12L) + stepNumber - fClefRestBase : 0, false));
+            if (hidden)
+                addParam(newGuidoParam("print=\"no\"", false));
         }
     } else {
         if (m_tiedFrom.count(note.id()) != 0)

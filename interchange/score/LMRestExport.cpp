@@ -79,7 +79,12 @@ void LMRest::writeXMLTo(float measureX, int32_t voice, int32_t firstStaff, Music
 {
     XmlWriter& xml = state.xml();
     const float tenths = (x1() - measureX) * 40.0f / 24.0f;
-    xml.openElement("note", {{"default-x", std::to_string(std::isfinite(tenths) ? iRound(tenths) : 0)}});
+    const std::string x = std::to_string(std::isfinite(tenths) ? iRound(tenths) : 0);
+    // A hidden rest holds its time unseen, as readers keep it.
+    if (m_isHidden)
+        xml.openElement("note", {{"default-x", x}, {"print-object", "no"}});
+    else
+        xml.openElement("note", {{"default-x", x}});
     // A whole-measure rest says so, and lasts its measure whatever its meter:
     // readers give it the measure's centred rest rather than a value's. Its
     // type is a whole only where the measure is no longer; past that, no value
@@ -240,7 +245,13 @@ void LMRest::buildGuido(std::string& text) const
     int32_t numerator = 1;
     int32_t denominator = 4;
     calcGuidoDuration(numerator, denominator, m_dotted);
-    if (preferences().gmnOptions().gdShouldUseCR())
+    // A hidden rest is GMN's unseen one.
+    const bool lines = preferences().gmnOptions().gdShouldUseCR();
+    if (m_isHidden && lines)
+        appendRestFormat(text, "empty\t*\t%d\t/%d\n", numerator, denominator);
+    else if (m_isHidden)
+        appendRestFormat(text, "empty*%d/%d ", numerator, denominator);
+    else if (lines)
         appendRestFormat(text, "_\t*\t%d\t/%d\n", numerator, denominator);
     else
         appendRestFormat(text, "_*%d/%d ", numerator, denominator);

@@ -142,6 +142,27 @@ TEST(GuidoScoreWriter, LevelZeroWritesOnlyTheFrameNotesAndRests)
         EXPECT_NE(basic.find(tag), std::string::npos) << tag << " at level 1:\n" << basic;
 }
 
+// A hidden rest (a MusicXML rest the file does not print, read through the
+// GMN text's restPos print="no") is written as GMN's unseen rest, "empty", and
+// a printed one as "_".
+TEST(GuidoScoreWriter, AHiddenRestIsWrittenAsGmnsUnseenRest)
+{
+    auto score = importedGmn("[ \\meter<\"4/4\"> c/4 _/4 d/4 \\restPos<0, print=\"no\"> _/4 ]");
+    ASSERT_TRUE(score);
+    std::vector<bool> hidden;
+    for (const auto& image : score->measureMaster().measureAt(0, 0)->noteList())
+        if (const auto* rest = dynamic_cast<const LMRest*>(image.get()))
+            hidden.push_back(rest->isHidden());
+    EXPECT_EQ(hidden, (std::vector<bool> {false, true}));
+    const std::string text = writtenGmn(*score, 0);
+    const std::size_t printed = text.find("_*1/4");
+    const std::size_t unseen = text.find("empty*1/4");
+    ASSERT_NE(printed, std::string::npos) << text;
+    ASSERT_NE(unseen, std::string::npos) << text;
+    EXPECT_LT(printed, unseen) << text;
+    EXPECT_EQ(text.find("_*1/4", printed + 1), std::string::npos) << text;
+}
+
 TEST(GuidoScoreWriter, SequencesAreNumberedByVoiceIndex)
 {
     // Voices 1 and 3 of staff 1 hold notes; voice 2 holds none.

@@ -1272,6 +1272,190 @@ TEST(MusicXMLScoreWriterRoundTrip, AGraceNoteThatChangesStaffStaysWithTheNoteItL
     }
 }
 
+// A rest the file puts on the part's other staff, in a voice whose notes stand
+// on this one (the test suite's 02e: voice 2 rests on the lower staff, then
+// sounds on the upper), stands on the staff the file gives it, in its voice,
+// and is written back there; so is a rest between a voice's notes drawn on
+// the other staff.
+TEST(MusicXMLScoreWriterRoundTrip, ARestOnThePartsOtherStaffStaysThere)
+{
+    const auto note = [](const std::string& what, int duration, int voice, int staff) {
+        return "<note>" + what + "<duration>" + std::to_string(duration) + "</duration><voice>"
+            + std::to_string(voice) + "</voice><staff>" + std::to_string(staff) + "</staff></note>";
+    };
+    const auto pitch = [](const char* step, int octave) {
+        return std::string("<pitch><step>") + step + "</step><octave>" + std::to_string(octave) + "</octave></pitch>";
+    };
+    const std::string rest = "<rest/>";
+    struct Case {
+        const char* name;
+        std::string first;
+        std::string second;
+        // The notes of the export's two measures (step or R, voice, staff).
+        const char* written;
+    };
+    const Case cases[] = {
+        {"a voice resting below, then sounding above",
+            note(pitch("C", 5), 4, 1, 1) + "<backup><duration>4</duration></backup>" + note(rest, 4, 2, 2),
+            note(pitch("A", 4), 4, 1, 1) + "<backup><duration>4</duration></backup>" + note(pitch("E", 4), 4, 2, 1),
+            "C:1:1 R:2:2 | A:1:1 E:2:1"},
+        {"a rest between notes drawn below",
+            note(pitch("C", 5), 4, 1, 1) + "<backup><duration>4</duration></backup>" + note(pitch("C", 3), 1, 2, 2)
+                + note(rest, 2, 2, 2) + note(pitch("D", 3), 1, 2, 2),
+            note(pitch("A", 4), 4, 1, 1) + "<backup><duration>4</duration></backup>" + note(pitch("E", 4), 4, 2, 1),
+            "C:1:1 C:2:2 R:2:2 D:2:2 | A:1:1 E:2:1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml =
+            "<score-partwise><part-list><score-part id=\"P1\"><part-name>Piano</part-name></score-part></part-list>"
+            "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats>"
+            "<beat-type>4</beat-type></time><staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+            "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>"
+            + c.first + "</measure><measure number=\"2\">" + c.second + "</measure></part></score-partwise>";
+        const std::unique_ptr<ScoreView> first = importedMusicXml(xml);
+        ASSERT_NE(first, nullptr);
+        // The rests stand on the lower staff.
+        int32_t rests = 0;
+        const MeasureMaster& store = first->measureMaster();
+        for (int32_t voice = 0; voice < store.voiceCount(); ++voice)
+            for (const auto& image : store.measureAt(voice, 0)->noteList())
+                if (dynamic_cast<const LMRest*>(image.get()) != nullptr) {
+                    ++rests;
+                    ASSERT_NE(image->staffAssoc(), nullptr);
+                    EXPECT_EQ(image->staffAssoc()->gStaffNum(), 1) << "voice " << voice;
+                }
+        EXPECT_EQ(rests, 1);
+        // The voices numbered in the order they come, as a writer may choose
+        // its numbers.
+        const auto summary = [](const std::string& text) {
+            std::string both = noteSummary(measureText(text, 1, 1)) + " | " + noteSummary(measureText(text, 1, 2));
+            std::map<char, char> numbers;
+            for (std::size_t at = both.find(':'); at != std::string::npos; at = both.find(':', at + 3)) {
+                const char given = both[at + 1];
+                both[at + 1] = numbers.emplace(given, static_cast<char>('1' + numbers.size())).first->second;
+            }
+            return both;
+        };
+        const std::string written = exported(*first);
+        EXPECT_EQ(summary(written), c.written) << written;
+        test::expectValidMusicXml(written, std::string("musicxml-round-trip/rest-on-other-staff ") + c.name + ".xml");
+        const std::unique_ptr<ScoreView> again = importedMusicXml(withoutPageLayout(written));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(summary(exported(*again)), c.written);
+    }
+}
+
+// A rest the file does not print (print-object="no": Land der Berge's second
+// voice rests so beside the first voice's rest) is a rest of its voice kept
+// hidden, written back unprinted, and read again so; a printed rest beside it
+// stays printed.
+TEST(MusicXMLScoreWriterRoundTrip, AHiddenRestStaysAHiddenRestOfItsVoice)
+{
+    const auto note = [](const std::string& attributes, const std::string& what, int voice) {
+        return "<note" + attributes + ">" + what + "<duration>1</duration><voice>" + std::to_string(voice)
+            + "</voice><type>quarter</type></note>";
+    };
+    const std::string e5 = "<pitch><step>E</step><octave>5</octave></pitch>";
+    const std::string c4 = "<pitch><step>C</step><octave>4</octave></pitch>";
+    const std::string xml =
+        "<score-partwise><part-list><score-part id=\"P1\"><part-name>P</part-name></score-part></part-list>"
+        "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats>"
+        "<beat-type>4</beat-type></time></attributes>"
+        + note("", e5, 1) + note("", e5, 1) + note("", e5, 1) + note("", "<rest/>", 1)
+        + "<backup><duration>4</duration></backup>" + note("", c4, 2) + note("", c4, 2) + note("", c4, 2)
+        + note(" print-object=\"no\"", "<rest/>", 2) + "</measure></part></score-partwise>";
+    // The rests of the score: voice, beat, hidden.
+    const auto rests = [](const ScoreView& score) {
+        std::vector<std::tuple<int32_t, float, bool>> found;
+        const MeasureMaster& store = score.measureMaster();
+        for (int32_t voice = 0; voice < store.voiceCount(); ++voice)
+            for (const auto& image : store.measureAt(voice, 0)->noteList())
+                if (const auto* rest = dynamic_cast<const LMRest*>(image.get()))
+                    found.emplace_back(voice, rest->beatPos(), rest->isHidden());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::unique_ptr<ScoreView> first = importedMusicXml(xml);
+    ASSERT_NE(first, nullptr);
+    // The file's second voice is the staff's lower voice.
+    const std::vector<std::tuple<int32_t, float, bool>> expected {{0, 3.0f, false}, {2, 3.0f, true}};
+    EXPECT_EQ(rests(*first), expected);
+    const std::string written = exported(*first);
+    const std::vector<std::string> notes = noteElements(measureText(written, 1, 1));
+    std::vector<bool> unprinted;
+    for (const std::string& element : notes)
+        if (element.find("<rest") != std::string::npos)
+            unprinted.push_back(element.find("print-object=\"no\"") != std::string::npos);
+    EXPECT_EQ(unprinted, (std::vector<bool> {false, true})) << written;
+    test::expectValidMusicXml(written, "musicxml-round-trip/hidden-rest.xml");
+    const std::unique_ptr<ScoreView> again = importedMusicXml(withoutPageLayout(written));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(rests(*again), expected);
+}
+
+// Grace notes take no time of their voice, so those that end the music (after
+// graces, or graces whose note never comes) ask for no measure after it: the
+// score, its export and the export read back have the measures the file has,
+// with every grace note. A voice that goes on past them still gets its measures.
+TEST(MusicXMLScoreWriterRoundTrip, GraceNotesEndingTheMusicAddNoMeasure)
+{
+    const auto note = [](const char* step, int duration, const char* type, int voice, bool chord = false) {
+        return std::string("<note>") + (duration == 0 ? "<grace/>" : "") + (chord ? "<chord/>" : "") + "<pitch><step>"
+            + step + "</step><octave>5</octave></pitch>"
+            + (duration == 0 ? "" : "<duration>" + std::to_string(duration) + "</duration>") + "<voice>"
+            + std::to_string(voice) + "</voice><type>" + type + "</type></note>";
+    };
+    const auto measure = [](int number, const std::string& music) {
+        return "<measure number=\"" + std::to_string(number) + "\">"
+            + (number == 1 ? "<attributes><divisions>2</divisions><time><beats>4</beats><beat-type>4</beat-type>"
+                             "</time></attributes>"
+                           : "")
+            + music + "</measure>";
+    };
+    const std::string halves = note("E", 4, "half", 1) + note("E", 4, "half", 1);
+    struct Case {
+        const char* name;
+        std::string measures;
+        int32_t count;
+        int32_t graces;
+    };
+    const Case cases[] = {
+        {"two after the last note", measure(1, halves + note("G", 0, "16th", 1) + note("A", 0, "16th", 1)), 1, 2},
+        // A grace chord counts once.
+        {"a grace chord", measure(1, halves + note("G", 0, "eighth", 1) + note("B", 0, "eighth", 1, true)), 1, 1},
+        {"one after the second of two measures",
+            measure(1, halves) + measure(2, halves + note("F", 0, "eighth", 1)), 2, 1},
+        {"a voice going on past them",
+            measure(1, halves + note("G", 0, "16th", 1) + "<backup><duration>8</duration></backup>"
+                + note("C", 8, "whole", 2))
+                + measure(2, note("C", 8, "whole", 2)),
+            2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml =
+            "<score-partwise><part-list><score-part id=\"P1\"><part-name>P</part-name></score-part></part-list>"
+            "<part id=\"P1\">"
+            + c.measures + "</part></score-partwise>";
+        const std::unique_ptr<ScoreView> first = importedMusicXml(xml);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->measureMaster().measureCount(), c.count);
+        EXPECT_EQ(graceNotesIn(*first), c.graces);
+        const std::string written = exported(*first);
+        EXPECT_EQ(occurrences(written, "<measure "), static_cast<std::size_t>(c.count)) << written;
+        const std::unique_ptr<ScoreView> again = importedMusicXml(withoutPageLayout(written));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->measureMaster().measureCount(), c.count);
+        EXPECT_EQ(graceNotesIn(*again), c.graces);
+    }
+    // A GMN text's grace range at its end likewise.
+    const std::unique_ptr<ScoreView> gmn = importedScore("[ \\meter<\"4/4\"> c/2 d/2 \\grace( e/16 f/16 ) ]");
+    ASSERT_NE(gmn, nullptr);
+    EXPECT_EQ(gmn->measureMaster().measureCount(), 1);
+    EXPECT_EQ(graceNotesIn(*gmn), 2);
+}
+
 // The words of a song go out with the notes they are sung to: each syllable in
 // its verse's lyric, saying whether a word begins, goes on or ends there, a
 // held syllable with its extender; a chord's once, with its first note; none

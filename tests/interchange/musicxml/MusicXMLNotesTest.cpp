@@ -101,8 +101,9 @@ TEST(MusicXMLNotes, DurationsPitchesAndRests)
                          "<note><rest><display-step>D</display-step><display-octave>5</display-octave></rest>"
                          "<duration>1</duration></note>"),
             {"_/4 \\restPos<2> _/4"}},
-        {"a hidden rest is empty", inMeasure(1, "<note print-object=\"no\"><rest/><duration>2</duration></note>"),
-            {"empty/2"}, {"_"}},
+        {"a hidden rest is a rest not printed",
+            inMeasure(1, "<note print-object=\"no\"><rest/><duration>2</duration></note>"),
+            {"\\restPos<0, print=\"no\"> _/2"}, {"empty"}},
         {"an unpitched note uses its display pitch",
             inMeasure(1, "<note><unpitched><display-step>E</display-step><display-octave>4</display-octave>"
                          "</unpitched><duration>1</duration></note>"),
