@@ -39,6 +39,15 @@ summary() {
         printf "%s %s %s", W[1], W[m], C[m] }'
 }
 
+# `music_font_in PDF` fails the script unless the PDF embeds the music font: a tool run where its build cannot
+# find the font (outside the source tree the build was made in) draws no music and would be timed for less work.
+music_font_in() {
+    pdffonts "$1" 2>/dev/null | grep -q Bravura || {
+        echo "$side_by_side: $1 has no music font: run the script where the build finds its data folder" >&2
+        exit 1
+    }
+}
+
 peak() {
     awk '$3 > most { most = $3 } END { printf "%.0f", most / 1024 }' "$1"
 }
