@@ -1,6 +1,7 @@
 # Sourced by the side-by-side scripts: `timed FILE COMMAND...` runs COMMAND (its output into $work/out),
-# failing the script ($side_by_side names it) when it fails, and appends "WALL CPU" seconds to FILE;
-# `summary FILE` answers "MIN MEDIAN CPU-MEDIAN" of such a file. The caller sets $work to a folder of its own.
+# failing the script ($side_by_side names it) when it fails, and appends "WALL CPU" seconds and the peak
+# resident memory in kilobytes to FILE; `summary FILE` answers "MIN MEDIAN CPU-MEDIAN" of such a file, and
+# `peak FILE` the largest peak memory in megabytes. The caller sets $work to a folder of its own.
 # The clock runs from the spawn to the wait, so neither the shell nor a timing program's own start-up
 # (3-7 ms each on some virtual machines, a fifth of our small conversion) is counted on either side; the
 # processor time is the child's own (every thread), from the kernel's accounting at its end.
@@ -19,7 +20,7 @@ wall = time.perf_counter() - started
 if os.waitstatus_to_exitcode(status) != 0:
     sys.exit(1)
 with open(into, "a") as f:
-    f.write("%.4f %.4f\n" % (wall, usage.ru_utime + usage.ru_stime))
+    f.write("%.4f %.4f %d\n" % (wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss))
 PY
     then
         echo "$side_by_side: failed: $*" >&2
@@ -36,4 +37,17 @@ summary() {
         n = split(w, W, " "); split(c, C, " ");
         m = int((n + 1) / 2);
         printf "%s %s %s", W[1], W[m], C[m] }'
+}
+
+# `music_font_in PDF` fails the script unless the PDF embeds the music font: a tool run where its build cannot
+# find the font (outside the source tree the build was made in) draws no music and would be timed for less work.
+music_font_in() {
+    pdffonts "$1" 2>/dev/null | grep -q Bravura || {
+        echo "$side_by_side: $1 has no music font: run the script where the build finds its data folder" >&2
+        exit 1
+    }
+}
+
+peak() {
+    awk '$3 > most { most = $3 } END { printf "%.0f", most / 1024 }' "$1"
 }

@@ -21,6 +21,7 @@
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
+#include "model/notes/NoteCast.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "model/signs/LMArticulation.h"
@@ -406,7 +407,9 @@ void ScoreView::appendToEditList(const std::shared_ptr<LMImage>& image)
 {
     if (!image)
         return;
-    if (const auto* chord = dynamic_cast<const LMChord*>(image.get())) {
+    // A plain note is told by its class, not asked whether it is a chord: a
+    // select-all of a large score lists every note here.
+    if (const auto* chord = kindCast<LMChord>(static_cast<const LMImage*>(image.get()))) {
         for (const auto& member : chord->noteList())
             m_editList.push_back(member);
         return;

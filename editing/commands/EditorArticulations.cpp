@@ -12,6 +12,7 @@
 #include "model/core/Utilities.h"
 #include "model/lines/LMGraphics.h"
 #include "model/notes/LMNote.h"
+#include "model/notes/NoteCast.h"
 #include "model/signs/LMArticulation.h"
 #include "platform/RoutineCodes.h"
 
@@ -35,9 +36,11 @@ std::shared_ptr<LMNote> editorArticulationsCarrier(const std::shared_ptr<LMImage
 {
     if (!image || !isAnyNote(image->routineCode()))
         return nullptr;
-    auto note = std::dynamic_pointer_cast<LMNote>(image);
-    if (!note)
+    // A plain note is told by its class, not asked for its type.
+    LMNote* raw = noteCast(*image);
+    if (raw == nullptr)
         return nullptr;
+    std::shared_ptr<LMNote> note(image, raw);
     if (LMNote* chord = note->chord())
         return std::static_pointer_cast<LMNote>(chord->shared_from_this());
     return note;
@@ -81,9 +84,11 @@ void Editor::addArticulations(int32_t index, int32_t relativePos, int32_t stepsF
     for (const auto& image : selection) {
         if (!image || !isAnyNote(image->routineCode()))
             continue;
-        auto note = std::dynamic_pointer_cast<LMNote>(image);
-        if (!note)
+        // A plain note is told by its class, not asked for its type.
+        LMNote* raw = noteCast(*image);
+        if (raw == nullptr)
             continue;
+        std::shared_ptr<LMNote> note(image, raw);
         if (LMNote* chord = note->chord())
             undoer.saveArticulation(chord->shared_from_this());
         else

@@ -12,6 +12,7 @@
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
+#include "model/notes/NoteCast.h"
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMFermata.h"
 
@@ -409,7 +410,8 @@ bool Undoer::redoRemoveFermataProc(const ImageList& images, const ImageList& cop
 void Undoer::saveArticulation(const std::shared_ptr<LMImage>& carrier)
 {
     UndoRecord* record = undoObject();
-    const auto* note = dynamic_cast<const LMNote*>(carrier.get());
+    // A plain note is told by its class, not asked for its type.
+    const LMNote* note = carrier ? noteCast(*carrier) : nullptr;
     if (record == nullptr || note == nullptr || !record->addImageOnce(carrier))
         return;
     record->keptMarks().push_back(note->articulation());

@@ -494,8 +494,9 @@ void Undoer::keepBeamStemsOf(const std::shared_ptr<LMImage>& image)
     UndoRecord* record = undoObject();
     if (record == nullptr || !image || !isAnyNote(image->routineCode()))
         return;
+    // A plain note is told by its class, not asked for its type.
     LMImage* holder = image.get();
-    if (auto* note = dynamic_cast<LMNote*>(holder); note != nullptr && note->chord() != nullptr)
+    if (auto* note = noteCast(*holder); note != nullptr && note->chord() != nullptr)
         holder = note->chord();
     const BeamMember member(holder);
     if (!member.isUsable() || !member.isBeamed() || !member.beam() || !member.beam()->standsBetweenStaves())

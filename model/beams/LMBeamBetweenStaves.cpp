@@ -58,7 +58,14 @@ std::pair<float, float> roomFor(const std::vector<StemNeed>& needs, float slope,
 
 bool LMBeam::standsBetweenStaves() const
 {
-    if (startNote() == nullptr || endNote() == nullptr)
+    if (startNote() == nullptr || endNote() == nullptr || noteList().empty())
+        return false;
+    // Most beams stand on one staff: their members' own staff tells, without
+    // asking each staff where its lines lie.
+    const LMStaff* staff = noteList().front() != nullptr ? noteList().front()->staffAssoc() : nullptr;
+    if (staff == nullptr || std::all_of(noteList().begin(), noteList().end(), [staff](const LMImage* member) {
+            return member != nullptr && member->staffAssoc() == staff;
+        }))
         return false;
     const auto [upper, lower] = outerStavesOf(noteList());
     if (upper == nullptr || lower == nullptr || upper == lower || upper->bottomLine() <= lower->topLine())
