@@ -2204,5 +2204,45 @@ TEST(UndoIdentityWindowTest, AnEntryRespacingTheSystemABackwardLineEndsInUndoesT
     expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 2v"}); }, "an entry respacing the system");
 }
 
+// A random session (seed 56) copies a beamed group whose beam no longer names
+// the note holding it, and pastes it exactly: the paste rebuilt the beam from
+// the names alone, leaving its first note beamed under a beam that did not
+// list it, and redo, putting that note back into its beam, listed it. The
+// paste lists the holder as the group's first member, so redo gives back
+// the beam the paste made.
+TEST(UndoIdentityWindowTest, RedoingAnExactPasteGivesTheBeamItsMembersAsThePasteLeftThem)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    playRounds(w, {
+        {"menu Notes>Texts>Make Text Smaller"},
+        {"rest", "paste over", "menu Notes>Texts>Add Text Oval", "cursor 0 1 -4", "copy"},
+        {"pop-up 18", "paste over", "menu Notes>Page and Hairpins>Straighten Crescendo", "accidental #", "text 4 13 3 -1 8 2 6", "transpose dim 7^", "chord 3", "menu Notes>Add Dot", "menu Notes>Beams>Straighten All Beams"},
+        {"rest", "select 7 2.5 12", "menu Notes>Beams>Clear Beam Extension", "rest", "menu Notes>Lines>Build Line", "value e3", "menu Notes>Page and Hairpins>Hide System Dividers"},
+        {"copy"},
+        {"select 5 3.5 16", "accidental #", "value e", "drag range 7 3 10 8 1 -5", "paste over", "menu Notes>Remove Dot", "note 4^"},
+        {"pop-up 17", "drop", "structure delete", "cursor 0 2 4", "chord 5", "select 0 0.5 16", "rest"},
+        {"pop-up 10", "pop-up 12", "select 9 2.5 11", "cut", "cut", "select 1 3 13", "menu Notes>Page and Hairpins>Niente Crescendo"},
+        {"menu Notes>Beams>Beam on Beat", "insert"},
+        {"menu Notes>Slur Notes", "arrow >", "select 4 0 17", "menu Notes>Rests and Barlines>Remove All Rests", "chord 4"},
+        {"value e3", "select 4 1 17"},
+        {"menu Notes>Lines>Create Pedal", "arrow <", "menu Notes>Texts>Make Text Global", "drag range 4 3 14 11 0.5 16", "transpose Major 3v"},
+        {"menu Rhythm>Beam Flag Right", "cursor 4 0.5 12", "menu Notes>Lines>Build Octava Basso", "pop-up 9"},
+        {"value e", "insert", "menu Notes>Lines>Build Line", "text 4 13 1 2 5 2 16", "menu Notes>Page and Hairpins>Niente Crescendo"},
+        {"menu Notes>Accidentals>Show Accidental", "rest", "exact paste", "menu Notes>Page and Hairpins>Toggle Measure Number Format", "paste over"},
+        {"chord 5", "cut", "cursor 7 2.5 3", "pop-up 17", "pop-up 6", "pop-up 22", "select 11 2.5 -2", "value q."},
+        {"drag select 4 3 3 6 1.5 3", "transpose minor 6^", "menu Notes>Stems, Ties and Slurs>Notes to Rests", "menu Notes>Beams>Beam Groups", "text 9 10 0 5", "value e3"},
+        {"menu Notes>Texts>Make Text Global", "menu Notes>Stems, Ties and Slurs>Double Rhythm", "transpose Perfect 5^"},
+        {"insert", "accidental b", "drag select 0 2.5 -5 8 1.5 -4", "delete"},
+        {"cursor 2 1.5 -1", "value h", "chord 5", "menu Notes>Rests and Barlines>Mensural Barlines"},
+        {"pop-up 14", "pop-up 8", "insert", "text 21 3 1.5 -2", "menu Notes>Accidentals>Accidental Brackets", "rest", "select 9 1.5 3", "cursor 4 1 -4", "text 21 0 2 -2"},
+        {"insert", "menu Rhythm>Move to Cursor's Staff", "cut", "chord 3", "pop-up 24", "structure after"},
+        {"note 5v", "menu Notes>Beams>Beam Notes", "menu Notes>Accidentals>Flat", "insert"},
+        {"pop-up 12"},
+        {"menu Notes>Page and Hairpins>Straighten Crescendo", "copy", "text 4 12 0 15", "transpose Major 6^", "value q.", "chord 2", "drag range 6 0.5 0 14 2 -1", "menu Notes>Show Accidental"}}, EncodeRounds::yes);
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"exact paste"}); }, "an exact paste");
+}
+
 }  // namespace
 }  // namespace tessarel
