@@ -184,6 +184,15 @@ void editorPasteRebuildBeams(const EditorPaste::ImageList& list, Rebuild rebuild
             member.setBeam(nullptr);
             member.setIsBeamed(false);
             member.setIsFirstNote(false);
+            continue;
+        }
+        // The note holding the beam is its first member, whether or not the
+        // copied group still named it: a group rebuilt without it would leave
+        // the note beamed under a beam that does not list it, and putting the
+        // note back on redo lists it again.
+        if (std::find(beam->noteList().begin(), beam->noteList().end(), image.get()) == beam->noteList().end()) {
+            beam->insertNoteInList(image.get());
+            beam->setStartNote(beam->noteList().front());
         }
     }
 }

@@ -1026,11 +1026,37 @@ void Undoer::keepSpineBeats(int32_t measure)
             m_fillingRecord->keepSpine({measure, spine->spacing(), placesInMeasure(measure), std::nullopt, std::nullopt});
         return;
     }
+    // A line standing in a measure of another system whose second end is in
+    // this one takes that end from this system's spacing: it is kept with the
+    // measure its end is in.
+    std::vector<std::pair<int32_t, UndoRecord::KeptPlace>> endingHere;
+    const MeasureMaster& store = m_score->measureMaster();
+    for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
+        for (int32_t m = 0; m < store.measureCount(); ++m) {
+            if (m >= system->firstMeasure() && m <= system->lastMeasure())
+                continue;
+            const Measure* held = store.measureAt(voice, m);
+            if (held == nullptr)
+                continue;
+            for (const auto& image : held->noteList()) {
+                const auto* line = image && isTwoEndedGraphic(*image) ? dynamic_cast<const LMGraphics*>(image.get()) : nullptr;
+                if (line != nullptr && line->measureNum2() >= system->firstMeasure()
+                    && line->measureNum2() <= system->lastMeasure())
+                    endingHere.emplace_back(line->measureNum2(),
+                        UndoRecord::KeptPlace {image, placeOf(*image), placeOf(*image)});
+            }
+        }
+    }
     for (int32_t each = system->firstMeasure(); each <= system->lastMeasure(); ++each) {
         const MSpine* spine = m_score->spineFromMeasure(each);
-        if (spine != nullptr && !m_fillingRecord->keepsSpine(each))
-            m_fillingRecord->keepSpine({each, spine->spacing(), placesInMeasure(each),
-                each == system->firstMeasure() ? std::optional {system->systemRect()} : std::nullopt, std::nullopt});
+        if (spine == nullptr || m_fillingRecord->keepsSpine(each))
+            continue;
+        std::vector<UndoRecord::KeptPlace> places = placesInMeasure(each);
+        for (const auto& [end, place] : endingHere)
+            if (end == each)
+                places.push_back(place);
+        m_fillingRecord->keepSpine({each, spine->spacing(), std::move(places),
+            each == system->firstMeasure() ? std::optional {system->systemRect()} : std::nullopt, std::nullopt});
     }
 }
 

@@ -2163,5 +2163,86 @@ TEST(UndoIdentityWindowTest, UndoingACutChordHeadGivesTheChordItsStateBack)
     expectStepUndoesAndRedoes(w, [&w] { play(w, {"cut"}); }, "a cut chord head");
 }
 
+
+// A random session (seed 43) whose blank measures carried a line's first end
+// on while its second stayed, so the line stands in a measure of a later
+// system and ends in an earlier one: an entry that spaces the earlier system
+// anew moves that end. Undo gives it back as it stood, with the system's
+// spacing, though the line stands in no measure of that system.
+TEST(UndoIdentityWindowTest, AnEntryRespacingTheSystemABackwardLineEndsInUndoesTheLinesEnd)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    playRounds(w, {
+        {"menu Notes>Page and Hairpins>Toggle Measure Number Format", "drop", "structure delete", "cursor 10 3.5 14", "select 0 1.5 11", "rest", "pop-up 22", "drag range 1 3 6 9 2.5 12"},
+        {"paste", "menu Notes>Texts>Make Header", "drop", "structure delete", "value h", "select 10 2.5 -1", "menu Notes>Stems, Ties and Slurs>Create Artificial Harmonic", "select 10 1.5 0", "cursor 5 2 5", "cursor 10 0.5 1"},
+        {"menu Notes>Page and Hairpins>Add Cautionary Time Signature", "copy", "pop-up 19", "insert", "note 5v", "menu Rhythm>Move to Voice 1", "chord 4"},
+        {"menu Notes>Flip Tie", "pop-up 11", "drag select 5 0 17 8 3 -1", "menu Rhythm>Notes to Rests", "menu Notes>Rests and Barlines>Add/Remove Begin Repeat", "cursor 7 1.5 16", "pop-up 11", "select 8 0.5 6", "text 4 12 1 -1 8 3.5 2", "chord 2"},
+        {"note 1v"},
+        {"drag select 7 3 2 8 3.5 17", "menu Notes>Rests and Barlines>Hide/Show Rests", "note 1v", "pop-up 15"},
+        {"transpose Aug 7^", "value e", "menu Notes>Tuplets>Show Ratio", "copy", "delete"},
+        {"value q.", "transpose dim 5^", "paste over", "menu Notes>Page and Hairpins>Add Cautionary Time Signature", "structure before", "drag range 0 3.5 1 17 2 14", "menu Notes>Texts>Make Text Smaller"},
+        {"select 3 0 -3", "menu Notes>Rests and Barlines>Add/Remove Begin Repeat"},
+        {"menu Notes>Accidentals>Toggle Ficta", "paste over", "menu Notes>Accidentals>Sharp", "menu Notes>Beams>Beam Flag Left", "menu Rhythm>Move to Voice 2", "menu Notes>Texts>Make Text Larger"},
+        {"menu Notes>Rests and Barlines>Hide/Show Rests", "cursor 12 1 13", "menu Notes>Remove Dot", "paste over", "transpose minor 6^"},
+        {"cut", "menu Notes>Tuplets>Hide Bracket", "note 1v", "menu Notes>Accidentals>Force Sharps/Flats"},
+        {"note 2v", "note 4v", "arrow >", "insert", "arrow >", "note 3v", "accidental #", "menu Notes>Lines>Build Line", "cursor 8 2 12"},
+        {"menu Notes>Beams>Extend Beam Right", "cursor 4 1.5 2", "rest", "select 2 1.5 -3"},
+        {"chord 5", "chord 2", "menu Notes>Tuplets>Show Ratio", "menu Notes>Rests and Barlines>Insert Rests", "text 9 14 2 -2 7 0 17", "cut", "menu Notes>Stems, Ties and Slurs>Convert from Graphic Notes", "accidental #"},
+        {"menu Notes>Texts>Make Text Smaller", "drag select 14 1.5 7 7 3 8"},
+        {"arrow <", "cut", "menu Notes>Stems, Ties and Slurs>Notes to Rests", "menu Notes>Page and Hairpins>Niente Crescendo", "drop", "structure measure", "menu Rhythm>Build Chord"},
+        {"note 1^", "select 5 0.5 12", "delete", "copy", "cursor 13 3 16", "menu Notes>Stems, Ties and Slurs>Flip Ties", "chord 3", "pop-up 11", "note 4^", "value e3"},
+        {"arrow <", "select 13 1 11", "rest", "select 13 2.5 14", "text 4 7 1 1 9 2 17"},
+        {"accidental b", "pop-up 25", "menu Notes>Untie Notes", "chord 4", "exact paste", "chord 2", "arrow >"},
+        {"cursor 9 3 2", "accidental #", "menu Notes>Stems, Ties and Slurs>Create Artificial Harmonic", "rest", "select 6 3 -5", "accidental b", "structure after"},
+        {"rest", "rest", "value q.", "menu Notes>Texts>Add Text Frame", "menu Notes>Accidentals>Sharp", "pop-up 13", "menu Notes>Tuplets>Show Ratio", "menu Notes>Rests and Barlines>Hide/Show Rests", "value h", "note 4v"},
+        {"rest", "accidental #", "text 4 2 1.5 8 5 1.5 1", "menu Notes>Beams>Beam Notes", "menu Notes>Rests and Barlines>Remove All Rests", "menu Notes>Page and Hairpins>Straighten Crescendo", "paste over", "menu Notes>Beams>Clear Beam Flag", "arrow <"},
+        {"arrow >", "drag range 0 1 14 15 0 13", "chord 5", "menu Notes>Rests and Barlines>Mensural Barlines", "drop", "structure delete"},
+        {"rest", "menu Notes>Accidentals>Hide Accidental", "note 3^", "accidental #"},
+        {"menu Notes>Texts>Make Text Smaller", "note 3v", "menu Notes>Texts>Make Text Smaller", "insert"}}, EncodeRounds::yes);
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 2v"}); }, "an entry respacing the system");
+}
+
+// A random session (seed 56) copies a beamed group whose beam no longer names
+// the note holding it, and pastes it exactly: the paste rebuilt the beam from
+// the names alone, leaving its first note beamed under a beam that did not
+// list it, and redo, putting that note back into its beam, listed it. The
+// paste lists the holder as the group's first member, so redo gives back
+// the beam the paste made.
+TEST(UndoIdentityWindowTest, RedoingAnExactPasteGivesTheBeamItsMembersAsThePasteLeftThem)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    playRounds(w, {
+        {"menu Notes>Texts>Make Text Smaller"},
+        {"rest", "paste over", "menu Notes>Texts>Add Text Oval", "cursor 0 1 -4", "copy"},
+        {"pop-up 18", "paste over", "menu Notes>Page and Hairpins>Straighten Crescendo", "accidental #", "text 4 13 3 -1 8 2 6", "transpose dim 7^", "chord 3", "menu Notes>Add Dot", "menu Notes>Beams>Straighten All Beams"},
+        {"rest", "select 7 2.5 12", "menu Notes>Beams>Clear Beam Extension", "rest", "menu Notes>Lines>Build Line", "value e3", "menu Notes>Page and Hairpins>Hide System Dividers"},
+        {"copy"},
+        {"select 5 3.5 16", "accidental #", "value e", "drag range 7 3 10 8 1 -5", "paste over", "menu Notes>Remove Dot", "note 4^"},
+        {"pop-up 17", "drop", "structure delete", "cursor 0 2 4", "chord 5", "select 0 0.5 16", "rest"},
+        {"pop-up 10", "pop-up 12", "select 9 2.5 11", "cut", "cut", "select 1 3 13", "menu Notes>Page and Hairpins>Niente Crescendo"},
+        {"menu Notes>Beams>Beam on Beat", "insert"},
+        {"menu Notes>Slur Notes", "arrow >", "select 4 0 17", "menu Notes>Rests and Barlines>Remove All Rests", "chord 4"},
+        {"value e3", "select 4 1 17"},
+        {"menu Notes>Lines>Create Pedal", "arrow <", "menu Notes>Texts>Make Text Global", "drag range 4 3 14 11 0.5 16", "transpose Major 3v"},
+        {"menu Rhythm>Beam Flag Right", "cursor 4 0.5 12", "menu Notes>Lines>Build Octava Basso", "pop-up 9"},
+        {"value e", "insert", "menu Notes>Lines>Build Line", "text 4 13 1 2 5 2 16", "menu Notes>Page and Hairpins>Niente Crescendo"},
+        {"menu Notes>Accidentals>Show Accidental", "rest", "exact paste", "menu Notes>Page and Hairpins>Toggle Measure Number Format", "paste over"},
+        {"chord 5", "cut", "cursor 7 2.5 3", "pop-up 17", "pop-up 6", "pop-up 22", "select 11 2.5 -2", "value q."},
+        {"drag select 4 3 3 6 1.5 3", "transpose minor 6^", "menu Notes>Stems, Ties and Slurs>Notes to Rests", "menu Notes>Beams>Beam Groups", "text 9 10 0 5", "value e3"},
+        {"menu Notes>Texts>Make Text Global", "menu Notes>Stems, Ties and Slurs>Double Rhythm", "transpose Perfect 5^"},
+        {"insert", "accidental b", "drag select 0 2.5 -5 8 1.5 -4", "delete"},
+        {"cursor 2 1.5 -1", "value h", "chord 5", "menu Notes>Rests and Barlines>Mensural Barlines"},
+        {"pop-up 14", "pop-up 8", "insert", "text 21 3 1.5 -2", "menu Notes>Accidentals>Accidental Brackets", "rest", "select 9 1.5 3", "cursor 4 1 -4", "text 21 0 2 -2"},
+        {"insert", "menu Rhythm>Move to Cursor's Staff", "cut", "chord 3", "pop-up 24", "structure after"},
+        {"note 5v", "menu Notes>Beams>Beam Notes", "menu Notes>Accidentals>Flat", "insert"},
+        {"pop-up 12"},
+        {"menu Notes>Page and Hairpins>Straighten Crescendo", "copy", "text 4 12 0 15", "transpose Major 6^", "value q.", "chord 2", "drag range 6 0.5 0 14 2 -1", "menu Notes>Show Accidental"}}, EncodeRounds::yes);
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"exact paste"}); }, "an exact paste");
+}
+
 }  // namespace
 }  // namespace tessarel
