@@ -97,13 +97,22 @@ bool scoreOpen(QVApp& app, const fs::path& file)
     return false;
 }
 
-// A MusicXML file (plain or compressed) dropped on the window opens as a
-// score, on the empty first window and on a window with a score alike.
+// A MusicXML file (plain or compressed) or a score file dropped on the
+// window opens as a score, on the empty first window and on a window with a
+// score alike.
 TEST(FirstHourShellWindowTest, AScoreFileDroppedOnTheWindowOpens)
 {
     const fs::path musicXML = fs::path(TESSAREL_TEST_FIXTURES_DIR) / "musicxml-repeats" / "endings.musicxml";
     const fs::path compressed = fs::path(TESSAREL_SHARED_DIR) / "corpora" / "musicxml-real" / "Parlez-moi.mxl";
-    std::vector<fs::path> files {musicXML};
+    // And the program's own score file.
+    test::PrivateFolder folder("score-drop");
+    fs::path own;
+    {
+        test::QuietProgram maker;
+        own = test::MenuWalk::writeQuartet(maker.app, folder.path());
+    }
+    ASSERT_FALSE(own.empty());
+    std::vector<fs::path> files {musicXML, own};
     if (fs::exists(compressed))
         files.push_back(compressed);
     for (const fs::path& file : files) {
@@ -253,6 +262,68 @@ TEST(FirstHourShellWindowTest, ATypedExtensionChoosesTheTypeAndStaysAsTyped)
             EXPECT_TRUE(entry.path().filename() == "first.tiff" || entry.path().filename() == each.typed)
                 << entry.path();
     }
+}
+
+// File > MusicXML Export... writes the name as typed when it ends in either
+// MusicXML extension, and adds one to a bare name.
+TEST(FirstHourShellWindowTest, TheMusicXMLExportKeepsATypedMusicXMLName)
+{
+    struct Case {
+        const char* typed;
+        const char* written;
+    };
+    const Case cases[] {{"folk.musicxml", "folk.musicxml"}, {"folk.xml", "folk.xml"}, {"folk", "folk.xml"}};
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.typed);
+        test::PrivateFolder folder;
+        test::QuietProgram run;
+        TypingSaveDialogs dialogs;
+        run.app.setFileDialogs(dialogs);
+        ScoreWindow* window = run.app.newScore();
+        ASSERT_NE(window, nullptr);
+        window->show();
+        test::typeText(*window->pageView(), "q");
+        test::keypad(*window->pageView(), 1);
+        QAction* item = menuItem(*window, QStringLiteral("File"), QStringLiteral("MusicXML Export..."));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled());
+        dialogs.typed = folder.path() / each.typed;
+        item->trigger();
+        std::vector<std::string> written;
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            written.push_back(entry.path().filename().string());
+        EXPECT_EQ(written, std::vector<std::string> {each.written});
+        EXPECT_EQ(headOf(folder.path() / each.written), "<?xml");
+    }
+}
+
+// Window > Show Toolbar is a switch: off, the window's tool bars go away;
+// on, they come back as they were.
+TEST(FirstHourShellWindowTest, ShowToolbarHidesTheToolBarsAndBringsThemBack)
+{
+    test::QuietProgram run;
+    ScoreWindow* window = run.app.newScore();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    const auto shownBars = [window] {
+        int shown = 0;
+        for (const QToolBar* bar : window->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+            shown += bar->isVisible() ? 1 : 0;
+        return shown;
+    };
+    const int before = shownBars();
+    ASSERT_GT(before, 0);
+    QAction* item = menuItem(*window, QStringLiteral("Window"), QStringLiteral("Show Toolbar"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isChecked());
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_EQ(shownBars(), 0);
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_EQ(shownBars(), before);
 }
 
 QAction* helpItem(ScoreWindow& window)
@@ -427,8 +498,9 @@ TEST(FirstHourShellWindowTest, ToolWindowsOpenInsideTheScreenBelowItsTop)
             EXPECT_GE(top->geometry().left(), area.left());
             // A window wider than the screen (the test's screen is small)
             // starts at its left edge.
-            if (top->frameGeometry().width() <= area.width())
+            if (top->frameGeometry().width() <= area.width()) {
                 EXPECT_LE(top->frameGeometry().right(), area.right());
+            }
             top->hide();
         }
         if (!window->isVisible())

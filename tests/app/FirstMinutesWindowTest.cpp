@@ -295,10 +295,18 @@ TEST(FirstMinutesWindowTest, EveryStepOfTheReadmeWorksAsWritten)
 
     // Play > Play Score plays (the item then stops it), with or without a
     // sound device: the performance runs either way.
+    // Pause is offered only while the score plays.
+    const auto pauseOffered = [&user] {
+        const QAction* pause = user.item(*user.window, {QStringLiteral("Play"), QStringLiteral("Pause")});
+        return pause != nullptr && pause->isEnabled();
+    };
+    EXPECT_FALSE(pauseOffered());
     ASSERT_TRUE(user.choose({QStringLiteral("Play"), QStringLiteral("Play Score")}));
     EXPECT_NE(user.item(*user.window, {QStringLiteral("Play"), QStringLiteral("Stop Play")}), nullptr);
+    EXPECT_TRUE(pauseOffered());
     ASSERT_TRUE(user.choose({QStringLiteral("Play"), QStringLiteral("Stop Play")}));
     EXPECT_NE(user.item(*user.window, {QStringLiteral("Play"), QStringLiteral("Play Score")}), nullptr);
+    EXPECT_FALSE(pauseOffered());
 
     // File > Import > MusicXML... opens another program's score in a window of its own.
     user.dialogs.importPath = user.folder.path() / "theirs.musicxml";
