@@ -28,10 +28,15 @@
 #include "views/TaggedMenus.h"
 #include "views/panels/AudioUnitPanel.h"
 
+#include <memory>
+#include <vector>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QTextBrowser>
 #include <QMenu>
+#include <QPointer>
+#include <QToolBar>
 #include <QMenuBar>
 #include <QUrl>
 
@@ -108,8 +113,26 @@ void QVApp::buildMenus(ScoreWindow& window)
     });
     QAction* refresh = windowMenu->addAction(QStringLiteral("Refresh"));
     connect(refresh, &QAction::triggered, this, [this] { m_controller->refreshPage(); });
+    // Show Toolbar is a switch: off, the window's tool bars go away (more
+    // room for the page); on, those come back.
     QAction* toolBar = windowMenu->addAction(QStringLiteral("Show Toolbar"));
-    connect(toolBar, &QAction::triggered, this, [this] { m_controller->showToolBar(); });
+    toolBar->setCheckable(true);
+    toolBar->setChecked(true);
+    auto hiddenBars = std::make_shared<std::vector<QPointer<QToolBar>>>();
+    connect(toolBar, &QAction::toggled, target, [target, hiddenBars](bool on) {
+        if (on) {
+            for (const QPointer<QToolBar>& bar : *hiddenBars)
+                if (bar != nullptr)
+                    bar->show();
+            hiddenBars->clear();
+            return;
+        }
+        for (QToolBar* bar : target->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+            if (!bar->isHidden()) {
+                hiddenBars->push_back(bar);
+                bar->hide();
+            }
+    });
     windowMenu->addSeparator();
     addWindowPanelItems(windowMenu, window);
 

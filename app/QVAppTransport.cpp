@@ -59,8 +59,15 @@ void QVApp::startTransport()
         m_documents->dialogs().showAlert("The recording could not start: " + reason + ".");
     };
     windows.setPlayMenuTitle = [this](const std::string& title) {
-        for (QAction* item : m_playMenuItems)
+        // Pause has something to pause only while a score plays.
+        const bool playing = title != "Play Score";
+        for (QAction* item : m_playMenuItems) {
             item->setText(QString::fromStdString(title));
+            if (auto* menu = qobject_cast<QMenu*>(item->parent()))
+                for (QAction* each : menu->actions())
+                    if (each->objectName() == QStringLiteral("pauseMenu"))
+                        each->setEnabled(playing);
+        }
     };
     const auto transportPanel = [this]() -> TransportController* {
         return m_panels != nullptr ? qobject_cast<TransportController*>(m_panels->panel(ShellPanel::Transport)) : nullptr;
@@ -252,6 +259,8 @@ void QVApp::connectTransport(ScoreWindow& window, QMenu& playMenu)
         m_transport->showButtons();
     });
     QAction* pause = playMenu.addAction(QStringLiteral("Pause"));
+    pause->setObjectName(QStringLiteral("pauseMenu"));
+    pause->setEnabled(m_transport->playingScore() != nullptr);
     connect(pause, &QAction::triggered, this, [this] {
         m_transport->commands().pausePlayback();
         m_transport->showButtons();

@@ -83,6 +83,9 @@ function(tessarel_add_test_folder name)
     "QT_QPA_PLATFORM=offscreen"
     # Saved scores leave their thumbnails here, not in the user's cache.
     "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache"
+    # Autosave copies stay here too: a copy another program left in the
+    # user's folder would stop a test's start at the question to recover it.
+    "XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state"
     ${ARG_ENV})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
 endfunction()

@@ -529,33 +529,37 @@ bool DLSController::readOrchestra(const std::string& path, std::string* error)
     return true;
 }
 
-// Called at every play: the instrument table follows the module elsewhere,
-// and a line in the log at each play would only be noise.
-void DLSController::switchDisplayToModule(int32_t) {}
+// The instrument table's old entry points are stubs: the table follows the
+// module elsewhere. Some run at every play, so their lines go to the log
+// only when its debugging lines are asked for (TESSAREL_LOG_DEBUG).
+void DLSController::switchDisplayToModule(int32_t)
+{
+    systemLogDebug("deprectated switchDisplayToModule");
+}
 
 void DLSController::updateInstrument()
 {
-    systemLog("deprectated updateInstrument");
+    systemLogDebug("deprectated updateInstrument");
 }
 
 void DLSController::instrumentsTableSelectionChanged()
 {
-    systemLog("deprectated instrumentsTableSelectionChanged");
+    systemLogDebug("deprectated instrumentsTableSelectionChanged");
 }
 
 void DLSController::updateMIDIDetails()
 {
-    systemLog("deprectated updateMIDIDetails");
+    systemLogDebug("deprectated updateMIDIDetails");
 }
 
 void DLSController::selectInstrumentWithPatchNum(int32_t, int32_t, int32_t)
 {
-    systemLog("deprectated selectInstrumentWithPatchNum");
+    systemLogDebug("deprectated selectInstrumentWithPatchNum");
 }
 
 int32_t DLSController::selectedInstrument()
 {
-    systemLog("deprectated selectedInstrument");
+    systemLogDebug("deprectated selectedInstrument");
     return 0;
 }
 
@@ -566,7 +570,7 @@ void DLSController::loadAllInstruments()
 
 void DLSController::updateInstrumentDisplay()
 {
-    systemLog("deprectated updateInstrumentDisplay");
+    systemLogDebug("deprectated updateInstrumentDisplay");
     switchDisplayToModule(m_activeDLS);
 }
 

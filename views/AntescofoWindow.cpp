@@ -43,7 +43,7 @@ AntescofoWindow::AntescofoWindow(
     , m_recording(std::move(clock))
     , m_panel(m_recording, timers)
 {
-    setWindowTitle(tr("Antescofo Monitor"));
+    setWindowTitle(tr("Follower Monitor"));
     setObjectName("AntescofoWindow");
     showAlert = [this](const std::string& text) {
         QMessageBox alert(QMessageBox::Warning, tr("Alert"), tr("Alert"), QMessageBox::Ok, this);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMainWindow>
@@ -17,11 +18,16 @@
 #include <QToolBar>
 #include <QString>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,12 +35,14 @@
 #include "app/ProgramSound.h"
 #include "app/ScoreWriters.h"
 #include "app/ShellHost.h"
+#include "platform/SystemLog.h"
 #include "platform/audio/AudioOutput.h"
 #include "document/score/ScoreView.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
 #include "tests/support/KeyTyping.h"
+#include "tests/support/MenuWalk.h"
 #include "tests/support/PrivateFolder.h"
 #include "tests/support/QuietProgram.h"
 #include "tests/support/RunEventsUntil.h"
@@ -89,13 +97,22 @@ bool scoreOpen(QVApp& app, const fs::path& file)
     return false;
 }
 
-// A MusicXML file (plain or compressed) dropped on the window opens as a
-// score, on the empty first window and on a window with a score alike.
+// A MusicXML file (plain or compressed) or a score file dropped on the
+// window opens as a score, on the empty first window and on a window with a
+// score alike.
 TEST(FirstHourShellWindowTest, AScoreFileDroppedOnTheWindowOpens)
 {
     const fs::path musicXML = fs::path(TESSAREL_TEST_FIXTURES_DIR) / "musicxml-repeats" / "endings.musicxml";
     const fs::path compressed = fs::path(TESSAREL_SHARED_DIR) / "corpora" / "musicxml-real" / "Parlez-moi.mxl";
-    std::vector<fs::path> files {musicXML};
+    // And the program's own score file.
+    test::PrivateFolder folder("score-drop");
+    fs::path own;
+    {
+        test::QuietProgram maker;
+        own = test::MenuWalk::writeQuartet(maker.app, folder.path());
+    }
+    ASSERT_FALSE(own.empty());
+    std::vector<fs::path> files {musicXML, own};
     if (fs::exists(compressed))
         files.push_back(compressed);
     for (const fs::path& file : files) {
@@ -247,6 +264,68 @@ TEST(FirstHourShellWindowTest, ATypedExtensionChoosesTheTypeAndStaysAsTyped)
     }
 }
 
+// File > MusicXML Export... writes the name as typed when it ends in either
+// MusicXML extension, and adds one to a bare name.
+TEST(FirstHourShellWindowTest, TheMusicXMLExportKeepsATypedMusicXMLName)
+{
+    struct Case {
+        const char* typed;
+        const char* written;
+    };
+    const Case cases[] {{"folk.musicxml", "folk.musicxml"}, {"folk.xml", "folk.xml"}, {"folk", "folk.xml"}};
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.typed);
+        test::PrivateFolder folder;
+        test::QuietProgram run;
+        TypingSaveDialogs dialogs;
+        run.app.setFileDialogs(dialogs);
+        ScoreWindow* window = run.app.newScore();
+        ASSERT_NE(window, nullptr);
+        window->show();
+        test::typeText(*window->pageView(), "q");
+        test::keypad(*window->pageView(), 1);
+        QAction* item = menuItem(*window, QStringLiteral("File"), QStringLiteral("MusicXML Export..."));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled());
+        dialogs.typed = folder.path() / each.typed;
+        item->trigger();
+        std::vector<std::string> written;
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            written.push_back(entry.path().filename().string());
+        EXPECT_EQ(written, std::vector<std::string> {each.written});
+        EXPECT_EQ(headOf(folder.path() / each.written), "<?xml");
+    }
+}
+
+// Window > Show Toolbar is a switch: off, the window's tool bars go away;
+// on, they come back as they were.
+TEST(FirstHourShellWindowTest, ShowToolbarHidesTheToolBarsAndBringsThemBack)
+{
+    test::QuietProgram run;
+    ScoreWindow* window = run.app.newScore();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    const auto shownBars = [window] {
+        int shown = 0;
+        for (const QToolBar* bar : window->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+            shown += bar->isVisible() ? 1 : 0;
+        return shown;
+    };
+    const int before = shownBars();
+    ASSERT_GT(before, 0);
+    QAction* item = menuItem(*window, QStringLiteral("Window"), QStringLiteral("Show Toolbar"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isChecked());
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_EQ(shownBars(), 0);
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_EQ(shownBars(), before);
+}
+
 QAction* helpItem(ScoreWindow& window)
 {
     for (QAction* menu : window.menuBar()->actions())
@@ -294,58 +373,145 @@ void collectItems(QMenu& menu, std::vector<QAction*>& items)
     }
 }
 
-// Tool windows opened from the menus stand inside the screen's free area,
-// their title bar's room below its top, and none at the screen's edge.
+// The title a window opened by a menu item carries: the item's own words,
+// without the dots of an item that asks first or the word "Panel".
+QString titleOfItem(const QAction& item)
+{
+    QString title = item.text();
+    title.remove(QStringLiteral("..."));
+    title.remove(QLatin1Char('&'));
+    title = title.trimmed();
+    if (title.endsWith(QStringLiteral(" Panel")))
+        title.chop(6);
+    return title;
+}
+
+// Items the walk leaves alone: they end the program or the score, play it
+// (their windows are the transport's own tests'), or take the window away.
+bool leftAlone(const QString& title)
+{
+    static const QStringList alone {QStringLiteral("Quit TessarelPro"), QStringLiteral("Close"),
+        QStringLiteral("Revert to Saved"), QStringLiteral("Minimize"), QStringLiteral("Play Score"),
+        QStringLiteral("Stop Play"), QStringLiteral("Play From Cursor"), QStringLiteral("Play Selection"),
+        QStringLiteral("Pause"), QStringLiteral("Record to Disk...")};
+    return alone.contains(title);
+}
+
+// Every window a menu item opens, on a score with notes selected: it
+// stands inside the screen's free area, its title bar's room below the
+// screen's top (so it can be moved, and it leaves the menu bar free), and
+// its title is the item's words.
 TEST(FirstHourShellWindowTest, ToolWindowsOpenInsideTheScreenBelowItsTop)
 {
-    const QStringList titles {QStringLiteral("Tuplet Calculator"), QStringLiteral("Performance Options"),
-        QStringLiteral("Text Library"), QStringLiteral("MIDI Ports"), QStringLiteral("Network"),
-        QStringLiteral("Action Library"), QStringLiteral("Sound Library"), QStringLiteral("Staff Spacing"),
-        QStringLiteral("Command List"), QStringLiteral("Glissandi"), QStringLiteral("Inspector")};
     test::QuietProgram run;
-    ScoreWindow* window = run.app.newScore();
+    test::PrivateFolder folder("tool-windows");
+    const fs::path quartet = test::MenuWalk::writeQuartet(run.app, folder.path());
+    ASSERT_FALSE(quartet.empty());
+    ScoreWindow* window = run.app.openFile(quartet);
     ASSERT_NE(window, nullptr);
     window->show();
     run.app.windowBecameMain(window);
-    std::vector<QAction*> items;
-    for (QAction* menu : window->menuBar()->actions())
-        if (menu->menu() != nullptr && menu->text() == QStringLiteral("Window"))
-            collectItems(*menu->menu(), items);
-    int opened = 0;
-    for (QAction* item : items) {
-        QString title = item->text();
-        title.remove(QStringLiteral("..."));
-        if (!titles.contains(title) || !item->isEnabled())
-            continue;
-        SCOPED_TRACE(title.toStdString());
-        const auto visible = [] {
-            std::vector<QWidget*> shown;
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->isVisible() && qobject_cast<QMainWindow*>(top) == nullptr)
-                    shown.push_back(top);
-            return shown;
+    test::MenuWalk::selectFirstBars(run.app, *window);
+    // The items by their titles: a menu rebuilds its items as it opens.
+    std::vector<std::vector<QString>> paths;
+    const std::function<void(QMenu&, const std::vector<QString>&)> collectPaths =
+        [&paths, &collectPaths](QMenu& menu, const std::vector<QString>& above) {
+            emit menu.aboutToShow();
+            for (QAction* item : menu.actions()) {
+                if (item->isSeparator() || item->text().isEmpty() || item->text() == QStringLiteral("Open Recent"))
+                    continue;
+                std::vector<QString> path = above;
+                path.push_back(item->text());
+                if (item->menu() != nullptr)
+                    collectPaths(*item->menu(), path);
+                else
+                    paths.push_back(path);
+            }
         };
-        const std::vector<QWidget*> before = visible();
-        item->trigger();
-        QApplication::processEvents();
-        ++opened;
-        // The window says what the item said.
-        for (QWidget* top : visible()) {
-            if (std::ranges::find(before, top) == before.end()) {
-                EXPECT_EQ(top->windowTitle(), title);
+    for (QAction* menu : window->menuBar()->actions())
+        if (menu->menu() != nullptr)
+            collectPaths(*menu->menu(), {menu->text()});
+    const auto find = [window](const std::vector<QString>& path) -> QAction* {
+        QList<QAction*> level = window->menuBar()->actions();
+        QAction* found = nullptr;
+        for (const QString& title : path) {
+            found = nullptr;
+            for (QAction* each : level)
+                if (each->text() == title)
+                    found = each;
+            if (found == nullptr)
+                return nullptr;
+            if (found->menu() != nullptr) {
+                emit found->menu()->aboutToShow();
+                level = found->menu()->actions();
             }
         }
-    }
-    EXPECT_GE(opened, 6);
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible() || qobject_cast<QMainWindow*>(top) != nullptr)
+        return found;
+    };
+    const auto visible = [window] {
+        std::vector<QWidget*> shown;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top != window && qobject_cast<QMenu*>(top) == nullptr)
+                shown.push_back(top);
+        return shown;
+    };
+    // A modal question (a file's name, a confirmation) is answered No.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    // The new-score dialogs name what they make; Transpose opens the
+    // transposition panel until an interval is chosen; Inspectors opens the
+    // two inspectors, each named by its panes.
+    const std::map<QString, QStringList> namedOtherwise {
+        {QStringLiteral("New"), {QStringLiteral("New Score Set-up")}},
+        {QStringLiteral("New From Instruments..."), {QStringLiteral("New Score from Instruments")}},
+        {QStringLiteral("Transpose..."), {QStringLiteral("Transposition")}},
+        {QStringLiteral("Inspectors"), {QStringLiteral("Control"), QStringLiteral("Edit")}},
+    };
+    std::vector<std::string> opened;
+    for (const std::vector<QString>& path : paths) {
+        if (leftAlone(path.back()))
             continue;
-        SCOPED_TRACE(top->windowTitle().toStdString());
-        const QRect area = top->screen()->availableGeometry();
-        EXPECT_GE(top->geometry().top(), area.top() + 32);
-        EXPECT_GE(top->geometry().left(), area.left());
-        EXPECT_LE(top->frameGeometry().right(), area.right());
+        run.app.updateEditItems(*window);
+        QAction* item = find(path);
+        if (item == nullptr || !item->isEnabled())
+            continue;
+        const QStringList said =
+            namedOtherwise.contains(item->text()) ? namedOtherwise.at(item->text()) : QStringList {titleOfItem(*item)};
+        const std::string itemName = item->text().toStdString();
+        const std::vector<QWidget*> before = visible();
+        answer.start(20);
+        item->trigger();
+        QApplication::processEvents();
+        answer.stop();
+        for (QWidget* top : visible()) {
+            if (std::ranges::find(before, top) != before.end())
+                continue;
+            const std::string name = itemName + " (" + top->windowTitle().toStdString() + ")";
+            SCOPED_TRACE(name);
+            opened.push_back(name);
+            EXPECT_TRUE(said.contains(top->windowTitle())) << "the window says what the item said: " << said.join(", ").toStdString();
+            const QRect area = top->screen()->availableGeometry();
+            EXPECT_GE(top->geometry().top(), area.top() + 32);
+            EXPECT_GE(top->geometry().left(), area.left());
+            // A window wider than the screen (the test's screen is small)
+            // starts at its left edge.
+            if (top->frameGeometry().width() <= area.width()) {
+                EXPECT_LE(top->frameGeometry().right(), area.right());
+            }
+            top->hide();
+        }
+        if (!window->isVisible())
+            window->show();
     }
+    std::string list;
+    for (const std::string& name : opened)
+        list += "\n  " + name;
+    EXPECT_GE(opened.size(), 30u) << "the walk opens the tool windows:" << list;
+    if (std::getenv("TOOLWINDOWS_LIST") != nullptr)
+        std::fprintf(stderr, "%s\n", list.c_str());
 }
 
 // Without a sound device the score plays silently, and the window says so
@@ -372,7 +538,13 @@ TEST(FirstHourShellWindowTest, PlayingWithoutASoundDeviceSaysSoOnce)
         QApplication::processEvents();
         return item != nullptr;
     };
+    // The log gets no debugging line at a play.
+    std::vector<std::string> logged;
+    const SystemLogSink before = setSystemLogSink([&logged](std::string_view line) { logged.emplace_back(line); });
     ASSERT_TRUE(play());
+    setSystemLogSink(before);
+    for (const std::string& line : logged)
+        EXPECT_EQ(line.find("deprectated"), std::string::npos) << line;
     ASSERT_NE(run.app.startedSound(), nullptr) << "the play started the sound";
     ASSERT_FALSE(run.app.sound()->hasDevice());
     EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(QStringLiteral("No sound device")))

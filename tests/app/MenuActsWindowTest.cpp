@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QWidget>
 
 #include <cstdlib>
@@ -36,6 +37,7 @@
 #include "tests/support/PrivateFolder.h"
 #include "tests/support/QuietProgram.h"
 #include "views/ScoreWindow.h"
+#include "views/ScoreWindowDrawers.h"
 #include "views/ScoreWindowFollowing.h"
 
 namespace tessarel {
@@ -214,6 +216,14 @@ Look lookOf(QVApp& app, ScoreWindow& window)
         look.selected = look.score->editList().size();
     }
     look.view += QStringLiteral(" playing %1").arg(app.transport().playingScore() != nullptr);
+    // The drawer open at the window's side, by its buttons.
+    if (const ScoreWindowDrawers* drawers = window.drawers())
+        for (const QAction* button : {drawers->miniTempoButton(), drawers->miniTrackButton(),
+                 drawers->miniRepeatButton(), drawers->miniNetworkButton()})
+            look.view += QStringLiteral(" drawer %1").arg(button != nullptr && button->isChecked());
+    // The tool bars shown.
+    for (const QToolBar* bar : window.findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+        look.view += QStringLiteral(" bar %1").arg(!bar->isHidden());
     if (const QMimeData* data = QGuiApplication::clipboard()->mimeData())
         look.clipboard = data->formats().join(QLatin1Char(',')) + data->text();
     return look;
@@ -314,6 +324,7 @@ const std::map<std::string, std::string>& alwaysGreyed()
         {"Notes > Stems, Ties and Slurs > Remove Artificial Harmonic", "neither score has a harmonic"},
         {"Notes > Accidentals > Unforce Accidental", "no accidental of either score is forced"},
         {"Notes > Tuplets > Form Nested Tuplet", "never: nested tuplets are made with Reset Nested Tuplet"},
+        {"Play > Pause", "nothing plays while the walk chooses it"},
     };
     return items;
 }
@@ -324,14 +335,8 @@ const std::map<std::string, std::string>& alwaysGreyed()
 const std::set<std::string>& stillInert()
 {
     static const std::set<std::string> items {
-        // Pause does nothing while nothing plays; Refresh draws the pages as
-        // they were; the toolbar shows already.
-        "Play > Pause",
+        // Refresh draws the pages as they were.
         "Window > Refresh",
-        "Window > Show Toolbar",
-        // The maps open in the window's drawer, which the test does not see.
-        "Window > Tempo Map",
-        "Window > Performance Map",
     };
     return items;
 }

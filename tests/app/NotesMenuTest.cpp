@@ -88,11 +88,27 @@ TEST(NotesMenuTest, TheTranspositionPanelShowsItsIntervalAndKeys)
     score.clearEditListAndUpdate();
     score.appendToEditList(note);
 
+    // Before an interval is chosen, Notes > Transpose... opens the panel to
+    // choose one; it moves nothing by a unison.
+    QMenu* notes = nullptr;
+    for (QAction* top : window->menuBar()->actions())
+        if (top->text() == QStringLiteral("Notes"))
+            notes = top->menu();
+    ASSERT_NE(notes, nullptr);
+    emit notes->aboutToShow();
+    QAction* transpose = notesMenuAction(*window, QStringLiteral("Notes"), QStringLiteral("Transpose..."));
+    ASSERT_NE(transpose, nullptr);
+    const int32_t entered = note->keyNote();
+    transpose->trigger();
+    auto* panel = window->findChild<TransposerPanel*>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(note->keyNote(), entered);
+    panel->hide();
+
     QAction* item = notesMenuAction(*window, QStringLiteral("Notes"), QStringLiteral("Transposition Panel..."));
     ASSERT_NE(item, nullptr);
     item->trigger();
-    auto* panel = window->findChild<TransposerPanel*>();
-    ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisible());
 
     panel->directionChooser()->setCurrentIndex(1);
@@ -108,6 +124,12 @@ TEST(NotesMenuTest, TheTranspositionPanelShowsItsIntervalAndKeys)
     const int32_t key = note->keyNote();
     panel->transposeButton()->click();
     EXPECT_EQ(note->keyNote(), key - 5) << "E down a perfect fourth is B";
+
+    // The menu's item now names the interval and moves by it.
+    emit notes->aboutToShow();
+    EXPECT_EQ(transpose->text(), QStringLiteral("Transpose Down Perfect 4"));
+    transpose->trigger();
+    EXPECT_EQ(note->keyNote(), key - 10) << "B down a perfect fourth is F sharp";
 
     QApplication::processEvents();
     const std::filesystem::path folder = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "panels";

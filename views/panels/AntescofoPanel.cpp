@@ -21,7 +21,7 @@ AntescofoPanel::AntescofoPanel(AntescofoController& controller, PlaybackFollower
     , m_options(exportOptions)
 {
     setObjectName(QString::fromLatin1(AntescofoController::autosaveName));
-    setWindowTitle(QStringLiteral("Antescofo"));
+    setWindowTitle(QStringLiteral("Follower Transport"));
     auto* layout = new QVBoxLayout(this);
     struct Row {
         int32_t code;

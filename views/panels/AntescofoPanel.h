@@ -15,7 +15,8 @@ namespace tessarel {
 class AntescofoController;
 class PlaybackFollowerExport;
 
-// The follower player panel ("Antescofo", frame name "AntescofoPlayerPanel"):
+// The follower player panel (titled "Follower Transport" as its menu item,
+// frame name "AntescofoPlayerPanel"):
 // two sets of four toggle buttons (follow, follow from here, play, play from
 // here), the follower score's path with its Save and Link buttons, and the
 // address channel 1 sends to. The buttons and fields mirror the controller.

@@ -46,7 +46,7 @@ BreakPointPanel::BreakPointPanel(BreakPointEditor& editor, Drawer& drawer, Selec
     , m_paste(std::move(paste))
 {
     setObjectName(QStringLiteral("BreakPoint"));
-    setWindowTitle(QStringLiteral("Break-Point Function"));
+    setWindowTitle(QStringLiteral("Break-Point Functions"));
     auto* column = new QVBoxLayout(this);
 
     m_view = new BreakPointView(editor, drawer);

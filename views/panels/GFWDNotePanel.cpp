@@ -68,7 +68,7 @@ GFWDNotePanel::GFWDNotePanel(
     , m_notes(notes)
     , m_done(std::move(done))
 {
-    setWindowTitle(QStringLiteral("Group Action Data"));
+    setWindowTitle(QStringLiteral("Action Data"));
     auto* layout = new QVBoxLayout(this);
 
     auto* nameRow = new QHBoxLayout;

@@ -20,7 +20,7 @@ PagePreviewWindow::PagePreviewWindow(QWidget* parent)
     // A floating window of the shell: bringing it to the front leaves the
     // score window under it the main one.
     setObjectName("previewWindow");
-    setWindowTitle("Preview");
+    setWindowTitle("Page Preview");
     m_previewView = new QWidget;
     m_previewView->setObjectName("previewView");
     m_previewView->setAutoFillBackground(true);

@@ -13,7 +13,7 @@ QListPanel::QListPanel(QListPanelControls& controls, QWidget* parent)
     , m_controls(controls)
 {
     setObjectName(QStringLiteral("QListPanel"));
-    setWindowTitle(QStringLiteral("Max QList"));
+    setWindowTitle(QStringLiteral("Max QList Settings"));
     auto* layout = new QVBoxLayout(this);
     auto* kinds = new QGroupBox(QStringLiteral("Export"), this);
     auto* kindsLayout = new QVBoxLayout(kinds);

@@ -23,7 +23,7 @@ QString transposerPanelText(std::string_view text)
 TransposerPanel::TransposerPanel(NotationTransposition& actions, QWidget* parent)
     : QWidget(parent, Qt::Tool), m_actions(actions)
 {
-    setWindowTitle(QStringLiteral("Transpose"));
+    setWindowTitle(QStringLiteral("Transposition"));
     setObjectName(QStringLiteral("TransposerPanel"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
