@@ -302,7 +302,8 @@ TEST(LMRestArchive, RatiosBelowOneReadAsOneToOne)
     EXPECT_EQ(rest->dastreID(), 9);
     std::string text;
     rest->buildGuido(text);
-    EXPECT_EQ(text, "_*3/16 ");
+    // The record's rest is hidden, so GMN gets its unseen rest.
+    EXPECT_EQ(text, "empty*3/16 ");
 }
 
 TEST(LMRestConversion, SmallFormsExistForWholeToHundredTwentyEighth)
