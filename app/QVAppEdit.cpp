@@ -4,14 +4,17 @@
 #include "app/AppTransport.h"
 #include "app/NotationActions.h"
 #include "document/files/ScoreFile.h"
+#include "document/entry/EntryContext.h"
 #include "document/score/ScoreView.h"
 #include "editing/entry/Chooser.h"
+#include "editing/undo/KeptStepLayout.h"
 #include "editing/undo/Undoer.h"
 #include "interaction/display/PageDisplay.h"
 #include "interaction/display/SelectionDisplay.h"
 #include "interaction/keys/KeyboardEntry.h"
 #include "interaction/window/WindowToolbar.h"
 #include "interchange/OMConverter.h"
+#include "model/lines/LMGraphics.h"
 #include "interchange/gmn/GmnPasteReader.h"
 #include "views/ClipboardPictures.h"
 #include "views/PageView.h"
@@ -62,6 +65,21 @@ std::string_view editItemTitle(EditCommands::Item item)
         if (entry.item == item)
             return entry.title;
     return {};
+}
+
+// The layout of the systems a command on the score's selection and cursor
+// acts in, as they stand before it runs.
+KeptStepLayout layoutBeforeStep(const ScoreView& score)
+{
+    std::vector<int32_t> measures {score.entryContext().cMeasure(), score.cMeasure()};
+    for (const auto& image : score.editList()) {
+        if (!image)
+            continue;
+        measures.push_back(image->measureNum());
+        if (const auto* line = dynamic_cast<const LMGraphics*>(image.get()))
+            measures.push_back(line->measureNum2());
+    }
+    return KeptStepLayout::of(score, measures);
 }
 
 }  // namespace
@@ -173,10 +191,11 @@ bool QVApp::performEdit(ScoreWindow& window, EditCommands::Item item)
     Undoer& undoer = score->undoer();
     const UndoRecord* newestBefore = undoer.newestRecord();
     const int32_t droppedBefore = undoer.timesDropped();
+    KeptStepLayout layout = layoutBeforeStep(*score);
     // The activity code is the item's while it runs and 0 afterwards.
     const EditorPaste::Outcome outcome = m_controller->notationActions().runClipboard(*commands, item);
     if (window.score() == score)
-        undoer.nameStepSince(newestBefore, droppedBefore, editItemTitle(item));
+        undoer.keepStepLayout(undoer.nameStepSince(newestBefore, droppedBefore, editItemTitle(item)), std::move(layout));
     window.refresh();
     updateEditItems(window);
     // Pasted sound-file boxes whose files are gone are asked for once the
@@ -205,9 +224,10 @@ void QVApp::performMenuEdit(ScoreWindow& window, int32_t tag)
     Undoer& undoer = score->undoer();
     const UndoRecord* newestBefore = undoer.newestRecord();
     const int32_t droppedBefore = undoer.timesDropped();
+    KeptStepLayout layout = layoutBeforeStep(*score);
     commands->performMenuOperation(tag);
     if (window.score() == score && undoer.timesDropped() == droppedBefore)
-        undoer.joinRecordsSince(newestBefore);
+        undoer.keepStepLayout(undoer.joinRecordsSince(newestBefore), std::move(layout));
     window.refresh();
     updateEditItems(window);
 }
@@ -259,11 +279,12 @@ void QVApp::runMenuItem(ScoreWindow& window, const QString& title, const std::fu
     // needs is greyed out before it gets here).
     const std::vector<uint8_t> before =
         title.isEmpty() ? std::vector<uint8_t>() : ScoreFile::encode(*score, ScoreFile::Kind::Typed);
+    KeptStepLayout layout = layoutBeforeStep(*score);
     command();
     // What the command wrote is one step, whatever its parts recorded, and
     // the item's title names it. The command may have closed the score.
     if (window.score() == score && !title.isEmpty()) {
-        undoer.nameStepSince(newestBefore, droppedBefore, title.toStdString());
+        undoer.keepStepLayout(undoer.nameStepSince(newestBefore, droppedBefore, title.toStdString()), std::move(layout));
         if (window.statusBar() != nullptr && ScoreFile::encode(*score, ScoreFile::Kind::Typed) == before)
             window.statusBar()->showMessage(title + QStringLiteral(" found nothing in the selection to act on."), 8000);
     }

@@ -96,6 +96,7 @@ void Editor::toggleTuplets(ScoreView& score, TupletToggle toggle)
     case TupletToggle::Bracket: kind = 34; break;
     }
     undoer.setUndoType(kind);
+    UndoRecord* record = undoer.undoObject();
     const auto apply = [toggle](auto& tuplet) {
         switch (toggle) {
         case TupletToggle::ShowRatio: tuplet.toggleShowRatio(); break;
@@ -117,10 +118,15 @@ void Editor::toggleTuplets(ScoreView& score, TupletToggle toggle)
             const TupletMember member(image.get());
             if (!member.isUsable())
                 continue;
-            if (member.drawsTuplet(1) && member.tupletImage(1))
-                apply(*member.tupletImage(1));
-            if (toggle != TupletToggle::ShowNoteRatio && member.drawsTuplet(2) && member.tupletImage(2))
-                apply(*member.tupletImage(2));
+            for (int32_t level = 1; level <= (toggle == TupletToggle::ShowNoteRatio ? 1 : 2); ++level) {
+                const std::shared_ptr<LMTuplet>& tuplet = member.tupletImage(level);
+                if (!member.drawsTuplet(level) || !tuplet)
+                    continue;
+                // A flip keeps the forcing it replaces, for its undo to give back.
+                if (toggle == TupletToggle::Flip && record != nullptr)
+                    record->keptForcings().push_back({tuplet, tuplet->forceDirection()});
+                apply(*tuplet);
+            }
         } else if (bracket != nullptr) {
             apply(*bracket);
         }

@@ -116,7 +116,8 @@ KeptSystemLayout KeptSystemLayout::of(const Score& score, System* system)
             kept.m_objects.push_back({image, image->x1(), image->y1(), image->x2(), image->y2(), image->imageBounds(),
                 text != nullptr ? text->bounds() : Rect {}, note != nullptr && note->accOn(),
                 note != nullptr ? note->accPos() : 0, note != nullptr ? note->xBarEnd() : 0.0f,
-                note != nullptr ? note->yBarEnd() : 0.0f, slur != nullptr ? slur->copyWithZone() : nullptr});
+                note != nullptr ? note->yBarEnd() : 0.0f, note != nullptr ? note->direction() : 0,
+                note != nullptr ? note->tieDirection() : 0, slur != nullptr ? slur->copyWithZone() : nullptr});
         }
     }
     for (const auto& group : groups)
@@ -144,6 +145,18 @@ void KeptSystemLayout::giveBack()
     // Each end as it stood, not through a kind's setters, which move a
     // chord's members or a note's stem along.
     for (const KeptObject& kept : m_objects) {
+        // The side first: a lone note's stem side comes with its tie side,
+        // both set apart from its forcing; a chord member answers its chord's.
+        if (auto* note = dynamic_cast<LMNote*>(kept.image.get()); note != nullptr && kept.stemSide != 0) {
+            const bool member = note->chord() != nullptr && note->chord() != note;
+            if (!member && note->direction() != kept.stemSide) {
+                const int32_t force = note->forceDirection();
+                note->setForceDirectionFromChord(0);
+                note->setStemDirection(kept.stemSide);
+                note->setForceDirectionFromChord(force);
+            }
+            note->setTieDirection(kept.tieSide);
+        }
         kept.image->LMImage::setCoords(kept.x1, kept.y1, kept.x2, kept.y2);
         kept.image->setImageBounds(kept.bounds);
         if (auto* text = dynamic_cast<LMText*>(kept.image.get()))

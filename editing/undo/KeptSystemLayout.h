@@ -22,7 +22,8 @@ class Score;
 // back as it stood: the spacing of each of its spines, the system's area and
 // layout flags, where every object of its measures in every voice stands
 // (chord members, the beams with their runs and the brackets of its events
-// included: ends and area, a text's frame, a note's sign and duration bar's end),
+// included: ends and area, a text's frame, a note's sign, stem and tie sides
+// and duration bar's end),
 // the lines of other measures that end in it, and so the barlines and the
 // signatures its measures and the next system's first show, and the measure
 // numbers and shown signatures from the system on, which a renumbering and
@@ -59,6 +60,11 @@ private:
         // A note's duration bar's end, which the spacing places.
         float xBarEnd = 0.0f;
         float yBarEnd = 0.0f;
+        // A note's stem side and tie side (a chord member's own tie side
+        // only), which placing a beam group or chord works out anew and
+        // which need not give what the file held.
+        int32_t stemSide = 0;
+        int32_t tieSide = 0;
         // A note-bound slur's shape (its points and the user's offsets, down
         // its segments), which the spacing reshapes: a copy, taken back.
         std::shared_ptr<LMImage> slurShape;

@@ -11,6 +11,7 @@
 
 #include "document/score/ImageTransfer.h"
 #include "editing/undo/IdentitySet.h"
+#include "editing/undo/KeptStepLayout.h"
 #include "editing/undo/KeptSystemLayout.h"
 #include "layout/PageMarginAdjuster.h"
 #include "model/core/ModelFwd.h"
@@ -139,6 +140,19 @@ public:
     };
     std::vector<KeptSlurShape>& keptSlurShapes() { return m_keptSlurShapes; }
     void setStepTitle(std::string title) { m_stepTitle = std::move(title); }
+    // On the newest record of a menu command's step: the layout of the
+    // systems it acted in on the step's other side, which each run of the
+    // whole step gives back once its records are done (Undoer::undoLast,
+    // redoLast), keeping the side it leaves.
+    KeptStepLayout& stepLayout() { return m_stepLayout; }
+    // The forcing of each tuplet a flip turned, on the record's other side:
+    // a flip forces the side it turns to, so flipping back would leave a
+    // tuplet that chose its side by itself forced to it.
+    struct KeptForcing {
+        std::shared_ptr<LMTuplet> tuplet;
+        int32_t force = 0;
+    };
+    std::vector<KeptForcing>& keptForcings() { return m_keptForcings; }
 
     // A chord's own values and its members' as they stood at one moment: copies
     // of each, given back to the very same objects.
@@ -587,6 +601,8 @@ private:
     bool m_exchangesImages = false;
     bool m_undoneWithOlder = false;
     std::string m_stepTitle;
+    KeptStepLayout m_stepLayout;
+    std::vector<KeptForcing> m_keptForcings;
     std::vector<KeptSlurShape> m_keptSlurShapes;
     std::vector<FormedChord> m_formedChords;
     std::vector<JoinedChord> m_joinedChords;

@@ -242,6 +242,11 @@ void Undoer::undoLast()
 {
     m_fillingRecord = nullptr;
     m_clearedMarks.clear();
+    // The step's newest record keeps the layout of its systems from the
+    // other side; the side left is kept for the next run.
+    UndoRecord* step = undoObject();
+    KeptStepLayout left = step != nullptr && m_score != nullptr ? step->stepLayout().again(*m_score) : KeptStepLayout();
+    bool whole = false;
     // A joined record takes the one older than it along.
     bool more = true;
     while (more && m_currentUndoPos < recordCount()) {
@@ -250,7 +255,10 @@ void Undoer::undoLast()
             break;
         ++m_currentUndoPos;
         m_score->markChanged();
+        whole = !more;
     }
+    if (whole)
+        tradeStepLayout(*step, std::move(left));
     setControls(m_currentUndoPos < recordCount(), true);
 }
 
@@ -258,6 +266,15 @@ void Undoer::redoLast()
 {
     m_fillingRecord = nullptr;
     m_clearedMarks.clear();
+    // The step ends with its newest record, which keeps its layout.
+    int32_t newest = m_currentUndoPos;
+    if (newest > 0)
+        --newest;
+    while (newest > 0 && m_undoList[static_cast<std::size_t>(newest - 1)]->undoneWithOlder())
+        --newest;
+    UndoRecord* step = m_currentUndoPos > 0 ? m_undoList[static_cast<std::size_t>(newest)].get() : nullptr;
+    KeptStepLayout left = step != nullptr && m_score != nullptr ? step->stepLayout().again(*m_score) : KeptStepLayout();
+    bool whole = false;
     while (m_currentUndoPos > 0) {
         --m_currentUndoPos;
         if (!chooseUndo()) {
@@ -265,11 +282,31 @@ void Undoer::redoLast()
             break;
         }
         m_score->markChanged();
+        whole = m_currentUndoPos == newest;
         // The newer records joined to this one are redone after it.
         if (m_currentUndoPos == 0 || !m_undoList[static_cast<std::size_t>(m_currentUndoPos - 1)]->undoneWithOlder())
             break;
     }
+    if (whole)
+        tradeStepLayout(*step, std::move(left));
     setControls(true, m_currentUndoPos > 0);
+}
+
+void Undoer::tradeStepLayout(UndoRecord& step, KeptStepLayout left)
+{
+    // A procedure that emptied the list took the step along.
+    const bool listed = std::any_of(
+        m_undoList.begin(), m_undoList.end(), [&step](const auto& record) { return record.get() == &step; });
+    if (!listed || m_score == nullptr || step.stepLayout().empty())
+        return;
+    step.stepLayout().giveBack(*m_score);
+    step.stepLayout() = std::move(left);
+}
+
+void Undoer::keepStepLayout(int32_t written, KeptStepLayout before)
+{
+    if (written > 0 && m_currentUndoPos == 0 && !m_undoList.empty())
+        m_undoList.front()->stepLayout() = std::move(before);
 }
 
 const UndoRecord* Undoer::newestRecord() const

@@ -83,6 +83,10 @@ public:
     // (`droppedBefore`, timesDropped before the command) names everything it
     // holds now, all of it written by the command.
     int32_t nameStepSince(const UndoRecord* newestBefore, int32_t droppedBefore, std::string_view title);
+    // The layout of the systems a command acted in, taken before it ran,
+    // kept on the newest of the `written` records of its step: each run of
+    // the step gives its systems the layout of the side it goes back to.
+    void keepStepLayout(int32_t written, KeptStepLayout before);
     // The titles of the Undo and Redo items: "Undo" or "Redo" and the name of
     // the step each would take ("Undo Slur Notes"), the bare word when there
     // is none.
@@ -691,6 +695,8 @@ private:
     // the interval, the record's kept spellings given (UndoRecord::KeptSpelling).
     bool runSpellingStep(const ImageList& images, UndoRecord& record, int32_t interval, bool respell);
     void setControls(bool undoEnabled, bool redoEnabled);
+    // The step's kept layout given back and the side it leaves kept.
+    void tradeStepLayout(UndoRecord& step, KeptStepLayout left);
     void notifyDisplay();
     // A copy of the object holding its staff association, for the copy list.
     static std::shared_ptr<LMImage> copyWithStaff(const LMImage& image);

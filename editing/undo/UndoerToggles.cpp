@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "editing/undo/KeptNoteValues.h"
 #include "editing/undo/Undoer.h"
@@ -148,9 +149,23 @@ bool Undoer::undoToggleNoteProc(const ImageList& images, const ImageList& copies
 bool Undoer::flipTupletProc(const ImageList& images, const ImageList& copies)
 {
     (void)copies;
-    return runEditFrame(images, [&images] {
+    UndoRecord* record = undoObject();
+    return runEditFrame(images, [&images, record] {
+        // Flipped back, a tuplet takes the forcing it had on that side (none
+        // for one that chose its side), and the record keeps the one it
+        // leaves: flipping forces the side it turns to.
+        std::vector<int32_t> left;
+        if (record != nullptr)
+            for (const UndoRecord::KeptForcing& kept : record->keptForcings())
+                left.push_back(kept.tuplet->forceDirection());
         undoerTogglesSwitchTuplets(
             images, isANoteOrRest, UndoerTogglesLevels::Both, [](auto& tuplet) { tuplet.flipTuplet(); });
+        if (record != nullptr)
+            for (std::size_t i = 0; i < left.size(); ++i) {
+                UndoRecord::KeptForcing& kept = record->keptForcings()[i];
+                kept.tuplet->setForceDirection(kept.force);
+                kept.force = left[i];
+            }
     });
 }
 

@@ -108,44 +108,14 @@ const std::set<std::string>& stillFaulty()
     return items;
 }
 
-// On beamed eighths and triplets, the items whose undo measures the notes
-// that draw a tuplet's bracket against the bracket as the change left it, or
-// gives the inner stems of a beam group the ends the beam's own placement
-// works out rather than those the file gave them.
+// On beamed eighths and triplets, none: a step gives its systems the places,
+// areas and stem sides they had (the members of a bracket once measured
+// over the bracket as the change left it, the inner stems of a beam group
+// ended and turned where the beam's own placement puts them), and a flipped
+// tuplet flips back to choosing its side by itself.
 const std::set<std::string>& stillFaultyOnGroups()
 {
-    static const std::set<std::string> items {
-        "Notes > Flip Stem",
-        "Notes > Beam Notes",
-        "Notes > Unbeam Notes",
-        "Notes > Stems, Ties and Slurs > Flip Stems",
-        "Notes > Stems, Ties and Slurs > Build Chord",
-        "Notes > Stems, Ties and Slurs > Notes to Rests",
-        "Notes > Stems, Ties and Slurs > Halve Rhythm",
-        "Notes > Stems, Ties and Slurs > Double Rhythm",
-        "Notes > Stems, Ties and Slurs > Transfer to Staff Above",
-        "Notes > Stems, Ties and Slurs > Transfer to Staff Below",
-        "Notes > Accidentals > Respell Down",
-        "Notes > Accidentals > Respell Up",
-        "Notes > Tuplets > Flip Tuplet",
-        "Notes > Tuplets > Form Tuplet",
-        "Notes > Beams > Unbeam Notes",
-        "Notes > Beams > Beam Notes",
-        "Notes > Beams > Straighten All Beams",
-        "Notes > Beams > Extend Beam Left",
-        "Notes > Beams > Extend Beam Right",
-        "Notes > Beams > Clear Beam Extension",
-        "Rhythm > Move to Voice 3",
-        "Rhythm > Move to Cursor's Staff",
-        "Rhythm > Build Chord",
-        "Rhythm > Halve Values",
-        "Rhythm > Double Values",
-        "Rhythm > Notes to Rests",
-        "Rhythm > Remove Tuplet",
-        "Rhythm > Extend Beam Left",
-        "Rhythm > Extend Beam Right",
-        "Rhythm > Clear Beam Extension",
-    };
+    static const std::set<std::string> items {};
     return items;
 }
 

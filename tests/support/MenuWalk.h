@@ -3,8 +3,9 @@
 // A score window's menu items tried one by one as a user would, each on a
 // fresh copy of a small string quartet (three bars, a slur over five notes,
 // a tie, a text and a dynamic) with its first two bars selected: whether the
-// item left the saved score as it was, or its Undo gives back the score's
-// bytes and its Redo the changed bytes. For window tests.
+// item left the saved score as it was, or its Undo, named after the item
+// ("Undo Flip Stem"), gives back the score's bytes and its Redo the changed
+// bytes. For window tests.
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -255,8 +256,12 @@ struct MenuWalk {
         outcome.changed = after != before;
         if (outcome.changed) {
             // Undo is offered at once, before the Edit menu is opened again.
+            // Undo says what it undoes: the item's own title.
+            const QString named = QStringLiteral("Undo ") + path.back();
             if (!undo->isEnabled())
                 outcome.fault = "changed the score with Undo greyed out";
+            else if (undo->text() != named)
+                outcome.fault = "Undo reads \"" + undo->text().toStdString() + "\", not \"" + named.toStdString() + "\"";
             else {
                 undo->trigger();
                 // For the one chasing a fault: the three states as files

@@ -2036,12 +2036,14 @@ TEST(UndoIdentityWindowTest, UndoingBuildChordGivesTheChordAHeadLeftItsStateBack
 // and redoing it, once read the older slur after it was freed; undoing
 // measure rests built over a range left the measures squeezed and the
 // system spaced as the rests had it.
-// Over a range, the arrows do not give every byte back yet: each is a
-// fault, and the test fails when one is mended without leaving the list, so
-// it only shrinks.
+// Over a range the arrows once left other bytes, as moving the notes and
+// moving them back measured their areas afresh: the step now gives its
+// systems the places and areas they had. A button listed here is a fault,
+// and the test fails when one is mended without leaving the list, so it
+// only shrinks.
 TEST(UndoIdentityWindowTest, EachPopUpButtonIsOneStepOfUndo)
 {
-    const std::set<int32_t> stillFaultyOverARange {24, 25, 26, 27};
+    const std::set<int32_t> stillFaultyOverARange {};
     for (const int32_t tool : {PageTools::Select, PageTools::SelectRange}) {
         test::SessionWindow w;
         ASSERT_NE(w.window, nullptr);
