@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <compare>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "document/entry/EntryContext.h"
 #include "document/score/MeasureTimeline.h"
@@ -50,6 +52,22 @@ constexpr int32_t recorderTransferMostMeasures = 5000;
 // bytes of a file can hold a thousand notes each lasting an hour, which would
 // be written out as hundreds of thousands of tied notes.
 constexpr int64_t recorderTransferMostTies = 40000;
+// Notes of one staff and voice tied across the same barline are written into
+// one chord there, each joining those written before it, and each join keeps
+// the chord as it was for undo: k notes held together across a barline cost
+// k(k+1)/2 joins. A pianist's two hands hold ten keys; a file's stuck keys
+// can hold a hundred and more across thousands of barlines. This many joins
+// in all is four times the 10,000 a two-staff take of 5,000 measures makes
+// with a note on each staff tied across every barline (three notes held
+// together across 6,666 barlines, ten across 727).
+constexpr double recorderTransferMostJoins = 40000.0;
+
+// What the take's ties would write: barlines crossed, all notes together,
+// and the chord joins they make.
+struct RecorderTransferTieCount {
+    int64_t ties = 0;
+    double joins = 0.0;
+};
 
 int32_t recorderTransferField(const std::string& text)
 {
@@ -64,20 +82,41 @@ int32_t recorderTransferField(const std::string& text)
 // Barlines the notes would be tied across in the score's measures as they
 // stand (past the end the last measure repeats), the notes outside the score
 // left out.
-int64_t recorderTransferTies(const std::map<RecorderTransferPlace, float>& notes, const MeasureMaster& store)
+RecorderTransferTieCount recorderTransferTies(
+    const std::map<RecorderTransferPlace, float>& notes, const MeasureMaster& store)
 {
     MeasureTimeline timeline;
     timeline.refresh(store);
+    RecorderTransferTieCount count;
     if (timeline.measureCount() == 0 || !(timeline.lastLength() > 0.0))
-        return 0;
-    int64_t ties = 0;
+        return count;
+    // Per staff and voice, the change at each barline of the notes held across it.
+    std::map<std::pair<int32_t, int32_t>, std::map<int32_t, int64_t>> held;
     for (const auto& [place, duration] : notes) {
         const double end = static_cast<double>(place.time) + static_cast<double>(duration);
         if (place.time < 0.0f || !(duration > 0.0f) || !std::isfinite(end))
             continue;
-        ties += std::max(0, timeline.measureBefore(end) - timeline.measureAtOrBefore(place.time));
+        const int32_t first = timeline.measureAtOrBefore(place.time);
+        const int32_t last = timeline.measureBefore(end);
+        if (last <= first)
+            continue;
+        count.ties += last - first;
+        auto& changes = held[{place.staff, place.voice}];
+        ++changes[first + 1];
+        --changes[last + 1];
     }
-    return ties;
+    for (const auto& [voice, changes] : held) {
+        int64_t together = 0;
+        for (auto at = changes.begin(); at != changes.end(); ++at) {
+            together += at->second;
+            const auto next = std::next(at);
+            if (next != changes.end() && together > 0) {
+                const double k = static_cast<double>(together);
+                count.joins += k * (k + 1.0) / 2.0 * static_cast<double>(next->first - at->first);
+            }
+        }
+    }
+    return count;
 }
 
 // Notes, chords and rests of the measures first to last placed outside the
@@ -349,10 +388,12 @@ int32_t RecorderTransfer::transferToScore()
     }
     // Refused before anything changes: a take whose notes would be written
     // out as ties over more barlines than any score of the take's size needs.
-    const int64_t ties = recorderTransferTies(longest, m_score.measureMaster());
-    if (ties > recorderTransferMostTies) {
-        problem("the take was not transferred: its notes would be tied across " + std::to_string(ties) +
-                " barlines (at most " + std::to_string(recorderTransferMostTies) + ")");
+    const RecorderTransferTieCount tied = recorderTransferTies(longest, m_score.measureMaster());
+    if (tied.ties > recorderTransferMostTies || tied.joins > recorderTransferMostJoins) {
+        problem("the take was not transferred: its notes would be tied across " + std::to_string(tied.ties) +
+                " barlines (at most " + std::to_string(recorderTransferMostTies) + "), held together in " +
+                std::to_string(static_cast<int64_t>(std::min(tied.joins, 1e15))) + " chord joins (at most " +
+                std::to_string(static_cast<int64_t>(recorderTransferMostJoins)) + ")");
         m_refused = true;
         progress("Finished Transfer");
         return -1;

@@ -25,7 +25,9 @@ class ScoreView;
 // score does not have enters nothing. Meter and tempo changes after the last
 // note of the take add no pages, and a take fills at most 5,000 measures past
 // its starting measure; a take whose notes would be tied across more than
-// 40,000 barlines in all is refused whole.
+// 40,000 barlines in all, or make more than 40,000 chord joins (k notes of one
+// staff and voice held together across a barline make k(k+1)/2), is refused
+// whole.
 class RecorderTransfer {
 public:
     // None is owned; all outlive the transfer.

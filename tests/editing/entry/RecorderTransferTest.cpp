@@ -393,6 +393,47 @@ TEST(RecorderTransfer, ATakeTiedAcrossTooManyBarlinesIsRefusedWhole)
     EXPECT_TRUE(s.objectsOf<LMTempoText>().empty()) << "not even the tempo mark goes in";
 }
 
+// The shape of a 1 KB file's stuck keys: a few keys whose releases come
+// thousands of measures later, within the barlines a take may tie across but
+// each tied note written into the chord of those held with it (k held together
+// make k(k+1)/2 joins a barline), which took tens of seconds and hundreds of
+// MB. Past 40,000 joins the take is refused with the count and nothing
+// changes; one barline fewer is written whole.
+TEST(RecorderTransfer, KeysHeldTogetherAcrossTooManyBarlinesAreRefusedWhole)
+{
+    struct Case {
+        int16_t keys;
+        int32_t barlines;
+        bool refused;
+        const char* joins;
+    };
+    for (const Case& c : {Case {7, 3071, true, "85988 chord joins"}, Case {20, 191, true, "40110 chord joins"},
+             Case {20, 190, false, ""}}) {
+        SCOPED_TRACE(std::to_string(c.keys) + " keys across " + std::to_string(c.barlines) + " barlines");
+        TransferStage s(1);
+        s.panel.controls().insertRests = false;
+        std::vector<Played> held;
+        for (int16_t key = 40; key < 40 + c.keys; ++key)
+            held.push_back({0.0, 4.0 * c.barlines + 1.0, key});
+        s.take({held});
+        const int32_t measuresBefore = s.doc.score.measureMaster().measureCount();
+        RecorderTransfer transfer(s.panel, s.doc.score, s.chooser, s.doc.controller.formatter());
+        const int32_t last = transfer.transferToScore();
+        EXPECT_EQ(transfer.refused(), c.refused) << transfer.problem();
+        if (c.refused) {
+            EXPECT_EQ(last, -1);
+            EXPECT_NE(transfer.problem().find(c.joins), std::string::npos) << transfer.problem();
+            EXPECT_TRUE(s.keysOnStaff(0).empty());
+            EXPECT_EQ(s.doc.score.measureMaster().measureCount(), measuresBefore);
+        } else {
+            EXPECT_EQ(last, 0) << "the notes start in the first measure";
+            // One chord of the held keys in each measure the ties reach.
+            EXPECT_EQ(s.keysOnStaff(0).size(), static_cast<std::size_t>(c.barlines) + 1);
+            EXPECT_GT(s.doc.score.measureMaster().measureCount(), c.barlines);
+        }
+    }
+}
+
 // A note past the 5,000 measures a take may fill is left out and counted,
 // the notes before it kept.
 TEST(RecorderTransfer, ANotePastTheMeasuresATakeMayFillIsLeftOutAndCounted)
