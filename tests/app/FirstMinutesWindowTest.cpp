@@ -691,8 +691,9 @@ TEST(FirstMinutesWindowTest, TheItemsKeysAndToolsTheReadmeNamesAreTheWindows)
         QStringList keys;
         for (const QKeySequence& sequence : action->shortcuts())
             keys.push_back(sequence.toString(QKeySequence::PortableText));
-        if (row.keys != nullptr)
+        if (row.keys != nullptr) {
             EXPECT_EQ(keys.join(QStringLiteral(", ")).toStdString(), row.keys);
+        }
     }
     // Show All Buttons, once chosen, is Hide All Buttons.
     ASSERT_TRUE(user.choose({QStringLiteral("Window"), QStringLiteral("Show All Buttons")}));
