@@ -40,25 +40,31 @@ void LayoutActions::frame()
 void LayoutActions::formatPage()
 {
     ScoreView* main = score();
-    if (main != nullptr && main->cPage() >= 0 && main->cPage() < main->lastPage())
+    if (main != nullptr && main->cPage() >= 0 && main->cPage() < main->lastPage()) {
+        WholeScoreStep step(*main, "Format Page");
         m_controller.formatter().forceFormatPage(
             LayoutContext::of(*main), *main->pageList()[static_cast<std::size_t>(main->cPage())]);
+    }
     frame();
 }
 
 void LayoutActions::formatSystem()
 {
-    if (ScoreView* main = score())
-        if (System* system = main->findSystemFromMeasure(main->cMeasure()))
-            m_controller.formatter().forceFormatSystem(LayoutContext::of(*main), *system);
+    if (ScoreView* main = score(); main != nullptr && main->findSystemFromMeasure(main->cMeasure()) != nullptr) {
+        // The step reads the score anew: the system is looked up in what it gives.
+        WholeScoreStep step(*main, "Format System");
+        m_controller.formatter().forceFormatSystem(LayoutContext::of(*main), *main->findSystemFromMeasure(main->cMeasure()));
+    }
     frame();
 }
 
 void LayoutActions::formatMeasures()
 {
-    if (ScoreView* main = score())
-        if (System* system = main->findSystemFromMeasure(main->cMeasure()))
-            m_controller.formatter().formatMeasuresWithinSystem(LayoutContext::of(*main), *system);
+    if (ScoreView* main = score(); main != nullptr && main->findSystemFromMeasure(main->cMeasure()) != nullptr) {
+        WholeScoreStep step(*main, "Format Measures");
+        m_controller.formatter().formatMeasuresWithinSystem(
+            LayoutContext::of(*main), *main->findSystemFromMeasure(main->cMeasure()));
+    }
     frame();
 }
 

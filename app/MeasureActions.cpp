@@ -299,6 +299,7 @@ void MeasureActions::doMeasureNumbers(const MeasureNumberPane& pane)
         return;
     if (PanelHost* panels = m_controller.panelHost(); panels && panels->panelExists(ShellPanel::FontPanel))
         panels->hidePanel(ShellPanel::FontPanel);
+    WholeScoreStep step(*main, "Measure Numbers");
     // The numbers are rebuilt below, reading it.
     main->measureNumberSettings().showFirstMeasure = pane.showFirst;
     main->changeMeasureNumbers(measureActionsFont(m_controller.getPreferences().measureNumberFont()), pane.position,
@@ -306,6 +307,7 @@ void MeasureActions::doMeasureNumbers(const MeasureNumberPane& pane)
         pane.horizontal, pane.format);
     main->measureNumberSettings().above = true;
     main->measureNumberSettings().below = false;
+    step.finish();
     m_controller.setNewFont(0);
 }
 
@@ -316,8 +318,10 @@ std::array<bool, 5> MeasureActions::setMNumAbove(std::array<bool, 5> cells, int3
 
 int32_t MeasureActions::setMeasureNumberTo(int32_t number)
 {
-    if (ScoreView* main = score())
+    if (ScoreView* main = score()) {
+        WholeScoreStep step(*main, "Set Measure Number");
         main->changeMeasureNumbersFromBeginningAt(main->cMeasure(), number - 1);
+    }
     return 1;
 }
 
@@ -329,8 +333,11 @@ void MeasureActions::doPageNumbers(
         return;
     if (PanelHost* panels = m_controller.panelHost(); panels && panels->panelExists(ShellPanel::FontPanel))
         panels->hidePanel(ShellPanel::FontPanel);
-    main->changePageNumbers(measureActionsFont(m_controller.getPreferences().pageNumberFont()), location, corner,
-        firstPage, marginOffset(insetX, unit), marginOffset(insetY, unit));
+    {
+        WholeScoreStep step(*main, "Page Numbers");
+        main->changePageNumbers(measureActionsFont(m_controller.getPreferences().pageNumberFont()), location, corner,
+            firstPage, marginOffset(insetX, unit), marginOffset(insetY, unit));
+    }
     m_controller.setNewFont(0);
 }
 
@@ -349,8 +356,11 @@ void MeasureActions::showPageNumber()
 void MeasureActions::excludeMeasure()
 {
     ScoreView* main = score();
-    MeasureInfo* info = main != nullptr ? main->measureInfo(main->cMeasure()) : nullptr;
-    if (info != nullptr && !info->excluded()) {
+    const MeasureInfo* found = main != nullptr ? main->measureInfo(main->cMeasure()) : nullptr;
+    if (found != nullptr && !found->excluded()) {
+        // The step reads the score anew: the measure's information is looked up in what it gives.
+        WholeScoreStep step(*main, "Exclude Measure");
+        MeasureInfo* info = main->measureInfo(main->cMeasure());
         info->setExcluded(true);
         main->measureMaster().excludeMeasureFrom(main->cMeasure());
         main->rebuildMeasureNumbersFromTo(main->cMeasure(), main->measureMaster().measureCount() - 1);
@@ -363,8 +373,11 @@ void MeasureActions::excludeMeasure()
 void MeasureActions::includeMeasure()
 {
     ScoreView* main = score();
-    MeasureInfo* info = main != nullptr ? main->measureInfo(main->cMeasure()) : nullptr;
-    if (info != nullptr && info->excluded()) {
+    const MeasureInfo* found = main != nullptr ? main->measureInfo(main->cMeasure()) : nullptr;
+    if (found != nullptr && found->excluded()) {
+        // The step reads the score anew: the measure's information is looked up in what it gives.
+        WholeScoreStep step(*main, "Include Measure");
+        MeasureInfo* info = main->measureInfo(main->cMeasure());
         info->setExcluded(false);
         main->measureMaster().includeMeasureFrom(main->cMeasure());
         main->rebuildMeasureNumbersFromTo(main->cMeasure(), main->measureMaster().measureCount() - 1);

@@ -290,7 +290,10 @@ float NotationActions::changeSpacing(int32_t type, int32_t where, float distance
     const float spaces = spacingDistance(distance);
     run(
         [this, type, where, spaces](ScoreView& s) {
-            StaffSpacing(s).doChangeSpacing(type, where, spaces);
+            {
+                WholeScoreStep step(s, "Change Spacing");
+                StaffSpacing(s).doChangeSpacing(type, where, spaces);
+            }
             if (m_placeCursor)
                 m_placeCursor();
         },

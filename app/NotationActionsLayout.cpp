@@ -15,6 +15,7 @@
 #include "editing/structure/MeterCommands.h"
 #include "editing/structure/StaffCommands.h"
 #include "editing/undo/Undoer.h"
+#include "editing/undo/WholeScoreStep.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
 #include "model/core/Utilities.h"
@@ -77,8 +78,11 @@ EditorPaste::Outcome NotationActions::fillDown(int32_t count, EditCommands& comm
 void NotationActions::changeStaffType(
     int32_t menuIndex, int32_t staffNumber, int32_t where, bool fromCursor, int32_t dash)
 {
-    run([menuIndex, staffNumber, where, fromCursor, dash](
-            ScoreView& s) { BarlineCommands(s).doChangeStaff(menuIndex, staffNumber, where, fromCursor, dash); },
+    run(
+        [menuIndex, staffNumber, where, fromCursor, dash](ScoreView& s) {
+            WholeScoreStep step(s, "Change Staff Kind");
+            BarlineCommands(s).doChangeStaff(menuIndex, staffNumber, where, fromCursor, dash);
+        },
         false);
 }
 
@@ -114,11 +118,16 @@ void NotationActions::createPartialMeasure(int32_t numerator, int32_t denominato
 {
     run(
         [this, numerator, denominator, exclude](ScoreView& s) {
-            MeterCommands meters(m_controller.formatter(), s);
-            meters.makePartialMeasure(s.cMeasure(), numerator, denominator, exclude);
-            if (m_placeCursor)
-                m_placeCursor();
-            s.calcScoreDurations();
+            {
+                // A measure's meter, its numbering and the system's spacing
+                // change together: the whole document is the step.
+                WholeScoreStep step(s, "Partial Measure");
+                MeterCommands meters(m_controller.formatter(), s);
+                meters.makePartialMeasure(s.cMeasure(), numerator, denominator, exclude);
+                if (m_placeCursor)
+                    m_placeCursor();
+                s.calcScoreDurations();
+            }
         },
         true);
 }

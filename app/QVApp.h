@@ -15,6 +15,7 @@
 #include "app/Controller.h"
 #include "app/MeasureActions.h"
 #include "app/ShellHost.h"
+#include "editing/undo/KeptStepLayout.h"
 #include "interaction/menus/EditCommands.h"
 #include "interaction/window/TransportCommands.h"
 #include "interaction/window/WindowRestoration.h"
@@ -35,6 +36,7 @@ class QPushButton;
 namespace tessarel {
 
 class PrintCommands;
+class UndoRecord;
 class ProgramSound;
 class QtTimerService;
 class BarlinePane;
@@ -302,6 +304,12 @@ public:
     // its Edit items brought up to date.
     void runMenuItem(ScoreWindow& window, const QString& title, const std::function<void()>& command);
     MenuItemRoute menuItemRoute();
+    // A press of an inspector pane's button, from its press to the end of
+    // its action: what it wrote on the main score is one undo step, which
+    // gives its systems back the layout they had, and the window's Edit
+    // items follow.
+    void beginPaneStep();
+    void endPaneStep();
 
 protected:
     bool event(QEvent* event) override;
@@ -388,6 +396,13 @@ private:
     // The text forms' exporter and performer; outlives every window's commands.
     std::unique_ptr<ClipboardTextForms> m_textForms = std::make_unique<ClipboardTextForms>();
     std::map<ScoreWindow*, WindowEdits> m_edits;
+    struct PaneStep {
+        ScoreView* score = nullptr;
+        const UndoRecord* newestBefore = nullptr;
+        int32_t droppedBefore = 0;
+        KeptStepLayout layout;
+    };
+    std::optional<PaneStep> m_paneStep;
     void buildEditMenu(QMenu& edit, ScoreWindow& window);
 
     // Save To, the selection pictures, Page Setup, Print and Print All.

@@ -292,6 +292,33 @@ void QVApp::runMenuItem(ScoreWindow& window, const QString& title, const std::fu
     updateEditItems(window);
 }
 
+void QVApp::beginPaneStep()
+{
+    m_paneStep.reset();
+    ScoreView* score = m_controller->scoreView();
+    if (score == nullptr)
+        return;
+    const Undoer& undoer = score->undoer();
+    m_paneStep = PaneStep {score, undoer.newestRecord(), undoer.timesDropped(), layoutBeforeStep(*score)};
+}
+
+void QVApp::endPaneStep()
+{
+    if (!m_paneStep)
+        return;
+    PaneStep step = std::move(*m_paneStep);
+    m_paneStep.reset();
+    // The action may have closed the score or made another the main one.
+    ScoreWindow* window = windowOf(step.score);
+    if (window == nullptr || m_controller->scoreView() != step.score)
+        return;
+    Undoer& undoer = step.score->undoer();
+    if (undoer.timesDropped() == step.droppedBefore)
+        undoer.keepStepLayout(undoer.joinRecordsSince(step.newestBefore), std::move(step.layout));
+    window->refresh();
+    updateEditItems(*window);
+}
+
 MenuItemRoute QVApp::menuItemRoute()
 {
     return [this](ScoreWindow& window, const QString& title, const std::function<void()>& command) {

@@ -236,6 +236,8 @@ InspectorPanel* QVApp::getInspectorPanel()
     services.nextImage = [this](const LMImage* after) { return m_controller->entryState().nextImage(after); };
     services.beamView = &beamView();
     services.activateMainWindow = [this] { m_controller->activateMainWindow(); };
+    services.stepBegins = [this] { beginPaneStep(); };
+    services.stepEnds = [this] { endPaneStep(); };
     // The panes showing the main score act on it and redraw its window.
     const auto redraw = [this] {
         if (ScoreWindow* window = windowOf(m_controller->scoreView()))

@@ -126,11 +126,12 @@ void SignatureActions::showThisTimeSig()
     ScoreView* main = score();
     if (main == nullptr)
         return;
-    showTS(main->cMeasure(), *main);
-    Undoer& undoer = main->undoer();
-    undoer.setQVScore(main);
-    undoer.setUndoType(UndoKind::showTimeSignature);
-    undoer.setMeasureNum(main->cMeasure());
+    // Building the sign respaces its measure: the whole document is the step,
+    // as for the other time-signature commands.
+    {
+        WholeScoreStep step(*main, "Show Time Signature");
+        showTS(main->cMeasure(), *main);
+    }
     frame();
 }
 
@@ -139,11 +140,10 @@ void SignatureActions::hideThisTimeSig()
     ScoreView* main = score();
     if (main == nullptr)
         return;
-    hideTS(main->cMeasure(), *main);
-    Undoer& undoer = main->undoer();
-    undoer.setQVScore(main);
-    undoer.setUndoType(UndoKind::hideTimeSignature);
-    undoer.setMeasureNum(main->cMeasure());
+    {
+        WholeScoreStep step(*main, "Hide Time Signature");
+        hideTS(main->cMeasure(), *main);
+    }
     frame();
 }
 
@@ -152,6 +152,7 @@ void SignatureActions::deleteTimeSigs()
     ScoreView* main = score();
     if (main == nullptr)
         return;
+    WholeScoreStep step(*main, "Delete Time Signatures");
     const auto selection = main->editList();
     Editor::setEraseRectInScore(selection, *main);
     std::vector<std::shared_ptr<LMImage>> signatures;
@@ -159,12 +160,10 @@ void SignatureActions::deleteTimeSigs()
         if (image && (image->routineCode() == signatureActionsTimeSigCode
                          || image->routineCode() == signatureActionsMoveableTimeSigCode))
             signatures.push_back(image);
-    if (!signatures.empty()) {
+    if (!signatures.empty())
         main->extractImages(signatures);
-        main->undoer().setQVScore(main);
-        main->undoer().recordRemovedImages(UndoKind::deleteImages, signatures);
-    }
     Editor::setRedrawMeasuresInScore(selection, *main);
+    step.finish();
     m_controller.activateMainWindow();
 }
 

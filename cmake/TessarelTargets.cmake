@@ -62,11 +62,12 @@ function(tessarel_collect_sources out)
 endfunction()
 
 # One GoogleTest executable per test folder, registered as one CTest test.
-# Usage: tessarel_add_test_folder(name LIBS lib... [TOOLS target...] [ENV VAR=value...])
+# Usage: tessarel_add_test_folder(name LIBS lib... [TOOLS target...] [ENV VAR=value...] [SHARDS n])
 # TOOLS names the project's executables the tests run (built first, found through
-# tessarel::test::paths::tool).
+# tessarel::test::paths::tool). SHARDS splits a long folder's tests over n CTest
+# tests (GoogleTest's own sharding), which CTest runs side by side.
 function(tessarel_add_test_folder name)
-  cmake_parse_arguments(ARG "" "" "LIBS;TOOLS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "LIBS;TOOLS;ENV" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
@@ -74,7 +75,6 @@ function(tessarel_add_test_folder name)
   tessarel_configure_target(test_${name})
   tessarel_use_test_pch(test_${name} ${ARG_LIBS})
   tessarel_use_unity(test_${name} ${TESSAREL_TEST_UNITY_BATCH_SIZE})
-  add_test(NAME ${name} COMMAND test_${name})
   set(env
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
     "LSAN_OPTIONS=suppressions=${TESSAREL_TESTS_DIR}/lsan.supp:print_suppressions=0"
@@ -85,9 +85,22 @@ function(tessarel_add_test_folder name)
     "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache"
     # Autosave copies stay here too: a copy another program left in the
     # user's folder would stop a test's start at the question to recover it.
-    "XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state"
     ${ARG_ENV})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+  if(NOT ARG_SHARDS)
+    add_test(NAME ${name} COMMAND test_${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state")
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    math(EXPR number "${shard} + 1")
+    set(test ${name}-${number}of${ARG_SHARDS})
+    add_test(NAME ${test} COMMAND test_${name})
+    # Each shard keeps its autosave copies to itself: one shard's copies
+    # would stop another's start at the question to recover them.
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT
+      "${env};XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state/${test};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
 
 # The checkout's paths go into one generated unit per test executable (see

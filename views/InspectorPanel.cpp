@@ -94,6 +94,18 @@ void InspectorPanel::setPane(int number, QWidget* pane)
     slot = pane;
     pane->setParent(this);
     pane->hide();
+    // A button's own action is connected as the pane was built; `pressed`
+    // comes before it and a `clicked` connected now after it.
+    for (QAbstractButton* button : pane->findChildren<QAbstractButton*>()) {
+        connect(button, &QAbstractButton::pressed, this, [this] {
+            if (m_services.stepBegins)
+                m_services.stepBegins();
+        });
+        connect(button, &QAbstractButton::clicked, this, [this] {
+            if (m_services.stepEnds)
+                m_services.stepEnds();
+        });
+    }
     // A pane keeps its own height at the top of the scroll area rather than
     // spreading its rows over the whole window.
     pane->setSizePolicy(pane->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);

@@ -91,6 +91,11 @@ public:
         // The object-information display of the object stepped to (null
         // when the selection is empty).
         std::function<void(LMImage*)> showImageData;
+        // Around each press of a pane's button: what the press writes is
+        // one step of undo, holding the layout its systems had, as a menu
+        // item's is.
+        std::function<void()> stepBegins;
+        std::function<void()> stepEnds;
     };
 
     explicit InspectorPanel(Services services, QWidget* parent = nullptr);

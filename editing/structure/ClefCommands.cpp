@@ -95,8 +95,11 @@ UndoRecord::ClefState ClefCommands::captureClefState(const ScoreView& score, int
                     state.signs.push_back({image, m});
     }
     for (const System* system : clefCommandsSystems(score)) {
-        const LMClef* clef = system->getClefObjAt(system->findStaffWithGNum(gStaff));
+        const int32_t index = system->findStaffWithGNum(gStaff);
+        const LMClef* clef = system->getClefObjAt(index);
         state.systemClefs.push_back(clef != nullptr ? clef->routineCode() : 0);
+        state.systemClefObjects.push_back(
+            clef != nullptr ? system->clefList()[static_cast<std::size_t>(index)] : std::shared_ptr<LMClef>());
     }
     return state;
 }
@@ -149,7 +152,10 @@ void ClefCommands::applyClefState(ScoreView& score, int32_t gStaff, const UndoRe
     const std::vector<System*> systems = clefCommandsSystems(score);
     for (std::size_t i = 0; i < systems.size() && i < state.systemClefs.size(); ++i) {
         const LMClef* clef = systems[i]->getClefObjAt(systems[i]->findStaffWithGNum(gStaff));
-        if (clef != nullptr && state.systemClefs[i] != 0 && clef->routineCode() != state.systemClefs[i])
+        const std::shared_ptr<LMClef> kept = i < state.systemClefObjects.size() ? state.systemClefObjects[i] : nullptr;
+        if (clef != nullptr && kept != nullptr && clef != kept.get())
+            systems[i]->putClefOn(gStaff, kept);
+        else if (clef != nullptr && state.systemClefs[i] != 0 && clef->routineCode() != state.systemClefs[i])
             systems[i]->replaceClefOnWith(gStaff, state.systemClefs[i]);
     }
     for (const auto& kept : state.notes) {

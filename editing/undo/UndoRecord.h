@@ -401,6 +401,9 @@ public:
         std::vector<std::vector<std::pair<int32_t, float>>> points;
         std::vector<Sign> signs;
         std::vector<int32_t> systemClefs;
+        // The systems' clef objects themselves: a clef made anew in its place
+        // takes another identity.
+        std::vector<std::shared_ptr<LMClef>> systemClefObjects;
         std::vector<NoteState> notes;
     };
     struct ClefChange {

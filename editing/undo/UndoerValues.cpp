@@ -22,6 +22,7 @@
 #include "model/core/Utilities.h"
 #include "model/measures/Measure.h"
 #include "model/notes/LMChord.h"
+#include "model/notes/ExtendedData.h"
 #include "model/notes/LMNote.h"
 
 namespace tessarel {
@@ -65,10 +66,22 @@ bool Undoer::undoRelDurProc(const ImageList& images, const ImageList& copies)
 {
     if (images.empty())
         return false;
+    // Setting a full playback duration sets the note's duration and its
+    // extended duration with its fraction: each side takes all three back.
     undoerValuesExchange<LMNote>(images, copies, [](LMNote& live, LMNote& copy) {
         const float value = live.relDur();
         live.setRelDuration(copy.relDur());
         copy.setRelDuration(value);
+        const float duration = live.noteDuration();
+        live.setQVDuration(copy.noteDuration());
+        copy.setQVDuration(duration);
+        ExtendedData* liveData = live.getExtendedData().get();
+        ExtendedData* copyData = copy.getExtendedData().get();
+        if (liveData != nullptr && copyData != nullptr) {
+            const int32_t milliseconds = liveData->getDuration();
+            liveData->setExtendedDuration(copyData->getDuration());
+            copyData->setExtendedDuration(milliseconds);
+        }
     });
     return true;
 }

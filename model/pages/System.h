@@ -320,6 +320,8 @@ public:
     void checkSystemClefs();
     // Nothing for a staff the system does not show.
     void replaceClefOnWith(int32_t gStaffNum, int32_t clefCode);
+    // The clef object itself put back on the staff, as an undo keeps it.
+    void putClefOn(int32_t gStaffNum, std::shared_ptr<LMClef> clef);
     // Room after the key signature of a measure (for a time signature).
     float pastKeySig(int32_t measure) const;
 

@@ -385,6 +385,13 @@ void System::replaceClefOnWith(int32_t gStaffNum, int32_t clefCode)
     m_clefList[static_cast<std::size_t>(index)] = std::move(clef);
 }
 
+void System::putClefOn(int32_t gStaffNum, std::shared_ptr<LMClef> clef)
+{
+    const int32_t index = findStaffWithGNum(gStaffNum);
+    if (clef && index >= 0 && static_cast<std::size_t>(index) < m_clefList.size())
+        m_clefList[static_cast<std::size_t>(index)] = std::move(clef);
+}
+
 void System::createBrace(int32_t kind)
 {
     constexpr int32_t pianoBrace = 9;
