@@ -308,9 +308,11 @@ void QVApp::endPaneStep()
         return;
     PaneStep step = std::move(*m_paneStep);
     m_paneStep.reset();
-    // The action may have closed the score or made another the main one.
+    // The action may have closed the score. A question it asked may have
+    // left another window the main one for a moment: the step is the
+    // score's all the same.
     ScoreWindow* window = windowOf(step.score);
-    if (window == nullptr || m_controller->scoreView() != step.score)
+    if (window == nullptr)
         return;
     Undoer& undoer = step.score->undoer();
     if (undoer.timesDropped() == step.droppedBefore)

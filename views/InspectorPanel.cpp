@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QTabWidget>
@@ -95,17 +96,23 @@ void InspectorPanel::setPane(int number, QWidget* pane)
     pane->setParent(this);
     pane->hide();
     // A button's own action is connected as the pane was built; `pressed`
-    // comes before it and a `clicked` connected now after it.
+    // comes before it and a `clicked` connected now after it. A button of a
+    // group acts through the group, whose signals follow the button's own.
+    const auto begins = [this] {
+        if (m_services.stepBegins)
+            m_services.stepBegins();
+    };
+    const auto ends = [this] {
+        if (m_services.stepEnds)
+            m_services.stepEnds();
+    };
     for (QAbstractButton* button : pane->findChildren<QAbstractButton*>()) {
-        connect(button, &QAbstractButton::pressed, this, [this] {
-            if (m_services.stepBegins)
-                m_services.stepBegins();
-        });
-        connect(button, &QAbstractButton::clicked, this, [this] {
-            if (m_services.stepEnds)
-                m_services.stepEnds();
-        });
+        connect(button, &QAbstractButton::pressed, this, begins);
+        if (button->group() == nullptr)
+            connect(button, &QAbstractButton::clicked, this, ends);
     }
+    for (QButtonGroup* group : pane->findChildren<QButtonGroup*>())
+        connect(group, &QButtonGroup::buttonClicked, this, ends);
     // A pane keeps its own height at the top of the scroll area rather than
     // spreading its rows over the whole window.
     pane->setSizePolicy(pane->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);

@@ -40,7 +40,10 @@ public:
         }
         setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
         setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-        m_server = spawn({"jackd", "--no-realtime", "-n", m_name, "-d", "dummy", "-r", "48000", "-p", "256"}, "jackd.log");
+        // A client given half a second (the server's default) to open on a
+        // loaded machine under the sanitizers may miss it and find no server.
+        m_server = spawn(
+            {"jackd", "--no-realtime", "-t", "10000", "-n", m_name, "-d", "dummy", "-r", "48000", "-p", "256"}, "jackd.log");
         if (m_server <= 0) {
             m_why = "jackd could not be started";
             return;
