@@ -194,9 +194,12 @@ BENCHMARK(BM_RecorderTransferMeasures)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)
 // held for n measures of 4/4, tied across every barline, transferred into two
 // staves. Every system the take reaches keeps its spacing for the undo step;
 // finding the lines that end in a system walked the whole score once a
-// system, quadratic in the measures (0.79 s for the file's 5,000 measures in
-// Release, 9.9 s in the sanitizer build); the transfer now keeps them all in
-// one walk. MB is the heap the filled score and its undo step hold.
+// system, quadratic in the measures, and each kept area was looked for in a
+// list of all kept before it. Release, 1,250 / 2,500 / 5,000 measures: 42 /
+// 138 / 513 ms before, 19 / 46 / 117 ms with one walk and a table (the file
+// itself: 0.65 s before, 0.19 s; 10-12 s before, 4.2 s in the sanitizer
+// build). MB is the heap the filled score and its undo step hold (57 MB at
+// 5,000 measures, linear, unchanged).
 Bytes recorderHeldKeysFile(int measures)
 {
     Bytes events {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
