@@ -2,10 +2,12 @@
 // 5,000 notes (2,500 a track, eighths and quarters played a little off the
 // grid) opened in the recorder, quantized and transferred into a new score of
 // two staves, rests filled and every page formatted. The goal is under 2 s.
-// Then a dense take, and takes of four tracks over 250 to 2,000 measures.
+// Then a dense take, takes of four tracks over 250 to 2,000 measures, and keys
+// held for the whole of a long take.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <malloc.h>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -187,5 +189,61 @@ void BM_RecorderTransferMeasures(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_RecorderTransferMeasures)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// The shape of a fuzz target's 732-byte file: three keys struck at once and
+// held for n measures of 4/4, tied across every barline, transferred into two
+// staves. Every system the take reaches keeps its spacing for the undo step;
+// finding the lines that end in a system walked the whole score once a
+// system, quadratic in the measures, and each kept area was looked for in a
+// list of all kept before it. Release, 1,250 / 2,500 / 5,000 measures: 42 /
+// 138 / 513 ms before, 19 / 46 / 117 ms with one walk and a table (the file
+// itself: 0.65 s before, 0.19 s; 10-12 s before, 4.2 s in the sanitizer
+// build). MB is the heap the filled score and its undo step hold (57 MB at
+// 5,000 measures, linear, unchanged).
+Bytes recorderHeldKeysFile(int measures)
+{
+    Bytes events {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
+    for (const std::uint8_t key : {60, 64, 67})
+        events.insert(events.end(), {0x00, 0x90, key, 80});
+    appendQuantity(events, static_cast<std::uint32_t>(measures) * 4u * 480u - 240u);
+    for (const std::uint8_t key : {60, 64, 67})
+        events.insert(events.end(), {0x80, key, 0, 0x00});
+    events.pop_back();
+    Bytes file {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0};
+    appendTrack(file, events);
+    return file;
+}
+
+void BM_RecorderHeldKeysTake(benchmark::State& state)
+{
+    tessarel::setSystemLogSink([](std::string_view) {});
+    const Bytes file = recorderHeldKeysFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        tessarel::MidiRecorderPanel recorder(nullptr, nullptr, {});
+        recorder.openMidiData(file);
+        recorder.finishReadMidi();
+        recorder.controls().tracks[0].secondStaff = "2";
+        recorder.doQuantization();
+        tessarel::Controller controller;
+        const std::size_t before = mallinfo2().uordblks;
+        auto score = std::make_unique<tessarel::ScoreView>(&controller);
+        tessarel::SetupController dialog;
+        dialog.setPages(1);
+        dialog.setSystemsPerPage(2);
+        dialog.setStavesPerSystem(2);
+        dialog.setMeasuresPerSystem(4);
+        score->initVars();
+        score->createAllPages(dialog);
+        tessarel::Chooser chooser;
+        tessarel::RecorderTransfer transfer(recorder, *score, chooser, controller.formatter());
+        benchmark::DoNotOptimize(transfer.transferToScore());
+        state.PauseTiming();
+        state.counters["MB"] = static_cast<double>(mallinfo2().uordblks - before) / (1024.0 * 1024.0);
+        score.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_RecorderHeldKeysTake)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace

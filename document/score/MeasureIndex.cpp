@@ -21,9 +21,13 @@ void MeasureIndex::rebuild(const std::vector<std::shared_ptr<Page>>& pages)
         }
     }
     // Layout keeps systems in measure order; a stable sort keeps the first of
-    // any overlapping systems first, which is the one a walk would find.
-    std::stable_sort(m_entries.begin(), m_entries.end(),
-        [](const Entry& a, const Entry& b) { return a.first < b.first; });
+    // any overlapping systems first, which is the one a walk would find. The
+    // index is built again after each system a growing score adds, so the
+    // walk alone is done when the order already holds.
+    const auto byFirst = [](const Entry& a, const Entry& b) { return a.first < b.first; };
+    if (!std::is_sorted(m_entries.begin(), m_entries.end(), byFirst)) {
+        std::stable_sort(m_entries.begin(), m_entries.end(), byFirst);
+    }
     m_valid = true;
 }
 

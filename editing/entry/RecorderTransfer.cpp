@@ -421,6 +421,15 @@ int32_t RecorderTransfer::transferToScore()
         if (place.time >= 0.0f && std::isfinite(place.time + duration))
             takeEnd = std::max(takeEnd, place.time + std::max(duration, 0.0f));
     growThroughTime(static_cast<double>(takeEnd));
+    // The step keeps the spacing of every system it enters notes into; kept
+    // here in one walk over the score, rather than one walk at each system the
+    // entry reaches, which grew with the square of a long take's measures.
+    {
+        MeasureTimeline timeline;
+        timeline.refresh(m_score.measureMaster());
+        const int32_t takeLast = std::min(timeline.measureAtOrBefore(static_cast<double>(takeEnd)), m_score.lastMeasure() - 1);
+        m_score.undoer().keepSpineBeatsThrough(m0, takeLast);
+    }
     std::size_t doublings = 0;
     std::size_t lost = 0;
     std::set<RecorderTransferPlace> entered;

@@ -239,6 +239,18 @@ void UndoRecord::reserveCopySet(std::size_t count)
     m_copySet.reserve(m_copySet.size() + count);
 }
 
+void UndoRecord::keepArea(KeptArea area)
+{
+    const auto [at, added] = m_keptAreaIndex.try_emplace(area.image.get(), m_keptAreas.size());
+    if (added) {
+        m_keptAreas.push_back(std::move(area));
+        return;
+    }
+    KeptArea& found = m_keptAreas[at->second];
+    found.early = found.early || area.early;
+    found.late = found.late || area.late;
+}
+
 bool UndoRecord::keepsSpine(int32_t measure) const
 {
     return m_keptSpineMeasures.contains(measure);

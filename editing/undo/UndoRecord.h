@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -583,6 +584,10 @@ public:
         bool early = !late;
     };
     std::vector<KeptArea>& keptAreas() { return m_keptAreas; }
+    // Keeps an object's area once: kept again, it keeps its first area and is
+    // given it back at the times of both. Found through a table, as a step
+    // that writes a long take keeps tens of thousands.
+    void keepArea(KeptArea area);
     // Whether the kept areas are those the change left (the record undone).
     bool keptAreasLeft() const { return m_keptAreasLeft; }
     void setKeptAreasLeft(bool left) { m_keptAreasLeft = left; }
@@ -636,6 +641,8 @@ private:
     std::vector<std::shared_ptr<LMImage>> m_keptMarks;
     std::vector<KeptPointMark> m_keptPointMarks;
     std::vector<KeptArea> m_keptAreas;
+    // Where each object's entry stands in m_keptAreas.
+    std::unordered_map<const LMImage*, std::size_t> m_keptAreaIndex;
     bool m_keptAreasLeft = false;
     // The once-rule of the objects: while the record is the newest to mark
     // the objects it lists (LMImage::listMark), each of its objects carries

@@ -334,6 +334,15 @@ public:
     // measure; nothing while undo or redo runs or after them until the next
     // record opens.
     void keepSpineBeats(int32_t measure);
+    // The same for the measures first to last and the systems that show
+    // them, with one walk over the score for them all: a step that will enter
+    // notes into every system of a long score (a recorded take) keeps them
+    // first, instead of walking the score again at each system it reaches.
+    void keepSpineBeatsThrough(int32_t first, int32_t last);
+    // Walks over every measure of the score that keeping spines has made
+    // since the undoer was made (each finds the lines ending in the systems
+    // kept): the work a step's undo recording adds grows with it.
+    std::size_t spineKeepingWalks() const { return m_spineKeepingWalks; }
     // The spines of the measures the objects stand in, before they leave the
     // score: putting them back places each on its beat and end anew, which
     // may add beat points the measure had not (a chord a shorter note joined
@@ -781,6 +790,9 @@ private:
     std::vector<std::optional<MSpine::Spacing>> presentKeptSpines(UndoRecord& record) const;
     // The places of the notes and rests (chord members too) of a measure's voices.
     std::vector<UndoRecord::KeptPlace> placesInMeasure(int32_t measure) const;
+    // keepSpineBeats for each of the measures, in their order, with one walk
+    // over the score for the lines that end in their systems.
+    void keepSpinesOfMeasures(const std::set<int32_t>& measures);
     static UndoRecord::Place placeOf(const LMImage& image);
     // A line, hairpin or shape whose two ends are its whole place, both taken
     // from the spacing at their beats.
@@ -844,6 +856,7 @@ private:
     int32_t m_wholeSteps = 0;
     // The record the running command fills, until an undo or redo.
     UndoRecord* m_fillingRecord = nullptr;
+    std::size_t m_spineKeepingWalks = 0;
     // Handles a clearing of the selection took while no record was being
     // filled, for the next record opened; an undo or redo lets them go.
     std::vector<UndoRecord::KeptPointMark> m_clearedMarks;

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <iterator>
 #include <set>
 #include <typeinfo>
 #include <utility>
@@ -924,17 +926,8 @@ void Undoer::keepAreas(UndoRecord& record, std::vector<UndoRecord::KeptArea> are
 {
     // An object kept twice keeps its first area and is given it back at
     // the times of both.
-    auto& kept = record.keptAreas();
-    for (UndoRecord::KeptArea& area : areas) {
-        const auto found
-            = std::find_if(kept.begin(), kept.end(), [&area](const auto& each) { return each.image == area.image; });
-        if (found == kept.end()) {
-            kept.push_back(std::move(area));
-        } else {
-            found->early = found->early || area.early;
-            found->late = found->late || area.late;
-        }
-    }
+    for (UndoRecord::KeptArea& area : areas)
+        record.keepArea(std::move(area));
 }
 
 UndoRecord::Place Undoer::placeOf(const LMImage& image)
@@ -1015,48 +1008,96 @@ std::vector<UndoRecord::KeptPlace> Undoer::placesInMeasure(int32_t measure) cons
 
 void Undoer::keepSpineBeats(int32_t measure)
 {
-    if (m_fillingRecord == nullptr || m_score == nullptr || m_fillingRecord->keepsSpine(measure))
+    keepSpinesOfMeasures(std::set<int32_t> {measure});
+}
+
+void Undoer::keepSpineBeatsThrough(int32_t first, int32_t last)
+{
+    if (m_fillingRecord == nullptr || m_score == nullptr || last < first)
         return;
-    // New spacing points may widen the measure, and its system then shares its
+    // One measure of each system is enough: the system's other measures come with it.
+    std::set<int32_t> measures;
+    for (int32_t measure = std::max(first, 0); measure <= last;) {
+        measures.insert(measure);
+        const System* system = m_score->findSystemFromMeasure(measure);
+        measure = system != nullptr && system->lastMeasure() >= measure ? system->lastMeasure() + 1 : measure + 1;
+    }
+    keepSpinesOfMeasures(measures);
+}
+
+void Undoer::keepSpinesOfMeasures(const std::set<int32_t>& measures)
+{
+    if (m_fillingRecord == nullptr || m_score == nullptr)
+        return;
+    // New spacing points may widen a measure, and its system then shares its
     // width again: every measure of the system is kept, as it stands now, with
     // the places of the notes and rests that follow its spacing.
-    const System* system = m_score->findSystemFromMeasure(measure);
-    if (system == nullptr) {
-        if (const MSpine* spine = m_score->spineFromMeasure(measure))
-            m_fillingRecord->keepSpine({measure, spine->spacing(), placesInMeasure(measure), std::nullopt, std::nullopt});
-        return;
+    std::vector<const System*> systems;
+    for (const int32_t measure : measures) {
+        if (m_fillingRecord->keepsSpine(measure))
+            continue;
+        const System* system = m_score->findSystemFromMeasure(measure);
+        if (system == nullptr) {
+            if (const MSpine* spine = m_score->spineFromMeasure(measure))
+                m_fillingRecord->keepSpine({measure, spine->spacing(), placesInMeasure(measure), std::nullopt, std::nullopt});
+            continue;
+        }
+        if (std::find(systems.begin(), systems.end(), system) == systems.end())
+            systems.push_back(system);
     }
+    if (systems.empty())
+        return;
+    // The systems in measure order, for the search below.
+    std::sort(systems.begin(), systems.end(),
+        [](const System* a, const System* b) { return a->firstMeasure() < b->firstMeasure(); });
+    const auto systemHolding = [&systems](int32_t measure) -> std::ptrdiff_t {
+        const auto after = std::upper_bound(systems.begin(), systems.end(), measure,
+            [](int32_t m, const System* system) { return m < system->firstMeasure(); });
+        if (after == systems.begin() || measure > (*std::prev(after))->lastMeasure())
+            return -1;
+        return std::prev(after) - systems.begin();
+    };
     // A line standing in a measure of another system whose second end is in
-    // this one takes that end from this system's spacing: it is kept with the
-    // measure its end is in.
-    std::vector<std::pair<int32_t, UndoRecord::KeptPlace>> endingHere;
+    // a kept one takes that end from the kept system's spacing: it is kept
+    // with the measure its end is in. One walk over the score finds them for
+    // all the systems at once: a step that reaches every system of a long
+    // score (a recorded take) would otherwise walk the whole score for each.
+    std::vector<std::vector<std::pair<int32_t, UndoRecord::KeptPlace>>> endingHere(systems.size());
     const MeasureMaster& store = m_score->measureMaster();
+    ++m_spineKeepingWalks;
     for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
         for (int32_t m = 0; m < store.measureCount(); ++m) {
-            if (m >= system->firstMeasure() && m <= system->lastMeasure())
-                continue;
             const Measure* held = store.measureAt(voice, m);
             if (held == nullptr)
                 continue;
             for (const auto& image : held->noteList()) {
                 const auto* line = image && isTwoEndedGraphic(*image) ? dynamic_cast<const LMGraphics*>(image.get()) : nullptr;
-                if (line != nullptr && line->measureNum2() >= system->firstMeasure()
-                    && line->measureNum2() <= system->lastMeasure())
-                    endingHere.emplace_back(line->measureNum2(),
-                        UndoRecord::KeptPlace {image, placeOf(*image), placeOf(*image)});
+                if (line == nullptr)
+                    continue;
+                const std::ptrdiff_t at = systemHolding(line->measureNum2());
+                if (at < 0)
+                    continue;
+                const System& system = *systems[static_cast<std::size_t>(at)];
+                if (m >= system.firstMeasure() && m <= system.lastMeasure())
+                    continue;
+                endingHere[static_cast<std::size_t>(at)].emplace_back(
+                    line->measureNum2(), UndoRecord::KeptPlace {image, placeOf(*image), placeOf(*image)});
             }
         }
     }
-    for (int32_t each = system->firstMeasure(); each <= system->lastMeasure(); ++each) {
-        const MSpine* spine = m_score->spineFromMeasure(each);
-        if (spine == nullptr || m_fillingRecord->keepsSpine(each))
-            continue;
-        std::vector<UndoRecord::KeptPlace> places = placesInMeasure(each);
-        for (const auto& [end, place] : endingHere)
-            if (end == each)
-                places.push_back(place);
-        m_fillingRecord->keepSpine({each, spine->spacing(), std::move(places),
-            each == system->firstMeasure() ? std::optional {system->systemRect()} : std::nullopt, std::nullopt});
+    for (std::size_t s = 0; s < systems.size(); ++s) {
+        const System& system = *systems[s];
+        for (int32_t each = system.firstMeasure(); each <= system.lastMeasure(); ++each) {
+            const MSpine* spine = m_score->spineFromMeasure(each);
+            if (spine == nullptr || m_fillingRecord->keepsSpine(each))
+                continue;
+            std::vector<UndoRecord::KeptPlace> places = placesInMeasure(each);
+            for (const auto& [end, place] : endingHere[s])
+                if (end == each)
+                    places.push_back(place);
+            m_fillingRecord->keepSpine({each, spine->spacing(), std::move(places),
+                each == system.firstMeasure() ? std::optional {system.systemRect()} : std::nullopt, std::nullopt});
+        }
     }
 }
 
@@ -1066,8 +1107,7 @@ void Undoer::keepSpinesOf(const ImageList& images)
     for (const auto& image : images)
         if (image)
             measures.insert(image->measureNum());
-    for (const int32_t measure : measures)
-        keepSpineBeats(measure);
+    keepSpinesOfMeasures(measures);
 }
 
 void Undoer::keepTupletLinks(std::span<LMImage* const> members)

@@ -30,6 +30,9 @@
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
+#include "model/signs/LMTimeSig.h"
+#include "model/pages/SystemTimeSig.h"
+#include "model/measures/MeasureInfo.h"
 #include "platform/AtomicFile.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/PdfCanvas.h"
@@ -99,7 +102,8 @@ struct EarlyPage {
     Chooser chooser;
     std::vector<std::shared_ptr<LMAncient>> notes;
 
-    EarlyPage()
+    // The staff kind is early notation's unless a test compares another.
+    explicit EarlyPage(int32_t kind = earlyStaffKind)
     {
         SetupController dialog;
         dialog.setPages(1);
@@ -119,7 +123,7 @@ struct EarlyPage {
         // change of staff kind places them.
         for (const auto& system : score.pageList().front()->systemList()) {
             for (const auto& staff : system->staffList())
-                staff->setRoutineCode(earlyStaffKind);
+                staff->setRoutineCode(kind);
             system->recalcBrace();
             system->recalcBarlines();
         }
@@ -279,6 +283,43 @@ TEST(EarlyStaff, TheWashIsTheStaffKindsOwnOnScreenAndNoneInPrint)
             for (std::size_t k = 0; k < expected.size(); ++k)
                 EXPECT_NEAR(fills.front()[k], expected[k], 1e-6) << k;
         }
+    }
+}
+
+// The meter at the score's start stands as on any staff: numerator over
+// denominator, one figure each side of the staff's middle, inside the height
+// its brace spans, though no line is drawn there. A five-line staff's row
+// beside it.
+TEST(EarlyStaff, TheMetersFiguresStandOneOverTheOtherAboutTheStaffsMiddle)
+{
+    struct Case {
+        const char* staff;
+        int32_t kind;
+    };
+    for (const Case& c : {Case {"early notation", earlyStaffKind}, Case {"five lines", 270}}) {
+        SCOPED_TRACE(c.staff);
+        EarlyPage sheet(c.kind);
+        test::TestFontFinder fonts;
+        Drawer drawer {fonts};
+        const System& system = *sheet.page().systemList().front();
+        const LMStaff& staff = *system.staffList().front();
+        const MeasureInfo* info = sheet.score.measureInfo(0);
+        ASSERT_TRUE(info != nullptr && info->displayTimeSig() && info->timeSigObject());
+        ASSERT_EQ(info->timeSigObject()->timeSigList().size(), 1u);
+        RecordingCanvas canvas;
+        info->timeSigObject()->timeSigList().front()->drawImage({canvas, drawer, Rect {0, 0, 612, 792}, 0});
+        const auto glyphs = test::drawnGlyphs(canvas);
+        ASSERT_EQ(glyphs.size(), 2u) << "one figure for 4 over one for 4";
+        const Point numerator = glyphs[0].position;
+        const Point denominator = glyphs[1].position;
+        const double p = staff.pointSize();
+        EXPECT_NEAR(numerator.x, denominator.x, 1e-3) << "one over the other";
+        EXPECT_NEAR(numerator.y - denominator.y, p / 2.0, 1e-3) << "the numerator half the staff above";
+        EXPECT_NEAR((numerator.y + denominator.y) / 2.0, staff.midLine(), 1e-3) << "about the staff's middle";
+        EXPECT_NEAR(staff.midLine() - staff.y1(), p / 2.0, 1e-3);
+        // Each figure is half the staff high, centred on its y.
+        EXPECT_LE(numerator.y + p / 4.0, staff.braceTop() + 1e-3);
+        EXPECT_GE(denominator.y - p / 4.0, staff.braceBottom() - 1e-3);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
 #include "model/signs/LMDynamics.h"
 #include "model/text/LMTempoText.h"
 #include "playback/MidiRecorderPanel.h"
@@ -446,6 +447,44 @@ TEST(RecorderTransfer, ANotePastTheMeasuresATakeMayFillIsLeftOutAndCounted)
     EXPECT_EQ(s.keysOnStaff(0), (std::vector<int32_t> {60}));
     EXPECT_EQ(transfer.leftOut(), 1u);
     EXPECT_NE(transfer.problem().find("lie past the measures a take may fill"), std::string::npos) << transfer.problem();
+}
+
+// A take reaching every system of a long score: each system the entry
+// reaches keeps its spacing for the undo step, and finding the lines that end
+// in a system walks the whole score. Walked again at each system, a take of
+// 5,000 measures did that 1,250 times and spent most of its time there (the
+// fuzz target's 732-byte file, three keys held for hours, took 10 s); now the
+// transfer keeps every system the take reaches in one walk, and undo still
+// takes the whole take back.
+TEST(RecorderTransfer, ALongTakeWalksTheScoreOnceForItsUndoStep)
+{
+    constexpr int32_t measures = 240;
+    struct Case {
+        const char* shape;
+        std::vector<Played> notes;
+        // The largest measure a note starts in.
+        int32_t last;
+    };
+    std::vector<Played> everyMeasure;
+    for (int32_t m = 0; m < measures; ++m)
+        everyMeasure.push_back({4.0 * m, 4.0 * m + 1.0, static_cast<int16_t>(60 + m % 12)});
+    const std::vector<Played> held {{0.0, 4.0 * measures - 2.0, 60}, {0.0, 4.0 * measures - 2.0, 64},
+        {0.0, 4.0 * measures - 2.0, 67}};
+    for (const Case& c : {Case {"a note in every measure", everyMeasure, measures - 1},
+             Case {"three keys held across every barline", held, 0}}) {
+        SCOPED_TRACE(c.shape);
+        TransferStage s(2);
+        const std::size_t notesBefore = s.objectsOf<LMNote>().size();
+        const std::size_t walksBefore = s.doc.score.undoer().spineKeepingWalks();
+        s.take({c.notes});
+        EXPECT_EQ(s.transfer(), c.last);
+        EXPECT_GE(s.doc.score.pageList().size(), static_cast<std::size_t>(measures / 8)) << "the take fills its pages";
+        EXPECT_EQ(s.doc.score.undoer().spineKeepingWalks() - walksBefore, 1u)
+            << "one walk for the systems of the take, not one a system";
+        EXPECT_GT(s.objectsOf<LMNote>().size(), notesBefore + static_cast<std::size_t>(measures) - 1);
+        s.doc.score.undoer().undoLast();
+        EXPECT_EQ(s.objectsOf<LMNote>().size(), notesBefore) << "undo takes the whole take back";
+    }
 }
 
 }  // namespace recorder_transfer_test

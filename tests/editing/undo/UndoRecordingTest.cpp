@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "UndoTestScore.h"
 #include "editing/undo/IdentitySet.h"
@@ -92,6 +93,37 @@ TEST(UndoRecording, EachRecordListsAnObjectOnceWhicheverRecordMarkedLast)
 // Copies joined whole (a conversion's replaced objects gathered side by side)
 // leave the list addCopyOnce one after another leaves, and the once-rule then
 // knows them, with a table kept before the join or made after it.
+// An object whose area a step keeps twice (a tied note a chord takes in,
+// then the chord the next tie forms) keeps the first area and is given it
+// back at the times of both; each other object keeps its own entry, in the
+// order kept.
+TEST(UndoRecording, AnAreaKeptTwiceKeepsItsFirstBoundsAndBothTimes)
+{
+    struct Case {
+        bool firstLate;
+        bool secondLate;
+        bool early;
+        bool late;
+    };
+    for (const Case& c : {Case {false, false, true, false}, Case {false, true, true, true},
+             Case {true, false, true, true}, Case {true, true, false, true}}) {
+        SCOPED_TRACE(std::string(c.firstLate ? "late" : "early") + " then " + (c.secondLate ? "late" : "early"));
+        auto note = LMNote::create(LMNote::quarterCode);
+        auto other = LMNote::create(LMNote::quarterCode);
+        UndoRecord record;
+        record.keepArea({note, Rect {1, 2, 3, 4}, c.firstLate});
+        record.keepArea({other, Rect {5, 6, 7, 8}, false});
+        record.keepArea({note, Rect {9, 9, 9, 9}, c.secondLate});
+        const auto& kept = record.keptAreas();
+        ASSERT_EQ(kept.size(), 2u);
+        EXPECT_EQ(kept[0].image, note);
+        EXPECT_EQ(kept[0].bounds, (Rect {1, 2, 3, 4}));
+        EXPECT_EQ(kept[0].early, c.early);
+        EXPECT_EQ(kept[0].late, c.late);
+        EXPECT_EQ(kept[1].image, other);
+    }
+}
+
 TEST(UndoRecording, CopiesJoinedWholeCountForTheOnceRule)
 {
     auto a = LMNote::create(LMNote::quarterCode);
