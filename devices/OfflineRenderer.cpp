@@ -26,7 +26,18 @@ uint64_t OfflineRenderer::render(
     AudioFileWriter* writer, const std::function<bool()>& finished, double tailSeconds, double maxSeconds)
 {
     constexpr int block = AudioGraph::blockFrames;
-    std::vector<float> buffer(2 * block);
+    // The writer takes the blocks a batch at a time: one write of 16 blocks
+    // rather than 16 small ones, the file's bytes the same.
+    constexpr int batchBlocks = 16;
+    std::vector<float> buffer(2 * block * batchBlocks);
+    int batched = 0;
+    const auto flush = [&] {
+        if (batched > 0 && writer != nullptr && !m_writeFailed
+            && !writer->write(buffer.data(), static_cast<uint64_t>(batched) * block))
+            m_writeFailed = true;
+        batched = 0;
+        return !m_writeFailed;
+    };
     const auto maxFrames = static_cast<uint64_t>(maxSeconds * m_graph.sampleRate());
     const auto tailFrames = static_cast<uint64_t>(tailSeconds * m_graph.sampleRate());
     uint64_t endAt = 0;
@@ -34,12 +45,10 @@ uint64_t OfflineRenderer::render(
     m_clock.settle();
     runPosted();
     while (m_frames < maxFrames && (!ending || m_frames < endAt)) {
-        m_graph.renderInterleaved(buffer.data(), block);
+        m_graph.renderInterleaved(buffer.data() + 2 * static_cast<std::ptrdiff_t>(batched) * block, block);
         m_frames += block;
-        if (writer != nullptr && !writer->write(buffer.data(), block)) {
-            m_writeFailed = true;
+        if (++batched == batchBlocks && !flush())
             break;
-        }
         m_clock.framesRendered(block);
         runPosted();
         if (!ending && finished && finished()) {
@@ -47,6 +56,7 @@ uint64_t OfflineRenderer::render(
             endAt = m_frames + tailFrames;
         }
     }
+    flush();
     return m_frames;
 }
 

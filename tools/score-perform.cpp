@@ -516,7 +516,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "score-perform: %s\n", reason.c_str());
             return 1;
         }
-        graph = std::make_unique<AudioGraph>(renderRate);
+        graph = std::make_unique<AudioGraph>(renderRate, AudioGraph::offlineSamplerParts());
         sound = std::make_unique<DLSController>(graph.get(), nullptr);
         if (!soundFont.empty() && !sound->loadSoundFontAtPathInModule(soundFont, 0)) {
             std::fprintf(stderr, "score-perform: %s: not a sound bank the sampler reads\n", soundFont.c_str());

@@ -308,9 +308,14 @@ public:
     // `mark` is told of each object before it moves, on the caller's thread,
     // and whether it moves only after the walk has told of every object
     // (`later`: the objects outside measures gone whole) rather than at once.
+    // With `columns`, every note of the measures the list reaches keeps its
+    // column and shown sign in that undoer's record (Undoer::keepColumnsOf),
+    // each measure's before it changes: a measure gone whole as the walk
+    // meets it, the rest once the walk has marked every object.
     using ListingMark = std::function<void(const std::shared_ptr<LMImage>&, bool later)>;
     static bool transposeByMeasure(std::span<const std::shared_ptr<LMImage>> list, int32_t interval,
-        bool signsAndStems, Score& score, const ListingMark& mark, const NoteStep& step = {});
+        bool signsAndStems, Score& score, const ListingMark& mark, const NoteStep& step = {},
+        Undoer* columns = nullptr);
 
     // The marked range of the page view: staves (global numbers) and measures,
     // both ends included.

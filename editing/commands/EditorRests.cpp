@@ -158,7 +158,7 @@ std::size_t editorRestsChangeBatch(MeasureBatch& batch, std::span<const std::sha
         }
         for (const auto& image : run) {
             const auto& note = static_cast<const LMNote&>(*image);
-            mine.columns.push_back({std::static_pointer_cast<LMNote>(image), note.accPos(), note.accOn()});
+            mine.columns.push_back({static_cast<LMNote*>(image.get()), note.accPos(), note.accOn()});
         }
         editorRestsChangeNotes(run, change);
         ExtendedAreas areas;

@@ -111,17 +111,20 @@ void Editor::editDoTranspose(ScoreView& score)
     // notes a pass over every note.
     // Every note of the measures keeps whether its sign shows and in which
     // column: the measures decide the signs anew, which need not give what a
-    // note showed (a sign hidden by hand, one a tie carried).
-    undoer.keepColumnsAround(selection);
+    // note showed (a sign hidden by hand, one a tie carried). The walk keeps
+    // them (`columns`), each measure's before it changes.
     SpellingKeeper keeper(undoer.undoObject(), interval);
+    const LMBeam* passedBeam = nullptr;
     const bool byMeasure = transposeByMeasure(
-        selection, interval, true, score, [&undoer, &keeper](const std::shared_ptr<LMImage>& image, bool later) {
+        selection, interval, true, score,
+        [&undoer, &keeper, &passedBeam](const std::shared_ptr<LMImage>& image, bool later) {
             const bool listedNow = undoer.addNextImage(image);
             undoer.keepChordStateOf(image);
-            undoer.keepBeamStemsOf(image);
+            undoer.keepBeamStemsOf(image, passedBeam);
             undoer.keepChordColumns(image);
             keeper.listed(*image, listedNow, later);
-        });
+        },
+        {}, &undoer);
     keeper.finish();
     editorTransposeRedraw(byMeasure, selection, score);
 }
@@ -223,8 +226,7 @@ void Editor::editEnharmonic(int32_t direction, ScoreView& score)
     // its spelling so that undo leaves it too. Chords are kept in the walk, as
     // the transposition keeps them.
     const Transposer transposer;
-    // As the transposition keeps them.
-    undoer.keepColumnsAround(selection);
+    // The columns as the transposition keeps them.
     SpellingKeeper keeper(undoer.undoObject(), 2 * direction);
     const bool byMeasure = transposeByMeasure(
         selection, 2 * direction, false, score,
@@ -238,7 +240,8 @@ void Editor::editEnharmonic(int32_t direction, ScoreView& score)
         },
         [&transposer, direction](LMNote& note, AccidentalRecheck* recheck) {
             transposer.respellByInterval(note, 2 * direction, recheck);
-        });
+        },
+        &undoer);
     keeper.finish();
     editorTransposeRedraw(byMeasure, selection, score);
 }
@@ -272,7 +275,7 @@ public:
     // Takes the measures from `first` on (one goes whole there), recording
     // each, as far as the entries read: returns where the batch ends.
     std::size_t take(std::span<const std::shared_ptr<LMImage>> list, std::size_t first,
-        const Editor::ListingMark& mark, std::vector<const Measure*>& byMeasure)
+        const Editor::ListingMark& mark, Undoer* columns, std::vector<const Measure*>& byMeasure)
     {
         m_runs.clear();
         m_before.clear();
@@ -288,6 +291,8 @@ public:
                 m_before.push_back(image->imageBounds());
                 mark(image, false);
             }
+            if (columns != nullptr)
+                columns->keepColumnsOf(*measure);
             m_runs.push_back({i, size});
             byMeasure.push_back(measure);
             last = measure;
@@ -357,7 +362,7 @@ private:
 }  // namespace
 
 bool Editor::transposeByMeasure(std::span<const std::shared_ptr<LMImage>> list, int32_t interval, bool signsAndStems,
-    Score& score, const ListingMark& mark, const NoteStep& step)
+    Score& score, const ListingMark& mark, const NoteStep& step, Undoer* columns)
 {
     const Transposer transposer;
     std::vector<const Measure*> byMeasure;
@@ -385,7 +390,7 @@ bool Editor::transposeByMeasure(std::span<const std::shared_ptr<LMImage>> list, 
         const Measure* measure = sideBySide ? batch.measureAt(list, i) : MeasureRun::at(list, i);
         if (measure != nullptr && sideBySide) {
             const std::size_t batchFirst = i;
-            i = batch.take(list, i, mark, byMeasure);
+            i = batch.take(list, i, mark, columns, byMeasure);
             batch.change(list, MeasureBatch::slicesOf(i - batchFirst), change);
             batch.markAll(score);
             continue;
@@ -406,10 +411,16 @@ bool Editor::transposeByMeasure(std::span<const std::shared_ptr<LMImage>> list, 
             score.setNeedsDisplayInRect(image->imageBounds());
             mark(image, false);
         }
+        if (columns != nullptr)
+            columns->keepColumnsOf(*measure);
         change(run, recheck, groups);
         byMeasure.push_back(measure);
         i += run.size();
     }
+    // The rest of the list has only been marked: the measures it reaches
+    // that did not go whole keep their columns before it changes.
+    if (columns != nullptr)
+        columns->keepColumnsAround(others, byMeasure);
     if (signsAndStems) {
         performTranspose(others, interval, step);
     } else {

@@ -475,9 +475,13 @@ public:
     // their accidentals, and a hidden one keeps the column it last stood in.
     // What the measure decides anew need not be what it showed before (an
     // edit that left a sign shown the measure would hide), so each run gives
-    // back both as they stood and keeps the ones it found.
+    // back both as they stood and keeps the ones it found. A plain pointer:
+    // the notes stand in the record's measures (or chords) whenever the record
+    // runs, as its command left them, so the score keeps them alive then, and
+    // a select-all's record does not count a hold on every note of the score
+    // both ways.
     struct KeptColumn {
-        std::shared_ptr<LMNote> note;
+        LMNote* note = nullptr;
         int32_t accPos = 0;
         bool accOn = false;
     };

@@ -211,6 +211,10 @@ public:
     // The stem ends of the beam between two staves the note (or its chord)
     // stands under, once a record (UndoRecord::KeptBeamStems).
     void keepBeamStemsOf(const std::shared_ptr<LMImage>& image);
+    // The same for a walk that tells the members of a group one after
+    // another while no member changes staff: `passedBeam` is the last group
+    // found on one staff, which its next members do not ask again.
+    void keepBeamStemsOf(const std::shared_ptr<LMImage>& image, const LMBeam*& passedBeam);
     // The columns and shown signs the kept notes stand with now, in order.
     static std::vector<std::pair<int32_t, bool>> columnsNow(const std::vector<UndoRecord::KeptColumn>& columns);
     // Gives every kept column and shown sign back to its note and keeps the

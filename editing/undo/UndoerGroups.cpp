@@ -1084,7 +1084,7 @@ void undoerGroupsTradingKeptColumns(Undoer& undoer, const std::function<void()>&
     for (std::size_t i = 0; i < decided.size(); ++i) {
         const UndoRecord::KeptColumn& kept = record->keptColumns()[i];
         if (decided[i] != std::pair {kept.accPos, kept.accOn})
-            moved.push_back(kept.note.get());
+            moved.push_back(kept.note);
     }
     Undoer::giveKeptColumns(record->keptColumns(), found);
     for (LMNote* note : moved)

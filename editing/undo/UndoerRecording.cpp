@@ -215,7 +215,7 @@ void Undoer::keepChordColumns(const std::shared_ptr<LMImage>& image)
         return;
     for (const auto& member : chord->noteList())
         if (member)
-            columns.push_back({member, member->accPos(), member->accOn()});
+            columns.push_back({member.get(), member->accPos(), member->accOn()});
 }
 
 std::vector<std::pair<int32_t, bool>> Undoer::columnsNow(const std::vector<UndoRecord::KeptColumn>& columns)
@@ -249,15 +249,9 @@ void Undoer::keepColumnsOf(UndoRecord& record, const Measure& measure)
     // A note stands in one measure's list or one chord's, so each is kept
     // once; a copy twice would only give back the same values twice.
     auto& columns = record.keptColumns();
-    // Taken by value and moved in: a lone note's owner is counted up once, not
-    // also for a cast's temporary and down again at its end (two atomic steps
-    // more on every note of a select-all).
-    const auto keep = [&columns](std::shared_ptr<LMNote> note) {
-        if (note) {
-            const int32_t accPos = note->accPos();
-            const bool accOn = note->accOn();
-            columns.push_back({std::move(note), accPos, accOn});
-        }
+    const auto keep = [&columns](LMNote* note) {
+        if (note != nullptr)
+            columns.push_back({note, note->accPos(), note->accOn()});
     };
     for (const auto& image : measure.noteList()) {
         if (!image || !isAnyNote(image->routineCode()))
@@ -265,9 +259,9 @@ void Undoer::keepColumnsOf(UndoRecord& record, const Measure& measure)
         // Only a chord's code asks for the type: a measure of lone notes asks none.
         if (auto* chord = isAChord(image->routineCode()) ? dynamic_cast<LMChord*>(image.get()) : nullptr)
             for (const auto& member : chord->noteList())
-                keep(member);
+                keep(member.get());
         else
-            keep(std::static_pointer_cast<LMNote>(image));
+            keep(static_cast<LMNote*>(image.get()));
     }
 }
 
@@ -493,6 +487,12 @@ void Undoer::keepChordStateOf(const std::shared_ptr<LMImage>& image)
 
 void Undoer::keepBeamStemsOf(const std::shared_ptr<LMImage>& image)
 {
+    const LMBeam* passedBeam = nullptr;
+    keepBeamStemsOf(image, passedBeam);
+}
+
+void Undoer::keepBeamStemsOf(const std::shared_ptr<LMImage>& image, const LMBeam*& passedBeam)
+{
     UndoRecord* record = undoObject();
     if (record == nullptr || !image || !isAnyNote(image->routineCode()))
         return;
@@ -501,8 +501,12 @@ void Undoer::keepBeamStemsOf(const std::shared_ptr<LMImage>& image)
     if (auto* note = noteCast(*holder); note != nullptr && note->chord() != nullptr)
         holder = note->chord();
     const BeamMember member(holder);
-    if (!member.isUsable() || !member.isBeamed() || !member.beam() || !member.beam()->standsBetweenStaves())
+    if (!member.isUsable() || !member.isBeamed() || !member.beam() || member.beam().get() == passedBeam)
         return;
+    if (!member.beam()->standsBetweenStaves()) {
+        passedBeam = member.beam().get();
+        return;
+    }
     auto& kept = record->keptBeamStems();
     const std::shared_ptr<LMBeam> beam = member.beam();
     // The members of a group are listed one after another.

@@ -175,7 +175,7 @@ bool undoerValuesColumnsOf(
     if (entries.size() > columns.size() - first)
         return false;
     for (std::size_t i = 0; i < entries.size(); ++i)
-        if (columns[first + i].note.get() != entries[i].get())
+        if (columns[first + i].note != entries[i].get())
             return false;
     return true;
 }

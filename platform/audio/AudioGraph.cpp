@@ -11,20 +11,28 @@
 
 namespace tessarel {
 
-AudioGraph::AudioGraph(double sampleRate)
+AudioGraph::AudioGraph(double sampleRate, int32_t samplerParts)
     : m_sampleRate(sampleRate)
     , m_banks(std::make_shared<SoundBankCache>())
     , m_reverb(sampleRate)
     , m_limiterRelease(static_cast<float>(1.0 - std::exp(-1.0 / (limiterReleaseSeconds * sampleRate))))
 {
     for (auto& sampler : m_samplers) {
-        sampler = std::make_unique<SamplerSynth>(sampleRate, m_banks);
+        sampler = std::make_unique<SamplerSynth>(sampleRate, m_banks, samplerParts);
         sampler->setUsesInternalReverb(true);
     }
     for (auto& gain : m_gains)
         gain.store(1.0f);
     for (auto* scratch : {&m_busLeft, &m_busRight, &m_sourceLeft, &m_sourceRight, &m_mixLeft, &m_mixRight})
         scratch->assign(blockFrames, 0.0f);
+}
+
+int32_t AudioGraph::offlineSamplerParts()
+{
+    // Each part runs its own reverb and chorus (a fifth of a part's work at
+    // 40 voices), so parts past a few cost more than they give.
+    const unsigned int cores = std::thread::hardware_concurrency();
+    return static_cast<int32_t>(std::clamp(cores, 1u, 3u));
 }
 
 AudioGraph::~AudioGraph()

@@ -37,7 +37,12 @@ public:
     static constexpr float outputCeiling = 0.891251f;
     static constexpr double limiterReleaseSeconds = 0.3;
 
-    explicit AudioGraph(double sampleRate = 44100.0);
+    // `samplerParts` FluidSynths share each sampler's channels, side by side
+    // (SamplerSynth): more than one only for offline rendering, which has no
+    // sound device's deadline to keep.
+    explicit AudioGraph(double sampleRate = 44100.0, int32_t samplerParts = 1);
+    // The parts an offline render's samplers take on this machine.
+    static int32_t offlineSamplerParts();
     ~AudioGraph();
     AudioGraph(const AudioGraph&) = delete;
     AudioGraph& operator=(const AudioGraph&) = delete;

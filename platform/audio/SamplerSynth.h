@@ -25,6 +25,16 @@ namespace tessarel {
 // loadBankWhenNeeded is read at the sampler's first call that needs it (a
 // note, a message, its instrument list), never by the audio thread.
 //
+// Offline a sampler may render on several FluidSynths side by side (its
+// parts): each of the sixteen channels plays on part channel % parts, every
+// part renders its own voices, reverb and chorus on a thread of its own, and
+// the parts are added in their order. The effects are linear, so the sum is
+// the one synth's sound to the rounding of the last bit (a part's voices
+// count against its own polyphony, which a score would have to pass 256
+// voices to notice). Such a sampler makes its FluidSynths and threads at its
+// first call that needs them: an offline render's samplers that play nothing
+// cost nothing. One part is the live way: one synth, made at once, no thread.
+//
 // Most scores use one or two of the six samplers. A sampler whose output has
 // stayed below sleepLevel (about -140 dB) for sleepAfterSeconds since the last
 // call made to it sleeps: it renders silence without running FluidSynth until
@@ -47,7 +57,8 @@ public:
     static std::string unavailableReason();
 
     // Without a cache the sampler reads its banks through one of its own.
-    explicit SamplerSynth(double sampleRate, std::shared_ptr<SoundBankCache> banks = nullptr);
+    // `parts` (1 to 16) FluidSynths share the channels (offline rendering).
+    explicit SamplerSynth(double sampleRate, std::shared_ptr<SoundBankCache> banks = nullptr, int32_t parts = 1);
     ~SamplerSynth() override;
     SamplerSynth(const SamplerSynth&) = delete;
     SamplerSynth& operator=(const SamplerSynth&) = delete;
@@ -62,6 +73,9 @@ public:
 
     // The FluidSynth channel of a channel's pitch class.
     static int32_t synthChannel(int32_t channel, int32_t pitchClass) { return channel * pitchClasses + pitchClass; }
+    int32_t parts() const { return m_partCount; }
+    // The part that plays a channel (0-15).
+    int32_t partOf(int32_t channel) const { return channel % m_partCount; }
     // Overwrites `frames` frames of each side. Audio thread.
     void render(float* left, float* right, int frames) noexcept;
     // Voices sounding now (for tests and the level of activity).
@@ -70,6 +84,9 @@ public:
     const std::string& bankPath() const { return m_bankPath; }
     bool bankPending() const { return m_bankPending; }
     SoundBankCache& bankCache() { return *m_banks; }
+    // Whether the FluidSynths are made (at once for one part, else at the
+    // first call that needs them).
+    bool synthsMade() const { return m_made.load(std::memory_order_relaxed); }
     // Whether the last render found the sampler asleep.
     bool asleep() const { return m_quietFrames.load(std::memory_order_relaxed) >= m_sleepAfterFrames; }
 
@@ -80,10 +97,24 @@ private:
 
     // Reads the bank asked for when needed, if it is not read yet.
     void ensureBank() const;
+    // Makes the FluidSynths (and the parts' threads) if they are not made yet.
+    void ensureSynths() const;
+    // The part's FluidSynth, once made; null before (or without the library).
+    ::_fluid_synth_t* synthOf(int32_t part) const;
+    // Renders the parts side by side and adds them into `left` and `right`.
+    void renderParts(float* left, float* right, int frames) noexcept;
 
     struct Synth;
+    struct Side;
     std::shared_ptr<SoundBankCache> m_banks;
-    std::unique_ptr<Synth> m_synth;
+    double m_sampleRate;
+    int32_t m_partCount;
+    mutable std::vector<std::unique_ptr<Synth>> m_parts;
+    // Whether the FluidSynths are made: the audio thread renders only then.
+    mutable std::atomic<bool> m_made {false};
+    // FluidSynth starts with its reverb on.
+    mutable bool m_internalReverb = true;
+    mutable std::unique_ptr<Side> m_side;
     mutable std::string m_bankPath;
     mutable bool m_bankPending = false;
     int64_t m_sleepAfterFrames;
