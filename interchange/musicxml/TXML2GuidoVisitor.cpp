@@ -395,13 +395,19 @@ TXML2GuidoVisitor::MeasureTimes TXML2GuidoVisitor::measureTimesFrom(const MxmlNo
                 divisions = std::clamp(changed, 1L, 1000000L);
             continue;
         }
+        // Only a backup, a forward and a note move the cursor: the others'
+        // children are not looked at.
+        const bool backup = element.isNamed("backup");
+        const bool forward = !backup && element.isNamed("forward");
+        if (!backup && !forward && !element.isNamed("note"))
+            continue;
         const auto [duration, chord, grace, voiceNode] = element.children<4>({"duration", "chord", "grace", "voice"});
         const TRational length(std::max(0L, duration.intValue(0)), 4 * divisions);
-        if (element.isNamed("backup")) {
+        if (backup) {
             cursor = cursor < length ? TRational(0, 1) : (cursor - length).reduced();
             continue;
         }
-        const bool counted = element.isNamed("forward") || (element.isNamed("note") && !chord && !grace);
+        const bool counted = forward || (!chord && !grace);
         if (!counted)
             continue;
         cursor = (cursor + length).reduced();
