@@ -2,9 +2,12 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "interchange/gmn/GmnParser.h"
@@ -141,16 +144,24 @@ bool mxmlMeasuresWithin(const Units& text, std::size_t limit)
     return true;
 }
 
-// The elements below a node, whether one stands deeper than a document may
-// nest them (the node's children are at depth 2, as the document's element is
-// at 1), and the first element holding a text or attribute longer than the
-// score's texts are converted to (every text becomes one GMN text).
-class MxmlElementCounter final : public pugi::xml_tree_walker {
-public:
+// What the check of the parsed elements finds: the elements, whether one
+// stands deeper than a document may nest them, and the first element holding
+// a text or attribute longer than the score's texts are converted to (every
+// text becomes one GMN text).
+struct MxmlElementCheck {
     std::size_t count = 0;
     bool tooDeep = false;
     std::string tooLongIn;
     std::size_t tooLongBytes = 0;
+
+    bool stopped() const { return tooDeep || !tooLongIn.empty(); }
+};
+
+// The check of the nodes a walk meets, at the walk's depth and `above` levels
+// more (the document element's children are at depth 0 of a walk over it).
+class MxmlElementCounter final : public pugi::xml_tree_walker {
+public:
+    explicit MxmlElementCounter(MxmlElementCheck& check, int above = 0) : m_check(check), m_above(above) {}
 
     bool for_each(pugi::xml_node& node) override
     {
@@ -158,9 +169,9 @@ public:
             return keepsWithin(node.parent().name(), node.value());
         if (node.type() != pugi::node_element)
             return true;
-        ++count;
-        if (depth() + 2 > MxmlDocument::maximumDepth) {
-            tooDeep = true;
+        ++m_check.count;
+        if (depth() + m_above + 2 > MxmlDocument::maximumDepth) {
+            m_check.tooDeep = true;
             return false;
         }
         for (const pugi::xml_attribute& attribute : node.attributes())
@@ -175,11 +186,63 @@ private:
         const std::size_t bytes = std::strlen(text);
         if (bytes <= GmnParser::maxTextBytes)
             return true;
-        tooLongIn = element;
-        tooLongBytes = bytes;
+        m_check.tooLongIn = element;
+        m_check.tooLongBytes = bytes;
         return false;
     }
+
+    MxmlElementCheck& m_check;
+    int m_above;
 };
+
+// The check of one child of the document element and all it holds, as the
+// walk over the whole element meets them.
+MxmlElementCheck mxmlCheckChild(pugi::xml_node child)
+{
+    MxmlElementCheck check;
+    MxmlElementCounter itself(check);
+    if (itself.for_each(child) && child.first_child()) {
+        MxmlElementCounter below(check, 1);
+        child.traverse(below);
+    }
+    return check;
+}
+
+// The check of everything below the document element, its children's shares
+// taken side by side on up to that many threads (this one among them): the
+// count is their sum, and what stops the check is what stops the first share
+// in document order to stop, which is where one walk over the whole stops.
+MxmlElementCheck mxmlCheckElements(pugi::xml_node top, std::size_t threads)
+{
+    std::vector<pugi::xml_node> children;
+    for (pugi::xml_node child = top.first_child(); child; child = child.next_sibling())
+        children.push_back(child);
+    std::vector<MxmlElementCheck> shares(children.size());
+    std::atomic<std::size_t> next {0};
+    const auto worker = [&] {
+        for (std::size_t k = next.fetch_add(1); k < children.size(); k = next.fetch_add(1))
+            shares[k] = mxmlCheckChild(children[k]);
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < std::min(threads, children.size()); ++t) {
+        try {
+            helpers.emplace_back(worker);
+        } catch (...) {
+            // Fewer threads, the same check.
+            break;
+        }
+    }
+    worker();
+    for (std::thread& helper : helpers)
+        helper.join();
+    MxmlElementCheck total;
+    for (MxmlElementCheck& share : shares) {
+        if (share.stopped())
+            return std::move(share);
+        total.count += share.count;
+    }
+    return total;
+}
 
 } // namespace
 
@@ -209,14 +272,15 @@ bool MxmlDocument::measuresWithin(const std::uint8_t* data, std::size_t size, st
     return mxmlMeasuresWithin(MxmlWideUnits {data, size / 2, little}, limit);
 }
 
-std::unique_ptr<MxmlDocument> MxmlDocument::read(const std::uint8_t* data, std::size_t size, DecodeBudget& budget)
+std::unique_ptr<MxmlDocument> MxmlDocument::read(
+    const std::uint8_t* data, std::size_t size, DecodeBudget& budget, std::size_t threads)
 {
     std::unique_ptr<MxmlDocument> document(new MxmlDocument());
     if (isCompressed(data, size)) {
         const std::vector<std::uint8_t> expanded = expandContainer(data, size);
-        document->parse(expanded.data(), expanded.size(), budget);
+        document->parse(expanded.data(), expanded.size(), budget, threads);
     } else {
-        document->parse(data, size, budget);
+        document->parse(data, size, budget, threads);
     }
     return document;
 }
@@ -272,7 +336,7 @@ std::vector<std::uint8_t> MxmlDocument::expandContainer(const std::uint8_t* data
     }
 }
 
-void MxmlDocument::parse(const std::uint8_t* data, std::size_t size, DecodeBudget& budget)
+void MxmlDocument::parse(const std::uint8_t* data, std::size_t size, DecodeBudget& budget, std::size_t threads)
 {
     // The parser keeps its own copy of the text (converted to UTF-8 when it
     // came as UTF-16, which takes at most half again as much).
@@ -290,8 +354,7 @@ void MxmlDocument::parse(const std::uint8_t* data, std::size_t size, DecodeBudge
     std::size_t count = 0;
     pugi::xml_node top = m_parsed->document.document_element();
     if (top.first_child()) {
-        MxmlElementCounter counter;
-        top.traverse(counter);
+        const MxmlElementCheck counter = mxmlCheckElements(top, threads);
         if (counter.tooDeep)
             throw MusicXMLError("elements are nested more than " + std::to_string(maximumDepth) + " deep");
         if (!counter.tooLongIn.empty())

@@ -43,8 +43,11 @@ public:
     // every measure start tag after a part's start tag, so it never counts
     // fewer than the parsed document holds.
     static bool measuresWithin(const std::uint8_t* data, std::size_t size, std::size_t limit);
-    // Reads plain XML; the compressed form is expanded first.
-    static std::unique_ptr<MxmlDocument> read(const std::uint8_t* data, std::size_t size, DecodeBudget& budget);
+    // Reads plain XML; the compressed form is expanded first. The parsed
+    // elements are checked (depth, text sizes, count) on up to that many
+    // threads, this one among them, with the same outcome on any number.
+    static std::unique_ptr<MxmlDocument> read(
+        const std::uint8_t* data, std::size_t size, DecodeBudget& budget, std::size_t threads = 1);
     ~MxmlDocument();
 
     // The root element (score-partwise for the scores the import converts).
@@ -55,7 +58,7 @@ public:
 private:
     struct Parsed;
     MxmlDocument();
-    void parse(const std::uint8_t* data, std::size_t size, DecodeBudget& budget);
+    void parse(const std::uint8_t* data, std::size_t size, DecodeBudget& budget, std::size_t threads = 1);
 
     std::unique_ptr<Parsed> m_parsed;
     std::size_t m_elementCount = 0;

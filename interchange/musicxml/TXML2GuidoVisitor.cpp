@@ -1,11 +1,13 @@
 #include "interchange/musicxml/TXML2GuidoVisitor.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <future>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 #include "interchange/musicxml/GuidoChecker.h"
 #include "platform/DecodeBudget.h"
@@ -393,13 +395,19 @@ TXML2GuidoVisitor::MeasureTimes TXML2GuidoVisitor::measureTimesFrom(const MxmlNo
                 divisions = std::clamp(changed, 1L, 1000000L);
             continue;
         }
+        // Only a backup, a forward and a note move the cursor: the others'
+        // children are not looked at.
+        const bool backup = element.isNamed("backup");
+        const bool forward = !backup && element.isNamed("forward");
+        if (!backup && !forward && !element.isNamed("note"))
+            continue;
         const auto [duration, chord, grace, voiceNode] = element.children<4>({"duration", "chord", "grace", "voice"});
         const TRational length(std::max(0L, duration.intValue(0)), 4 * divisions);
-        if (element.isNamed("backup")) {
+        if (backup) {
             cursor = cursor < length ? TRational(0, 1) : (cursor - length).reduced();
             continue;
         }
-        const bool counted = element.isNamed("forward") || (element.isNamed("note") && !chord && !grace);
+        const bool counted = forward || (!chord && !grace);
         if (!counted)
             continue;
         cursor = (cursor + length).reduced();
@@ -419,21 +427,61 @@ TRational TXML2GuidoVisitor::currentMeterLength() const
 void TXML2GuidoVisitor::scanMeasureExtents(const std::vector<MxmlNode>& parts)
 {
     m_measureExtents.clear();
-    // The divisions carry on from part to part, as the conversion reads them.
-    long divisions = fCurrentDivision;
-    for (const MxmlNode& part : parts) {
-        divisions = firstDivisionsOf(part, divisions);
-        std::size_t index = 0;
-        for (MxmlNode measure = part.firstElement(); measure; measure = measure.nextElement()) {
-            if (!measure.isNamed("measure"))
+    // The divisions carry on from part to part, as the conversion reads them:
+    // a part that declares its own starts in them whatever the parts before
+    // left, and is scanned side by side with the others; one that declares
+    // none is scanned in its turn below, from where the part before it ended.
+    struct Scan {
+        bool ahead = false;
+        long divisions = 0;
+        std::vector<TRational> extents;
+    };
+    // How far a part's music reaches in each of its measures, from the
+    // divisions given; those in force at its end are left in them.
+    const auto partExtents = [](const MxmlNode& part, long& divisions) {
+        std::vector<TRational> extents;
+        for (MxmlNode measure = part.firstElement(); measure; measure = measure.nextElement())
+            if (measure.isNamed("measure"))
+                extents.push_back(measureTimesFrom(measure, noVoice, divisions).extent);
+        return extents;
+    };
+    std::vector<Scan> scans(parts.size());
+    std::atomic<std::size_t> next {0};
+    const auto worker = [&] {
+        for (std::size_t k = next.fetch_add(1); k < parts.size(); k = next.fetch_add(1)) {
+            const long declared = firstDivisionsOf(parts[k], 0);
+            if (declared <= 0)
                 continue;
-            const TRational extent = measureTimesFrom(measure, noVoice, divisions).extent;
-            if (m_measureExtents.size() <= index)
-                m_measureExtents.resize(index + 1, TRational(0, 1));
-            if (m_measureExtents[index] < extent)
-                m_measureExtents[index] = extent;
-            ++index;
+            scans[k].divisions = declared;
+            scans[k].extents = partExtents(parts[k], scans[k].divisions);
+            scans[k].ahead = true;
         }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < partThreadCount(m_partThreads, parts.size()); ++t) {
+        try {
+            helpers.emplace_back(worker);
+        } catch (...) {
+            // Fewer threads, the same extents.
+            break;
+        }
+    }
+    worker();
+    for (std::thread& helper : helpers)
+        helper.join();
+    long divisions = fCurrentDivision;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        Scan& scan = scans[k];
+        if (!scan.ahead) {
+            scan.divisions = firstDivisionsOf(parts[k], divisions);
+            scan.extents = partExtents(parts[k], scan.divisions);
+        }
+        divisions = scan.divisions;
+        if (m_measureExtents.size() < scan.extents.size())
+            m_measureExtents.resize(scan.extents.size(), TRational(0, 1));
+        for (std::size_t index = 0; index < scan.extents.size(); ++index)
+            if (m_measureExtents[index] < scan.extents[index])
+                m_measureExtents[index] = scan.extents[index];
     }
 }
 

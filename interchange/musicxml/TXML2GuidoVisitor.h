@@ -50,6 +50,9 @@ public:
     // them: 0 (the default) as many as the machine has idle cores, up to four;
     // 1 converts one part after another on this thread. The text is the same.
     void setPartThreads(std::size_t threads) { m_partThreads = threads; }
+    // The threads to convert that many parts with (this one among them): as
+    // asked, else the idle cores, up to eight.
+    static std::size_t partThreadCount(std::size_t asked, std::size_t parts);
     // The score chord convert gave as GMN text, its parts written side by side
     // on as many threads as the parts are converted on.
     std::string textOf(const GuidoElement& score) const;
@@ -114,9 +117,6 @@ private:
     // Whether the parts after the first may be converted apart: each has a
     // summary of its own, so no two conversions touch one summary.
     bool partsConvertApart(const std::vector<MxmlNode>& parts);
-    // The threads to convert that many parts with (this one among them): as
-    // asked, else the idle cores, up to four.
-    static std::size_t partThreadCount(std::size_t asked, std::size_t parts);
     // Converts parts[1...] on up to that many threads as visitPart one after
     // another would, the score chord and the state after the last part included.
     void visitPartsAfterFirst(const std::vector<MxmlNode>& parts, std::size_t threadCount);
@@ -248,6 +248,8 @@ private:
     void writeTupletEnds();
     void linkTies(const MxmlNode& part);
     long noteStaffNumber(const MxmlNode& note);
+    // The same from the note's <staff> element (null when it has none).
+    long staffNumberOf(const MxmlNode& staffElement) const;
 
     void visitLyric(const MxmlNode& lyric);
 

@@ -46,19 +46,30 @@ std::string tiePitchKey(const MxmlNode& note)
     return "u" + unpitched.childText("display-step") + "/" + unpitched.childText("display-octave");
 }
 
-bool noteHasTie(const MxmlNode& note, const char* type)
+// Whether a note's ties and tied marks stop and start a tie, found in one
+// walk over its children.
+struct NoteTies {
+    bool stops = false;
+    bool starts = false;
+};
+
+NoteTies noteTies(const MxmlNode& note)
 {
-    for (MxmlNode tie = note.child("tie"); tie; tie = tie.nextSibling("tie")) {
-        if (tie.attribute("type") == type)
-            return true;
-    }
-    for (MxmlNode notations = note.child("notations"); notations; notations = notations.nextSibling("notations")) {
-        for (MxmlNode tied = notations.child("tied"); tied; tied = tied.nextSibling("tied")) {
-            if (tied.attribute("type") == type)
-                return true;
+    NoteTies ties;
+    const auto take = [&ties](const MxmlNode& tie) {
+        const std::string type = tie.attribute("type");
+        ties.stops = ties.stops || type == "stop";
+        ties.starts = ties.starts || type == "start";
+    };
+    for (MxmlNode child = note.firstElement(); child; child = child.nextElement()) {
+        if (child.isNamed("tie")) {
+            take(child);
+        } else if (child.isNamed("notations")) {
+            for (MxmlNode tied = child.child("tied"); tied; tied = tied.nextSibling("tied"))
+                take(tied);
         }
     }
-    return false;
+    return ties;
 }
 
 long dotCount(const MxmlNode& note)
@@ -79,8 +90,7 @@ void TXML2GuidoVisitor::linkTies(const MxmlNode& part)
             if (note.hasChild("rest"))
                 continue;
             // Most notes are tied to nothing: their pitch is not spelled out.
-            const bool stops = noteHasTie(note, "stop");
-            const bool starts = noteHasTie(note, "start");
+            const auto [stops, starts] = noteTies(note);
             if (!stops && !starts)
                 continue;
             const std::string key = tiePitchKey(note);
@@ -100,18 +110,26 @@ void TXML2GuidoVisitor::linkTies(const MxmlNode& part)
 
 long TXML2GuidoVisitor::noteStaffNumber(const MxmlNode& note)
 {
+    return staffNumberOf(note.child("staff"));
+}
+
+long TXML2GuidoVisitor::staffNumberOf(const MxmlNode& staffElement) const
+{
     if (fCurrentPartSummary == nullptr)
         return 0;
-    const long staff = std::clamp(note.childInt("staff", -1), -1L, static_cast<long>(TScanVisitor::maximumStaffNumber));
+    const long staff = std::clamp(staffElement.intValue(-1), -1L, static_cast<long>(TScanVisitor::maximumStaffNumber));
     return fCurrentPartSummary->getStaffNum(static_cast<int>(staff));
 }
 
 void TXML2GuidoVisitor::visitNote(const MxmlNode& note)
 {
-    const long staff = noteStaffNumber(note);
-    const long voice = note.childInt("voice", -1);
-    const bool grace = note.hasChild("grace");
-    const long duration = std::max(0L, note.childInt("duration", 0));
+    // The children every note is asked for, found in one walk.
+    const auto [staffElement, voiceElement, graceElement, durationElement]
+        = note.children<4>({"staff", "voice", "grace", "duration"});
+    const long staff = staffNumberOf(staffElement);
+    const long voice = voiceElement.intValue(-1);
+    const bool grace = static_cast<bool>(graceElement);
+    const long duration = std::max(0L, durationElement.intValue(0));
     if (voice == fTargetVoice) {
         if (!fInChord) {
             fillToPosition(static_cast<int>(std::max(0L, voice)));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <future>
+#include <limits>
 #include <system_error>
 
 #include "document/score/ScoreView.h"
@@ -68,12 +69,32 @@ bool XMLConverter::processXML(const std::uint8_t* data, std::size_t size, std::s
             data = expanded.data();
             size = expanded.size();
         }
-        refuseTooManyMeasures({data, size});
+        // The measures are counted in the text on a thread beside its parse
+        // (before it where no thread is to be had), and a refusal is raised
+        // before whatever the parse found: the tree of a score refused so is
+        // let go unconverted.
+        std::future<void> measuresCounted;
+        try {
+            measuresCounted = std::async(std::launch::async, [&] { refuseTooManyMeasures({data, size}); });
+        } catch (const std::system_error&) {
+            refuseTooManyMeasures({data, size});
+        }
         // The element tree is made in one pool and let go with it, after the
         // converter and the tree are gone.
         const GuidoElement::Pool pool;
         DecodeBudget budget = DecodeBudget::forDocument(size);
-        const std::unique_ptr<MxmlDocument> document = MxmlDocument::read(data, size, budget);
+        // Its elements are checked on the threads the parts are converted on.
+        const std::size_t threads = TXML2GuidoVisitor::partThreadCount(0, std::numeric_limits<std::size_t>::max());
+        std::unique_ptr<MxmlDocument> document;
+        try {
+            document = MxmlDocument::read(data, size, budget, threads);
+        } catch (const MusicXMLError&) {
+            if (measuresCounted.valid())
+                measuresCounted.get();
+            throw;
+        }
+        if (measuresCounted.valid())
+            measuresCounted.get();
         refuseTooManyParts(document->root());
         // The staves' sound is read from the same parsed document, which
         // neither reader changes, on a thread of its own while the converter

@@ -165,6 +165,54 @@ TEST(ShortMeasureImport, ShortMeasuresPlayAtTheirOwnLength)
     }
 }
 
+// A part that gives no divisions counts its durations in those the part before
+// it ended in (not those it began in), and a part that gives its own counts in
+// them whatever came before: the short first measure of every part is half of
+// 4/4 only when each part's half note is read in its own part's divisions.
+TEST(ShortMeasureImport, AShortMeasureIsMeasuredInTheDivisionsEachPartReadsIn)
+{
+    // A half note in the first measure (the divisions given, if any), a whole
+    // note in the second (in the divisions the second measure changes to).
+    const auto part = [](const std::string& first, int halfNote, const std::string& second, int wholeNote) {
+        return "<measure number=\"1\" implicit=\"yes\">" + first + "<note><pitch><step>C</step><octave>4</octave>"
+               "</pitch><duration>" + std::to_string(halfNote) + "</duration></note></measure><measure number=\"2\">"
+               + second + "<note><pitch><step>D</step><octave>4</octave></pitch><duration>"
+               + std::to_string(wholeNote) + "</duration></note></measure>";
+    };
+    const auto divisions = [](int count) {
+        return "<attributes><divisions>" + std::to_string(count) + "</divisions></attributes>";
+    };
+    const std::string firstPart = part("<attributes><divisions>1</divisions><time><beats>4</beats>"
+                                       "<beat-type>4</beat-type></time></attributes>", 2, divisions(2), 8);
+    struct Row {
+        const char* name;
+        std::vector<std::string> parts;
+    };
+    const Row rows[] = {
+        {"the second part in the divisions the first ended in", {firstPart, part("", 4, "", 8)}},
+        {"the second part in its own", {firstPart, part(divisions(3), 6, "", 12)}},
+        {"parts after one of their own in its last divisions",
+            {firstPart, part(divisions(3), 6, divisions(5), 20), part("", 10, "", 20), part("", 10, "", 20)}},
+        {"parts of their own after parts without",
+            {firstPart, part("", 4, "", 8), part(divisions(7), 14, "", 28), part("", 14, "", 28),
+                part(divisions(1), 2, "", 4)}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string xml = "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><part-list>";
+        for (std::size_t k = 0; k < row.parts.size(); ++k)
+            xml += "<score-part id=\"P" + std::to_string(k + 1) + "\"><part-name>P</part-name></score-part>";
+        xml += "</part-list>";
+        for (std::size_t k = 0; k < row.parts.size(); ++k)
+            xml += "<part id=\"P" + std::to_string(k + 1) + "\">" + row.parts[k] + "</part>";
+        xml += "</score-partwise>";
+        std::string error;
+        auto score = XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), &error);
+        ASSERT_NE(score, nullptr) << error;
+        EXPECT_EQ(lengthsOf(*score), "2 4");
+    }
+}
+
 // A time signature stands where the meter changes, not where a measure is cut
 // short of it: common time cut before a repeat, or at the end, shows no new
 // signature.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "document/score/ScoreView.h"
+#include "interchange/gmn/GmnParser.h"
 #include "interchange/musicxml/MxmlDocument.h"
 #include "interchange/musicxml/MxmlNode.h"
 #include "interchange/musicxml/TRational.h"
@@ -405,6 +406,61 @@ TEST(MusicXMLContainer, ElementsAreCountedAndNestedToTheMostAtTheEdge)
             EXPECT_THROW(read(), MusicXMLError);
         } else {
             EXPECT_EQ(read()->elementCount(), c.elements);
+        }
+    }
+}
+
+// The elements are checked side by side, the document element's children
+// shared among the threads: on any threads the count is the whole document's
+// and the fault reported is the first in the document, wherever the others stand.
+TEST(MusicXMLContainer, TheFirstFaultInTheDocumentIsReportedOnAnyThreads)
+{
+    const auto nested = [](int depth) {
+        std::string xml;
+        for (int level = 0; level < depth; ++level)
+            xml += "<n>";
+        for (int level = 0; level < depth; ++level)
+            xml += "</n>";
+        return xml;
+    };
+    const std::string longText(GmnParser::maxTextBytes + 1, 'x');
+    // Under the document element, a level deeper than a document may nest.
+    const std::string deep = nested(MxmlDocument::maximumDepth);
+    const std::string longName = "<part-name>" + longText + "</part-name>";
+    const std::string longAttribute = "<part id=\"" + longText + "\"/>";
+    const std::string plain = "<part><measure><note/></measure></part>";
+    struct Row {
+        const char* name;
+        std::vector<std::string> children;
+        std::string expected;  // the error's start, or the count of elements
+    };
+    const Row rows[] = {
+        {"no fault", {plain, "text", plain, "<!-- c -->", plain}, "10"},
+        {"as deep as allowed in the last child", {plain, plain, plain, nested(MxmlDocument::maximumDepth - 1)}, "73"},
+        {"too deep in the last child", {plain, plain, plain, deep}, "elements are nested"},
+        {"a long text before a deep child", {plain, longName, deep, plain}, "<part-name> holds a text"},
+        {"a deep child before a long text", {plain, deep, longName, longAttribute}, "elements are nested"},
+        {"a long attribute before a long text", {plain, plain, longAttribute, longName}, "<part> holds a text"},
+        {"a long text right under the document element", {plain, longText, deep}, "<score-partwise> holds a text"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string xml = "<score-partwise>";
+        for (const std::string& child : row.children)
+            xml += child;
+        xml += "</score-partwise>";
+        for (const std::size_t threads : {1, 2, 3, 8}) {
+            SCOPED_TRACE(threads);
+            DecodeBudget budget = DecodeBudget::forDocument(xml.size());
+            std::string outcome;
+            try {
+                outcome = std::to_string(
+                    MxmlDocument::read(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), budget, threads)
+                        ->elementCount());
+            } catch (const MusicXMLError& error) {
+                outcome = error.what();
+            }
+            EXPECT_EQ(outcome.substr(0, row.expected.size()), row.expected) << outcome.substr(0, 80);
         }
     }
 }
