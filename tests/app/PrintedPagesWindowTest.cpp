@@ -260,13 +260,16 @@ const std::vector<Case>& cases()
         {"the lower arrow hands a bar on to the lone last one", "lone-last-measure.musicxml", 0, nullptr,
             [](Window& w) { w.clickArrow(4, false); },
             [](ScoreView& score, float) {
-                // Two bars after a line of three at its own spacing: long
-                // enough to fill the line as the lines above do.
-                EXPECT_EQ(lastSystemOf(score).mInSystem(), 2);
-                EXPECT_NEAR(shareOfLine(lastSystemOf(score)), 1.0f, 0.01f);
-                const System& above = *score.prevSystem(&lastSystemOf(score));
+                // Two bars after a line of three: well short of the line at
+                // their own spacing, they stand as loosely as the line above
+                // (filled, they would stand half as loose again).
+                const System& last = lastSystemOf(score);
+                EXPECT_EQ(last.mInSystem(), 2);
+                EXPECT_LT(shareOfLine(last), 0.8f);
+                const System& above = *score.prevSystem(&last);
                 EXPECT_EQ(above.mInSystem(), 3);
                 EXPECT_NEAR(shareOfLine(above), 1.0f, 0.01f);
+                EXPECT_NEAR(firstBeatWidth(last), firstBeatWidth(above), 0.1f * firstBeatWidth(above));
             }},
         {"the upper arrow takes the lone last bar up", "lone-last-measure.musicxml", 0, nullptr,
             [](Window& w) { w.clickArrow(4, true); },
