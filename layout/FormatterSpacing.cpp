@@ -433,9 +433,15 @@ void Formatter::countSystemDensity(const LayoutContext& context, System& system)
             room = ragged;
     }
     justifyWidths(m_globalBeatDistanceArray, m_globalMinDistanceArray, room);
-    // A ragged system is not stretched: its beats have the room they take.
-    if (m_sung)
-        keepMinimums(m_globalBeatDistanceArray, m_globalMinDistanceArray, m_ragged ? room : beatRoomOf(system));
+    // A ragged system is not stretched afterwards: its beats have the room
+    // they take, each at least what its syllables need.
+    if (m_sung && m_ragged) {
+        const std::size_t beats = std::min(m_globalBeatDistanceArray.size(), m_globalMinDistanceArray.size());
+        for (std::size_t i = 0; i < beats; ++i)
+            m_globalBeatDistanceArray[i] = std::max(m_globalBeatDistanceArray[i], m_globalMinDistanceArray[i]);
+    } else if (m_sung) {
+        keepMinimums(m_globalBeatDistanceArray, m_globalMinDistanceArray, beatRoomOf(system));
+    }
 }
 
 float Formatter::naturalWidth() const
