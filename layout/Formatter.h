@@ -87,7 +87,8 @@ public:
     // Every measure keeps its width; only the beats inside it are spaced again.
     void formatMeasuresWithinSystem(const LayoutContext& context, System& system);
     // The score's last system, when its music at its own spacing fills less
-    // than raggedLastShare of the line, keeps that spacing from the left
+    // than raggedLastShare of the line (and less than raggedAboveShare of the
+    // system above at its own spacing), keeps that spacing from the left
     // instead of being spread over the line, as a printed last line is left
     // ragged; a longer last system keeps its last barline. Answers whether the
     // system was left ragged. Imports and new scores end with it; the
@@ -200,11 +201,16 @@ public:
     static constexpr float hyphenRoomShare = 0.35f;
     // The least width a beat keeps when the excess is taken back.
     static constexpr float leastBeatWidth = 4.0f;
-    // The share of its line under which the score's last system keeps its own
-    // spacing: half the line, or half the system above at its own spacing
-    // when that is shorter. A lone measure or two are never spread over the
-    // line, while a last line as full as the lines above fills it as they do.
-    static constexpr float raggedLastShare = 0.5f;
+    // The share of its line under which the score's last system at its own
+    // spacing is left ragged, as engravers leave it: two measures after a
+    // line of three stay short, three of four fill the line.
+    static constexpr float raggedLastShare = 0.6f;
+    // The share of the system above at its own spacing (of the line, when
+    // that one is longer) from which the last system fills the line all the
+    // same: spaced as loosely as the line above, it would take this much of
+    // the line. A new score's last line of empty measures, as long as the
+    // lines above, fills the line as they do.
+    static constexpr float raggedAboveShare = 0.75f;
 
 private:
     enum class Justify { ToLastBarline, ToFullWidth };
@@ -307,10 +313,11 @@ private:
     // The room the counted widths take, each raised to its minimum: the
     // system's width at its own spacing.
     float naturalWidth() const;
-    // The room of a short last system at its own spacing, stretched as the
-    // system above was when that one is shorter than the line; a negative
-    // value when the system takes raggedLastShare of the reference width or more.
-    float raggedRoomOf(float available, float reference) const;
+    // The room of a short last system at its own spacing, stretched by
+    // `looser` (as the beats of the system above were stretched from their
+    // own spacing); a negative value when the system takes raggedLastShare of
+    // the line or raggedAboveShare of the reference width or more.
+    float raggedRoomOf(float available, float reference, float looser) const;
 
     Controller* m_controller = nullptr;
     int32_t m_sysWrapType = 0;

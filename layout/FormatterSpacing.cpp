@@ -371,12 +371,14 @@ void Formatter::countSystemDensity(const LayoutContext& context, System& system)
         m_globalMinDistanceArray.clear();
         return;
     }
-    // The line a short last system is measured against: the full line, or
-    // the system above at its own spacing when that is shorter (a new score's
-    // empty measures), so that a last line like the lines above fills the line
-    // as they do. A system above that is wider than the line is measured as
-    // the line.
+    // Besides the line, a short last system is measured against the system
+    // above at its own spacing when that is shorter than the line (a new
+    // score's empty measures), so that a last line like the lines above fills
+    // the line as they do. A system above that is wider than the line is
+    // measured as the line. Left ragged, the last system is spaced as loosely
+    // as the beats of the system above stand, against their own spacing.
     float reference = available;
+    float looser = 1.0f;
     if (m_raggedAllowed) {
         if (const System* above = context.score.prevSystem(&system); above != nullptr && above->mInSystem() > 0) {
             m_globalBeatDistanceArray.clear();
@@ -388,8 +390,15 @@ void Formatter::countSystemDensity(const LayoutContext& context, System& system)
                 q += info != nullptr ? std::max(info->numBeats(), 0) : 0;
             }
             const float natural = naturalWidth();
-            if (natural > 0.0f)
+            if (natural > 0.0f) {
                 reference = std::min(reference, natural);
+                // From each measure's first beat to its barline: the room the
+                // justification gave the beats above.
+                float spread = 0.0f;
+                for (const auto& spine : above->systemSpine())
+                    spread += spine->getBeatPos(static_cast<float>(spine->numBeats())) - spine->getBeatPos(0.0f);
+                looser = std::max(1.0f, spread / natural);
+            }
         }
     }
     m_globalBeatDistanceArray.clear();
@@ -418,15 +427,21 @@ void Formatter::countSystemDensity(const LayoutContext& context, System& system)
     }
     float room = available;
     if (m_raggedAllowed) {
-        const float ragged = raggedRoomOf(available, reference);
+        const float ragged = raggedRoomOf(available, reference, looser);
         m_ragged = ragged >= 0.0f;
         if (m_ragged)
             room = ragged;
     }
     justifyWidths(m_globalBeatDistanceArray, m_globalMinDistanceArray, room);
-    // A ragged system is not stretched: its beats have the room they take.
-    if (m_sung)
-        keepMinimums(m_globalBeatDistanceArray, m_globalMinDistanceArray, m_ragged ? room : beatRoomOf(system));
+    // A ragged system is not stretched afterwards: its beats have the room
+    // they take, each at least what its syllables need.
+    if (m_sung && m_ragged) {
+        const std::size_t beats = std::min(m_globalBeatDistanceArray.size(), m_globalMinDistanceArray.size());
+        for (std::size_t i = 0; i < beats; ++i)
+            m_globalBeatDistanceArray[i] = std::max(m_globalBeatDistanceArray[i], m_globalMinDistanceArray[i]);
+    } else if (m_sung) {
+        keepMinimums(m_globalBeatDistanceArray, m_globalMinDistanceArray, beatRoomOf(system));
+    }
 }
 
 float Formatter::naturalWidth() const
@@ -442,17 +457,19 @@ float Formatter::naturalWidth() const
     return natural;
 }
 
-float Formatter::raggedRoomOf(float available, float reference) const
+float Formatter::raggedRoomOf(float available, float reference, float looser) const
 {
     if (!(available > 0.0f))
         return -1.0f;
     const float natural = naturalWidth();
-    if (!(natural > 0.0f) || natural >= raggedLastShare * reference)
+    // Filled, a system under that share of the line would stand far looser
+    // than the lines above it; one nearly as long as the system above at its
+    // own spacing fills the line as that one does.
+    if (!(natural > 0.0f) || natural >= raggedLastShare * available || natural >= raggedAboveShare * reference)
         return -1.0f;
     // As loose as the line above, which its justification stretched from its
     // own spacing to the line: the reader meets the same density on both.
-    const float looser = reference > 0.0f && reference < available ? available / reference : 1.0f;
-    return std::min(natural * looser, available);
+    return std::min(natural * std::max(looser, 1.0f), available);
 }
 
 void Formatter::keepRoomBetween(float room, float from, float to)

@@ -552,16 +552,18 @@ void StepEntry::advancePast(const LMImage& image)
     // back: the cursor may leave a system the recorded entry never left, and
     // the record itself holds the spacing the entry gave.
     System* left = score.findSystemFromMeasure(fields.prevMeasure);
-    const bool leaving = measure != fields.prevMeasure && left != nullptr && score.preferences().autoFormat()
-                         && score.controller() != nullptr && score.activity() != Activity::UndoRedo;
+    const bool spacing = left != nullptr && score.preferences().autoFormat() && score.controller() != nullptr
+                         && score.activity() != Activity::UndoRedo;
+    const bool leaving = spacing && measure != fields.prevMeasure;
     const LayoutContext context = LayoutContext::of(score);
     if (leaving && left != score.findSystemFromMeasure(measure))
         score.controller()->formatter().formatTheSystem(context, *left);
-    // The score's last system left short of its line grows with each bar
-    // typed into it, as a printed last line: at its own spacing while it
-    // stays short, filling the line once it is long enough. Its measures'
-    // spacing is in the entry's record already (the new note's beats kept it).
-    else if (leaving && Formatter::isLastSystemOfScore(context, *left) && Formatter::endsShortOfLine(*left))
+    // The score's last system left short of its line grows with each note
+    // typed into it, as a printed last line: each bar at its own spacing while
+    // the line stays short, filling the line once it is long enough. Its
+    // measures' spacing is in the entry's record already (the new note's
+    // beats kept it).
+    else if (spacing && Formatter::isLastSystemOfScore(context, *left) && Formatter::endsShortOfLine(*left))
         PrintedPages(score.controller()->formatter(), context).layLastSystem();
     setCursorPosition(measure, beat);
     // Without automatic page turns the cursor does not leave its page.

@@ -31,6 +31,7 @@
 #include "editing/undo/Undoer.h"
 #include "interaction/display/PageDisplay.h"
 #include "layout/Formatter.h"
+#include "layout/LayoutContext.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/LayoutButton.h"
 #include "model/pages/MSpine.h"
@@ -260,13 +261,16 @@ const std::vector<Case>& cases()
         {"the lower arrow hands a bar on to the lone last one", "lone-last-measure.musicxml", 0, nullptr,
             [](Window& w) { w.clickArrow(4, false); },
             [](ScoreView& score, float) {
-                // Two bars after a line of three at its own spacing: long
-                // enough to fill the line as the lines above do.
-                EXPECT_EQ(lastSystemOf(score).mInSystem(), 2);
-                EXPECT_NEAR(shareOfLine(lastSystemOf(score)), 1.0f, 0.01f);
-                const System& above = *score.prevSystem(&lastSystemOf(score));
+                // Two bars after a line of three: well short of the line at
+                // their own spacing, they stand as loosely as the line above
+                // (filled, they would stand half as loose again).
+                const System& last = lastSystemOf(score);
+                EXPECT_EQ(last.mInSystem(), 2);
+                EXPECT_LT(shareOfLine(last), 0.8f);
+                const System& above = *score.prevSystem(&last);
                 EXPECT_EQ(above.mInSystem(), 3);
                 EXPECT_NEAR(shareOfLine(above), 1.0f, 0.01f);
+                EXPECT_NEAR(firstBeatWidth(last), firstBeatWidth(above), 0.1f * firstBeatWidth(above));
             }},
         {"the upper arrow takes the lone last bar up", "lone-last-measure.musicxml", 0, nullptr,
             [](Window& w) { w.clickArrow(4, true); },
@@ -380,6 +384,85 @@ TEST(PrintedPagesWindowTest, MeasureCommandsLayPagesAsPrintedAndUndoToTheByte)
         c.check(w.score(), firstGapBefore);
         MenuWalk::close(*opened);
     }
+}
+
+// A measure's spacing: the room each half beat of it has, from its first
+// beat on, as many as asked.
+std::vector<float> halfBeatWidths(const ScoreView& score, int32_t measure, int32_t halves)
+{
+    std::vector<float> widths;
+    const MSpine* spine = score.spineFromMeasure(measure);
+    if (spine == nullptr)
+        return widths;
+    for (int32_t k = 1; k <= halves; ++k)
+        widths.push_back(spine->getBeatPos(0.5f * static_cast<float>(k)) - spine->getBeatPos(0.5f * static_cast<float>(k - 1)));
+    return widths;
+}
+
+// Eighths typed one by one into the first empty bar of a short last system:
+// after each the system grows by what the new note needs, each eighth with
+// the room it keeps once the bar is full, rather than the bar's notes
+// squeezing into the width the empty bar had. Each note is one undo step
+// whose Undo gives back the score's bytes before it and whose Redo those after.
+TEST(PrintedPagesWindowTest, NotesTypedIntoAShortLastSystemTakeTheirOwnRoomAndUndoToTheByte)
+{
+    test::QuietProgram run;
+    ScoreWindow* opened = run.app.openFile(fixture("empty-last-measures.musicxml"));
+    ASSERT_NE(opened, nullptr);
+    ScoreView& score = *opened->score();
+    run.app.controller().setMainWindowScore(&score);
+    constexpr int32_t typed = 8;
+    score.setCursor(0, typed);
+    opened->refresh();
+    run.app.updateEditItems(*opened);
+    QAction* undo = opened->findChild<QAction*>(QStringLiteral("undoMenu"));
+    QAction* redo = opened->findChild<QAction*>(QStringLiteral("redoMenu"));
+    ASSERT_NE(undo, nullptr);
+    ASSERT_NE(redo, nullptr);
+    QWidget& page = *opened->pageView();
+    test::typeText(page, "e");
+    // The widths of the eighths typed so far, after each note.
+    std::vector<std::vector<float>> spacings;
+    std::vector<float> shares;
+    for (int32_t note = 0; note < 8; ++note) {
+        SCOPED_TRACE("eighth " + std::to_string(note + 1));
+        const std::vector<uint8_t> before = MenuWalk::bytesOf(run.app, score);
+        test::keypad(page, 1 + note % 3);
+        opened->refresh();
+        run.app.updateEditItems(*opened);
+        const std::vector<uint8_t> after = MenuWalk::bytesOf(run.app, score);
+        ASSERT_NE(after, before) << "the note goes in";
+        const System& last = lastSystemOf(score);
+        ASSERT_EQ(last.mInSystem(), 2);
+        ASSERT_TRUE(Formatter::isLastSystemOfScore(LayoutContext::of(score), last));
+        shares.push_back(shareOfLine(last));
+        spacings.push_back(halfBeatWidths(score, typed, note + 1));
+        ASSERT_TRUE(undo->isEnabled());
+        undo->trigger();
+        EXPECT_TRUE(MenuWalk::bytesOf(run.app, score) == before) << "Undo gives the score back";
+        ASSERT_TRUE(redo->isEnabled());
+        redo->trigger();
+        EXPECT_TRUE(MenuWalk::bytesOf(run.app, score) == after) << "Redo gives the note back";
+        opened->refresh();
+        run.app.updateEditItems(*opened);
+    }
+    // The bar full, its eighths stand at their own spacing: before, each
+    // eighth typed had as much room as it keeps then once the next one stood
+    // after it (the last one typed, alone in its beat, has the room of a beat
+    // of one note), and the line grew with each note, short of its end all
+    // the while.
+    const std::vector<float>& full = spacings.back();
+    for (std::size_t step = 0; step < spacings.size(); ++step) {
+        SCOPED_TRACE("after eighth " + std::to_string(step + 1));
+        for (std::size_t k = 0; k + 1 < spacings[step].size(); ++k) {
+            EXPECT_GT(spacings[step][k], 0.9f * full[k]) << "eighth " << k + 1;
+        }
+        EXPECT_LT(shares[step], 0.75f);
+        if (step > 0) {
+            EXPECT_GT(shares[step], shares[step - 1]);
+        }
+    }
+    MenuWalk::close(*opened);
 }
 
 }  // namespace printed_pages_window_test

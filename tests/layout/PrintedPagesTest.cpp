@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "document/score/ScoreView.h"
@@ -27,6 +29,7 @@
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "settings/Preferences.h"
+#include "tests/support/PrivateFolder.h"
 #include "tests/support/RecordedCanvas.h"
 
 namespace tessarel {
@@ -58,6 +61,18 @@ float firstBeatWidth(const System& system)
 {
     const MSpine& spine = *system.systemSpine().front();
     return spine.getBeatPos(1.0f) - spine.getBeatPos(0.0f);
+}
+
+// The room a beat has on average, from each measure's first beat to its barline.
+float beatWidth(const System& system)
+{
+    float room = 0.0f;
+    int32_t beats = 0;
+    for (const auto& spine : system.systemSpine()) {
+        room += spine->getBeatPos(static_cast<float>(spine->numBeats())) - spine->getBeatPos(0.0f);
+        beats += spine->numBeats();
+    }
+    return beats > 0 ? room / static_cast<float>(beats) : 0.0f;
 }
 
 // Where the staff's lines end, as drawn.
@@ -103,6 +118,82 @@ TEST(PrintedPages, AShortLastSystemKeepsItsOwnSpacingAndAFullOneIsJustified)
             EXPECT_NEAR(drawnStaffEnd(staff), staff.x2(), 1.0);
         }
         EXPECT_NEAR(drawnStaffEnd(*first.topStaff()), first.topStaff()->x2(), 1.0);
+    }
+}
+
+// A score of two systems in 4/4, the first of `first` measures, the last of
+// `last`, each measure of four quarters or of one whole note, as a MusicXML
+// file in the folder given.
+std::filesystem::path twoSystems(const test::PrivateFolder& folder, int first, int last, bool wholes)
+{
+    std::ostringstream text;
+    text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.1\">\n"
+            "<part-list><score-part id=\"P1\"><part-name>Flute</part-name></score-part></part-list>\n"
+            "<part id=\"P1\">\n";
+    const char* steps = "CDEFGAB";
+    int note = 0;
+    for (int m = 1; m <= first + last; ++m) {
+        text << "<measure number=\"" << m << "\">\n";
+        if (m == 1)
+            text << "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                    "<clef><sign>G</sign><line>2</line></clef></attributes>\n";
+        if (m == first + 1)
+            text << "<print new-system=\"yes\"/>\n";
+        for (int k = 0; k < (wholes ? 1 : 4); ++k, ++note)
+            text << "<note><pitch><step>" << steps[note % 7] << "</step><octave>5</octave></pitch><duration>"
+                 << (wholes ? 4 : 1) << "</duration><type>" << (wholes ? "whole" : "quarter") << "</type></note>\n";
+        text << "</measure>\n";
+    }
+    text << "</part>\n</score-partwise>\n";
+    const std::filesystem::path file = folder.path()
+        / ("systems-" + std::to_string(first) + "-" + std::to_string(last) + (wholes ? "-wholes" : "") + ".musicxml");
+    std::ofstream(file) << text.str();
+    return file;
+}
+
+// The last system is left ragged when, at its own spacing, it takes under
+// three fifths of the line and under three quarters of the system above at
+// its own spacing; then it is spaced as loosely as the line above. MuseScore 3
+// prints the rows of quarters alike (two measures after three, four or five
+// short; three after four or five full). With whole notes the line above is
+// itself short at its own spacing: four measures after five, which spaced as
+// the line above would take four fifths of it, fill the line.
+TEST(PrintedPages, ALastSystemIsLeftRaggedUnderAShareOfTheLineAndOfTheSystemAbove)
+{
+    struct Case {
+        int first;
+        int last;
+        bool wholes;
+        bool ragged;
+        // Left ragged, spaced as the line above (which its justification
+        // stretched), or at its own spacing (the line above was squeezed).
+        bool spacedAsAbove;
+    };
+    const test::PrivateFolder folder("printed-pages");
+    for (const Case& c : {Case {3, 2, false, true, true}, Case {4, 3, false, false, false},
+             Case {5, 2, false, true, false}, Case {5, 3, false, false, false}, Case {5, 3, true, true, true},
+             Case {5, 4, true, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.last) + (c.wholes ? " wholes" : ""));
+        std::string error;
+        const std::unique_ptr<ScoreView> score = ScoreImport::open(twoSystems(folder, c.first, c.last, c.wholes), &error);
+        ASSERT_TRUE(score) << error;
+        const System& above = firstSystemOf(*score);
+        const System& last = lastSystemOf(*score);
+        ASSERT_NE(&above, &last);
+        ASSERT_EQ(above.mInSystem(), c.first);
+        ASSERT_EQ(last.mInSystem(), c.last);
+        EXPECT_NEAR(shareOfLine(above), 1.0f, 0.01f);
+        if (c.ragged) {
+            EXPECT_LT(shareOfLine(last), 0.9f);
+            if (c.spacedAsAbove) {
+                EXPECT_NEAR(beatWidth(last), beatWidth(above), 0.03f * beatWidth(above));
+            } else {
+                EXPECT_GT(beatWidth(last), 1.2f * beatWidth(above));
+            }
+            EXPECT_NEAR(drawnStaffEnd(*last.topStaff()), last.lastBarline(), 1.0);
+        } else {
+            EXPECT_NEAR(shareOfLine(last), 1.0f, 0.01f);
+        }
     }
 }
 
