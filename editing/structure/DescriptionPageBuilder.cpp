@@ -595,8 +595,13 @@ void DescriptionPageBuilder::buildStavesOnPageUsing(float& y, int32_t firstMeasu
         previous = staff.get();
         if (on == 0)
             system.markHiddenStaffAt(i);
+        // Under the last staff the caller counts the set-up's staff distance
+        // back to the system's bottom line before it adds the distance to the
+        // next system: a distance the file gives no staff there (its staff
+        // count plus one) would move every system under it.
+        const float gapBelow = i + 1 < block.stavesPerSystem ? staffGap(i + 1) : block.staffSpacing;
         if (on != 0 || i > 0)
-            y -= staffGap(i + 1) + size;
+            y -= gapBelow + size;
         // A hidden staff takes no room: the next one stands where it would have.
         if (on == 0 && i > 0)
             y += staffGap(i) + size;

@@ -114,8 +114,24 @@ double TXML2GuidoVisitor::firstSystemDistanceClearOfCredits(double fileDistance)
 
 void TXML2GuidoVisitor::visitStaffLayout(const MxmlNode& layout)
 {
-    addTag(fInPrint ? "staffLayout" : "defaultStaffLayout");
     const double distance = layout.childDouble("staff-distance", -1);
+    if (fInPrint) {
+        // A print's layout names a staff of its part (the first when it names
+        // none), and a piano's print gives one for each of its staves: each
+        // sequence takes the one of its own staff, which the tag names by
+        // naming no number.
+        const long number = std::clamp(layout.intAttribute("number", 1), 0L, long {TScanVisitor::maximumStaffNumber});
+        const bool ownStaff = fCurrentPartSummary == nullptr || fCurrentPartSummary->countStaves() < 2
+                                  ? number == 1
+                                  : fCurrentPartSummary->getStaffNum(static_cast<int>(number)) == fVoiceStaff;
+        if (!ownStaff)
+            return;
+        addTag("staffLayout");
+        if (distance != -1)
+            addParam(newGuidoParam(layoutParameter("staffDist", distance, fPointsPerTenth), false));
+        return;
+    }
+    addTag("defaultStaffLayout");
     if (distance == -1)
         return;
     std::string text = layoutParameter("staffDist", distance, fPointsPerTenth);
@@ -132,20 +148,14 @@ void TXML2GuidoVisitor::visitPrint(const MxmlNode& print)
     }
     if (print.attribute("new-system") == "yes")
         addTag("newSystem");
-    const char* layouts[] = {"page-layout", "system-layout", "staff-layout"};
-    for (const char* name : layouts) {
-        const MxmlNode layout = print.child(name);
-        if (!layout)
-            continue;
-        fInPrint = true;
-        if (name == layouts[0])
-            visitPageLayout(layout);
-        else if (name == layouts[1])
-            visitSystemLayout(layout);
-        else
-            visitStaffLayout(layout);
-        fInPrint = false;
-    }
+    fInPrint = true;
+    if (const MxmlNode layout = print.child("page-layout"))
+        visitPageLayout(layout);
+    if (const MxmlNode layout = print.child("system-layout"))
+        visitSystemLayout(layout);
+    for (const MxmlNode& layout : print.children("staff-layout"))
+        visitStaffLayout(layout);
+    fInPrint = false;
 }
 
 void TXML2GuidoVisitor::visitStaffDetails(const MxmlNode& details)

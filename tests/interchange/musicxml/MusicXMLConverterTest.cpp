@@ -434,9 +434,25 @@ TEST(MusicXMLHeader, PrintBreaksAndStaffVisibility)
         {"a print's top system distance takes the system distance's name",
             printed("<print><system-layout><top-system-distance>100</top-system-distance></system-layout></print>"),
             {"\\systemMargins<sysDist=\"60pt\">"}},
+        // A print's staff layout names a staff of its part, the first when it
+        // names none: the sequence of that staff takes it as its own.
         {"a print's staff layout",
+            printed("<print><staff-layout><staff-distance>65</staff-distance></staff-layout></print>"),
+            {"\\staffLayout<staffDist=\"39pt\">"}, {"number="}},
+        {"a print's staff layout of a staff the part does not have writes nothing",
             printed("<print><staff-layout number=\"2\"><staff-distance>65</staff-distance></staff-layout></print>"),
-            {"\\staffLayout<number=\"2\", staffDist=\"39pt\">"}},
+            {}, {"\\staffLayout"}},
+        {"each staff of a piano's print goes to that staff's sequence",
+            onePart(measure(fourFour + voiced("C", 4, 1, 1) + "<backup><duration>4</duration></backup>" +
+                            voiced("C", 4, 2, 2)) +
+                    measure("<print new-system=\"yes\"><staff-layout number=\"1\"><staff-distance>65</staff-distance>"
+                            "</staff-layout><staff-layout number=\"2\"><staff-distance>45</staff-distance>"
+                            "</staff-layout></print>" +
+                                voiced("D", 4, 1, 1) + "<backup><duration>4</duration></backup>" + voiced("D", 4, 2, 2),
+                        2)),
+            {"\\staffLayout<staffDist=\"39pt\"> d/1 \\bar<beatPos=\"8\"> ]\n, [ \\staff<2>",
+                "\\staffLayout<staffDist=\"27pt\"> d/1"},
+            {"\\staffLayout<staffDist=\"27pt\"> d/1 \\bar<beatPos=\"8\"> ]\n, [ \\staff<2>", "number="}},
         {"staff details without number", printed("<attributes><staff-details/></attributes>"), {"\\staffOn<1>"}},
         {"staff details of a staff the part does not have write nothing",
             printed("<attributes><staff-details number=\"2\" print-object=\"no\"/></attributes>"), {},
