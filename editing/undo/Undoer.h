@@ -325,6 +325,11 @@ public:
     // joining shifts heads aside, and the ties that end there shorten
     // (UndoRecord::KeptArea).
     static std::vector<UndoRecord::KeptArea> areasTiedInto(const LMNote& standing);
+    // The same for the notes a tie runs to from the note or a chord's
+    // members: a head shifted aside past the note its tie ends at measures
+    // that note as if the tie came in from the system before. Given back
+    // before and after either run's procedure.
+    static std::vector<UndoRecord::KeptArea> areasTiedOutOf(const LMNote& standing);
     // The areas of the members of the beam group a note (or its chord) stands
     // in, as they stand, late (UndoRecord::KeptArea): the group's members may
     // hold areas of different measurings, which the undo's measuring of the

@@ -912,6 +912,33 @@ std::vector<UndoRecord::KeptArea> Undoer::areasTiedInto(const LMNote& standing)
     return areas;
 }
 
+std::vector<UndoRecord::KeptArea> Undoer::areasTiedOutOf(const LMNote& standing)
+{
+    std::vector<UndoRecord::KeptArea> areas;
+    const auto* chord = dynamic_cast<const LMChord*>(&standing);
+    std::vector<const LMNote*> heads;
+    if (chord != nullptr && isAChord(standing.routineCode()))
+        for (const auto& member : chord->noteList())
+            heads.push_back(member.get());
+    else
+        heads.push_back(&standing);
+    for (const LMNote* head : heads) {
+        LMNote* to = head != nullptr ? head->tiedTo().get() : nullptr;
+        if (to == nullptr || (chord != nullptr && to->chord() == chord))
+            continue;
+        auto* home = dynamic_cast<LMChord*>(to->chord());
+        LMNote& outer = home != nullptr ? static_cast<LMNote&>(*home) : *to;
+        const std::size_t first = areas.size();
+        undoerKeepAreaWithChord(areas, outer, false);
+        undoerKeepGroupAreas(areas, outer, false);
+        // Given back at both times: an undo's procedure may measure the note
+        // again while the head it is tied from still stands aside.
+        for (std::size_t index = first; index < areas.size(); ++index)
+            areas[index].late = true;
+    }
+    return areas;
+}
+
 std::vector<UndoRecord::KeptArea> Undoer::areasGroupedWith(const LMNote& standing)
 {
     std::vector<UndoRecord::KeptArea> areas;

@@ -2246,5 +2246,48 @@ TEST(UndoIdentityWindowTest, RedoingAnExactPasteGivesTheBeamItsMembersAsThePaste
     expectStepUndoesAndRedoes(w, [&w] { play(w, {"exact paste"}); }, "an exact paste");
 }
 
+// Sixteenths, unbeamed, the third tied to the fourth, the fourth selected:
+// a note entered on the third's beat makes a chord that sets the tied head
+// aside, past the fourth, which the entry's clearing of the selection then
+// measures as if its tie came in from the system before. Undo gives the
+// fourth the area it had, redo the one the entry left.
+TEST(UndoIdentityWindowTest, AHeadSetAsidePastTheNoteItIsTiedToUndoesThatNotesArea)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> first;
+        const char* entry;
+    };
+    const Case cases[] {
+        {"a second below forms a chord", {}, "note 2v"},
+        {"a unison forms a chord", {}, "note 1^"},
+        {"a second below joins a chord", {"note 5v"}, "note 4^"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        play(w, {"cursor 1 0 4", "value s", "note 1^", "note 1^", "note 1^", "note 1^", "note 1^", "note 1^"});
+        const Measure& bar = *w.score().measureMaster().measureAt(0, 1);
+        ASSERT_EQ(bar.noteList().size(), 6u);
+        const auto from = std::dynamic_pointer_cast<LMNote>(bar.noteList()[2]);
+        const auto to = std::dynamic_pointer_cast<LMNote>(bar.noteList()[3]);
+        ASSERT_TRUE(from && to);
+        w.score().setWhatFlag(PageTools::Select);
+        w.score().setEditList({bar.noteList().begin(), bar.noteList().end()});
+        play(w, {"menu Notes>Beams>Unbeam Notes"});
+        w.score().setEditList({from, to});
+        play(w, {"menu Notes>Tie Notes"});
+        ASSERT_EQ(from->tiedTo(), to);
+        play(w, {"cursor 1 0.5 4"});
+        for (const std::string& step : c.first)
+            play(w, {step});
+        play(w, {"cursor 1 0.5 4", "select 1 0.75 4"});
+        expectStepUndoesAndRedoes(w, [&w, &c] { play(w, {c.entry}); }, c.entry);
+        ASSERT_EQ(from->tiedTo(), to);
+        EXPECT_GT(from->x1(), to->x1()) << "the tied head stands aside, past the note its tie ends at";
+    }
+}
+
 }  // namespace
 }  // namespace tessarel
