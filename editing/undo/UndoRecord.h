@@ -583,6 +583,10 @@ public:
     // Whether the kept areas are those the change left (the record undone).
     bool keptAreasLeft() const { return m_keptAreasLeft; }
     void setKeptAreasLeft(bool left) { m_keptAreasLeft = left; }
+    // Whether a move's first undo has kept the areas its change left
+    // (Undoer::keepAreasMoveLeft).
+    bool keepsMoveAreas() const { return m_keepsMoveAreas; }
+    void setKeepsMoveAreas(bool keeps) { m_keepsMoveAreas = keeps; }
 
     // The insertion cursor when the record was filled.
     void savePositions(int32_t measure, int32_t page, int32_t staff, float beat, int32_t gStaff);
@@ -634,6 +638,7 @@ private:
     std::vector<KeptPointMark> m_keptPointMarks;
     std::vector<KeptArea> m_keptAreas;
     bool m_keptAreasLeft = false;
+    bool m_keepsMoveAreas = false;
     // The once-rule of the objects: while the record is the newest to mark
     // the objects it lists (LMImage::listMark), each of its objects carries
     // m_mark and no table is needed (a select-all's table is megabytes of

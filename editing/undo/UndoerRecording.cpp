@@ -531,6 +531,17 @@ void Undoer::keepClearedMark(const std::shared_ptr<LMImage>& image, uint64_t mas
         m_clearedMarks.push_back({image, mask});
 }
 
+void Undoer::keepClearedArea(const std::shared_ptr<LMImage>& image, const Rect& before)
+{
+    if (!image || m_score == nullptr)
+        return;
+    if (m_fillingRecord != nullptr)
+        keepAreas(*m_fillingRecord, {{image, before, false, true}});
+    else if (std::none_of(m_clearedAreas.begin(), m_clearedAreas.end(),
+                 [&image](const UndoRecord::KeptArea& kept) { return kept.image == image; }))
+        m_clearedAreas.push_back({image, before, true, false});
+}
+
 bool Undoer::recordChosenHandles(std::string_view title)
 {
     if (m_clearedMarks.empty())
@@ -945,6 +956,27 @@ std::vector<UndoRecord::KeptArea> Undoer::areasGroupedWith(const LMNote& standin
     const auto* home = dynamic_cast<const LMChord*>(standing.chord());
     undoerKeepGroupAreas(areas, home != nullptr ? static_cast<const LMNote&>(*home) : standing, true);
     return areas;
+}
+
+void Undoer::keepAreasMoveLeft(UndoRecord& record)
+{
+    if (record.keepsMoveAreas())
+        return;
+    record.setKeepsMoveAreas(true);
+    std::vector<UndoRecord::KeptArea> areas;
+    for (const auto& image : record.imageList()) {
+        if (!image)
+            continue;
+        auto* note = dynamic_cast<LMNote*>(image.get());
+        auto* home = note != nullptr ? dynamic_cast<LMChord*>(note->chord()) : nullptr;
+        LMImage& outer = home != nullptr ? static_cast<LMImage&>(*home) : *image;
+        undoerKeepAreaWithChord(areas, outer, false);
+        if (auto* outerNote = dynamic_cast<LMNote*>(&outer))
+            undoerKeepGroupAreas(areas, *outerNote, false);
+    }
+    for (UndoRecord::KeptArea& area : areas)
+        area.early = false;
+    keepAreas(record, std::move(areas));
 }
 
 void Undoer::keepAreas(UndoRecord& record, std::vector<UndoRecord::KeptArea> areas)

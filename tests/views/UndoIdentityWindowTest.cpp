@@ -2289,5 +2289,61 @@ TEST(UndoIdentityWindowTest, AHeadSetAsidePastTheNoteItIsTiedToUndoesThatNotesAr
     }
 }
 
+// Eighths beamed in pairs, then the first dragged up with the select tool:
+// redoing the move measures the whole group again, which need not give the
+// areas the drag left. Redo gives back those areas.
+TEST(UndoIdentityWindowTest, RedoingADragOfABeamedNoteGivesBackTheAreasTheDragLeft)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 4", "value e", "note 1^", "note 1^", "note 1^", "note 1^"});
+    const std::string entered = test::describeVoice(w.score());
+    ASSERT_NE(entered.find("beamed"), std::string::npos) << entered;
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"drag select 1 0 4 1 0 7"}); }, "the drag"), 1);
+    EXPECT_NE(test::describeVoice(w.score()), entered) << "the drag moved the note";
+}
+
+
+// A selected note whose stored area is not what measuring it gives (as a
+// transposition's undo or a layout step may leave it), then a note entered
+// elsewhere, whose entry clears the selection and so measures the selected
+// note again: undoing the entry gives the note the area it had, and redo the
+// area the clearing gave. So for a lone note, a chord and a beamed note.
+TEST(UndoIdentityWindowTest, AnEntryClearingTheSelectionUndoesTheAreasItMeasured)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> music;
+    };
+    const Case cases[] {
+        {"a lone note", {"value q", "note 1^"}},
+        {"a chord", {"value q", "note 1^", "chord 3"}},
+        {"a beamed note", {"value e", "note 1^", "note 1^"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        play(w, {"cursor 1 0 4"});
+        for (const std::string& step : c.music)
+            play(w, {step});
+        const std::shared_ptr<LMImage> selected = w.score().measureMaster().measureAt(0, 1)->noteList().front();
+        ASSERT_TRUE(selected && isAnyNote(selected->routineCode()));
+        play(w, {"cursor 2 0 4"});
+        w.score().setEditList({selected});
+        selected->setIsSelected(true);
+        const Rect stale = selected->imageBounds().insetBy(-3.0, -5.0);
+        selected->setImageBounds(stale);
+        if (auto* chord = dynamic_cast<LMChord*>(selected.get()))
+            for (const auto& member : chord->noteList())
+                member->setImageBounds(stale);
+        EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 1^"}); }, "the entry"), 1);
+        EXPECT_TRUE(std::find(w.score().editList().begin(), w.score().editList().end(), selected)
+            == w.score().editList().end())
+            << "the entry cleared the selection";
+        EXPECT_NE(selected->imageBounds(), stale) << "the clearing measured the note again";
+    }
+}
+
 }  // namespace
 }  // namespace tessarel
