@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/graphics/Geometry.h"
+
 namespace tessarel {
 
 class LMImage;
@@ -32,6 +34,9 @@ public:
     // them: they are saved with the score, so the command doing it gives them
     // back on undo.
     virtual void keepClearedMark(const std::shared_ptr<LMImage>& image, uint64_t mask) = 0;
+    // The area an object had before such a clearing measured it again,
+    // which the file keeps too: the command doing it gives it back on undo.
+    virtual void keepClearedArea(const std::shared_ptr<LMImage>& image, const Rect& before) = 0;
 
     // The x a duration from (measure, beat) reaches; `measure` ends as the measure reached.
     virtual float calcXPositionStartingAt(int32_t& measure, float beat, float duration, const Score& score) = 0;

@@ -24,6 +24,10 @@ public:
     {
         m_undoer.keepClearedMark(image, mask);
     }
+    void keepClearedArea(const std::shared_ptr<LMImage>& image, const Rect& before) override
+    {
+        m_undoer.keepClearedArea(image, before);
+    }
 
     float calcXPositionStartingAt(int32_t& measure, float beat, float duration, const Score& score) override;
     float calcDurFromTo(int32_t m1, float b1, int32_t m2, float b2, const Score& score) override;

@@ -98,7 +98,30 @@ Rect ScoreView::clearEditList()
         if (m_keepsClearedMarks && image->selectedCP() != 0)
             m_editing->keepClearedMark(image, image->selectedCP());
         image->setIsSelected(false);
+        // Measuring the object again stores its area (a chord's and its
+        // members' with it), which the file keeps: the areas it changes go
+        // into the undo of the command clearing.
+        std::vector<std::pair<std::shared_ptr<LMImage>, Rect>> areas;
+        const auto keep = [&areas](LMImage& each) {
+            if (auto held = each.weak_from_this().lock())
+                areas.emplace_back(std::move(held), each.imageBounds());
+        };
+        auto* note = dynamic_cast<LMNote*>(image.get());
+        auto* chord = note != nullptr ? dynamic_cast<LMChord*>(note->chord()) : nullptr;
+        if (chord == nullptr && isAChord(image->routineCode()))
+            chord = dynamic_cast<LMChord*>(image.get());
+        if (chord != nullptr) {
+            keep(*chord);
+            for (const auto& member : chord->noteList())
+                if (member)
+                    keep(*member);
+        } else {
+            keep(*image);
+        }
         const Rect bounds = image->getExtendedEraseRect();
+        for (const auto& [each, before] : areas)
+            if (each->imageBounds() != before)
+                m_editing->keepClearedArea(each, before);
         if (eachOnItsPage)
             setNeedsDisplayInRect(bounds);
         else

@@ -112,6 +112,9 @@ void Chooser::insertNewNote(const std::shared_ptr<LMNote>& note, ScoreView& scor
     if (standing != nullptr && recorded)
         for (UndoRecord::KeptArea& area : Undoer::areasGroupedWith(*standing))
             tiedIn.push_back(std::move(area));
+    if (standing != nullptr && recorded)
+        for (UndoRecord::KeptArea& area : Undoer::areasTiedOutOf(*standing))
+            tiedIn.push_back(std::move(area));
     const auto chord = std::dynamic_pointer_cast<LMChord>(measure->addNoteOrChord(note));
     score.undoer().addRestsTaken(*measure, restsAtBeat);
     if (founder && chord && founder->chord() == chord.get())

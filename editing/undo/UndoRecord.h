@@ -595,6 +595,10 @@ public:
     // Whether the kept areas are those the change left (the record undone).
     bool keptAreasLeft() const { return m_keptAreasLeft; }
     void setKeptAreasLeft(bool left) { m_keptAreasLeft = left; }
+    // Whether a move's first undo has kept the areas its change left
+    // (Undoer::keepAreasMoveLeft).
+    bool keepsMoveAreas() const { return m_keepsMoveAreas; }
+    void setKeepsMoveAreas(bool keeps) { m_keepsMoveAreas = keeps; }
 
     // The insertion cursor when the record was filled.
     void savePositions(int32_t measure, int32_t page, int32_t staff, float beat, int32_t gStaff);
@@ -648,6 +652,7 @@ private:
     // Where each object's entry stands in m_keptAreas.
     std::unordered_map<const LMImage*, std::size_t> m_keptAreaIndex;
     bool m_keptAreasLeft = false;
+    bool m_keepsMoveAreas = false;
     // The once-rule of the objects: while the record is the newest to mark
     // the objects it lists (LMImage::listMark), each of its objects carries
     // m_mark and no table is needed (a select-all's table is megabytes of

@@ -115,6 +115,8 @@ void Undoer::setUndoType(int32_t kind)
     }
     record->keptPointMarks() = std::move(m_clearedMarks);
     m_clearedMarks.clear();
+    keepAreas(*record, std::move(m_clearedAreas));
+    m_clearedAreas.clear();
     m_fillingRecord = record.get();
     m_undoList.push_front(std::move(record));
     if (recordCount() - m_currentUndoPos > static_cast<int32_t>(maxRecords))
@@ -186,6 +188,7 @@ void Undoer::dropRecords()
         }
     }
     m_clearedMarks.clear();
+    m_clearedAreas.clear();
     m_undoList.clear();
     ++m_timesDropped;
     m_currentUndoPos = 0;
@@ -242,6 +245,7 @@ void Undoer::undoLast()
 {
     m_fillingRecord = nullptr;
     m_clearedMarks.clear();
+    m_clearedAreas.clear();
     // The step's newest record keeps the layout of its systems from the
     // other side; the side left is kept for the next run.
     UndoRecord* step = undoObject();
@@ -259,6 +263,8 @@ void Undoer::undoLast()
     }
     if (whole)
         tradeStepLayout(*step, std::move(left));
+    // What a procedure's own clearing of the selection measured is the step's.
+    m_clearedAreas.clear();
     setControls(m_currentUndoPos < recordCount(), true);
 }
 
@@ -266,6 +272,7 @@ void Undoer::redoLast()
 {
     m_fillingRecord = nullptr;
     m_clearedMarks.clear();
+    m_clearedAreas.clear();
     // The step ends with its newest record, which keeps its layout.
     int32_t newest = m_currentUndoPos;
     if (newest > 0)
@@ -289,6 +296,7 @@ void Undoer::redoLast()
     }
     if (whole)
         tradeStepLayout(*step, std::move(left));
+    m_clearedAreas.clear();
     setControls(true, m_currentUndoPos > 0);
 }
 

@@ -267,6 +267,13 @@ public:
     // being filled keeps them; with none (after an undo or redo) the next
     // record opened does, as the command clearing first opens it after.
     void keepClearedMark(const std::shared_ptr<LMImage>& image, uint64_t mask);
+    // The area an object had before a clearing of the selection measured it
+    // again (the area is saved with the score): the record being filled
+    // keeps it, given back before its undo's procedure, as the clearing came
+    // after its change; with none, the next record opened does, given back
+    // after its undo's procedure, as the clearing came before its change.
+    // Either way each redo gives back the area the undo found.
+    void keepClearedArea(const std::shared_ptr<LMImage>& image, const Rect& before);
     // A selection the user makes on its own (Select Page) ends the record the
     // last command filled, so the handles it clears and chooses are kept for
     // a step of their own; recordChosenHandles then makes that step, named
@@ -329,11 +336,23 @@ public:
     // joining shifts heads aside, and the ties that end there shorten
     // (UndoRecord::KeptArea).
     static std::vector<UndoRecord::KeptArea> areasTiedInto(const LMNote& standing);
+    // The same for the notes a tie runs to from the note or a chord's
+    // members: a head shifted aside past the note its tie ends at measures
+    // that note as if the tie came in from the system before. Given back
+    // before and after either run's procedure.
+    static std::vector<UndoRecord::KeptArea> areasTiedOutOf(const LMNote& standing);
     // The areas of the members of the beam group a note (or its chord) stands
     // in, as they stand, late (UndoRecord::KeptArea): the group's members may
     // hold areas of different measurings, which the undo's measuring of the
     // whole group would make one.
     static std::vector<UndoRecord::KeptArea> areasGroupedWith(const LMNote& standing);
+    // Before a move's first undo: the areas of its objects, of the chords they
+    // stand in and of the members of their beam groups, as the change left
+    // them, for each redo to give back (neither early nor late: an undo gives
+    // back its copies and measures). A redo measures those groups afresh,
+    // which need not give what the change left (a selection measures a
+    // beamed note on its own).
+    static void keepAreasMoveLeft(UndoRecord& record);
     // The measure's spine beats, into the record being filled, once per
     // measure; nothing while undo or redo runs or after them until the next
     // record opens.
@@ -864,6 +883,8 @@ private:
     // Handles a clearing of the selection took while no record was being
     // filled, for the next record opened; an undo or redo lets them go.
     std::vector<UndoRecord::KeptPointMark> m_clearedMarks;
+    // The areas such a clearing measured again, for the next record opened.
+    std::vector<UndoRecord::KeptArea> m_clearedAreas;
     Score* m_score = nullptr;
     bool m_tiesByMeasure = true;
     ProgramServices* m_controller = nullptr;

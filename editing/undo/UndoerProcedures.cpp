@@ -1022,6 +1022,8 @@ void Undoer::releaseTakenBeamMembers(const std::vector<std::shared_ptr<LMBeam>>&
 
 bool Undoer::undoMoveProc(const ImageList& images, const ImageList& copies)
 {
+    if (UndoRecord* record = undoObject())
+        keepAreasMoveLeft(*record);
     return runInFrame(images, [this, &images, &copies] {
         tradeKeptChordStates([&] { repositionImagesWith(images, copies); });
         remeasureBeamGroupsOf(images);

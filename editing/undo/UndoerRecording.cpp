@@ -537,6 +537,17 @@ void Undoer::keepClearedMark(const std::shared_ptr<LMImage>& image, uint64_t mas
         m_clearedMarks.push_back({image, mask});
 }
 
+void Undoer::keepClearedArea(const std::shared_ptr<LMImage>& image, const Rect& before)
+{
+    if (!image || m_score == nullptr)
+        return;
+    if (m_fillingRecord != nullptr)
+        keepAreas(*m_fillingRecord, {{image, before, false, true}});
+    else if (std::none_of(m_clearedAreas.begin(), m_clearedAreas.end(),
+                 [&image](const UndoRecord::KeptArea& kept) { return kept.image == image; }))
+        m_clearedAreas.push_back({image, before, true, false});
+}
+
 bool Undoer::recordChosenHandles(std::string_view title)
 {
     if (m_clearedMarks.empty())
@@ -918,12 +929,60 @@ std::vector<UndoRecord::KeptArea> Undoer::areasTiedInto(const LMNote& standing)
     return areas;
 }
 
+std::vector<UndoRecord::KeptArea> Undoer::areasTiedOutOf(const LMNote& standing)
+{
+    std::vector<UndoRecord::KeptArea> areas;
+    const auto* chord = dynamic_cast<const LMChord*>(&standing);
+    std::vector<const LMNote*> heads;
+    if (chord != nullptr && isAChord(standing.routineCode()))
+        for (const auto& member : chord->noteList())
+            heads.push_back(member.get());
+    else
+        heads.push_back(&standing);
+    for (const LMNote* head : heads) {
+        LMNote* to = head != nullptr ? head->tiedTo().get() : nullptr;
+        if (to == nullptr || (chord != nullptr && to->chord() == chord))
+            continue;
+        auto* home = dynamic_cast<LMChord*>(to->chord());
+        LMNote& outer = home != nullptr ? static_cast<LMNote&>(*home) : *to;
+        const std::size_t first = areas.size();
+        undoerKeepAreaWithChord(areas, outer, false);
+        undoerKeepGroupAreas(areas, outer, false);
+        // Given back at both times: an undo's procedure may measure the note
+        // again while the head it is tied from still stands aside.
+        for (std::size_t index = first; index < areas.size(); ++index)
+            areas[index].late = true;
+    }
+    return areas;
+}
+
 std::vector<UndoRecord::KeptArea> Undoer::areasGroupedWith(const LMNote& standing)
 {
     std::vector<UndoRecord::KeptArea> areas;
     const auto* home = dynamic_cast<const LMChord*>(standing.chord());
     undoerKeepGroupAreas(areas, home != nullptr ? static_cast<const LMNote&>(*home) : standing, true);
     return areas;
+}
+
+void Undoer::keepAreasMoveLeft(UndoRecord& record)
+{
+    if (record.keepsMoveAreas())
+        return;
+    record.setKeepsMoveAreas(true);
+    std::vector<UndoRecord::KeptArea> areas;
+    for (const auto& image : record.imageList()) {
+        if (!image)
+            continue;
+        auto* note = dynamic_cast<LMNote*>(image.get());
+        auto* home = note != nullptr ? dynamic_cast<LMChord*>(note->chord()) : nullptr;
+        LMImage& outer = home != nullptr ? static_cast<LMImage&>(*home) : *image;
+        undoerKeepAreaWithChord(areas, outer, false);
+        if (auto* outerNote = dynamic_cast<LMNote*>(&outer))
+            undoerKeepGroupAreas(areas, *outerNote, false);
+    }
+    for (UndoRecord::KeptArea& area : areas)
+        area.early = false;
+    keepAreas(record, std::move(areas));
 }
 
 void Undoer::keepAreas(UndoRecord& record, std::vector<UndoRecord::KeptArea> areas)

@@ -2246,5 +2246,104 @@ TEST(UndoIdentityWindowTest, RedoingAnExactPasteGivesTheBeamItsMembersAsThePaste
     expectStepUndoesAndRedoes(w, [&w] { play(w, {"exact paste"}); }, "an exact paste");
 }
 
+// Sixteenths, unbeamed, the third tied to the fourth, the fourth selected:
+// a note entered on the third's beat makes a chord that sets the tied head
+// aside, past the fourth, which the entry's clearing of the selection then
+// measures as if its tie came in from the system before. Undo gives the
+// fourth the area it had, redo the one the entry left.
+TEST(UndoIdentityWindowTest, AHeadSetAsidePastTheNoteItIsTiedToUndoesThatNotesArea)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> first;
+        const char* entry;
+    };
+    const Case cases[] {
+        {"a second below forms a chord", {}, "note 2v"},
+        {"a unison forms a chord", {}, "note 1^"},
+        {"a second below joins a chord", {"note 5v"}, "note 4^"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        play(w, {"cursor 1 0 4", "value s", "note 1^", "note 1^", "note 1^", "note 1^", "note 1^", "note 1^"});
+        const Measure& bar = *w.score().measureMaster().measureAt(0, 1);
+        ASSERT_EQ(bar.noteList().size(), 6u);
+        const auto from = std::dynamic_pointer_cast<LMNote>(bar.noteList()[2]);
+        const auto to = std::dynamic_pointer_cast<LMNote>(bar.noteList()[3]);
+        ASSERT_TRUE(from && to);
+        w.score().setWhatFlag(PageTools::Select);
+        w.score().setEditList({bar.noteList().begin(), bar.noteList().end()});
+        play(w, {"menu Notes>Beams>Unbeam Notes"});
+        w.score().setEditList({from, to});
+        play(w, {"menu Notes>Tie Notes"});
+        ASSERT_EQ(from->tiedTo(), to);
+        play(w, {"cursor 1 0.5 4"});
+        for (const std::string& step : c.first)
+            play(w, {step});
+        play(w, {"cursor 1 0.5 4", "select 1 0.75 4"});
+        expectStepUndoesAndRedoes(w, [&w, &c] { play(w, {c.entry}); }, c.entry);
+        ASSERT_EQ(from->tiedTo(), to);
+        EXPECT_GT(from->x1(), to->x1()) << "the tied head stands aside, past the note its tie ends at";
+    }
+}
+
+// Eighths beamed in pairs, then the first dragged up with the select tool:
+// redoing the move measures the whole group again, which need not give the
+// areas the drag left. Redo gives back those areas.
+TEST(UndoIdentityWindowTest, RedoingADragOfABeamedNoteGivesBackTheAreasTheDragLeft)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 4", "value e", "note 1^", "note 1^", "note 1^", "note 1^"});
+    const std::string entered = test::describeVoice(w.score());
+    ASSERT_NE(entered.find("beamed"), std::string::npos) << entered;
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"drag select 1 0 4 1 0 7"}); }, "the drag"), 1);
+    EXPECT_NE(test::describeVoice(w.score()), entered) << "the drag moved the note";
+}
+
+
+// A selected note whose stored area is not what measuring it gives (as a
+// transposition's undo or a layout step may leave it), then a note entered
+// elsewhere, whose entry clears the selection and so measures the selected
+// note again: undoing the entry gives the note the area it had, and redo the
+// area the clearing gave. So for a lone note, a chord and a beamed note.
+TEST(UndoIdentityWindowTest, AnEntryClearingTheSelectionUndoesTheAreasItMeasured)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> music;
+    };
+    const Case cases[] {
+        {"a lone note", {"value q", "note 1^"}},
+        {"a chord", {"value q", "note 1^", "chord 3"}},
+        {"a beamed note", {"value e", "note 1^", "note 1^"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        play(w, {"cursor 1 0 4"});
+        for (const std::string& step : c.music)
+            play(w, {step});
+        const std::shared_ptr<LMImage> selected = w.score().measureMaster().measureAt(0, 1)->noteList().front();
+        ASSERT_TRUE(selected && isAnyNote(selected->routineCode()));
+        play(w, {"cursor 2 0 4"});
+        w.score().setEditList({selected});
+        selected->setIsSelected(true);
+        const Rect stale = selected->imageBounds().insetBy(-3.0, -5.0);
+        selected->setImageBounds(stale);
+        if (auto* chord = dynamic_cast<LMChord*>(selected.get()))
+            for (const auto& member : chord->noteList())
+                member->setImageBounds(stale);
+        EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 1^"}); }, "the entry"), 1);
+        EXPECT_TRUE(std::find(w.score().editList().begin(), w.score().editList().end(), selected)
+            == w.score().editList().end())
+            << "the entry cleared the selection";
+        EXPECT_NE(selected->imageBounds(), stale) << "the clearing measured the note again";
+    }
+}
+
 }  // namespace
 }  // namespace tessarel
