@@ -13,6 +13,8 @@
 
 #include "document/score/ScoreView.h"
 #include "interchange/ScoreImport.h"
+#include "layout/Formatter.h"
+#include "layout/LayoutContext.h"
 #include "model/core/Utilities.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
@@ -21,6 +23,7 @@
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
+#include "settings/Preferences.h"
 #include "tests/support/SignInk.h"
 
 namespace tessarel {
@@ -127,8 +130,10 @@ TEST(LastFlagRoom, ACrowdedSystemKeepsItsLastFlagOffTheBarline)
 }
 
 // Crowded systems whose measures end on a flag that points right, towards the
-// barline: every barline, inside a system as at its end, keeps half a space
-// of air after the flag (and the dot) before it.
+// barline, or on a bare head: every barline, inside a system as at its end,
+// keeps half a space of air after the flag (the dot, the head) before it, as
+// the score is imported and once its measures are spaced again within their
+// widths (the local check).
 TEST(LastFlagRoom, EveryMeasuresLastFlagKeepsHalfASpaceBeforeItsBarline)
 {
     struct Case {
@@ -136,18 +141,29 @@ TEST(LastFlagRoom, EveryMeasuresLastFlagKeepsHalfASpaceBeforeItsBarline)
         const char* shows;
     };
     const Case cases[] = {
-        {"flag-before-barline.musicxml", "an eighth, a sixteenth and a dotted eighth before inner barlines"},
+        {"flag-before-barline.musicxml",
+            "an eighth, a sixteenth, a dotted eighth, a quarter stem down before inner barlines"},
         {"last-flag-crowded.musicxml", "a guitar's eighths, up and down, four measures to a system"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.fixture) + ": " + c.shows);
-        const std::unique_ptr<ScoreView> score =
-            imported(std::filesystem::path(TESSAREL_TEST_FIXTURES_DIR) / "page-spacing" / c.fixture);
-        ASSERT_TRUE(score);
-        test::InkDrawer ink;
-        const auto whites = whiteBeforeBarlines(*score, ink);
-        ASSERT_FALSE(whites.empty());
-        EXPECT_GE(narrowestOf(whites, false), barlineAir) << reportOf(whites);
+        for (const bool withinMeasures : {false, true}) {
+            SCOPED_TRACE(std::string(c.fixture) + ": " + c.shows + (withinMeasures ? ", spaced within measures" : ""));
+            const std::unique_ptr<ScoreView> score =
+                imported(std::filesystem::path(TESSAREL_TEST_FIXTURES_DIR) / "page-spacing" / c.fixture);
+            ASSERT_TRUE(score);
+            if (withinMeasures) {
+                Formatter formatter;
+                const Preferences preferences = score->preferences();
+                for (const auto& page : score->pageList()) {
+                    for (const auto& system : page->systemList())
+                        formatter.formatMeasuresWithinSystem({preferences, *score}, *system);
+                }
+            }
+            test::InkDrawer ink;
+            const auto whites = whiteBeforeBarlines(*score, ink);
+            ASSERT_FALSE(whites.empty());
+            EXPECT_GE(narrowestOf(whites, false), barlineAir) << reportOf(whites);
+        }
     }
 }
 
