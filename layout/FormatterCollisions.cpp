@@ -342,7 +342,12 @@ void Formatter::keepOffBarline(const LayoutContext& context, int32_t measure, fl
         !(position < static_cast<float>(spine->numBeats()))) {
         return;
     }
+    // The room it takes asks for no round of its own: the rounds end once the
+    // notes stand apart, which a measure fuller than its room never reaches if
+    // the barline's room, taken back from the notes each round, counted too.
+    const int32_t fixes = m_fixes;
     pushApart(context, measure, position, static_cast<float>(spine->numBeats()), past);
+    m_fixes = fixes;
 }
 
 void Formatter::checkCollisions(const LayoutContext& context, int32_t measure)
@@ -352,6 +357,11 @@ void Formatter::checkCollisions(const LayoutContext& context, int32_t measure)
         return isAnyNoteOrRestNotWhole(code) && (isANoteOrRestOrCypher(code) || (graphic && isAGraceImage(code)));
     };
     FormatterVoiceReplacing replacing(context, measure, m_fixReplacing, !m_boundsAfterRounds);
+    const MSpine* spine = context.score.spineFromMeasure(measure);
+    struct Past {
+        float past = 0.0f;
+        float position = 0.0f;
+    } farthest;
     for (const auto& voice : context.score.voices()) {
         Measure* in = formatterMeasureOf(voice, measure);
         if (in == nullptr || in->noteList().size() < 2) {
@@ -398,11 +408,16 @@ void Formatter::checkCollisions(const LayoutContext& context, int32_t measure)
             previous = image.beatPos();
             referencePosition = previous;
         }
-        if (const MSpine* spine = context.score.spineFromMeasure(measure)) {
-            keepOffBarline(context, measure, referencePosition,
-                formatterPastBarline(*spine, list, referencePosition, replacing, counted));
+        if (spine != nullptr) {
+            const float past = formatterPastBarline(*spine, list, referencePosition, replacing, counted);
+            if (past > farthest.past) {
+                farthest = {past, referencePosition};
+            }
         }
     }
+    // One fix for the voice reaching farthest: the others' last objects stand
+    // in the same room, and the next round reads them again.
+    keepOffBarline(context, measure, farthest.position, farthest.past);
     if (replacing.finish()) {
         setColumnPlaced(measure, true);
     }
@@ -415,6 +430,11 @@ void Formatter::checkLocalCollisions(const LayoutContext& context, int32_t measu
         return isAnyNoteOrRestNotWhole(code) && (isANoteOrRest(code) || (graphic && isAnyGraceNote(code)));
     };
     FormatterVoiceReplacing replacing(context, measure, m_fixReplacing, !m_boundsAfterRounds);
+    const MSpine* spine = context.score.spineFromMeasure(measure);
+    struct Past {
+        float past = 0.0f;
+        float position = 0.0f;
+    } farthest;
     for (const auto& voice : context.score.voices()) {
         Measure* in = formatterMeasureOf(voice, measure);
         if (in == nullptr || in->noteList().size() < 2) {
@@ -456,11 +476,16 @@ void Formatter::checkLocalCollisions(const LayoutContext& context, int32_t measu
             }
             referencePosition = image.beatPos();
         }
-        if (const MSpine* spine = context.score.spineFromMeasure(measure)) {
-            keepOffBarline(context, measure, referencePosition,
-                formatterPastBarline(*spine, list, referencePosition, replacing, counted));
+        if (spine != nullptr) {
+            const float past = formatterPastBarline(*spine, list, referencePosition, replacing, counted);
+            if (past > farthest.past) {
+                farthest = {past, referencePosition};
+            }
         }
     }
+    // One fix for the voice reaching farthest: the others' last objects stand
+    // in the same room, and the next round reads them again.
+    keepOffBarline(context, measure, farthest.position, farthest.past);
     if (replacing.finish()) {
         setColumnPlaced(measure, true);
     }
