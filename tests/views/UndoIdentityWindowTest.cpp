@@ -29,6 +29,8 @@
 #include "interaction/tools/PageTools.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
+#include "model/beams/LMTuplet.h"
+#include "model/beams/TupletMember.h"
 #include "model/lines/LMGraphics.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/measures/Measure.h"
@@ -2137,6 +2139,34 @@ TEST(UndoIdentityWindowTest, ABlankMeasureUndoesALineEndingInItsSystem)
     useTool(w, PageTools::Select);
     w.score().setEditList({store.measureAt(0, next - 1)->noteList().back(), store.measureAt(0, next)->noteList().front()});
     play(w, {"menu Notes>Lines>Create Pedal", "cursor " + std::to_string(next + 1) + " 0 3"});
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"drop", "structure measure"}); }, "a blank measure");
+}
+
+// A triplet in the first system whose members hold areas a fresh measure
+// would not give them (as a file may store them), and a blank measure
+// inserted in the next system: the insertion lays out that system alone, so
+// it measures only the brackets there, and its undo, which gives that system
+// back, leaves the triplet as it found it.
+TEST(UndoIdentityWindowTest, ABlankMeasureLeavesTheBracketsOfOtherSystemsAsTheyStood)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    const int32_t next = firstMeasureOfNextSystem(w, 0);
+    ASSERT_GT(next, 0);
+    play(w, {"cursor 0 0 3", "value e3", "note 4v", "note 5v", "note 3v"});
+    const MeasureMaster& store = w.score().measureMaster();
+    std::shared_ptr<LMTuplet> bracket;
+    for (const auto& entry : store.measureAt(0, 0)->noteList())
+        if (const TupletMember member(entry.get()); member.isUsable() && member.tupletImage(1))
+            bracket = member.tupletImage(1);
+    ASSERT_TRUE(bracket);
+    for (LMImage* member : bracket->noteList()) {
+        ASSERT_NE(member, nullptr);
+        Rect stored = member->imageBounds();
+        stored.height += 3.0;
+        member->setImageBounds(stored);
+    }
+    play(w, {"cursor " + std::to_string(next + 1) + " 0 3"});
     expectStepUndoesAndRedoes(w, [&w] { play(w, {"drop", "structure measure"}); }, "a blank measure");
 }
 
