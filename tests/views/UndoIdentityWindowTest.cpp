@@ -2170,6 +2170,44 @@ TEST(UndoIdentityWindowTest, ABlankMeasureLeavesTheBracketsOfOtherSystemsAsTheyS
     expectStepUndoesAndRedoes(w, [&w] { play(w, {"drop", "structure measure"}); }, "a blank measure");
 }
 
+// A random session (seed 71) ends with a note entered on the first note of a
+// triplet on the lower staff, which makes it a chord and moves the bracket
+// to the chord's side: the drawing after the entry places the bracket there,
+// and what reads the bracket before that drawing (the area of its measure,
+// measured afresh) reads where the bracket stands. The entry, its undo and its
+// redo each leave the bracket where their own side's drawing puts it, so the
+// measure's area comes back with each side.
+TEST(UndoIdentityWindowTest, AChordFormedOnATripletsDrawerLeavesTheBracketWhereItsSideDrawsIt)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    playRounds(w, {
+        {"pop-up 23", "menu Notes>Texts>Add Text Frame"},
+        {"cursor 14 3 3", "menu Notes>Page and Hairpins>Toggle Measure Number Format", "drag select 6 0 2 7 1 -2", "menu Notes>Tuplets>Show Ratio", "menu Rhythm>Toggle Duration Bar", "note 5v"},
+        {"menu Notes>Rests and Barlines>Tick Barlines", "menu Notes>Beams>Beam Notes", "cursor 11 2.5 4", "value q.", "accidental b", "menu Notes>Beam Notes", "rest"},
+        {"note 4^", "insert", "drag select 14 1 4 10 0.5 -4", "menu Notes>Beams>Clear Beam Flag", "menu Notes>Tuplets>Straighten Tuplets", "value e3", "menu Notes>Texts>Make Text Larger", "chord 3", "insert", "drag range 15 3.5 3 6 0.5 13"},
+        {"rest", "value q", "insert"},
+        {"menu Notes>Rests and Barlines>Hide/Show Barline", "arrow <", "insert", "value e", "cursor 14 0 4", "paste", "paste over", "copy"},
+        {"chord 2", "chord 2", "value q", "menu Notes>Page and Hairpins>Straighten Crescendo", "note 1v", "menu Notes>Lines>Build Line", "drag range 15 3 5 12 3 -4", "menu Rhythm>Move to Voice 2", "menu Notes>Accidentals>Unforce Accidental"},
+        {"menu Rhythm>Move to Voice 2", "menu Notes>Tuplets>Reset Nested Tuplet", "drag select 5 3 -4 0 2.5 -2", "select 8 0.5 11", "note 5v"},
+        {"structure before"},
+        {"note 5v", "menu Notes>Texts>Make Text Larger", "cursor 8 0.5 11", "select 16 1.5 3", "structure before", "note 2v", "menu Notes>Beams>Beam Notes", "cursor 0 2 -2"},
+        {"pop-up 25"},
+        {"menu Notes>Texts>Make Header", "menu Notes>Page and Hairpins>Niente Crescendo", "menu Notes>Tuplets>Reset Nested Tuplet", "menu Notes>Lines>Build Octava Basso"},
+        {"menu Rhythm>Move to Cursor's Voice", "menu Notes>Rests and Barlines>Remove All Rests", "cursor 23 0 13", "note 2v", "chord 4"},
+        {"menu Rhythm>Build Grace Chord", "accidental #", "chord 5", "note 5v", "select 14 1.5 7", "insert", "menu Notes>Hide Accidental", "pop-up 15"},
+        {"note 3v", "menu Notes>Flip Tie", "menu Notes>Texts>Add Text Frame", "drag select 6 1.5 0 8 3 2", "paste", "select 23 2.5 2"},
+        {"chord 3", "transpose Major 2v", "cut"},
+        {"cursor 23 3.5 -1", "chord 5", "menu Notes>Beams>Beam Groups", "menu Notes>Texts>Make Text Global", "menu Notes>Tuplets>Show Note Ratio", "cut", "pop-up 7", "note 2v", "rest"},
+        {"menu Notes>Lines>Build Octava Basso", "note 4v", "value e3"},
+        {"cursor 20 2.5 13", "drag range 13 3.5 3 23 3 -6", "menu Notes>Beams>Unbeam Notes", "menu Notes>Texts>Toggle Text Annotation", "accidental #", "menu Notes>Accidentals>Quarter Sharp", "note 4v", "exact paste", "insert", "note 3v"},
+        {"menu Notes>Texts>Centre Text on Page", "menu Notes>Tuplets>Form Tuplet", "exact paste", "menu Notes>Rests and Barlines>Tick Barlines", "chord 3", "menu Notes>Page and Hairpins>Hide Page Number", "menu Notes>Beams>Beam Flag Right", "paste over"},
+        {"transpose Major 2^", "paste over", "rest", "drag range 2 2.5 6 16 0.5 17", "note 3^", "cut", "pop-up 9", "menu Notes>Stems, Ties and Slurs>Halve Rhythm", "accidental #", "transpose minor 6v"},
+        {"delete", "menu Notes>Accidentals>Quarter Flat", "note 4v", "pop-up 25", "menu Notes>Texts>Centre Text on Page"}}, EncodeRounds::yes);
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"structure after", "accidental b", "select 19 2.5 -3", "note 5v", "cursor 27 3 9", "chord 2"}); }, "a round ending in a chord on a triplet");
+}
+
 // Notes to Rests leaves the notes it replaced selected, out of the score: Copy
 // then writes only what stands in the score, the rests, and an exact paste of
 // them undoes and redoes to the byte.
