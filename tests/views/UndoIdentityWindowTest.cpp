@@ -2170,17 +2170,10 @@ TEST(UndoIdentityWindowTest, ABlankMeasureLeavesTheBracketsOfOtherSystemsAsTheyS
     expectStepUndoesAndRedoes(w, [&w] { play(w, {"drop", "structure measure"}); }, "a blank measure");
 }
 
-// A random session (seed 71) ends with a note entered on the first note of a
-// triplet on the lower staff, which makes it a chord and moves the bracket
-// to the chord's side: the drawing after the entry places the bracket there,
-// and what reads the bracket before that drawing (the area of its measure,
-// measured afresh) reads where the bracket stands. The entry, its undo and its
-// redo each leave the bracket where their own side's drawing puts it, so the
-// measure's area comes back with each side.
-TEST(UndoIdentityWindowTest, AChordFormedOnATripletsDrawerLeavesTheBracketWhereItsSideDrawsIt)
+// The rounds of a random session (seed 71) before its last: a triplet on the
+// lower staff whose first note a note entered in the last round makes a chord.
+void playSeventyOneBeforeItsLastRound(test::SessionWindow& w)
 {
-    test::SessionWindow w;
-    ASSERT_NE(w.window, nullptr);
     QApplication::clipboard()->clear();
     playRounds(w, {
         {"pop-up 23", "menu Notes>Texts>Add Text Frame"},
@@ -2205,7 +2198,35 @@ TEST(UndoIdentityWindowTest, AChordFormedOnATripletsDrawerLeavesTheBracketWhereI
         {"menu Notes>Texts>Centre Text on Page", "menu Notes>Tuplets>Form Tuplet", "exact paste", "menu Notes>Rests and Barlines>Tick Barlines", "chord 3", "menu Notes>Page and Hairpins>Hide Page Number", "menu Notes>Beams>Beam Flag Right", "paste over"},
         {"transpose Major 2^", "paste over", "rest", "drag range 2 2.5 6 16 0.5 17", "note 3^", "cut", "pop-up 9", "menu Notes>Stems, Ties and Slurs>Halve Rhythm", "accidental #", "transpose minor 6v"},
         {"delete", "menu Notes>Accidentals>Quarter Flat", "note 4v", "pop-up 25", "menu Notes>Texts>Centre Text on Page"}}, EncodeRounds::yes);
-    expectStepUndoesAndRedoes(w, [&w] { play(w, {"structure after", "accidental b", "select 19 2.5 -3", "note 5v", "cursor 27 3 9", "chord 2"}); }, "a round ending in a chord on a triplet");
+}
+
+// The random session of seed 71 ends with a note entered on the first note of
+// a triplet on the lower staff, which makes it a chord and moves the bracket
+// to the chord's side: the drawing after the entry places the bracket there,
+// and what reads the bracket before that drawing (the area of its measure,
+// measured afresh) reads where the bracket stands. The entry, its undo and its
+// redo each leave the bracket where their own side's drawing puts it, so the
+// measure's area comes back with each side: the round undone and redone whole,
+// and each of its steps on its own.
+TEST(UndoIdentityWindowTest, AChordFormedOnATripletsDrawerLeavesTheBracketWhereItsSideDrawsIt)
+{
+    {
+        SCOPED_TRACE("the round whole");
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        playSeventyOneBeforeItsLastRound(w);
+        expectStepUndoesAndRedoes(w,
+            [&w] { play(w, {"structure after", "accidental b", "select 19 2.5 -3", "note 5v", "cursor 27 3 9", "chord 2"}); },
+            "a round ending in a chord on a triplet");
+    }
+    {
+        SCOPED_TRACE("step by step");
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        playSeventyOneBeforeItsLastRound(w);
+        for (const char* const step : {"structure after", "accidental b", "select 19 2.5 -3", "note 5v"})
+            expectStepUndoesAndRedoes(w, [&w, step] { play(w, {step}); }, step);
+    }
 }
 
 // Notes to Rests leaves the notes it replaced selected, out of the score: Copy
