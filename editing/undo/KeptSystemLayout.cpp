@@ -78,7 +78,9 @@ KeptSystemLayout KeptSystemLayout::of(const Score& score, System* system)
         }
     }
     // A line standing in another measure whose end is in the system takes
-    // that end from the system's spacing.
+    // that end from the system's spacing; so does one ending in the measure
+    // after it, as a measure put into the system brings that measure's number
+    // into it (a line's second end keeps its number).
     for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
         for (int32_t m = 0; m < store.measureCount(); ++m) {
             if (m >= system->firstMeasure() && m <= system->lastMeasure())
@@ -89,7 +91,7 @@ KeptSystemLayout KeptSystemLayout::of(const Score& score, System* system)
             for (const auto& entry : measure->noteList()) {
                 const auto* line = dynamic_cast<const LMGraphics*>(entry.get());
                 if (line == nullptr || line->measureNum2() < system->firstMeasure()
-                    || line->measureNum2() > system->lastMeasure())
+                    || line->measureNum2() > system->lastMeasure() + 1)
                     continue;
                 events.push_back(entry);
             }

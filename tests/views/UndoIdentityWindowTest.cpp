@@ -2142,6 +2142,49 @@ TEST(UndoIdentityWindowTest, ABlankMeasureUndoesALineEndingInItsSystem)
     expectStepUndoesAndRedoes(w, [&w] { play(w, {"drop", "structure measure"}); }, "a blank measure");
 }
 
+// A random session (seed 83) whose blank measures left a hairpin's second
+// end behind its notes (a line's second end keeps its measure's number as
+// measures go in before it): the hairpin ends in the measure after a system,
+// and a blank measure put into that system brings that measure's number into
+// it, so laying the system out places the end there. Undo gives the end back
+// as it stood, though before the insertion the hairpin ended in no measure of
+// that system.
+TEST(UndoIdentityWindowTest, ABlankMeasureUndoesAHairpinWhoseEndItBringsIntoItsSystem)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    playRounds(w, {
+        {"arrow >"},
+        {"transpose dim 3^", "cursor 0 1.5 -4"},
+        {"menu Notes>Lines>Create Pedal", "insert", "menu Notes>Lines>Build Trill", "menu Notes>Stems, Ties and Slurs>Convert to Graphic Notes", "accidental b", "value e3"},
+        {"select 0 2 -1", "paste over", "copy", "menu Notes>Tuplets>Reset Nested Tuplet", "menu Notes>Accidentals>Toggle Ficta"},
+        {"menu Notes>Beams>Beam Notes"},
+        {"value h", "structure after", "transpose Aug 5^", "pop-up 7", "select 1 3.5 17", "chord 2"},
+        {"chord 2", "drag select 11 3.5 -3 2 1 5", "menu Notes>Beams>Clear Beam Extension", "pop-up 22", "insert", "value s", "arrow >", "transpose dim 3^", "note 2^", "menu Notes>Flip Stem"},
+        {"menu Notes>Page and Hairpins>Straighten Crescendo", "menu Notes>Tuplets>Form Nested Tuplet", "arrow <"},
+        {"menu Notes>Accidentals>Flat"},
+        {"rest", "menu Notes>Beams>Extend Beam Right", "rest", "pop-up 18"},
+        {"cursor 15 0 3", "rest", "select 2 3 10", "rest", "menu Notes>Page and Hairpins>Build Decrescendo", "menu Notes>Lines>Create Pedal", "pop-up 12"},
+        {"structure before", "menu Notes>Accidentals>Show Accidental", "menu Notes>Tuplets>Form Nested Tuplet", "menu Notes>Page and Hairpins>Build Decrescendo"},
+        {"select 11 0.5 -4", "delete"},
+        {"select 18 3.5 2", "transpose dim 7^", "note 5v", "select 13 3.5 -3", "drag select 12 1.5 16 5 1 -3", "exact paste", "drag range 18 0.5 14 19 3 0", "menu Notes>Rests and Barlines>Insert Rests"},
+        {"structure after", "chord 4", "select 16 2 -3", "menu Rhythm>Move to Voice 1", "insert", "accidental b", "drag range 24 2.5 3 26 2.5 9", "text 9 27 0.5 8"},
+        {"note 2v", "menu Notes>Accidentals>Force Sharps/Flats", "copy", "note 3^", "delete"},
+        {"note 1v", "rest", "note 2v", "menu Notes>Texts>Make Text Global"},
+        {"menu Notes>Accidentals>Show Accidental", "menu Notes>Rests and Barlines>Mensural Barlines", "cursor 11 3.5 9", "menu Notes>Beams>Unbeam Notes", "menu Notes>Flip Tie", "copy", "drag select 22 2 -2 8 1 2", "text 9 15 1 -1 1 2 -4"},
+        {"menu Notes>Page and Hairpins>Add Cautionary Time Signature", "value s", "menu Notes>Tie Notes", "menu Notes>Lines>Build Line"},
+        {"menu Notes>Beams>Beam Notes", "menu Notes>Texts>Make Text Smaller", "chord 4", "copy", "structure before"},
+        {"value h", "cursor 13 0 8", "paste over", "menu Rhythm>Rests to Notes", "drag range 25 3.5 8 15 0.5 3", "note 5v", "paste", "select 2 3.5 11"},
+        {"note 1^", "rest", "menu Notes>Rests and Barlines>Remove All Rests", "select 4 3.5 -5", "cut", "paste over"},
+        {"text 21 22 3.5 8", "transpose Aug 5^", "select 3 1.5 3", "menu Notes>Lines>Build Trill", "menu Notes>Rests and Barlines>Remove All Rests"},
+        {"note 1^"},
+        {"chord 4", "pop-up 7", "structure before", "text 9 21 1.5 5 19 2 -4", "insert", "drop", "structure delete", "select 0 3 -1", "chord 2", "chord 4", "transpose Aug 5^"}}, EncodeRounds::yes);
+    (void)w.bytes();
+    play(w, {"rest", "drag range 28 0 -6 8 3.5 16", "note 3^", "note 3^", "menu Notes>Accidentals>Quarter Sharp", "rest", "rest", "drag range 18 1.5 -2 17 3 14"});
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"drop", "structure measure"}); }, "a blank measure");
+}
+
 // A triplet in the first system whose members hold areas a fresh measure
 // would not give them (as a file may store them), and a blank measure
 // inserted in the next system: the insertion lays out that system alone, so
