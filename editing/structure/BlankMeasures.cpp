@@ -55,26 +55,32 @@ void BlankMeasures::shiftSystemsAfter(const System* from, int32_t count, int32_t
     m_score.layoutChanged();
 }
 
-void BlankMeasures::afterInsertion(int32_t first, int32_t count)
+void BlankMeasures::afterInsertion(int32_t first, int32_t count, const System* formatted)
 {
     m_score.rebuildMeasureNumbersFromTo(first, m_score.measureMaster().measureCount() - 1);
     m_score.incrementPedalsAfterBy(first, count);
     dropUndoRecords();
-    measureBracketedMembers();
+    measureBracketedMembers(formatted);
     m_score.markChanged();
     finish();
 }
 
-void BlankMeasures::measureBracketedMembers()
+void BlankMeasures::measureBracketedMembers(const System* formatted)
 {
     // Formatting measured each event where it went while its bracket still
     // stood where it was last drawn, and measured again only the event drawing
     // it: the next command to measure another member would give it an area the
     // insertion never had, and that command's undo could not take it back.
+    // Only the system formatted moved: a bracket of another system keeps the
+    // areas it stood with, which the insertion's undo, giving back the one
+    // system, would not give back.
     std::vector<std::shared_ptr<LMTuplet>> brackets;
     const MeasureMaster& store = m_score.measureMaster();
+    const int32_t from = formatted != nullptr ? std::max(formatted->firstMeasure(), 0) : 0;
+    const int32_t to = formatted != nullptr ? std::min(formatted->lastMeasure() + 1, store.measureCount())
+                                            : store.measureCount();
     for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
-        for (int32_t m = 0; m < store.measureCount(); ++m) {
+        for (int32_t m = from; m < to; ++m) {
             const Measure* measure = store.measureAt(voice, m);
             if (measure == nullptr)
                 continue;
@@ -124,7 +130,7 @@ bool BlankMeasures::insertBlankMeasure()
     // The barlines after it name their measures one later, as a measure put
     // back leaves them (and as taking it out expects them).
     m_score.adjustBarlinesStartingBy(m + 2, -1);
-    afterInsertion(m + 1, 1);
+    afterInsertion(m + 1, 1, system);
     // The way back is a deletion of the blank measure, the system given its
     // layout from before; the way forward the same measure put back. So the
     // record is a deleted measure's, standing in the score.
@@ -289,7 +295,7 @@ std::optional<std::string> BlankMeasures::insertBlankPageWith(int32_t systems, i
     m_score.incrementPedalsAfterBy(firstInserted, t);
     m_formatter.formatAllPages(m_context);
     dropUndoRecords();
-    measureBracketedMembers();
+    measureBracketedMembers(nullptr);
     m_score.markChanged();
     finish();
     return std::nullopt;

@@ -90,11 +90,14 @@ private:
     // Systems after `from` (to the score's last) start `count` measures later;
     // pages from `page` on find their measures again.
     void shiftSystemsAfter(const System* from, int32_t count, int32_t page);
-    // Measure numbers from `first`, pedals moved; the finishing steps.
-    void afterInsertion(int32_t first, int32_t count);
+    // Measure numbers from `first`, pedals moved; the finishing steps. The
+    // brackets measured again are those of the system formatted (a blank
+    // measure's), or of every system (a blank system or page's).
+    void afterInsertion(int32_t first, int32_t count, const System* formatted = nullptr);
     void finish();
-    // Every member of a tuplet measured again under its bracket as placed now.
-    void measureBracketedMembers();
+    // Every member of a tuplet in the system (all of them without one)
+    // measured again under its bracket as placed now.
+    void measureBracketedMembers(const System* formatted);
     // The records made before a change that moved measures would name the
     // wrong ones.
     void dropUndoRecords();

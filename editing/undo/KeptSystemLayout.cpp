@@ -78,7 +78,9 @@ KeptSystemLayout KeptSystemLayout::of(const Score& score, System* system)
         }
     }
     // A line standing in another measure whose end is in the system takes
-    // that end from the system's spacing.
+    // that end from the system's spacing; so does one ending in the measure
+    // after it, as a measure put into the system brings that measure's number
+    // into it (a line's second end keeps its number).
     for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
         for (int32_t m = 0; m < store.measureCount(); ++m) {
             if (m >= system->firstMeasure() && m <= system->lastMeasure())
@@ -89,7 +91,7 @@ KeptSystemLayout KeptSystemLayout::of(const Score& score, System* system)
             for (const auto& entry : measure->noteList()) {
                 const auto* line = dynamic_cast<const LMGraphics*>(entry.get());
                 if (line == nullptr || line->measureNum2() < system->firstMeasure()
-                    || line->measureNum2() > system->lastMeasure())
+                    || line->measureNum2() > system->lastMeasure() + 1)
                     continue;
                 events.push_back(entry);
             }
@@ -113,11 +115,13 @@ KeptSystemLayout KeptSystemLayout::of(const Score& score, System* system)
             const auto* text = dynamic_cast<const LMText*>(image.get());
             const auto* note = dynamic_cast<const LMNote*>(image.get());
             const auto* slur = note == nullptr ? dynamic_cast<const LMSmartSlur*>(image.get()) : nullptr;
+            const auto* line = note == nullptr ? dynamic_cast<const LMGraphics*>(image.get()) : nullptr;
             kept.m_objects.push_back({image, image->x1(), image->y1(), image->x2(), image->y2(), image->imageBounds(),
                 text != nullptr ? text->bounds() : Rect {}, note != nullptr && note->accOn(),
                 note != nullptr ? note->accPos() : 0, note != nullptr ? note->xBarEnd() : 0.0f,
                 note != nullptr ? note->yBarEnd() : 0.0f, note != nullptr ? note->direction() : 0,
-                note != nullptr ? note->tieDirection() : 0, slur != nullptr ? slur->copyWithZone() : nullptr});
+                note != nullptr ? note->tieDirection() : 0, slur != nullptr ? slur->copyWithZone() : nullptr,
+                line != nullptr ? line->crescMidY() : 0.0f, line != nullptr ? line->staffAssoc2() : nullptr});
         }
     }
     for (const auto& group : groups)
@@ -129,8 +133,8 @@ KeptSystemLayout KeptSystemLayout::of(const Score& score, System* system)
     for (std::size_t i = static_cast<std::size_t>(std::max(system->firstMeasure(), 0)); i < infos.size(); ++i) {
         const auto& info = infos[i];
         if (info)
-            kept.m_infos.push_back({info, info->measureNumber(), info->keySigObj(), info->timeSigObject(),
-                info->displayKeySig(), info->displayTimeSig()});
+            kept.m_infos.push_back({info, info->measureRect(), info->measureNumber(), info->keySigObj(),
+                info->timeSigObject(), info->displayKeySig(), info->displayTimeSig()});
     }
     return kept;
 }
@@ -167,6 +171,10 @@ void KeptSystemLayout::giveBack()
             note->setXBarEnd(kept.xBarEnd);
             note->setYBarEnd(kept.yBarEnd);
         }
+        if (auto* line = dynamic_cast<LMGraphics*>(kept.image.get())) {
+            line->setCrescMidY(kept.crescMidY);
+            line->setStaffAssoc2(kept.secondStaff);
+        }
         if (const auto* shape = dynamic_cast<const LMSmartSlur*>(kept.slurShape.get())) {
             static_cast<LMSmartSlur&>(*kept.image).takeShapeFrom(*shape);
             kept.image->setImageBounds(kept.bounds);
@@ -175,6 +183,7 @@ void KeptSystemLayout::giveBack()
     for (const KeptRun& kept : m_runs)
         kept.run->setSBCoords(kept.x1, kept.y1, kept.x2, kept.y2);
     for (const KeptInfo& kept : m_infos) {
+        kept.info->setMeasureRect(kept.measureRect);
         kept.info->setMeasureNumber(kept.number);
         kept.info->setKeySigObj(kept.keySignatures);
         kept.info->setTimeSigObject(kept.timeSignatures);

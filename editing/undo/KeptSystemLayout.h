@@ -11,6 +11,7 @@
 namespace tessarel {
 
 class LMImage;
+class LMStaff;
 class LMSubBeam;
 class MeasureInfo;
 class MeasureNumber;
@@ -68,6 +69,12 @@ private:
         // A note-bound slur's shape (its points and the user's offsets, down
         // its segments), which the spacing reshapes: a copy, taken back.
         std::shared_ptr<LMImage> slurShape;
+        // A hairpin's height at its open end, which placing its ends works
+        // out anew, and a line's second staff, which placing a split line's
+        // end looks up anew: drawing a split line over the systems between
+        // its ends widens the area of the measure it stands in from it.
+        float crescMidY = 0.0f;
+        LMStaff* secondStaff = nullptr;
     };
     struct KeptRun {
         std::shared_ptr<LMSubBeam> run;
@@ -77,9 +84,12 @@ private:
         float y2 = 0.0f;
     };
     // A measure's number and the signatures it shows, which the renumbering
-    // and the check of cautionary signatures after it decide anew.
+    // and the check of cautionary signatures after it decide anew, and its
+    // area, which grows over what its objects cover (a line standing in it
+    // whose end the system's spacing places).
     struct KeptInfo {
         std::shared_ptr<MeasureInfo> info;
+        Rect measureRect;
         std::shared_ptr<MeasureNumber> number;
         std::shared_ptr<SystemKeySig> keySignatures;
         std::shared_ptr<SystemTimeSig> timeSignatures;

@@ -20,6 +20,7 @@ class AccidentalRecheck;
 class ProgramServices;
 class KeptBeam;
 class KeptNoteValues;
+class LMTuplet;
 class Score;
 class UndoCursor;
 
@@ -397,6 +398,10 @@ public:
     // group covers less).
     static std::vector<std::shared_ptr<LMBeam>> beamGroupsOf(const ImageList& images);
     static void remeasureBeamGroups(const std::vector<std::shared_ptr<LMBeam>>& beams);
+    // The brackets over an entry record's notes and the chords they formed or
+    // joined take the ends the next drawing gives them, once a run is done.
+    // Answers the brackets placed.
+    static std::vector<LMTuplet*> placeBracketsOf(UndoRecord& record);
     // Once objects are out of the score, the groups they were beamed in keep
     // only the members still in it (a single one left stands unbeamed). The
     // record being filled keeps each group and the members left as they stood

@@ -202,6 +202,7 @@ bool Undoer::chooseUndo()
         // formed outside a group: the ties its members start reach notes that
         // spacing moves.
         if (procedure == &Undoer::redoImageProc) {
+            placeBracketsOf(*record);
             remeasureBeamGroupsOf(record->imageList());
             for (const UndoRecord::FormedChord& formed : record->formedChords())
                 if (!formed.chord->noteList().empty() && !formed.chord->beam())
@@ -211,6 +212,8 @@ bool Undoer::chooseUndo()
         giveKeptAreas(*record, true);
         keepAreasFound(*record, std::move(areasFound));
         record->setKeptAreasLeft(undoingAreas);
+        if (procedure == &Undoer::undoImageProc)
+            placeBracketsOf(*record);
     } else if (undoingAreas) {
         // A procedure that did not run leaves the areas as they stood.
         for (std::size_t i = 0; i < areasFound.size() && i < record->keptAreas().size(); ++i)
@@ -985,6 +988,48 @@ void Undoer::remeasureBeamGroups(const std::vector<std::shared_ptr<LMBeam>>& bea
         for (LMImage* each : beam->noteList())
             if (each != nullptr)
                 each->getExtendedEraseRect();
+}
+
+std::vector<LMTuplet*> Undoer::placeBracketsOf(UndoRecord& record)
+{
+    // An entry's notes, the chords they formed or joined and those chords'
+    // members: a bracket over them keeps the ends its last drawing gave it,
+    // which with the chord formed at its end (or taken apart) are not where
+    // the next drawing puts them, and what reads the bracket before that
+    // drawing (a measure's area measured afresh) would read the other side's.
+    std::vector<LMImage*> holders;
+    const auto hold = [&holders](LMImage* image) {
+        if (image == nullptr)
+            return;
+        holders.push_back(image);
+        if (auto* note = dynamic_cast<LMNote*>(image); note != nullptr && note->chord() != nullptr)
+            holders.push_back(note->chord());
+        if (auto* chord = isAChord(image->routineCode()) ? dynamic_cast<LMChord*>(image) : nullptr)
+            for (const auto& member : chord->noteList())
+                holders.push_back(member.get());
+    };
+    for (const auto& image : record.imageList())
+        hold(image.get());
+    for (const UndoRecord::FormedChord& formed : record.formedChords()) {
+        hold(formed.chord.get());
+        hold(formed.founder.get());
+        hold(formed.chordInScore.get());
+    }
+    for (const UndoRecord::JoinedChord& joined : record.joinedChords())
+        hold(joined.chord.get());
+    std::vector<LMTuplet*> placed;
+    for (LMImage* holder : holders) {
+        const TupletMember member(holder);
+        for (int32_t level = 1; member.isUsable() && level <= 2; ++level) {
+            const auto& bracket = member.tupletImage(level);
+            if (!bracket || bracket->isHidden()
+                || std::find(placed.begin(), placed.end(), bracket.get()) != placed.end())
+                continue;
+            placed.push_back(bracket.get());
+            bracket->placeEnds();
+        }
+    }
+    return placed;
 }
 
 void Undoer::remeasureBeamGroupsOf(const ImageList& images)

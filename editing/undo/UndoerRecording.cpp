@@ -1211,6 +1211,9 @@ void Undoer::remeasureFilledImages() const
 {
     if (m_fillingRecord == nullptr || m_score == nullptr)
         return;
+    // A chord formed or joined under a bracket covers it where the next
+    // drawing puts it, as the redo measures it.
+    placeBracketsOf(*m_fillingRecord);
     for (const auto& image : m_fillingRecord->imageList())
         if (image)
             m_score->setNeedsDisplayInRect(image->getExtendedEraseRect());

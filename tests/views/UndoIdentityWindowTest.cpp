@@ -29,6 +29,8 @@
 #include "interaction/tools/PageTools.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
+#include "model/beams/LMTuplet.h"
+#include "model/beams/TupletMember.h"
 #include "model/lines/LMGraphics.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/measures/Measure.h"
@@ -2138,6 +2140,136 @@ TEST(UndoIdentityWindowTest, ABlankMeasureUndoesALineEndingInItsSystem)
     w.score().setEditList({store.measureAt(0, next - 1)->noteList().back(), store.measureAt(0, next)->noteList().front()});
     play(w, {"menu Notes>Lines>Create Pedal", "cursor " + std::to_string(next + 1) + " 0 3"});
     expectStepUndoesAndRedoes(w, [&w] { play(w, {"drop", "structure measure"}); }, "a blank measure");
+}
+
+// A random session (seed 83) whose blank measures left a hairpin's second
+// end behind its notes (a line's second end keeps its measure's number as
+// measures go in before it): the hairpin ends in the measure after a system,
+// and a blank measure put into that system brings that measure's number into
+// it, so laying the system out places the end there. Undo gives the end back
+// as it stood, though before the insertion the hairpin ended in no measure of
+// that system.
+TEST(UndoIdentityWindowTest, ABlankMeasureUndoesAHairpinWhoseEndItBringsIntoItsSystem)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    playRounds(w, {
+        {"arrow >"},
+        {"transpose dim 3^", "cursor 0 1.5 -4"},
+        {"menu Notes>Lines>Create Pedal", "insert", "menu Notes>Lines>Build Trill", "menu Notes>Stems, Ties and Slurs>Convert to Graphic Notes", "accidental b", "value e3"},
+        {"select 0 2 -1", "paste over", "copy", "menu Notes>Tuplets>Reset Nested Tuplet", "menu Notes>Accidentals>Toggle Ficta"},
+        {"menu Notes>Beams>Beam Notes"},
+        {"value h", "structure after", "transpose Aug 5^", "pop-up 7", "select 1 3.5 17", "chord 2"},
+        {"chord 2", "drag select 11 3.5 -3 2 1 5", "menu Notes>Beams>Clear Beam Extension", "pop-up 22", "insert", "value s", "arrow >", "transpose dim 3^", "note 2^", "menu Notes>Flip Stem"},
+        {"menu Notes>Page and Hairpins>Straighten Crescendo", "menu Notes>Tuplets>Form Nested Tuplet", "arrow <"},
+        {"menu Notes>Accidentals>Flat"},
+        {"rest", "menu Notes>Beams>Extend Beam Right", "rest", "pop-up 18"},
+        {"cursor 15 0 3", "rest", "select 2 3 10", "rest", "menu Notes>Page and Hairpins>Build Decrescendo", "menu Notes>Lines>Create Pedal", "pop-up 12"},
+        {"structure before", "menu Notes>Accidentals>Show Accidental", "menu Notes>Tuplets>Form Nested Tuplet", "menu Notes>Page and Hairpins>Build Decrescendo"},
+        {"select 11 0.5 -4", "delete"},
+        {"select 18 3.5 2", "transpose dim 7^", "note 5v", "select 13 3.5 -3", "drag select 12 1.5 16 5 1 -3", "exact paste", "drag range 18 0.5 14 19 3 0", "menu Notes>Rests and Barlines>Insert Rests"},
+        {"structure after", "chord 4", "select 16 2 -3", "menu Rhythm>Move to Voice 1", "insert", "accidental b", "drag range 24 2.5 3 26 2.5 9", "text 9 27 0.5 8"},
+        {"note 2v", "menu Notes>Accidentals>Force Sharps/Flats", "copy", "note 3^", "delete"},
+        {"note 1v", "rest", "note 2v", "menu Notes>Texts>Make Text Global"},
+        {"menu Notes>Accidentals>Show Accidental", "menu Notes>Rests and Barlines>Mensural Barlines", "cursor 11 3.5 9", "menu Notes>Beams>Unbeam Notes", "menu Notes>Flip Tie", "copy", "drag select 22 2 -2 8 1 2", "text 9 15 1 -1 1 2 -4"},
+        {"menu Notes>Page and Hairpins>Add Cautionary Time Signature", "value s", "menu Notes>Tie Notes", "menu Notes>Lines>Build Line"},
+        {"menu Notes>Beams>Beam Notes", "menu Notes>Texts>Make Text Smaller", "chord 4", "copy", "structure before"},
+        {"value h", "cursor 13 0 8", "paste over", "menu Rhythm>Rests to Notes", "drag range 25 3.5 8 15 0.5 3", "note 5v", "paste", "select 2 3.5 11"},
+        {"note 1^", "rest", "menu Notes>Rests and Barlines>Remove All Rests", "select 4 3.5 -5", "cut", "paste over"},
+        {"text 21 22 3.5 8", "transpose Aug 5^", "select 3 1.5 3", "menu Notes>Lines>Build Trill", "menu Notes>Rests and Barlines>Remove All Rests"},
+        {"note 1^"},
+        {"chord 4", "pop-up 7", "structure before", "text 9 21 1.5 5 19 2 -4", "insert", "drop", "structure delete", "select 0 3 -1", "chord 2", "chord 4", "transpose Aug 5^"}}, EncodeRounds::yes);
+    (void)w.bytes();
+    play(w, {"rest", "drag range 28 0 -6 8 3.5 16", "note 3^", "note 3^", "menu Notes>Accidentals>Quarter Sharp", "rest", "rest", "drag range 18 1.5 -2 17 3 14"});
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"drop", "structure measure"}); }, "a blank measure");
+}
+
+// A triplet in the first system whose members hold areas a fresh measure
+// would not give them (as a file may store them), and a blank measure
+// inserted in the next system: the insertion lays out that system alone, so
+// it measures only the brackets there, and its undo, which gives that system
+// back, leaves the triplet as it found it.
+TEST(UndoIdentityWindowTest, ABlankMeasureLeavesTheBracketsOfOtherSystemsAsTheyStood)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    const int32_t next = firstMeasureOfNextSystem(w, 0);
+    ASSERT_GT(next, 0);
+    play(w, {"cursor 0 0 3", "value e3", "note 4v", "note 5v", "note 3v"});
+    const MeasureMaster& store = w.score().measureMaster();
+    std::shared_ptr<LMTuplet> bracket;
+    for (const auto& entry : store.measureAt(0, 0)->noteList())
+        if (const TupletMember member(entry.get()); member.isUsable() && member.tupletImage(1))
+            bracket = member.tupletImage(1);
+    ASSERT_TRUE(bracket);
+    for (LMImage* member : bracket->noteList()) {
+        ASSERT_NE(member, nullptr);
+        Rect stored = member->imageBounds();
+        stored.height += 3.0;
+        member->setImageBounds(stored);
+    }
+    play(w, {"cursor " + std::to_string(next + 1) + " 0 3"});
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"drop", "structure measure"}); }, "a blank measure");
+}
+
+// The rounds of a random session (seed 71) before its last: a triplet on the
+// lower staff whose first note a note entered in the last round makes a chord.
+void playSeventyOneBeforeItsLastRound(test::SessionWindow& w)
+{
+    QApplication::clipboard()->clear();
+    playRounds(w, {
+        {"pop-up 23", "menu Notes>Texts>Add Text Frame"},
+        {"cursor 14 3 3", "menu Notes>Page and Hairpins>Toggle Measure Number Format", "drag select 6 0 2 7 1 -2", "menu Notes>Tuplets>Show Ratio", "menu Rhythm>Toggle Duration Bar", "note 5v"},
+        {"menu Notes>Rests and Barlines>Tick Barlines", "menu Notes>Beams>Beam Notes", "cursor 11 2.5 4", "value q.", "accidental b", "menu Notes>Beam Notes", "rest"},
+        {"note 4^", "insert", "drag select 14 1 4 10 0.5 -4", "menu Notes>Beams>Clear Beam Flag", "menu Notes>Tuplets>Straighten Tuplets", "value e3", "menu Notes>Texts>Make Text Larger", "chord 3", "insert", "drag range 15 3.5 3 6 0.5 13"},
+        {"rest", "value q", "insert"},
+        {"menu Notes>Rests and Barlines>Hide/Show Barline", "arrow <", "insert", "value e", "cursor 14 0 4", "paste", "paste over", "copy"},
+        {"chord 2", "chord 2", "value q", "menu Notes>Page and Hairpins>Straighten Crescendo", "note 1v", "menu Notes>Lines>Build Line", "drag range 15 3 5 12 3 -4", "menu Rhythm>Move to Voice 2", "menu Notes>Accidentals>Unforce Accidental"},
+        {"menu Rhythm>Move to Voice 2", "menu Notes>Tuplets>Reset Nested Tuplet", "drag select 5 3 -4 0 2.5 -2", "select 8 0.5 11", "note 5v"},
+        {"structure before"},
+        {"note 5v", "menu Notes>Texts>Make Text Larger", "cursor 8 0.5 11", "select 16 1.5 3", "structure before", "note 2v", "menu Notes>Beams>Beam Notes", "cursor 0 2 -2"},
+        {"pop-up 25"},
+        {"menu Notes>Texts>Make Header", "menu Notes>Page and Hairpins>Niente Crescendo", "menu Notes>Tuplets>Reset Nested Tuplet", "menu Notes>Lines>Build Octava Basso"},
+        {"menu Rhythm>Move to Cursor's Voice", "menu Notes>Rests and Barlines>Remove All Rests", "cursor 23 0 13", "note 2v", "chord 4"},
+        {"menu Rhythm>Build Grace Chord", "accidental #", "chord 5", "note 5v", "select 14 1.5 7", "insert", "menu Notes>Hide Accidental", "pop-up 15"},
+        {"note 3v", "menu Notes>Flip Tie", "menu Notes>Texts>Add Text Frame", "drag select 6 1.5 0 8 3 2", "paste", "select 23 2.5 2"},
+        {"chord 3", "transpose Major 2v", "cut"},
+        {"cursor 23 3.5 -1", "chord 5", "menu Notes>Beams>Beam Groups", "menu Notes>Texts>Make Text Global", "menu Notes>Tuplets>Show Note Ratio", "cut", "pop-up 7", "note 2v", "rest"},
+        {"menu Notes>Lines>Build Octava Basso", "note 4v", "value e3"},
+        {"cursor 20 2.5 13", "drag range 13 3.5 3 23 3 -6", "menu Notes>Beams>Unbeam Notes", "menu Notes>Texts>Toggle Text Annotation", "accidental #", "menu Notes>Accidentals>Quarter Sharp", "note 4v", "exact paste", "insert", "note 3v"},
+        {"menu Notes>Texts>Centre Text on Page", "menu Notes>Tuplets>Form Tuplet", "exact paste", "menu Notes>Rests and Barlines>Tick Barlines", "chord 3", "menu Notes>Page and Hairpins>Hide Page Number", "menu Notes>Beams>Beam Flag Right", "paste over"},
+        {"transpose Major 2^", "paste over", "rest", "drag range 2 2.5 6 16 0.5 17", "note 3^", "cut", "pop-up 9", "menu Notes>Stems, Ties and Slurs>Halve Rhythm", "accidental #", "transpose minor 6v"},
+        {"delete", "menu Notes>Accidentals>Quarter Flat", "note 4v", "pop-up 25", "menu Notes>Texts>Centre Text on Page"}}, EncodeRounds::yes);
+}
+
+// The random session of seed 71 ends with a note entered on the first note of
+// a triplet on the lower staff, which makes it a chord and moves the bracket
+// to the chord's side: the drawing after the entry places the bracket there,
+// and what reads the bracket before that drawing (the area of its measure,
+// measured afresh) reads where the bracket stands. The entry, its undo and its
+// redo each leave the bracket where their own side's drawing puts it, so the
+// measure's area comes back with each side: the round undone and redone whole,
+// and each of its steps on its own.
+TEST(UndoIdentityWindowTest, AChordFormedOnATripletsDrawerLeavesTheBracketWhereItsSideDrawsIt)
+{
+    {
+        SCOPED_TRACE("the round whole");
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        playSeventyOneBeforeItsLastRound(w);
+        expectStepUndoesAndRedoes(w,
+            [&w] { play(w, {"structure after", "accidental b", "select 19 2.5 -3", "note 5v", "cursor 27 3 9", "chord 2"}); },
+            "a round ending in a chord on a triplet");
+    }
+    {
+        SCOPED_TRACE("step by step");
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        playSeventyOneBeforeItsLastRound(w);
+        for (const char* const step : {"structure after", "accidental b", "select 19 2.5 -3", "note 5v"})
+            expectStepUndoesAndRedoes(w, [&w, step] { play(w, {step}); }, step);
+    }
 }
 
 // Notes to Rests leaves the notes it replaced selected, out of the score: Copy

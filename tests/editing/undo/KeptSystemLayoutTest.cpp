@@ -9,6 +9,7 @@
 #include "UndoTestScore.h"
 #include "editing/undo/KeptSystemLayout.h"
 #include "model/beams/LMSubBeam.h"
+#include "model/lines/LMGraphics.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureNumber.h"
 #include "model/pages/LMSystemBarline.h"
@@ -33,6 +34,8 @@ TEST(KeptSystemLayout, GivesBackEachPartOfTheLayoutItKept)
     struct Case {
         const char* part;
         std::function<void(UndoSampleScore&)> change;
+        // What the score holds beside the sample before the keep is taken.
+        std::function<void(UndoSampleScore&)> holding = nullptr;
     };
     const Case cases[] = {
         {"a spine's spacing", [](UndoSampleScore& s) { s.system->systemSpine()[1]->stretchByRatio(0.9f); }},
@@ -60,6 +63,29 @@ TEST(KeptSystemLayout, GivesBackEachPartOfTheLayoutItKept)
                 ASSERT_FALSE(barline->barlineList().empty());
                 barline->barlineList().front()->LMImage::setx1(barline->barlineList().front()->x1() + 4.0f);
             }},
+        {"a measure's area",
+            [](UndoSampleScore& s) {
+                MeasureInfo& info = *s.score.measureInfo(2);
+                Rect area = info.measureRect();
+                area.height += 40.0;
+                info.setMeasureRect(area);
+            }},
+        {"a hairpin's open end",
+            [](UndoSampleScore& s) {
+                LMGraphics* hairpin = nullptr;
+                for (const auto& entry : s.measure(2, 0).noteList())
+                    if (entry->routineCode() == LMImage::hairpinCode)
+                        hairpin = dynamic_cast<LMGraphics*>(entry.get());
+                ASSERT_NE(hairpin, nullptr);
+                hairpin->setCrescMidY(hairpin->crescMidY() + 12.0f);
+            },
+            [](UndoSampleScore& s) {
+                auto hairpin = std::make_shared<LMGraphics>(LMImage::hairpinCode);
+                s.prepare(*hairpin, 2, 0, 0.0f, -6);
+                hairpin->setMeasureNum2(3);
+                hairpin->setCrescMidY(hairpin->y2() + 4.0f);
+                s.measure(2, 0).addImage(hairpin);
+            }},
         {"a measure number",
             [](UndoSampleScore& s) { s.score.measureInfo(2)->setMeasureNumber(std::make_shared<MeasureNumber>()); }},
         {"a signature shown",
@@ -72,6 +98,8 @@ TEST(KeptSystemLayout, GivesBackEachPartOfTheLayoutItKept)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.part);
         UndoSampleScore s;
+        if (c.holding)
+            c.holding(s);
         const std::vector<uint8_t> before = keptSystemLayoutBytes(s);
         KeptSystemLayout kept = KeptSystemLayout::of(s.score, s.system);
         c.change(s);
@@ -80,6 +108,26 @@ TEST(KeptSystemLayout, GivesBackEachPartOfTheLayoutItKept)
         EXPECT_TRUE(test::sameBytes(keptSystemLayoutBytes(s), before));
         EXPECT_TRUE(kept.empty()) << "a keep is given back once";
     }
+}
+
+// A split hairpin's second staff is not in the file, but drawing the hairpin
+// over the systems between its ends widens the area of the measure it stands
+// in from that staff: placing the end anew may look up another staff (a
+// hairpin whose end stays behind as measures go in before its notes), and the
+// keep gives back the one it stood with.
+TEST(KeptSystemLayout, GivesBackAHairpinsSecondStaff)
+{
+    UndoSampleScore s;
+    auto hairpin = std::make_shared<LMGraphics>(LMImage::hairpinCode);
+    s.prepare(*hairpin, 2, 0, 0.0f, -6);
+    hairpin->setMeasureNum2(3);
+    hairpin->setStaffAssoc2(&s.staffOfVoice(0));
+    s.measure(2, 0).addImage(hairpin);
+    KeptSystemLayout kept = KeptSystemLayout::of(s.score, s.system);
+    hairpin->setStaffAssoc2(&s.staffOfVoice(3));
+    ASSERT_NE(hairpin->staffAssoc2(), &s.staffOfVoice(0)) << "the sample's voices share a staff";
+    kept.giveBack();
+    EXPECT_EQ(hairpin->staffAssoc2(), &s.staffOfVoice(0));
 }
 
 }  // namespace
