@@ -108,6 +108,15 @@ public:
                 std::rethrow_exception(failure);
     }
 
+    // Runs work(k) for every part k of parts side by side on threadCount
+    // threads (the calling thread among them): inPhases with one phase.
+    template <typename Work>
+    static void forEachPart(std::size_t threadCount, std::size_t parts, const Work& work)
+    {
+        inPhases(
+            threadCount, parts, 1, [&](std::size_t, std::size_t k) { work(k); }, [](std::size_t) { return true; });
+    }
+
     // A thread of its own for work beside the calling thread, kept off the
     // processor the calling thread is on (see keepOff): there a large file's
     // letting go took turns with its relinking, costing the open more than it

@@ -905,19 +905,26 @@ void undoerKeepGroupAreas(std::vector<UndoRecord::KeptArea>& areas, const LMNote
                 undoerKeepAreaWithChord(areas, *member, late);
 }
 
+// The heads of a standing note: a chord's members, or the note itself.
+std::vector<const LMNote*> undoerHeadsOf(const LMNote& standing)
+{
+    std::vector<const LMNote*> heads;
+    const auto* chord = dynamic_cast<const LMChord*>(&standing);
+    if (chord != nullptr && isAChord(standing.routineCode()))
+        for (const auto& member : chord->noteList())
+            heads.push_back(member.get());
+    else
+        heads.push_back(&standing);
+    return heads;
+}
+
 } // namespace
 
 std::vector<UndoRecord::KeptArea> Undoer::areasTiedInto(const LMNote& standing)
 {
     std::vector<UndoRecord::KeptArea> areas;
     const auto* chord = dynamic_cast<const LMChord*>(&standing);
-    std::vector<const LMNote*> heads;
-    if (chord != nullptr && isAChord(standing.routineCode()))
-        for (const auto& member : chord->noteList())
-            heads.push_back(member.get());
-    else
-        heads.push_back(&standing);
-    for (const LMNote* head : heads) {
+    for (const LMNote* head : undoerHeadsOf(standing)) {
         LMNote* from = head != nullptr ? head->tiedFrom() : nullptr;
         if (from == nullptr || (chord != nullptr && from->chord() == chord))
             continue;
@@ -933,13 +940,7 @@ std::vector<UndoRecord::KeptArea> Undoer::areasTiedOutOf(const LMNote& standing)
 {
     std::vector<UndoRecord::KeptArea> areas;
     const auto* chord = dynamic_cast<const LMChord*>(&standing);
-    std::vector<const LMNote*> heads;
-    if (chord != nullptr && isAChord(standing.routineCode()))
-        for (const auto& member : chord->noteList())
-            heads.push_back(member.get());
-    else
-        heads.push_back(&standing);
-    for (const LMNote* head : heads) {
+    for (const LMNote* head : undoerHeadsOf(standing)) {
         LMNote* to = head != nullptr ? head->tiedTo().get() : nullptr;
         if (to == nullptr || (chord != nullptr && to->chord() == chord))
             continue;

@@ -1,9 +1,9 @@
 #include "interchange/musicxml/GuidoElement.h"
 
 #include <algorithm>
-#include <atomic>
 #include <sstream>
-#include <thread>
+
+#include "platform/SideBySide.h"
 
 namespace tessarel {
 
@@ -142,26 +142,11 @@ std::string GuidoElement::text(std::size_t threads) const
     // children's texts can be made apart; the separators between them are
     // this element's, written in order as print writes them.
     std::vector<std::string> texts(fElements.size());
-    std::atomic<std::size_t> next {0};
-    const auto worker = [&] {
-        for (std::size_t k = next.fetch_add(1); k < fElements.size(); k = next.fetch_add(1)) {
-            std::ostringstream out;
-            fElements[k]->print(out);
-            texts[k] = std::move(out).str();
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < std::min(threads, fElements.size()); ++t) {
-        try {
-            helpers.emplace_back(worker);
-        } catch (...) {
-            // Fewer threads, the same text.
-            break;
-        }
-    }
-    worker();
-    for (std::thread& helper : helpers)
-        helper.join();
+    SideBySide::forEachPart(threads, fElements.size(), [&](std::size_t k) {
+        std::ostringstream out;
+        fElements[k]->print(out);
+        texts[k] = std::move(out).str();
+    });
     std::ostringstream out;
     std::size_t written = 0;
     printAround(out, [&](const GuidoElement&) { out << texts[written++]; });

@@ -3,17 +3,16 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 #include "interchange/gmn/GmnParser.h"
 #include "interchange/musicxml/TRational.h"
 #include "platform/DecodeBudget.h"
 #include "platform/PrintableText.h"
+#include "platform/SideBySide.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/ZipContainer.h"
 
@@ -218,23 +217,7 @@ MxmlElementCheck mxmlCheckElements(pugi::xml_node top, std::size_t threads)
     for (pugi::xml_node child = top.first_child(); child; child = child.next_sibling())
         children.push_back(child);
     std::vector<MxmlElementCheck> shares(children.size());
-    std::atomic<std::size_t> next {0};
-    const auto worker = [&] {
-        for (std::size_t k = next.fetch_add(1); k < children.size(); k = next.fetch_add(1))
-            shares[k] = mxmlCheckChild(children[k]);
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < std::min(threads, children.size()); ++t) {
-        try {
-            helpers.emplace_back(worker);
-        } catch (...) {
-            // Fewer threads, the same check.
-            break;
-        }
-    }
-    worker();
-    for (std::thread& helper : helpers)
-        helper.join();
+    SideBySide::forEachPart(threads, children.size(), [&](std::size_t k) { shares[k] = mxmlCheckChild(children[k]); });
     MxmlElementCheck total;
     for (MxmlElementCheck& share : shares) {
         if (share.stopped())

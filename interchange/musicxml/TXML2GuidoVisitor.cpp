@@ -1,16 +1,15 @@
 #include "interchange/musicxml/TXML2GuidoVisitor.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <future>
 #include <sstream>
 #include <system_error>
-#include <thread>
 
 #include "interchange/musicxml/GuidoChecker.h"
 #include "platform/DecodeBudget.h"
+#include "platform/SideBySide.h"
 
 namespace tessarel {
 
@@ -446,29 +445,14 @@ void TXML2GuidoVisitor::scanMeasureExtents(const std::vector<MxmlNode>& parts)
         return extents;
     };
     std::vector<Scan> scans(parts.size());
-    std::atomic<std::size_t> next {0};
-    const auto worker = [&] {
-        for (std::size_t k = next.fetch_add(1); k < parts.size(); k = next.fetch_add(1)) {
-            const long declared = firstDivisionsOf(parts[k], 0);
-            if (declared <= 0)
-                continue;
-            scans[k].divisions = declared;
-            scans[k].extents = partExtents(parts[k], scans[k].divisions);
-            scans[k].ahead = true;
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < partThreadCount(m_partThreads, parts.size()); ++t) {
-        try {
-            helpers.emplace_back(worker);
-        } catch (...) {
-            // Fewer threads, the same extents.
-            break;
-        }
-    }
-    worker();
-    for (std::thread& helper : helpers)
-        helper.join();
+    SideBySide::forEachPart(partThreadCount(m_partThreads, parts.size()), parts.size(), [&](std::size_t k) {
+        const long declared = firstDivisionsOf(parts[k], 0);
+        if (declared <= 0)
+            return;
+        scans[k].divisions = declared;
+        scans[k].extents = partExtents(parts[k], scans[k].divisions);
+        scans[k].ahead = true;
+    });
     long divisions = fCurrentDivision;
     for (std::size_t k = 0; k < parts.size(); ++k) {
         Scan& scan = scans[k];
