@@ -171,10 +171,6 @@ public:
     void checkLyricCollisons(const LayoutContext& context, int32_t measure);
     static float gapBetween(const LMLyric& before, const LMLyric& after);
     void checkLocalCollisions(const LayoutContext& context, int32_t measure);
-    // Gives the objects at a voice's last beat position of the measure the
-    // room they reach past the air before its barline (past, in points): the
-    // last beat grows, the barline kept.
-    void keepOffBarline(const LayoutContext& context, int32_t measure, float position, float past);
     static int32_t firstNoteOrRest(const std::vector<std::shared_ptr<LMImage>>& list);
     static int32_t firstLyric(const std::vector<std::shared_ptr<LMImage>>& list);
     static void fixCollisionOfBy(const LayoutContext& context, const LMImage& image, float dx);
@@ -199,9 +195,6 @@ public:
 
     // Gaps kept by the collision checks.
     static constexpr float noteGap = 2.0f;
-    // Between the ink of a measure's last notes (their flags and dots too)
-    // and its barline, in staff spaces, as engravers leave it.
-    static constexpr float barlineGap = 0.5f;
     static constexpr float lyricGap = 4.0f;
     // Between the syllables of one word, a share of the staff's size: a hyphen
     // with room on either side.

@@ -186,28 +186,6 @@ float formatterLimitAfter(const Rect& reference, float gap)
     return static_cast<float>(reference.x + reference.width + static_cast<double>(gap));
 }
 
-// How far the objects a voice's check counts at its last beat position
-// (counted) reach past the room before the measure's barline, which keeps
-// Formatter::barlineGap staff spaces of air; 0 or less when they all stand clear.
-// Read after the fixes before it moved them.
-template <typename Counted>
-float formatterPastBarline(const MSpine& spine, const std::vector<std::shared_ptr<LMImage>>& list, float last,
-    const FormatterVoiceReplacing& replacing, const Counted& counted)
-{
-    float past = 0.0f;
-    for (const auto& entry : list) {
-        LMImage& image = *entry;
-        if (!(image.beatPos() == last) || !counted(image.routineCode())) {
-            continue;
-        }
-        replacing.read(image);
-        const float space = (image.staffAssoc() != nullptr ? image.staffAssoc()->pointSize() : image.pointSize()) / 4.0f;
-        const float limit = formatterLimitAfter(Formatter::spacingRect(image), Formatter::barlineGap * space);
-        past = std::max(past, limit - spine.endMeasure());
-    }
-    return past;
-}
-
 }  // namespace
 
 Rect Formatter::spacingRect(const LMImage& image)
@@ -331,37 +309,10 @@ void Formatter::clearClefChange(
     }
 }
 
-void Formatter::keepOffBarline(const LayoutContext& context, int32_t measure, float position, float past)
-{
-    // The barline is the last object's neighbour on the right: its measure's
-    // last beat grows, the barline kept, every beat before it giving up a
-    // share, so that the room the fixes take comes from before the last
-    // object, not from after it.
-    const MSpine* spine = context.score.spineFromMeasure(measure);
-    if (spine == nullptr || !(past > 0.0f) || !(position >= 0.0f) ||
-        !(position < static_cast<float>(spine->numBeats()))) {
-        return;
-    }
-    // The room it takes asks for no round of its own: the rounds end once the
-    // notes stand apart, which a measure fuller than its room never reaches if
-    // the barline's room, taken back from the notes each round, counted too.
-    const int32_t fixes = m_fixes;
-    pushApart(context, measure, position, static_cast<float>(spine->numBeats()), past);
-    m_fixes = fixes;
-}
-
 void Formatter::checkCollisions(const LayoutContext& context, int32_t measure)
 {
     const bool graphic = context.preferences.shouldCountGraphicNotes();
-    const auto counted = [graphic](int32_t code) {
-        return isAnyNoteOrRestNotWhole(code) && (isANoteOrRestOrCypher(code) || (graphic && isAGraceImage(code)));
-    };
     FormatterVoiceReplacing replacing(context, measure, m_fixReplacing, !m_boundsAfterRounds);
-    const MSpine* spine = context.score.spineFromMeasure(measure);
-    struct Past {
-        float past = 0.0f;
-        float position = 0.0f;
-    } farthest;
     for (const auto& voice : context.score.voices()) {
         Measure* in = formatterMeasureOf(voice, measure);
         if (in == nullptr || in->noteList().size() < 2) {
@@ -390,7 +341,7 @@ void Formatter::checkCollisions(const LayoutContext& context, int32_t measure)
                 clearClefChange(context, sameBeat ? before : reference, sameBeat ? beforePosition : referencePosition, image);
                 continue;
             }
-            if (!counted(code)) {
+            if (!isAnyNoteOrRestNotWhole(code) || !(isANoteOrRestOrCypher(code) || (graphic && isAGraceImage(code)))) {
                 continue;
             }
             if (image.beatPos() == previous) {
@@ -408,16 +359,7 @@ void Formatter::checkCollisions(const LayoutContext& context, int32_t measure)
             previous = image.beatPos();
             referencePosition = previous;
         }
-        if (spine != nullptr) {
-            const float past = formatterPastBarline(*spine, list, referencePosition, replacing, counted);
-            if (past > farthest.past) {
-                farthest = {past, referencePosition};
-            }
-        }
     }
-    // One fix for the voice reaching farthest: the others' last objects stand
-    // in the same room, and the next round reads them again.
-    keepOffBarline(context, measure, farthest.position, farthest.past);
     if (replacing.finish()) {
         setColumnPlaced(measure, true);
     }
@@ -426,15 +368,7 @@ void Formatter::checkCollisions(const LayoutContext& context, int32_t measure)
 void Formatter::checkLocalCollisions(const LayoutContext& context, int32_t measure)
 {
     const bool graphic = context.preferences.shouldCountGraphicNotes();
-    const auto counted = [graphic](int32_t code) {
-        return isAnyNoteOrRestNotWhole(code) && (isANoteOrRest(code) || (graphic && isAnyGraceNote(code)));
-    };
     FormatterVoiceReplacing replacing(context, measure, m_fixReplacing, !m_boundsAfterRounds);
-    const MSpine* spine = context.score.spineFromMeasure(measure);
-    struct Past {
-        float past = 0.0f;
-        float position = 0.0f;
-    } farthest;
     for (const auto& voice : context.score.voices()) {
         Measure* in = formatterMeasureOf(voice, measure);
         if (in == nullptr || in->noteList().size() < 2) {
@@ -460,7 +394,7 @@ void Formatter::checkLocalCollisions(const LayoutContext& context, int32_t measu
                 clearClefChange(context, sameBeat ? before : reference, sameBeat ? beforePosition : referencePosition, image);
                 continue;
             }
-            if (!counted(code)) {
+            if (!isAnyNoteOrRestNotWhole(code) || !(isANoteOrRest(code) || (graphic && isAnyGraceNote(code)))) {
                 continue;
             }
             const float limit = formatterLimitAfter(reference, noteGap);
@@ -476,16 +410,7 @@ void Formatter::checkLocalCollisions(const LayoutContext& context, int32_t measu
             }
             referencePosition = image.beatPos();
         }
-        if (spine != nullptr) {
-            const float past = formatterPastBarline(*spine, list, referencePosition, replacing, counted);
-            if (past > farthest.past) {
-                farthest = {past, referencePosition};
-            }
-        }
     }
-    // One fix for the voice reaching farthest: the others' last objects stand
-    // in the same room, and the next round reads them again.
-    keepOffBarline(context, measure, farthest.position, farthest.past);
     if (replacing.finish()) {
         setColumnPlaced(measure, true);
     }
