@@ -345,7 +345,7 @@ void SamplerSynth::renderParts(float* left, float* right, int frames) noexcept
         const int block = std::min(frames - done, Side::maxFrames);
         side.frames = block;
         side.done.store(0, std::memory_order_relaxed);
-        // Part 0 is the renderer's own, straight into the output; the others
+        // The first synth is the renderer's own, straight into the output; the others
         // go to whichever thread takes them first.
         side.next.store(1, std::memory_order_release);
         side.generation.fetch_add(1, std::memory_order_acq_rel);
