@@ -15,7 +15,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <set>
 #include <string>
@@ -126,12 +125,6 @@ struct AnswerQuestions {
     }
 };
 
-void writeState(const std::filesystem::path& file, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 std::string outcomeOf(QVApp& app, const std::filesystem::path& score, const PaneButton& press)
 {
     ScoreWindow* window = openSelected(app, score);
@@ -161,11 +154,9 @@ std::string outcomeOf(QVApp& app, const std::filesystem::path& score, const Pane
         else {
             undo->trigger();
             // For the one chasing a fault: the states as files (tools/archive-dump shows them).
-            if (const char* folder = std::getenv("INSPECTOR_WALK_DUMP")) {
-                writeState(std::filesystem::path(folder) / "before.qv", before);
-                writeState(std::filesystem::path(folder) / "after.qv", after);
-                writeState(std::filesystem::path(folder) / "undone.qv", MenuWalk::bytesOf(app, *window->score()));
-            }
+            if (const char* folder = std::getenv("INSPECTOR_WALK_DUMP"))
+                MenuWalk::dumpStates(folder,
+                    {{"before.qv", before}, {"after.qv", after}, {"undone.qv", MenuWalk::bytesOf(app, *window->score())}});
             if (MenuWalk::bytesOf(app, *window->score()) != before)
                 fault = "Undo (\"" + undo->text().toStdString() + "\") did not give the score back";
             else if (redo == nullptr || !redo->isEnabled())
@@ -173,7 +164,7 @@ std::string outcomeOf(QVApp& app, const std::filesystem::path& score, const Pane
             else {
                 redo->trigger();
                 if (const char* folder = std::getenv("INSPECTOR_WALK_DUMP"))
-                    writeState(std::filesystem::path(folder) / "redone.qv", MenuWalk::bytesOf(app, *window->score()));
+                    MenuWalk::dumpStates(folder, {{"redone.qv", MenuWalk::bytesOf(app, *window->score())}});
                 if (MenuWalk::bytesOf(app, *window->score()) != after)
                     fault = "Redo did not give the change back";
             }

@@ -334,7 +334,8 @@ struct MenuWalk {
         return score.entryContext().cMeasure() == measure && score.gStaffNumber() == staff;
     }
 
-private:
+    // Score states as files in the folder, for the one chasing a fault
+    // (tools/archive-dump shows them).
     static void dumpStates(
         const std::filesystem::path& folder, std::initializer_list<std::pair<const char*, std::vector<uint8_t>>> states)
     {
@@ -342,6 +343,8 @@ private:
             std::ofstream(folder / name, std::ios::binary)
                 .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
+
+private:
 
     static void collect(QMenu& menu, const Path& above, std::vector<Path>& found)
     {
